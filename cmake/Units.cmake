@@ -1,0 +1,47 @@
+# Each folder is one target made of the units in it; a unit is a .cpp with its .h.
+# kkt_unit_library(<target> [LIBS <lib>...] [EXCLUDE <file>...]) builds a static library from the
+# folder's units and links what they need; a folder that has no .cpp yet is an interface library.
+function(kkt_unit_library target)
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  if(sources)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${target} STATIC ${sources} ${headers})
+    set(scope PUBLIC)
+  else()
+    add_library(${target} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${target} ${scope} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  if(ARG_LIBS)
+    target_link_libraries(${target} ${scope} ${ARG_LIBS})
+  endif()
+endfunction()
+
+# kkt_program(<binary> <library>) builds a program from the folder's main.cpp and its library.
+function(kkt_program binary library)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    add_executable(${binary} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    target_link_libraries(${binary} PRIVATE ${library})
+  endif()
+endfunction()
+
+# kkt_test(<name> LIBS <lib>...) builds one tests/<folder> into one GoogleTest binary run by CTest.
+# The shared main in tests/fixtures points XDG folders at a temporary place and starts a QApplication.
+function(kkt_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${sources} ${headers})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} fixtures fixtures_main GTest::gmock Qt6::Test)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()
