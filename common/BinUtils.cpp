@@ -1,0 +1,85 @@
+#include "common/BinUtils.h"
+
+void SetBit(quint8& value, int bit)
+{
+    if (bit >= 0 && bit < 8)
+        value |= static_cast<quint8>(1u << bit);
+}
+
+bool TestBit(qint64 value, int bit)
+{
+    if (bit < 0 || bit > 63)
+        return false;
+    return (static_cast<quint64>(value) >> bit) & 1u;
+}
+
+QString StrToHex(const QByteArray& data)
+{
+    return QString::fromLatin1(data.toHex(' ').toUpper());
+}
+
+namespace {
+
+bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
+
+QString Trimmed(const QString& token)
+{
+    qsizetype begin = 0;
+    qsizetype end = token.size();
+    while (begin < end && IsBlankOrControl(token[begin]))
+        ++begin;
+    while (end > begin && IsBlankOrControl(token[end - 1]))
+        --end;
+    return token.mid(begin, end - begin);
+}
+
+// Appends the token's low byte; false when the token is not a hex number.
+bool AppendToken(const QString& token, QByteArray& result)
+{
+    bool ok = false;
+    const uint value = token.toUInt(&ok, 16);
+    if (!ok)
+        return false;
+    result.append(static_cast<char>(value & 0xFF));
+    return true;
+}
+
+} // namespace
+
+QByteArray HexToStr(const QString& text)
+{
+    QByteArray result;
+    QString token;
+    for (const QChar c : text) {
+        token = Trimmed(token + c);
+        if (!token.isEmpty() && (token.size() == 2 || c == u' ')) {
+            if (!AppendToken(token, result))
+                return result;
+            token.clear();
+        }
+    }
+    if (!token.isEmpty())
+        AppendToken(token, result);
+    return result;
+}
+
+qint64 BinToInt(const QByteArray& data, int pos, int count)
+{
+    if (pos < 1 || pos > data.size() || count < 0 || count > 8 || count > data.size() - pos + 1)
+        return 0;
+    quint64 result = 0;
+    for (int i = count - 1; i >= 0; --i)
+        result = (result << 8) | static_cast<quint8>(data[pos - 1 + i]);
+    return static_cast<qint64>(result);
+}
+
+QByteArray IntToBin(qint64 value, int count)
+{
+    if (count < 1 || count > 8)
+        return {};
+    QByteArray result(count, Qt::Uninitialized);
+    auto bits = static_cast<quint64>(value);
+    for (int i = 0; i < count; ++i, bits >>= 8)
+        result[i] = static_cast<char>(bits & 0xFF);
+    return result;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Code pages of device text and files, and small text helpers.
+// The ANSI code page is CP1251, the OEM code page CP866.
+#include <QByteArray>
+#include <QString>
+
+// Characters without a counterpart in the code page become '?'.
+QByteArray EncodeCP1251(const QString& text);
+QString DecodeCP1251(const QByteArray& data);
+QByteArray EncodeCP866(const QString& text);
+QString DecodeCP866(const QByteArray& data);
+
+// CP866 to CP1251 byte by byte; box-drawing and other characters missing in CP1251 become '?'.
+quint8 Char866To1251(quint8 c);
+QByteArray Str866To1251(const QByteArray& data);
+
+// Pads Text on the left with '0' to Width characters; a longer Text is cut to its first Width.
+QString AddLeadingZeros(const QString& text, int width);

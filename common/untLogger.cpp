@@ -1,0 +1,46 @@
+#include "common/untLogger.h"
+
+#include "common/BinUtils.h"
+#include "common/LogFile.h"
+
+namespace {
+constexpr int BytesPerLine = 20;
+}
+
+TLogger::TLogger(const QString& name) : FName(name) {}
+
+void TLogger::Info(const QString& message) const { GlobalLogger().Info(FName + ' ' + message); }
+
+void TLogger::Debug(const QString& message) const { GlobalLogger().Debug(FName + ' ' + message); }
+
+void TLogger::Error(const QString& message, const std::exception* err) const
+{
+    if (err)
+        GlobalLogger().Error(FName + ' ' + message + " (" + QString::fromUtf8(err->what()) + ')');
+    else
+        GlobalLogger().Error(FName + ' ' + message);
+}
+
+void TLogger::WriteMethodName(const QString& methodName) const { Debug(methodName); }
+
+void TLogger::WriteMethodValue(const QString& methodName, const QVariant& value) const
+{
+    Debug(methodName + ": " + value.toString());
+}
+
+void TLogger::WriteSeparator() const { Info(QString(60, u'-')); }
+
+void TLogger::WriteTxData(const QByteArray& data) const { WriteData("-> ", data); }
+
+void TLogger::WriteRxData(const QByteArray& data) const { WriteData("<- ", data); }
+
+void TLogger::WriteData(const QString& prefix, const QByteArray& data) const
+{
+    if (!GlobalLogger().Enabled())
+        return;
+    qsizetype pos = 0;
+    do {
+        Debug(prefix + StrToHex(data.mid(pos, BytesPerLine)));
+        pos += BytesPerLine;
+    } while (pos < data.size());
+}
