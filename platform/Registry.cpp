@@ -1,0 +1,471 @@
+#include "platform/Registry.h"
+
+#include "platform/UserFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// One lock for every store file: a write reads the file, changes it and renames the new one in,
+// so two threads must not interleave those steps.
+std::mutex& StoreLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+const QString kSection = QStringLiteral("[General]");
+const QString kSuffix = QStringLiteral(".conf");
+
+struct Entry {
+    QString name;
+    QString raw; // "<type>:<payload>", payload unescaped
+};
+using Entries = std::vector<Entry>;
+
+QString Escape(const QString& text, bool isName)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool atEdge = i == 0 || i == text.size() - 1;
+        if (c == '\\')
+            out += QStringLiteral("\\\\");
+        else if (c == '\n')
+            out += QStringLiteral("\\n");
+        else if (c == '\r')
+            out += QStringLiteral("\\r");
+        else if (c == '\t')
+            out += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f || (atEdge && c == ' ')
+                 || (isName && (c == '=' || (i == 0 && (c == '[' || c == ';' || c == '#')))))
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString Unescape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != '\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = text[++i];
+        if (next == 'n')
+            out += '\n';
+        else if (next == 'r')
+            out += '\r';
+        else if (next == 't')
+            out += '\t';
+        else if (next == 'x' && i + 2 < text.size()) {
+            bool ok = false;
+            const ushort code = text.mid(i + 1, 2).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 2;
+            } else {
+                out += next;
+            }
+        } else {
+            out += next;
+        }
+    }
+    return out;
+}
+
+Entries Parse(const QByteArray& data)
+{
+    Entries entries;
+    bool inGeneral = false;
+    for (QString line : QString::fromUtf8(data).split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            inGeneral = line.compare(kSection, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!inGeneral || eq <= 0)
+            continue;
+        const QString name = Unescape(line.left(eq).trimmed());
+        const QString value = line.mid(eq + 1).trimmed();
+        const qsizetype colon = value.indexOf(':');
+        const QString type = colon < 0 ? value : value.left(colon);
+        entries.push_back({name, type + ':' + (colon < 0 ? QString() : Unescape(value.mid(colon + 1)))});
+    }
+    return entries;
+}
+
+QByteArray Format(const Entries& entries)
+{
+    QString text = kSection + '\n';
+    for (const Entry& e : entries) {
+        const qsizetype colon = e.raw.indexOf(':');
+        text += Escape(e.name, true) + '=' + e.raw.left(colon + 1) + Escape(e.raw.mid(colon + 1), false) + '\n';
+    }
+    return text.toUtf8();
+}
+
+Entries::iterator Find(Entries& entries, const QString& name)
+{
+    return std::find_if(entries.begin(), entries.end(),
+                        [&](const Entry& e) { return e.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+bool ValidSegment(const QString& s)
+{
+    return !s.isEmpty() && s != "." && s != ".." && !s.contains('/') && !s.contains(QChar(0));
+}
+
+// The spelling on disk of a key below dir: an existing folder or file that differs only in case
+// is the same key.
+QString DiskName(const QString& dir, const QString& segment)
+{
+    if (QFileInfo::exists(dir + '/' + segment) || QFileInfo::exists(dir + '/' + segment + kSuffix))
+        return segment;
+    const QStringList entries = QDir(dir).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& entry : entries) {
+        const QString name = entry.endsWith(kSuffix) ? entry.chopped(kSuffix.size()) : entry;
+        if (name.compare(segment, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return segment;
+}
+
+// The key's base path on disk: "<base>.conf" holds its values, folder "<base>" its subkeys.
+QString BasePath(const QStringList& segments)
+{
+    QString path = ConfigHome();
+    for (const QString& s : segments)
+        path += '/' + DiskName(path, s);
+    return path;
+}
+
+bool Exists(const QString& base)
+{
+    return QFileInfo(base + kSuffix).isFile() || QFileInfo(base).isDir();
+}
+
+QByteArray ReadAll(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+Entries Load(const QStringList& segments)
+{
+    return Parse(ReadAll(BasePath(segments) + kSuffix));
+}
+
+bool Save(const QStringList& segments, const Entries& entries)
+{
+    return WriteFileAtomic(BasePath(segments) + kSuffix, Format(entries));
+}
+
+QString GetFailed(const QString& name)
+{
+    return QStringLiteral("Failed to get data for '%1'").arg(name);
+}
+
+QString SetFailed(const QString& name)
+{
+    return QStringLiteral("Failed to set data for '%1'").arg(name);
+}
+
+QString InvalidType(const QString& name)
+{
+    return QStringLiteral("Invalid data type for '%1'").arg(name);
+}
+
+} // namespace
+
+QStringList TRegistry::Resolve(const QString& key) const
+{
+    QString path = key;
+    bool absolute = false;
+    for (const QString& prefix : {QStringLiteral("HKEY_CURRENT_USER\\"), QStringLiteral("HKCU\\")}) {
+        if (path.startsWith(prefix, Qt::CaseInsensitive)) {
+            path = path.mid(prefix.size());
+            absolute = true;
+            break;
+        }
+    }
+    if (path.startsWith('\\')) {
+        path = path.mid(1);
+        absolute = true;
+    }
+    if (path.endsWith('\\'))
+        path.chop(1);
+    QStringList segments = path.split('\\');
+    if (absolute || FCurrent.isEmpty()) {
+        if (segments.isEmpty() || segments.front().compare("SOFTWARE", Qt::CaseInsensitive) != 0)
+            return {};
+        segments.removeFirst();
+    } else {
+        segments = FCurrent + segments;
+    }
+    for (const QString& s : segments)
+        if (!ValidSegment(s))
+            return {};
+    return segments;
+}
+
+bool TRegistry::OpenKey(const QString& key, bool canCreate)
+{
+    const QStringList segments = Resolve(key);
+    if (segments.isEmpty())
+        return false;
+    std::lock_guard guard(StoreLock());
+    const QString base = BasePath(segments);
+    if (!Exists(base)) {
+        if (!canCreate || !WriteFileAtomic(base + kSuffix, Format({})))
+            return false;
+    }
+    FCurrent = segments;
+    FReadOnly = false;
+    return true;
+}
+
+bool TRegistry::OpenKeyReadOnly(const QString& key)
+{
+    if (!OpenKey(key, false))
+        return false;
+    FReadOnly = true;
+    return true;
+}
+
+void TRegistry::CloseKey()
+{
+    FCurrent.clear();
+    FReadOnly = false;
+}
+
+QString TRegistry::CurrentPath() const
+{
+    return FCurrent.isEmpty() ? QString() : "\\SOFTWARE\\" + FCurrent.join('\\');
+}
+
+bool TRegistry::KeyExists(const QString& key) const
+{
+    const QStringList segments = Resolve(key);
+    if (segments.isEmpty())
+        return false;
+    std::lock_guard guard(StoreLock());
+    return Exists(BasePath(segments));
+}
+
+bool TRegistry::CreateKey(const QString& key)
+{
+    TRegistry other;
+    other.FCurrent = FCurrent;
+    return other.OpenKey(key, true);
+}
+
+bool TRegistry::DeleteKey(const QString& key)
+{
+    const QStringList segments = Resolve(key);
+    if (segments.isEmpty())
+        return false;
+    std::lock_guard guard(StoreLock());
+    const QString base = BasePath(segments);
+    if (!Exists(base))
+        return false;
+    const bool fileGone = !QFileInfo::exists(base + kSuffix) || QFile::remove(base + kSuffix);
+    const bool folderGone = !QFileInfo(base).isDir() || QDir(base).removeRecursively();
+    return fileGone && folderGone;
+}
+
+QStringList TRegistry::GetKeyNames() const
+{
+    if (FCurrent.isEmpty())
+        return {};
+    std::lock_guard guard(StoreLock());
+    const QDir dir(BasePath(FCurrent));
+    QStringList names;
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        QString name = info.fileName();
+        if (info.isFile()) {
+            if (!name.endsWith(kSuffix))
+                continue;
+            name.chop(kSuffix.size());
+        }
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names.append(name);
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+bool TRegistry::HasSubKeys() const
+{
+    return !GetKeyNames().isEmpty();
+}
+
+QStringList TRegistry::GetValueNames() const
+{
+    if (FCurrent.isEmpty())
+        return {};
+    std::lock_guard guard(StoreLock());
+    QStringList names;
+    for (const Entry& e : Load(FCurrent))
+        names.append(e.name);
+    return names;
+}
+
+bool TRegistry::ValueExists(const QString& name) const
+{
+    return Lookup(name).has_value();
+}
+
+TRegDataType TRegistry::GetDataType(const QString& name) const
+{
+    const std::optional<QString> raw = Lookup(name);
+    if (!raw)
+        return TRegDataType::rdUnknown;
+    if (raw->startsWith("sz:"))
+        return TRegDataType::rdString;
+    if (raw->startsWith("dword:"))
+        return TRegDataType::rdInteger;
+    if (raw->startsWith("binary:"))
+        return TRegDataType::rdBinary;
+    return TRegDataType::rdUnknown;
+}
+
+bool TRegistry::DeleteValue(const QString& name)
+{
+    if (FCurrent.isEmpty() || FReadOnly)
+        return false;
+    std::lock_guard guard(StoreLock());
+    Entries entries = Load(FCurrent);
+    const auto it = Find(entries, name);
+    if (it == entries.end())
+        return false;
+    entries.erase(it);
+    return Save(FCurrent, entries);
+}
+
+std::optional<QString> TRegistry::Lookup(const QString& name) const
+{
+    if (FCurrent.isEmpty())
+        return std::nullopt;
+    std::lock_guard guard(StoreLock());
+    Entries entries = Load(FCurrent);
+    const auto it = Find(entries, name);
+    if (it == entries.end())
+        return std::nullopt;
+    return it->raw;
+}
+
+QString TRegistry::Payload(const QString& name, const QString& raw, const char* type)
+{
+    const QString prefix = QString::fromLatin1(type) + ':';
+    if (!raw.startsWith(prefix))
+        throw ERegistryException(InvalidType(name));
+    return raw.mid(prefix.size());
+}
+
+QString TRegistry::RawValue(const QString& name, const char* type) const
+{
+    const std::optional<QString> raw = Lookup(name);
+    if (!raw)
+        throw ERegistryException(GetFailed(name));
+    return Payload(name, *raw, type);
+}
+
+void TRegistry::Store(const QString& name, const QString& raw)
+{
+    if (FCurrent.isEmpty() || FReadOnly)
+        throw ERegistryException(SetFailed(name));
+    std::lock_guard guard(StoreLock());
+    Entries entries = Load(FCurrent);
+    const auto it = Find(entries, name);
+    if (it == entries.end())
+        entries.push_back({name, raw});
+    else if (it->raw == raw)
+        return;
+    else
+        it->raw = raw;
+    if (!Save(FCurrent, entries))
+        throw ERegistryException(SetFailed(name));
+}
+
+int TRegistry::ReadInteger(const QString& name) const
+{
+    const QString text = RawValue(name, "dword");
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    // A dword is 32 bits: written signed, but an unsigned spelling of the same bits is accepted.
+    if (!ok || value < qlonglong(INT32_MIN) || value > qlonglong(UINT32_MAX))
+        throw ERegistryException(InvalidType(name));
+    return int(quint32(value));
+}
+
+bool TRegistry::ReadBool(const QString& name) const
+{
+    return ReadInteger(name) != 0;
+}
+
+QString TRegistry::ReadString(const QString& name) const
+{
+    const std::optional<QString> raw = Lookup(name);
+    return raw ? Payload(name, *raw, "sz") : QString();
+}
+
+QByteArray TRegistry::ReadBinaryData(const QString& name) const
+{
+    QString hex = RawValue(name, "binary");
+    hex.remove(' ').remove(',');
+    const QByteArray latin = hex.toLatin1();
+    static const QByteArray digits = "0123456789abcdefABCDEF";
+    if (latin.size() % 2 != 0 || std::any_of(latin.begin(), latin.end(), [](char c) { return !digits.contains(c); }))
+        throw ERegistryException(InvalidType(name));
+    return QByteArray::fromHex(latin);
+}
+
+void TRegistry::WriteInteger(const QString& name, int value)
+{
+    Store(name, "dword:" + QString::number(value));
+}
+
+void TRegistry::WriteBool(const QString& name, bool value)
+{
+    WriteInteger(name, value ? 1 : 0);
+}
+
+void TRegistry::WriteString(const QString& name, const QString& value)
+{
+    Store(name, "sz:" + value);
+}
+
+void TRegistry::WriteBinaryData(const QString& name, const QByteArray& value)
+{
+    Store(name, "binary:" + QString::fromLatin1(value.toHex().toUpper()));
+}
+
+QString TRegistry::FileNameOfKey(const QString& key)
+{
+    const QStringList segments = TRegistry().Resolve(key);
+    if (segments.isEmpty())
+        return {};
+    std::lock_guard guard(StoreLock());
+    return BasePath(segments) + kSuffix;
+}
+
+} // namespace platform

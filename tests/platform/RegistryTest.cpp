@@ -1,0 +1,314 @@
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+
+using platform::ERegistryException;
+using platform::TRegDataType;
+using platform::TRegistry;
+
+namespace {
+
+// Each test gets an empty configuration home of its own.
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FSaved = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", (FHome.path() + "/config").toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", FSaved); }
+
+    QString Home() const { return FHome.path() + "/config"; }
+    QByteArray FileText(const QString& relative) const
+    {
+        QFile f(Home() + "/" + relative);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void WriteFile(const QString& relative, const QByteArray& text) const
+    {
+        QDir().mkpath(QFileInfo(Home() + "/" + relative).absolutePath());
+        QFile f(Home() + "/" + relative);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    static mode_t Mode(const QString& path)
+    {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    }
+
+    QTemporaryDir FHome;
+    QByteArray FSaved;
+};
+
+const QString kKey = QStringLiteral("\\SOFTWARE\\QZ\\Tests\\Param");
+
+TEST_F(RegistryTest, KeyPathMapsToConfFileWithTypedValues)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("HKCU\\SOFTWARE\\A\\B\\C", true));
+    reg.WriteInteger("Count", -1);
+    reg.WriteString("Name", "x");
+    reg.WriteBinaryData("Blob", QByteArray("\x01\xab", 2));
+    EXPECT_EQ(TRegistry::FileNameOfKey("\\SOFTWARE\\A\\B\\C"), Home() + "/A/B/C.conf");
+    EXPECT_EQ(FileText("A/B/C.conf"), "[General]\nCount=dword:-1\nName=sz:x\nBlob=binary:01AB\n");
+}
+
+TEST_F(RegistryTest, StringsAndNamesRoundTrip)
+{
+    const struct {
+        QString name;
+        QString value;
+    } cases[] = {
+        {"plain", "text"},
+        {"empty", ""},
+        {"lines", "one\ntwo\r\nthree"},
+        {"a=b", "x=y=z"},
+        {"[General]", "[Other]"},
+        {";comment", "#not a comment"},
+        {"имя", "Кириллица и ₽"},
+        {"back\\slash", "C:\\Temp\\"},
+        {"escapes", "\\n \\x41 \\\\"},
+        {" spaced ", "  padded  "},
+        {"tab\tname", "tab\tand\x01control"},
+        {QString("nul") + QChar(0), QString("a") + QChar(0) + "b"},
+    };
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kKey, true));
+        for (const auto& c : cases)
+            reg.WriteString(c.name, c.value);
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    QStringList names;
+    for (const auto& c : cases) {
+        EXPECT_EQ(reg.ReadString(c.name), c.value) << c.name.toStdString();
+        names << c.name;
+    }
+    EXPECT_EQ(reg.GetValueNames(), names);
+}
+
+TEST_F(RegistryTest, IntegersAndBinaryRoundTrip)
+{
+    const int integers[] = {0, 1, -1, INT32_MIN, INT32_MAX, 1000};
+    QByteArray allBytes;
+    for (int i = 0; i < 256; ++i)
+        allBytes += char(i);
+    const QByteArray blobs[] = {QByteArray(), QByteArray(1, '\0'), allBytes};
+
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    for (int v : integers) {
+        reg.WriteInteger("I", v);
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(kKey, false));
+        EXPECT_EQ(r.ReadInteger("I"), v);
+    }
+    for (const QByteArray& b : blobs) {
+        reg.WriteBinaryData("B", b);
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKey(kKey, false));
+        EXPECT_EQ(r.ReadBinaryData("B"), b);
+    }
+    reg.WriteBool("Flag", true);
+    EXPECT_TRUE(reg.ReadBool("Flag"));
+    EXPECT_EQ(reg.ReadInteger("Flag"), 1);
+}
+
+TEST_F(RegistryTest, HandEditedFilesAreRead)
+{
+    WriteFile("QZ/Tests/Param.conf",
+              "; edited by hand\r\n"
+              "[Other]\r\n"
+              "Hidden=dword:5\r\n"
+              "[General]\r\n"
+              "  Port = dword:4294967295  \r\n"
+              "Hex=binary:0a 0B,ff\r\n"
+              "Text=sz:a\\nb\r\n");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    EXPECT_EQ(reg.ReadInteger("Port"), -1);
+    EXPECT_EQ(reg.ReadBinaryData("Hex"), QByteArray("\x0a\x0b\xff", 3));
+    EXPECT_EQ(reg.ReadString("Text"), "a\nb");
+    EXPECT_FALSE(reg.ValueExists("Hidden"));
+}
+
+TEST_F(RegistryTest, ReadingAnotherTypeRaises)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    reg.WriteInteger("dword", 5);
+    reg.WriteString("sz", "5");
+    reg.WriteBinaryData("binary", "5");
+    WriteFile("QZ/Tests/Param.conf", FileText("QZ/Tests/Param.conf") + "bad=dword:12x\nuntyped=5\n");
+
+    const struct {
+        const char* name;
+        bool asInteger, asString, asBinary;
+    } cases[] = {
+        {"dword", true, false, false},
+        {"sz", false, true, false},
+        {"binary", false, false, true},
+        {"bad", false, false, false},
+        {"untyped", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto readsOrRaises = [&](bool readable, auto read) {
+            if (readable) {
+                EXPECT_NO_THROW(read());
+                return;
+            }
+            try {
+                read();
+                ADD_FAILURE() << "no error";
+            } catch (const ERegistryException& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Invalid data type for '%1'").arg(c.name));
+            }
+        };
+        readsOrRaises(c.asInteger, [&] { reg.ReadInteger(c.name); });
+        readsOrRaises(c.asString, [&] { reg.ReadString(c.name); });
+        readsOrRaises(c.asBinary, [&] { reg.ReadBinaryData(c.name); });
+    }
+    EXPECT_EQ(reg.GetDataType("dword"), TRegDataType::rdInteger);
+    EXPECT_EQ(reg.GetDataType("sz"), TRegDataType::rdString);
+    EXPECT_EQ(reg.GetDataType("binary"), TRegDataType::rdBinary);
+    EXPECT_EQ(reg.GetDataType("missing"), TRegDataType::rdUnknown);
+}
+
+TEST_F(RegistryTest, MissingValues)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    EXPECT_EQ(reg.ReadString("none"), "");
+    EXPECT_THROW(reg.ReadInteger("none"), ERegistryException);
+    EXPECT_THROW(reg.ReadBinaryData("none"), ERegistryException);
+    EXPECT_FALSE(reg.DeleteValue("none"));
+
+    TRegistry closed;
+    EXPECT_THROW(closed.WriteInteger("x", 1), ERegistryException);
+    EXPECT_THROW(closed.ReadInteger("x"), ERegistryException);
+}
+
+TEST_F(RegistryTest, FilesArePrivateAndReplacedWhole)
+{
+    WriteFile("QZ/Old.conf", "[General]\nA=dword:1\n");
+    ::chmod(QFile::encodeName(Home() + "/QZ/Old.conf").constData(), 0644);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\QZ\\Old", false));
+    reg.WriteInteger("B", 2);
+    EXPECT_EQ(Mode(Home() + "/QZ/Old.conf"), 0600u);
+    EXPECT_EQ(reg.ReadInteger("A"), 1);
+
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\QZ\\New\\Deep\\Key", true));
+    reg.WriteString("Password", "secret");
+    EXPECT_EQ(Mode(Home() + "/QZ/New/Deep/Key.conf"), 0600u);
+    EXPECT_EQ(Mode(Home() + "/QZ/New"), 0700u);
+    EXPECT_EQ(Mode(Home() + "/QZ/New/Deep"), 0700u);
+    // Nothing but the key files: no temporary file is left behind.
+    EXPECT_EQ(QDir(Home() + "/QZ/New/Deep").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Key.conf"});
+}
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
+{
+    ASSERT_TRUE(TRegistry().CreateKey(kKey));
+    constexpr int kThreads = 4;
+    constexpr int kWrites = 40;
+    std::atomic<bool> readerFailed = false;
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+        TRegistry reg;
+        reg.OpenKey(kKey, false);
+        while (!done) {
+            for (const QString& name : reg.GetValueNames())
+                if (!name.startsWith('t') || reg.GetDataType(name) != TRegDataType::rdInteger)
+                    readerFailed = true;
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([t] {
+            TRegistry reg;
+            reg.OpenKey(kKey, false);
+            for (int i = 0; i < kWrites; ++i)
+                reg.WriteInteger(QStringLiteral("t%1_%2").arg(t).arg(i), i);
+        });
+    for (auto& w : writers)
+        w.join();
+    done = true;
+    reader.join();
+
+    EXPECT_FALSE(readerFailed);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    EXPECT_EQ(reg.GetValueNames().size(), kThreads * kWrites);
+    EXPECT_EQ(reg.ReadInteger("t3_39"), 39);
+}
+
+TEST_F(RegistryTest, KeysOpenCreateListAndDelete)
+{
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Veldar\\Zelvik", false));
+    EXPECT_FALSE(QFileInfo::exists(Home() + "/Veldar"));
+
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Veldar\\Zelvik\\Ports", true));
+    ASSERT_TRUE(reg.CreateKey("\\SOFTWARE\\Veldar\\Zelvik\\K7\\Params"));
+    EXPECT_TRUE(reg.KeyExists("\\SOFTWARE\\Veldar\\Zelvik"));
+    EXPECT_TRUE(reg.KeyExists("hkey_current_user\\software\\veldar\\zelvik\\k7\\params"));
+
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Veldar\\Zelvik", false));
+    EXPECT_EQ(reg.GetKeyNames(), (QStringList{"K7", "Ports"}));
+    EXPECT_TRUE(reg.HasSubKeys());
+    // A path without a leading backslash lies below the open key.
+    ASSERT_TRUE(reg.OpenKey("k7\\PARAMS", false));
+    EXPECT_EQ(reg.CurrentPath(), "\\SOFTWARE\\Veldar\\Zelvik\\k7\\PARAMS");
+    reg.WriteInteger("TCPPort", 211);
+    EXPECT_EQ(FileText("Veldar/Zelvik/K7/Params.conf"), "[General]\nTCPPort=dword:211\n");
+    EXPECT_EQ(reg.ReadInteger("tcpport"), 211);
+    EXPECT_TRUE(reg.DeleteValue("TCPPORT"));
+    EXPECT_FALSE(reg.ValueExists("TCPPort"));
+
+    EXPECT_TRUE(reg.DeleteKey("\\SOFTWARE\\Veldar\\Zelvik"));
+    EXPECT_FALSE(reg.KeyExists("\\SOFTWARE\\Veldar\\Zelvik\\Ports"));
+    EXPECT_FALSE(QFileInfo::exists(Home() + "/Veldar/Zelvik"));
+    EXPECT_FALSE(reg.DeleteKey("\\SOFTWARE\\Veldar\\Zelvik"));
+}
+
+TEST_F(RegistryTest, KeysOutsideTheStoreAreRefused)
+{
+    const char* keys[] = {
+        "\\SYSTEM\\CurrentControlSet",
+        "\\SOFTWARE",
+        "\\SOFTWARE\\..\\..\\etc",
+        "\\SOFTWARE\\A\\..\\B",
+        "\\SOFTWARE\\A/B",
+        "\\SOFTWARE\\A\\\\B",
+    };
+    for (const char* key : keys) {
+        TRegistry reg;
+        EXPECT_FALSE(reg.OpenKey(key, true)) << key;
+        EXPECT_FALSE(reg.KeyExists(key)) << key;
+    }
+    EXPECT_TRUE(QDir(Home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(RegistryTest, ReadOnlyKeyRefusesChanges)
+{
+    ASSERT_TRUE(TRegistry().CreateKey(kKey));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
+    EXPECT_THROW(reg.WriteString("x", "y"), ERegistryException);
+    EXPECT_FALSE(reg.DeleteValue("x"));
+    EXPECT_FALSE(reg.OpenKeyReadOnly("\\SOFTWARE\\Missing"));
+}
+
+} // namespace
