@@ -1,0 +1,201 @@
+#include "driver/LumeqLib_TLB.h"
+
+#include <QHash>
+
+namespace driver {
+
+using platform::DispatchKind;
+using platform::DispatchStatus;
+using platform::EDispatchError;
+
+namespace {
+
+constexpr TZelvikMethodInfo MethodTable[] = {
+#define ZELVIK_METHOD(Name, DispId) {#Name, DispId, TZelvikType::None, TZelvikType::Integer},
+#define ZELVIK_METHOD_IN(Name, DispId, Type) {#Name, DispId, TZelvikType::Type, TZelvikType::None},
+#define ZELVIK_METHOD_OUT(Name, DispId, Type) {#Name, DispId, TZelvikType::None, TZelvikType::Type},
+#include "driver/methods.def"
+#undef ZELVIK_METHOD
+#undef ZELVIK_METHOD_IN
+#undef ZELVIK_METHOD_OUT
+};
+
+constexpr TZelvikPropertyInfo PropertyTable[] = {
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type) {#Name, DispId, TZelvikType::Type, true},
+#define ZELVIK_PROPERTY_RO(Name, DispId, Type) {#Name, DispId, TZelvikType::Type, false},
+#include "driver/properties.def"
+#undef ZELVIK_PROPERTY_RW
+#undef ZELVIK_PROPERTY_RO
+};
+
+struct TMemberIndex {
+    QHash<int, const TZelvikMethodInfo*> Methods;
+    QHash<int, const TZelvikPropertyInfo*> Properties;
+    QHash<QString, int> Names; // lower-case name -> DISPID
+
+    TMemberIndex()
+    {
+        for (const auto& m : MethodTable) {
+            Methods.insert(m.DispId, &m);
+            Names.insert(QString::fromLatin1(m.Name).toLower(), m.DispId);
+        }
+        for (const auto& p : PropertyTable) {
+            Properties.insert(p.DispId, &p);
+            Names.insert(QString::fromLatin1(p.Name).toLower(), p.DispId);
+        }
+    }
+};
+
+const TMemberIndex& Index()
+{
+    static const TMemberIndex index;
+    return index;
+}
+
+QString MemberName(int dispId)
+{
+    if (auto* m = FindZelvikMethod(dispId))
+        return QString::fromLatin1(m->Name);
+    if (auto* p = FindZelvikProperty(dispId))
+        return QString::fromLatin1(p->Name);
+    return QString::number(dispId);
+}
+
+[[noreturn]] void WrongKind(int dispId)
+{
+    throw EDispatchError(DispatchStatus::UnknownMember,
+                         QStringLiteral("Недопустимое обращение к члену %1").arg(MemberName(dispId)));
+}
+
+void NeedGet(int dispId, DispatchKind kind)
+{
+    if (kind == DispatchKind::PropertyPut)
+        throw EDispatchError(DispatchStatus::UnknownMember,
+                             QStringLiteral("Свойство %1 доступно только для чтения").arg(MemberName(dispId)));
+    if (kind != DispatchKind::PropertyGet)
+        WrongKind(dispId);
+}
+
+void NeedArgs(int dispId, const QVariantList& args, qsizetype count)
+{
+    if (args.size() != count)
+        throw EDispatchError(DispatchStatus::BadArguments,
+                             QStringLiteral("Неверное число аргументов для %1").arg(MemberName(dispId)));
+}
+
+void NeedMethod(int dispId, DispatchKind kind, const QVariantList& args, qsizetype count)
+{
+    if (kind != DispatchKind::Method)
+        WrongKind(dispId);
+    NeedArgs(dispId, args, count);
+}
+
+bool IsIntegral(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A variant argument as the member's type. Currency takes integers only (ten-thousandths):
+// converting a binary floating-point or text amount here would guess at its scale.
+template <typename T>
+T FromVariant(int dispId, const QVariant& v)
+{
+    if constexpr (std::is_same_v<T, QVariant>) {
+        return v;
+    } else {
+        const QMetaType target = QMetaType::fromType<T>();
+        if (v.metaType() == target)
+            return v.value<T>();
+        QVariant converted = v;
+        const bool allowed = !std::is_same_v<T, types::Currency> || IsIntegral(v);
+        if (!allowed || !v.isValid() || !converted.convert(target))
+            throw EDispatchError(DispatchStatus::BadArguments,
+                                 QStringLiteral("Недопустимый тип значения для %1").arg(MemberName(dispId)));
+        return converted.value<T>();
+    }
+}
+
+template <typename T>
+QVariant ToVariant(const T& value)
+{
+    if constexpr (std::is_same_v<T, QVariant>)
+        return value;
+    else
+        return QVariant::fromValue(value);
+}
+
+} // namespace
+
+std::span<const TZelvikMethodInfo> ZelvikMethods() { return MethodTable; }
+
+std::span<const TZelvikPropertyInfo> ZelvikProperties() { return PropertyTable; }
+
+const TZelvikMethodInfo* FindZelvikMethod(int dispId) { return Index().Methods.value(dispId); }
+
+const TZelvikPropertyInfo* FindZelvikProperty(int dispId) { return Index().Properties.value(dispId); }
+
+int ZelvikDispIdOfName(const QString& name) { return Index().Names.value(name.toLower(), -1); }
+
+int IZelvik50::GetIDOfName(const QString& name) const { return ZelvikDispIdOfName(name); }
+
+QVariant IZelvik50::Invoke(int dispid, DispatchKind kind, QVariantList& args)
+{
+    switch (dispid) {
+#define ZELVIK_METHOD(Name, DispId)                                                              \
+    case DispId:                                                                                 \
+        NeedMethod(dispid, kind, args, 0);                                                       \
+        return ToVariant(Name());
+#define ZELVIK_METHOD_IN(Name, DispId, Type)                                                     \
+    case DispId:                                                                                 \
+        NeedMethod(dispid, kind, args, 1);                                                       \
+        Name(FromVariant<types::Type>(dispid, args[0]));                                         \
+        return {};
+#define ZELVIK_METHOD_OUT(Name, DispId, Type)                                                    \
+    case DispId:                                                                                 \
+        NeedMethod(dispid, kind, args, 0);                                                       \
+        return ToVariant(Name());
+#include "driver/methods.def"
+#undef ZELVIK_METHOD
+#undef ZELVIK_METHOD_IN
+#undef ZELVIK_METHOD_OUT
+
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                   \
+    case DispId:                                                                                 \
+        if (kind == DispatchKind::PropertyGet) {                                                 \
+            NeedArgs(dispid, args, 0);                                                           \
+            return ToVariant(Get_##Name());                                                      \
+        }                                                                                        \
+        if (kind != DispatchKind::PropertyPut)                                                   \
+            WrongKind(dispid);                                                                   \
+        NeedArgs(dispid, args, 1);                                                               \
+        Set_##Name(FromVariant<types::Type>(dispid, args[0]));                                   \
+        return {};
+#define ZELVIK_PROPERTY_RO(Name, DispId, Type)                                                   \
+    case DispId:                                                                                 \
+        NeedGet(dispid, kind);                                                                   \
+        NeedArgs(dispid, args, 0);                                                               \
+        return ToVariant(Get_##Name());
+#include "driver/properties.def"
+#undef ZELVIK_PROPERTY_RW
+#undef ZELVIK_PROPERTY_RO
+    }
+    throw EDispatchError(DispatchStatus::UnknownMember,
+                         QStringLiteral("Неизвестный идентификатор члена: %1").arg(dispid));
+}
+
+} // namespace driver

@@ -1,0 +1,98 @@
+#pragma once
+// The binding of the KKT driver control: its dispatch interface IZelvik50, the member tables and
+// the generic dispatch by DISPID and by name. Everything member-by-member is generated from
+// driver/methods.def and driver/properties.def.
+#include "platform/ObjectLayer.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+#include <QVariant>
+#include <span>
+#include <type_traits>
+
+namespace driver {
+
+// The driver's class id: the class registry creates the control from it.
+inline const QUuid CLASS_Zelvik{"{6b0d2c1e-93a4-4f57-8e21-5c7a9d3b0f48}"};
+
+// The automation types of the tables, as C++ types. A TDateTime is the local date and time;
+// a time-only value lies on 30 December 1899, the automation day 0. Currency counts
+// ten-thousandths.
+namespace types {
+using Integer = qint32;
+using WideString = QString;
+using WordBool = bool;
+using Currency = qint64;
+using TDateTime = QDateTime;
+using Double = double;
+using TOleEnum = qint32;
+using OleVariant = QVariant;
+
+// How a value of T is passed in: scalars by value, the rest by reference.
+template <typename T>
+using In = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
+} // namespace types
+
+enum class TZelvikType : quint8 {
+    None,
+    Integer,
+    WideString,
+    WordBool,
+    Currency,
+    TDateTime,
+    Double,
+    TOleEnum,
+    OleVariant,
+};
+
+struct TZelvikMethodInfo {
+    const char* Name;
+    int DispId;
+    TZelvikType Argument; // None for all but the four setters
+    TZelvikType Result;   // None for the four setters; Integer for the result-code methods
+};
+
+struct TZelvikPropertyInfo {
+    const char* Name;
+    int DispId;
+    TZelvikType Type;
+    bool Writable;
+};
+
+// The tables in their file order.
+std::span<const TZelvikMethodInfo> ZelvikMethods();
+std::span<const TZelvikPropertyInfo> ZelvikProperties();
+// Member lookups; nullptr or -1 when there is none. Names are compared without regard to case.
+const TZelvikMethodInfo* FindZelvikMethod(int dispId);
+const TZelvikPropertyInfo* FindZelvikProperty(int dispId);
+int ZelvikDispIdOfName(const QString& name);
+
+// The driver control's dispatch interface. An implementation writes the typed members only:
+// GetIDOfName and Invoke reach every member by name and DISPID through the tables, converting
+// variant arguments to the member's type (EDispatchError BadArguments when they do not convert,
+// UnknownMember for an unknown DISPID, a wrong kind or a put on a read-only property).
+// A member that fails raises EDispatchError with the failure's text.
+class IZelvik50 : public platform::IDispatchObject {
+public:
+#define ZELVIK_METHOD(Name, DispId) virtual types::Integer Name() = 0;
+#define ZELVIK_METHOD_IN(Name, DispId, Type) virtual void Name(types::In<types::Type> Value) = 0;
+#define ZELVIK_METHOD_OUT(Name, DispId, Type) virtual types::Type Name() = 0;
+#include "driver/methods.def"
+#undef ZELVIK_METHOD
+#undef ZELVIK_METHOD_IN
+#undef ZELVIK_METHOD_OUT
+
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                   \
+    virtual types::Type Get_##Name() = 0;                                                        \
+    virtual void Set_##Name(types::In<types::Type> Value) = 0;
+#define ZELVIK_PROPERTY_RO(Name, DispId, Type) virtual types::Type Get_##Name() = 0;
+#include "driver/properties.def"
+#undef ZELVIK_PROPERTY_RW
+#undef ZELVIK_PROPERTY_RO
+
+    int GetIDOfName(const QString& name) const override;
+    QVariant Invoke(int dispid, platform::DispatchKind kind, QVariantList& args) override;
+};
+
+} // namespace driver
