@@ -1,8 +1,6 @@
 #include "platform/Registry.h"
+#include "tests/platform/TempConfigHome.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,38 +12,14 @@ using platform::TRegistry;
 
 namespace {
 
-// Each test gets an empty configuration home of its own.
-class RegistryTest : public ::testing::Test {
+class RegistryTest : public TempConfigHome {
 protected:
-    void SetUp() override
-    {
-        FSaved = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", (FHome.path() + "/config").toUtf8());
-    }
-    void TearDown() override { qputenv("XDG_CONFIG_HOME", FSaved); }
-
-    QString Home() const { return FHome.path() + "/config"; }
-    QByteArray FileText(const QString& relative) const
-    {
-        QFile f(Home() + "/" + relative);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void WriteFile(const QString& relative, const QByteArray& text) const
-    {
-        QDir().mkpath(QFileInfo(Home() + "/" + relative).absolutePath());
-        QFile f(Home() + "/" + relative);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
     static mode_t Mode(const QString& path)
     {
         struct stat st {};
         ::stat(QFile::encodeName(path).constData(), &st);
         return st.st_mode & 07777;
     }
-
-    QTemporaryDir FHome;
-    QByteArray FSaved;
 };
 
 const QString kKey = QStringLiteral("\\SOFTWARE\\QZ\\Tests\\Param");

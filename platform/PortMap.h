@@ -1,0 +1,23 @@
+#pragma once
+// Serial ports are numbered as on Windows (COM1, COM2, ...). The store key below maps a number to
+// a device path; a number without an entry is /dev/ttyS<n-1>. Tests point numbers at
+// pseudo-terminals through the same key.
+#include <QString>
+
+namespace platform {
+
+inline constexpr char kPortMapKey[] = "\\SOFTWARE\\Veldar\\Zelvik\\Ports";
+
+// The device path of COM<comNumber>; empty for a number below 1.
+// Raises ERegistryException when the entry exists but is not a string.
+QString PortDevicePath(int comNumber);
+
+// Points COM<comNumber> at devicePath; an empty path removes the entry, so the default applies.
+// Raises ERegistryException when the store cannot be written.
+void SetPortDevicePath(int comNumber, const QString& devicePath);
+
+// The number whose path leads to devicePath (following symbolic links): an entry of the map,
+// else the default of /dev/ttyS<k> when no entry takes COM<k+1> elsewhere; -1 when none does.
+int PortNumberOfDevice(const QString& devicePath);
+
+} // namespace platform
