@@ -1,0 +1,326 @@
+#include "server/ComPort.h"
+#include "platform/PortMap.h"
+#include "platform/Registry.h"
+#include "server/DriverError.h"
+#include <QtCore/qlogging.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace server {
+
+namespace {
+
+QString SystemText(int error) { return qt_error_string(error); }
+
+speed_t SpeedOf(int bitsPerSecond)
+{
+    switch (bitsPerSecond) {
+    case 2400: return B2400;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    case 460800: return B460800;
+    case 921600: return B921600;
+    default: return B4800;
+    }
+}
+
+int RemainingMs(std::chrono::steady_clock::time_point deadline)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? int(left.count()) : 0;
+}
+
+} // namespace
+
+int IntToBaudRate(int code)
+{
+    static const int rates[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
+    return code >= 0 && code < int(std::size(rates)) ? rates[code] : 4800;
+}
+
+TComPort::TComPort(TConnectionParams& params) : FParams(params) {}
+
+TComPort::~TComPort() { Close(); }
+
+QString TComPort::DeviceName() const { return QStringLiteral("COM%1").arg(FParams.ComNumber); }
+
+void TComPort::Open()
+{
+    if (GetOpened())
+        return;
+    FLogger.Debug(QStringLiteral("Open COM%1").arg(FParams.ComNumber));
+    OpenHandle();
+    ApplyLineSettings();
+}
+
+void TComPort::OpenHandle()
+{
+    QString path;
+    try {
+        path = platform::PortDevicePath(int(FParams.ComNumber));
+    } catch (const platform::ERegistryException& e) {
+        FLogger.Error(QStringLiteral("Port map"), &e);
+    }
+    FLogger.Debug(QStringLiteral("CreateHandle ") + path);
+    if (path.isEmpty())
+        RaiseError(E_PORTUNAVAILABLE, PortUnavailableText());
+    int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int error = errno;
+    // flock also keeps out a second opener that TIOCEXCL lets through (root, or our own process).
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK ? EBUSY : errno;
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        FLogger.Debug(QStringLiteral("CreateFile ERROR: 0x%1, %2")
+                          .arg(error, 8, 16, QLatin1Char('0'))
+                          .arg(SystemText(error)));
+        if (error == EBUSY)
+            RaiseError(E_PORTBUSY, PortBusyText());
+        if (error == EACCES || error == EPERM)
+            RaiseError(E_PORTUNAVAILABLE, PortUnavailableText() + QStringLiteral(": ") + SystemText(error));
+        RaiseError(E_PORTUNAVAILABLE, PortUnavailableText());
+    }
+    FHandle = fd;
+}
+
+void TComPort::ApplyLineSettings()
+{
+    termios tio{};
+    if (::tcgetattr(FHandle, &tio) != 0)
+        ReportError("SetCommState", errno);
+    ::cfmakeraw(&tio);
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_iflag |= INPCK;
+    tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    const speed_t speed = SpeedOf(IntToBaudRate(int(FParams.BaudRate)));
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    if (::tcsetattr(FHandle, TCSANOW, &tio) != 0)
+        ReportError("SetCommState", errno);
+    ::ioctl(FHandle, TIOCEXCL);
+    // Pseudo-terminals have no modem lines; there the request fails and changes nothing.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    ::ioctl(FHandle, TIOCMBIC, &lines);
+}
+
+void TComPort::Close()
+{
+    if (!GetOpened())
+        return;
+    FLogger.Debug(QStringLiteral("Close.1"));
+    // The exclusive flag outlives our descriptor while anyone else holds the device open.
+    ::ioctl(FHandle, TIOCNXCL);
+    FLogger.Debug(QStringLiteral("Close.2"));
+    ::close(FHandle);
+    FHandle = -1;
+    FLogger.Debug(QStringLiteral("Close.3"));
+}
+
+void TComPort::ReportError(const char* operation, int error)
+{
+    FLogger.Debug(QStringLiteral("%1 ERROR: 0x%2, %3")
+                      .arg(QLatin1String(operation))
+                      .arg(error, 8, 16, QLatin1Char('0'))
+                      .arg(SystemText(error)));
+    RaiseNoConnection();
+}
+
+void TComPort::DeviceLost()
+{
+    FLogger.Debug(QStringLiteral("Device closed by hangup"));
+    Close();
+    RaiseNoConnection();
+}
+
+bool TComPort::TryPurge() { return GetOpened() && ::tcflush(FHandle, TCIOFLUSH) == 0; }
+
+void TComPort::Purge()
+{
+    int error = 0;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (TryPurge())
+            return;
+        error = GetOpened() ? errno : EBADF;
+        if (attempt == 3)
+            break;
+        Close();
+        try {
+            Open();
+        } catch (const EDriverError&) {
+            if (attempt == 2)
+                throw;
+        }
+    }
+    ReportError("PurgeComm", error);
+}
+
+bool TComPort::TryWrite(const QByteArray& data)
+{
+    if (!GetOpened())
+        return false;
+    // Write timeout: Timeout ms a byte, as the line would take it, plus a second for the driver.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(qint64(FParams.Timeout) * data.size() + 1000);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(FHandle, data.constData() + done, size_t(data.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd p{FHandle, POLLOUT, 0};
+        if (::poll(&p, 1, RemainingMs(deadline)) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+            return false;
+    }
+    return true;
+}
+
+void TComPort::Write(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return;
+    if (TryWrite(data))
+        return;
+    int error = GetOpened() ? errno : EBADF;
+    Close();
+    Open();
+    if (!TryWrite(data)) {
+        error = errno;
+        ReportError("WriteFile", error);
+    }
+}
+
+void TComPort::SetCmdTimeout(quint32 value)
+{
+    FLogger.Debug(QStringLiteral("SetCmdTimeout %1").arg(value));
+    FCmdTimeout = value;
+}
+
+TComPort::TWait TComPort::WaitReadable(Clock::time_point deadline)
+{
+    for (;;) {
+        pollfd p{FHandle, POLLIN, 0};
+        int rc = ::poll(&p, 1, RemainingMs(deadline));
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc < 0)
+            ReportError("ReadFile", errno);
+        if (rc == 0)
+            return TWait::Timeout;
+        if (p.revents & POLLIN)
+            return TWait::Ready;
+        return TWait::HangUp;
+    }
+}
+
+int TComPort::ReadSome(char* buffer, int count)
+{
+    for (;;) {
+        ssize_t n = ::read(FHandle, buffer, size_t(count));
+        if (n > 0)
+            return int(n);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            return 0;
+        if (n == 0 || errno == EIO)
+            return -1;
+        ReportError("ReadFile", errno);
+    }
+}
+
+bool TComPort::ReadChar(quint8& c)
+{
+    if (!GetOpened())
+        ReportError("ReadFile", EBADF);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(FCmdTimeout);
+    for (;;) {
+        TWait wait = WaitReadable(deadline);
+        if (wait == TWait::Timeout)
+            return false;
+        if (wait == TWait::HangUp)
+            DeviceLost();
+        char byte;
+        int n = ReadSome(&byte, 1);
+        if (n < 0)
+            DeviceLost();
+        if (n == 1) {
+            c = quint8(byte);
+            return true;
+        }
+    }
+}
+
+QByteArray TComPort::Read(int count)
+{
+    QByteArray result;
+    if (count <= 0)
+        return result;
+    if (!GetOpened())
+        ReportError("ReadFile", EBADF);
+    result.resize(count);
+    // The whole read within the command timeout, and no gap between bytes longer than Timeout.
+    const auto start = Clock::now();
+    const auto total = start + std::chrono::milliseconds(FCmdTimeout ? FCmdTimeout : FParams.Timeout);
+    int done = 0;
+    auto deadline = total;
+    while (done < count) {
+        TWait wait = WaitReadable(deadline);
+        if (wait == TWait::Timeout)
+            break;
+        if (wait == TWait::HangUp)
+            DeviceLost();
+        int n = ReadSome(result.data() + done, count - done);
+        if (n < 0)
+            DeviceLost();
+        done += n;
+        if (n > 0 && FParams.Timeout > 0)
+            deadline = std::min(total, Clock::now() + std::chrono::milliseconds(FParams.Timeout));
+    }
+    if (done < count)
+        ReportError("ReadFile", ETIMEDOUT);
+    return result;
+}
+
+QByteArray TComPort::ReadEx(int count, quint32 timeout)
+{
+    QByteArray result;
+    if (count <= 0)
+        return result;
+    if (!GetOpened())
+        ReportError("ReadFile", EBADF);
+    result.resize(count);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
+    int done = 0;
+    while (done < count) {
+        if (Clock::now() >= deadline)
+            RaiseNoConnection();
+        TWait wait = WaitReadable(deadline);
+        if (wait == TWait::HangUp)
+            DeviceLost();
+        if (wait == TWait::Timeout)
+            continue;
+        int n = ReadSome(result.data() + done, count - done);
+        if (n < 0)
+            DeviceLost();
+        done += n;
+    }
+    return result;
+}
+
+} // namespace server

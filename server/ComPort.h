@@ -1,0 +1,57 @@
+#pragma once
+// A serial port over termios: opened exclusively (TIOCEXCL and flock), raw 8N1, DTR and RTS
+// off; every read waits on poll() against a monotonic deadline. A device that hangs up closes
+// the port, and the next exchange opens it again.
+#include "common/untLogger.h"
+#include "server/ConnectionParams.h"
+#include "server/SerialPort.h"
+#include <QString>
+#include <chrono>
+
+namespace server {
+
+// Bits per second of a baud-rate index; any index outside 0..9 gives 4800.
+int IntToBaudRate(int code);
+
+class TComPort : public ISerialPort {
+public:
+    // The parameters belong to the shared port and outlive this object.
+    explicit TComPort(TConnectionParams& params);
+    ~TComPort() override;
+    TComPort(const TComPort&) = delete;
+    TComPort& operator=(const TComPort&) = delete;
+
+    void Open() override;
+    void Close() override;
+    void Purge() override;
+    void Write(const QByteArray& data) override;
+    void SetCmdTimeout(quint32 value) override;
+    bool GetOpened() const override { return FHandle >= 0; }
+    QByteArray Read(int count) override;
+    QByteArray ReadEx(int count, quint32 timeout) override;
+    bool ReadChar(quint8& c) override;
+
+    bool Opened() const { return GetOpened(); }
+    QString DeviceName() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    enum class TWait { Ready, Timeout, HangUp };
+
+    void OpenHandle();
+    void ApplyLineSettings();
+    bool TryPurge();
+    bool TryWrite(const QByteArray& data);
+    TWait WaitReadable(Clock::time_point deadline);
+    // Reads what is there, at most count bytes; -1 when the device hung up.
+    int ReadSome(char* buffer, int count);
+    [[noreturn]] void ReportError(const char* operation, int error);
+    [[noreturn]] void DeviceLost();
+
+    TLogger FLogger{QStringLiteral("TComPort")};
+    int FHandle = -1;
+    TConnectionParams& FParams;
+    quint32 FCmdTimeout = 0;
+};
+
+} // namespace server

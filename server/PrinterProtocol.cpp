@@ -1,0 +1,235 @@
+#include "server/PrinterProtocol.h"
+#include "server/DriverError.h"
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+
+quint8 Lrc(quint8 seed, const QByteArray& data)
+{
+    quint8 lrc = seed;
+    for (char c : data)
+        lrc ^= quint8(c);
+    return lrc;
+}
+
+// Key-loading commands must not leave their contents in the log.
+QByteArray LoggedFrame(const QByteArray& frame)
+{
+    if (frame.size() >= 4 && quint8(frame[2]) == 0xFE && quint8(frame[3]) == 0xE9)
+        return frame.left(4);
+    return frame;
+}
+
+} // namespace
+
+TPrinterProtocol::TPrinterProtocol(ISerialPortPtr port, TConnectionParams& params)
+    : FPort(std::move(port)), FParams(params)
+{
+}
+
+QByteArray TPrinterProtocol::Encode(const QByteArray& data)
+{
+    if (data.size() > MaxFrameData)
+        throw std::length_error(QStringLiteral("Команда длиннее %1 байт").arg(MaxFrameData).toStdString());
+    QByteArray frame;
+    frame.reserve(data.size() + 3);
+    frame.append(char(STX));
+    frame.append(char(data.size()));
+    frame.append(data);
+    frame.append(char(Lrc(quint8(data.size()), data)));
+    return frame;
+}
+
+void TPrinterProtocol::SetTimeout(quint32 value)
+{
+    FLogger.Debug(QStringLiteral("SetCmdTimeout: %1").arg(value));
+    FPort->SetCmdTimeout(value);
+}
+
+void TPrinterProtocol::WriteBytes(const QByteArray& data)
+{
+    FLogger.WriteTxData(LoggedFrame(data));
+    FPort->Write(data);
+}
+
+bool TPrinterProtocol::ReadByte(quint8& c)
+{
+    if (!FPort->ReadChar(c))
+        return false;
+    FLogger.WriteRxData(QByteArray(1, char(c)));
+    return true;
+}
+
+int TPrinterProtocol::ReadControlByte()
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        FLogger.Debug(QStringLiteral("ReadAckChar try"));
+        quint8 c;
+        if (!ReadByte(c))
+            return -1;
+        if (c == 0xFF && !ReadByte(c))
+            return -1;
+        if (c == ACK || c == NAK || c == ENQ)
+            return c;
+    }
+    return -1;
+}
+
+void TPrinterProtocol::DrainLine()
+{
+    FLogger.Debug(QStringLiteral("ReadBadAnswer"));
+    SetTimeout(100);
+    quint8 c;
+    // Bounded: a device that never stops talking is cut off after a frame's worth of bytes.
+    for (int n = 0; n < 2 * (MaxFrameData + 3) && ReadByte(c); ++n) {
+    }
+    SetTimeout(FParams.Timeout);
+}
+
+bool TPrinterProtocol::ReadAnswer()
+{
+    FOutput.clear();
+    const bool fill = FFakeDataFlag;
+    try {
+        quint8 stx;
+        if (!ReadByte(stx) || stx != STX)
+            return false;
+        quint8 len;
+        if (!ReadByte(len))
+            return false;
+        SetTimeout(FParams.Timeout);
+        FFakeDataFlag = false;
+        const QByteArray body = FPort->ReadEx(len + 1, FParams.Timeout);
+        FLogger.WriteRxData(body);
+        QByteArray data = body.left(len);
+        quint8 lrc = quint8(body[len]);
+        if (fill && data.size() >= 3 && quint8(data[2]) == 0x05) {
+            data = data.left(5) + QByteArray(32, char(0xFF));
+            lrc = Lrc(0x25, data);
+        }
+        FOutput = data;
+        FRawOutput.append(char(stx));
+        FRawOutput.append(char(len));
+        FRawOutput.append(body);
+        if (Lrc(len, data) == lrc) {
+            WriteBytes(QByteArray(1, char(ACK)));
+            return true;
+        }
+        WriteBytes(QByteArray(1, char(NAK)));
+        return false;
+    } catch (const EDriverError& e) {
+        FFakeDataFlag = false;
+        FLogger.Debug(QStringLiteral("ReadAnswerData: ") + e.WideMessage());
+        return false;
+    }
+}
+
+void TPrinterProtocol::EnqExchange(TEnqMode mode)
+{
+    int failedEnqs = 0;
+    int answers = 0;
+    for (;;) {
+        WriteBytes(QByteArray(1, char(ENQ)));
+        switch (ReadControlByte()) {
+        case ACK:
+            FLogger.Debug(QStringLiteral("_ Got ACK. ReadAnswerData (%1/%2)").arg(answers).arg(4));
+            if (ReadAnswer()) {
+                if (mode == TEnqMode::AfterMissingAnswer)
+                    return;
+            } else {
+                FLogger.Debug(QStringLiteral("No answer. Repeat answer reading"));
+            }
+            ++answers;
+            break;
+        case NAK:
+            if (mode == TEnqMode::BeforeCommand)
+                return;
+            RaiseNoConnection();
+        case ENQ:
+            ++failedEnqs;
+            DrainLine();
+            break;
+        default:
+            FLogger.Debug(QStringLiteral("Reconnect"));
+            FPort->Close();
+            try {
+                FPort->Open();
+            } catch (const EDriverError& e) {
+                FLogger.Debug(QStringLiteral("Reconnect: Port opening error: ") + e.WideMessage());
+            }
+            SetTimeout(FParams.Timeout);
+            ++failedEnqs;
+            FLogger.Debug(QStringLiteral("EnqCount = %1").arg(failedEnqs));
+            FLogger.Debug(QStringLiteral("MaxEnqCount = %1").arg(FParams.MaxENQCount));
+            break;
+        }
+        if (failedEnqs > FParams.MaxENQCount || answers > FParams.MaxAnsCount)
+            RaiseNoConnection();
+        FLogger.Debug(QStringLiteral("Repeat ENQ"));
+    }
+}
+
+void TPrinterProtocol::WriteCommand(const QByteArray& frame)
+{
+    FRawInput = frame;
+    int tries = 1;
+    for (;;) {
+        FRawOutput.clear();
+        FPort->Purge();
+        WriteBytes(frame);
+        int reply = -1;
+        for (int wait = 0; wait < FParams.MaxAnsCount && reply < 0; ++wait) {
+            reply = ReadControlByte();
+            if (reply < 0)
+                FLogger.Debug(QStringLiteral("Repeat reading ACK"));
+        }
+        if (reply == ACK)
+            return;
+        if (reply != NAK)
+            RaiseNoConnection();
+        if (++tries > FParams.CommandRetryCount)
+            RaiseNoConnection();
+    }
+}
+
+void TPrinterProtocol::Send(TCommandRec& command)
+{
+    const QByteArray frame = Encode(command.Command);
+    FOutput.clear();
+    FRawInput.clear();
+    FRawOutput.clear();
+    command.Answer.clear();
+    command.TxData.clear();
+    command.RxData.clear();
+    FPort->Purge();
+    SetTimeout(FParams.Timeout);
+    EnqExchange(TEnqMode::BeforeCommand);
+    WriteCommand(frame);
+    if (command.Code == 0xFE && command.Command.size() >= 2 && quint8(command.Command[1]) == 0xFB) {
+        command.TxData = FRawInput;
+        return;
+    }
+    SetTimeout(command.Timeout);
+    FFakeDataFlag = command.Code == 0x02;
+    try {
+        if (!ReadAnswer()) {
+            if (FParams.MaxAnsCount <= 1) {
+                FLogger.Debug(QStringLiteral("No Answer. MaxAnsCount = 1"));
+                RaiseNoConnection();
+            }
+            FLogger.Debug(QStringLiteral("No Answer. repeat"));
+            EnqExchange(TEnqMode::AfterMissingAnswer);
+        }
+    } catch (...) {
+        FFakeDataFlag = false;
+        throw;
+    }
+    FFakeDataFlag = false;
+    command.Answer = FOutput;
+    command.TxData = FRawInput;
+    command.RxData = FRawOutput;
+}
+
+} // namespace server

@@ -1,0 +1,224 @@
+#include "server/PrinterProtocol2.h"
+#include "common/fmuRNM.h"
+#include "server/DriverError.h"
+#include <chrono>
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+
+void AppendWord(QByteArray& data, quint16 w)
+{
+    data.append(char(w & 0xFF));
+    data.append(char(w >> 8));
+}
+
+quint16 Crc(const QByteArray& data) { return CRCCITT16(data, 0x1021, 0xFFFF); }
+
+QByteArray Escape(const QByteArray& data)
+{
+    QByteArray wire;
+    wire.reserve(data.size() + 8);
+    for (char c : data) {
+        if (quint8(c) == FrameStart) {
+            wire.append(char(FrameEscape));
+            wire.append(char(0x81));
+        } else if (quint8(c) == FrameEscape) {
+            wire.append(char(FrameEscape));
+            wire.append(char(0x83));
+        } else {
+            wire.append(c);
+        }
+    }
+    return wire;
+}
+
+bool Unescape(quint8 second, quint8& c)
+{
+    if (second == 0x81)
+        c = FrameStart;
+    else if (second == 0x83)
+        c = FrameEscape;
+    else
+        return false;
+    return true;
+}
+
+[[noreturn]] void RaiseBadFrame() { RaiseError(E_NOCONNECTION, QStringLiteral("Некорректный формат пакета")); }
+
+} // namespace
+
+TPrinterProtocol2::TPrinterProtocol2(ISerialPortPtr port, TConnectionParams& params)
+    : FPort(std::move(port)), FParams(params)
+{
+}
+
+QByteArray TPrinterProtocol2::Encode(const QByteArray& data)
+{
+    if (data.size() > MaxFrameData2)
+        throw std::length_error(QStringLiteral("Команда длиннее %1 байт").arg(MaxFrameData2).toStdString());
+    QByteArray body;
+    if (data.isEmpty()) {
+        AppendWord(body, 0);
+    } else {
+        body.reserve(data.size() + 6);
+        AppendWord(body, quint16(data.size() + 2));
+        AppendWord(body, FFrameNumber);
+        body.append(data);
+    }
+    AppendWord(body, Crc(body));
+    return QByteArray(1, char(FrameStart)) + Escape(body);
+}
+
+void TPrinterProtocol2::SetTimeout(quint32 value)
+{
+    FLogger.Debug(QStringLiteral("SetCmdTimeout: %1").arg(value));
+    FReadTimeout = value;
+    FPort->SetCmdTimeout(value);
+}
+
+void TPrinterProtocol2::WriteFrame(const QByteArray& frame)
+{
+    FLogger.WriteTxData(frame);
+    FPort->Write(frame);
+}
+
+bool TPrinterProtocol2::ReadByte(quint8& c)
+{
+    if (!FPort->ReadChar(c))
+        return false;
+    FRawOutput.append(char(c));
+    FLogger.WriteRxData(QByteArray(1, char(c)));
+    return true;
+}
+
+bool TPrinterProtocol2::ReadUnescaped(quint8& c)
+{
+    if (!ReadByte(c))
+        return false;
+    if (c != FrameEscape)
+        return true;
+    quint8 second;
+    return ReadByte(second) && Unescape(second, c);
+}
+
+bool TPrinterProtocol2::ReadWord(quint16& w)
+{
+    quint8 lo, hi;
+    if (!ReadUnescaped(lo) || !ReadUnescaped(hi))
+        return false;
+    w = quint16(lo | (hi << 8));
+    return true;
+}
+
+quint16 TPrinterProtocol2::ReadAnswer()
+{
+    FOutput.clear();
+    // A device that talks without ever sending the start byte gets as long as it would have
+    // had to start its answer, and no more than one longest frame of bytes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FReadTimeout);
+    quint8 c = 0;
+    for (int skipped = 0;; ++skipped) {
+        if (!ReadUnescaped(c))
+            RaiseNoConnection();
+        if (c == FrameStart)
+            break;
+        if (skipped > 2 * (MaxFrameData2 + 8) || std::chrono::steady_clock::now() > deadline)
+            RaiseNoConnection();
+    }
+    quint16 len, number;
+    if (!ReadWord(len) || !ReadWord(number))
+        RaiseNoConnection();
+    if (len < 2)
+        RaiseBadFrame();
+    const int size = len - 2;
+    const QByteArray block = FPort->Read(size);
+    FRawOutput.append(block);
+    FLogger.WriteRxData(block);
+    QByteArray data;
+    data.reserve(size);
+    for (int i = 0; i < block.size(); ++i) {
+        quint8 b = quint8(block[i]);
+        if (b == FrameEscape) {
+            quint8 second;
+            if (i + 1 < block.size())
+                second = quint8(block[++i]);
+            else if (!ReadByte(second))
+                RaiseNoConnection();
+            if (!Unescape(second, b))
+                RaiseBadFrame();
+        }
+        data.append(char(b));
+    }
+    while (data.size() < size) {
+        if (!ReadUnescaped(c))
+            RaiseNoConnection();
+        data.append(char(c));
+    }
+    quint16 crc;
+    if (!ReadWord(crc))
+        RaiseNoConnection();
+    QByteArray covered;
+    covered.reserve(size + 4);
+    AppendWord(covered, len);
+    AppendWord(covered, number);
+    covered.append(data);
+    if (Crc(covered) != crc)
+        RaiseNoConnection();
+    FOutput = data;
+    return number;
+}
+
+void TPrinterProtocol2::Synchronize()
+{
+    WriteFrame(Encode(QByteArray()));
+    FFrameNumber = quint16(ReadAnswer() + 1);
+    FSynchronized = true;
+}
+
+void TPrinterProtocol2::Sync()
+{
+    FSynchronized = false;
+    FRawOutput.clear();
+    SetTimeout(FParams.Timeout);
+    Synchronize();
+}
+
+void TPrinterProtocol2::Send(TCommandRec& command)
+{
+    int failedAnswers = 0;
+    int wrongNumbers = 0;
+    for (;;) {
+        FPort->Purge();
+        FRawInput.clear();
+        FRawOutput.clear();
+        SetTimeout(FParams.Timeout);
+        if (!FSynchronized)
+            Synchronize();
+        FRawOutput.clear();
+        FRawInput = Encode(command.Command);
+        WriteFrame(FRawInput);
+        command.TxData = FRawInput;
+        SetTimeout(command.Timeout);
+        quint16 number;
+        try {
+            number = ReadAnswer();
+            command.Answer = FOutput;
+            command.RxData = FRawOutput;
+        } catch (const EDriverError& e) {
+            FLogger.Debug(QStringLiteral("ReadAnswer: ") + e.WideMessage());
+            if (++failedAnswers < FParams.MaxAnsCount)
+                continue;
+            RaiseNoConnection();
+        }
+        if (number == FFrameNumber)
+            break;
+        FSynchronized = false;
+        if (++wrongNumbers >= FParams.MaxCmdCount)
+            RaiseNoConnection();
+    }
+    FFrameNumber = quint16(FFrameNumber + 1);
+}
+
+} // namespace server

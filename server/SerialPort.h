@@ -1,0 +1,28 @@
+#pragma once
+// What a frame protocol needs from the wire. Every read is bounded by the current read timeout.
+#include <QByteArray>
+#include <memory>
+
+namespace server {
+
+class ISerialPort {
+public:
+    virtual ~ISerialPort() = default;
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    virtual void Purge() = 0;
+    virtual void Write(const QByteArray& data) = 0;
+    // Read timeout of the next reads, ms.
+    virtual void SetCmdTimeout(quint32 value) = 0;
+    virtual bool GetOpened() const = 0;
+    // Exactly count bytes within the read timeout, else EDriverError -1.
+    virtual QByteArray Read(int count) = 0;
+    // Count bytes within timeout ms, else EDriverError -1.
+    virtual QByteArray ReadEx(int count, quint32 timeout) = 0;
+    // False when no byte arrives within the read timeout.
+    virtual bool ReadChar(quint8& c) = 0;
+};
+
+using ISerialPortPtr = std::shared_ptr<ISerialPort>;
+
+} // namespace server

@@ -1,0 +1,108 @@
+#include "server/untTypes.h"
+#include "platform/Registry.h"
+#include <mutex>
+
+namespace server {
+
+namespace {
+
+std::mutex paramsLock;
+TServerParams params;
+
+int NumberAfterSwitch(const QString& argument, int otherwise)
+{
+    bool ok = false;
+    int value = argument.mid(2).toInt(&ok);
+    return ok ? value : otherwise;
+}
+
+} // namespace
+
+void TServerParams::LoadFromRegistry()
+{
+    *this = TServerParams();
+    try {
+        platform::TRegistry reg;
+        if (!reg.OpenKeyReadOnly(ServerParamsKey))
+            return;
+        TServerParams loaded;
+        auto readInt = [&reg](const char* name, int& field) {
+            if (reg.ValueExists(QLatin1String(name)))
+                field = reg.ReadInteger(QLatin1String(name));
+        };
+        auto readBool = [&reg](const char* name, bool& field) {
+            if (reg.ValueExists(QLatin1String(name)))
+                field = reg.ReadInteger(QLatin1String(name)) != 0;
+        };
+        readBool("AutoRecCancel", loaded.AutoRecCancel);
+        readBool("AutoPortClose", loaded.AutoPortClose);
+        readBool("TCPEnabled", loaded.TCPEnabled);
+        readInt("CloseTimeout", loaded.CloseTimeout);
+        readInt("TCPPort", loaded.TCPPort);
+        *this = loaded;
+    } catch (const std::exception&) {
+    }
+}
+
+void TServerParams::SaveToRegistry() const
+{
+    try {
+        platform::TRegistry reg;
+        if (!reg.OpenKey(ServerParamsKey, true))
+            return;
+        reg.WriteInteger(QStringLiteral("AutoRecCancel"), AutoRecCancel ? 1 : 0);
+        reg.WriteInteger(QStringLiteral("AutoPortClose"), AutoPortClose ? 1 : 0);
+        reg.WriteInteger(QStringLiteral("CloseTimeout"), CloseTimeout);
+        reg.WriteInteger(QStringLiteral("TCPPort"), TCPPort);
+        reg.WriteInteger(QStringLiteral("TCPEnabled"), TCPEnabled ? 1 : 0);
+    } catch (const std::exception&) {
+    }
+}
+
+void TServerParams::LoadFromCommandLine(const QStringList& arguments)
+{
+    *this = TServerParams();
+    for (const QString& argument : arguments) {
+        if (argument.size() < 2)
+            continue;
+        switch (argument[1].unicode()) {
+        case 'a':
+            AutoPortClose = true;
+            break;
+        case 'p':
+            CloseTimeout = NumberAfterSwitch(argument, 10) * 1000;
+            break;
+        case 'r':
+            AutoRecCancel = true;
+            break;
+        case 't':
+            TCPPort = NumberAfterSwitch(argument, 211);
+            TCPEnabled = TCPPort != 0;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TServerParams::Load(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        LoadFromRegistry();
+    else
+        LoadFromCommandLine(arguments);
+}
+
+TServerParams GetServerParams()
+{
+    std::lock_guard guard(paramsLock);
+    return params;
+}
+
+void SetServerParams(const TServerParams& value)
+{
+    std::lock_guard guard(paramsLock);
+    params = value;
+}
+
+} // namespace server

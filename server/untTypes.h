@@ -1,0 +1,37 @@
+#pragma once
+// Change kinds of the server's port and client lists, and the server's settings.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace server {
+
+enum TChangeType { ctInsert = 0, ctRemove = 1, ctChange = 2 };
+
+template <class T>
+using TListEvent = std::function<void(T* sender, TChangeType change)>;
+
+struct TServerParams {
+    int TCPPort = 211;
+    bool TCPEnabled = false;
+    bool AutoPortClose = false;
+    bool AutoRecCancel = false;
+    int CloseTimeout = 10000; // ms
+
+    // Defaults, replaced by each value the key holds; a missing key or an error gives defaults.
+    void LoadFromRegistry();
+    // Errors are ignored: the settings stay in force for this run.
+    void SaveToRegistry() const;
+    // Defaults, then each argument judged by its second character: /a, /pN, /r, /tN.
+    void LoadFromCommandLine(const QStringList& arguments);
+    // The command line when there is any argument (program name excluded), else the registry.
+    void Load(const QStringList& arguments);
+};
+
+inline const QString ServerParamsKey = QStringLiteral("\\SOFTWARE\\Veldar\\Zelvik\\K7\\Params");
+
+// The process-wide settings; readers on any thread get a consistent copy.
+TServerParams GetServerParams();
+void SetServerParams(const TServerParams& params);
+
+} // namespace server
