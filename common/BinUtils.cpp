@@ -18,6 +18,13 @@ QString StrToHex(const QByteArray& data)
     return QString::fromLatin1(data.toHex(' ').toUpper());
 }
 
+QString StrToHex(const QByteArray& data, bool spaces)
+{
+    if (!spaces)
+        return QString::fromLatin1(data.toHex().toUpper());
+    return data.isEmpty() ? QString() : StrToHex(data) + ' ';
+}
+
 namespace {
 
 bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20; }

@@ -10,6 +10,9 @@ bool TestBit(qint64 value, int bit);
 
 // Upper-case hex pairs separated by one blank, none at either end: 0A FF 10.
 QString StrToHex(const QByteArray& data);
+// Upper-case hex pairs, each followed by one blank when spaces is set (a trailing one included),
+// with no separator otherwise.
+QString StrToHex(const QByteArray& data, bool spaces);
 // Lenient parser: pairs or blank-separated digits ("1 2 3", "0a0B", "123" -> 12 03);
 // stops at the first token that is not hex and returns what it has so far.
 QByteArray HexToStr(const QString& text);

@@ -1,0 +1,30 @@
+#pragma once
+// Input checks of the pages, the one-byte TCP port code and small number helpers.
+#include <QString>
+#include <QtGlobal>
+#include <algorithm>
+#include <stdexcept>
+
+// A value the user typed cannot be used; the message names the field.
+class EInputError : public std::runtime_error {
+public:
+    explicit EInputError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString Message() const { return QString::fromStdString(what()); }
+};
+
+// Largest amount a field takes.
+constexpr qint64 MaxSummValue = 10995116277;
+
+// Parses an amount typed with ',' or '.' and blanks in any place, rounded to kopecks; the
+// result is the driver's Currency, in ten-thousandths. Raises EInputError naming the field.
+qint64 GetSumm(const QString& text, const QString& fieldName);
+// Raises EInputError naming the field when the text is longer than 1024 characters.
+void CheckIntStr(const QString& text, const QString& fieldName);
+
+// The device's port code: high nibble x and low nibble y stand for the port 0x x03y.
+quint16 DecodeTCPPort(quint8 code);
+// Keeps the port's top and bottom four bits; the middle eight are dropped.
+quint8 EncodeTCPPort(quint16 port);
+
+inline int Min(int a, int b) { return std::min(a, b); }
+inline QString Int64ToStr(qint64 value) { return QString::number(value); }

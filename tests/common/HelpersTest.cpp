@@ -1,0 +1,236 @@
+#include "common/BaudRates.h"
+#include "common/BinUtils.h"
+#include "common/FileUtils.h"
+#include "common/StringUtils.h"
+#include "common/untTypes.h"
+#include "common/untUtil.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int v : values)
+        result.append(static_cast<char>(v));
+    return result;
+}
+
+TEST(GetSummTest, ParsesRoundsAndRejectsAsTheFieldsNeed)
+{
+    struct Case {
+        const char* text;
+        std::optional<qint64> tenThousandths;
+    };
+    const Case cases[] = {
+        {"1 234,567", 12345700},
+        {"0,005", 100},
+        {"-0.005", -100},
+        {"0.00499", 0},
+        {"0.004999", 0},
+        {"0.0049999", 0},
+        {"0.00499991", 100},
+        {"1.23499", 12300},
+        {"2,675", 26800},
+        {"12", 120000},
+        {"+.5", 5000},
+        {"3.", 30000},
+        {"1e3", 10000000},
+        {"-5e-3", -100},
+        {"10995116277", 109951162770000},
+        {"10995116277.00", 109951162770000},
+        {"-20000000000", -200000000000000},
+        {"10995116277.01", std::nullopt},
+        {"10995116277.001", std::nullopt},
+        {"1e100", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {".", std::nullopt},
+        {"12р", std::nullopt},
+        {"nan", std::nullopt},
+        {"0x10", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.tenThousandths) {
+            EXPECT_EQ(GetSumm(QString::fromUtf8(c.text), "Сумма"), *c.tenThousandths);
+        } else {
+            try {
+                GetSumm(QString::fromUtf8(c.text), "Сумма");
+                ADD_FAILURE() << "accepted";
+            } catch (const EInputError& e) {
+                EXPECT_EQ(e.Message(), "Некорректное значение в поле\r\n\"Сумма\"");
+            }
+        }
+    }
+}
+
+TEST(CheckIntStrTest, RejectsTextsLongerThan1024Characters)
+{
+    EXPECT_NO_THROW(CheckIntStr(QString(1024, u'9'), "Код"));
+    try {
+        CheckIntStr(QString(1025, u'9'), "Код");
+        ADD_FAILURE() << "accepted";
+    } catch (const EInputError& e) {
+        EXPECT_EQ(e.Message(), "Некорректное значение в поле \"Код\"");
+    }
+}
+
+TEST(HexTextTest, FormatsUpperCasePairs)
+{
+    const QByteArray data = Bytes({0x00, 0x7F, 0x80, 0xFF});
+    EXPECT_EQ(StrToHex(data), "00 7F 80 FF");
+    EXPECT_EQ(StrToHex(data, true), "00 7F 80 FF ");
+    EXPECT_EQ(StrToHex(data, false), "007F80FF");
+    EXPECT_EQ(StrToHex(QByteArray()), "");
+    EXPECT_EQ(StrToHex(QByteArray(), true), "");
+}
+
+TEST(HexTextTest, ParsesLeniently)
+{
+    struct Case {
+        const char* text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"1 2 3", Bytes({0x01, 0x02, 0x03})},
+        {"0a0B", Bytes({0x0A, 0x0B})},
+        {"123", Bytes({0x12, 0x03})},
+        {"12 G4 56", Bytes({0x12})},
+        {"C0", Bytes({0xC0})},
+        {"01 C0", Bytes({0x01, 0xC0})},
+        {"  ff\r\n80  ", Bytes({0xFF, 0x80})},
+        {"0A FF 10", Bytes({0x0A, 0xFF, 0x10})},
+        {"", QByteArray()},
+        {"zz", QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(HexToStr(c.text), c.bytes);
+    }
+    EXPECT_EQ(HexToBytes(BytesToHex(Bytes({0x00, 0x9C, 0xFF}))), Bytes({0x00, 0x9C, 0xFF}));
+}
+
+TEST(IntegerBytesTest, ReadsAndWritesLittleEndian)
+{
+    const QByteArray data = Bytes({0x01, 0x02, 0x03});
+    struct ReadCase {
+        int pos, count;
+        qint64 value;
+    };
+    const ReadCase reads[] = {
+        {2, 2, 0x0302}, {2, 3, 0}, {1, 3, 0x030201}, {3, 1, 0x03}, {0, 1, 0}, {4, 1, 0}, {1, 0, 0},
+    };
+    for (const ReadCase& c : reads)
+        EXPECT_EQ(BinToInt(data, c.pos, c.count), c.value) << c.pos << "/" << c.count;
+    EXPECT_EQ(BinToInt(QByteArray(9, char(0xFF)), 1, 9), 0);
+    EXPECT_EQ(BinToInt(QByteArray(8, char(0xFF)), 1, 8), -1);
+
+    EXPECT_EQ(IntToBin(0x0102, 2), Bytes({0x02, 0x01}));
+    EXPECT_EQ(IntToBin(0x0102, 9), QByteArray());
+    EXPECT_EQ(IntToBin(0x0102, 0), QByteArray());
+    EXPECT_EQ(IntToBin(-2, 8), Bytes({0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(BinToInt(IntToBin(0x1122334455667788, 8), 1, 8), 0x1122334455667788);
+}
+
+TEST(BitsTest, SetsAndTestsBits)
+{
+    quint8 value = 0;
+    SetBit(value, 0);
+    SetBit(value, 7);
+    EXPECT_EQ(value, 0x81);
+    EXPECT_TRUE(TestBit(0x81, 7));
+    EXPECT_FALSE(TestBit(0x81, 6));
+    EXPECT_TRUE(TestBit(qint64(1) << 40, 40));
+    EXPECT_EQ(GetBitStr(2, 1), "[да]");
+    EXPECT_EQ(GetBitStr(2, 0), "[нет]");
+}
+
+TEST(DisplayTextTest, NamesMissingRegistrationData)
+{
+    EXPECT_EQ(GetINN(""), "не задан");
+    EXPECT_EQ(GetRNM(""), "не задан");
+    EXPECT_EQ(GetSerialNumber(""), "не введен");
+    EXPECT_EQ(GetINN("7700000000"), "7700000000");
+}
+
+TEST(TcpPortCodeTest, KeepsTheOuterNibbles)
+{
+    struct Case {
+        quint8 code;
+        quint16 port;
+    };
+    const Case decodes[] = {{0x1F, 0x103F}, {0x00, 0x0030}, {0xFF, 0xF03F}};
+    for (const Case& c : decodes)
+        EXPECT_EQ(DecodeTCPPort(c.code), c.port) << int(c.code);
+    const Case encodes[] = {{0x1F, 4159}, {0x00, 4000}, {0xFF, 0xFFFF}, {0x1F, 0x1FFF}};
+    for (const Case& c : encodes)
+        EXPECT_EQ(EncodeTCPPort(c.port), c.code) << c.port;
+}
+
+TEST(CodePageTest, ConvertsCyrillicBothWays)
+{
+    const QString text = "Ёж съел 5 яиц №7 ±";
+    const QByteArray ansi = EncodeCP1251(text);
+    EXPECT_EQ(ansi, QByteArray("\xA8\xE6 \xF1\xFA\xE5\xEB 5 \xFF\xE8\xF6 \xB9" "7 \xB1"));
+    EXPECT_EQ(DecodeCP1251(ansi), text);
+    const QByteArray oem = EncodeCP866("Ёж №");
+    EXPECT_EQ(oem, QByteArray("\xF0\xA6 \xFC"));
+    EXPECT_EQ(DecodeCP866(oem), "Ёж №");
+    EXPECT_EQ(EncodeCP1251("€★"), QByteArray("\x88?"));
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(EncodeCP1251(DecodeCP1251(all)), all) << "no byte is lost";
+}
+
+TEST(CodePageTest, Maps866To1251ByteByByte)
+{
+    struct Case {
+        int oem, ansi;
+    };
+    const Case cases[] = {
+        {0x41, 0x41}, {0x80, 0xC0}, {0xAF, 0xEF}, {0xE0, 0xF0}, {0xEF, 0xFF}, {0xF0, 0xA8},
+        {0xF1, 0xB8}, {0xF2, 0xAA}, {0xF4, 0xAF}, {0xF6, 0xA1}, {0xF7, 0xA2}, {0xF8, 0xB0},
+        {0xFA, 0xB7}, {0xFC, 0xB9}, {0xFD, 0xA4}, {0xFF, 0xA0}, {0xB0, '?'}, {0xC4, '?'},
+        {0xDF, '?'}, {0xF9, '?'}, {0xFB, '?'}, {0xFE, '?'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Char866To1251(quint8(c.oem)), quint8(c.ansi)) << std::hex << c.oem;
+    EXPECT_EQ(Str866To1251(Bytes({0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, 0xCD})),
+              EncodeCP1251("Привет?"));
+}
+
+TEST(TextHelpersTest, PadsAndCutsToWidth)
+{
+    EXPECT_EQ(AddLeadingZeros("123", 6), "000123");
+    EXPECT_EQ(AddLeadingZeros("1234567", 6), "123456");
+    EXPECT_EQ(AddLeadingZeros("12", 0), "");
+    EXPECT_EQ(IntToBaudRate(0), 2400);
+    EXPECT_EQ(IntToBaudRate(9), 921600);
+    EXPECT_EQ(IntToBaudRate(10), 4800);
+    EXPECT_EQ(IntToBaudRate(-1), 4800);
+}
+
+TEST(FileUtilsTest, ReadsWholeFilesAndReportsMissingOnes)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("data.bin");
+    EXPECT_THROW(ReadFileData(name), EFOpenError);
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(ReadFileData(name), QByteArray());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes({0x00, 0xFF, 0x0D, 0x0A}));
+    f.close();
+    EXPECT_EQ(ReadFileData(name), Bytes({0x00, 0xFF, 0x0D, 0x0A}));
+}
+
+} // namespace
