@@ -1,0 +1,71 @@
+#pragma once
+// The wizard's pages and the ordered list that holds them.
+#include "wizard/untController.h"
+
+#include <QList>
+#include <QWidget>
+
+namespace wizard {
+
+class TParamPages;
+
+// Base of every wizard page. A page validates and stores its input in Next and names the
+// page class that follows in Controller().NextPageClass; it refuses by raising.
+class TParamPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TParamPage(QWidget* parent = nullptr);
+    ~TParamPage() override;
+
+    virtual void CloseEvent() {}
+    virtual void Next() {}
+    virtual void Prev() {}
+    virtual void UpdatePage() {}
+    virtual void SetDefaults() {}
+    virtual void UpdateObject() {}
+    virtual void Home() {}
+
+    // Leaves the old list, if any, and joins the end of owner's, if given.
+    void SetOwner(TParamPages* owner);
+    TParamPages* Owner() const { return FOwner; }
+    // Position in the owner's list; -1 without an owner.
+    int Index() const;
+
+    // The page that was shown when this one was reached by "Далее >".
+    TParamPage* PrevPage = nullptr;
+
+private:
+    TParamPages* FOwner = nullptr;
+};
+
+class TParamPages {
+public:
+    TParamPages() = default;
+    TParamPages(const TParamPages&) = delete;
+    TParamPages& operator=(const TParamPages&) = delete;
+    // Frees every page still in the list.
+    ~TParamPages();
+
+    int Count() const { return int(FList.size()); }
+    TParamPage* Items(int index) const { return FList.at(index); }
+    int IndexOf(const TParamPage* page) const;
+    // The first page of pageClass or of a class derived from it; none when no page matches.
+    TParamPage* PageByClass(TParamPageClass pageClass) const;
+    int PageIndexByClass(TParamPageClass pageClass) const;
+    // Index of the first page whose "Tag" property equals tag, else -1.
+    int PageIndexByTag(int tag) const;
+
+    void CloseEvent();
+    void UpdatePage();
+    void UpdateObject();
+
+private:
+    friend class TParamPage;
+    void InsertItem(TParamPage* page);
+    void RemoveItem(TParamPage* page);
+
+    QList<TParamPage*> FList;
+};
+
+} // namespace wizard

@@ -1,0 +1,12 @@
+#include "wizard/fmuCheckEthernet.h"
+
+namespace wizard {
+
+TfmCheckEthernet::TfmCheckEthernet(QWidget* parent)
+    : TParamPage(parent)
+{
+    setObjectName(QStringLiteral("fmCheckEthernet"));
+    setWindowTitle(QStringLiteral("Проверка связи по Ethernet"));
+}
+
+} // namespace wizard

@@ -1,0 +1,12 @@
+#include "wizard/fmuCheckRNDIS.h"
+
+namespace wizard {
+
+TfmCheckRNDIS::TfmCheckRNDIS(QWidget* parent)
+    : TParamPage(parent)
+{
+    setObjectName(QStringLiteral("fmCheckRNDIS"));
+    setWindowTitle(QStringLiteral("Проверка связи по RNDIS"));
+}
+
+} // namespace wizard

@@ -1,0 +1,12 @@
+#include "wizard/fmuFinalMessage.h"
+
+namespace wizard {
+
+TfmFinalMessage::TfmFinalMessage(QWidget* parent)
+    : TParamPage(parent)
+{
+    setObjectName(QStringLiteral("fmFinalMessage"));
+    setWindowTitle(QStringLiteral("Завершение"));
+}
+
+} // namespace wizard

@@ -1,0 +1,348 @@
+#include "wizard/fmuMain.h"
+
+#include "wizard/fmuConnectDevice.h"
+#include "wizard/fmuSearchDevice.h"
+#include "wizard/fmuSelectWorkType.h"
+#include "wizard/fmuSelectClientType.h"
+#include "wizard/fmuSerial.h"
+#include "wizard/fmuOFDParams.h"
+#include "wizard/fmuUserParams.h"
+#include "wizard/fmuWorkMode.h"
+#include "wizard/fmuINN.h"
+#include "wizard/fmuFiscalizationBefore.h"
+#include "wizard/fmuFiscalizationInfo.h"
+#include "wizard/fmuSelectNetType.h"
+#include "wizard/fmuEthernetParams.h"
+#include "wizard/fmuRNDISParams.h"
+#include "wizard/fmuWiFiParams.h"
+#include "wizard/fmuCheckRNDIS.h"
+#include "wizard/fmuOFDExchangeState.h"
+#include "wizard/fmuFinalMessage.h"
+#include "wizard/fmuSelectPortType.h"
+#include "wizard/fmuTCPParams.h"
+#include "wizard/fmuCheckEthernet.h"
+#include "wizard/fmuBeforeCloseFN.h"
+#include "wizard/fmuFFD.h"
+#include "wizard/fmuCloseFN.h"
+#include "wizard/fmuKKTParamsZ8.h"
+#include "wizard/fmuOpenRegParamsZ8.h"
+#include "wizard/fmuCheckStatus.h"
+#include "wizard/fmuRegParamsZ8.h"
+#include "wizard/fmuCalculationStateReport.h"
+#include "wizard/untController.h"
+
+#include "Version.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace wizard {
+
+namespace {
+
+QString MainCaption(bool z8Mode)
+{
+    QString caption = QStringLiteral("Mervalo %1 (%2-bit)").arg(QStringLiteral(KKT_VERSION_STRING)).arg(QT_POINTER_SIZE * 8);
+    if (z8Mode)
+        caption += QStringLiteral(" [Z8]");
+    return caption;
+}
+
+} // namespace
+
+TfmMain::TfmMain(QWidget* parent)
+    : QWidget(parent)
+    , FPages(std::make_unique<TParamPages>())
+{
+    setObjectName(QStringLiteral("fmMain"));
+
+    pnlTop = new QLabel(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setAutoFillBackground(true);
+    QPalette topPalette = pnlTop->palette();
+    topPalette.setColor(QPalette::Window, Qt::white);
+    topPalette.setColor(QPalette::WindowText, Qt::black);
+    pnlTop->setPalette(topPalette);
+    QFont topFont(QStringLiteral("Arial"));
+    topFont.setPixelSize(15);
+    topFont.setBold(true);
+    pnlTop->setFont(topFont);
+    pnlTop->setMinimumHeight(49);
+    pnlTop->setContentsMargins(16, 0, 16, 0);
+
+    pnlSite = new QWidget(this);
+    pnlSite->setObjectName(QStringLiteral("pnlSite"));
+    auto* siteLayout = new QVBoxLayout(pnlSite);
+    siteLayout->setContentsMargins(0, 0, 0, 0);
+
+    pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->setMinimumHeight(48);
+    btnHome = new QPushButton(pnlBottom);
+    btnHome->setObjectName(QStringLiteral("btnHome"));
+    btnHome->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    btnHome->setToolTip(QStringLiteral("Вернуться в начало"));
+    btnHome->setAccessibleName(btnHome->toolTip());
+    btnMenu = new QPushButton(pnlBottom);
+    btnMenu->setObjectName(QStringLiteral("btnMenu"));
+    btnMenu->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btnMenu->setToolTip(QStringLiteral("Настройки драйвера"));
+    btnMenu->setAccessibleName(btnMenu->toolTip());
+    auto* bottomLayout = new QHBoxLayout(pnlBottom);
+    bottomLayout->setContentsMargins(8, 8, 8, 8);
+    bottomLayout->addWidget(btnHome);
+    bottomLayout->addWidget(btnMenu);
+    bottomLayout->addStretch();
+
+    // Centred on the window by resizeEvent, not by the layout, so that the home and settings
+    // buttons do not pull it aside.
+    pnlButtons = new QWidget(pnlBottom);
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    btnPrev = new QPushButton(QStringLiteral("< Назад"), pnlButtons);
+    btnPrev->setObjectName(QStringLiteral("btnPrev"));
+    btnNext = new QPushButton(QStringLiteral("Далее >"), pnlButtons);
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setDefault(true);
+    auto* buttonsLayout = new QHBoxLayout(pnlButtons);
+    buttonsLayout->setContentsMargins(0, 0, 0, 0);
+    buttonsLayout->addWidget(btnPrev);
+    buttonsLayout->addWidget(btnNext);
+    pnlButtons->adjustSize();
+
+    auto* mainLayout = new QVBoxLayout(this);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    mainLayout->addWidget(pnlTop);
+    mainLayout->addWidget(pnlSite, 1);
+    mainLayout->addWidget(pnlBottom);
+
+    connect(btnNext, &QPushButton::clicked, this, [this] { Guarded([this] { btnNextClick(); }); });
+    connect(btnPrev, &QPushButton::clicked, this, [this] { Guarded([this] { btnPrevClick(); }); });
+    connect(btnHome, &QPushButton::clicked, this, [this] { Guarded([this] { btnHomeClick(); }); });
+    connect(btnMenu, &QPushButton::clicked, this, [this] { Guarded([this] { btnMenuClick(); }); });
+
+    TController& controller = Controller();
+    controller.SetMainForm(this);
+    controller.Z8Mode = QFile::exists(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Z8.ini")));
+    setWindowTitle(MainCaption(controller.Z8Mode));
+
+    CreatePages();
+    controller.CurrentPage = FPages->Count() > 0 ? FPages->Items(0) : nullptr;
+
+    resize(730, 458);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TfmMain::~TfmMain()
+{
+    TController& controller = Controller();
+    controller.SetMainForm(nullptr);
+    controller.CurrentPage = nullptr;
+    FPages.reset();
+}
+
+void TfmMain::CreatePages()
+{
+    AddPage(new TfmConnectDevice);
+    AddPage(new TfmSearchDevice);
+    AddPage(new TfmSelectWorkType);
+    AddPage(new TfmSelectClientType);
+    AddPage(new TfmEnterSerial);
+    AddPage(new TfmOFDParams);
+    AddPage(new TfmUserParams);
+    AddPage(new TfmWorkMode);
+    AddPage(new TfmINN);
+    AddPage(new TfmFiscalizationBefore);
+    AddPage(new TfmFiscalizationInfo);
+    AddPage(new TfmSelectNetType);
+    AddPage(new TfmEthernetParams);
+    AddPage(new TfmRNDISParams);
+    AddPage(new TfmWiFiParams);
+    AddPage(new TfmCheckRNDIS);
+    AddPage(new TfmOFDExchangeState);
+    AddPage(new TfmFinalMessage);
+    AddPage(new TfmSelectPortType);
+    AddPage(new TfmTCPParams);
+    AddPage(new TfmCheckEthernet);
+    AddPage(new TfmBeforeCloseFN);
+    AddPage(new TfmFFD);
+    AddPage(new TfmCloseFN);
+    AddPage(new TfmKKTParamsZ8);
+    AddPage(new TfmOpenRegParamsZ8);
+    AddPage(new TFmCheckStatusBeforeCloseFN);
+    AddPage(new TfmRegParamsZ8);
+    AddPage(new TfmCalculationStateReport);
+    AddPage(new TFmCheckStatusBeforeRegistration);
+    AddPage(new TFmCheckStatusBeforeReRegistration);
+}
+
+void TfmMain::AddPage(TParamPage* page)
+{
+    page->SetOwner(FPages.get());
+    page->setParent(pnlSite);
+    page->hide();
+    pnlSite->layout()->addWidget(page);
+}
+
+void TfmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (FShown)
+        return;
+    FShown = true;
+    Controller().NextPageClass = &TfmSelectWorkType::staticMetaObject;
+    ShowPage(0);
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    FPages->CloseEvent();
+    QWidget::closeEvent(event);
+}
+
+void TfmMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    pnlButtons->move((width() - pnlButtons->width()) / 2,
+                     (pnlBottom->height() - pnlButtons->height()) / 2);
+}
+
+void TfmMain::keyPressEvent(QKeyEvent* event)
+{
+    // Enter that no control of the page took presses the default button, as in a dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Next();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfmMain::ShowPage(int index)
+{
+    EnableNext(true);
+    EnablePrev(true);
+    EnableHome(true);
+    EnableSettings(true);
+    if (index < 0 || index >= FPages->Count())
+        return;
+    if (index != FIndex) {
+        TParamPage* page = FPages->Items(index);
+        page->show();
+        pnlTop->setText(page->windowTitle());
+        if (FIndex >= 0 && FIndex < FPages->Count())
+            FPages->Items(FIndex)->hide();
+        FIndex = index;
+    }
+    btnPrev->setEnabled(index != 0);
+}
+
+void TfmMain::Next()
+{
+    if (btnNext->isEnabled())
+        btnNext->click();
+}
+
+void TfmMain::Prev()
+{
+    if (btnPrev->isEnabled())
+        btnPrev->click();
+}
+
+void TfmMain::Home()
+{
+    Controller().NextPageClass = &TfmSelectWorkType::staticMetaObject;
+    ShowPage(0);
+}
+
+void TfmMain::EnableNext(bool enable)
+{
+    if (btnNext->isEnabled() != enable)
+        btnNext->setEnabled(enable);
+}
+
+void TfmMain::EnablePrev(bool enable)
+{
+    if (btnPrev->isEnabled() != enable)
+        btnPrev->setEnabled(enable);
+}
+
+void TfmMain::EnableHome(bool enable)
+{
+    btnHome->setEnabled(enable);
+}
+
+void TfmMain::EnableSettings(bool enable)
+{
+    btnMenu->setEnabled(enable);
+}
+
+int TfmMain::IndexOfNextPage() const
+{
+    return qMax(0, FPages->PageIndexByClass(Controller().NextPageClass));
+}
+
+int TfmMain::IndexOfPrevPage() const
+{
+    const TParamPage* current = Controller().CurrentPage;
+    if (!current || !current->PrevPage)
+        return 0;
+    return qMax(0, FPages->IndexOf(current->PrevPage));
+}
+
+void TfmMain::btnNextClick()
+{
+    TController& controller = Controller();
+    TParamPage* remembered = controller.CurrentPage;
+    if (remembered)
+        remembered->Next();
+    const int index = IndexOfNextPage();
+    TParamPage* page = FPages->Items(index);
+    controller.CurrentPage = page;
+    page->PrevPage = remembered;
+    ShowPage(index);
+}
+
+void TfmMain::btnPrevClick()
+{
+    TController& controller = Controller();
+    if (controller.CurrentPage)
+        controller.CurrentPage->Prev();
+    const int index = IndexOfPrevPage();
+    controller.CurrentPage = FPages->Items(index);
+    ShowPage(index);
+}
+
+void TfmMain::btnHomeClick()
+{
+    TController& controller = Controller();
+    if (controller.CurrentPage)
+        controller.CurrentPage->Home();
+    Home();
+    controller.CurrentPage = FPages->Items(0);
+}
+
+void TfmMain::btnMenuClick()
+{
+}
+
+void TfmMain::Guarded(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace wizard

@@ -1,0 +1,67 @@
+#pragma once
+// The wizard's main window: a title strip, the page area that shows one page at a time, and
+// the buttons that move between pages.
+#include "wizard/ParamPage.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace wizard {
+
+class TfmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfmMain(QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    // Press "Далее >" / "< Назад", only while that button is enabled.
+    void Next();
+    void Prev();
+    // Back to page 0, with the work-type list as the class that follows.
+    void Home();
+    void EnableNext(bool enable);
+    void EnablePrev(bool enable);
+    void EnableHome(bool enable);
+    void EnableSettings(bool enable);
+
+    TParamPages& Pages() { return *FPages; }
+    int PageIndex() const { return FIndex; }
+    void ShowPage(int index);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreatePages();
+    void AddPage(TParamPage* page);
+    int IndexOfNextPage() const;
+    int IndexOfPrevPage() const;
+    void btnNextClick();
+    void btnPrevClick();
+    void btnHomeClick();
+    void btnMenuClick();
+    // Runs a button's work; an exception shows its message and leaves the window as it is.
+    void Guarded(const std::function<void()>& action);
+
+    QLabel* pnlTop;
+    QWidget* pnlSite;
+    QWidget* pnlBottom;
+    QPushButton* btnHome;
+    QPushButton* btnMenu;
+    QWidget* pnlButtons;
+    QPushButton* btnPrev;
+    QPushButton* btnNext;
+    int FIndex = -1;
+    std::unique_ptr<TParamPages> FPages;
+    bool FShown = false;
+};
+
+} // namespace wizard

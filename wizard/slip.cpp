@@ -1,0 +1,280 @@
+#include "wizard/slip.h"
+
+#include "common/BinUtils.h"
+
+#include <QLocale>
+#include <array>
+#include <utility>
+
+namespace wizard {
+
+namespace {
+
+struct TBitName {
+    int bit;
+    const char* name;
+};
+
+const TBitName ReasonCodeExNames[] = {
+    {0, "Замена фискального накопителя"},
+    {1, "Замена оператора фискальных данных"},
+    {2, "Изменение наименования пользователя контрольно-кассовой техники"},
+    {3, "Изменение адреса и (или) места установки (применения) контрольно-кассовой техники"},
+    {4, "Перевод ККТ из автономного режима в режим передачи данных"},
+    {5, "Перевод ККТ из режима передачи данных в автономный режим"},
+    {6, "Изменение версии модели ККТ"},
+    {7, "Изменение перечня систем налогообложения, применяемых при осуществлении расчетов"},
+    {8, "Изменение номера автоматического устройства для расчетов, в составе которого применяется ККТ"},
+    {9, "Перевод ККТ из автоматического режима в неавтоматический режим (осуществление расчетов кассиром)"},
+    {10, "Перевод ККТ из неавтоматического режима (осуществление расчетов кассиром) в автоматический режим"},
+    {11, "Перевод ККТ из режима, не позволяющего формировать БСО, в режим, позволяющий формировать БСО"},
+    {12, "Перевод ККТ из режима, позволяющего формировать БСО, в режим, не позволяющий формировать БСО"},
+    {13, "Перевод ККТ из режима расчетов в сети Интернет (позволяющего не печатать кассовый чек и БСО) в режим, позволяющий печатать кассовый чек и БСО"},
+    {14, "Перевод ККТ из режима, позволяющего печатать кассовый чек и БСО, в режим расчетов в сети Интернет (позволяющего не печатать кассовый чек и БСО)"},
+    {15, "Перевод ККТ из режима, позволяющего оказывать услуги платежного агента (субагента) или банковского платежного агента, в режим, не позволяющий оказывать услуги платежного агента (субагента) или банковского платежного агента"},
+    {16, "Перевод ККТ из режима, не позволяющего оказывать услуги платежного агента (субагента) или банковского платежного агента в режим, позволяющий оказывать услуги платежного агента (субагента) или банковского платежного агента"},
+    {17, "Перевод ККТ из режима, позволяющего применять ККТ при приеме ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению азартных игр, в режим, не позволяющий применять ККТ при приеме ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению азартных игр"},
+    {18, "Перевод ККТ из режима, не позволяющего применять ККТ при приеме ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению азартных игр, в режим, позволяющий применять ККТ при приеме ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению азартных игр"},
+    {19, "Перевод ККТ из режима, позволяющего применять ККТ при приеме денежных средств при реализации лотерейных билетов, электронных лотерейных билетов, приеме лотерейных ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению лотерей, в режим, не позволяющий применять ККТ при приеме денежных средств при реализации лотерейных билетов, электронных лотерейных билетов, приеме лотерейных ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению лотерей"},
+    {20, "Перевод ККТ из режима, не позволяющего применять ККТ при приеме денежных средств при реализации лотерейных билетов, электронных лотерейных билетов, приеме лотерейных ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению лотерей, в режим, позволяющий применять ККТ при приеме денежных средств при реализации лотерейных билетов, электронных лотерейных билетов, приеме лотерейных ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению лотерей"},
+    {21, "Изменение версии ФФД"},
+    {31, "Иные причины"},
+};
+
+const TBitName TaxSystemNames[] = {
+    {tsOSN, " [ОСН]"},
+    {tsUSNIncome, " [УСН доход]"},
+    {tsUSNIncomeMinusExpense, " [УСН доход минус расход]"},
+    {tsENVD, " [ЕНВД]"},
+    {tsESHN, " [ЕСХН]"},
+    {tsPSN, " [ПСН]"},
+};
+
+const TBitName WorkModeNames[] = {
+    {wmEncryption, " [Шифрование]"},
+    {wmAutonomous, " [Автономный режим]"},
+    {wmAutomatic, " [Автоматический режим]"},
+    {wmServices, " [Примен. в сф. услуг]"},
+    {wmBSO, " [Режим БСО]"},
+    {wmInternet, " [Примен. в Интернет]"},
+    {wmCatering, " [ККТ в общественном питании]"},
+    {wmWholesale, " [Оптовая торговля с организациями и ИП]"},
+};
+
+const TBitName WorkModeExNames[] = {
+    {wmxExcise, " [Продажа подакцизного товара]"},
+    {wmxGambling, " [Проведение азартных игр]"},
+    {wmxLottery, " [Проведение лотереи]"},
+    {wmxPrinterInAutomat, " [Установка принтера в автомате]"},
+    {wmxMarking, " [Торговля маркированными товарами]"},
+    {wmxPawnshop, " [Ломбардная деятельность]"},
+    {wmxInsurance, " [Страховая деятельность]"},
+    {wmxVendingMachine, " [ККТ с торговым автоматом]"},
+};
+
+const TBitName AgentNames[] = {
+    {agBankPaymentAgent, " [Банк. плат. агент]"},
+    {agBankPaymentSubagent, " [Банк. плат. субагент]"},
+    {agPaymentAgent, " [Плат. агент]"},
+    {agPaymentSubagent, " [Плат. субагент]"},
+    {agAttorney, " [Поверенный]"},
+    {agCommissionAgent, " [Комиссионер]"},
+    {agAgent, " [Агент]"},
+};
+
+// The locale's short date and long time; Qt's long time carries the zone, which the report
+// leaves out.
+QString FormatDateTime(const QDateTime& value)
+{
+    const QLocale locale;
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    return locale.toString(value.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(value.time(), timeFormat.trimmed());
+}
+
+void AddReasonCodesEx(TSlip& slip, quint32 codes)
+{
+    slip.AddStr(QStringLiteral("Расширенные коды причин изменения сведений о ККТ:"));
+    for (const TBitName& item : ReasonCodeExNames) {
+        if (TestBit(codes, item.bit))
+            slip.AddStr(QStringLiteral("  %1 [%2]").arg(item.bit).arg(QString::fromUtf8(item.name)));
+    }
+}
+
+template <size_t N>
+void AddBitLines(TSlip& slip, quint8 value, const TBitName (&names)[N])
+{
+    for (const TBitName& item : names) {
+        if (TestBit(value, item.bit))
+            slip.AddStr(QString::fromUtf8(item.name));
+    }
+}
+
+// Digit sum check over the first count digits, weights taken from the end of the list.
+int INNCheckDigit(const QString& inn, int count)
+{
+    static const std::array<int, 11> weights = {3, 7, 2, 4, 10, 3, 5, 9, 4, 6, 8};
+    const int first = int(weights.size()) - count;
+    int sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += inn.at(i).digitValue() * weights[first + i];
+    return sum % 11 % 10;
+}
+
+} // namespace
+
+TSlip::TSlip(int width)
+    : FWidth(width)
+{
+}
+
+void TSlip::Clear()
+{
+    FLines.clear();
+}
+
+void TSlip::AddStr(const QString& text, bool centered)
+{
+    const int width = qMax(1, FWidth);
+    if (centered) {
+        FLines.append(QString(qMax(0, (width - int(text.size())) / 2), QLatin1Char(' ')) + text);
+        return;
+    }
+    for (qsizetype pos = 0; pos < text.size(); pos += width)
+        FLines.append(text.mid(pos, width));
+}
+
+void TSlip::AddPair(const QString& label, const QString& value)
+{
+    if (!FRightAligned) {
+        AddPair2(label, value);
+        return;
+    }
+    const int blanks = qMax(1, FWidth - int(label.size()) - int(value.size()));
+    AddStr(label + QString(blanks, QLatin1Char(' ')) + value);
+}
+
+void TSlip::AddPair2(const QString& label, const QString& value)
+{
+    const int blanks = qMax(0, FWidth2 - int(label.size()));
+    FLines.append(label + QString(blanks, QLatin1Char(' ')) + QStringLiteral(": ") + value);
+}
+
+void AddRegistrationReport(TSlip& slip, const TRegParams& params, bool withDocData)
+{
+    if (withDocData) {
+        slip.AddStr(QStringLiteral("ОТЧЕТ О РЕГИСТРАЦИИ"), true);
+        slip.AddPair(QStringLiteral("Дата, Время:"), FormatDateTime(params.DateTime));
+        slip.AddPair(QStringLiteral("Номер ФД:"), QString::number(params.DocNumber));
+        slip.AddPair(QStringLiteral("ФПД:"), params.FiscalSign);
+    }
+    slip.AddPair(QStringLiteral("РНМ ККТ:"), params.RNM);
+    slip.AddPair(QStringLiteral("ЗН ККТ:"), params.KKTSerial);
+    slip.AddPair(QStringLiteral("ЗН ФН:"), params.FNSerial);
+    slip.AddPair(QStringLiteral("Пользователь:"), params.User);
+    slip.AddPair(QStringLiteral("ИНН пользователя:"), params.INN);
+    slip.AddPair(QStringLiteral("Кассир:"), params.Cashier);
+    if (!params.CashierINN.isEmpty())
+        slip.AddPair(QStringLiteral("ИНН кассира:"), params.CashierINN);
+    slip.AddPair(QStringLiteral("Адрес расчета:"), params.Address);
+    slip.AddPair(QStringLiteral("Место расчета:"), params.PayPlace);
+    slip.AddPair(QStringLiteral("E-mail отправит.:"), params.SenderEmail);
+    slip.AddPair(QStringLiteral("Сайт налог. органа:"), params.TaxOfficeURL);
+    slip.AddPair(QStringLiteral("Версия ФФД:"), FFDName(params.FFD));
+
+    if (!params.FirstTime && !params.NewFN)
+        slip.AddPair(QStringLiteral("Причина перерегистр.:"), ReasonCodeName(params.ReasonCode));
+    if (!params.FirstTime && params.FFD > ffd11)
+        AddReasonCodesEx(slip, params.ReasonCodesEx);
+
+    slip.AddPair(QStringLiteral("Имя ОФД:"), params.OFDName);
+    slip.AddPair(QStringLiteral("ИНН ОФД:"), params.OFDINN);
+    if (!params.OFDUrl.isEmpty())
+        slip.AddPair(QStringLiteral("Сайт ОФД:"), params.OFDUrl);
+    slip.AddPair(QStringLiteral("Сервер ОФД:"), params.OFDServer);
+    slip.AddPair(QStringLiteral("Порт ОФД:"), QString::number(params.OFDPort));
+    if (params.FFD == ffd12) {
+        slip.AddPair(QStringLiteral("Сервер КМ:"), params.ServerKM);
+        slip.AddPair(QStringLiteral("Порт КМ:"), QString::number(params.PortKM));
+    }
+
+    slip.AddStr(QStringLiteral("Системы налогообложения"));
+    AddBitLines(slip, params.TaxSystem, TaxSystemNames);
+
+    slip.AddStr(QStringLiteral("Режим работы"));
+    for (const TBitName& item : WorkModeNames) {
+        if (!TestBit(params.WorkMode, item.bit))
+            continue;
+        slip.AddStr(QString::fromUtf8(item.name));
+        if (item.bit == wmAutomatic)
+            slip.AddPair(QStringLiteral(" Номер автомата"), params.AutomatNumber);
+    }
+    AddBitLines(slip, params.WorkModeEx, WorkModeExNames);
+
+    slip.AddStr(QStringLiteral("Признак агента"));
+    if (params.Agent == 0)
+        slip.AddStr(QStringLiteral(" Нет"));
+    else
+        AddBitLines(slip, params.Agent, AgentNames);
+}
+
+QString ReasonCodeName(int code)
+{
+    switch (code) {
+    case 1: return QStringLiteral("Замена ФН");
+    case 2: return QStringLiteral("Замена ОФД");
+    case 3: return QStringLiteral("Изменение реквизитов");
+    case 4: return QStringLiteral("Изменение настроек ККТ");
+    default: return {};
+    }
+}
+
+QString FFDName(int ffd)
+{
+    switch (ffd) {
+    case ffd10Beta: return QStringLiteral("ФФД 1.0 beta");
+    case ffd10New: return QStringLiteral("ФФД 1.0 new");
+    case ffd105: return QStringLiteral("ФФД 1.05");
+    case ffd11: return QStringLiteral("ФФД 1.1");
+    case ffd12: return QStringLiteral("ФФД 1.2");
+    default: return {};
+    }
+}
+
+QString ReasonCodeExName(int bit)
+{
+    for (const TBitName& item : ReasonCodeExNames) {
+        if (item.bit == bit)
+            return QString::fromUtf8(item.name);
+    }
+    return {};
+}
+
+bool IsValidINN(const QString& inn)
+{
+    for (const QChar c : inn) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    const auto digit = [&inn](int index) { return inn.at(index).digitValue(); };
+    if (inn.size() == 10)
+        return digit(9) == INNCheckDigit(inn, 9);
+    if (inn.size() == 12)
+        return digit(10) == INNCheckDigit(inn, 10) && digit(11) == INNCheckDigit(inn, 11);
+    return false;
+}
+
+int CompareVersion(quint32 major, quint32 minor, quint32 release, quint32 build,
+                   quint32 refMajor, quint32 refMinor, quint32 refRelease, quint32 refBuild)
+{
+    const std::array<std::pair<quint32, quint32>, 4> parts = {{
+        {major, refMajor}, {minor, refMinor}, {release, refRelease}, {build, refBuild}}};
+    for (const auto& [value, reference] : parts) {
+        if (value != reference)
+            return value < reference ? -1 : 1;
+    }
+    return 0;
+}
+
+} // namespace wizard

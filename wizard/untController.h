@@ -1,0 +1,160 @@
+#pragma once
+// The wizard's shared state: where "Далее >" leads, how the device is connected, and the
+// registration parameters that the pages collect step by step.
+#include <QDateTime>
+#include <QMetaObject>
+#include <QString>
+#include <QtGlobal>
+
+namespace wizard {
+
+class TParamPage;
+class TfmMain;
+
+// A page class is named by its meta-object, so that "of this class or derived from it" is a
+// question the meta-object answers.
+using TParamPageClass = const QMetaObject*;
+
+// Bits of TRegParams::TaxSystem.
+enum TaxSystemBit : int {
+    tsOSN = 0,
+    tsUSNIncome = 1,
+    tsUSNIncomeMinusExpense = 2,
+    tsENVD = 3,
+    tsESHN = 4,
+    tsPSN = 5,
+};
+
+// Bits of TRegParams::WorkMode.
+enum WorkModeBit : int {
+    wmEncryption = 0,
+    wmAutonomous = 1,
+    wmAutomatic = 2,
+    wmServices = 3,
+    wmBSO = 4,
+    wmInternet = 5,
+    wmCatering = 6,
+    wmWholesale = 7,
+};
+
+// Bits of TRegParams::WorkModeEx.
+enum WorkModeExBit : int {
+    wmxExcise = 0,
+    wmxGambling = 1,
+    wmxLottery = 2,
+    wmxPrinterInAutomat = 3,
+    wmxMarking = 4,
+    wmxPawnshop = 5,
+    wmxInsurance = 6,
+    wmxVendingMachine = 7,
+};
+
+// Bits of TRegParams::Agent.
+enum AgentBit : int {
+    agBankPaymentAgent = 0,
+    agBankPaymentSubagent = 1,
+    agPaymentAgent = 2,
+    agPaymentSubagent = 3,
+    agAttorney = 4,
+    agCommissionAgent = 5,
+    agAgent = 6,
+};
+
+// FFD codes of TRegParams::FFD.
+enum FFDCode : int {
+    ffd10Beta = 0,
+    ffd10New = 1,
+    ffd105 = 2,
+    ffd11 = 3,
+    ffd12 = 4,
+};
+
+struct TRegParams {
+    bool FirstTime = false;
+    bool OFDEnabled = false;
+    bool NewFN = false;
+    QString INN;
+    QString RNM;
+    QString User;
+    QString Cashier;
+    QString Address;
+    quint8 TaxSystem = 0;
+    quint8 Agent = 0;
+    quint8 WorkMode = 0;
+    quint8 WorkModeEx = 0;
+    QString AutomatNumber;
+    int ReasonCode = 0;
+    int FFD = 0;
+    QString TaxOfficeURL;
+    QString SenderEmail;
+    QString PayPlace;
+    QString OFDName;
+    QString OFDUrl;
+    QString OFDINN;
+    QString OFDServer;
+    int OFDPort = 0;
+    QString CashierINN;
+    QString Z8FactoryCode;
+    int DocType = 0;
+    bool PrinterInAutomat = false;
+    QString FNSerial;
+    QString KKTSerial;
+    QDateTime DateTime;
+    int DocNumber = 0;
+    QString FiscalSign;
+    QString VersionKKT;
+    bool LotterySign = false;
+    bool GameSign = false;
+    bool ExciseSign = false;
+    bool DeliveryTradeSign = false;
+    bool PayTerminalSign = false;
+    quint32 ReasonCodesEx = 0;
+    QString ServerKM;
+    int PortKM = 0;
+};
+
+// The kinds of work the work-type page offers that change the registration flags.
+enum class TRegistrationKind { NewDevice, KeepFN, ReplaceFN };
+
+class TController {
+public:
+    TParamPageClass NextPageClass = nullptr;
+    TParamPage* CurrentPage = nullptr;
+    bool IsOFDSettingMode = false;
+    QString IP;
+    bool DHCP = false;
+    int TCPPort = 0;
+    QString KKTName;
+    QString KKTSN;
+    bool Yur = false;
+    bool IsRNDIS = false;
+    int NetType = 0;
+    bool IsComConnection = false;
+    TRegParams RegParams;
+    bool Z8Mode = false;
+
+    // Empties what a new run of the wizard must enter again; the flags, serial numbers and
+    // document data stay.
+    void ClearRegParams();
+    // Sets FirstTime and NewFN together, so that no flag of an earlier run survives the choice.
+    void SetRegistrationKind(TRegistrationKind kind);
+
+    // The main window registers itself; without one the calls below do nothing.
+    void SetMainForm(TfmMain* form) { FMainForm = form; }
+    void Next();
+    void Prev();
+    void Home();
+    void EnableNext(bool enable);
+    void EnablePrev(bool enable);
+    void EnableHome(bool enable);
+    void EnableSettings(bool enable);
+    TParamPage* FindPageByClass(TParamPageClass pageClass) const;
+
+private:
+    TfmMain* FMainForm = nullptr;
+};
+
+// The single controller, created on first use and kept until the process ends.
+TController& Controller();
+
+} // namespace wizard
