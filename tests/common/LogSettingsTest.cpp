@@ -1,0 +1,65 @@
+#include "common/LogFile.h"
+#include "common/LogSettings.h"
+#include "platform/Registry.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Key = "\\SOFTWARE\\Veldar\\LogSettingsTest\\Log";
+
+class LogSettingsTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        platform::TRegistry().DeleteKey(Key);
+        GlobalLogger().SetEnabled(false);
+        GlobalLogger().SetFileName("");
+    }
+};
+
+TEST_F(LogSettingsTest, MissingKeyIsCreatedSwitchedOff)
+{
+    GlobalLogger().SetEnabled(true);
+    ApplyLogSettings(Key, "Prog");
+    EXPECT_FALSE(GlobalLogger().Enabled());
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(Key));
+    EXPECT_EQ(reg.ReadInteger("Enabled"), 0);
+    EXPECT_EQ(reg.ReadString("FileName"), DefaultLogFileName("Prog"));
+    EXPECT_TRUE(DefaultLogFileName("Prog").endsWith("/Veldar/Prog/Logs/Prog.log"));
+}
+
+TEST_F(LogSettingsTest, EnabledKeySwitchesTheWriterOn)
+{
+    QTemporaryDir dir;
+    {
+        platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(Key, true));
+        reg.WriteInteger("Enabled", 1);
+        reg.WriteString("FileName", dir.filePath("a/b/prog.log"));
+        reg.WriteInteger("MaxFileSize", 2);
+        reg.WriteInteger("MaxFileCount", 3);
+    }
+    ApplyLogSettings(Key, "Prog");
+    EXPECT_TRUE(GlobalLogger().Enabled());
+    EXPECT_EQ(GlobalLogger().FileName(), dir.filePath("a/b/prog.log"));
+    EXPECT_EQ(GlobalLogger().MaxFileSize(), 2);
+    EXPECT_EQ(GlobalLogger().MaxFileCount(), 3);
+    GlobalLogger().Info("x");
+    EXPECT_TRUE(QFile::exists(dir.filePath("a/b/prog.log"))) << "deep folders are created";
+}
+
+TEST_F(LogSettingsTest, ValueOfAnotherTypeLeavesLoggingOff)
+{
+    {
+        platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(Key, true));
+        reg.WriteString("Enabled", "yes");
+    }
+    ApplyLogSettings(Key, "Prog");
+    EXPECT_FALSE(GlobalLogger().Enabled());
+}
+
+} // namespace
