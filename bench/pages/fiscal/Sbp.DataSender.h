@@ -1,0 +1,35 @@
+#pragma once
+// One HTTPS exchange with the payment service, logged at debug level. Certificates are always
+// verified against the process's trusted authorities.
+#include "common/untLogger.h"
+
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QString>
+
+class TDataSender {
+public:
+    // Transport failures (no connection, TLS refusal, timeout) raise; any HTTP answer does not.
+    void Get(const QString& url);
+    // The JSON object is sent as the body with the JSON content type.
+    void Post(const QString& url, const QJsonObject& json);
+
+    int StatusCode() const { return FStatusCode; }
+    QString StatusText() const { return FStatusText; }
+    // The answer body as text.
+    QString JSONText() const { return FJSONText; }
+
+    static constexpr int TransferTimeoutMs = 30000;
+
+private:
+    void Execute(const QString& url, const QByteArray* body);
+
+    TLogger FLogger{QStringLiteral("TDataSender")};
+    QNetworkAccessManager FClient;
+    int FStatusCode = 0;
+    QString FStatusText;
+    QString FJSONText;
+};
+
+// The values of the members "Password" and "token" (any letter case) replaced by asterisks.
+QString MaskJsonSecrets(const QString& json);
