@@ -1,4 +1,5 @@
 #include "server/ComPort.h"
+#include "common/BaudRates.h"
 #include "platform/PortMap.h"
 #include "platform/Registry.h"
 #include "server/DriverError.h"
@@ -40,12 +41,6 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline)
 }
 
 } // namespace
-
-int IntToBaudRate(int code)
-{
-    static const int rates[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
-    return code >= 0 && code < int(std::size(rates)) ? rates[code] : 4800;
-}
 
 TComPort::TComPort(TConnectionParams& params) : FParams(params) {}
 
@@ -106,7 +101,7 @@ void TComPort::ApplyLineSettings()
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    const speed_t speed = SpeedOf(IntToBaudRate(int(FParams.BaudRate)));
+    const speed_t speed = SpeedOf(::IntToBaudRate(int(FParams.BaudRate)));
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
     if (::tcsetattr(FHandle, TCSANOW, &tio) != 0)

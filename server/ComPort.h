@@ -10,9 +10,6 @@
 
 namespace server {
 
-// Bits per second of a baud-rate index; any index outside 0..9 gives 4800.
-int IntToBaudRate(int code);
-
 class TComPort : public ISerialPort {
 public:
     // The parameters belong to the shared port and outlive this object.

@@ -1,0 +1,335 @@
+#include "server/PrinterPort.h"
+#include "server/ComPort.h"
+#include "server/DriverError.h"
+#include "server/PrinterProtocolFactory.h"
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace server {
+
+namespace {
+
+std::atomic<int> lastPortID{0};
+
+QByteArray PasswordCommand(quint8 code, int password)
+{
+    QByteArray command(1, char(code));
+    for (int i = 0; i < 4; ++i)
+        command.append(char((quint32(password) >> (8 * i)) & 0xFF));
+    return command;
+}
+
+std::mutex listHolderLock;
+std::weak_ptr<TPrinterPorts> listInstance;
+
+} // namespace
+
+TPrinterPort::TPrinterPort(TPrinterPorts* owner, int portNumber, quint32 protocolType)
+    : FID(++lastPortID), FTimer(std::make_unique<TTimer>()), FOwner(owner), FPortNumber(portNumber)
+{
+    FParams.ComNumber = quint32(portNumber);
+    FParams.ProtocolType = protocolType;
+    FPort = std::make_shared<TComPort>(FParams);
+    FProtocol = ProtocolFactory(protocolType).Instance(FPort, FParams);
+    FTimer->SetOnTimer([this](TTimer*) { TimerTick(); });
+    ConfigureTimer();
+}
+
+TPrinterPort::~TPrinterPort() { Shutdown(); }
+
+void TPrinterPort::Shutdown()
+{
+    FTimer.reset();
+    std::lock_guard guard(FCS);
+    FPort->Close();
+}
+
+void TPrinterPort::ConfigureTimer()
+{
+    const TServerParams params = GetServerParams();
+    FTimer->SetEnabled(params.AutoPortClose);
+    FTimer->SetInterval(params.CloseTimeout);
+}
+
+void TPrinterPort::RestartTimer()
+{
+    FTimer->SetEnabled(false);
+    ConfigureTimer();
+}
+
+TLockerRec TPrinterPort::Locker() const
+{
+    std::lock_guard guard(FOwner->FCS);
+    return TLockerRec{FLockerID, FAppPID, FAppName, FCompName};
+}
+
+bool TPrinterPort::Locked() const
+{
+    std::lock_guard guard(FOwner->FCS);
+    return FLocked;
+}
+
+int TPrinterPort::LockerID() const
+{
+    std::lock_guard guard(FOwner->FCS);
+    return FLockerID;
+}
+
+bool TPrinterPort::CheckOpened() const
+{
+    std::lock_guard guard(FOwner->FCS);
+    return FCheckOpened;
+}
+
+bool TPrinterPort::Opened() const
+{
+    std::lock_guard guard(FCS);
+    return FPort->GetOpened();
+}
+
+bool TPrinterPort::LockPort(const TLockerRec& locker)
+{
+    std::lock_guard guard(FOwner->FCS);
+    if (FLocked && FLockerID != locker.ID)
+        return false;
+    RestartTimer();
+    FLocked = true;
+    FLockerID = locker.ID;
+    FAppPID = locker.AppPID;
+    FAppName = locker.AppName;
+    FCompName = locker.CompName;
+    if (!FRemoved)
+        FOwner->Announce(this, ctChange);
+    return true;
+}
+
+bool TPrinterPort::UnlockPort(int clientID)
+{
+    std::lock_guard guard(FOwner->FCS);
+    if (clientID != 0 && clientID != FLockerID)
+        return false;
+    FLockerID = 0;
+    FLocked = false;
+    if (!FRemoved)
+        FOwner->Announce(this, ctChange);
+    return true;
+}
+
+void TPrinterPort::OpenCheck(int password)
+{
+    std::lock_guard guard(FOwner->FCS);
+    FPassword = password;
+    FCheckOpened = true;
+}
+
+void TPrinterPort::CloseCheck()
+{
+    std::lock_guard guard(FOwner->FCS);
+    FCheckOpened = false;
+}
+
+void TPrinterPort::OpenPort(int clientID)
+{
+    {
+        std::lock_guard guard(FOwner->FCS);
+        if (LockedBy(clientID))
+            RestartTimer();
+    }
+    {
+        std::lock_guard guard(FCS);
+        FPort->Open();
+    }
+    FTimer->SetEnabled(GetServerParams().AutoPortClose);
+}
+
+void TPrinterPort::ClosePort(int clientID)
+{
+    {
+        std::lock_guard guard(FOwner->FCS);
+        if (LockedBy(clientID))
+            RestartTimer();
+    }
+    {
+        std::lock_guard guard(FCS);
+        FPort->Close();
+    }
+    FTimer->SetEnabled(false);
+}
+
+void TPrinterPort::SendData(quint32 cmdTimeout, const QByteArray& data)
+{
+    RestartTimer();
+    FCommand.Timeout = cmdTimeout;
+    FCommand.Command = data;
+    FCommand.Code = data.isEmpty() ? 0 : quint8(data[0]);
+    FProtocol->Send(FCommand);
+}
+
+int TPrinterPort::ResultCode() const
+{
+    const QByteArray& answer = FCommand.Answer;
+    const bool extended = !answer.isEmpty() && quint8(answer[0]) == 0xFF;
+    if (answer.size() >= 3)
+        return extended ? quint8(answer[2]) : 0;
+    if (answer.size() == 2)
+        return extended ? 0 : quint8(answer[1]);
+    return 0;
+}
+
+bool TPrinterPort::SendInternal(const QByteArray& command)
+{
+    FCommand.Command = command;
+    FCommand.Code = quint8(command[0]);
+    FCommand.Timeout = InternalCommandTimeout;
+    FProtocol->Send(FCommand);
+    const QByteArray& answer = FCommand.Answer;
+    if (answer.size() < 2)
+        RaiseNoConnection();
+    int answerCode, errorCode;
+    if (quint8(answer[0]) == 0xFF) {
+        answerCode = quint8(answer[0]) | (quint8(answer[1]) << 8);
+        errorCode = answer.size() > 2 ? quint8(answer[2]) : 0;
+    } else {
+        answerCode = quint8(answer[0]);
+        errorCode = quint8(answer[1]);
+    }
+    if (errorCode != 0)
+        return false;
+    if (answerCode == 0x11) {
+        const QByteArray status = answer.mid(2, int(sizeof(TStatusRec)));
+        std::memcpy(&FStatus, status.constData(), size_t(status.size()));
+    }
+    return true;
+}
+
+void TPrinterPort::TimerTick()
+{
+    const TServerParams params = GetServerParams();
+    if (params.AutoRecCancel) {
+        bool checkOpened;
+        int password;
+        {
+            std::lock_guard guard(FOwner->FCS);
+            checkOpened = FCheckOpened;
+            password = FPassword;
+        }
+        bool cancelled = false;
+        if (checkOpened) {
+            std::lock_guard guard(FCS);
+            try {
+                if (FPort->GetOpened() && SendInternal(PasswordCommand(0x11, password))
+                    && (FStatus.ModeFr & 0x0F) == ModeDocumentOpen) {
+                    SendInternal(PasswordCommand(0x88, password));
+                    cancelled = true;
+                }
+            } catch (const std::exception&) {
+            }
+        }
+        if (cancelled) {
+            std::lock_guard guard(FOwner->FCS);
+            FCheckOpened = false;
+        }
+    }
+    if (params.AutoPortClose)
+        UnlockPort(0);
+}
+
+void TPrinterPorts::UpdateTimers()
+{
+    std::lock_guard guard(FCS);
+    for (const auto& port : FList)
+        port->ConfigureTimer();
+}
+
+TPrinterPortPtr TPrinterPorts::ItemByID(int id) const
+{
+    std::lock_guard guard(FCS);
+    auto it = std::find_if(FList.begin(), FList.end(), [id](const TPrinterPortPtr& p) { return p->ID() == id; });
+    return it == FList.end() ? nullptr : *it;
+}
+
+TPrinterPortPtr TPrinterPorts::ItemByPortNumber(int value) const
+{
+    std::lock_guard guard(FCS);
+    auto it = std::find_if(FList.begin(), FList.end(),
+                           [value](const TPrinterPortPtr& p) { return p->PortNumber() == value; });
+    return it == FList.end() ? nullptr : *it;
+}
+
+TPrinterPortPtr TPrinterPorts::Items(int index) const
+{
+    std::lock_guard guard(FCS);
+    return index >= 0 && index < int(FList.size()) ? FList[size_t(index)] : nullptr;
+}
+
+int TPrinterPorts::Count() const
+{
+    std::lock_guard guard(FCS);
+    return int(FList.size());
+}
+
+void TPrinterPorts::SetOnChange(TListEvent<TPrinterPort> handler)
+{
+    std::lock_guard guard(FCS);
+    FOnChange = std::move(handler);
+}
+
+void TPrinterPorts::Announce(TPrinterPort* port, TChangeType change) const
+{
+    if (FOnChange)
+        FOnChange(port, change);
+}
+
+TPrinterPortPtr TPrinterPorts::Add(int portNumber, quint32 protocolType)
+{
+    std::lock_guard guard(FCS);
+    auto port = std::make_shared<TPrinterPort>(this, portNumber, protocolType);
+    FList.push_back(port);
+    Announce(port.get(), ctInsert);
+    return port;
+}
+
+void TPrinterPorts::Remove(const TPrinterPortPtr& port)
+{
+    std::lock_guard guard(FCS);
+    Announce(port.get(), ctRemove);
+    port->FRemoved = true;
+    FList.erase(std::remove(FList.begin(), FList.end(), port), FList.end());
+}
+
+TPrinterPortsLink::TPrinterPortsLink()
+{
+    std::lock_guard guard(listHolderLock);
+    FPorts = listInstance.lock();
+    if (!FPorts) {
+        FPorts = std::make_shared<TPrinterPorts>();
+        listInstance = FPorts;
+    }
+}
+
+TPrinterPortLink::TPrinterPortLink(int portNumber, quint32 protocolType)
+{
+    TPrinterPorts& ports = FPortsLink.Ports();
+    std::lock_guard guard(ports.FCS);
+    FOwner = ports.ItemByPortNumber(portNumber);
+    if (!FOwner)
+        FOwner = ports.Add(portNumber, protocolType);
+    ++FOwner->FLinks;
+}
+
+TPrinterPortLink::~TPrinterPortLink()
+{
+    TPrinterPorts& ports = FPortsLink.Ports();
+    bool last;
+    {
+        std::lock_guard guard(ports.FCS);
+        last = --FOwner->FLinks == 0;
+        if (last)
+            ports.Remove(FOwner);
+    }
+    if (last)
+        FOwner->Shutdown();
+}
+
+} // namespace server
