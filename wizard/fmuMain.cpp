@@ -32,6 +32,7 @@
 #include "wizard/untController.h"
 
 #include "Version.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,7 +41,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -341,7 +341,7 @@ void TfmMain::Guarded(const std::function<void()>& action)
     try {
         action();
     } catch (const std::exception& error) {
-        QMessageBox::critical(this, QApplication::applicationName(), QString::fromUtf8(error.what()));
+        platform::ShowError(this, QString::fromUtf8(error.what()));
     }
 }
 

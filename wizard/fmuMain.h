@@ -29,6 +29,8 @@ public:
     void EnableHome(bool enable);
     void EnableSettings(bool enable);
 
+    // Appends a page to the list, docked in the page area and hidden until shown.
+    void AddPage(TParamPage* page);
     TParamPages& Pages() { return *FPages; }
     int PageIndex() const { return FIndex; }
     void ShowPage(int index);
@@ -41,7 +43,6 @@ protected:
 
 private:
     void CreatePages();
-    void AddPage(TParamPage* page);
     int IndexOfNextPage() const;
     int IndexOfPrevPage() const;
     void btnNextClick();

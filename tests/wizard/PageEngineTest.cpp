@@ -1,0 +1,232 @@
+#include "ProbePages.h"
+#include "tests/fixtures/ScriptedDialogs.h"
+#include "wizard/fmuCheckStatus.h"
+#include "wizard/fmuConnectDevice.h"
+#include "wizard/fmuMain.h"
+#include "wizard/fmuSelectWorkType.h"
+#include "wizard/untController.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace wizard;
+
+namespace {
+
+class PageEngineTest : public ::testing::Test {
+protected:
+    PageEngineTest()
+    {
+        form.AddPage(a);
+        form.AddPage(b);
+        form.show();
+    }
+
+    QPushButton* Button(const char* name) { return form.findChild<QPushButton*>(name); }
+    QString Title() { return form.findChild<QLabel*>("pnlTop")->text(); }
+    void GoTo(TParamPage* page)
+    {
+        Controller().CurrentPage = page;
+        form.ShowPage(page->Index());
+    }
+    void Press(const char* name) { Button(name)->click(); }
+
+    ScriptedDialogs dialogs;
+    TfmMain form;
+    TProbePageA* a = new TProbePageA;
+    TProbePageB* b = new TProbePageB;
+};
+
+TEST_F(PageEngineTest, StartsOnTheConnectPageWithBackDisabled)
+{
+    EXPECT_EQ(form.PageIndex(), 0);
+    EXPECT_EQ(Title(), "Подключите устройство");
+    EXPECT_TRUE(form.Pages().Items(0)->isVisible());
+    EXPECT_FALSE(Button("btnPrev")->isEnabled());
+    EXPECT_TRUE(Button("btnNext")->isEnabled());
+    EXPECT_EQ(Controller().CurrentPage, form.Pages().Items(0));
+    EXPECT_EQ(Controller().NextPageClass, &TfmSelectWorkType::staticMetaObject);
+    EXPECT_TRUE(form.windowTitle().startsWith("Mervalo ")) << form.windowTitle().toStdString();
+}
+
+TEST_F(PageEngineTest, PagesInTheirOrderWithTheirCaptions)
+{
+    const char* const expected[][2] = {
+        {"TfmConnectDevice", "Подключите устройство"},
+        {"TfmSearchDevice", "Поиск устройств"},
+        {"TfmSelectWorkType", "Выберите тип работы"},
+        {"TfmSelectClientType", "Выберите тип работы"},
+        {"TfmEnterSerial", "Введите заводской номер"},
+        {"TfmOFDParams", "Настройки ОФД"},
+        {"TfmUserParams", "Настройки места установки ККТ"},
+        {"TfmWorkMode", "Тип налогообложения и режим работы ККТ"},
+        {"TfmINN", "Введите ИНН и РНМ ККТ"},
+        {"TfmFiscalizationBefore", "Регистрация ККТ"},
+        {"TfmFiscalizationInfo", "Печать чека о фискализации"},
+        {"TfmSelectNetType", "Выберите тип подключения к ОФД"},
+        {"TfmEthernetParams", "Параметры Ethernet"},
+        {"TfmRNDISParams", "Настройки подключения RNDIS"},
+        {"TfmWiFiParams", "Настройки подключения WiFi"},
+        {"TfmCheckRNDIS", "Проверка связи по RNDIS"},
+        {"TfmOFDExchangeState", "Проверка отправки данных в ОФД"},
+        {"TfmFinalMessage", "Завершение"},
+        {"TfmSelectPortType", "Выберите тип подключения к ККТ"},
+        {"TfmTCPParams", "Параметры подключения по TCP"},
+        {"TfmCheckEthernet", "Проверка связи по Ethernet"},
+        {"TfmBeforeCloseFN", "Закрытие архива ФН"},
+        {"TfmFFD", "Версия ФФД"},
+        {"TfmCloseFN", "Закрытие архива ФН"},
+        {"TfmKKTParamsZ8", "Сохранить параметры ФР (Z8)"},
+        {"TfmOpenRegParamsZ8", "Открыть файл с парметрами (Z8)"},
+        {"TFmCheckStatusBeforeCloseFN", "Проверка состояния"},
+        {"TfmRegParamsZ8", "Параметры регистрации (Z8)"},
+        {"TfmCalculationStateReport", "Отчет о текущем состоянии расчетов"},
+        {"TFmCheckStatusBeforeRegistration", "Проверка состояния"},
+        {"TFmCheckStatusBeforeReRegistration", "Проверка состояния"},
+        {"TProbePageA", "Страница A"},
+        {"TProbePageB", "Страница B"},
+    };
+    ASSERT_EQ(form.Pages().Count(), int(std::size(expected)));
+    for (int i = 0; i < form.Pages().Count(); ++i) {
+        const TParamPage* page = form.Pages().Items(i);
+        EXPECT_EQ(QString(page->metaObject()->className()).section("::", -1), expected[i][0]) << i;
+        EXPECT_EQ(page->windowTitle(), expected[i][1]) << i;
+        EXPECT_EQ(page->Index(), i);
+        EXPECT_EQ(page->isVisible(), i == 0) << i;
+    }
+}
+
+TEST_F(PageEngineTest, RefusingNextKeepsThePageAndShowsTheMessage)
+{
+    GoTo(a);
+    a->OnNext = [] { throw std::runtime_error("Ошибка 1, Нет связи"); };
+    Press("btnNext");
+    EXPECT_EQ(a->NextCalls, 1);
+    EXPECT_EQ(form.PageIndex(), a->Index());
+    EXPECT_EQ(Controller().CurrentPage, a);
+    EXPECT_EQ(Title(), "Страница A");
+    ASSERT_EQ(dialogs.MessageTexts(), QStringList{"Ошибка 1, Нет связи"});
+    EXPECT_EQ(dialogs.Last().Icon, QMessageBox::Critical);
+}
+
+TEST_F(PageEngineTest, BackRetracesTheForwardPath)
+{
+    GoTo(a);
+    a->OnNext = [] { Controller().NextPageClass = &TProbePageB::staticMetaObject; };
+    Press("btnNext");
+    EXPECT_EQ(form.PageIndex(), b->Index());
+    EXPECT_EQ(Title(), "Страница B");
+    EXPECT_EQ(b->PrevPage, a);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(a->isVisible());
+
+    Press("btnPrev");
+    EXPECT_EQ(b->PrevCalls, 1);
+    EXPECT_EQ(form.PageIndex(), a->Index());
+    EXPECT_EQ(Controller().CurrentPage, a);
+    EXPECT_TRUE(Button("btnPrev")->isEnabled());
+    EXPECT_EQ(b->PrevPage, a);
+}
+
+TEST_F(PageEngineTest, NextClassWithoutAPageLeadsToPageZero)
+{
+    for (TParamPageClass target : {&TUnlistedPage::staticMetaObject, TParamPageClass(nullptr)}) {
+        GoTo(a);
+        a->OnNext = [target] { Controller().NextPageClass = target; };
+        Press("btnNext");
+        EXPECT_EQ(form.PageIndex(), 0);
+        EXPECT_EQ(Controller().CurrentPage, form.Pages().Items(0));
+        EXPECT_FALSE(Button("btnPrev")->isEnabled());
+        EXPECT_EQ(form.Pages().Items(0)->PrevPage, a);
+    }
+}
+
+TEST_F(PageEngineTest, NextToItsOwnClassStaysAndReenablesTheButtons)
+{
+    GoTo(a);
+    a->OnNext = [] {
+        Controller().NextPageClass = &TProbePageA::staticMetaObject;
+        Controller().EnableHome(false);
+        Controller().EnableSettings(false);
+    };
+    Press("btnNext");
+    EXPECT_EQ(form.PageIndex(), a->Index());
+    EXPECT_EQ(a->PrevPage, a);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_TRUE(Button("btnHome")->isEnabled());
+    EXPECT_TRUE(Button("btnMenu")->isEnabled());
+}
+
+TEST_F(PageEngineTest, ShowHandlerCannotDisableBackButCanDisableNext)
+{
+    b->OnShow = [] {
+        Controller().EnablePrev(false);
+        Controller().EnableNext(false);
+    };
+    GoTo(a);
+    a->OnNext = [] { Controller().NextPageClass = &TProbePageB::staticMetaObject; };
+    Press("btnNext");
+    EXPECT_EQ(form.PageIndex(), b->Index());
+    EXPECT_TRUE(Button("btnPrev")->isEnabled());
+    EXPECT_FALSE(Button("btnNext")->isEnabled());
+
+    Controller().Next();
+    EXPECT_EQ(b->NextCalls, 0);
+    Controller().Prev();
+    EXPECT_EQ(form.PageIndex(), a->Index());
+}
+
+TEST_F(PageEngineTest, HomeReturnsToPageZeroFromAnywhere)
+{
+    GoTo(b);
+    Controller().NextPageClass = &TProbePageA::staticMetaObject;
+    Press("btnHome");
+    EXPECT_EQ(b->HomeCalls, 1);
+    EXPECT_EQ(form.PageIndex(), 0);
+    EXPECT_EQ(Title(), "Подключите устройство");
+    EXPECT_FALSE(Button("btnPrev")->isEnabled());
+    EXPECT_EQ(Controller().CurrentPage, form.Pages().Items(0));
+    EXPECT_EQ(Controller().NextPageClass, &TfmSelectWorkType::staticMetaObject);
+    EXPECT_FALSE(b->isVisible());
+}
+
+TEST_F(PageEngineTest, ClassLookupTakesTheFirstPageOfTheClassOrDerived)
+{
+    TParamPages& pages = form.Pages();
+    EXPECT_EQ(pages.PageByClass(&TfmCheckStatus::staticMetaObject),
+              pages.PageByClass(&TFmCheckStatusBeforeCloseFN::staticMetaObject));
+    EXPECT_EQ(pages.PageIndexByClass(&TfmCheckStatus::staticMetaObject), 26);
+    EXPECT_EQ(pages.PageIndexByClass(&TFmCheckStatusBeforeReRegistration::staticMetaObject), 30);
+    EXPECT_EQ(pages.PageByClass(&TParamPage::staticMetaObject), pages.Items(0));
+    EXPECT_EQ(pages.PageByClass(&TUnlistedPage::staticMetaObject), nullptr);
+    EXPECT_EQ(Controller().FindPageByClass(&TProbePageB::staticMetaObject), b);
+}
+
+TEST(ParamPagesTest, PagesMoveBetweenListsAndLeaveWhenDestroyed)
+{
+    auto first = std::make_unique<TParamPages>();
+    TParamPages second;
+    auto* p1 = new TProbePageA;
+    QPointer<TParamPage> p2 = new TProbePageB;
+    p1->SetOwner(first.get());
+    p2->SetOwner(first.get());
+    p2->setProperty("Tag", 7);
+    EXPECT_EQ(first->PageIndexByTag(7), 1);
+    EXPECT_EQ(first->PageIndexByTag(8), -1);
+
+    p1->SetOwner(&second);
+    EXPECT_EQ(first->Count(), 1);
+    EXPECT_EQ(p2->Index(), 0);
+    EXPECT_EQ(second.Items(0), p1);
+
+    delete p1;
+    EXPECT_EQ(second.Count(), 0);
+
+    first.reset();
+    EXPECT_TRUE(p2.isNull());
+}
+
+} // namespace
