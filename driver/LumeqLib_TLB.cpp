@@ -198,4 +198,58 @@ QVariant IZelvik50::Invoke(int dispid, DispatchKind kind, QVariantList& args)
                          QStringLiteral("Неизвестный идентификатор члена: %1").arg(dispid));
 }
 
+TZelvik::TZelvik() : TZelvik(CLASS_Zelvik) {}
+
+TZelvik::TZelvik(const QUuid& classId) : FObject(platform::ClassRegistry::Instance().Create(classId))
+{
+    if (!FObject)
+        throw EDispatchError(DispatchStatus::UnknownClass,
+                             QStringLiteral("Не удалось создать объект класса %1").arg(classId.toString()));
+    CreateControl();
+}
+
+TZelvik::~TZelvik() = default;
+
+void TZelvik::CreateControl()
+{
+    if (FInterface)
+        return;
+    FInterface = std::dynamic_pointer_cast<IZelvik50>(FObject);
+    if (!FInterface)
+        throw EDispatchError(DispatchStatus::UnknownClass,
+                             QStringLiteral("Объект драйвера не поддерживает интерфейс IZelvik50"));
+    FIntf = FInterface.get();
+}
+
+std::shared_ptr<IZelvik50> TZelvik::GetControlInterface()
+{
+    CreateControl();
+    return FInterface;
+}
+
+int TZelvik::DispIdOf(const QString& name) const
+{
+    const int dispId = FIntf->GetIDOfName(name);
+    if (dispId < 0)
+        throw EDispatchError(DispatchStatus::UnknownMember, QStringLiteral("Неизвестный член: %1").arg(name));
+    return dispId;
+}
+
+QVariant TZelvik::CallMethod(const QString& name, QVariantList args)
+{
+    return FIntf->Invoke(DispIdOf(name), DispatchKind::Method, args);
+}
+
+QVariant TZelvik::GetProperty(const QString& name)
+{
+    QVariantList args;
+    return FIntf->Invoke(DispIdOf(name), DispatchKind::PropertyGet, args);
+}
+
+void TZelvik::SetProperty(const QString& name, const QVariant& value)
+{
+    QVariantList args{value};
+    FIntf->Invoke(DispIdOf(name), DispatchKind::PropertyPut, args);
+}
+
 } // namespace driver

@@ -1,13 +1,14 @@
 #pragma once
-// The binding of the KKT driver control: its dispatch interface IZelvik50, the member tables and
-// the generic dispatch by DISPID and by name. Everything member-by-member is generated from
-// driver/methods.def and driver/properties.def.
+// The binding of the KKT driver control: its dispatch interface IZelvik50, the member tables, the
+// generic dispatch by DISPID and by name, and the binding class TZelvik. Everything member by
+// member is generated from driver/methods.def and driver/properties.def.
 #include "platform/ObjectLayer.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
 #include <QVariant>
+#include <memory>
 #include <span>
 #include <type_traits>
 
@@ -93,6 +94,106 @@ public:
 
     int GetIDOfName(const QString& name) const override;
     QVariant Invoke(int dispid, platform::DispatchKind kind, QVariantList& args) override;
+};
+
+// What a property member of TZelvik reaches: the control's interface, cached for the control's
+// lifetime.
+class TZelvikControl {
+public:
+    IZelvik50& Control() const { return *FIntf; }
+
+protected:
+    TZelvikControl() = default;
+    ~TZelvikControl() = default;
+    IZelvik50* FIntf = nullptr;
+};
+
+// A read-only property member: every read asks the control; nothing is kept here.
+// Copying is refused so that `auto saved = Driver().Password;` cannot keep a live proxy by mistake:
+// write the value's type instead (`int saved = Driver().Password;`).
+template <auto Getter>
+class TReadOnlyProperty {
+public:
+    using Type = std::invoke_result_t<decltype(Getter), IZelvik50&>;
+
+    explicit TReadOnlyProperty(const TZelvikControl* owner) : FOwner(owner) {}
+    TReadOnlyProperty(const TReadOnlyProperty&) = delete;
+    TReadOnlyProperty& operator=(const TReadOnlyProperty&) = delete;
+
+    operator Type() const { return (FOwner->Control().*Getter)(); }
+
+protected:
+    const TZelvikControl* FOwner;
+};
+
+// A read/write property member: every write passes the value to the control.
+template <auto Getter, auto Setter>
+class TProperty : public TReadOnlyProperty<Getter> {
+public:
+    using Type = typename TReadOnlyProperty<Getter>::Type;
+    using TReadOnlyProperty<Getter>::TReadOnlyProperty;
+
+    TProperty& operator=(types::In<Type> value)
+    {
+        (this->FOwner->Control().*Setter)(value);
+        return *this;
+    }
+    // The same property of another instance: its value, not the proxy.
+    TProperty& operator=(const TProperty& other) { return *this = Type(other); }
+};
+
+// The binding class: one instance of the driver control, created through the class registry,
+// with one member function per driver method and one property member per driver property.
+// A failing call raises (EDispatchError or the control's own exception) with its text; a method
+// that answers a non-zero result code raises nothing.
+class TZelvik : protected TZelvikControl {
+public:
+    // Creates the control of the driver's class id, or of another class (the wizard's extra
+    // objects and tests); raises when the class is not registered, its factory fails or the
+    // object has no IZelvik50.
+    TZelvik();
+    explicit TZelvik(const QUuid& classId);
+    virtual ~TZelvik();
+    TZelvik(const TZelvik&) = delete;
+    TZelvik& operator=(const TZelvik&) = delete;
+
+    std::shared_ptr<IZelvik50> GetControlInterface();
+    std::shared_ptr<IZelvik50> DefaultInterface() { return GetControlInterface(); }
+    std::shared_ptr<IZelvik50> ControlInterface() { return GetControlInterface(); }
+
+    // Members by name (without regard to case); values convert to the member's type, and an
+    // unknown name raises EDispatchError(UnknownMember).
+    QVariant CallMethod(const QString& name, QVariantList args = {});
+    QVariant GetProperty(const QString& name);
+    void SetProperty(const QString& name, const QVariant& value);
+
+#define ZELVIK_METHOD(Name, DispId)                                                              \
+    types::Integer Name() { return FIntf->Name(); }
+#define ZELVIK_METHOD_IN(Name, DispId, Type)                                                     \
+    void Name(types::In<types::Type> Value) { FIntf->Name(Value); }
+#define ZELVIK_METHOD_OUT(Name, DispId, Type)                                                    \
+    types::Type Name() { return FIntf->Name(); }
+#include "driver/methods.def"
+#undef ZELVIK_METHOD
+#undef ZELVIK_METHOD_IN
+#undef ZELVIK_METHOD_OUT
+
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                   \
+    TProperty<&IZelvik50::Get_##Name, &IZelvik50::Set_##Name> Name{this};
+#define ZELVIK_PROPERTY_RO(Name, DispId, Type) TReadOnlyProperty<&IZelvik50::Get_##Name> Name{this};
+#include "driver/properties.def"
+#undef ZELVIK_PROPERTY_RW
+#undef ZELVIK_PROPERTY_RO
+
+protected:
+    // Obtains IZelvik50 from the control object when it is not cached yet.
+    void CreateControl();
+
+private:
+    int DispIdOf(const QString& name) const;
+
+    std::shared_ptr<platform::IDispatchObject> FObject;
+    std::shared_ptr<IZelvik50> FInterface;
 };
 
 } // namespace driver
