@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <map>
+#include <sys/stat.h>
 #include <mutex>
 #include <vector>
 
@@ -161,22 +163,51 @@ bool Exists(const QString& base)
     return QFileInfo(base + kSuffix).isFile() || QFileInfo(base).isDir();
 }
 
-QByteArray ReadAll(const QString& file)
+// Parsed files, kept while the file on disk stays the same one: every write renames a new file
+// in, so another inode, size or modification time means the file changed.
+struct Stamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    qint64 modifiedNs;
+    bool operator==(const Stamp&) const = default;
+};
+struct CachedFile {
+    Stamp stamp;
+    Entries entries;
+};
+
+std::map<QString, CachedFile>& Cache()
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    static std::map<QString, CachedFile> cache;
+    return cache;
 }
 
 Entries Load(const QStringList& segments)
 {
-    return Parse(ReadAll(BasePath(segments) + kSuffix));
+    const QString path = BasePath(segments) + kSuffix;
+    QFile f(path);
+    struct stat st {};
+    if (!f.open(QIODevice::ReadOnly) || ::fstat(f.handle(), &st) != 0) {
+        Cache().erase(path);
+        return {};
+    }
+    const Stamp stamp{st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    const auto it = Cache().find(path);
+    if (it != Cache().end() && it->second.stamp == stamp)
+        return it->second.entries;
+    Entries entries = Parse(f.readAll());
+    Cache()[path] = CachedFile{stamp, entries};
+    return entries;
 }
 
+// Settings are written value by value; flushing each one would make saving a window of many
+// inputs take seconds. The rename still keeps every reader to a whole file.
 bool Save(const QStringList& segments, const Entries& entries)
 {
-    return WriteFileAtomic(BasePath(segments) + kSuffix, Format(entries));
+    const QString path = BasePath(segments) + kSuffix;
+    Cache().erase(path);
+    return WriteFileAtomic(path, Format(entries), nullptr, false);
 }
 
 QString GetFailed(const QString& name)

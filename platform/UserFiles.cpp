@@ -73,7 +73,7 @@ bool MakePrivateDirs(const QString& dir)
     return true;
 }
 
-bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error)
+bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error, bool flush)
 {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
@@ -89,7 +89,7 @@ bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return fail(QStringLiteral("cannot create a file in %1: %2").arg(dir, SystemError(errno)));
-    const bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+    const bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, data) && (!flush || ::fsync(fd) == 0);
     const int writeErrno = errno;
     if (::close(fd) != 0 || !written) {
         ::unlink(temp.constData());

@@ -16,7 +16,9 @@ bool MakePrivateDirs(const QString& dir);
 
 // Writes data to a temporary file next to path (mode 0600) and renames it over path, so readers
 // see the old or the new contents, never a part. Missing folders are created by MakePrivateDirs.
-// On failure returns false and, when error is given, sets it to the system's reason.
-bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr);
+// With flush, the data reaches the disk before the rename, so a power cut leaves the old or the
+// new file; without it the write is much faster but the file system decides. On failure returns
+// false and, when error is given, sets it to the system's reason.
+bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr, bool flush = true);
 
 } // namespace platform
