@@ -1,0 +1,312 @@
+// Both frame protocols over a simulated device on a pseudo-terminal.
+#include "server/PrinterProtocol.h"
+#include "server/PrinterProtocol2.h"
+#include "server/PrinterProtocolFactory.h"
+#include "tests/server/ServerTestSupport.h"
+#include <stdexcept>
+
+using fixtures::DeviceSimulator;
+using namespace server;
+using namespace servertest;
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray data;
+    for (int v : values)
+        data.append(char(v));
+    return data;
+}
+
+template <DeviceSimulator::TProtocol P>
+class ProtocolOverDevice : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        device.MapTo(kCom);
+        params.ComNumber = kCom;
+        params.Timeout = kByteTimeout;
+        params.ProtocolType = P == DeviceSimulator::TProtocol::Frame1 ? 1 : 0;
+        port = std::make_shared<TComPort>(params);
+        port->Open();
+        protocol = ProtocolFactory(params.ProtocolType).Instance(port, params);
+    }
+
+    TCommandRec Command(const QByteArray& data)
+    {
+        TCommandRec rec;
+        rec.Command = data;
+        rec.Code = data.isEmpty() ? 0 : quint8(data[0]);
+        rec.Timeout = kCommandTimeout;
+        return rec;
+    }
+
+    // Sends and returns the error code raised, 0 for success.
+    int Send(TCommandRec& rec)
+    {
+        return Raised([&] { protocol->Send(rec); }).Code;
+    }
+
+    DeviceSimulator device{P};
+    TConnectionParams params;
+    std::shared_ptr<TComPort> port;
+    IPrinterProtocolPtr protocol;
+};
+
+using Protocol0 = ProtocolOverDevice<DeviceSimulator::TProtocol::Frame0>;
+using Protocol1 = ProtocolOverDevice<DeviceSimulator::TProtocol::Frame1>;
+
+TEST_F(Protocol0, ExchangesACommandAndKeepsTheFrames)
+{
+    TCommandRec rec = Command(Bytes({0x11, 0x1E, 0, 0, 0}));
+    ASSERT_EQ(Send(rec), 0);
+    EXPECT_EQ(rec.TxData, DeviceSimulator::Frame0(rec.Command));
+    ASSERT_EQ(rec.Answer.size(), 52);
+    EXPECT_EQ(quint8(rec.Answer[0]), 0x11);
+    EXPECT_EQ(rec.RxData, DeviceSimulator::Frame0(rec.Answer));
+    EXPECT_EQ(device.Commands(), QList<QByteArray>{rec.Command});
+}
+
+TEST_F(Protocol0, EmptyCommandTravelsAsAnEmptyFrame)
+{
+    TCommandRec rec = Command(QByteArray());
+    ASSERT_EQ(Send(rec), 0);
+    EXPECT_EQ(rec.TxData, Bytes({0x02, 0x00, 0x00}));
+}
+
+TEST_F(Protocol0, CommandLongerThanAFrameIsRefusedUnsent)
+{
+    TCommandRec rec = Command(QByteArray(256, 'x'));
+    EXPECT_THROW(protocol->Send(rec), std::length_error);
+    EXPECT_EQ(device.Enqs(), 0);
+    EXPECT_EQ(device.CommandFrames(), 0);
+
+    TCommandRec longest = Command(QByteArray(255, 'x'));
+    EXPECT_EQ(Send(longest), 0);
+    EXPECT_EQ(longest.Answer, longest.Command);
+}
+
+TEST_F(Protocol0, NakedCommandFramesAreWrittenAtMostFourTimes)
+{
+    struct Case {
+        int naks;
+        int code;
+    } cases[] = {{3, 0}, {4, E_NOCONNECTION}};
+    for (const Case& c : cases) {
+        device.ClearLog();
+        device.NakCommands(c.naks);
+        TCommandRec rec = Command(Bytes({0x21, 0x01}));
+        TRaised raised = Raised([&] { protocol->Send(rec); });
+        EXPECT_EQ(raised.Code, c.code) << c.naks;
+        EXPECT_EQ(device.CommandFrames(), 4) << c.naks;
+        if (c.code) {
+            EXPECT_EQ(raised.Message, QStringLiteral("Нет связи"));
+        }
+    }
+}
+
+TEST_F(Protocol0, StaleAnswersAreReadBeforeTheCommand)
+{
+    struct Case {
+        int stale;
+        int code;
+    } cases[] = {{1, 0}, {4, 0}, {5, E_NOCONNECTION}};
+    for (const Case& c : cases) {
+        device.NakCommands(0);
+        device.ClearLog();
+        device.QueueStaleAnswers(c.stale);
+        TCommandRec rec = Command(Bytes({0x21, 0x07}));
+        EXPECT_EQ(Send(rec), c.code) << c.stale;
+        if (c.code == 0) {
+            EXPECT_EQ(rec.Answer, rec.Command);
+            EXPECT_EQ(device.Commands().size(), 1);
+        } else {
+            EXPECT_EQ(device.CommandFrames(), 0);
+        }
+    }
+}
+
+TEST_F(Protocol0, LostAnswerFailsWithoutResending)
+{
+    device.DropAnswers(1);
+    TCommandRec rec = Command(Bytes({0x21}));
+    EXPECT_EQ(Send(rec), E_NOCONNECTION);
+    EXPECT_EQ(device.CommandFrames(), 1);
+}
+
+TEST_F(Protocol0, AnswerWithABadChecksumIsAskedForAgain)
+{
+    device.CorruptAnswers(1);
+    TCommandRec rec = Command(Bytes({0x21, 0x33}));
+    ASSERT_EQ(Send(rec), 0);
+    EXPECT_EQ(rec.Answer, rec.Command);
+    EXPECT_EQ(device.CommandFrames(), 1);
+    EXPECT_TRUE(device.Received().contains(char(NAK)));
+}
+
+TEST_F(Protocol0, FFBeforeControlBytesIsSkipped)
+{
+    device.SetFFBeforeControl(true);
+    TCommandRec rec = Command(Bytes({0x21, 0x44}));
+    ASSERT_EQ(Send(rec), 0);
+    EXPECT_EQ(rec.Answer, rec.Command);
+}
+
+TEST_F(Protocol0, FEFBHasNoAnswer)
+{
+    TCommandRec rec = Command(Bytes({0xFE, 0xFB, 0x01}));
+    ASSERT_EQ(Send(rec), 0);
+    EXPECT_TRUE(rec.Answer.isEmpty());
+    EXPECT_TRUE(rec.RxData.isEmpty());
+    EXPECT_EQ(rec.TxData, DeviceSimulator::Frame0(rec.Command));
+}
+
+TEST_F(Protocol0, DeviceTypeAnswerIsFilledForType5Only)
+{
+    device.SetDeviceType(0x05);
+    TCommandRec rec = Command(Bytes({0x02, 0x1E, 0, 0, 0}));
+    ASSERT_EQ(Send(rec), 0);
+    EXPECT_EQ(rec.Answer, Bytes({0x02, 0x00, 0x05, 0x01, 0x02}) + QByteArray(32, char(0xFF)));
+    ASSERT_TRUE(WaitUntil([&] { return device.Received().endsWith(char(ACK)); }, 1000));
+    EXPECT_FALSE(device.Received().contains(char(NAK)));
+
+    device.SetDeviceType(0x04);
+    ASSERT_EQ(Send(rec), 0);
+    EXPECT_EQ(rec.Answer, Bytes({0x02, 0x00, 0x04, 0x01, 0x02}) + QByteArray(32, ' '));
+
+    // Another command whose answer has 05h third is left alone.
+    TCommandRec other = Command(Bytes({0x21, 0x00, 0x05, 0x01, 0x02, 0x03}));
+    ASSERT_EQ(Send(other), 0);
+    EXPECT_EQ(other.Answer, other.Command);
+}
+
+TEST_F(Protocol0, MisbehavingDeviceFailsTheCommand)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DeviceSimulator&)> arm;
+    } cases[] = {
+        {"silent", [](DeviceSimulator& d) { d.SetSilent(true); }},
+        {"garbage", [](DeviceSimulator& d) { d.SetGarbage(true); }},
+    };
+    for (const Case& c : cases) {
+        c.arm(device);
+        TCommandRec rec = Command(Bytes({0x21}));
+        TRaised raised = Raised([&] { protocol->Send(rec); });
+        EXPECT_EQ(raised.Code, E_NOCONNECTION) << c.name;
+        device.SetSilent(false);
+        device.SetGarbage(false);
+    }
+    TCommandRec rec = Command(Bytes({0x21}));
+    EXPECT_EQ(Send(rec), 0) << "the protocol recovers for the next command";
+}
+
+TEST_F(Protocol1, EncodesTheSyncRequestAndEscapes)
+{
+    EXPECT_EQ(protocol->Encode(QByteArray()), Bytes({0x8F, 0x00, 0x00, 0x0F, 0x1D}));
+    const QByteArray frame = protocol->Encode(Bytes({0x8F, 0x9F}));
+    EXPECT_EQ(frame.mid(0, 5), Bytes({0x8F, 0x04, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(frame.mid(5, 4), Bytes({0x9F, 0x81, 0x9F, 0x83}));
+    EXPECT_EQ(frame.count(char(0x8F)), 1);
+}
+
+TEST_F(Protocol1, SynchronisesThenExchangesEscapedData)
+{
+    device.SetFrameNumber(0x1233);
+    const QByteArray escapes = Bytes({0x21, 0x8F, 0x00, 0x9F, 0x8F});
+    TCommandRec rec = Command(escapes);
+    ASSERT_EQ(Send(rec), 0);
+    EXPECT_EQ(device.SyncRequests(), 1);
+    EXPECT_EQ(device.Commands(), QList<QByteArray>{escapes});
+    EXPECT_EQ(rec.Answer, escapes);
+    EXPECT_EQ(rec.TxData, DeviceSimulator::Frame1(escapes, 0x1234));
+    EXPECT_EQ(rec.RxData, DeviceSimulator::Frame1(escapes, 0x1234));
+
+    // The block of LEN - 2 wire bytes ends inside the escape of the last 8Fh.
+    device.ScriptAnswer(Bytes({0x21, 0x8F}));
+    TCommandRec split = Command(Bytes({0x21}));
+    ASSERT_EQ(Send(split), 0);
+    EXPECT_EQ(split.Answer, Bytes({0x21, 0x8F}));
+    EXPECT_EQ(device.SyncRequests(), 1);
+}
+
+TEST_F(Protocol1, FrameNumberWrapsAfterFFFF)
+{
+    device.SetFrameNumber(0xFFFE);
+    auto* p2 = dynamic_cast<TPrinterProtocol2*>(protocol.get());
+    ASSERT_NE(p2, nullptr);
+    TCommandRec rec = Command(Bytes({0x21}));
+    ASSERT_EQ(Send(rec), 0);
+    EXPECT_EQ(rec.TxData.mid(3, 2), Bytes({0xFF, 0xFF}));
+    ASSERT_EQ(Send(rec), 0);
+    EXPECT_EQ(rec.TxData.mid(3, 2), Bytes({0x00, 0x00}));
+    EXPECT_EQ(p2->FrameNumber(), 1);
+}
+
+TEST_F(Protocol1, ForeignFrameNumbersResynchronise)
+{
+    struct Case {
+        int foreign;
+        int code;
+        int frames;
+    } cases[] = {{1, 0, 2}, {4, 0, 5}, {5, E_NOCONNECTION, 5}};
+    for (const Case& c : cases) {
+        protocol->Sync();
+        device.ClearLog();
+        device.ForeignNumbers(c.foreign);
+        TCommandRec rec = Command(Bytes({0x21, 0x02}));
+        EXPECT_EQ(Send(rec), c.code) << c.foreign;
+        EXPECT_EQ(device.CommandFrames(), c.frames) << c.foreign;
+        EXPECT_EQ(device.SyncRequests(), c.frames - 1) << c.foreign;
+        device.ForeignNumbers(0);
+    }
+}
+
+TEST_F(Protocol1, BrokenAnswersAreRetriedUpToMaxAnsCount)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DeviceSimulator&, int)> arm;
+    } cases[] = {
+        {"bad CRC", [](DeviceSimulator& d, int n) { d.CorruptAnswers(n); }},
+        {"LEN below 2", [](DeviceSimulator& d, int n) { d.ShortLengths(n); }},
+    };
+    for (const Case& c : cases) {
+        for (int broken : {3, 4}) {
+            device.ClearLog();
+            c.arm(device, broken);
+            TCommandRec rec = Command(Bytes({0x21, 0x03}));
+            EXPECT_EQ(Send(rec), broken < params.MaxAnsCount ? 0 : E_NOCONNECTION) << c.name << broken;
+            EXPECT_EQ(device.CommandFrames(), 4) << c.name << broken;
+            c.arm(device, 0);
+        }
+    }
+}
+
+TEST_F(Protocol1, DeviceWithoutStartByteOrSilentFails)
+{
+    for (bool garbage : {true, false}) {
+        device.SetGarbage(garbage);
+        device.SetSilent(!garbage);
+        TCommandRec rec = Command(Bytes({0x21}));
+        EXPECT_EQ(Send(rec), E_NOCONNECTION) << garbage;
+    }
+    device.SetSilent(false);
+    TCommandRec rec = Command(Bytes({0x21}));
+    EXPECT_EQ(Send(rec), 0);
+}
+
+TEST(ProtocolFactory, ProtocolTypeOneSelectsProtocol1AndEveryOtherProtocol0)
+{
+    TConnectionParams params;
+    auto port = std::make_shared<TComPort>(params);
+    for (quint32 type : {0u, 1u, 2u, 7u, 0xFFFFFFFFu}) {
+        IPrinterProtocolPtr protocol = ProtocolFactory(type).Instance(port, params);
+        EXPECT_EQ(dynamic_cast<TPrinterProtocol2*>(protocol.get()) != nullptr, type == 1) << type;
+        EXPECT_EQ(dynamic_cast<TPrinterProtocol*>(protocol.get()) != nullptr, type != 1) << type;
+    }
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// Shared set-up of the server tests: a simulated device behind a COM number, and a check that
+// no test leaves a port, a timer or changed settings behind.
+#include "server/ComPort.h"
+#include "server/DriverError.h"
+#include "server/PrinterPort.h"
+#include "server/untTimer.h"
+#include "server/untTypes.h"
+#include "tests/fixtures/DeviceSimulator.h"
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace servertest {
+
+inline constexpr int kCom = 41;
+inline constexpr int kOtherCom = 42;
+// Short enough to keep silent-device cases quick, long enough for a loaded machine.
+inline constexpr quint32 kByteTimeout = 60;
+inline constexpr quint32 kCommandTimeout = 400;
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { server::SetServerParams(server::TServerParams()); }
+    void TearDown() override
+    {
+        server::SetServerParams(server::TServerParams());
+        EXPECT_EQ(server::TPrinterPortsLink().Ports().Count(), 0) << "a port was left behind";
+        EXPECT_EQ(server::TTimers::Instance().Count(), 0) << "a timer was left behind";
+    }
+};
+
+// The error code and message a call raised; code 0 when it raised nothing.
+struct TRaised {
+    int Code = 0;
+    QString Message;
+};
+
+inline TRaised Raised(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const server::EDriverError& e) {
+        return {e.ErrorCode(), e.WideMessage()};
+    }
+    return {};
+}
+
+// Polls until the condition holds; false after timeoutMs.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+
+} // namespace servertest
