@@ -3,12 +3,15 @@
 // Dialogs::Current(), so tests can put a scripted double in its place (tests/fixtures/ScriptedDialogs.h).
 // Call it from the window thread only.
 //
-//     using platform::Dialogs;
-//     if (platform::MessageBox(this, "Вы уверены ?", Application title, QMessageBox::Warning,
-//                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) ...
-//     TFileDialogParams p; p.Filter = "Текстовый файл (*.txt)|*.txt"; p.DefaultExt = "txt";
+//     if (platform::MessageBox(this, "Вы уверены ?", QGuiApplication::applicationDisplayName(),
+//                              QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+//         ...
+//     platform::TFileDialogParams p;
+//     p.Filter = "Текстовый файл (*.txt)|*.txt";
+//     p.DefaultExt = "txt";
 //     p.OverwritePrompt = true;
-//     if (auto name = Dialogs::Current().SaveFile(this, p)) WriteTo(*name);
+//     if (auto name = platform::Dialogs::Current().SaveFile(this, p))
+//         WriteTo(*name);
 #include <QFont>
 #include <QMessageBox>
 #include <QString>
