@@ -1,0 +1,388 @@
+// The server object over simulated devices: port selection, locks, hex text, result codes,
+// the idle timer and the release of a client.
+#include "server/oleMain.h"
+#include "tests/server/ServerTestSupport.h"
+#include <atomic>
+#include <thread>
+
+using fixtures::DeviceSimulator;
+using namespace server;
+using namespace servertest;
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray data;
+    for (int v : values)
+        data.append(char(v));
+    return data;
+}
+
+class HubrikTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        device.MapTo(kCom);
+    }
+
+    std::unique_ptr<THubrik> Client(int pid, const char* program, const char* computer)
+    {
+        auto client = std::make_unique<THubrik>();
+        client->Connect(pid, QString::fromUtf8(program), QString::fromUtf8(computer));
+        return client;
+    }
+
+    QString Send(THubrik& client, const QString& hex, int& code)
+    {
+        return client.SendData(int(kCommandTimeout), hex, code);
+    }
+
+    DeviceSimulator device;
+};
+
+TEST_F(HubrikTest, SendDataWithoutAPortAnswersNothing)
+{
+    auto client = Client(1, "app", "pc");
+    int code = -99;
+    EXPECT_EQ(Send(*client, QStringLiteral("11"), code), QString());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(client->ResultDescription(), QStringLiteral("Ошибок нет"));
+    EXPECT_EQ(device.CommandFrames() + device.Enqs(), 0);
+}
+
+TEST_F(HubrikTest, SendDataDecodesHexAndAnswersInLowerCase)
+{
+    auto client = Client(1, "app", "pc");
+    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    struct Case {
+        const char* hex;
+        int code;
+        QByteArray sent; // empty: nothing reaches the device
+        const char* answer;
+    } cases[] = {
+        {"1a", 0, Bytes({0x1A}), "1a"},
+        {"1A", 0, Bytes({0x1A}), "1a"},
+        {"123", 0, Bytes({0x12}), "12"},
+        {"21aBcD00", 0, Bytes({0x21, 0xAB, 0xCD, 0x00}), "21abcd00"},
+        {"1G", E_INTERNAL, {}, ""},
+        {"2 1", E_INTERNAL, {}, ""},
+    };
+    for (const Case& c : cases) {
+        device.ClearLog();
+        int code = -99;
+        const QString answer = Send(*client, QString::fromLatin1(c.hex), code);
+        EXPECT_EQ(code, c.code) << c.hex;
+        EXPECT_EQ(client->ResultCode(), c.code) << c.hex;
+        EXPECT_EQ(answer, QString::fromLatin1(c.answer)) << c.hex;
+        if (c.sent.isEmpty()) {
+            EXPECT_EQ(client->ResultDescription(), QStringLiteral("Неверный формат данных")) << c.hex;
+            EXPECT_EQ(device.Enqs(), 0) << c.hex;
+        } else {
+            EXPECT_EQ(device.Commands(), QList<QByteArray>{c.sent}) << c.hex;
+            EXPECT_EQ(client->RawTxData(), QString::fromLatin1(DeviceSimulator::Frame0(c.sent).toHex()));
+        }
+    }
+}
+
+TEST_F(HubrikTest, ResultCodeComesFromTheAnswer)
+{
+    auto client = Client(1, "app", "pc");
+    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    struct Case {
+        QByteArray answer;
+        int code;
+    } cases[] = {
+        {Bytes({0x11, 0x33}), 51},
+        {Bytes({0x11, 0x33, 0x00}), 0},
+        {Bytes({0xFF, 0x01, 0x33}), 51},
+        {Bytes({0xFF, 0x01}), 0},
+        {Bytes({0x11}), 0},
+        {QByteArray(), 0},
+    };
+    for (const Case& c : cases) {
+        device.ScriptAnswer(c.answer);
+        int code = -99;
+        const QString answer = Send(*client, QStringLiteral("21"), code);
+        EXPECT_EQ(code, c.code) << c.answer.toHex().constData();
+        EXPECT_EQ(client->ResultCode(), c.code);
+        EXPECT_EQ(client->ResultDescription(), QString());
+        EXPECT_EQ(answer, QString::fromLatin1(c.answer.toHex()));
+        EXPECT_EQ(client->RawAnswer(), QString::fromLatin1(DeviceSimulator::Frame0(c.answer).toHex()));
+    }
+}
+
+TEST_F(HubrikTest, DeviceFailureGivesItsCodeAndLeavesTheLock)
+{
+    auto client = Client(1, "app", "pc");
+    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    ASSERT_EQ(client->LockPort(kCom), 0);
+    device.SetSilent(true);
+    int code = 0;
+    EXPECT_EQ(Send(*client, QStringLiteral("11"), code), QString());
+    EXPECT_EQ(code, E_NOCONNECTION);
+    EXPECT_EQ(client->ResultDescription(), QStringLiteral("Нет связи"));
+    device.SetSilent(false);
+    EXPECT_EQ(Send(*client, QStringLiteral("21"), code), QStringLiteral("21"));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(TPrinterPortsLink().Ports().ItemByPortNumber(kCom)->Locked());
+}
+
+TEST_F(HubrikTest, OpenPortOfAMissingPortFailsAndLeavesItClosed)
+{
+    auto client = Client(1, "app", "pc");
+    EXPECT_EQ(client->OpenPort(kOtherCom + 50, 6, 50), E_PORTUNAVAILABLE);
+    EXPECT_EQ(client->ResultDescription(), QStringLiteral("СOM порт недоступен"));
+    EXPECT_FALSE(TPrinterPortsLink().Ports().ItemByPortNumber(kOtherCom + 50)->Opened());
+}
+
+TEST_F(HubrikTest, SecondClientIsRefusedALockedPort)
+{
+    auto owner = Client(4321, "Касса 1", "SHOP-1");
+    auto other = Client(77, "other", "SHOP-2");
+    ASSERT_EQ(owner->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    ASSERT_EQ(owner->LockPort(kCom), 0);
+    EXPECT_EQ(owner->LockPort(kCom), 0) << "the owner may lock again";
+
+    const QString refused = QStringLiteral("Порт заблокирован SHOP-1.4321.'Касса 1'");
+    EXPECT_EQ(other->LockPort(kCom), E_PORTLOCKED);
+    EXPECT_EQ(other->ResultDescription(), refused);
+    int code = 0;
+    EXPECT_EQ(other->SendData(100, QStringLiteral("21"), code), QString());
+    EXPECT_EQ(code, E_PORTLOCKED);
+    EXPECT_EQ(other->ResultDescription(), refused);
+    EXPECT_EQ(device.Enqs(), 0) << "nothing was sent";
+    EXPECT_EQ(other->UnlockPort(), E_PORTLOCKED);
+
+    EXPECT_EQ(Send(*owner, QStringLiteral("21"), code), QStringLiteral("21"));
+    EXPECT_EQ(owner->UnlockPort(), 0);
+    EXPECT_EQ(owner->UnlockPort(), 0) << "unlocking an unlocked port";
+    EXPECT_EQ(owner->ResultDescription(), QStringLiteral("Ошибок нет"));
+    EXPECT_EQ(other->LockPort(kCom), 0);
+}
+
+TEST_F(HubrikTest, AdministratorUnlocksAnyLock)
+{
+    DeviceSimulator second;
+    second.MapTo(kOtherCom);
+    auto a = Client(1, "a", "pc");
+    auto b = Client(2, "b", "pc");
+    auto admin = Client(3, "admin", "pc");
+    ASSERT_EQ(a->LockPort(kCom), 0);
+    ASSERT_EQ(b->LockPort(kOtherCom), 0);
+    TPrinterPorts& ports = TPrinterPortsLink().Ports();
+
+    EXPECT_EQ(admin->AdminUnlockPort(kCom), 0);
+    EXPECT_FALSE(ports.ItemByPortNumber(kCom)->Locked());
+    EXPECT_TRUE(ports.ItemByPortNumber(kOtherCom)->Locked());
+    EXPECT_FALSE(ports.ItemByPortNumber(kOtherCom)->UnlockPort(a->ID())) << "a foreign identifier";
+    EXPECT_EQ(admin->AdminUnlockPort(99), 0) << "a port nobody uses";
+
+    ASSERT_EQ(a->LockPort(kCom), 0);
+    EXPECT_EQ(admin->AdminUnlockPorts(), 0);
+    EXPECT_FALSE(ports.ItemByPortNumber(kCom)->Locked());
+    EXPECT_FALSE(ports.ItemByPortNumber(kOtherCom)->Locked());
+}
+
+TEST_F(HubrikTest, ReleasedClientReleasesItsLockAndPort)
+{
+    std::vector<std::pair<THubrik*, TChangeType>> clientChanges;
+    TClientsLink clients;
+    clients.Clients().SetOnChange([&](THubrik* c, TChangeType t) { clientChanges.emplace_back(c, t); });
+    std::vector<TChangeType> portChanges;
+    TPrinterPortsLink ports;
+    ports.Ports().SetOnChange([&](TPrinterPort*, TChangeType t) { portChanges.push_back(t); });
+
+    auto owner = Client(1, "a", "pc");
+    THubrik* ownerObject = owner.get();
+    auto other = Client(2, "b", "pc");
+    EXPECT_EQ(clients.Clients().Count(), 2);
+    EXPECT_EQ(other->Index(), 1);
+    ASSERT_EQ(owner->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    ASSERT_EQ(owner->LockPort(kCom), 0);
+    ASSERT_EQ(other->LockPort(kCom), E_PORTLOCKED);
+
+    owner.reset();
+    EXPECT_EQ(other->LockPort(kCom), 0);
+    EXPECT_EQ(other->Index(), 0);
+    EXPECT_EQ(clientChanges.back(), std::make_pair(ownerObject, ctRemove));
+    other.reset();
+    EXPECT_EQ(ports.Ports().Count(), 0);
+    EXPECT_EQ(portChanges,
+              (std::vector<TChangeType>{ctInsert, ctChange, ctChange, ctChange, ctChange, ctRemove}));
+    clients.Clients().SetOnChange(nullptr);
+    ports.Ports().SetOnChange(nullptr);
+}
+
+TEST_F(HubrikTest, SelectingAnotherPortLeavesTheOldOne)
+{
+    DeviceSimulator second;
+    second.MapTo(kOtherCom);
+    auto client = Client(1, "a", "pc");
+    ASSERT_EQ(client->LockPort(kCom), 0);
+    const int firstID = TPrinterPortsLink().Ports().ItemByPortNumber(kCom)->ID();
+    ASSERT_EQ(client->OpenPort(kOtherCom, 6, int(kByteTimeout)), 0);
+    EXPECT_EQ(TPrinterPortsLink().Ports().ItemByPortNumber(kCom), nullptr) << "its last link went";
+    ASSERT_EQ(client->LockPort(kCom), 0);
+    EXPECT_NE(TPrinterPortsLink().Ports().ItemByPortNumber(kCom)->ID(), firstID);
+}
+
+TEST_F(HubrikTest, ProtocolTypeAppliesToTheNextPortCreated)
+{
+    DeviceSimulator frame1(DeviceSimulator::TProtocol::Frame1);
+    frame1.MapTo(kOtherCom);
+    auto client = Client(1, "a", "pc");
+    client->SetProtocolType(1);
+    ASSERT_EQ(client->OpenPort(kOtherCom, 6, int(kByteTimeout)), 0);
+    int code = -1;
+    EXPECT_EQ(Send(*client, QStringLiteral("218F9F"), code), QStringLiteral("218f9f"));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(frame1.SyncRequests(), 1);
+}
+
+TEST_F(HubrikTest, HungUpDeviceIsReopenedWhenItIsBack)
+{
+    auto client = Client(1, "a", "pc");
+    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    int code = -1;
+    ASSERT_EQ(Send(*client, QStringLiteral("21"), code), QStringLiteral("21"));
+    device.HangUp();
+    Send(*client, QStringLiteral("21"), code);
+    EXPECT_LT(code, 0);
+    device.ComeBack();
+    EXPECT_EQ(Send(*client, QStringLiteral("21"), code), QStringLiteral("21"));
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(HubrikTest, SilentDeviceHoldsUpOnlyItsOwnPort)
+{
+    DeviceSimulator silent;
+    silent.MapTo(kOtherCom);
+    silent.SetSilent(true);
+    auto slowClient = Client(1, "slow", "pc");
+    auto client = Client(2, "fast", "pc");
+    // Five silent ENQs of 300 ms each keep the slow port busy for well over a second.
+    ASSERT_EQ(slowClient->OpenPort(kOtherCom, 6, 300), 0);
+    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    std::atomic<bool> slowDone{false};
+    std::thread slow([&] {
+        int code = 0;
+        slowClient->SendData(300, QStringLiteral("21"), code);
+        slowDone = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return silent.Received().size() > 0; }, 1000));
+    for (int i = 0; i < 3; ++i) {
+        int code = -1;
+        EXPECT_EQ(Send(*client, QStringLiteral("21"), code), QStringLiteral("21"));
+    }
+    EXPECT_FALSE(slowDone) << "the fast port waited for the silent one";
+    slow.join();
+}
+
+TEST_F(HubrikTest, IdleTimerCancelsAnAnnouncedReceiptAndUnlocks)
+{
+    TServerParams params;
+    params.AutoPortClose = true;
+    params.AutoRecCancel = true;
+    params.CloseTimeout = 80;
+    SetServerParams(params);
+    device.SetMode(0x18); // a document open, upper bits of the mode set
+
+    auto client = Client(1, "a", "pc");
+    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    ASSERT_EQ(client->LockPort(kCom), 0);
+    ASSERT_EQ(client->OpenCheck(kCom, 0x0102031E), 0);
+    TPrinterPortPtr port = TPrinterPortsLink().Ports().ItemByPortNumber(kCom);
+
+    ASSERT_TRUE(WaitUntil([&] { return !port->Locked(); }, 3000));
+    EXPECT_FALSE(port->CheckOpened());
+    const QByteArray password = Bytes({0x1E, 0x03, 0x02, 0x01});
+    EXPECT_EQ(device.Commands(), (QList<QByteArray>{QByteArray(1, char(0x11)) + password,
+                                                    QByteArray(1, char(0x88)) + password}));
+    EXPECT_EQ(port->Status().ModeFr, 0x18);
+    port.reset();
+}
+
+TEST_F(HubrikTest, IdleTimerLeavesAClosedReceiptAlone)
+{
+    TServerParams params;
+    params.AutoPortClose = true;
+    params.AutoRecCancel = true;
+    params.CloseTimeout = 60;
+    SetServerParams(params);
+    auto client = Client(1, "a", "pc");
+    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    ASSERT_EQ(client->LockPort(kCom), 0);
+    ASSERT_EQ(client->OpenCheck(kCom, 30), 0);
+    TPrinterPortPtr port = TPrinterPortsLink().Ports().ItemByPortNumber(kCom);
+    ASSERT_TRUE(WaitUntil([&] { return !port->Locked(); }, 3000));
+    EXPECT_EQ(device.Commands(), QList<QByteArray>{Bytes({0x11, 30, 0, 0, 0})});
+    EXPECT_TRUE(port->CheckOpened());
+    port.reset();
+}
+
+TEST_F(HubrikTest, WithoutAutoPortCloseTheIdleTimerNeverRuns)
+{
+    auto client = Client(1, "a", "pc");
+    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    ASSERT_EQ(client->LockPort(kCom), 0);
+    TPrinterPortPtr port = TPrinterPortsLink().Ports().ItemByPortNumber(kCom);
+    EXPECT_FALSE(port->Timer().Running());
+
+    TServerParams params;
+    params.AutoPortClose = true;
+    SetServerParams(params);
+    TPrinterPortsLink().Ports().UpdateTimers();
+    EXPECT_TRUE(port->Timer().Running());
+    EXPECT_EQ(port->Timer().Interval(), 10000);
+    EXPECT_EQ(client->ClosePort(), 0);
+    EXPECT_FALSE(port->Timer().Running());
+    EXPECT_TRUE(port->Locked());
+    port.reset();
+}
+
+TEST_F(HubrikTest, DispatchByDispIDReachesTheMembers)
+{
+    auto client = Client(1, "a", "pc");
+    EXPECT_EQ(client->GetIDOfName(QStringLiteral("senddata")), DISPID_SendData);
+    EXPECT_EQ(client->GetIDOfName(QStringLiteral("RawTxData")), DISPID_RawTxData);
+    EXPECT_EQ(client->GetIDOfName(QStringLiteral("Nothing")), -1);
+
+    QVariantList open{kCom, 6, int(kByteTimeout)};
+    EXPECT_EQ(client->Invoke(DISPID_OpenPort, platform::DispatchKind::Method, open).toInt(), 0);
+    QVariantList send{1000, QStringLiteral("2133"), 0};
+    EXPECT_EQ(client->Invoke(DISPID_SendData, platform::DispatchKind::Method, send).toString(),
+              QStringLiteral("2133"));
+    EXPECT_EQ(send[2].toInt(), 51) << "the out argument";
+    QVariantList none;
+    EXPECT_EQ(client->Invoke(DISPID_ResultCode, platform::DispatchKind::PropertyGet, none).toInt(), 51);
+    QVariantList put{1};
+    client->Invoke(DISPID_ProtocolType, platform::DispatchKind::PropertyPut, put);
+    EXPECT_EQ(client->ProtocolType(), 1);
+    EXPECT_EQ(client->Invoke(DISPID_FileVersion, platform::DispatchKind::PropertyGet, none).toString().count('.'), 3);
+
+    struct Case {
+        int dispid;
+        platform::DispatchKind kind;
+        QVariantList args;
+        platform::DispatchStatus status;
+    } cases[] = {
+        {99, platform::DispatchKind::Method, {}, platform::DispatchStatus::UnknownMember},
+        {DISPID_ResultCode, platform::DispatchKind::PropertyPut, {1}, platform::DispatchStatus::UnknownMember},
+        {DISPID_ClosePort, platform::DispatchKind::PropertyGet, {}, platform::DispatchStatus::UnknownMember},
+        {DISPID_LockPort, platform::DispatchKind::Method, {}, platform::DispatchStatus::BadArguments},
+        {DISPID_LockPort, platform::DispatchKind::Method, {QStringLiteral("1")}, platform::DispatchStatus::BadArguments},
+        {DISPID_Connect, platform::DispatchKind::Method, {1, 2, 3}, platform::DispatchStatus::BadArguments},
+    };
+    for (Case& c : cases) {
+        try {
+            client->Invoke(c.dispid, c.kind, c.args);
+            ADD_FAILURE() << c.dispid;
+        } catch (const platform::EDispatchError& e) {
+            EXPECT_EQ(e.Status(), c.status) << c.dispid;
+        }
+    }
+}
+
+} // namespace
