@@ -1,5 +1,7 @@
 #include "platform/widgets/PasteGuard.h"
 
+#include "platform/widgets/Dialogs.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -9,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <exception>
 #include <optional>
 
 namespace platform {
@@ -81,7 +84,20 @@ protected:
     }
 
 private:
-    bool Allowed(const QString& text) const { return !PasteCheck || PasteCheck(text); }
+    // An exception from a check refuses the paste and reaches the user as an error box here,
+    // since it must not unwind through Qt's event delivery.
+    bool Allowed(const QString& text) const
+    {
+        if (!PasteCheck)
+            return true;
+        try {
+            return PasteCheck(text);
+        } catch (const std::exception& e) {
+            ShowError(FEdit->window(), QString::fromUtf8(e.what()));
+        } catch (...) {
+        }
+        return false;
+    }
 
     // Does the edit's own middle-click paste after the check; true when the click is handled here.
     bool PasteSelection()
@@ -91,7 +107,7 @@ private:
         const std::optional<QString> text = SelectionText();
         if (!text)
             return false;
-        if (PasteCheck(*text)) {
+        if (Allowed(*text)) {
             FEdit->deselect();
             FEdit->insert(*text);
         }

@@ -1,4 +1,5 @@
 #include "platform/widgets/PasteGuard.h"
+#include "tests/fixtures/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -89,6 +91,22 @@ TEST_F(PasteGuardTest, EveryPastePathIsChecked)
             EXPECT_EQ(FEdit.text(), allow ? "12345" : "12");
         }
     }
+}
+
+TEST_F(PasteGuardTest, ThrowingCheckRefusesAndShowsTheError)
+{
+    ScriptedDialogs dialogs;
+    platform::SetPasteCheck(&FEdit, [](const QString&) -> bool {
+        throw std::runtime_error("Некорректное значение в поле \"Password\"");
+    });
+    for (const PastePath& path : kPaths) {
+        SCOPED_TRACE(path.name);
+        path.paste(FEdit);
+        EXPECT_EQ(FEdit.text(), "12");
+    }
+    ASSERT_EQ(dialogs.Log().size(), std::size(kPaths));
+    EXPECT_EQ(dialogs.Last().Text, "Некорректное значение в поле \"Password\"");
+    EXPECT_EQ(dialogs.Last().Icon, QMessageBox::Critical);
 }
 
 TEST_F(PasteGuardTest, WithoutCheckPastesAsUsual)
