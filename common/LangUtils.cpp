@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +25,48 @@ bool HasCatalogs(const QString& folder, const QString& domain)
         if (QFileInfo::exists(dir.filePath(lang + "/LC_MESSAGES/" + domain + ".mo")))
             return true;
     return false;
+}
+
+QStringList ReadIniLines(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    for (QString& line : lines)
+        if (line.endsWith('\r'))
+            line.chop(1);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool IsSection(const QString& line) { return line.startsWith('[') && line.endsWith(']'); }
+
+// Section and key names are compared without regard to case, as in Windows INI files.
+int FindLocaleSection(const QStringList& lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (IsSection(line) && line.mid(1, line.size() - 2).trimmed().compare("Locale", Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int FindLangLine(const QStringList& lines)
+{
+    const int section = FindLocaleSection(lines);
+    if (section < 0)
+        return -1;
+    for (int i = section + 1; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (IsSection(line))
+            break;
+        if (line.contains('=') && line.section('=', 0, 0).trimmed().compare("Lang", Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
 }
 
 QString ProgramFolder()
@@ -56,11 +97,11 @@ QString GetLanguageParamsFileName() { return GetUserVeldarPath() + "/locale.ini"
 
 QString ReadLanguage()
 {
-    const QString fileName = GetLanguageParamsFileName();
-    if (!QFileInfo::exists(fileName))
+    const QStringList lines = ReadIniLines(GetLanguageParamsFileName());
+    const int at = FindLangLine(lines);
+    if (at < 0)
         return LangRU;
-    const QSettings ini(fileName, QSettings::IniFormat);
-    return ini.value("Locale/Lang").toString() == LangEN ? LangEN : LangRU;
+    return lines[at].section('=', 1).trimmed() == LangEN ? LangEN : LangRU;
 }
 
 QString GetLanguage()
@@ -71,11 +112,24 @@ QString GetLanguage()
     return *CachedLanguage;
 }
 
+// Other sections and keys of the file are kept, as the INI-file functions of the registry's
+// platform keep them.
 void SetLanguage(const QString& lang)
 {
-    QSettings ini(GetLanguageParamsFileName(), QSettings::IniFormat);
-    ini.setValue("Locale/Lang", lang);
-    ini.sync();
+    const QString fileName = GetLanguageParamsFileName();
+    QStringList lines = ReadIniLines(fileName);
+    const QString entry = "Lang=" + lang;
+    const int at = FindLangLine(lines);
+    if (at >= 0) {
+        lines[at] = entry;
+    } else {
+        const int section = FindLocaleSection(lines);
+        if (section >= 0)
+            lines.insert(section + 1, entry);
+        else
+            lines << "[Locale]" << entry;
+    }
+    platform::WriteFileAtomic(fileName, (lines.join('\n') + '\n').toUtf8());
 }
 
 void BindTranslationDomain(const QString& domain)

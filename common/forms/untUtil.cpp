@@ -1,0 +1,148 @@
+#include "common/forms/untUtil.h"
+
+#include "platform/Registry.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int MaxTextLength = 4096;
+constexpr int ExcludedTag = 1000;
+
+bool IsExcluded(const QWidget* w) { return w->property("Tag").toInt() == ExcludedTag; }
+
+bool IsQtInternal(const QWidget* w) { return w->objectName().startsWith(QLatin1String("qt_")); }
+
+// Inputs and item views keep only Qt's internals inside; the walk does not enter them.
+bool IsLeaf(const QWidget* w)
+{
+    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)
+        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractButton*>(w)
+        || qobject_cast<const QAbstractItemView*>(w);
+}
+
+const QDate DayZero(1899, 12, 30);
+constexpr double MSecsPerDay = 86400000.0;
+
+// The integer part counts days from 30.12.1899; the fraction is the time of day, also for
+// days before it (-1.25 is 29.12.1899 06:00).
+double ToDateTimeValue(const QDateTime& dt)
+{
+    const double days = double(DayZero.daysTo(dt.date()));
+    const double time = dt.time().msecsSinceStartOfDay() / MSecsPerDay;
+    return days >= 0 ? days + time : days - time;
+}
+
+QDateTime FromDateTimeValue(double value)
+{
+    const double days = std::trunc(value);
+    const auto msecs = std::llround(std::fabs(value - days) * MSecsPerDay);
+    return QDateTime(DayZero.addDays(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+}
+
+QByteArray DoubleBytes(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    QByteArray data(8, Qt::Uninitialized);
+    qToLittleEndian(bits, data.data());
+    return data;
+}
+
+double BytesDouble(const QByteArray& data, const QString& name)
+{
+    if (data.size() != 8)
+        throw platform::ERegistryException(QString("Invalid data type for '%1'").arg(name));
+    const quint64 bits = qFromLittleEndian<quint64>(data.constData());
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void SaveControl(const QString& name, QWidget* w, platform::TRegistry& reg)
+{
+    if (auto* spin = qobject_cast<QSpinBox*>(w))
+        reg.WriteInteger(name, spin->value());
+    else if (auto* date = qobject_cast<QDateTimeEdit*>(w))
+        reg.WriteBinaryData(name, DoubleBytes(ToDateTimeValue(date->dateTime())));
+    else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->isReadOnly())
+        reg.WriteString(name, edit->text().left(MaxTextLength));
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && !memo->isReadOnly())
+        reg.WriteString(name, memo->toPlainText().left(MaxTextLength));
+    else if (auto* rich = qobject_cast<QTextEdit*>(w); rich && !rich->isReadOnly())
+        reg.WriteString(name, rich->toPlainText().left(MaxTextLength));
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        reg.WriteInteger(name, combo->currentIndex());
+    else if (auto* check = qobject_cast<QCheckBox*>(w))
+        reg.WriteInteger(name, check->isChecked() ? 1 : 0);
+    else if (auto* radio = qobject_cast<QRadioButton*>(w))
+        reg.WriteInteger(name, radio->isChecked() ? 1 : 0);
+}
+
+void LoadControl(const QString& name, QWidget* w, platform::TRegistry& reg)
+{
+    if (!reg.ValueExists(name))
+        return;
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+        spin->setValue(reg.ReadInteger(name));
+    } else if (auto* date = qobject_cast<QDateTimeEdit*>(w)) {
+        date->setDateTime(FromDateTimeValue(BytesDouble(reg.ReadBinaryData(name), name)));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->isReadOnly()) {
+        edit->setText(reg.ReadString(name));
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && !memo->isReadOnly()) {
+        memo->setPlainText(reg.ReadString(name));
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w); rich && !rich->isReadOnly()) {
+        rich->setPlainText(reg.ReadString(name));
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const int index = reg.ReadInteger(name);
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        check->setChecked(reg.ReadInteger(name) != 0);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        radio->setChecked(reg.ReadInteger(name) != 0);
+    }
+}
+
+using TControlStep = void (*)(const QString&, QWidget*, platform::TRegistry&);
+
+void Walk(const QString& path, QWidget* parent, platform::TRegistry& reg, TControlStep step)
+{
+    for (QObject* child : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow() || IsExcluded(w))
+            continue;
+        if (IsQtInternal(w)) {
+            Walk(path, w, reg, step);
+            continue;
+        }
+        const QString name = path + '.' + w->objectName();
+        if (IsLeaf(w))
+            step(name, w, reg);
+        else
+            Walk(name, w, reg, step);
+    }
+}
+
+} // namespace
+
+void SaveControlParams(const QString& path, QWidget* parent, platform::TRegistry& reg)
+{
+    Walk(path, parent, reg, SaveControl);
+}
+
+void LoadControlParams(const QString& path, QWidget* parent, platform::TRegistry& reg)
+{
+    Walk(path, parent, reg, LoadControl);
+}
