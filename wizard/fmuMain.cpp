@@ -31,7 +31,8 @@
 #include "wizard/fmuCalculationStateReport.h"
 #include "wizard/untController.h"
 
-#include "Version.h"
+#include "common/VersionInfo.h"
+#include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
@@ -52,7 +53,8 @@ namespace {
 
 QString MainCaption(bool z8Mode)
 {
-    QString caption = QStringLiteral("Mervalo %1 (%2-bit)").arg(QStringLiteral(KKT_VERSION_STRING)).arg(QT_POINTER_SIZE * 8);
+    // The bitness of the running build, which is not always 32.
+    QString caption = QStringLiteral("Mervalo %1 (%2-bit)").arg(GetFileVersionInfoStr()).arg(QT_POINTER_SIZE * 8);
     if (z8Mode)
         caption += QStringLiteral(" [Z8]");
     return caption;
@@ -149,6 +151,7 @@ TfmMain::~TfmMain()
     TController& controller = Controller();
     controller.SetMainForm(nullptr);
     controller.CurrentPage = nullptr;
+    FreeGlobalDriver();
     FPages.reset();
 }
 
@@ -334,6 +337,9 @@ void TfmMain::btnHomeClick()
 
 void TfmMain::btnMenuClick()
 {
+    driver::TZelvik& d = GlobalDriver();
+    d.Disconnect();
+    d.ShowProperties();
 }
 
 void TfmMain::Guarded(const std::function<void()>& action)

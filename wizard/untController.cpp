@@ -2,6 +2,12 @@
 
 #include "wizard/fmuMain.h"
 
+#include "common/BinUtils.h"
+#include "driver/LumeqLib_TLB.h"
+
+#include <QThread>
+#include <memory>
+
 namespace wizard {
 
 TController& Controller()
@@ -77,6 +83,301 @@ void TController::EnableSettings(bool enable)
 TParamPage* TController::FindPageByClass(TParamPageClass pageClass) const
 {
     return FMainForm ? FMainForm->Pages().PageByClass(pageClass) : nullptr;
+}
+
+namespace {
+
+std::unique_ptr<driver::TZelvik> TheGlobalDriver;
+
+constexpr int ResultBusyPrinting = 80;
+constexpr int ResultPrintBufferFull = 75;
+constexpr int ResultNoSuchField = 93;
+
+void SelectField(int table, int row, int field)
+{
+    const int number = GetTableNumber(table);
+    driver::TZelvik& d = GlobalDriver();
+    d.TableNumber = number;
+    d.RowNumber = row;
+    d.FieldNumber = field;
+}
+
+int ReadModelParamInt(int number)
+{
+    driver::TZelvik& d = GlobalDriver();
+    d.ModelParamNumber = number;
+    CheckResult(d.ReadModelParamValue());
+    return QVariant(d.ModelParamValue).toInt();
+}
+
+void WriteFFDVersion(bool altLayout, int ffd)
+{
+    if (altLayout) {
+        WriteTableInteger(10, 1, 29, ffd == ffd10New ? 0 : ffd);
+        return;
+    }
+    WriteTableInteger(17, 1, 17, ffd);
+    if (ffd > ffd10Beta)
+        WriteTableInteger(17, 1, 3, 2);
+}
+
+void CheckRepeated(const std::function<int()>& call)
+{
+    CheckResult(RepeatWhileBusy(call));
+}
+
+void WriteRegistrationDocument(const TRegParams& params, bool altLayout)
+{
+    driver::TZelvik& d = GlobalDriver();
+    BeginRegistrationReport();
+    if (!params.CashierINN.isEmpty())
+        SendTagString(1203, params.CashierINN);
+    if (params.FFD == ffd105 && params.Agent != 0 && altLayout)
+        SendTagByte(1057, params.Agent);
+    if (!params.FirstTime && params.FFD > ffd11)
+        WriteTableValue(altLayout ? 13 : 18, 22, params.ReasonCodesEx);
+    d.INN = params.INN;
+    d.KKTRegistrationNumber = params.RNM;
+    d.TaxType = params.TaxSystem;
+    d.WorkMode = params.WorkMode;
+    d.RegistrationReasonCode = params.NewFN ? 1 : params.ReasonCode;
+    d.WaitForPrinting();
+    if (params.FirstTime)
+        BuildRegistrationReport();
+    else if (!params.NewFN || altLayout)
+        BuildReregistrationReport();
+    else
+        BuildRegistrationReport();
+}
+
+} // namespace
+
+void CreateGlobalDriver()
+{
+    if (TheGlobalDriver)
+        return;
+    auto created = std::make_unique<driver::TZelvik>();
+    created->OFDExchangeSuspended = true;
+    TheGlobalDriver = std::move(created);
+}
+
+void FreeGlobalDriver()
+{
+    TheGlobalDriver.reset();
+}
+
+driver::TZelvik& GlobalDriver()
+{
+    CreateGlobalDriver();
+    return *TheGlobalDriver;
+}
+
+void CheckResult(int code)
+{
+    if (code != 0)
+        throw EDriverResult(code, QStringLiteral("Ошибка %1, %2").arg(code).arg(GlobalDriver().ResultCodeDescription));
+}
+
+int RepeatWhileBusy(const std::function<int()>& call, int maxTries, std::chrono::milliseconds pause)
+{
+    int result = call();
+    for (int tries = 1; tries < maxTries && (result == ResultBusyPrinting || result == ResultPrintBufferFull); ++tries) {
+        QThread::msleep(pause.count());
+        result = call();
+    }
+    return result;
+}
+
+int GetTableNumber(int table)
+{
+    switch (table) {
+    case 18: return ReadModelParamInt(72);
+    case 19: return ReadModelParamInt(73);
+    case 24: return ReadModelParamInt(75);
+    default: return table;
+    }
+}
+
+void WriteTableString(int table, int row, int field, const QString& text)
+{
+    SelectField(table, row, field);
+    driver::TZelvik& d = GlobalDriver();
+    d.ValueOfFieldString = text;
+    CheckResult(d.WriteTable());
+}
+
+void WriteTableInteger(int table, int row, int field, int value)
+{
+    SelectField(table, row, field);
+    driver::TZelvik& d = GlobalDriver();
+    CheckResult(d.GetFieldStruct());
+    if (d.FieldType)
+        d.ValueOfFieldString = QString::number(value);
+    else
+        d.ValueOfFieldInteger = value;
+    CheckResult(d.WriteTable());
+}
+
+void WriteTableValue(int table, int field, qint64 value)
+{
+    SelectField(table, 1, field);
+    driver::TZelvik& d = GlobalDriver();
+    d.ValueOfFieldInteger = qint32(value);
+    CheckResult(d.WriteTable());
+}
+
+QString ReadTableString(int table, int row, int field)
+{
+    SelectField(table, row, field);
+    driver::TZelvik& d = GlobalDriver();
+    CheckResult(d.ReadTable());
+    return d.ValueOfFieldString;
+}
+
+int ReadTableInteger(int table, int row, int field)
+{
+    SelectField(table, row, field);
+    driver::TZelvik& d = GlobalDriver();
+    CheckResult(d.ReadTable());
+    return d.ValueOfFieldInteger;
+}
+
+QString ReadTableStringDef(int table, int row, int field)
+{
+    SelectField(table, row, field);
+    driver::TZelvik& d = GlobalDriver();
+    const int result = d.ReadTable();
+    if (result == ResultNoSuchField)
+        return {};
+    CheckResult(result);
+    return d.ValueOfFieldString;
+}
+
+int ReadTableIntegerDef(int table, int row, int field)
+{
+    SelectField(table, row, field);
+    driver::TZelvik& d = GlobalDriver();
+    const int result = d.ReadTable();
+    if (result == ResultNoSuchField)
+        return 0;
+    CheckResult(result);
+    return d.ValueOfFieldInteger;
+}
+
+bool ReadModelParam28()
+{
+    driver::TZelvik& d = GlobalDriver();
+    d.ModelParamNumber = 28;
+    d.ReadModelParamValue();
+    return QVariant(d.ModelParamValue).toBool();
+}
+
+bool IsAltTableModel()
+{
+    CheckResult(GlobalDriver().GetDeviceMetrics());
+    return ReadModelParam28();
+}
+
+bool IsModel19()
+{
+    driver::TZelvik& d = GlobalDriver();
+    CheckResult(d.GetDeviceMetrics());
+    return d.UModel == 19;
+}
+
+int ReadFFDVersion()
+{
+    return IsAltTableModel() ? ReadTableInteger(10, 1, 4) : ReadTableInteger(17, 1, 17);
+}
+
+void WriteFFDVersion(int ffd)
+{
+    WriteFFDVersion(IsAltTableModel(), ffd);
+}
+
+void SendTagString(int tag, const QString& text)
+{
+    driver::TZelvik& d = GlobalDriver();
+    d.TagNumber = tag;
+    d.TagValueStr = text;
+    d.TagType = 7;
+    SendTag();
+}
+
+void SendTagByte(int tag, int value)
+{
+    driver::TZelvik& d = GlobalDriver();
+    d.TagNumber = tag;
+    d.TagValueInt = value;
+    d.TagType = 0;
+    SendTag();
+}
+
+void SendTag()
+{
+    CheckRepeated([] { return GlobalDriver().FNSendTag(); });
+}
+
+void BeginRegistrationReport()
+{
+    CheckRepeated([] { return GlobalDriver().FNBeginRegistrationReport(); });
+}
+
+void BuildRegistrationReport()
+{
+    CheckRepeated([] { return GlobalDriver().FNBuildRegistrationReport(); });
+}
+
+void BuildReregistrationReport()
+{
+    CheckRepeated([] { return GlobalDriver().FNBuildReregistrationReport(); });
+}
+
+void RegisterKKT(const TRegParams& params)
+{
+    driver::TZelvik& d = GlobalDriver();
+    d.Timeout = 10000;
+    const bool altLayout = IsAltTableModel();
+    if (altLayout)
+        WriteTableInteger(10, 1, 32, 1);
+    WriteFFDVersion(altLayout, params.FFD);
+
+    const std::pair<int, const QString*> requisites[] = {
+        {7, &params.User}, {8, &params.Cashier}, {9, &params.Address},
+        {10, &params.OFDName}, {11, &params.OFDUrl}, {12, &params.OFDINN},
+        {13, &params.TaxOfficeURL}, {14, &params.PayPlace}, {15, &params.SenderEmail},
+    };
+    for (const auto& [field, text] : requisites)
+        WriteTableString(18, 1, field, *text);
+
+    const bool automatic = TestBit(params.WorkMode, wmAutomatic);
+    if (!altLayout) {
+        if (params.FFD == ffd105)
+            WriteTableInteger(18, 1, 16, params.Agent);
+        WriteTableInteger(18, 1, 21, params.WorkModeEx);
+        if (automatic)
+            WriteTableString(24, 1, 1, params.AutomatNumber);
+    } else {
+        WriteTableInteger(13, 1, 21, params.WorkModeEx);
+        if (automatic)
+            WriteTableString(16, 1, 1, params.AutomatNumber);
+    }
+    if (params.OFDEnabled) {
+        WriteTableString(19, 1, 1, params.OFDServer);
+        WriteTableInteger(19, 1, 2, params.OFDPort);
+    }
+    if (params.FFD == ffd12) {
+        WriteTableString(19, 1, 5, params.ServerKM);
+        WriteTableInteger(19, 1, 6, params.PortKM);
+    }
+    d.ReportTypeInt = params.FirstTime ? 0 : (params.NewFN ? 1 : 2);
+
+    try {
+        WriteRegistrationDocument(params, altLayout);
+    } catch (...) {
+        d.FNCancelDocument();
+        throw;
+    }
 }
 
 } // namespace wizard

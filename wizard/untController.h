@@ -5,6 +5,13 @@
 #include <QMetaObject>
 #include <QString>
 #include <QtGlobal>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+
+namespace driver {
+class TZelvik;
+}
 
 namespace wizard {
 
@@ -156,5 +163,66 @@ private:
 
 // The single controller, created on first use and kept until the process ends.
 TController& Controller();
+
+// A driver call answered with a code other than 0.
+class EDriverResult : public std::runtime_error {
+public:
+    EDriverResult(int code, const QString& message)
+        : std::runtime_error(message.toStdString()), FCode(code) {}
+    int Code() const { return FCode; }
+    QString Message() const { return QString::fromStdString(what()); }
+
+private:
+    int FCode;
+};
+
+// The driver object of the pages. CreateGlobalDriver makes it (with the OFD exchange suspended)
+// unless it exists, and raises when the driver cannot be created; GlobalDriver creates it on
+// first use in the same way.
+void CreateGlobalDriver();
+void FreeGlobalDriver();
+driver::TZelvik& GlobalDriver();
+
+// Nothing for 0; otherwise raises EDriverResult "Ошибка <code>, <description>".
+void CheckResult(int code);
+
+// Answers 80 and 75 mean the device is still busy with what it prints.
+inline constexpr int BusyRetryCount = 100;
+inline constexpr std::chrono::milliseconds BusyRetryPause{50};
+// Calls again after a pause while the answer is 80 or 75, at most maxTries calls in all, so a
+// device that stays busy cannot hang the window; returns the last answer.
+int RepeatWhileBusy(const std::function<int()>& call, int maxTries = BusyRetryCount,
+                    std::chrono::milliseconds pause = BusyRetryPause);
+
+// Tables 18, 19 and 24 have numbers of the model's own (model parameters 72, 73 and 75).
+int GetTableNumber(int table);
+void WriteTableString(int table, int row, int field, const QString& text);
+// Writes the value as decimal text into a string field, as a number otherwise.
+void WriteTableInteger(int table, int row, int field, int value);
+// Row 1, as a number, without asking the field's structure.
+void WriteTableValue(int table, int field, qint64 value);
+QString ReadTableString(int table, int row, int field);
+int ReadTableInteger(int table, int row, int field);
+// As above, but a field the model does not have (answer 93) reads as empty or 0.
+QString ReadTableStringDef(int table, int row, int field);
+int ReadTableIntegerDef(int table, int row, int field);
+
+// Models of the alternative layout keep some settings in tables 10, 13 and 16.
+bool ReadModelParam28();
+bool IsAltTableModel();
+bool IsModel19();
+int ReadFFDVersion();
+void WriteFFDVersion(int ffd);
+
+void SendTagString(int tag, const QString& text);
+void SendTagByte(int tag, int value);
+void SendTag();
+void BeginRegistrationReport();
+void BuildRegistrationReport();
+void BuildReregistrationReport();
+
+// Writes the registration parameters into the device tables and builds the registration or
+// re-registration report in the fiscal storage; a failure once the document is open cancels it.
+void RegisterKKT(const TRegParams& params);
 
 } // namespace wizard
