@@ -14,8 +14,9 @@
 
 namespace driver {
 
-// The driver's class id: the class registry creates the control from it.
-inline const QUuid CLASS_Zelvik{"{6b0d2c1e-93a4-4f57-8e21-5c7a9d3b0f48}"};
+// The driver's class id, {6b0d2c1e-93a4-4f57-8e21-5c7a9d3b0f48}: the class registry creates the
+// control from it. Constant-initialised, so a factory may register it from a static initialiser.
+inline constexpr QUuid CLASS_Zelvik{0x6b0d2c1e, 0x93a4, 0x4f57, 0x8e, 0x21, 0x5c, 0x7a, 0x9d, 0x3b, 0x0f, 0x48};
 
 // The automation types of the tables, as C++ types. A TDateTime is the local date and time;
 // a time-only value lies on 30 December 1899, the automation day 0. Currency counts
