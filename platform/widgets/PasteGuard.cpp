@@ -58,7 +58,7 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (KeyFilter && !KeyFilter(*key))
+            if (!KeyAllowed(*key))
                 return true;
             if (key->matches(QKeySequence::Paste) && !FEdit->isReadOnly())
                 return !Allowed(QGuiApplication::clipboard()->text());
@@ -84,20 +84,23 @@ protected:
     }
 
 private:
-    // An exception from a check refuses the paste and reaches the user as an error box here,
-    // since it must not unwind through Qt's event delivery.
-    bool Allowed(const QString& text) const
+    // An exception from a check refuses the paste or the key and reaches the user as an error
+    // box here, since it must not unwind through Qt's event delivery.
+    template <typename Check, typename Arg>
+    bool Passes(const Check& check, const Arg& arg) const
     {
-        if (!PasteCheck)
+        if (!check)
             return true;
         try {
-            return PasteCheck(text);
+            return check(arg);
         } catch (const std::exception& e) {
             ShowError(FEdit->window(), QString::fromUtf8(e.what()));
         } catch (...) {
         }
         return false;
     }
+    bool Allowed(const QString& text) const { return Passes(PasteCheck, text); }
+    bool KeyAllowed(const QKeyEvent& key) const { return Passes(KeyFilter, key); }
 
     // Does the edit's own middle-click paste after the check; true when the click is handled here.
     bool PasteSelection()

@@ -2,8 +2,8 @@
 // Guards a line edit's input. A paste check sees every text about to be pasted, however the paste
 // comes (Ctrl+V or Shift+Insert, the context menu's Paste, a middle-click paste of the selection,
 // a dropped text) and can refuse it; a key filter sees every key press before the edit does.
-// Checks run in the window thread from event handling. A check that throws refuses the paste,
-// and the exception's text is shown by ShowError (Dialogs.h).
+// Checks run in the window thread from event handling. A check or filter that throws refuses the
+// paste or the key, and the exception's text is shown by ShowError (Dialogs.h).
 //
 //     platform::SetPasteCheck(edtPassword, [this](const QString& text) { return CheckPaste(text); });
 //     platform::SetKeyFilter(edtPassword, [](const QKeyEvent& key) { return IsDigitKey(key); });
