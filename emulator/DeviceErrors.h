@@ -1,0 +1,50 @@
+#pragma once
+// Result codes of the virtual KKT and their texts. Negative codes are the driver's own (no link,
+// busy port, what the virtual KKT does not model); 1 to 63 come from the fiscal storage; the
+// others are the device's.
+#include <QString>
+
+namespace emulator {
+
+namespace Err {
+constexpr int Ok = 0;
+constexpr int NoConnection = -1;
+constexpr int PortBusy = -2;
+constexpr int NotSupported = -12;
+constexpr int WaitTimeout = -13;
+
+constexpr int FNUnknownCommand = 0x01;
+constexpr int FNWrongState = 0x02;
+constexpr int FNWrongDateTime = 0x07;
+constexpr int FNNoData = 0x08;
+constexpr int FNBadParameters = 0x09;
+constexpr int FNTagNotAllowed = 0x0B;
+constexpr int FNTooManyItems = 0x0E;
+constexpr int FNShiftOver24Hours = 0x16;
+constexpr int FNNotAsRegistered = 0x19;
+
+constexpr int BadParameters = 0x33;
+constexpr int NotSupportedByModel = 0x37;
+constexpr int PaymentsBelowTotal = 0x45;
+constexpr int NotEnoughCash = 0x46;
+constexpr int ReceiptOpen = 0x4A;
+constexpr int ReceiptBufferFull = 0x4B;
+constexpr int ShiftOver24Hours = 0x4E;
+constexpr int WrongPassword = 0x4F;
+constexpr int PrintingPrevious = 0x50;
+constexpr int NonCashAboveTotal = 0x5A;
+constexpr int NoSuchTable = 0x5D;
+constexpr int WrongOperation = 0x5E;
+constexpr int NegativeTotal = 0x5F;
+constexpr int BadValue = 0x6A;
+constexpr int WrongSubMode = 0x72;
+constexpr int WrongMode = 0x73;
+constexpr int DateNotConfirmed = 0xC0;
+} // namespace Err
+
+// The description of a result code; every code has one.
+QString ErrorText(int code);
+// Whether the device itself answers ReadErrorDescription for this code (0 to 255).
+bool IsDeviceErrorCode(int code);
+
+} // namespace emulator

@@ -1,0 +1,91 @@
+#pragma once
+// The device's registers: 256 cash registers (amounts), the extended cash registers 4096 to 4490
+// (amounts, 27 of them counts) and 256 operation registers (16-bit counts). Shift registers are
+// cleared by the report with cleaning; the others keep counting.
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+
+namespace emulator {
+
+// The four kinds of receipt, numbered as the device numbers its registers.
+enum class TReceiptKind { Sale = 0, Buy = 1, ReturnSale = 2, ReturnBuy = 3 };
+
+// Whether money comes into the drawer with a receipt of this kind.
+bool IsIncoming(TReceiptKind kind);
+
+namespace CashReg {
+int Department(TReceiptKind kind, int department); // department 1..16
+int Discount(TReceiptKind kind);
+int Charge(TReceiptKind kind);
+int Storno(TReceiptKind kind);
+int TaxTurnover(TReceiptKind kind, int group); // group 1..6
+int TaxSum(TReceiptKind kind, int group);
+int Payment(TReceiptKind kind, int payment); // payment 1..16
+constexpr int CashInDrawer = 241;
+constexpr int CashIncome = 242;
+constexpr int CashOutcome = 243;
+int ShiftTotal(TReceiptKind kind);
+int GrandTotal(TReceiptKind kind);
+} // namespace CashReg
+
+namespace OpReg {
+int Department(TReceiptKind kind, int department);
+int Discount(TReceiptKind kind);
+int Charge(TReceiptKind kind);
+int Storno(TReceiptKind kind);
+int ShiftReceipts(TReceiptKind kind);
+int ReceiptNumber(TReceiptKind kind);
+constexpr int DocumentNumber = 152;
+constexpr int ShiftIncomes = 153;
+constexpr int ShiftOutcomes = 154;
+constexpr int IncomeNumber = 155;
+constexpr int OutcomeNumber = 156;
+constexpr int ShiftCancelled = 157;
+constexpr int CancelledNumber = 158;
+constexpr int ZReports = 159;
+// Low halves of the 32-bit counters; the high half is the next register.
+constexpr int DocumentNumber32 = 185;
+constexpr int FNDocumentNumber32 = 196;
+constexpr int Receipts32 = 198;
+} // namespace OpReg
+
+namespace ExtReg {
+constexpr int First = 4096;
+constexpr int Last = 4490;
+int TaxTurnover(TReceiptKind kind, int rate); // rate 1..10
+int TaxSum(TReceiptKind kind, int rate);
+int ShiftReceipts(TReceiptKind kind);
+bool IsCount(int number);
+} // namespace ExtReg
+
+class TDeviceRegisters {
+public:
+    TDeviceRegisters();
+
+    // Result codes: 0, or BadParameters for a number the device does not have.
+    int ReadCash(int number, qint64& value, QString& name) const;
+    int ReadExtended(int number, qint64& value, QString& name) const;
+    int ReadOperation(int number, int& value, QString& name) const;
+
+    qint64 Cash(int number) const { return FCash[number]; }
+    void AddCash(int number, qint64 amount) { FCash[number] += amount; }
+    void AddExtended(int number, qint64 amount) { FExtended[number - ExtReg::First] += amount; }
+    int Operation(int number) const { return FOperations[number]; }
+    // A 16-bit count register grows and wraps as the device's does.
+    void Count(int number, int by = 1);
+    void SetCounter32(int lowRegister, quint32 value);
+
+    void ClearShift();
+    void Clear();
+
+    QJsonObject ToJson() const;
+    void FromJson(const QJsonObject& json);
+
+private:
+    QVector<qint64> FCash;
+    QVector<qint64> FExtended;
+    QVector<int> FOperations;
+};
+
+} // namespace emulator

@@ -1,0 +1,271 @@
+#include "emulator/DeviceSet.h"
+
+#include "platform/UserFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace emulator {
+
+TDeviceSet& TDeviceSet::Instance()
+{
+    static TDeviceSet set;
+    return set;
+}
+
+QVector<TDeviceConfig> TDeviceSet::DefaultConfigs()
+{
+    TDeviceConfig serial;
+    serial.Id = 1;
+    serial.ComNumber = 1;
+    serial.BaudCode = 6;
+    serial.Host = QStringLiteral("127.0.0.1");
+    serial.TcpPort = 7778;
+    serial.FactoryRegistered = true;
+    TDeviceConfig network;
+    network.Id = 2;
+    network.ComNumber = 0;
+    network.BaudCode = 6;
+    network.Host = QStringLiteral("127.0.0.1");
+    network.TcpPort = 7778;
+    network.FactoryRegistered = false;
+    // The first device answers on COM1 only: its TCP port is not the network device's.
+    serial.TcpPort = 0;
+    return {serial, network};
+}
+
+QString TDeviceSet::StateFolder() { return platform::DataHome() + QStringLiteral("/Veldar/Zelvik/VirtualKKT"); }
+QString TDeviceSet::StateFilePath() { return StateFolder() + QStringLiteral("/state.json"); }
+QString TDeviceSet::TapeFilePath(int deviceId) { return StateFolder() + QStringLiteral("/tape-%1.txt").arg(deviceId); }
+QString TDeviceSet::DocumentsFilePath(int deviceId)
+{
+    return StateFolder() + QStringLiteral("/documents-%1.jsonl").arg(deviceId);
+}
+
+void TDeviceSet::EnsureLoaded()
+{
+    if (!FLoaded)
+        LoadLocked();
+}
+
+void TDeviceSet::LoadLocked()
+{
+    FLoaded = true;
+    FDevices.clear();
+    FStates.clear();
+    QFile file(StateFilePath());
+    QJsonArray devices;
+    if (file.open(QIODevice::ReadOnly))
+        devices = QJsonDocument::fromJson(file.readAll()).object().value("devices").toArray();
+    for (const auto& value : devices) {
+        const QJsonObject json = value.toObject();
+        auto device = std::make_shared<TVirtualDevice>(TDeviceConfig::FromJson(json.value("config").toObject()));
+        QFile documents(DocumentsFilePath(device->Config().Id));
+        const QByteArray lines = documents.open(QIODevice::ReadOnly) ? documents.readAll() : QByteArray();
+        device->FromJson(json, lines);
+        FStates.insert(device->Config().Id, json);
+        FDevices.append(device);
+    }
+    if (FDevices.isEmpty()) {
+        for (const auto& config : DefaultConfigs()) {
+            auto device = std::make_shared<TVirtualDevice>(config);
+            FDevices.append(device);
+            CommitLocked(*device);
+        }
+    }
+}
+
+void TDeviceSet::WriteStateLocked()
+{
+    QJsonArray devices;
+    for (const auto& device : FDevices)
+        devices.append(FStates.value(device->Config().Id));
+    platform::WriteFileAtomic(StateFilePath(), QJsonDocument(QJsonObject{{"devices", devices}}).toJson());
+}
+
+void TDeviceSet::CommitLocked(TVirtualDevice& device)
+{
+    const int id = device.Config().Id;
+    device.FlushTape(TapeFilePath(id));
+    const bool rewritten = device.TakeDocumentsRewritten();
+    const QVector<TFNDocument> added = device.TakeNewDocuments();
+    if (rewritten || !added.isEmpty()) {
+        platform::MakePrivateDirs(StateFolder());
+        QFile documents(DocumentsFilePath(id));
+        if (rewritten) {
+            QByteArray all;
+            for (const auto& d : device.FN().Documents())
+                all += TFiscalStorage::DocumentLine(d);
+            platform::WriteFileAtomic(documents.fileName(), all);
+        } else if (documents.open(QIODevice::Append)) {
+            for (const auto& d : added)
+                documents.write(TFiscalStorage::DocumentLine(d));
+        }
+    }
+    if (device.TakeDirty() || !FStates.contains(id)) {
+        FStates.insert(id, device.ToJson());
+        WriteStateLocked();
+    }
+}
+
+void TDeviceSet::Commit(TVirtualDevice& device)
+{
+    std::lock_guard guard(FLock);
+    CommitLocked(device);
+}
+
+QVector<TDeviceConfig> TDeviceSet::Configs()
+{
+    QVector<std::shared_ptr<TVirtualDevice>> devices;
+    {
+        std::lock_guard guard(FLock);
+        EnsureLoaded();
+        devices = FDevices;
+    }
+    QVector<TDeviceConfig> configs;
+    for (const auto& device : devices) {
+        std::lock_guard deviceGuard(device->Lock());
+        configs.append(device->Config());
+    }
+    return configs;
+}
+
+std::shared_ptr<TVirtualDevice> TDeviceSet::Device(int id)
+{
+    std::lock_guard guard(FLock);
+    EnsureLoaded();
+    for (const auto& device : FDevices)
+        if (device->Config().Id == id)
+            return device;
+    return nullptr;
+}
+
+std::shared_ptr<TVirtualDevice> TDeviceSet::FindSerial(int comNumber)
+{
+    std::lock_guard guard(FLock);
+    EnsureLoaded();
+    for (const auto& device : FDevices)
+        if (comNumber > 0 && device->AnswersSerial(comNumber))
+            return device;
+    return nullptr;
+}
+
+std::shared_ptr<TVirtualDevice> TDeviceSet::FindTcp(const QString& host, int port)
+{
+    std::lock_guard guard(FLock);
+    EnsureLoaded();
+    for (const auto& device : FDevices)
+        if (port > 0 && device->AnswersTcp(host, port))
+            return device;
+    return nullptr;
+}
+
+QVector<int> TDeviceSet::SerialPorts()
+{
+    QVector<int> ports;
+    for (const auto& config : Configs())
+        if (config.ComNumber > 0)
+            ports.append(config.ComNumber);
+    return ports;
+}
+
+void TDeviceSet::SetConfigs(const QVector<TDeviceConfig>& configs)
+{
+    QVector<std::shared_ptr<TVirtualDevice>> existing;
+    {
+        std::lock_guard guard(FLock);
+        EnsureLoaded();
+        existing = FDevices;
+    }
+    QVector<std::shared_ptr<TVirtualDevice>> devices;
+    QVector<std::shared_ptr<TVirtualDevice>> added;
+    for (const auto& config : configs) {
+        std::shared_ptr<TVirtualDevice> device;
+        for (const auto& candidate : existing)
+            if (candidate->Config().Id == config.Id)
+                device = candidate;
+        if (device) {
+            std::lock_guard deviceGuard(device->Lock());
+            device->SetConfig(config);
+            Commit(*device);
+        } else {
+            device = std::make_shared<TVirtualDevice>(config);
+            added.append(device);
+        }
+        devices.append(device);
+    }
+    std::lock_guard guard(FLock);
+    FDevices = devices;
+    for (const auto& device : added) {
+        FStates.remove(device->Config().Id);
+        CommitLocked(*device);
+    }
+    WriteStateLocked();
+}
+
+void TDeviceSet::ResetDevice(int id)
+{
+    auto device = Device(id);
+    if (!device)
+        return;
+    std::lock_guard deviceGuard(device->Lock());
+    device->ResetToFactory();
+    Commit(*device);
+}
+
+void TDeviceSet::ResetAll()
+{
+    std::lock_guard guard(FLock);
+    FLoaded = true;
+    FDevices.clear();
+    FStates.clear();
+    FPortLocks.clear();
+    QDir(StateFolder()).removeRecursively();
+    for (const auto& config : DefaultConfigs()) {
+        auto device = std::make_shared<TVirtualDevice>(config);
+        FDevices.append(device);
+        CommitLocked(*device);
+    }
+}
+
+void TDeviceSet::Reload()
+{
+    std::lock_guard guard(FLock);
+    LoadLocked();
+}
+
+bool TDeviceSet::LockPort(const QString& port, const void* owner)
+{
+    std::lock_guard guard(FLock);
+    auto it = FPortLocks.find(port);
+    if (it != FPortLocks.end() && it.value() != owner)
+        return false;
+    FPortLocks.insert(port, owner);
+    return true;
+}
+
+void TDeviceSet::UnlockPort(const QString& port, const void* owner)
+{
+    std::lock_guard guard(FLock);
+    auto it = FPortLocks.find(port);
+    if (it != FPortLocks.end() && it.value() == owner)
+        FPortLocks.erase(it);
+}
+
+void TDeviceSet::UnlockAll(const void* owner)
+{
+    std::lock_guard guard(FLock);
+    for (auto it = FPortLocks.begin(); it != FPortLocks.end();)
+        it = it.value() == owner ? FPortLocks.erase(it) : std::next(it);
+}
+
+bool TDeviceSet::LockedByOther(const QString& port, const void* owner)
+{
+    std::lock_guard guard(FLock);
+    auto it = FPortLocks.find(port);
+    return it != FPortLocks.end() && it.value() != owner;
+}
+
+} // namespace emulator

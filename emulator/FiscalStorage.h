@@ -1,0 +1,120 @@
+#pragma once
+// The fiscal storage (ФН) of the virtual device: its life phase, shift, the documents it holds
+// with numbers and fiscal signs, and the tags sent to the document being built.
+#include <QDate>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace emulator {
+
+// Life phases as the bits of the life state: set up, fiscal mode open, fiscal mode closed,
+// archive sent.
+namespace FNPhase {
+constexpr int Setup = 0x01;
+constexpr int Fiscal = 0x03;
+constexpr int PostFiscal = 0x07;
+constexpr int Archived = 0x0F;
+} // namespace FNPhase
+
+// Document types as a document search names them.
+namespace FNDoc {
+constexpr int Registration = 1;
+constexpr int OpenSession = 2;
+constexpr int Receipt = 3;
+constexpr int CloseSession = 5;
+constexpr int CloseFiscalMode = 6;
+constexpr int Reregistration = 11;
+constexpr int CalculationState = 21;
+constexpr int Correction = 31;
+} // namespace FNDoc
+
+// The open document as the status reports it.
+namespace FNOpen {
+constexpr int None = 0x00;
+constexpr int Registration = 0x01;
+constexpr int OpenSession = 0x02;
+constexpr int Receipt = 0x04;
+constexpr int CloseSession = 0x08;
+constexpr int CloseFiscalMode = 0x10;
+constexpr int ReregistrationNewFN = 0x12;
+constexpr int Reregistration = 0x13;
+constexpr int Correction = 0x14;
+constexpr int CalculationState = 0x17;
+} // namespace FNOpen
+
+struct TFNTag {
+    int Number = 0;
+    int Type = 0;
+    QVariant Value;
+};
+
+struct TFNDocument {
+    int Number = 0;
+    int Type = 0;
+    QDateTime When;
+    quint32 FiscalSign = 0;
+    bool TicketReceived = false;
+    int SessionNumber = 0;
+    int ReceiptNumber = 0;
+    int OperationType = 0; // receipts: 1 приход, 2 возврат прихода, 3 расход, 4 возврат расхода
+    qint64 Sum = 0;
+    // registration documents
+    QString INN;
+    QString RNM;
+    QString INNOFD;
+    int TaxType = 0;
+    int WorkMode = 0;
+    int WorkModeEx = 0;
+    int ReasonCode = 0;
+    quint32 ReasonCodeEx = 0;
+    // calculation-state report
+    int UnconfirmedCount = 0;
+    QDateTime FirstUnconfirmed;
+    QVector<TFNTag> Tags;
+
+    QJsonObject ToJson() const;
+    static TFNDocument FromJson(const QJsonObject& json);
+};
+
+class TFiscalStorage {
+public:
+    explicit TFiscalStorage(const QString& serial = {});
+
+    QString Serial;
+    int LifeState = FNPhase::Setup;
+    bool SessionOpen = false;
+    int SessionNumber = 0;
+    int ReceiptNumber = 0; // in the current shift
+    QDateTime SessionOpened;
+    int OpenDocument = FNOpen::None;
+    QVector<TFNTag> PendingTags;
+
+    const QVector<TFNDocument>& Documents() const { return FDocuments; }
+    int LastDocumentNumber() const { return FDocuments.isEmpty() ? 0 : FDocuments.last().Number; }
+    QDateTime LastDocumentTime() const { return FDocuments.isEmpty() ? QDateTime() : FDocuments.last().When; }
+    const TFNDocument* Find(int number) const;
+    // Numbers the document, signs it, takes the pending tags and keeps it.
+    const TFNDocument& Append(TFNDocument document);
+
+    // Registration and re-registration reports, oldest first.
+    QVector<const TFNDocument*> Registrations() const;
+    // Documents the operator has not confirmed yet (the virtual device has no operator link).
+    int UnsentCount() const;
+    const TFNDocument* FirstUnsent() const;
+    QDate Expiry() const;
+    int FreeRegistrations() const;
+
+    QJsonObject ToJson() const;  // everything but the documents
+    void FromJson(const QJsonObject& json);
+    // The documents as appended lines, one JSON object each.
+    static QByteArray DocumentLine(const TFNDocument& document);
+    void LoadDocuments(const QByteArray& lines);
+
+private:
+    QVector<TFNDocument> FDocuments;
+};
+
+} // namespace emulator

@@ -1,0 +1,257 @@
+#pragma once
+// One virtual cash register with its fiscal storage: identity, status and modes, clock,
+// passwords, tables, registers, shifts and receipts, reports, printing and the fiscal storage's
+// life. Plain C++: the driver control turns properties into these calls and back. Not
+// thread-safe by itself: callers hold Lock() for each whole command.
+#include "emulator/DeviceRegisters.h"
+#include "emulator/DeviceTables.h"
+#include "emulator/FiscalStorage.h"
+#include "emulator/PrintJournal.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <mutex>
+
+namespace emulator {
+
+// Where the device answers: a serial port at one baud-rate code, and a TCP address.
+struct TDeviceConfig {
+    int Id = 1;
+    int ComNumber = 1;
+    int BaudCode = 6;  // the driver's code: 6 is 115200
+    QString Host = QStringLiteral("127.0.0.1");
+    int TcpPort = 7778;
+    bool FactoryRegistered = true; // the factory state has a registered fiscal storage
+
+    QJsonObject ToJson() const;
+    static TDeviceConfig FromJson(const QJsonObject& json);
+};
+
+struct TExchangeParams {
+    int BaudCode = 6;
+    int Timeout = 100;
+    int TcpPort = 7778;
+};
+
+struct TDeviceStatus {
+    int Mode = 4;
+    int ModeStatus = 0;
+    int AdvancedMode = 0;
+    int OperationsInReceipt = 0;
+    int DocumentNumber = 0;
+    int LastClosedSession = 0;
+    int LogicalNumber = 1;
+    int Flags = 0;
+    QDateTime Now;
+    QString SerialNumber;
+    QString INN;
+};
+
+struct TItem {
+    TReceiptKind Kind = TReceiptKind::Sale;
+    qint64 Price = 0;         // ten-thousandths
+    qint64 QuantityMilli = 1000;
+    bool SumGiven = false;    // FN items may give their sum
+    qint64 Sum = 0;
+    int Department = 1;       // 1..16
+    int TaxGroups[4] = {0, 0, 0, 0}; // classic items: groups 0..6
+    int TaxRate = 0;          // FN items: 1..10
+    QString Text;
+};
+
+struct TCloseParams {
+    qint64 Payments[16] = {};      // ten-thousandths; 0 is cash
+    qint64 DiscountBasisPoints = 0; // on the receipt, hundredths of a percent
+    qint64 RoundingKopecks = 0;
+    int TaxType = 0;               // FN receipts: one tax system bit, or 0 for the registered one
+    QString Text;
+};
+
+struct TClosedReceipt {
+    qint64 Change = 0;
+    qint64 Total = 0;
+    int FNDocumentNumber = 0;
+    quint32 FiscalSign = 0;
+};
+
+struct TRegistrationInput {
+    QString INN;
+    QString RNM;
+    int TaxType = 0;
+    int WorkMode = 0;
+    int ReasonCode = 0;
+};
+
+class TVirtualDevice {
+public:
+    explicit TVirtualDevice(const TDeviceConfig& config);
+
+    std::recursive_mutex& Lock() { return FLock; }
+
+    // Factory state: settings, registers, documents and journal as delivered.
+    void ResetToFactory();
+    // A new, unregistered fiscal storage (the tables keep their values).
+    void ReplaceFiscalStorage();
+
+    const TDeviceConfig& Config() const { return FConfig; }
+    void SetConfig(const TDeviceConfig& config);
+
+    // Connection
+    bool AnswersSerial(int comNumber) const { return comNumber == FConfig.ComNumber; }
+    bool AnswersAt(int comNumber, int baudCode) const;
+    bool AnswersTcp(const QString& host, int port) const;
+    int GetExchangeParams(int portInterface, TExchangeParams& params) const;
+    int SetExchangeParams(int portInterface, const TExchangeParams& params);
+
+    // Identity and status
+    QString SerialNumber() const { return FSerial; }
+    int SetSerialNumber(const QString& serial);
+    TDeviceStatus Status() const;
+    static QString ModeDescription(int mode);
+    static QString AdvancedModeDescription(int mode);
+    QDateTime Now() const;
+    static QString Description();
+    static QString SoftVersion();
+    static int SoftBuild();
+    static QDate SoftDate();
+
+    // Passwords: the operator (1 to 30) whose password this is, or 0.
+    int OperatorOf(int password) const;
+    // WrongPassword unless the password is an operator's (or the system administrator's).
+    int CheckPassword(int password, bool administrator, int& operatorNumber) const;
+
+    // Clock
+    int SetDate(const QDate& date);
+    int ConfirmDate(const QDate& date);
+    int SetTime(const QTime& time);
+
+    // Tables
+    TDeviceTables& Tables() { Touch(); return FTables; }
+    const TDeviceTables& Tables() const { return FTables; }
+
+    // Registers
+    const TDeviceRegisters& Registers() const { return FRegisters; }
+
+    // Shifts and reports
+    int OpenSession();
+    int CloseSession(bool toBuffer);
+    int PrintBufferedCloseSession();
+    int PrintReport(const QString& title);
+    int BeginSession(bool opening) const;
+
+    // Receipts
+    bool ReceiptOpen() const { return FReceipt.Open; }
+    int OpenReceipt(TReceiptKind kind, bool correction);
+    int RegisterItem(const TItem& item);
+    int StornoItem(const TItem& item);
+    int Adjust(bool charge, bool storno, qint64 sum, const QString& text);
+    int SubTotal(qint64& total) const;
+    int CloseReceipt(const TCloseParams& params, bool fnReceipt, TClosedReceipt& closed);
+    int CancelReceipt();
+    int CashInOut(bool income, qint64 sum);
+    int RepeatDocument();
+    int ContinuePrint() const;
+
+    // Printing
+    static int FontCount() { return 7; }
+    static int PrintWidthDots() { return 576; }
+    static int CharWidth(int font);
+    static int CharHeight(int font);
+    static int CharsPerLine(int font);
+    int PrintLine(const QString& text, int font);
+    int PrintWrapped(const QString& text, int font);
+    int Feed(int lines);
+    int Cut(bool partial);
+    int OpenNonFiscal();
+    int CloseNonFiscal();
+    const TPrintJournal& Journal() const { return FJournal; }
+    void ClearJournal() { FJournal.Clear(); }
+    void FlushTape(const QString& tapePath) { FJournal.FlushToTape(tapePath); }
+
+    // Fiscal storage
+    const TFiscalStorage& FN() const { return FFN; }
+    int FNSendTag(const TFNTag& tag);
+    int FNBeginRegistration(int reportType);
+    int FNBuildRegistration(const TRegistrationInput& input, bool reregistration, const TFNDocument*& document);
+    int FNBeginCloseFiscalMode();
+    int FNCloseFiscalMode(const TFNDocument*& document);
+    int FNBeginCalculationState();
+    int FNBuildCalculationState(const TFNDocument*& document);
+    int FNBeginCorrection();
+    int FNBuildCorrection(int calculationSign, qint64 sum, const TFNDocument*& document);
+    int FNCancelDocument();
+    int FNResetState();
+    // Documents appended since the last call, for the append-only documents file.
+    QVector<TFNDocument> TakeNewDocuments();
+    // Whether the documents were dropped (a new or reset fiscal storage) since the last take.
+    bool TakeDocumentsRewritten();
+
+    // Persistence: the state, and whether it changed since the last take.
+    QJsonObject ToJson() const;
+    void FromJson(const QJsonObject& json, const QByteArray& documentLines);
+    bool TakeDirty();
+
+private:
+    struct TReceiptLine {
+        TItem Item;
+        qint64 Sum = 0;
+        qint64 Tax = 0;
+        bool Storno = false;
+    };
+    struct TReceiptState {
+        bool Open = false;
+        TReceiptKind Kind = TReceiptKind::Sale;
+        bool Correction = false;
+        QVector<TReceiptLine> Lines;
+        qint64 Discounts = 0;
+        qint64 Charges = 0;
+        int Operations = 0;
+    };
+
+    void Touch() { FDirty = true; }
+    int ShiftState() const; // 0 ready, or the code that stops a receipt
+    int EnsureShiftForReceipt();
+    int NextDocumentNumber();
+    bool Fiscal() const { return FFN.LifeState == FNPhase::Fiscal; }
+    qint64 ReceiptTotal() const;
+    qint64 TaxOf(const TItem& item, qint64 sum) const;
+    void Print(const QString& left, const QString& right = {}, int font = 1);
+    void PrintHeader(const QString& title);
+    void PrintTotals();
+    void PrintFNTrailer(const TFNDocument& document);
+    void EndDocument();
+    void ApplyRegistrationToTables(const TRegistrationInput& input);
+    const TFNDocument& AppendFN(TFNDocument document);
+    void FactoryRegister();
+
+    std::recursive_mutex FLock;
+    TDeviceConfig FConfig;
+    QString FSerial;
+    int FDocumentNumber = 0;
+    qint64 FClockOffsetMs = 0;
+    bool FDatePending = false;
+    QDate FPendingDate;
+    TDeviceTables FTables;
+    TDeviceRegisters FRegisters;
+    TFiscalStorage FFN;
+    TPrintJournal FJournal;
+    QMap<int, TExchangeParams> FExchange;
+    TReceiptState FReceipt;
+    bool FNonFiscalOpen = false;
+    QStringList FLastDocument;
+    QStringList FDocumentLines;
+    QStringList FZBuffer;
+    bool FToBuffer = false;
+    bool FDirty = false;
+    QVector<TFNDocument> FNewDocuments;
+    bool FDocumentsRewritten = false;
+};
+
+// Amounts as the device prints them: whole roubles, a point and two kopeck digits.
+QString AmountText(qint64 tenThousandths);
+// The baud rate of a driver code (6 and unknown codes give 115200).
+int BaudRateOfCode(int code);
+
+} // namespace emulator

@@ -1,0 +1,260 @@
+#include "emulator/VirtualKKT.h"
+
+#include "common/BinUtils.h"
+#include "emulator/DeviceErrors.h"
+#include "emulator/DeviceSet.h"
+#include "emulator/EmulatorTestInterface.h"
+#include "emulator/VirtualDevice.h"
+
+#include <chrono>
+#include <thread>
+
+namespace emulator {
+
+namespace {
+
+QString MethodName(int method) { return QString::fromLatin1(driver::ZelvikMethods()[method].Name); }
+
+QByteArray PasswordBytes(int password)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((quint32(password) >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+TVirtualKKT::TVirtualKKT() = default;
+
+TVirtualKKT::~TVirtualKKT() { TDeviceSet::Instance().UnlockAll(this); }
+
+bool TVirtualKKT::Models(const QString& method)
+{
+    const int dispId = driver::ZelvikDispIdOfName(method);
+    const auto methods = driver::ZelvikMethods();
+    for (size_t i = 0; i < methods.size(); ++i)
+        if (methods[i].DispId == dispId)
+            return Commands()[i].Handler != nullptr;
+    return false;
+}
+
+QStringList TVirtualKKT::ModelledMethods()
+{
+    QStringList names;
+    for (int i = 0; i < M_Count; ++i)
+        if (Commands()[i].Handler)
+            names.append(MethodName(i));
+    return names;
+}
+
+void TVirtualKKT::SetResult(int code)
+{
+    FValues.ResultCode = code;
+    FValues.ResultCodeDescription = ErrorText(code);
+}
+
+int TVirtualKKT::Run(int method)
+{
+    std::lock_guard guard(FLock);
+    auto& test = TEmulatorTestInterface::Instance();
+    const TCommand& command = Commands()[method];
+    std::optional<int> scripted;
+    std::shared_ptr<const TPropertyValues> seen;
+    if (test.Active()) {
+        const auto plan = test.PlanCall(MethodName(method));
+        if (plan.LatencyMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(plan.LatencyMs));
+        scripted = plan.Code;
+        if (test.LogEnabled())
+            seen = std::make_shared<const TPropertyValues>(FValues);
+    }
+    const int previous = FCalledMethod;
+    FCalledMethod = method;
+    int code = Err::NotSupported;
+    if (scripted && *scripted != 0)
+        code = *scripted;
+    else if (command.Handler)
+        code = (this->*command.Handler)();
+    FCalledMethod = previous;
+    SetResult(code);
+    if (command.Code.isEmpty()) {
+        FValues.ECRInput.clear();
+        FValues.ECROutput.clear();
+    } else {
+        FValues.ECRInput = StrToHex(command.Code + PasswordBytes(FValues.Password));
+        FValues.ECROutput = code == Err::NoConnection || code == Err::PortBusy
+                                ? QString()
+                                : StrToHex(command.Code + QByteArray(1, char(code & 0xFF)));
+    }
+    if (seen) {
+        test.LogCall(TCallRecord{MethodName(method), code, FWritten, seen});
+        FWritten.clear();
+    }
+    return code;
+}
+
+void TVirtualKKT::Written(int property, bool changed)
+{
+    if (TEmulatorTestInterface::Instance().LogEnabled())
+        FWritten.append(TPropertyValues::NameOf(property));
+    switch (property) {
+    case P_Connected:
+        Run(FValues.Connected ? M_Connect : M_Disconnect);
+        break;
+    case P_ComNumber:
+    case P_BaudRate:
+    case P_ConnectionType:
+    case P_TCPPort:
+    case P_IPAddress:
+    case P_ComputerName:
+    case P_UseIPAddress:
+        if (changed && FConnected)
+            DropConnection();
+        break;
+    case P_ValueOfFieldInteger:
+        FIntegerWrittenLast = true;
+        break;
+    case P_ValueOfFieldString:
+        FIntegerWrittenLast = false;
+        break;
+    default:
+        break;
+    }
+}
+
+QString TVirtualKKT::PortKey() const
+{
+    if (FValues.ConnectionType == 6) {
+        const QString host = FValues.UseIPAddress || FValues.ComputerName.isEmpty() ? FValues.IPAddress
+                                                                                     : FValues.ComputerName;
+        return QStringLiteral("TCP:%1:%2").arg(host.toLower()).arg(FValues.TCPPort);
+    }
+    return QStringLiteral("COM%1").arg(FValues.ComNumber);
+}
+
+namespace {
+
+// Whether the device answers where the properties point: a serial port at its rate, or a TCP address.
+bool Answers(TVirtualDevice& device, const TPropertyValues& values)
+{
+    std::lock_guard guard(device.Lock());
+    if (values.ConnectionType == 6) {
+        const QString host = values.UseIPAddress || values.ComputerName.isEmpty() ? values.IPAddress : values.ComputerName;
+        return device.AnswersTcp(host, values.TCPPort);
+    }
+    return device.AnswersAt(values.ComNumber, values.BaudRate);
+}
+
+} // namespace
+
+int TVirtualKKT::ConnectNow()
+{
+    auto& set = TDeviceSet::Instance();
+    std::shared_ptr<TVirtualDevice> device;
+    if (FValues.ConnectionType == 6) {
+        const QString host = FValues.UseIPAddress || FValues.ComputerName.isEmpty() ? FValues.IPAddress
+                                                                                     : FValues.ComputerName;
+        device = set.FindTcp(host, FValues.TCPPort);
+    } else {
+        device = set.FindSerial(FValues.ComNumber);
+    }
+    const QString port = PortKey();
+    if (set.LockedByOther(port, this))
+        return Err::PortBusy;
+    // A port with no device, or a device at another rate, stays silent.
+    if (!device || !Answers(*device, FValues))
+        return Err::NoConnection;
+    FConnected = true;
+    FValues.Connected = true;
+    {
+        std::lock_guard guard(device->Lock());
+        FDeviceId = device->Config().Id;
+    }
+    FConnectedPort = port;
+    return Err::Ok;
+}
+
+void TVirtualKKT::DropConnection()
+{
+    FConnected = false;
+    FValues.Connected = false;
+    FDeviceId = 0;
+    FConnectedPort.clear();
+}
+
+int TVirtualKKT::OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command)
+{
+    if (!FConnected)
+        if (int code = ConnectNow())
+            return code;
+    auto& set = TDeviceSet::Instance();
+    auto device = set.Device(FDeviceId);
+    if (!device || !Answers(*device, FValues)) {
+        DropConnection();
+        return Err::NoConnection;
+    }
+    if (set.LockedByOther(FConnectedPort, this))
+        return Err::PortBusy;
+    std::lock_guard guard(device->Lock());
+    if (access != TAccess::None) {
+        const int password = FCalledMethod == M_SysAdminCancelCheck ? FValues.SysAdminPassword : FValues.Password;
+        int operatorNumber = 0;
+        if (int code = device->CheckPassword(password, access == TAccess::Administrator, operatorNumber))
+            return code;
+        FValues.OperatorNumber = operatorNumber;
+    }
+    const int code = command(*device);
+    set.Commit(*device);
+    return code;
+}
+
+driver::types::WideString TVirtualKKT::GetPortNames()
+{
+    std::lock_guard guard(FLock);
+    QStringList names;
+    for (int port : TDeviceSet::Instance().SerialPorts())
+        names.append(QStringLiteral("COM%1").arg(port));
+    SetResult(Err::Ok);
+    return names.join(QLatin1Char(','));
+}
+
+driver::types::WordBool TVirtualKKT::MethodSupported()
+{
+    std::lock_guard guard(FLock);
+    SetResult(Err::Ok);
+    return Models(FValues.MethodName);
+}
+
+driver::types::WordBool TVirtualKKT::PropertySupported()
+{
+    std::lock_guard guard(FLock);
+    SetResult(Err::Ok);
+    return driver::FindZelvikProperty(driver::ZelvikDispIdOfName(FValues.PropertyName)) != nullptr;
+}
+
+void TVirtualKKT::SetIsString(driver::types::WordBool Value)
+{
+    std::lock_guard guard(FLock);
+    FValues.FieldType = Value;
+}
+
+void TVirtualKKT::SetFieldSize(driver::types::Integer Value)
+{
+    std::lock_guard guard(FLock);
+    FValues.FieldSize = Value;
+}
+
+void TVirtualKKT::SetFieldMinValue(driver::types::Integer Value)
+{
+    std::lock_guard guard(FLock);
+    FValues.MINValueOfField = Value;
+}
+
+void TVirtualKKT::SetFieldMaxValue(driver::types::Integer Value)
+{
+    std::lock_guard guard(FLock);
+    FValues.MAXValueOfField = Value;
+}
+
+} // namespace emulator

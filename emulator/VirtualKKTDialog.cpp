@@ -1,0 +1,31 @@
+// ShowProperties of the virtual KKT: its own dialog over the set of virtual devices.
+#include "emulator/VirtualKKT.h"
+
+#include "emulator/DeviceErrors.h"
+#include "emulator/DeviceSet.h"
+#include "emulator/EmulatorTestInterface.h"
+#include "emulator/fmuVirtualKKTProperties.h"
+
+#include <QApplication>
+#include <QThread>
+
+namespace emulator {
+
+int TVirtualKKT::DoShowProperties()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return Err::NotSupported;
+    auto& set = TDeviceSet::Instance();
+    TfmVirtualKKTProperties dialog(set.Configs());
+    const auto handler = TEmulatorTestInterface::Instance().DialogHandler();
+    const bool accepted = handler ? handler(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!accepted)
+        return Err::Ok;
+    set.SetConfigs(dialog.Configs());
+    for (int id : dialog.ResetIds())
+        set.ResetDevice(id);
+    return Err::Ok;
+}
+
+} // namespace emulator

@@ -1,0 +1,9 @@
+#pragma once
+// Puts the virtual KKT into the class registry under the driver's class id, so that the
+// binding creates it wherever no other driver control is registered.
+namespace emulator {
+
+void RegisterVirtualKKT();
+void UnregisterVirtualKKT();
+
+} // namespace emulator

@@ -1,0 +1,183 @@
+#include "emulator/fmuVirtualKKTProperties.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace emulator {
+
+namespace {
+
+QString DeviceTitle(const TDeviceConfig& c)
+{
+    const QString serial = c.ComNumber > 0 ? QStringLiteral("COM%1, %2").arg(c.ComNumber).arg(BaudRateOfCode(c.BaudCode))
+                                           : QStringLiteral("без порта");
+    const QString tcp = c.TcpPort > 0 ? QStringLiteral("%1:%2").arg(c.Host).arg(c.TcpPort) : QStringLiteral("без TCP");
+    return QStringLiteral("ККТ %1: %2; %3").arg(c.Id).arg(serial, tcp);
+}
+
+} // namespace
+
+TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& configs, QWidget* parent)
+    : QDialog(parent), FConfigs(configs)
+{
+    setObjectName(QStringLiteral("fmVirtualKKTProperties"));
+    setWindowTitle(QStringLiteral("Виртуальная ККТ: свойства"));
+    resize(520, 360);
+
+    lstDevices = new QListWidget(this);
+    lstDevices->setObjectName(QStringLiteral("lstDevices"));
+    seComNumber = new QSpinBox(this);
+    seComNumber->setObjectName(QStringLiteral("seComNumber"));
+    seComNumber->setRange(0, 256);
+    seComNumber->setSpecialValueText(QStringLiteral("нет"));
+    cbBaudRate = new QComboBox(this);
+    cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));
+    for (int code = 0; code < 10; ++code)
+        cbBaudRate->addItem(QString::number(BaudRateOfCode(code)));
+    edtHost = new QLineEdit(this);
+    edtHost->setObjectName(QStringLiteral("edtHost"));
+    seTCPPort = new QSpinBox(this);
+    seTCPPort->setObjectName(QStringLiteral("seTCPPort"));
+    seTCPPort->setRange(0, 65535);
+    seTCPPort->setSpecialValueText(QStringLiteral("нет"));
+    chkFactoryRegistered = new QCheckBox(QStringLiteral("Зарегистрирована в заводском состоянии"), this);
+    chkFactoryRegistered->setObjectName(QStringLiteral("chkFactoryRegistered"));
+    btnAdd = new QPushButton(QStringLiteral("Добавить"), this);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnRemove = new QPushButton(QStringLiteral("Удалить"), this);
+    btnRemove->setObjectName(QStringLiteral("btnRemove"));
+    btnReset = new QPushButton(QStringLiteral("Сбросить к заводскому состоянию"), this);
+    btnReset->setObjectName(QStringLiteral("btnReset"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+
+    auto* group = new QGroupBox(QStringLiteral("Подключение"), this);
+    auto* form = new QFormLayout(group);
+    const auto row = [&](const QString& caption, QWidget* input) {
+        auto* label = new QLabel(caption, group);
+        label->setBuddy(input);
+        form->addRow(label, input);
+    };
+    row(QStringLiteral("Порт COM:"), seComNumber);
+    row(QStringLiteral("Скорость:"), cbBaudRate);
+    row(QStringLiteral("TCP адрес:"), edtHost);
+    row(QStringLiteral("TCP порт:"), seTCPPort);
+    form->addRow(chkFactoryRegistered);
+
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(btnAdd);
+    listButtons->addWidget(btnRemove);
+    listButtons->addWidget(btnReset);
+    auto* layout = new QVBoxLayout(this);
+    auto* devicesLabel = new QLabel(QStringLiteral("Устройства:"), this);
+    devicesLabel->setBuddy(lstDevices);
+    layout->addWidget(devicesLabel);
+    layout->addWidget(lstDevices, 1);
+    layout->addLayout(listButtons);
+    layout->addWidget(group);
+    layout->addWidget(buttons);
+
+    connect(lstDevices, &QListWidget::currentRowChanged, this, &TfmVirtualKKTProperties::ShowDevice);
+    for (auto* edit : {seComNumber, seTCPPort})
+        connect(edit, &QSpinBox::valueChanged, this, &TfmVirtualKKTProperties::StoreDevice);
+    connect(cbBaudRate, &QComboBox::currentIndexChanged, this, &TfmVirtualKKTProperties::StoreDevice);
+    connect(edtHost, &QLineEdit::textChanged, this, &TfmVirtualKKTProperties::StoreDevice);
+    connect(chkFactoryRegistered, &QCheckBox::toggled, this, &TfmVirtualKKTProperties::StoreDevice);
+    connect(btnAdd, &QPushButton::clicked, this, &TfmVirtualKKTProperties::AddDevice);
+    connect(btnRemove, &QPushButton::clicked, this, &TfmVirtualKKTProperties::RemoveDevice);
+    connect(btnReset, &QPushButton::clicked, this, &TfmVirtualKKTProperties::ResetDevice);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    FillList();
+}
+
+void TfmVirtualKKTProperties::FillList()
+{
+    const int keep = qMax(0, FCurrent);
+    FShowing = true;
+    lstDevices->clear();
+    for (const auto& c : FConfigs)
+        lstDevices->addItem(DeviceTitle(c));
+    FShowing = false;
+    FCurrent = -1;
+    lstDevices->setCurrentRow(FConfigs.isEmpty() ? -1 : qMin(keep, int(FConfigs.size()) - 1));
+    if (FConfigs.isEmpty())
+        ShowDevice(-1);
+}
+
+void TfmVirtualKKTProperties::ShowDevice(int row)
+{
+    if (FShowing)
+        return;
+    FCurrent = row;
+    const bool any = row >= 0 && row < FConfigs.size();
+    for (QWidget* w : std::initializer_list<QWidget*>{seComNumber, cbBaudRate, edtHost, seTCPPort, chkFactoryRegistered,
+                                                      btnRemove, btnReset})
+        w->setEnabled(any);
+    if (!any)
+        return;
+    FShowing = true;
+    const TDeviceConfig& c = FConfigs[row];
+    seComNumber->setValue(c.ComNumber);
+    cbBaudRate->setCurrentIndex(qBound(0, c.BaudCode, 9));
+    edtHost->setText(c.Host);
+    seTCPPort->setValue(c.TcpPort);
+    chkFactoryRegistered->setChecked(c.FactoryRegistered);
+    FShowing = false;
+}
+
+void TfmVirtualKKTProperties::StoreDevice()
+{
+    if (FShowing || FCurrent < 0 || FCurrent >= FConfigs.size())
+        return;
+    TDeviceConfig& c = FConfigs[FCurrent];
+    c.ComNumber = seComNumber->value();
+    c.BaudCode = cbBaudRate->currentIndex();
+    c.Host = edtHost->text().trimmed();
+    c.TcpPort = seTCPPort->value();
+    c.FactoryRegistered = chkFactoryRegistered->isChecked();
+    lstDevices->item(FCurrent)->setText(DeviceTitle(c));
+}
+
+void TfmVirtualKKTProperties::AddDevice()
+{
+    TDeviceConfig c;
+    c.Id = 1;
+    int port = 1;
+    for (const auto& existing : FConfigs) {
+        c.Id = qMax(c.Id, existing.Id + 1);
+        port = qMax(port, existing.ComNumber + 1);
+    }
+    c.ComNumber = port;
+    c.TcpPort = 0;
+    FConfigs.append(c);
+    FCurrent = int(FConfigs.size()) - 1;
+    FillList();
+}
+
+void TfmVirtualKKTProperties::RemoveDevice()
+{
+    if (FCurrent < 0 || FCurrent >= FConfigs.size())
+        return;
+    FResetIds.remove(FConfigs[FCurrent].Id);
+    FConfigs.removeAt(FCurrent);
+    FillList();
+}
+
+void TfmVirtualKKTProperties::ResetDevice()
+{
+    if (FCurrent >= 0 && FCurrent < FConfigs.size())
+        FResetIds.insert(FConfigs[FCurrent].Id);
+}
+
+} // namespace emulator

@@ -1,0 +1,52 @@
+#pragma once
+// The virtual KKT's own properties dialog: the virtual devices with the serial port, baud rate
+// and TCP address each answers at, and a reset of a device to its factory state.
+#include "emulator/VirtualDevice.h"
+
+#include <QDialog>
+#include <QSet>
+#include <QVector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+namespace emulator {
+
+class TfmVirtualKKTProperties : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmVirtualKKTProperties(const QVector<TDeviceConfig>& configs, QWidget* parent = nullptr);
+
+    QVector<TDeviceConfig> Configs() const { return FConfigs; }
+    // Devices to bring back to factory state when the dialog is accepted.
+    QSet<int> ResetIds() const { return FResetIds; }
+
+    QListWidget* lstDevices;
+    QSpinBox* seComNumber;
+    QComboBox* cbBaudRate;
+    QLineEdit* edtHost;
+    QSpinBox* seTCPPort;
+    QCheckBox* chkFactoryRegistered;
+    QPushButton* btnAdd;
+    QPushButton* btnRemove;
+    QPushButton* btnReset;
+
+private:
+    void FillList();
+    void ShowDevice(int row);
+    void StoreDevice();
+    void AddDevice();
+    void RemoveDevice();
+    void ResetDevice();
+
+    QVector<TDeviceConfig> FConfigs;
+    QSet<int> FResetIds;
+    int FCurrent = -1;
+    bool FShowing = false;
+};
+
+} // namespace emulator
