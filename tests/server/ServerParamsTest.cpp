@@ -1,0 +1,102 @@
+// The server's settings: command-line switches and the settings store.
+#include "platform/Registry.h"
+#include "server/untTypes.h"
+#include <gtest/gtest.h>
+
+using namespace server;
+
+namespace {
+
+void ClearStore()
+{
+    platform::TRegistry().DeleteKey(ServerParamsKey);
+}
+
+TEST(ServerParams, CommandLineSwitches)
+{
+    struct Case {
+        QStringList args;
+        int closeTimeout;
+        bool autoPortClose;
+        bool autoRecCancel;
+        int tcpPort;
+        bool tcpEnabled;
+    } cases[] = {
+        {{"/p30"}, 30000, false, false, 211, false},
+        {{"/p"}, 10000, false, false, 211, false},
+        {{"/px"}, 10000, false, false, 211, false},
+        {{"/t"}, 10000, false, false, 211, true},
+        {{"/t0"}, 10000, false, false, 0, false},
+        {{"-t5000"}, 10000, false, false, 5000, true},
+        {{"/A"}, 10000, false, false, 211, false},
+        {{"-a", "/r"}, 10000, true, true, 211, false},
+        {{"/auto", "xp5"}, 5000, true, false, 211, false},
+        {{"a", "/", "-Embedding"}, 10000, false, false, 211, false},
+    };
+    for (const Case& c : cases) {
+        TServerParams params;
+        params.LoadFromCommandLine(c.args);
+        const std::string name = c.args.join(' ').toStdString();
+        EXPECT_EQ(params.CloseTimeout, c.closeTimeout) << name;
+        EXPECT_EQ(params.AutoPortClose, c.autoPortClose) << name;
+        EXPECT_EQ(params.AutoRecCancel, c.autoRecCancel) << name;
+        EXPECT_EQ(params.TCPPort, c.tcpPort) << name;
+        EXPECT_EQ(params.TCPEnabled, c.tcpEnabled) << name;
+    }
+}
+
+TEST(ServerParams, StoreRoundTripAndDefaults)
+{
+    ClearStore();
+    TServerParams loaded;
+    loaded.TCPPort = 1;
+    loaded.LoadFromRegistry();
+    EXPECT_EQ(loaded.TCPPort, 211) << "an empty store gives the defaults";
+    EXPECT_EQ(loaded.CloseTimeout, 10000);
+
+    TServerParams saved;
+    saved.TCPPort = 7211;
+    saved.TCPEnabled = true;
+    saved.AutoPortClose = true;
+    saved.AutoRecCancel = true;
+    saved.CloseTimeout = 2500;
+    saved.SaveToRegistry();
+    loaded = TServerParams();
+    loaded.LoadFromRegistry();
+    EXPECT_EQ(loaded.TCPPort, 7211);
+    EXPECT_TRUE(loaded.TCPEnabled);
+    EXPECT_TRUE(loaded.AutoPortClose);
+    EXPECT_TRUE(loaded.AutoRecCancel);
+    EXPECT_EQ(loaded.CloseTimeout, 2500);
+
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(ServerParamsKey));
+    EXPECT_EQ(reg.GetValueNames(), (QStringList{"AutoRecCancel", "AutoPortClose", "CloseTimeout", "TCPPort", "TCPEnabled"}));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("TCPEnabled")), 1);
+
+    // Any argument means the command line alone.
+    loaded.Load({QStringLiteral("-Embedding")});
+    EXPECT_EQ(loaded.TCPPort, 211);
+    EXPECT_FALSE(loaded.AutoPortClose);
+    loaded.Load({});
+    EXPECT_EQ(loaded.TCPPort, 7211);
+    ClearStore();
+}
+
+TEST(ServerParams, UnreadableValueLeavesTheDefaults)
+{
+    ClearStore();
+    {
+        platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(ServerParamsKey, true));
+        reg.WriteInteger(QStringLiteral("TCPPort"), 300);
+        reg.WriteString(QStringLiteral("CloseTimeout"), QStringLiteral("soon"));
+    }
+    TServerParams loaded;
+    loaded.LoadFromRegistry();
+    EXPECT_EQ(loaded.TCPPort, 211);
+    EXPECT_EQ(loaded.CloseTimeout, 10000);
+    ClearStore();
+}
+
+} // namespace
