@@ -1,0 +1,12 @@
+#include "bench/fmuFN.h"
+
+namespace bench {
+
+TfmFN::TfmFN(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmFN"));
+  setWindowTitle(QStringLiteral("Состояние ФН"));
+}
+
+} // namespace bench

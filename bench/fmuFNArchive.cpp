@@ -1,0 +1,12 @@
+#include "bench/fmuFNArchive.h"
+
+namespace bench {
+
+TfmFNArchive::TfmFNArchive(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmFNArchive"));
+  setWindowTitle(QStringLiteral("Архив ФН"));
+}
+
+} // namespace bench

@@ -1,0 +1,12 @@
+#include "bench/fmuFNCheckAttributes.h"
+
+namespace bench {
+
+TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmFNCheckAttributes"));
+  setWindowTitle(QStringLiteral("Атрибуты чека"));
+}
+
+} // namespace bench

@@ -1,0 +1,12 @@
+#include "bench/fmuFNData.h"
+
+namespace bench {
+
+TfmFNData::TfmFNData(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmFNData"));
+  setWindowTitle(QStringLiteral("Данные"));
+}
+
+} // namespace bench

@@ -1,0 +1,12 @@
+#include "bench/fmuFNFiscalization.h"
+
+namespace bench {
+
+TfmFNFiscalization::TfmFNFiscalization(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmFNFiscalization"));
+  setWindowTitle(QStringLiteral("Фискализация ФН"));
+}
+
+} // namespace bench

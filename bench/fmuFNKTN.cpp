@@ -1,0 +1,12 @@
+#include "bench/fmuFNKTN.h"
+
+namespace bench {
+
+TfmFNKTN::TfmFNKTN(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmFNKTN"));
+  setWindowTitle(QStringLiteral("КТ"));
+}
+
+} // namespace bench

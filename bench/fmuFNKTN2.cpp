@@ -1,0 +1,12 @@
+#include "bench/fmuFNKTN2.h"
+
+namespace bench {
+
+TfmFNKTN2::TfmFNKTN2(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmFNKTN2"));
+  setWindowTitle(QStringLiteral("КТ 2"));
+}
+
+} // namespace bench

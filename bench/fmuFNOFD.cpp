@@ -1,0 +1,12 @@
+#include "bench/fmuFNOFD.h"
+
+namespace bench {
+
+TfmFNOFD::TfmFNOFD(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmFNOFD"));
+  setWindowTitle(QStringLiteral("ОФД"));
+}
+
+} // namespace bench

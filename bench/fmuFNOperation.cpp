@@ -1,0 +1,12 @@
+#include "bench/fmuFNOperation.h"
+
+namespace bench {
+
+TfmFNOperation::TfmFNOperation(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmFNOperation"));
+  setWindowTitle(QStringLiteral("Операции ФН"));
+}
+
+} // namespace bench

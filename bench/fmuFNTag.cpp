@@ -1,0 +1,12 @@
+#include "bench/fmuFNTag.h"
+
+namespace bench {
+
+TfmFNTag::TfmFNTag(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmFNTag"));
+  setWindowTitle(QStringLiteral("Теги ОФД"));
+}
+
+} // namespace bench

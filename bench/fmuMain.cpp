@@ -1,0 +1,713 @@
+#include "bench/fmuMain.h"
+
+#include "bench/fmuTabbedPage.h"
+#include "bench/fmuFN.h"
+#include "bench/fmuFNAgent.h"
+#include "bench/fmuFNArchive.h"
+#include "bench/fmuFNCheckAttributes.h"
+#include "bench/fmuFNData.h"
+#include "bench/fmuFNFiscalization.h"
+#include "bench/fmuFNKTN.h"
+#include "bench/fmuFNKTN2.h"
+#include "bench/fmuFNOFD.h"
+#include "bench/fmuFNOperation.h"
+#include "bench/fmuFNOperation2.h"
+#include "bench/fmuFNTag.h"
+#include "bench/fmuOlvaro.h"
+#include "bench/fmuRNM.h"
+#include "bench/pages/device/fmu2DBarcode.h"
+#include "bench/pages/device/fmuAuthKey.h"
+#include "bench/pages/device/fmuBrondel.h"
+#include "bench/pages/device/fmuCashDrawer.h"
+#include "bench/pages/device/fmuCashTotalizer.h"
+#include "bench/pages/device/fmuCommand.h"
+#include "bench/pages/device/fmuConnection.h"
+#include "bench/pages/device/fmuConnectionTest.h"
+#include "bench/pages/device/fmuDB.h"
+#include "bench/pages/device/fmuDBSession.h"
+#include "bench/pages/device/fmuDateTime.h"
+#include "bench/pages/device/fmuDeviceStatus.h"
+#include "bench/pages/device/fmuExtendedService.h"
+#include "bench/pages/device/fmuFindDevice.h"
+#include "bench/pages/device/fmuFirmwareUpdate.h"
+#include "bench/pages/device/fmuFont.h"
+#include "bench/pages/device/fmuFullStatus.h"
+#include "bench/pages/device/fmuIBMPrinter.h"
+#include "bench/pages/device/fmuLoader.h"
+#include "bench/pages/device/fmuLogicDevice.h"
+#include "bench/pages/device/fmuMinimizeEF.h"
+#include "bench/pages/device/fmuNonClearableSumm.h"
+#include "bench/pages/device/fmuPDF417.h"
+#include "bench/pages/device/fmuPresenter.h"
+#include "bench/pages/device/fmuPrintAttribute.h"
+#include "bench/pages/device/fmuPrintBarcode.h"
+#include "bench/pages/device/fmuPrintBarcodePrinter.h"
+#include "bench/pages/device/fmuPrintBuffer.h"
+#include "bench/pages/device/fmuPrintCheckAttributeParams.h"
+#include "bench/pages/device/fmuPrintHeader.h"
+#include "bench/pages/device/fmuPrintImage.h"
+#include "bench/pages/device/fmuPrintImage2.h"
+#include "bench/pages/device/fmuPrintLine.h"
+#include "bench/pages/device/fmuPrintOperations.h"
+#include "bench/pages/device/fmuPrintServer.h"
+#include "bench/pages/device/fmuPrintTest.h"
+#include "bench/pages/device/fmuPrintText.h"
+#include "bench/pages/device/fmuReadDump.h"
+#include "bench/pages/device/fmuReboot.h"
+#include "bench/pages/device/fmuReceipt.h"
+#include "bench/pages/device/fmuReports.h"
+#include "bench/pages/device/fmuResetSettings.h"
+#include "bench/pages/device/fmuSDCard.h"
+#include "bench/pages/device/fmuTable.h"
+#include "bench/pages/device/fmuTaxOfficer.h"
+#include "bench/pages/device/fmuTaxOfficer2.h"
+#include "bench/pages/device/fmuTest.h"
+#include "bench/pages/device/fmuTestEncoding.h"
+#include "bench/pages/device/fmuTestMultiReceipt.h"
+#include "bench/pages/device/fmuTestReceipt.h"
+#include "bench/pages/device/fmuTotalizers.h"
+#include "bench/pages/device/fmuVarnox.h"
+#include "bench/pages/device/fmuWares.h"
+#include "bench/pages/device/fmuWorkTotalizer.h"
+#include "bench/pages/device/fmuWriteSerial.h"
+#include "common/LangUtils.h"
+#include "common/VersionInfo.h"
+#include "common/forms/fmuAbout.h"
+#include "common/forms/untUtil.h"
+#include "common/BaudRates.h"
+#include "common/untUtil.h"
+#include "driver/untDriver.h"
+#include "platform/Registry.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/PasteGuard.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace bench {
+
+using driver::Driver;
+using driver::FreeDriver;
+
+namespace {
+
+const QSize DesignSize(745, 510);
+const int ListMinWidth = 14;
+const int SplitterMinSize = 60;
+const int SplitterMaxListWidth = 200;
+
+QLineEdit* NewResultEdit(QWidget* parent, const char* name)
+{
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setReadOnly(true);
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+  edit->setPalette(palette);
+  return edit;
+}
+
+// The password field's integer; anything else raises the conversion error the user sees.
+int PasswordValue(const QString& text)
+{
+  bool ok = false;
+  int value = text.toInt(&ok);
+  if (!ok)
+    throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+  return value;
+}
+
+// Only digits, the point, Backspace and Tab are typed; keys that type no character (moving,
+// deleting, shortcuts such as paste) keep their meaning.
+bool IsPasswordKey(const QKeyEvent& key)
+{
+  QString text = key.text();
+  if (text.isEmpty() || !text.at(0).isPrint())
+    return true;
+  QChar c = text.at(0);
+  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+}
+
+// The picture at the right of the top band.
+QPixmap Logo()
+{
+  QPixmap logo(120, 41);
+  logo.fill(QColor(0, 124, 176));
+  QPainter painter(&logo);
+  QFont font = painter.font();
+  font.setBold(true);
+  font.setPointSize(14);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("LumeqTst"));
+  return logo;
+}
+
+} // namespace
+
+// The bar between the group list and the site; dragging it changes the list's width.
+class TSplitter : public QWidget {
+public:
+  TSplitter(TfmMain* form, QWidget* list, QWidget* parent)
+    : QWidget(parent), FForm(form), FList(list)
+  {
+    setObjectName(QStringLiteral("Splitter"));
+    setFixedWidth(4);
+    setCursor(Qt::SplitHCursor);
+  }
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override
+  {
+    FStartX = event->globalPosition().toPoint().x();
+    FStartWidth = FList->width();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override
+  {
+    if (event->buttons() & Qt::LeftButton)
+      FForm->DragList(FStartWidth + event->globalPosition().toPoint().x() - FStartX);
+  }
+
+private:
+  TfmMain* FForm;
+  QWidget* FList;
+  int FStartX = 0;
+  int FStartWidth = 0;
+};
+
+TfmMain::TfmMain(QWidget* owner)
+  : TBaseForm(owner)
+{
+  setObjectName(QStringLiteral("fmMain"));
+  setWindowTitle(QStringLiteral("LumeqTst"));
+  CreateControls();
+  resize(DesignSize);
+  RunGuarded(this, [this] { FormCreate(); });
+}
+
+TfmMain::~TfmMain()
+{
+  FPage = nullptr;
+  delete FPages;
+  FPages = nullptr;
+  PageNotifier().OnChange = nullptr;
+  FreeDriver();
+}
+
+void TfmMain::CreateControls()
+{
+  CreateMenu();
+
+  pnlTop = new QWidget(this);
+  pnlTop->setObjectName(QStringLiteral("pnlTop"));
+  pnlTop->setFixedHeight(41);
+  pnlTop->setAutoFillBackground(true);
+  QPalette topPalette = pnlTop->palette();
+  topPalette.setColor(QPalette::Window, QColor(0, 124, 176));
+  pnlTop->setPalette(topPalette);
+  auto* logo = new QLabel(pnlTop);
+  logo->setObjectName(QStringLiteral("imgLogo"));
+  logo->setPixmap(Logo());
+  auto* topLayout = new QHBoxLayout(pnlTop);
+  topLayout->setContentsMargins(0, 0, 0, 0);
+  topLayout->addStretch();
+  topLayout->addWidget(logo);
+
+  pnlMain = new QWidget(this);
+  pnlMain->setObjectName(QStringLiteral("pnlMain"));
+
+  ListBox = new QListWidget(pnlMain);
+  ListBox->setObjectName(QStringLiteral("ListBox"));
+  ListBox->setUniformItemSizes(true);
+  ApplyListWidth();
+  Splitter = new TSplitter(this, ListBox, pnlMain);
+  pnlSite = new QWidget(pnlMain);
+  pnlSite->setObjectName(QStringLiteral("pnlSite"));
+  auto* siteLayout = new QVBoxLayout(pnlSite);
+  siteLayout->setContentsMargins(0, 0, 0, 0);
+
+  pnlInfo = new QWidget(pnlMain);
+  pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
+  pnlInfo->setFixedHeight(86);
+  edtResult = NewResultEdit(pnlInfo, "edtResult");
+  edtInput = NewResultEdit(pnlInfo, "edtInput");
+  edtInput->setToolTip(QStringLiteral("Передано"));
+  edtOutput = NewResultEdit(pnlInfo, "edtOutput");
+  edtOutput->setToolTip(QStringLiteral("Принято"));
+  edtPassword = new QLineEdit(pnlInfo);
+  edtPassword->setObjectName(QStringLiteral("edtPassword"));
+  edtPassword->setMaxLength(100);
+  edtTime = NewResultEdit(pnlInfo, "edtTime");
+  edtOperator = NewResultEdit(pnlInfo, "edtOperator");
+  btnProperties = new QPushButton(QStringLiteral("Настройка свойств"), pnlInfo);
+  btnProperties->setObjectName(QStringLiteral("btnProperties"));
+  btnClose = new QPushButton(QStringLiteral("Закрыть"), pnlInfo);
+  btnClose->setObjectName(QStringLiteral("btnClose"));
+
+  auto* info = new QGridLayout(pnlInfo);
+  info->setContentsMargins(4, 2, 4, 2);
+  info->setVerticalSpacing(2);
+  auto addRow = [&](int row, int column, const QString& caption, QWidget* edit) {
+    auto* label = new QLabel(caption, pnlInfo);
+    label->setBuddy(edit);
+    info->addWidget(label, row, column);
+    info->addWidget(edit, row, column + 1);
+  };
+  addRow(0, 0, QStringLiteral("Результат:"), edtResult);
+  addRow(1, 0, QStringLiteral("Передано:"), edtInput);
+  addRow(2, 0, QStringLiteral("Принято:"), edtOutput);
+  addRow(0, 2, QStringLiteral("Пароль:"), edtPassword);
+  addRow(1, 2, QStringLiteral("Время:"), edtTime);
+  addRow(2, 2, QStringLiteral("Оператор:"), edtOperator);
+  info->addWidget(btnProperties, 0, 4);
+  info->addWidget(btnClose, 2, 4);
+  info->setColumnStretch(1, 3);
+  info->setColumnStretch(3, 1);
+
+  auto* middle = new QHBoxLayout;
+  middle->setSpacing(0);
+  middle->addWidget(ListBox);
+  middle->addWidget(Splitter);
+  middle->addWidget(pnlSite, 1);
+  auto* mainLayout = new QVBoxLayout(pnlMain);
+  mainLayout->setContentsMargins(0, 0, 0, 0);
+  mainLayout->setSpacing(0);
+  mainLayout->addLayout(middle, 1);
+  mainLayout->addWidget(pnlInfo);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(MainMenu);
+  layout->addWidget(pnlTop);
+  layout->addWidget(pnlMain, 1);
+
+  connect(ListBox, &QListWidget::currentRowChanged, this, [this] { ListBoxClick(); });
+  connect(btnProperties, &QPushButton::clicked, this, [this] { btnPropertiesClick(); });
+  connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+  connect(edtPassword, &QLineEdit::textChanged, this, [this] { edtPasswordChange(); });
+  connect(edtPassword, &QLineEdit::editingFinished, this, [this] { edtPasswordExit(); });
+  platform::SetKeyFilter(edtPassword, [](const QKeyEvent& key) { return IsPasswordKey(key); });
+}
+
+void TfmMain::CreateMenu()
+{
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName(QStringLiteral("MainMenu"));
+  QMenu* file = MainMenu->addMenu(QStringLiteral("Файл"));
+  miShowProperties = file->addAction(QStringLiteral("Свойства драйвера..."));
+  miShowProperties->setObjectName(QStringLiteral("miShowProperties"));
+  file->addSeparator();
+  miExit = file->addAction(QStringLiteral("В&ыход"));
+  miExit->setObjectName(QStringLiteral("miExit"));
+  QMenu* language = MainMenu->addMenu(QStringLiteral("Язык"));
+  miRussian = language->addAction(QStringLiteral("Русский"));
+  miRussian->setObjectName(QStringLiteral("miRussian"));
+  miRussian->setCheckable(true);
+  miRussian->setChecked(true);
+  miEnglish = language->addAction(QStringLiteral("English"));
+  miEnglish->setObjectName(QStringLiteral("miEnglish"));
+  miEnglish->setCheckable(true);
+  auto* languages = new QActionGroup(this);
+  languages->addAction(miRussian);
+  languages->addAction(miEnglish);
+  QMenu* help = MainMenu->addMenu(QStringLiteral("Справка"));
+  miAbout = help->addAction(QStringLiteral("О программе..."));
+  miAbout->setObjectName(QStringLiteral("miAbout"));
+
+  connect(miShowProperties, &QAction::triggered, this, [this] { miShowPropertiesClick(); });
+  connect(miExit, &QAction::triggered, this, &QWidget::close);
+  connect(miRussian, &QAction::triggered, this, [this] { miRussianClick(); });
+  connect(miEnglish, &QAction::triggered, this, [this] { miEnglishClick(); });
+  connect(miAbout, &QAction::triggered, this, [this] { btnAboutClick(); });
+}
+
+void TfmMain::FormCreate()
+{
+  InitTranslation(QStringLiteral("LumeqTst"));
+  TranslateForm();
+  FPages = new TPages;
+  PageNotifier().OnChange = [this](TPageNotifier*, TChangeType changeType) { PagesChanged(changeType); };
+  CreatePages();
+  for (int i = 0; i < FPages->Count(); ++i)
+    FPages->Items(i)->Initialize();
+  LoadParams();
+  platform::SetPasteCheck(edtPassword, [](const QString& text) {
+    CheckIntStr(text, QStringLiteral("Password"));
+    PasswordValue(text);
+    return true;
+  });
+  QCoreApplication::setApplicationName(windowTitle() + QLatin1Char(' ') + GetRes("кассовой техники"));
+  UpdateCaption();
+  UpdateLanguageMenu();
+  edtPassword->setText(QString::number(Driver().Password));
+}
+
+void TfmMain::CreatePages()
+{
+  AddGroup(GetRes("Состояние"), {
+    CreatePage<TfmDeviceStatus>(this),
+    CreatePage<TfmFullStatus>(this),
+  });
+  AddGroup(GetRes("ФН сервис"), {
+    CreatePage<TfmFN>(this),
+    CreatePage<TfmFNFiscalization>(this),
+    CreatePage<TfmFNData>(this),
+    CreatePage<TfmFNOFD>(this),
+    CreatePage<TfmFNArchive>(this),
+    CreatePage<TfmRNM>(this),
+  });
+  AddGroup(GetRes("ФН чеки (ФФД 1.05-1.2)"), {
+    CreatePage<TfmFNOperation>(this),
+    CreatePage<TfmFNCheckAttributes>(this),
+    CreatePage<TfmFNTag>(this),
+    CreatePage<TfmFNOperation2>(this),
+    CreatePage<TfmFNKTN>(this),
+    CreatePage<TfmFNKTN2>(this),
+    CreatePage<TfmFNAgent>(this),
+  });
+  AddGroup(GetRes("Чеки (ФФД 1.0)"), {
+    CreatePage<TfmReceipt>(this),
+    CreatePage<TfmTestReceipt>(this),
+    CreatePage<TfmTestMultiReceipt>(this),
+  });
+  AddGroup(GetRes("Отчеты"), {
+    CreatePage<TfmReports>(this),
+  });
+  AddGroup(GetRes("Печать текста"), {
+    CreatePage<TfmPrintText>(this),
+    CreatePage<TfmPrintHeader>(this),
+    CreatePage<TfmPrintAttribute>(this),
+    CreatePage<TfmPrintBuffer>(this),
+    CreatePage<TfmPrintOperations>(this),
+    CreatePage<TfmPrintTest>(this),
+    CreatePage<TfmTestEncoding>(this),
+  });
+  AddGroup(GetRes("Печать графики"), {
+    CreatePage<TfmPrintImage>(this),
+    CreatePage<TfmPrintImage2>(this),
+    CreatePage<TfmPrintBarcode>(this),
+    CreatePage<TfmPrintBarcodePrinter>(this),
+    CreatePage<TfmPrintLine>(this),
+    CreatePage<Tfm2DBarcode>(this),
+    CreatePage<TfmPDF417>(this),
+  });
+  AddGroup(GetRes("Параметры устройства"), {
+    CreatePage<TfmTable>(this),
+    CreatePage<TfmTotalizers>(this),
+    CreatePage<TfmCashTotalizer>(this),
+    CreatePage<TfmWorkTotalizer>(this),
+    CreatePage<TfmFont>(this),
+    CreatePage<TfmWares>(this),
+    CreatePage<TfmLoader>(this),
+    CreatePage<TfmNonClearableSumm>(this),
+    CreatePage<TfmPrintCheckAttributeParams>(this),
+    CreatePage<TfmMinimizeEF>(this),
+  });
+  AddGroup(GetRes("Сервис"), {
+    CreatePage<TfmFirmwareUpdate>(this),
+    CreatePage<TfmDateTime>(this),
+    CreatePage<TfmWriteSerial>(this),
+    CreatePage<TfmResetSettings>(this),
+    CreatePage<TfmReadDump>(this),
+    CreatePage<TfmCashDrawer>(this),
+    CreatePage<TfmSDCard>(this),
+    CreatePage<TfmTaxOfficer>(this),
+    CreatePage<TfmTaxOfficer2>(this),
+    CreatePage<TfmAuthKey>(this),
+    CreatePage<TfmReboot>(this),
+  });
+  AddGroup(GetRes("БД чеков"), {
+    CreatePage<TfmDB>(this),
+    CreatePage<TfmDBSession>(this),
+  });
+  AddGroup(GetRes("Прочее"), {
+    CreatePage<TfmExtendedService>(this),
+    CreatePage<TfmConnectionTest>(this),
+    CreatePage<TfmLogicDevice>(this),
+    CreatePage<TfmFindDevice>(this),
+    CreatePage<TfmPrintServer>(this),
+    CreatePage<TfmVarnox>(this),
+    CreatePage<TfmPresenter>(this),
+    CreatePage<TfmIBMPrinter>(this),
+    CreatePage<TfmCommand>(this),
+    CreatePage<TfmBrondel>(this),
+    CreatePage<TfmTest>(this),
+    CreatePage<TfmConnection>(this),
+  });
+  AddGroup(QStringLiteral("Olvaro"), {
+    CreatePage<TfmOlvaro>(this),
+  });
+}
+
+void TfmMain::AddGroup(const QString& caption, const QVector<TPage*>& pages)
+{
+  auto* group = CreatePage<TfmTabbedPage>(this);
+  if (!FGroups.isEmpty())
+    group->setObjectName(QStringLiteral("fmTabbedPage_%1").arg(FGroups.size()));
+  FPages->InsertItem(group);
+  group->setParent(pnlSite);
+  group->hide();
+  pnlSite->layout()->addWidget(group);
+  FGroups.append(group);
+  auto* item = new QListWidgetItem(QStringLiteral("  %1. %2").arg(FGroups.size(), 2, 10, QLatin1Char('0')).arg(caption));
+  item->setSizeHint(QSize(0, 22));
+  ListBox->addItem(item);
+  for (TPage* page : pages) {
+    FPages->InsertItem(page);
+    group->AddPage(page);
+  }
+}
+
+void TfmMain::ShowPage(TfmTabbedPage* page)
+{
+  if (page == FPage)
+    return;
+  TfmTabbedPage* previous = FPage;
+  if (previous)
+    previous->UpdateObject();
+  page->show();
+  page->UpdatePage();
+  if (previous)
+    previous->hide();
+  FPage = page;
+  FormResize();
+}
+
+void TfmMain::ListBoxClick()
+{
+  int row = ListBox->currentRow();
+  if (row >= 0 && row < FGroups.size())
+    RunGuarded(this, [this, row] { ShowPage(FGroups.at(row)); });
+}
+
+void TfmMain::FormResize()
+{
+  int pageMinimum = FPage ? FPage->minimumSizeHint().width() : 0;
+  FListMaxWidth = qMax(ListMinWidth, width() - pageMinimum - 20);
+  ApplyListWidth();
+}
+
+void TfmMain::ApplyListWidth()
+{
+  ListBox->setFixedWidth(qBound(ListMinWidth, FListWidth, FListMaxWidth));
+}
+
+void TfmMain::DragList(int newWidth)
+{
+  if (newWidth < SplitterMinSize || newWidth > SplitterMaxListWidth)
+    return;
+  FListWidth = newWidth;
+  ApplyListWidth();
+}
+
+void TfmMain::resizeEvent(QResizeEvent* event)
+{
+  TBaseForm::resizeEvent(event);
+  FormResize();
+}
+
+void TfmMain::showEvent(QShowEvent* event)
+{
+  TBaseForm::showEvent(event);
+  if (FCentred)
+    return;
+  FCentred = true;
+  QScreen* screen = FHasRestoredPos ? QGuiApplication::screenAt(FRestoredPos) : nullptr;
+  if (!screen)
+    screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  move(frame.topLeft());
+}
+
+void TfmMain::PagesChanged(TChangeType changeType)
+{
+  try {
+    if (changeType == TChangeType::ctStart) {
+      FTickCount.start();
+      for (QLineEdit* edit : {edtInput, edtOutput, edtResult, edtTime, edtOperator})
+        edit->clear();
+      // Repaint only: a click waiting in the queue must not start a second operation.
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      return;
+    }
+    int code = Driver().ResultCode;
+    QString description = Driver().ResultCodeDescription;
+    edtInput->setText(Driver().ECRInput);
+    edtOutput->setText(Driver().ECROutput);
+    edtResult->setText(QStringLiteral("(%1) %2").arg(code).arg(description));
+    quint32 elapsed = FTickCount.isValid() ? static_cast<quint32>(FTickCount.elapsed()) : 0;
+    edtTime->setText(QString::number(elapsed) + QLatin1Char(' ') + GetRes("мс"));
+    edtOperator->setText(QString::number(Driver().OperatorNumber));
+    UpdateCaption();
+  } catch (...) {
+  }
+}
+
+void TfmMain::UpdateCaption()
+{
+  QString caption = GetRes("LumeqTst") + QLatin1Char(' ') + GetRes("кассовой техники") + QLatin1Char(' ') +
+                    GetFileVersionInfoStr() + QStringLiteral(" (%1-bit)").arg(QSysInfo::WordSize);
+  switch (static_cast<int>(Driver().ConnectionType)) {
+  case 0:
+    caption += QStringLiteral(" [Serial: COM%1 Baudrate %2]")
+                 .arg(static_cast<int>(Driver().ComNumber))
+                 .arg(IntToBaudRate(Driver().BaudRate));
+    break;
+  case 1:
+  case 2:
+    caption += QStringLiteral(" [DCOM:%1 COM%2 Baudrate %3]")
+                 .arg(Driver().ComputerName)
+                 .arg(static_cast<int>(Driver().ComNumber))
+                 .arg(IntToBaudRate(Driver().BaudRate));
+    break;
+  case 6:
+    caption += QStringLiteral(" [TCP: %1: %2]").arg(Driver().IPAddress).arg(static_cast<int>(Driver().TCPPort));
+    break;
+  default:
+    break;
+  }
+  setWindowTitle(caption);
+}
+
+void TfmMain::edtPasswordChange()
+{
+  RunGuarded(this, [this] { Driver().Password = PasswordValue(edtPassword->text()); });
+}
+
+void TfmMain::edtPasswordExit()
+{
+  RunGuarded(this, [this] { edtPassword->setText(QString::number(Driver().Password)); });
+}
+
+void TfmMain::btnPropertiesClick()
+{
+  RunGuarded(this, [this] {
+    Driver().ShowProperties();
+    edtPassword->setText(QString::number(Driver().Password));
+    if (FPage)
+      FPage->UpdatePage();
+  });
+}
+
+void TfmMain::miShowPropertiesClick()
+{
+  RunGuarded(this, [] { Driver().ShowProperties(); });
+}
+
+void TfmMain::btnAboutClick()
+{
+  RunGuarded(this, [this] { ShowAboutBox(this); });
+}
+
+void TfmMain::miRussianClick()
+{
+  ChangeLanguage(QStringLiteral("RU"));
+}
+
+void TfmMain::miEnglishClick()
+{
+  ChangeLanguage(QStringLiteral("EN"));
+}
+
+void TfmMain::ChangeLanguage(const QString& language)
+{
+  RunGuarded(this, [this, language] {
+    SetLanguage(language);
+    miEnglish->setChecked(language == QStringLiteral("EN"));
+    miRussian->setChecked(language != QStringLiteral("EN"));
+    platform::MessageBox(this, GetRes("Для измения языка необходимо перезапустить приложение"), GetRes("Внимание"),
+                         QMessageBox::Information);
+  });
+}
+
+void TfmMain::UpdateLanguageMenu()
+{
+  bool english = GetLanguage() == QStringLiteral("EN");
+  miEnglish->setChecked(english);
+  miRussian->setChecked(!english);
+}
+
+void TfmMain::LoadParams()
+{
+  for (QComboBox* combo : findChildren<QComboBox*>()) {
+    if (combo->count() > 0)
+      combo->setCurrentIndex(0);
+  }
+  int pageIndex = 0;
+  int tabIndex = 0;
+  platform::TRegistry reg;
+  if (reg.OpenKeyReadOnly(BenchParamsKey)) {
+    LoadControlParams(objectName(), this, reg);
+    if (reg.ValueExists(QStringLiteral("PageIndex")))
+      pageIndex = reg.ReadInteger(QStringLiteral("PageIndex"));
+    if (reg.ValueExists(QStringLiteral("TabIndex")))
+      tabIndex = reg.ReadInteger(QStringLiteral("TabIndex"));
+    QSize size = this->size();
+    if (reg.ValueExists(QStringLiteral("MPWidth")))
+      size.setWidth(reg.ReadInteger(QStringLiteral("MPWidth")));
+    if (reg.ValueExists(QStringLiteral("MPHeigth")))
+      size.setHeight(reg.ReadInteger(QStringLiteral("MPHeigth")));
+    resize(size);
+    if (reg.ValueExists(QStringLiteral("MPTop")) && reg.ValueExists(QStringLiteral("MPLeft"))) {
+      FRestoredPos = QPoint(reg.ReadInteger(QStringLiteral("MPLeft")), reg.ReadInteger(QStringLiteral("MPTop")));
+      FHasRestoredPos = true;
+    }
+  }
+  if (pageIndex < 0 || pageIndex >= FGroups.size())
+    pageIndex = 0;
+  if (FGroups.isEmpty())
+    return;
+  {
+    QSignalBlocker quiet(ListBox);
+    ListBox->setCurrentRow(pageIndex);
+  }
+  TfmTabbedPage* group = FGroups.at(pageIndex);
+  ShowPage(group);
+  if (tabIndex >= 0 && group->PageControl()->count() > tabIndex)
+    group->SetActiveTabQuietly(tabIndex);
+}
+
+void TfmMain::SaveParams()
+{
+  platform::TRegistry reg;
+  if (!reg.OpenKey(BenchParamsKey, true))
+    return;
+  SaveControlParams(objectName(), this, reg);
+  int pageIndex = ListBox->currentRow();
+  int tabIndex = 0;
+  if (pageIndex >= 0 && pageIndex < FGroups.size())
+    tabIndex = qMax(0, FGroups.at(pageIndex)->PageControl()->currentIndex());
+  reg.WriteInteger(QStringLiteral("PageIndex"), pageIndex);
+  reg.WriteInteger(QStringLiteral("TabIndex"), tabIndex);
+  reg.WriteInteger(QStringLiteral("MPWidth"), width());
+  reg.WriteInteger(QStringLiteral("MPHeigth"), height());
+  reg.WriteInteger(QStringLiteral("MPTop"), y());
+  reg.WriteInteger(QStringLiteral("MPLeft"), x());
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+  RunGuarded(this, [this] { SaveParams(); });
+  TBaseForm::closeEvent(event);
+}
+
+} // namespace bench

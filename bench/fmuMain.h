@@ -1,0 +1,97 @@
+#pragma once
+// The test bench's main window: the page groups, the result panel, the caption by connection,
+// the operator password and the saved layout.
+#include "bench/untPages.h"
+
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QVector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+class QPushButton;
+
+namespace bench {
+
+class TfmTabbedPage;
+class TSplitter;
+
+class TfmMain : public TBaseForm {
+  Q_OBJECT
+public:
+  explicit TfmMain(QWidget* owner = nullptr);
+  ~TfmMain() override;
+
+  TPages& Pages() { return *FPages; }
+  TfmTabbedPage* Page() const { return FPage; }
+  // The group pages in list order.
+  const QVector<TfmTabbedPage*>& Groups() const { return FGroups; }
+  void ShowPage(TfmTabbedPage* page);
+  void UpdateCaption();
+  // A drag of the splitter: accepted while the new list width is at most 200 pixels.
+  void DragList(int newWidth);
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void CreateControls();
+  void CreateMenu();
+  void FormCreate();
+  void CreatePages();
+  void AddGroup(const QString& caption, const QVector<TPage*>& pages);
+  void LoadParams();
+  void SaveParams();
+  void FormResize();
+  // The list's width within its limits.
+  void ApplyListWidth();
+  void PagesChanged(TChangeType changeType);
+  void ListBoxClick();
+  void btnPropertiesClick();
+  void miShowPropertiesClick();
+  void btnAboutClick();
+  void miRussianClick();
+  void miEnglishClick();
+  void ChangeLanguage(const QString& language);
+  void UpdateLanguageMenu();
+  void edtPasswordChange();
+  void edtPasswordExit();
+
+  TPages* FPages = nullptr;
+  TfmTabbedPage* FPage = nullptr;
+  QElapsedTimer FTickCount;
+  QVector<TfmTabbedPage*> FGroups;
+  int FListWidth = 165;
+  int FListMaxWidth = 165;
+  bool FCentred = false;
+  QPoint FRestoredPos;
+  bool FHasRestoredPos = false;
+
+  QMenuBar* MainMenu;
+  QAction* miShowProperties;
+  QAction* miExit;
+  QAction* miRussian;
+  QAction* miEnglish;
+  QAction* miAbout;
+  QWidget* pnlTop;
+  QWidget* pnlMain;
+  QListWidget* ListBox;
+  TSplitter* Splitter;
+  QWidget* pnlSite;
+  QWidget* pnlInfo;
+  QLineEdit* edtResult;
+  QLineEdit* edtInput;
+  QLineEdit* edtOutput;
+  QLineEdit* edtPassword;
+  QLineEdit* edtTime;
+  QLineEdit* edtOperator;
+  QPushButton* btnProperties;
+  QPushButton* btnClose;
+};
+
+} // namespace bench

@@ -1,0 +1,12 @@
+#include "bench/fmuOlvaro.h"
+
+namespace bench {
+
+TfmOlvaro::TfmOlvaro(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmOlvaro"));
+  setWindowTitle(QStringLiteral("Olvaro"));
+}
+
+} // namespace bench

@@ -1,0 +1,12 @@
+#include "bench/fmuRNM.h"
+
+namespace bench {
+
+TfmRNM::TfmRNM(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmRNM"));
+  setWindowTitle(QStringLiteral("РНМ"));
+}
+
+} // namespace bench

@@ -1,0 +1,12 @@
+#include "bench/pages/device/fmuCashDrawer.h"
+
+namespace bench {
+
+TfmCashDrawer::TfmCashDrawer(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmCashDrawer"));
+  setWindowTitle(QStringLiteral("Денежный ящик"));
+}
+
+} // namespace bench

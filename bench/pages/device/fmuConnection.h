@@ -1,0 +1,61 @@
+#pragma once
+#include "bench/untPages.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace bench {
+
+// Connection parameters of the driver, connect and disconnect, the device's exchange parameters
+// and the driver's wait operations.
+class TfmConnection : public TPage {
+  Q_OBJECT
+public:
+  explicit TfmConnection(QWidget* owner = nullptr);
+
+  void Initialize() override;
+  void UpdatePage() override;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void btnConnectClick();
+  void btnDisconnectClick();
+  void btnGetExchangeParamClick();
+  void btnSetExchangeParamClick();
+  void chkConnectedClick();
+  void btnWaitConnectionClick();
+  void btnWaitForPrintingClick();
+  void btnWaitForCheckCloseClick();
+  void cbPortNumberChange();
+  void FormShow();
+  int PortNumberCode() const;
+  void SetConnectionTimeout();
+
+  QGroupBox* gbParams;
+  QComboBox* cbCOMNumber;
+  QComboBox* cbBaudRate;
+  QSpinBox* seTimeout;
+  QComboBox* cbPortNumber;
+  QLabel* lblTCPPortCode;
+  QSpinBox* seTCPPortCode;
+  QLabel* lblTCPPortReal;
+  QLineEdit* edtTCPPortReal;
+  QCheckBox* chkConnected;
+  QSpinBox* seConnectionTimeout;
+  QPushButton* btnConnect;
+  QPushButton* btnDisconnect;
+  QPushButton* btnGetExchangeParam;
+  QPushButton* btnSetExchangeParam;
+  QPushButton* btnWaitConnection;
+  QPushButton* btnWaitForPrinting;
+  QPushButton* btnWaitForCheckClose;
+};
+
+} // namespace bench

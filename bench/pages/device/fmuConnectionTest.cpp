@@ -1,0 +1,12 @@
+#include "bench/pages/device/fmuConnectionTest.h"
+
+namespace bench {
+
+TfmConnectionTest::TfmConnectionTest(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmConnectionTest"));
+  setWindowTitle(QStringLiteral("Проверка связи"));
+}
+
+} // namespace bench

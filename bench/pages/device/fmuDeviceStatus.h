@@ -1,0 +1,58 @@
+#pragma once
+#include "bench/untPages.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace bench {
+
+QString PortNumToStr(int n);
+QString FMRecordTypeToStr(int n);
+// Number of updated keys held in a key-update status.
+int GetKeysCount(int status);
+QString UpdateKeysErrorCodeToStr(int code, int status);
+QString UpdateKeysStatusToStr(int status);
+
+// Status requests of the device, written as aligned text reports.
+class TfmDeviceStatus : public TPage {
+  Q_OBJECT
+public:
+  explicit TfmDeviceStatus(QWidget* owner = nullptr);
+
+private:
+  void btnEcrStatusClick();
+  void btnShortEcrStatusClick();
+  void btnDeviceMetricsClick();
+  void btnResetPrinterClick();
+  void btnGetModelParamsClick();
+  void btnDriverVersionClick();
+  void btnTablesClick();
+  void btnErrorListClick();
+  void btnSerialClick();
+
+  // Runs a report with repainting suspended; the caret ends at the start of the memo.
+  void WriteReport(const std::function<void()>& report);
+  void AddMemoLine(const QString& text);
+  void AddRawLine(const QString& text);
+  void AddLineWidth(const QString& label, const QString& value, int width);
+  void AddLine(const QString& label, const QString& value);
+  void AddBool(const QString& label, bool flag);
+  void AddSeparator();
+  void AddHeading(const QString& heading);
+  void AddModeLines(const QString& format);
+  void AddDeviceFlags();
+  void AddSKNOStatus(int status);
+
+  QPlainTextEdit* Memo;
+  QPushButton* btnEcrStatus;
+  QPushButton* btnShortEcrStatus;
+  QPushButton* btnDeviceMetrics;
+  QPushButton* btnResetPrinter;
+  QPushButton* btnGetModelParams;
+  QPushButton* btnDriverVersion;
+  QPushButton* btnTables;
+  QPushButton* btnErrorList;
+  QPushButton* btnSerial;
+};
+
+} // namespace bench

@@ -1,0 +1,16 @@
+#pragma once
+#include "bench/pages/device/ExPaymentsForm.h"
+
+namespace bench {
+
+// Amounts of the payment types 5 to 16.
+class TfmExPayments2 : public TExPaymentsForm {
+  Q_OBJECT
+public:
+  explicit TfmExPayments2(QWidget* owner = nullptr);
+};
+
+// The one instance, created at start-up.
+inline TfmExPayments2* fmExPayments2 = nullptr;
+
+} // namespace bench

@@ -1,0 +1,12 @@
+#include "bench/pages/device/fmuFirmwareUpdate.h"
+
+namespace bench {
+
+TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner)
+  : TPage(owner)
+{
+  setObjectName(QStringLiteral("fmFirmwareUpdate"));
+  setWindowTitle(QStringLiteral("Прошивка"));
+}
+
+} // namespace bench

@@ -1,0 +1,45 @@
+#pragma once
+// The reasons for changing a cash register's registration data: one check box per bit of a
+// 32-bit mask, the box's Tag being the bit number.
+#include "common/forms/BaseForm.h"
+
+class QCheckBox;
+class QPushButton;
+class QScrollArea;
+
+namespace bench {
+
+class TfmReasonCodes : public TBaseForm {
+  Q_OBJECT
+public:
+  explicit TfmReasonCodes(QWidget* owner = nullptr);
+  ~TfmReasonCodes() override;
+
+  quint32 GetCode() const;
+  void SetCode(quint32 value);
+  QCheckBox* FindCheckBox(int tag) const;
+  // The caption of a bit's check box without its leading number; empty for a bit without one.
+  QString ReasonText(int bit) const;
+  void UpdateObject() {}
+
+protected:
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QList<QCheckBox*> CheckBoxes() const;
+  void FormMouseWheel(QWheelEvent* event);
+  void btnOkClick();
+  void LoadParams();
+  void SaveParams();
+
+  QScrollArea* scrlbx;
+  QWidget* FBoxes;
+  QWidget* pnlBotton;
+  QPushButton* btnOk;
+};
+
+// The one instance, created at start-up.
+inline TfmReasonCodes* fmReasonCodes = nullptr;
+
+} // namespace bench

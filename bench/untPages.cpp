@@ -1,0 +1,136 @@
+#include "bench/untPages.h"
+
+#include "driver/untDriver.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QPushButton>
+
+namespace bench {
+
+using driver::Driver;
+using driver::DriverExists;
+
+TPage::TPage(QWidget* owner)
+  : TBaseForm(owner)
+{
+}
+
+TPage::~TPage()
+{
+  SetOwner(nullptr);
+}
+
+void TPage::EnableButtons(bool value)
+{
+  PageNotifier().DoChange(value ? TChangeType::ctStop : TChangeType::ctStart);
+  SwitchButtons(this, value);
+}
+
+void TPage::SwitchButtons(QWidget* parent, bool value)
+{
+  for (QObject* child : parent->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget || widget->isWindow())
+      continue;
+    SwitchButtons(widget, value);
+    auto* button = qobject_cast<QPushButton*>(widget);
+    if (!button)
+      continue;
+    if (value) {
+      button->setEnabled(true);
+      if (button == FButton)
+        button->setFocus();
+    } else {
+      if (button->hasFocus())
+        FButton = button;
+      button->setEnabled(false);
+    }
+  }
+}
+
+void TPage::Check(int resultCode)
+{
+  if (resultCode != 0)
+    throw EAbort();
+}
+
+void TPage::SetOwner(TPages* owner)
+{
+  if (FOwner)
+    FOwner->RemoveItem(this);
+  if (owner)
+    owner->InsertItem(this);
+}
+
+int TPage::Index() const
+{
+  return FOwner ? FOwner->GetItemIndex(this) : -1;
+}
+
+void TPage::RunOperation(const std::function<void()>& handler)
+{
+  RunGuarded(this, [this, &handler] {
+    // The buttons come back while the exception unwinds, before its message is shown.
+    struct TButtonsBack {
+      TPage* page;
+      ~TButtonsBack() { page->EnableButtons(true); }
+    };
+    driver::TDriverOperation operation;
+    EnableButtons(false);
+    TButtonsBack back{this};
+    handler();
+  });
+}
+
+void TPage::ConnectClicked(QAbstractButton* button, std::function<void()> handler)
+{
+  connect(button, &QAbstractButton::clicked, this,
+          [this, handler = std::move(handler)] { RunOperation(handler); });
+}
+
+TPages::~TPages()
+{
+  while (!FList.isEmpty())
+    delete FList.first();
+}
+
+void TPages::InsertItem(TPage* page)
+{
+  FList.append(page);
+  page->FOwner = this;
+}
+
+void TPages::RemoveItem(TPage* page)
+{
+  page->FOwner = nullptr;
+  FList.removeOne(page);
+}
+
+int TPages::GetItemIndex(const TPage* page) const
+{
+  return static_cast<int>(FList.indexOf(const_cast<TPage*>(page)));
+}
+
+void TPageNotifier::DoChange(TChangeType changeType)
+{
+  if (OnChange)
+    OnChange(this, changeType);
+}
+
+void RunGuarded(QWidget* parent, const std::function<void()>& action)
+{
+  try {
+    action();
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    platform::ShowError(parent, QString::fromStdString(e.what()));
+  }
+}
+
+TPageNotifier& PageNotifier()
+{
+  static TPageNotifier notifier;
+  return notifier;
+}
+
+} // namespace bench

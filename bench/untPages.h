@@ -1,0 +1,123 @@
+#pragma once
+// Test pages: the base page with its life cycle and operation cycle, the list of all pages and the
+// notifier that tells the main window when an operation starts and stops.
+#include "common/forms/BaseForm.h"
+
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class QPushButton;
+class QAbstractButton;
+
+namespace bench {
+
+class TPages;
+
+enum class TChangeType { ctStart, ctStop };
+
+class TPage : public TBaseForm {
+  Q_OBJECT
+public:
+  explicit TPage(QWidget* owner = nullptr);
+  ~TPage() override;
+
+  // Called once for every page after all pages exist, before the saved settings are loaded.
+  virtual void Initialize() {}
+  // Called when the page is shown and after the driver's own property dialog closed.
+  virtual void UpdatePage() {}
+  // Called when the page is left.
+  virtual void UpdateObject() {}
+  virtual int LoadDefaults() { return 0; }
+
+  // Tells the main window first, then switches every button of the page; enabling re-enables
+  // all of them and gives the focus back to the button that had it.
+  void EnableButtons(bool value) override;
+  // Stops the running handler silently when the driver answered non-zero.
+  void Check(int resultCode);
+
+  void SetOwner(TPages* owner);
+  TPages* Owner() const { return FOwner; }
+  int Index() const;
+
+protected:
+  // The one way a page runs an operation: buttons off, the handler, buttons back on; a silent
+  // abort ends it quietly, any other exception is shown once the buttons are back.
+  void RunOperation(const std::function<void()>& handler);
+  // Connects a button's click to a handler run through RunOperation.
+  template <class TPageClass>
+  void ConnectButton(QAbstractButton* button, void (TPageClass::*handler)());
+
+private:
+  void ConnectClicked(QAbstractButton* button, std::function<void()> handler);
+  void SwitchButtons(QWidget* parent, bool value);
+
+  QPushButton* FButton = nullptr;
+  TPages* FOwner = nullptr;
+
+  friend class TPages;
+};
+
+template <class TPageClass>
+void TPage::ConnectButton(QAbstractButton* button, void (TPageClass::*handler)())
+{
+  auto* self = static_cast<TPageClass*>(this);
+  ConnectClicked(button, [self, handler] { (self->*handler)(); });
+}
+
+// Builds a page and translates its texts; every page is created this way.
+template <class TPageClass>
+TPageClass* CreatePage(QWidget* owner = nullptr)
+{
+  auto* page = new TPageClass(owner);
+  page->TranslateForm();
+  return page;
+}
+
+// The pages in creation order. It does not free a page that is removed; it frees the remaining
+// pages when it is destroyed.
+class TPages {
+public:
+  TPages() = default;
+  TPages(const TPages&) = delete;
+  TPages& operator=(const TPages&) = delete;
+  ~TPages();
+
+  int Count() const { return static_cast<int>(FList.size()); }
+  TPage* Items(int index) const { return FList.at(index); }
+  void InsertItem(TPage* page);
+  void RemoveItem(TPage* page);
+  int GetItemIndex(const TPage* page) const;
+  bool ValidIndex(int index) const { return index >= 0 && index < Count(); }
+
+  // The first page, in list order, of class TPageClass or of a class derived from it.
+  template <class TPageClass>
+  TPageClass* PageByClass() const
+  {
+    for (TPage* page : FList) {
+      if (auto* found = dynamic_cast<TPageClass*>(page))
+        return found;
+    }
+    return nullptr;
+  }
+
+private:
+  QList<TPage*> FList;
+};
+
+class TPageNotifier {
+public:
+  using TPageNotifyEvent = std::function<void(TPageNotifier* sender, TChangeType changeType)>;
+
+  TPageNotifyEvent OnChange;
+  void DoChange(TChangeType changeType);
+};
+
+// Runs an action of a window: a silent abort ends it quietly, any other exception is shown in a
+// message box. Nothing throws through Qt's event loop.
+void RunGuarded(QWidget* parent, const std::function<void()>& action);
+
+// The process-wide notifier, created on first use.
+TPageNotifier& PageNotifier();
+
+} // namespace bench
