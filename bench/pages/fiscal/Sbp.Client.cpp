@@ -10,17 +10,6 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// Member values and literal occurrences of the secrets become asterisks.
-QString Conceal(const QString& text, const QStringList& secrets)
-{
-    QString result = MaskJsonSecrets(text);
-    for (const QString& secret : secrets) {
-        if (!secret.isEmpty())
-            result.replace(secret, QStringLiteral("***"));
-    }
-    return result;
-}
-
 } // namespace
 
 TOlvaroClient::TOlvaroClient(const QString& baseUrl)
@@ -45,7 +34,7 @@ void TOlvaroClient::CheckStatusCode(const QString& operation, const QStringList&
     const QString message = operation + QStringLiteral(" error:") +
                             QString::number(FSender.StatusCode()) + QStringLiteral(", ") +
                             FSender.StatusText() + QStringLiteral("; ") + FSender.JSONText();
-    throw std::runtime_error(Conceal(message, secrets).toStdString());
+    throw std::runtime_error(ConcealSecrets(message, secrets).toStdString());
 }
 
 void TOlvaroClient::CheckErrorCode(const QString& operation, const TOptional<int>& errorCode,
@@ -58,12 +47,13 @@ void TOlvaroClient::CheckErrorCode(const QString& operation, const TOptional<int
     if (errorMessage.HasValue())
         message += QStringLiteral(", ") + errorMessage.Value();
     message += ending;
-    throw std::runtime_error(Conceal(message, secrets).toStdString());
+    throw std::runtime_error(ConcealSecrets(message, secrets).toStdString());
 }
 
 void TOlvaroClient::DoAuthorize(const TSbpAuthorize& request)
 {
     FAuthorizeResult = TSbpAuthorizeResp();
+    FSender.SetSecrets({request.Password});
     FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/AuthorizeByLogin"), request.ToJson());
     CheckStatusCode(QStringLiteral("Authorize"), {request.Password});
     const TSbpAuthorizeResp resp = TSbpAuthorizeResp::FromJson(FSender.JSONText());
@@ -98,8 +88,9 @@ TSbpCreatePayDataResp TOlvaroClient::CreatePayData(const QString& requestId,
     if (!cashLink.isEmpty())
         request.qrcId = ExtractCashLinkCode(cashLink);
 
-    FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/CreatePayData"), request.ToJson());
     const QStringList secrets{request.token};
+    FSender.SetSecrets(secrets);
+    FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/CreatePayData"), request.ToJson());
     CheckStatusCode(QStringLiteral("CreatePayData"), secrets);
     TSbpCreatePayDataResp resp = TSbpCreatePayDataResp::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("CreatePayData"), resp.errorCode, resp.errorMessage, secrets);
@@ -110,8 +101,9 @@ TSbpGetPayStatusResp TOlvaroClient::GetPayStatus(const QString& requestId,
                                                  const QString& clientPaymentId)
 {
     TSbpGetPayStatus request{FProcessingName, requestId, GetToken(), clientPaymentId};
-    FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/GetPayStatus"), request.ToJson());
     const QStringList secrets{request.token};
+    FSender.SetSecrets(secrets);
+    FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/GetPayStatus"), request.ToJson());
     CheckStatusCode(QStringLiteral("GetPayStatus"), secrets);
     TSbpGetPayStatusResp resp = TSbpGetPayStatusResp::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("GetPayStatus"), resp.errorCode, resp.errorMessage, secrets);
@@ -125,8 +117,9 @@ TSbpCancelResp TOlvaroClient::Cancel(const QString& requestId, const QString& cl
                       .arg(requestId, clientPaymentId, cancelClientPaymentId));
     TSbpCancel request{FProcessingName, requestId, GetToken(), clientPaymentId,
                        cancelClientPaymentId};
-    FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/Cancel"), request.ToJson());
     const QStringList secrets{request.token};
+    FSender.SetSecrets(secrets);
+    FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/Cancel"), request.ToJson());
     CheckStatusCode(QStringLiteral("Cancel"), secrets);
     TSbpCancelResp resp = TSbpCancelResp::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("Cancel"), resp.errorCode, resp.errorMessage, secrets, CRLF);
@@ -141,8 +134,9 @@ TSbpRefundResp TOlvaroClient::Refund(const QString& requestId, const QString& se
                            QString::number(amountToRefund)));
     TSbpRefund request{FProcessingName,        requestId,     GetToken(), serverPaymentId,
                        refundPaymentClientId, amountToRefund};
-    FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/Refund"), request.ToJson());
     const QStringList secrets{request.token};
+    FSender.SetSecrets(secrets);
+    FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/Refund"), request.ToJson());
     CheckStatusCode(QStringLiteral("Refund"), secrets);
     TSbpRefundResp resp = TSbpRefundResp::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("Refund"), resp.errorCode, resp.errorMessage, secrets, CRLF);
@@ -153,8 +147,9 @@ TSbpCreateCashRegisterCodeResp TOlvaroClient::CreateCashRegisterCode(const QStri
 {
     FLogger.Debug(QStringLiteral("CreateCashRegisterCode(requestId: %1)").arg(requestId));
     TSbpCreateCashRegisterCode request{FProcessingName, requestId, GetToken()};
-    FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/CreateCashRegisterCode"), request.ToJson());
     const QStringList secrets{request.token};
+    FSender.SetSecrets(secrets);
+    FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/CreateCashRegisterCode"), request.ToJson());
     CheckStatusCode(QStringLiteral("CreateCashRegisterCode"), secrets);
     TSbpCreateCashRegisterCodeResp resp = TSbpCreateCashRegisterCodeResp::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("CreateCashRegisterCode"), resp.errorCode, resp.errorMessage,
@@ -164,8 +159,9 @@ TSbpCreateCashRegisterCodeResp TOlvaroClient::CreateCashRegisterCode(const QStri
 
 TSbpGetProcessingInfos TOlvaroClient::GetProcessingInfos()
 {
-    FSender.Get(GetBaseUrl() + QStringLiteral("api/v1/GetProcessingInfos"));
     const QStringList secrets{GetToken()};
+    FSender.SetSecrets(secrets);
+    FSender.Get(GetBaseUrl() + QStringLiteral("api/v1/GetProcessingInfos"));
     CheckStatusCode(QStringLiteral("GetProcessingInfos"), secrets);
     TSbpGetProcessingInfos resp = TSbpGetProcessingInfos::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("GetProcessingInfos"), resp.errorCode, resp.errorMessage,
@@ -176,8 +172,9 @@ TSbpGetProcessingInfos TOlvaroClient::GetProcessingInfos()
 void TOlvaroClient::TestRun(const QString& processingPaymentId)
 {
     const QString id = QString::fromLatin1(QUrl::toPercentEncoding(processingPaymentId));
-    FSender.Get(GetBaseUrl() + QStringLiteral("nspk/test/run/?testNum=10001&userQR=") + id);
     const QStringList secrets{GetToken()};
+    FSender.SetSecrets(secrets);
+    FSender.Get(GetBaseUrl() + QStringLiteral("nspk/test/run/?testNum=10001&userQR=") + id);
     CheckStatusCode(QStringLiteral("TestRun"), secrets);
     const TSbpErrorResp resp = TSbpErrorResp::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("TestRun"), resp.errorCode, resp.errorMessage, secrets);

@@ -11,15 +11,15 @@
 
 void TDataSender::Get(const QString& url)
 {
-    FLogger.Debug(QStringLiteral("GET: ") + url);
+    Log(QStringLiteral("GET: ") + url);
     Execute(url, nullptr);
 }
 
 void TDataSender::Post(const QString& url, const QJsonObject& json)
 {
     const QByteArray body = QJsonDocument(json).toJson(QJsonDocument::Compact);
-    FLogger.Debug(QStringLiteral("POST: ") + url);
-    FLogger.Debug(QStringLiteral("POST: ") + MaskJsonSecrets(QString::fromUtf8(body)));
+    Log(QStringLiteral("POST: ") + url);
+    Log(QStringLiteral("POST: ") + QString::fromUtf8(body));
     Execute(url, &body);
 }
 
@@ -50,17 +50,26 @@ void TDataSender::Execute(const QString& url, const QByteArray* body)
     FStatusCode = status.toInt();
     FStatusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     FJSONText = QString::fromUtf8(reply->readAll());
-    FLogger.Debug(QStringLiteral("Resp status code: ") + QString::number(FStatusCode));
-    FLogger.Debug(QStringLiteral("Resp status text: ") + FStatusText);
-    FLogger.Debug(QStringLiteral("Resp JSON: ") + MaskJsonSecrets(FJSONText));
+    Log(QStringLiteral("Resp status code: ") + QString::number(FStatusCode));
+    Log(QStringLiteral("Resp status text: ") + FStatusText);
+    Log(QStringLiteral("Resp JSON: ") + FJSONText);
 }
 
-QString MaskJsonSecrets(const QString& json)
+void TDataSender::Log(const QString& text) const
+{
+    FLogger.Debug(ConcealSecrets(text, FSecrets));
+}
+
+QString ConcealSecrets(const QString& text, const QStringList& secrets)
 {
     static const QRegularExpression member(
         QStringLiteral(R"re(("(?:password|token)"\s*:\s*)("(?:[^"\\]|\\.)*"|[^\s,}\]]+))re"),
         QRegularExpression::CaseInsensitiveOption);
-    QString masked = json;
+    QString masked = text;
     masked.replace(member, QStringLiteral(R"re(\1"***")re"));
+    for (const QString& secret : secrets) {
+        if (!secret.isEmpty())
+            masked.replace(secret, QStringLiteral("***"));
+    }
     return masked;
 }

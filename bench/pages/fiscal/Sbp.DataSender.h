@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QString>
+#include <QStringList>
 
 class TDataSender {
 public:
@@ -13,6 +14,9 @@ public:
     void Get(const QString& url);
     // The JSON object is sent as the body with the JSON content type.
     void Post(const QString& url, const QJsonObject& json);
+
+    // Texts hidden in the log besides the "Password" and "token" member values.
+    void SetSecrets(const QStringList& secrets) { FSecrets = secrets; }
 
     int StatusCode() const { return FStatusCode; }
     QString StatusText() const { return FStatusText; }
@@ -23,13 +27,16 @@ public:
 
 private:
     void Execute(const QString& url, const QByteArray* body);
+    void Log(const QString& text) const;
 
     TLogger FLogger{QStringLiteral("TDataSender")};
     QNetworkAccessManager FClient;
     int FStatusCode = 0;
     QString FStatusText;
     QString FJSONText;
+    QStringList FSecrets;
 };
 
-// The values of the members "Password" and "token" (any letter case) replaced by asterisks.
-QString MaskJsonSecrets(const QString& json);
+// The values of the members "Password" and "token" (any letter case) and every occurrence of
+// the given secrets replaced by asterisks.
+QString ConcealSecrets(const QString& text, const QStringList& secrets = {});
