@@ -141,7 +141,9 @@ void TComPort::DeviceLost()
     RaiseNoConnection();
 }
 
-bool TComPort::TryPurge() { return GetOpened() && ::tcflush(FHandle, TCIOFLUSH) == 0; }
+// Only what came in: our writes are complete when Write returns, and flushing the output would
+// drop a last ACK that the device has not yet taken, leaving it holding an answer.
+bool TComPort::TryPurge() { return GetOpened() && ::tcflush(FHandle, TCIFLUSH) == 0; }
 
 void TComPort::Purge()
 {
