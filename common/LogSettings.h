@@ -9,7 +9,7 @@
 
 inline const QString BenchLogKey = QStringLiteral("\\SOFTWARE\\QZ\\Tests\\Lumeq\\K7\\Log");
 inline const QString WizardLogKey = QStringLiteral("\\SOFTWARE\\Veldar\\Mervalo\\Log");
-inline const QString ServerLogKey = QStringLiteral("\\SOFTWARE\\Veldar\\Hubrik\\Log");
+inline const QString ServerLogKey = QStringLiteral("\\SOFTWARE\\Veldar\\Zelvik\\K7\\Log");
 
 QString DefaultLogFileName(const QString& programName);
 
