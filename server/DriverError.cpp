@@ -1,10 +1,11 @@
 #include "server/DriverError.h"
+#include "common/LangUtils.h"
 
 namespace server {
 
-QString NoConnectionText() { return QStringLiteral("Нет связи"); }
-QString PortUnavailableText() { return QStringLiteral("СOM порт недоступен"); }
-QString PortBusyText() { return QStringLiteral("СOM порт занят другим приложением"); }
+QString NoConnectionText() { return GetRes("Нет связи"); }
+QString PortUnavailableText() { return GetRes("СOM порт недоступен"); }
+QString PortBusyText() { return GetRes("СOM порт занят другим приложением"); }
 
 EDriverError::EDriverError(int code, const QString& msg)
     : std::runtime_error(msg.toStdString()), FErrorCode(code), FWideMessage(msg)

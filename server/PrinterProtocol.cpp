@@ -1,4 +1,5 @@
 #include "server/PrinterProtocol.h"
+#include "common/LangUtils.h"
 #include "server/DriverError.h"
 #include <stdexcept>
 
@@ -32,7 +33,7 @@ TPrinterProtocol::TPrinterProtocol(ISerialPortPtr port, TConnectionParams& param
 QByteArray TPrinterProtocol::Encode(const QByteArray& data)
 {
     if (data.size() > MaxFrameData)
-        throw std::length_error(QStringLiteral("Команда длиннее %1 байт").arg(MaxFrameData).toStdString());
+        throw std::length_error(GetRes("Команда длиннее %1 байт").arg(MaxFrameData).toStdString());
     QByteArray frame;
     frame.reserve(data.size() + 3);
     frame.append(char(STX));

@@ -1,4 +1,5 @@
 #include "server/PrinterProtocol2.h"
+#include "common/LangUtils.h"
 #include "common/fmuRNM.h"
 #include "server/DriverError.h"
 #include <chrono>
@@ -45,7 +46,7 @@ bool Unescape(quint8 second, quint8& c)
     return true;
 }
 
-[[noreturn]] void RaiseBadFrame() { RaiseError(E_NOCONNECTION, QStringLiteral("Некорректный формат пакета")); }
+[[noreturn]] void RaiseBadFrame() { RaiseError(E_NOCONNECTION, GetRes("Некорректный формат пакета")); }
 
 } // namespace
 
@@ -57,7 +58,7 @@ TPrinterProtocol2::TPrinterProtocol2(ISerialPortPtr port, TConnectionParams& par
 QByteArray TPrinterProtocol2::Encode(const QByteArray& data)
 {
     if (data.size() > MaxFrameData2)
-        throw std::length_error(QStringLiteral("Команда длиннее %1 байт").arg(MaxFrameData2).toStdString());
+        throw std::length_error(GetRes("Команда длиннее %1 байт").arg(MaxFrameData2).toStdString());
     QByteArray body;
     if (data.isEmpty()) {
         AppendWord(body, 0);

@@ -1,5 +1,6 @@
 #include "server/oleMain.h"
-#include "Version.h"
+#include "common/LangUtils.h"
+#include "common/VersionInfo.h"
 #include "server/DriverError.h"
 #include <QSysInfo>
 #include <algorithm>
@@ -14,12 +15,12 @@ std::atomic<int> lastClientID{0};
 std::mutex clientsHolderLock;
 std::weak_ptr<TClients> clientsInstance;
 
-QString NoErrorsText() { return QStringLiteral("Ошибок нет"); }
-QString BadDataText() { return QStringLiteral("Неверный формат данных"); }
+QString NoErrorsText() { return GetRes("Ошибок нет"); }
+QString BadDataText() { return GetRes("Неверный формат данных"); }
 
 QString PortLockedText(const TLockerRec& locker)
 {
-    return QStringLiteral("Порт заблокирован") +
+    return GetRes("Порт заблокирован") +
            QStringLiteral(" %1.%2.'%3'").arg(locker.CompName).arg(locker.AppPID).arg(locker.AppName);
 }
 
@@ -298,7 +299,7 @@ QString THubrik::SendData(int cmdTimeout, const QString& txData, int& resultCode
 
 QString THubrik::FileVersion() const
 {
-    return QStringLiteral("%1.%2.%3.%4").arg(KKT_VERSION_MAJOR).arg(KKT_VERSION_MINOR).arg(KKT_VERSION_PATCH).arg(0);
+    return GetFileVersionInfoStr();
 }
 
 QString THubrik::GetComputerName() const { return QSysInfo::machineHostName().left(15); }
