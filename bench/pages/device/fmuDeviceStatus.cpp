@@ -22,7 +22,7 @@ namespace {
 
 QString Hex(int value, int digits)
 {
-  return QStringLiteral("%1h").arg(static_cast<uint>(value), digits, 16, QLatin1Char('0')).toUpper();
+  return QStringLiteral("%1").arg(static_cast<uint>(value), digits, 16, QLatin1Char('0')).toUpper() + QLatin1Char('h');
 }
 
 QString DateText(const QDateTime& value)
@@ -142,22 +142,23 @@ TfmDeviceStatus::TfmDeviceStatus(QWidget* owner)
 
 void TfmDeviceStatus::WriteReport(const std::function<void()>& report)
 {
-  Memo->setUpdatesEnabled(false);
-  struct TResume {
-    QPlainTextEdit* memo;
-    ~TResume()
+  // Lines gather while the report runs and reach the memo at once, also when a step fails.
+  struct TShow {
+    TfmDeviceStatus* page;
+    ~TShow()
     {
-      memo->moveCursor(QTextCursor::Start);
-      memo->setUpdatesEnabled(true);
+      page->Memo->setPlainText(page->FLines.join(QLatin1Char('\n')));
+      page->Memo->moveCursor(QTextCursor::Start);
+      page->FLines.clear();
     }
-  } resume{Memo};
-  Memo->clear();
+  } show{this};
+  FLines.clear();
   report();
 }
 
 void TfmDeviceStatus::AddRawLine(const QString& text)
 {
-  Memo->appendPlainText(text);
+  FLines.append(text);
 }
 
 void TfmDeviceStatus::AddMemoLine(const QString& text)

@@ -1,6 +1,8 @@
 #pragma once
 #include "bench/untPages.h"
 
+#include <QStringList>
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -30,7 +32,7 @@ private:
   void btnErrorListClick();
   void btnSerialClick();
 
-  // Runs a report with repainting suspended; the caret ends at the start of the memo.
+  // Runs a report into the cleared memo; the caret ends at its start.
   void WriteReport(const std::function<void()>& report);
   void AddMemoLine(const QString& text);
   void AddRawLine(const QString& text);
@@ -43,6 +45,7 @@ private:
   void AddDeviceFlags();
   void AddSKNOStatus(int status);
 
+  QStringList FLines;
   QPlainTextEdit* Memo;
   QPushButton* btnEcrStatus;
   QPushButton* btnShortEcrStatus;

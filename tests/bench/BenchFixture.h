@@ -1,0 +1,39 @@
+#pragma once
+// A fresh test bench for each test: the virtual KKT in factory state with an empty call log,
+// no driver object, no saved settings, and scripted message boxes.
+#include "common/forms/untUtil.h"
+#include "driver/untDriver.h"
+#include "emulator/EmulatorTestInterface.h"
+#include "emulator/VirtualKKTRegistration.h"
+#include "platform/Registry.h"
+#include "tests/fixtures/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+class BenchTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    emulator::RegisterVirtualKKT();
+    emulator::TEmulatorTestInterface::ResetDevices();
+    Emulator().Reset();
+    Emulator().EnableCallLog(true);
+    driver::FreeDriver();
+    platform::TRegistry().DeleteKey(BenchParamsKey);
+  }
+  void TearDown() override
+  {
+    driver::FreeDriver();
+    Emulator().Reset();
+    platform::TRegistry().DeleteKey(BenchParamsKey);
+  }
+
+  static emulator::TEmulatorTestInterface& Emulator() { return emulator::TEmulatorTestInterface::Instance(); }
+
+  ScriptedDialogs dialogs;
+};
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+  *os << '"' << text.toStdString() << '"';
+}

@@ -1,0 +1,147 @@
+#include "bench/pages/device/fmuDeviceStatus.h"
+#include "tests/bench/BenchFixture.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+using namespace bench;
+
+TEST(DeviceStatusTexts, KeyUpdateCodesAndStatus)
+{
+  EXPECT_EQ(UpdateKeysErrorCodeToStr(0, 9), QStringLiteral("ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ"));
+  EXPECT_EQ(UpdateKeysErrorCodeToStr(254, 0), QStringLiteral("Обновление не производилось, потому что не требуется"));
+  EXPECT_EQ(UpdateKeysErrorCodeToStr(255, 0), QStringLiteral("Нет связи с сервером АС ОКП"));
+  EXPECT_EQ(UpdateKeysErrorCodeToStr(3, 0), QStringLiteral("Отказ ФН"));
+
+  struct { int status; QString text; int keys; } cases[] = {
+    {9, "Требуется обновление", 2},
+    {2, "Требуется срочное обновление", 0},
+    {3, "Требуется срочное обновление", 0},
+    {8, "", 2},
+    {-1, "Требуется срочное обновление", 0x3FFFFFFF},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UpdateKeysStatusToStr(c.status), c.text) << c.status;
+    EXPECT_EQ(GetKeysCount(c.status), c.keys) << c.status;
+  }
+}
+
+class DeviceStatusPage : public BenchTest {
+protected:
+  void SetUp() override
+  {
+    BenchTest::SetUp();
+    page = CreatePage<TfmDeviceStatus>();
+  }
+  void TearDown() override
+  {
+    delete page;
+    BenchTest::TearDown();
+  }
+
+  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
+  QStringList Lines() const { return page->findChild<QPlainTextEdit*>("Memo")->toPlainText().split('\n'); }
+  QString LineStartingWith(const QString& label) const
+  {
+    for (const QString& line : Lines()) {
+      if (line.startsWith(' ' + label))
+        return line;
+    }
+    return {};
+  }
+
+  TfmDeviceStatus* page = nullptr;
+};
+
+TEST_F(DeviceStatusPage, LongReportOfADeviceWithFiscalStorage)
+{
+  Press("btnEcrStatus");
+  QStringList lines = Lines();
+  ASSERT_GE(lines.size(), 5);
+  EXPECT_EQ(lines.at(0), QString());
+  EXPECT_EQ(lines.at(1), ' ' + QString(40, '-'));
+  EXPECT_EQ(lines.at(2), QStringLiteral(" Запрос состояния:"));
+  EXPECT_EQ(lines.at(4), QStringLiteral(" Режим: "));
+  EXPECT_TRUE(lines.at(5).startsWith(QStringLiteral("  ") + QString::number(driver::Driver().ECRMode) + ", "));
+
+  QRegularExpression flags(QStringLiteral("^ Флаги кассовой техники    : ([0-9A-F]{4})h, (\\d+)$"));
+  QRegularExpressionMatch match = flags.match(LineStartingWith("Флаги кассовой техники"));
+  ASSERT_TRUE(match.hasMatch()) << LineStartingWith("Флаги кассовой техники").toStdString();
+  EXPECT_EQ(match.captured(1).toInt(nullptr, 16), match.captured(2).toInt());
+  EXPECT_EQ(match.captured(2).toInt(), static_cast<int>(driver::Driver().ECRFlags));
+
+  EXPECT_TRUE(driver::Driver().CapFN());
+  EXPECT_EQ(LineStartingWith("Денежный ящик открыт").size(), 1 + 33 + 2 + QString("[нет]").size());
+  for (const char* fiscalMemoryRow : {"Версия ПО ФП", "Количество фискализаций", "Свободных записей в ФП",
+                                      "ЭКЛЗ почти заполнена", "ЭКЛЗ есть", "Флаги ФП", "ФП1 есть"})
+    EXPECT_TRUE(LineStartingWith(fiscalMemoryRow).isEmpty()) << fiscalMemoryRow;
+  EXPECT_EQ(LineStartingWith("Заводской номер"),
+            QStringLiteral(" Заводской номер           : ") + driver::Driver().SerialNumber);
+}
+
+TEST_F(DeviceStatusPage, AFailedFirstCallLeavesTheMemoEmpty)
+{
+  // The serial number too: a failed read must not show a number left from an earlier one.
+  const struct { const char* method; const char* button; } cases[] = {
+    {"GetECRStatus", "btnEcrStatus"},
+    {"GetShortECRStatus", "btnShortEcrStatus"},
+    {"GetDeviceMetrics", "btnDeviceMetrics"},
+    {"GetDeviceMetrics", "btnGetModelParams"},
+    {"GetDeviceMetrics", "btnErrorList"},
+    {"ReadSerialNumber", "btnSerial"},
+  };
+  for (const auto& c : cases) {
+    Press("btnSerial");
+    ASSERT_FALSE(Lines().join("").isEmpty());
+    Emulator().ScriptResults(c.method, QVector<int>{2});
+    Press(c.button);
+    EXPECT_EQ(Lines(), QStringList{QString()}) << c.button;
+  }
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(DeviceStatusPage, SerialNumberLineAfterASuccessfulRead)
+{
+  Press("btnSerial");
+  EXPECT_EQ(Lines(), QStringList{QStringLiteral(" Заводской номер           : ") + driver::Driver().SerialNumber});
+}
+
+TEST_F(DeviceStatusPage, ErrorListStopsAtTheFirstCodeNotAnswered)
+{
+  Emulator().ScriptResults("ReadErrorDescription", "0, 0, 0, 1");
+  Press("btnErrorList");
+  QStringList lines = Lines();
+  ASSERT_EQ(lines.size(), 4 + 3);
+  EXPECT_EQ(lines.at(2), QStringLiteral(" Описания ошибок"));
+  EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral(" 00: ")));
+  EXPECT_TRUE(lines.at(6).startsWith(QStringLiteral(" 02: ")));
+  EXPECT_EQ(Emulator().CalledMethods().count("ReadErrorDescription"), 4);
+}
+
+TEST_F(DeviceStatusPage, ErrorListAsksForAtMost256Codes)
+{
+  Press("btnErrorList");
+  EXPECT_EQ(Emulator().CalledMethods().count("ReadErrorDescription"), 256);
+  EXPECT_TRUE(Lines().last().startsWith(QStringLiteral(" FF: ")));
+}
+
+TEST_F(DeviceStatusPage, ModelParametersInA44CharacterColumn)
+{
+  Press("btnGetModelParams");
+  QStringList lines = Lines();
+  ASSERT_GT(lines.size(), 4);
+  EXPECT_EQ(lines.at(2), QStringLiteral(" Параметры Модели:"));
+  QRegularExpression row(QStringLiteral("^ ( {0,3}\\d+)\\. .*$"));
+  EXPECT_TRUE(row.match(lines.at(4)).hasMatch()) << lines.at(4).toStdString();
+  EXPECT_EQ(lines.at(4).indexOf(QStringLiteral(": ")), 1 + 44);
+}
+
+TEST_F(DeviceStatusPage, ModelParameterLoopEndsQuietlyOnAFailure)
+{
+  Emulator().ScriptResults("ReadModelParam", "0, 5");
+  Press("btnGetModelParams");
+  EXPECT_EQ(Lines().size(), 4 + 1);
+  EXPECT_EQ(driver::Driver().ResultCode, 5);
+  EXPECT_TRUE(dialogs.Log().empty());
+}
