@@ -103,7 +103,6 @@ void TVirtualKKT::Written(int property, bool changed)
         Run(FValues.Connected ? M_Connect : M_Disconnect);
         break;
     case P_ComNumber:
-    case P_BaudRate:
     case P_ConnectionType:
     case P_TCPPort:
     case P_IPAddress:
@@ -135,15 +134,16 @@ QString TVirtualKKT::PortKey() const
 
 namespace {
 
-// Whether the device answers where the properties point: a serial port at its rate, or a TCP address.
-bool Answers(TVirtualDevice& device, const TPropertyValues& values)
+// Whether the device answers where the properties point: a serial port at the given rate, or a
+// TCP address.
+bool Answers(TVirtualDevice& device, const TPropertyValues& values, int baudCode)
 {
     std::lock_guard guard(device.Lock());
     if (values.ConnectionType == 6) {
         const QString host = values.UseIPAddress || values.ComputerName.isEmpty() ? values.IPAddress : values.ComputerName;
         return device.AnswersTcp(host, values.TCPPort);
     }
-    return device.AnswersAt(values.ComNumber, values.BaudRate);
+    return device.AnswersAt(values.ComNumber, baudCode);
 }
 
 } // namespace
@@ -163,7 +163,7 @@ int TVirtualKKT::ConnectNow()
     if (set.LockedByOther(port, this))
         return Err::PortBusy;
     // A port with no device, or a device at another rate, stays silent.
-    if (!device || !Answers(*device, FValues))
+    if (!device || !Answers(*device, FValues, FValues.BaudRate))
         return Err::NoConnection;
     FConnected = true;
     FValues.Connected = true;
@@ -172,6 +172,7 @@ int TVirtualKKT::ConnectNow()
         FDeviceId = device->Config().Id;
     }
     FConnectedPort = port;
+    FConnectedBaud = FValues.BaudRate;
     return Err::Ok;
 }
 
@@ -190,7 +191,8 @@ int TVirtualKKT::OnDevice(TAccess access, const std::function<int(TVirtualDevice
             return code;
     auto& set = TDeviceSet::Instance();
     auto device = set.Device(FDeviceId);
-    if (!device || !Answers(*device, FValues)) {
+    // The open port keeps its rate until the next connection, whatever BaudRate says meanwhile.
+    if (!device || !Answers(*device, FValues, FConnectedBaud)) {
         DropConnection();
         return Err::NoConnection;
     }

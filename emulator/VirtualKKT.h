@@ -213,6 +213,7 @@ private:
     bool FConnected = false;
     int FDeviceId = 0;
     QString FConnectedPort;
+    int FConnectedBaud = 0;
     QString FLockedPort;
     bool FIntegerWrittenLast = true; // which of the table value properties the caller set last
     int FCalledMethod = -1;

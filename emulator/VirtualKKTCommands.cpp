@@ -222,7 +222,11 @@ int TVirtualKKT::DoGetExchangeParam()
 int TVirtualKKT::DoSetExchangeParam()
 {
     return OnDevice(TAccess::Operator, [this](TVirtualDevice& d) {
-        return d.SetExchangeParams(FValues.PortNumber, TExchangeParams{FValues.BaudRate, FValues.Timeout, FValues.TCPPort});
+        const int code =
+            d.SetExchangeParams(FValues.PortNumber, TExchangeParams{FValues.BaudRate, FValues.Timeout, FValues.TCPPort});
+        if (code == Err::Ok && FValues.PortNumber == 0 && FValues.ConnectionType != 6)
+            FConnectedBaud = FValues.BaudRate; // both ends of the line switch to the new rate
+        return code;
     });
 }
 

@@ -17,7 +17,6 @@ class QSpinBox;
 namespace emulator {
 
 class TfmVirtualKKTProperties : public QDialog {
-    Q_OBJECT
 public:
     explicit TfmVirtualKKTProperties(const QVector<TDeviceConfig>& configs, QWidget* parent = nullptr);
 

@@ -1,0 +1,110 @@
+#include "VirtualKKTFixture.h"
+
+#include "emulator/DeviceErrors.h"
+#include "emulator/VirtualKKT.h"
+
+TEST_F(VirtualKKTTest, ConnectsOnlyWhereADeviceAnswers)
+{
+    struct Case {
+        const char* what;
+        int connectionType;
+        int comNumber;
+        int baudCode;
+        int tcpPort;
+        int code;
+    };
+    const Case cases[] = {
+        {"COM1 at 115200", 0, 1, 6, 7778, 0},
+        {"COM1 at 9600", 0, 1, 2, 7778, emulator::Err::NoConnection},
+        {"COM2, no device", 0, 2, 6, 7778, emulator::Err::NoConnection},
+        {"TCP 127.0.0.1:7778", 6, 1, 6, 7778, 0},
+        {"TCP port without a device", 6, 1, 6, 7779, emulator::Err::NoConnection},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kkt->Disconnect();
+        kkt->ConnectionType = c.connectionType;
+        kkt->ComNumber = c.comNumber;
+        kkt->BaudRate = c.baudCode;
+        kkt->IPAddress = QStringLiteral("127.0.0.1");
+        kkt->TCPPort = c.tcpPort;
+        EXPECT_EQ(kkt->Connect(), c.code);
+        EXPECT_EQ(int(kkt->ResultCode), c.code);
+        EXPECT_EQ(QString(kkt->ResultCodeDescription), emulator::ErrorText(c.code));
+        EXPECT_EQ(bool(kkt->Connected), c.code == 0);
+        EXPECT_EQ(kkt->GetDeviceMetrics(), c.code) << "a command goes where the connection goes";
+    }
+}
+
+TEST_F(VirtualKKTTest, AChangedPortDropsTheConnection)
+{
+    ASSERT_EQ(kkt->Connect(), 0);
+    kkt->ComNumber = 3;
+    EXPECT_FALSE(bool(kkt->Connected));
+    EXPECT_EQ(kkt->GetShortECRStatus(), emulator::Err::NoConnection);
+    kkt->Connected = false;
+    kkt->ComNumber = 1;
+    kkt->Connected = true;
+    EXPECT_TRUE(bool(kkt->Connected));
+    EXPECT_EQ(int(kkt->ResultCode), 0);
+}
+
+TEST_F(VirtualKKTTest, WhatIsNotModelledSaysSo)
+{
+    ASSERT_FALSE(emulator::TVirtualKKT::Models(QStringLiteral("EKLZActivization")));
+    EXPECT_EQ(kkt->EKLZActivization(), emulator::Err::NotSupported);
+    EXPECT_EQ(int(kkt->ResultCode), emulator::Err::NotSupported);
+    EXPECT_EQ(QString(kkt->ResultCodeDescription), QStringLiteral("Не поддерживается виртуальной ККТ"));
+    kkt->MethodName = QStringLiteral("EKLZActivization");
+    EXPECT_FALSE(kkt->MethodSupported());
+    kkt->MethodName = QStringLiteral("fnbuildregistrationreport");
+    EXPECT_TRUE(kkt->MethodSupported());
+}
+
+TEST_F(VirtualKKTTest, ExchangeTraceAndOperatorFollowTheCall)
+{
+    kkt->Password = 3;
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(int(kkt->OperatorNumber), 3);
+    EXPECT_EQ(QString(kkt->ECRInput), QStringLiteral("11 03 00 00 00"));
+    EXPECT_EQ(QString(kkt->ECROutput), QStringLiteral("11 00"));
+    kkt->Password = 12345;
+    EXPECT_EQ(kkt->GetECRStatus(), emulator::Err::WrongPassword);
+    EXPECT_EQ(QString(kkt->ECROutput), QStringLiteral("11 4F"));
+    kkt->Password = 3;
+    kkt->TableNumber = 1;
+    kkt->RowNumber = 1;
+    kkt->FieldNumber = 1;
+    kkt->ValueOfFieldInteger = 2;
+    EXPECT_EQ(kkt->WriteTable(), emulator::Err::WrongPassword) << "tables are the administrator's";
+}
+
+TEST_F(VirtualKKTTest, PortLockKeepsOtherDriverObjectsOut)
+{
+    driver::TZelvik other;
+    ASSERT_EQ(kkt->LockPort(), 0);
+    EXPECT_EQ(other.LockPort(), emulator::Err::PortBusy);
+    EXPECT_EQ(other.GetDeviceMetrics(), emulator::Err::PortBusy);
+    EXPECT_EQ(kkt->GetDeviceMetrics(), 0);
+    ASSERT_EQ(kkt->UnlockPort(), 0);
+    EXPECT_EQ(other.GetDeviceMetrics(), 0);
+}
+
+TEST_F(VirtualKKTTest, ExchangeRateChangeMovesTheDevice)
+{
+    kkt->PortNumber = 0;
+    ASSERT_EQ(kkt->GetExchangeParam(), 0);
+    EXPECT_EQ(int(kkt->BaudRate), 6);
+    kkt->BaudRate = 1;
+    kkt->Timeout = 150;
+    ASSERT_EQ(kkt->SetExchangeParam(), 0);
+    ASSERT_EQ(kkt->GetExchangeParam(), 0);
+    EXPECT_EQ(int(kkt->Timeout), 150);
+    driver::TZelvik other;
+    EXPECT_EQ(other.Connect(), emulator::Err::NoConnection) << "115200 no longer answers";
+    other.BaudRate = 1;
+    EXPECT_EQ(other.Connect(), 0);
+    other.BaudRate = 6;
+    EXPECT_EQ(other.FindDevice(), 0);
+    EXPECT_EQ(int(other.BaudRate), 1);
+}

@@ -1,0 +1,157 @@
+#include "VirtualKKTFixture.h"
+
+#include "emulator/DeviceErrors.h"
+#include "emulator/fmuVirtualKKTProperties.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <atomic>
+#include <thread>
+
+using emulator::TDeviceSet;
+using emulator::TEmulatorTestInterface;
+
+TEST_F(VirtualKKTTest, StateFileAndTapeLieUnderTheDataFolder)
+{
+    EXPECT_TRUE(TDeviceSet::StateFilePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    kkt->StringForPrinting = QStringLiteral("Строка на ленте");
+    ASSERT_EQ(kkt->PrintString(), 0);
+    QFile tape(TDeviceSet::TapeFilePath(1));
+    ASSERT_TRUE(tape.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(tape.readAll()).contains(QStringLiteral("Строка на ленте")));
+    EXPECT_TRUE(QFile::exists(TDeviceSet::StateFilePath()));
+    EXPECT_EQ(QFile(TDeviceSet::StateFilePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0)
+        << "the state holds passwords";
+    const QStringList leftovers = QDir(TDeviceSet::StateFolder()).entryList(QDir::Files);
+    for (const QString& name : leftovers)
+        EXPECT_TRUE(name.endsWith(".json") || name.endsWith(".jsonl") || name.endsWith(".txt")) << name.toStdString();
+}
+
+TEST_F(VirtualKKTTest, ShiftRegistersAndDocumentsSurviveARestart)
+{
+    kkt->Price = 30 * Rub;
+    kkt->Quantity = 1;
+    ASSERT_EQ(kkt->Sale(), 0);
+    kkt->Summ1 = 30 * Rub;
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    const int lastDocument = kkt->DocumentNumber;
+
+    Restart();
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(int(kkt->ECRMode), 2) << "the shift is still open";
+    EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer), 30 * Rub);
+    kkt->DocumentNumber = lastDocument;
+    ASSERT_EQ(kkt->FNFindDocument(), 0);
+    EXPECT_EQ(int(kkt->DocumentType), emulator::FNDoc::Receipt);
+    ASSERT_EQ(kkt->PrintReportWithCleaning(), 0);
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    EXPECT_EQ(int(kkt->DocumentNumber), lastDocument + 1) << "numbering goes on after the restart";
+}
+
+TEST_F(VirtualKKTTest, DateWaitsForConfirmation)
+{
+    const QDate target = QDate::currentDate().addDays(3);
+    kkt->Date = QDateTime(target, QTime(0, 0));
+    ASSERT_EQ(kkt->SetDate(), 0);
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(int(kkt->ECRMode), 6);
+    EXPECT_EQ(kkt->OpenSession(), emulator::Err::DateNotConfirmed);
+    kkt->Date = QDateTime(target.addDays(1), QTime(0, 0));
+    EXPECT_EQ(kkt->ConfirmDate(), emulator::Err::BadParameters);
+    kkt->Date = QDateTime(target, QTime(0, 0));
+    ASSERT_EQ(kkt->ConfirmDate(), 0);
+    kkt->Time = QDateTime(QDate(1899, 12, 30), QTime(10, 30));
+    ASSERT_EQ(kkt->SetTime(), 0);
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(QDateTime(kkt->Date).date(), target);
+    EXPECT_EQ(QDateTime(kkt->Time).time().hour(), 10);
+}
+
+TEST_F(VirtualKKTTest, RegisterRangesEndWhereTheDeviceEnds)
+{
+    struct Case {
+        const char* method;
+        int number;
+        int code;
+    };
+    const Case cases[] = {
+        {"GetOperationReg", 255, 0}, {"GetOperationReg", 256, emulator::Err::BadParameters},
+        {"GetCashReg", 255, 0},      {"GetCashReg", 256, emulator::Err::BadParameters},
+        {"GetCashRegEx", 4096, 0},   {"GetCashRegEx", 4490, 0},
+        {"GetCashRegEx", 4491, emulator::Err::BadParameters},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        kkt->RegisterNumber = c.number;
+        EXPECT_EQ(kkt->CallMethod(QString::fromLatin1(c.method)).toInt(), c.code) << c.number;
+    }
+    kkt->Price = 10 * Rub;
+    kkt->Quantity = 1;
+    ASSERT_EQ(kkt->Sale(), 0);
+    kkt->Summ1 = 10 * Rub;
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    kkt->RegisterNumber = emulator::ExtReg::ShiftReceipts(emulator::TReceiptKind::Sale);
+    ASSERT_EQ(kkt->GetCashRegEx(), 0);
+    EXPECT_EQ(qint64(kkt->ContentsOfCashRegister), 1 * Rub) << "a count register carries whole numbers";
+    kkt->RegisterNumber = emulator::OpReg::ShiftReceipts(emulator::TReceiptKind::Sale);
+    ASSERT_EQ(kkt->GetOperationReg(), 0);
+    EXPECT_EQ(int(kkt->ContentsOfOperationRegister), 1);
+}
+
+TEST_F(VirtualKKTTest, PropertiesDialogMovesAndResetsDevices)
+{
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    TEmulatorTestInterface::Instance().SetDialogHandler([](QDialog& dialog) {
+        auto& form = static_cast<emulator::TfmVirtualKKTProperties&>(dialog);
+        form.seComNumber->setValue(5);
+        form.cbBaudRate->setCurrentIndex(2);
+        form.btnReset->click();
+        return true;
+    });
+    ASSERT_EQ(kkt->ShowProperties(), 0);
+    EXPECT_EQ(kkt->GetECRStatus(), emulator::Err::NoConnection) << "nothing answers on COM1 any more";
+    kkt->ComNumber = 5;
+    kkt->BaudRate = 2;
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(int(kkt->ECRMode), 4) << "the reset closed the shift";
+    Restart();
+    kkt->ComNumber = 5;
+    kkt->BaudRate = 2;
+    EXPECT_EQ(kkt->Connect(), 0) << "the set of devices is kept in the state file";
+}
+
+TEST_F(VirtualKKTTest, ReceiptsFromSeveralThreadsUnderThePortLockAddUp)
+{
+    constexpr int Threads = 4;
+    constexpr int Receipts = 10;
+    std::vector<std::thread> workers;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < Threads; ++t)
+        workers.emplace_back([&failures] {
+            driver::TZelvik own;
+            for (int i = 0; i < Receipts; ++i) {
+                // The device has one receipt at a time: each client takes the port for its receipt.
+                while (own.LockPort() != 0)
+                    std::this_thread::yield();
+                own.Price = 1 * Rub;
+                own.Quantity = 1;
+                own.Summ1 = 0;
+                failures += own.Sale() != 0;
+                own.Summ1 = 1 * Rub;
+                failures += own.CloseCheck() != 0;
+                own.UnlockPort();
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    EXPECT_EQ(failures, 0);
+    kkt->RegisterNumber = emulator::OpReg::ShiftReceipts(emulator::TReceiptKind::Sale);
+    ASSERT_EQ(kkt->GetOperationReg(), 0);
+    EXPECT_EQ(int(kkt->ContentsOfOperationRegister), Threads * Receipts);
+    EXPECT_EQ(CashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale)), Threads * Receipts * Rub);
+    EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer), Threads * Receipts * Rub);
+}

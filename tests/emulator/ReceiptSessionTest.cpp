@@ -1,0 +1,164 @@
+#include "VirtualKKTFixture.h"
+
+#include "emulator/DeviceErrors.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+void Sell(driver::TZelvik& kkt, qint64 price, double quantity, int department, const QString& name)
+{
+    kkt.Price = price;
+    kkt.Quantity = quantity;
+    kkt.Department = department;
+    kkt.StringForPrinting = name;
+    ASSERT_EQ(kkt.Sale(), 0) << kkt.ResultCodeDescription.operator QString().toStdString();
+}
+
+} // namespace
+
+TEST_F(VirtualKKTTest, SaleSessionGivesChangeAndGrowsRegistersAndDocuments)
+{
+    kkt->ComNumber = 1;
+    kkt->BaudRate = 6;
+    ASSERT_EQ(kkt->Connect(), 0);
+    ASSERT_EQ(kkt->OpenSession(), 0);
+
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    const int documentBefore = kkt->DocumentNumber;
+    const qint64 salesBefore = CashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale));
+    const qint64 cashBefore = CashRegister(emulator::CashReg::CashInDrawer);
+
+    Sell(*kkt, 100 * Rub, 2, 1, QStringLiteral("Булка"));
+    kkt->Summ1 = 500 * Rub;
+    kkt->StringForPrinting = QString();
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    EXPECT_EQ(qint64(kkt->Change), 300 * Rub);
+
+    EXPECT_EQ(CashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale)) - salesBefore, 200 * Rub);
+    EXPECT_EQ(CashRegister(emulator::CashReg::Department(emulator::TReceiptKind::Sale, 1)), 200 * Rub);
+    EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer) - cashBefore, 200 * Rub);
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    EXPECT_EQ(int(kkt->DocumentNumber), documentBefore + 1);
+
+    const QStringList printed = emulator::TEmulatorTestInterface::Device(1)->Journal().Texts();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Булка")));
+    EXPECT_TRUE(printed.filter(QStringLiteral("2.000 X 100.00")).size() == 1);
+    EXPECT_TRUE(printed.filter(QRegularExpression(QStringLiteral("^ИТОГ +=200.00$"))).size() == 1);
+    EXPECT_TRUE(printed.filter(QRegularExpression(QStringLiteral("^СДАЧА +=300.00$"))).size() == 1);
+}
+
+TEST_F(VirtualKKTTest, ClosingRefusesWhatADeviceRefuses)
+{
+    struct Case {
+        const char* what;
+        qint64 cash;
+        qint64 card;
+        int code;
+    };
+    const Case cases[] = {
+        {"cash below the total", 50 * Rub, 0, emulator::Err::PaymentsBelowTotal},
+        {"card above the total", 0, 150 * Rub, emulator::Err::NonCashAboveTotal},
+        {"card and cash make the total", 60 * Rub, 40 * Rub, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sell(*kkt, 100 * Rub, 1, 2, QStringLiteral("Товар"));
+        kkt->Summ1 = c.cash;
+        kkt->Summ2 = c.card;
+        EXPECT_EQ(kkt->CloseCheck(), c.code);
+        if (c.code != 0) {
+            ASSERT_EQ(kkt->GetECRStatus(), 0);
+            EXPECT_EQ(int(kkt->ECRMode), 8) << "a refused close leaves the receipt open";
+            EXPECT_EQ(kkt->CancelCheck(), 0);
+        }
+    }
+}
+
+TEST_F(VirtualKKTTest, SubtotalFollowsStornoDiscountAndCharge)
+{
+    Sell(*kkt, 100 * Rub, 3, 1, QStringLiteral("Товар"));
+    kkt->Price = 100 * Rub;
+    kkt->Quantity = 1;
+    ASSERT_EQ(kkt->Storno(), 0);
+    kkt->Summ1 = 15 * Rub;
+    ASSERT_EQ(kkt->Discount(), 0);
+    kkt->Summ1 = 5 * Rub;
+    ASSERT_EQ(kkt->Charge(), 0);
+    ASSERT_EQ(kkt->CheckSubTotal(), 0);
+    EXPECT_EQ(qint64(kkt->Summ1), 190 * Rub);
+
+    kkt->Summ1 = 1000 * Rub;
+    EXPECT_EQ(kkt->Discount(), emulator::Err::NegativeTotal) << "a discount may not take the total below zero";
+    kkt->Summ1 = 200 * Rub;
+    kkt->DiscountOnCheck = 10.0;
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    EXPECT_EQ(CashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale)), 171 * Rub);
+}
+
+TEST_F(VirtualKKTTest, PayingOutNeedsCashInTheDrawer)
+{
+    kkt->Summ1 = 100 * Rub;
+    EXPECT_EQ(kkt->CashOutcome(), emulator::Err::NotEnoughCash);
+    ASSERT_EQ(kkt->CashIncome(), 0);
+    kkt->Price = 80 * Rub;
+    kkt->Quantity = 1;
+    ASSERT_EQ(kkt->ReturnSale(), 0);
+    kkt->Summ1 = 80 * Rub;
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer), 20 * Rub);
+    kkt->Summ1 = 30 * Rub;
+    EXPECT_EQ(kkt->CashOutcome(), emulator::Err::NotEnoughCash);
+}
+
+TEST_F(VirtualKKTTest, CancelledReceiptLeavesNoSums)
+{
+    Sell(*kkt, 100 * Rub, 1, 1, QStringLiteral("Товар"));
+    ASSERT_EQ(kkt->CancelCheck(), 0);
+    EXPECT_EQ(CashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale)), 0);
+    EXPECT_EQ(kkt->CancelCheck(), emulator::Err::WrongMode) << "nothing left to cancel";
+}
+
+TEST_F(VirtualKKTTest, FNReceiptChecksTaxSystemAndDocumentIsFound)
+{
+    kkt->CheckType = 1;
+    kkt->Price = 50 * Rub;
+    kkt->Quantity = 2;
+    kkt->Tax1 = 1;
+    kkt->Department = 0;
+    kkt->StringForPrinting = QStringLiteral("Товар");
+    ASSERT_EQ(kkt->FNOperation(), 0);
+    kkt->Summ1 = 100 * Rub;
+    kkt->TaxType = 2; // not the registered ОСН
+    EXPECT_EQ(kkt->FNCloseCheckEx(), emulator::Err::FNNotAsRegistered);
+    kkt->TaxType = 1;
+    ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
+    const int number = kkt->DocumentNumber;
+    const QString sign = kkt->FiscalSignAsString;
+    EXPECT_EQ(QString::number(quint32(qint32(kkt->FiscalSign))), sign);
+
+    kkt->DocumentNumber = number;
+    ASSERT_EQ(kkt->FNFindDocument(), 0);
+    EXPECT_EQ(int(kkt->DocumentType), emulator::FNDoc::Receipt);
+    EXPECT_EQ(int(kkt->OperationType), 1);
+    EXPECT_EQ(qint64(kkt->Summ1), 100 * Rub);
+    EXPECT_EQ(QString(kkt->FiscalSignAsString), sign);
+    kkt->DocumentNumber = number + 1;
+    EXPECT_EQ(kkt->FNFindDocument(), emulator::Err::FNNoData);
+}
+
+TEST_F(VirtualKKTTest, ShiftCloseClearsShiftRegistersButNotTheGrandTotal)
+{
+    Sell(*kkt, 10 * Rub, 1, 1, QStringLiteral("Товар"));
+    kkt->Summ1 = 10 * Rub;
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    ASSERT_EQ(kkt->PrintReportWithCleaning(), 0);
+    EXPECT_EQ(kkt->PrintReportWithCleaning(), emulator::Err::WrongMode) << "the shift is closed already";
+    EXPECT_EQ(CashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale)), 0);
+    EXPECT_EQ(CashRegister(emulator::CashReg::GrandTotal(emulator::TReceiptKind::Sale)), 10 * Rub);
+    ASSERT_EQ(kkt->FNGetNonClearableSumm(), 0);
+    EXPECT_EQ(qint64(kkt->Summ1), 10 * Rub);
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(int(kkt->ECRMode), 4);
+    EXPECT_EQ(int(kkt->SessionNumber), 1);
+}

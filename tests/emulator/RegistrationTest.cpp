@@ -1,0 +1,167 @@
+#include "VirtualKKTFixture.h"
+
+#include "common/fmuRNM.h"
+#include "emulator/DeviceErrors.h"
+
+namespace {
+
+struct TRegistration {
+    QString INN = QStringLiteral("7801234567");
+    int TaxSystem = 1 | 4; // ОСН and УСН доход минус расход
+    int WorkMode = 1 << 3;
+    int WorkModeEx = 1;
+    QString CashierINN = QStringLiteral("780123456789");
+};
+
+// The calls the wizard's registration makes, in its order, each checked as the wizard checks it.
+void RegisterAsTheWizardDoes(driver::TZelvik& kkt, const TRegistration& reg, const QString& rnm)
+{
+    const auto check = [&](int code, const char* step) {
+        ASSERT_EQ(code, 0) << step << ": " << QString(kkt.ResultCodeDescription).toStdString();
+    };
+    const auto tableNumber = [&](int logical) {
+        kkt.ModelParamNumber = logical == 18 ? 72 : 73;
+        check(kkt.ReadModelParamValue(), "model parameter");
+        return QVariant(kkt.ModelParamValue).toInt();
+    };
+    const auto writeInteger = [&](int table, int field, int value) {
+        kkt.TableNumber = table;
+        kkt.RowNumber = 1;
+        kkt.FieldNumber = field;
+        check(kkt.GetFieldStruct(), "field structure");
+        if (kkt.FieldType)
+            kkt.ValueOfFieldString = QString::number(value);
+        else
+            kkt.ValueOfFieldInteger = value;
+        check(kkt.WriteTable(), "integer field");
+    };
+    const auto writeString = [&](int table, int field, const QString& text) {
+        kkt.TableNumber = table;
+        kkt.RowNumber = 1;
+        kkt.FieldNumber = field;
+        kkt.ValueOfFieldString = text;
+        check(kkt.WriteTable(), "string field");
+    };
+
+    kkt.Timeout = 10000;
+    check(kkt.GetDeviceMetrics(), "metrics");
+    kkt.ModelParamNumber = 28;
+    kkt.ReadModelParamValue();
+    ASSERT_FALSE(QVariant(kkt.ModelParamValue).toBool());
+    writeInteger(17, 17, 4);
+    writeInteger(17, 3, 2);
+    const int fs = tableNumber(18);
+    const QStringList requisites = {QStringLiteral("ООО Ромашка"), QStringLiteral("Иванов"), QStringLiteral("Москва"),
+                                    QStringLiteral("ОФД"), QStringLiteral("ofd.example"), QStringLiteral("7700000009"),
+                                    QStringLiteral("www.nalog.gov.ru"), QStringLiteral("Магазин"),
+                                    QStringLiteral("shop@example.ru")};
+    for (int i = 0; i < requisites.size(); ++i)
+        writeString(fs, 7 + i, requisites[i]);
+    writeInteger(fs, 21, reg.WorkModeEx);
+    writeString(tableNumber(19), 5, QStringLiteral("km.example"));
+    kkt.ReportTypeInt = 0;
+    check(kkt.FNBeginRegistrationReport(), "begin report");
+    kkt.TagNumber = 1203;
+    kkt.TagValueStr = reg.CashierINN;
+    kkt.TagType = 7;
+    check(kkt.FNSendTag(), "cashier INN tag");
+    kkt.INN = reg.INN;
+    kkt.KKTRegistrationNumber = rnm;
+    kkt.TaxType = reg.TaxSystem;
+    kkt.WorkMode = reg.WorkMode;
+    kkt.RegistrationReasonCode = 0;
+    kkt.WaitForPrinting();
+    check(kkt.FNBuildRegistrationReport(), "registration report");
+}
+
+} // namespace
+
+TEST_F(VirtualKKTTest, WizardRegistrationPutsTheDeviceIntoFiscalModeAndSurvivesARestart)
+{
+    UseTcpDevice();
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    ASSERT_EQ(int(kkt->FNLifeState), emulator::FNPhase::Setup);
+    EXPECT_EQ(kkt->OpenSession(), emulator::Err::FNWrongState) << "no shift before registration";
+    ASSERT_EQ(kkt->ReadSerialNumber(), 0);
+    const TRegistration reg;
+    const QString rnm = GenerateRNM(QStringLiteral("42"), reg.INN, kkt->SerialNumber);
+    RegisterAsTheWizardDoes(*kkt, reg, rnm);
+    const int reportNumber = kkt->DocumentNumber;
+    const QString reportSign = kkt->FiscalSignAsString;
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "same program" : "after a restart");
+        if (run == 1) {
+            Restart();
+            UseTcpDevice();
+        }
+        ASSERT_EQ(kkt->FNGetFiscalizationResult(), 0);
+        EXPECT_EQ(QString(kkt->INN), reg.INN);
+        EXPECT_EQ(QString(kkt->KKTRegistrationNumber), rnm);
+        EXPECT_EQ(int(kkt->TaxType), reg.TaxSystem);
+        EXPECT_EQ(int(kkt->WorkMode), reg.WorkMode);
+        EXPECT_EQ(int(kkt->WorkModeEx), reg.WorkModeEx);
+        EXPECT_EQ(QString(kkt->INNOFD), QStringLiteral("7700000009"));
+        EXPECT_EQ(int(kkt->DocumentNumber), reportNumber);
+        EXPECT_EQ(QString(kkt->FiscalSignAsString), reportSign);
+        ASSERT_EQ(kkt->FNGetStatus(), 0);
+        EXPECT_EQ(int(kkt->FNLifeState), emulator::FNPhase::Fiscal);
+        kkt->DocumentNumber = reportNumber;
+        ASSERT_EQ(kkt->FNFindDocument(), 0);
+        EXPECT_EQ(int(kkt->DocumentType), emulator::FNDoc::Registration);
+        ASSERT_EQ(kkt->GetECRStatus(), 0);
+        EXPECT_EQ(QString(kkt->INN), reg.INN);
+    }
+    EXPECT_EQ(emulator::TEmulatorTestInterface::Device(2)->FN().Documents().last().Tags.size(), 1)
+        << "the cashier's INN went with the report";
+    EXPECT_EQ(kkt->OpenSession(), 0) << "a registered device opens shifts";
+}
+
+TEST_F(VirtualKKTTest, RegistrationStepsAreRefusedInTheWrongPhase)
+{
+    // The device on COM1 leaves the factory registered.
+    kkt->ReportTypeInt = 0;
+    EXPECT_EQ(kkt->FNBeginRegistrationReport(), emulator::Err::FNWrongState);
+    kkt->INN = QStringLiteral("7801234567");
+    kkt->KKTRegistrationNumber = QStringLiteral("0000000001000000");
+    kkt->TaxType = 1;
+    EXPECT_EQ(kkt->FNBuildRegistrationReport(), emulator::Err::FNWrongState);
+
+    kkt->RegistrationReasonCode = 3;
+    kkt->TaxType = 2;
+    ASSERT_EQ(kkt->FNBuildReregistrationReport(), 0);
+    ASSERT_EQ(kkt->FNGetFiscalizationResult(), 0);
+    EXPECT_EQ(int(kkt->RegistrationReasonCode), 3);
+    EXPECT_EQ(int(kkt->TaxType), 2);
+    kkt->RegistrationNumber = 1;
+    ASSERT_EQ(kkt->FNGetFiscalizationResultByNumber(), 0);
+    EXPECT_EQ(int(kkt->TaxType), 1) << "the first registration keeps its own data";
+
+    struct Case {
+        const char* inn;
+        int taxType;
+    };
+    for (const Case& c : {Case{"12345", 1}, Case{"78012345678X", 1}, Case{"7801234567", 0}}) {
+        SCOPED_TRACE(c.inn);
+        kkt->INN = QString::fromLatin1(c.inn);
+        kkt->TaxType = c.taxType;
+        EXPECT_EQ(kkt->FNBuildReregistrationReport(), emulator::Err::FNBadParameters);
+    }
+}
+
+TEST_F(VirtualKKTTest, ClosingTheFiscalModeEndsFiscalWork)
+{
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    EXPECT_EQ(kkt->FNCloseFiscalMode(), emulator::Err::WrongMode) << "the shift must be closed first";
+    ASSERT_EQ(kkt->PrintReportWithCleaning(), 0);
+    ASSERT_EQ(kkt->FNBuildCalculationStateReport(), 0);
+    EXPECT_GT(int(kkt->DocumentCount), 0) << "nothing reaches an operator from a virtual device";
+    ASSERT_EQ(kkt->FNCloseFiscalMode(), 0);
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    EXPECT_EQ(int(kkt->FNLifeState), emulator::FNPhase::PostFiscal);
+    const int lastDocument = kkt->DocumentNumber;
+    EXPECT_EQ(kkt->OpenSession(), emulator::Err::FNWrongState);
+    ASSERT_EQ(kkt->FNGetInfoExchangeStatus(), 0);
+    EXPECT_EQ(int(kkt->MessageCount), lastDocument);
+    EXPECT_EQ(int(kkt->DocumentNumber), 1) << "the first unsent document";
+}
