@@ -1,0 +1,39 @@
+#include "bench/fmuMain.h"
+#include "bench/pages/device/fmuExpayments.h"
+#include "bench/pages/device/fmuExpayments2.h"
+#include "bench/pages/fiscal/fmuReasonCodes.h"
+#include "emulator/VirtualKKTRegistration.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("QZ: LumeqTst"));
+  emulator::RegisterVirtualKKT();
+
+  auto mainWindow = std::make_unique<bench::TfmMain>();
+  auto reasonCodes = std::make_unique<bench::TfmReasonCodes>();
+  auto exPayments2 = std::make_unique<bench::TfmExPayments2>();
+  auto exPayments = std::make_unique<bench::TfmExPayments>();
+  bench::fmReasonCodes = reasonCodes.get();
+  bench::fmExPayments2 = exPayments2.get();
+  bench::fmExPayments = exPayments.get();
+
+  mainWindow->show();
+  // The start-up benchmark measures a start that ends as soon as the window is up.
+  if (qEnvironmentVariableIsSet("LUMEQTST_EXIT_WHEN_SHOWN"))
+    QTimer::singleShot(0, mainWindow.get(), &QWidget::close);
+  int result = app.exec();
+
+  bench::fmExPayments = nullptr;
+  bench::fmExPayments2 = nullptr;
+  bench::fmReasonCodes = nullptr;
+  exPayments.reset();
+  exPayments2.reset();
+  reasonCodes.reset();
+  mainWindow.reset();
+  return result;
+}
