@@ -1,0 +1,358 @@
+#include "driver/untDriver.h"
+
+#include "common/BinUtils.h"
+#include "common/StringUtils.h"
+
+#include <QLocale>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace driver {
+
+using platform::EDispatchError;
+
+namespace {
+
+std::recursive_mutex& OperationMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+// Read without the lock, so that Driver() costs nothing once the object exists; created and
+// destroyed under the operation lock.
+std::atomic<TDriver*> TheDriver{nullptr};
+
+const QString CreateErrorPrefix = QStringLiteral("Ошибка создания объекта драйвера: ");
+
+// A width narrower than one character would make PrintText loop for ever: such a font prints
+// as many characters as a font of unknown width.
+constexpr int UnknownFontWidth = 40;
+constexpr int PrintTries = 5;
+constexpr auto PrintRetryPause = std::chrono::milliseconds(50);
+
+bool IsPrinterBusy(int resultCode) { return resultCode == 80 || resultCode == 75; }
+
+// The text's lines as a string list splits them: CR LF, LF or CR end a line, and a break at the
+// very end starts no further line.
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(line);
+            line.clear();
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            line.append(c);
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+} // namespace
+
+TDriverOperation::TDriverOperation() : FLock(OperationMutex()) {}
+
+TDriverOperation::~TDriverOperation() = default;
+
+TDriver::TDriver() = default;
+
+TDriver::~TDriver() = default;
+
+void TDriver::Check(int resultCode)
+{
+    if (resultCode != 0)
+        throw EAbort();
+}
+
+int TDriver::ReadTableInt(int table, int row, int field)
+{
+    TDriverOperation operation;
+    RowNumber = row;
+    TableNumber = CorrectTableNumber(table);
+    FieldNumber = field;
+    Check(ReadTable());
+    return ValueOfFieldInteger;
+}
+
+QByteArray TDriver::ReadTableStr(int table, int row, int field)
+{
+    TDriverOperation operation;
+    RowNumber = row;
+    TableNumber = CorrectTableNumber(table);
+    FieldNumber = field;
+    Check(ReadTable());
+    return EncodeCP1251(ValueOfFieldString);
+}
+
+int TDriver::ReadTableDef(int table, int row, int field, int defaultValue)
+{
+    TDriverOperation operation;
+    RowNumber = row;
+    TableNumber = table;
+    FieldNumber = field;
+    if (ReadTable() != 0)
+        return defaultValue;
+    return ValueOfFieldInteger;
+}
+
+void TDriver::WriteTableInt(int table, int row, int field, int value)
+{
+    TDriverOperation operation;
+    TableNumber = table;
+    RowNumber = row;
+    FieldNumber = field;
+    ValueOfFieldInteger = value;
+    Check(WriteTable());
+}
+
+int TDriver::CorrectTableNumber(int number)
+{
+    switch (number) {
+    case 18:
+        return ReadIntParam(72);
+    case 19:
+        return ReadIntParam(73);
+    default:
+        return number;
+    }
+}
+
+int TDriver::ReadIntParam(int paramId)
+{
+    TDriverOperation operation;
+    ModelParamNumber = paramId;
+    Check(ReadModelParamValue());
+    const QString text = QVariant(ModelParamValue).toString();
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    return value;
+}
+
+bool TDriver::ReadBoolParam(int paramId)
+{
+    TDriverOperation operation;
+    ModelParamNumber = paramId;
+    Check(ReadModelParamValue());
+    return QVariant(ModelParamValue) == QVariant(true);
+}
+
+bool TDriver::IsModelType2()
+{
+    switch (GetModelID()) {
+    case 16: case 19: case 20: case 21: case 27: case 28: case 29: case 30: case 32: case 33:
+    case 34: case 35: case 36: case 38: case 39: case 40: case 41: case 42: case 45: case 46:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TDriver::AddTagByte(int tag, quint8 value)
+{
+    TDriverOperation operation;
+    TagNumber = tag;
+    TagType = 0;
+    TagValueInt = value;
+    Check(FNAddTag());
+}
+
+void TDriver::AddTagVLN(int tag, const QString& value)
+{
+    TDriverOperation operation;
+    TagNumber = tag;
+    TagType = 3;
+    TagValueVLN = value;
+    Check(FNAddTag());
+}
+
+void TDriver::AddTagUnixTime(int tag, const QDateTime& value)
+{
+    TDriverOperation operation;
+    TagNumber = tag;
+    TagType = 6;
+    TagValueDateTime = value;
+    Check(FNAddTag());
+}
+
+void TDriver::AddTagStr(int tag, const QString& value)
+{
+    TDriverOperation operation;
+    TagNumber = tag;
+    TagType = 7;
+    TagValueStr = value;
+    Check(FNAddTag());
+}
+
+void TDriver::SendTagUnixTime(int tag, const QDateTime& value)
+{
+    TDriverOperation operation;
+    TagNumber = tag;
+    TagType = 6;
+    TagValueDateTime = value;
+    Check(FNSendTag());
+}
+
+void TDriver::SendTagStr(int tag, const QString& value)
+{
+    TDriverOperation operation;
+    TagNumber = tag;
+    TagType = 7;
+    TagValueStr = value;
+    Check(FNSendTag());
+}
+
+void TDriver::SendTagUnixTimeOperation(int tag, const QDateTime& value)
+{
+    TDriverOperation operation;
+    TagNumber = tag;
+    TagType = 6;
+    TagValueDateTime = value;
+    Check(FNSendTagOperation());
+}
+
+void TDriver::SendTagStrOperation(int tag, const QString& value)
+{
+    TDriverOperation operation;
+    TagNumber = tag;
+    TagType = 7;
+    TagValueStr = value;
+    Check(FNSendTagOperation());
+}
+
+void TDriver::BeginSTLVTag(int tag)
+{
+    TDriverOperation operation;
+    TagNumber = tag;
+    Check(FNBeginSTLVTag());
+}
+
+void TDriver::SendSTLVTag(int tag)
+{
+    TDriverOperation operation;
+    TagNumber = tag;
+    Check(FNSendSTLVTag());
+}
+
+void TDriver::SendSTLVTagOperation(int tag)
+{
+    TDriverOperation operation;
+    TagNumber = tag;
+    Check(FNSendSTLVTagOperation());
+}
+
+int TDriver::GetPrintStringWidth(int font)
+{
+    TDriverOperation operation;
+    const int savedPassword = Password;
+    int width = UnknownFontWidth;
+    try {
+        Password = SysAdminPassword;
+        FontType = font;
+        Check(GetFontMetrics());
+        const int charWidth = CharWidth;
+        if (charWidth != 0)
+            width = PrintWidth / charWidth;
+        if (width < 1)
+            width = UnknownFontWidth;
+    } catch (...) {
+        Password = savedPassword;
+        throw;
+    }
+    Password = savedPassword;
+    return width;
+}
+
+void TDriver::PrintText(const QString& text, int font)
+{
+    TDriverOperation operation;
+    if (font == 0) {
+        StringForPrinting = text;
+        Check(PrintStringWithWrap());
+        return;
+    }
+    const int width = GetPrintStringWidth(font);
+    for (QString line : SplitLines(text)) {
+        do {
+            StringForPrinting = line.left(width);
+            int resultCode = 0;
+            for (int attempt = 1;; ++attempt) {
+                FontType = font;
+                resultCode = PrintStringWithFont();
+                if (!IsPrinterBusy(resultCode) || attempt == PrintTries)
+                    break;
+                std::this_thread::sleep_for(PrintRetryPause);
+            }
+            Check(resultCode);
+            line.remove(0, width);
+        } while (!line.isEmpty());
+    }
+}
+
+int TDriver::SendCommand(const QByteArray& bytes)
+{
+    TDriverOperation operation;
+    BinaryConversion = 1;
+    TransferBytes = StrToHex(bytes);
+    return ExchangeBytes();
+}
+
+int TDriver::SendCommand(const QByteArray& bytes, QByteArray& response)
+{
+    TDriverOperation operation;
+    const int resultCode = SendCommand(bytes);
+    response = HexToStr(TransferBytes);
+    return resultCode;
+}
+
+QString TDriver::AmountToStr(types::Currency amount)
+{
+    constexpr qint64 Scale = 10000;
+    const bool negative = amount < 0;
+    const quint64 magnitude = negative ? 0 - quint64(amount) : quint64(amount);
+    if (!PointPosition) {
+        const quint64 whole = magnitude / Scale;
+        return (negative && whole != 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
+    }
+    const quint64 cents = (magnitude + 50) / 100;
+    const QString fraction = QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return (negative && cents != 0 ? QStringLiteral("-") : QString()) + QString::number(cents / 100)
+           + QLocale().decimalPoint() + fraction;
+}
+
+TDriver& Driver()
+{
+    if (TDriver* driver = TheDriver.load(std::memory_order_acquire))
+        return *driver;
+    TDriverOperation operation;
+    if (!TheDriver.load(std::memory_order_relaxed)) {
+        try {
+            TheDriver.store(new TDriver, std::memory_order_release);
+        } catch (const EDispatchError& e) {
+            throw EDispatchError(e.Status(), CreateErrorPrefix + e.Message());
+        } catch (const std::exception& e) {
+            throw std::runtime_error((CreateErrorPrefix + QString::fromStdString(e.what())).toStdString());
+        }
+    }
+    return *TheDriver.load(std::memory_order_relaxed);
+}
+
+bool DriverExists() { return TheDriver.load(std::memory_order_acquire) != nullptr; }
+
+void FreeDriver()
+{
+    TDriverOperation operation;
+    delete TheDriver.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+} // namespace driver
