@@ -150,7 +150,8 @@ QString TranslationFolder()
 }
 
 // glibc picks the catalog language from LANGUAGE, but ignores it under the plain "C" locale,
-// which has the same messages as C.UTF-8.
+// which has the same messages as C.UTF-8. The environment changes only when the language does,
+// so the repeated calls of every form's start-up leave other threads' gettext alone.
 void UseLanguage(const QString& lang)
 {
     const char* code = lang == LangEN ? "en" : "ru";
@@ -171,10 +172,18 @@ void InitTranslation(const QString& domain)
     UseLanguage(GetLanguage());
 }
 
-QString GetRes(const char* text) { return QString::fromUtf8(::gettext(text)); }
+// gettext of an empty text would give the catalog's header.
+QString GetRes(const char* text)
+{
+    if (!text || !*text)
+        return QString();
+    return QString::fromUtf8(::gettext(text));
+}
 
 QString GetRes(const QString& text)
 {
+    if (text.isEmpty())
+        return text;
     const QByteArray utf8 = text.toUtf8();
     const char* translated = ::gettext(utf8.constData());
     return translated == utf8.constData() ? text : QString::fromUtf8(translated);

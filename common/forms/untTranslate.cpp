@@ -14,14 +14,11 @@
 
 namespace {
 
-// An empty text would fetch the catalog's header.
-QString Translated(const QString& text) { return text.isEmpty() ? text : GetRes(text); }
-
 void TranslateTreeItem(QTreeWidgetItem* item)
 {
     for (int column = 0; column < item->columnCount(); ++column) {
-        item->setText(column, Translated(item->text(column)));
-        item->setToolTip(column, Translated(item->toolTip(column)));
+        item->setText(column, GetRes(item->text(column)));
+        item->setToolTip(column, GetRes(item->toolTip(column)));
     }
     for (int i = 0; i < item->childCount(); ++i)
         TranslateTreeItem(item->child(i));
@@ -31,10 +28,10 @@ void TranslateItems(QWidget* w)
 {
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         for (int i = 0; i < combo->count(); ++i)
-            combo->setItemText(i, Translated(combo->itemText(i)));
+            combo->setItemText(i, GetRes(combo->itemText(i)));
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
         for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setText(Translated(list->item(i)->text()));
+            list->item(i)->setText(GetRes(list->item(i)->text()));
     } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
         if (QTreeWidgetItem* header = tree->headerItem())
             TranslateTreeItem(header);
@@ -43,29 +40,29 @@ void TranslateItems(QWidget* w)
     } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
         for (int i = 0; i < table->columnCount(); ++i)
             if (QTableWidgetItem* header = table->horizontalHeaderItem(i))
-                header->setText(Translated(header->text()));
+                header->setText(GetRes(header->text()));
     } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
         for (int i = 0; i < tabs->count(); ++i) {
-            tabs->setTabText(i, Translated(tabs->tabText(i)));
-            tabs->setTabToolTip(i, Translated(tabs->tabToolTip(i)));
+            tabs->setTabText(i, GetRes(tabs->tabText(i)));
+            tabs->setTabToolTip(i, GetRes(tabs->tabToolTip(i)));
         }
     }
 }
 
 void TranslateWidget(QWidget* w)
 {
-    w->setWindowTitle(Translated(w->windowTitle()));
-    w->setToolTip(Translated(w->toolTip()));
+    w->setWindowTitle(GetRes(w->windowTitle()));
+    w->setToolTip(GetRes(w->toolTip()));
     if (auto* label = qobject_cast<QLabel*>(w))
-        label->setText(Translated(label->text()));
+        label->setText(GetRes(label->text()));
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
-        button->setText(Translated(button->text()));
+        button->setText(GetRes(button->text()));
     else if (auto* group = qobject_cast<QGroupBox*>(w))
-        group->setTitle(Translated(group->title()));
+        group->setTitle(GetRes(group->title()));
     TranslateItems(w);
     for (QAction* action : w->actions()) {
-        action->setText(Translated(action->text()));
-        action->setToolTip(Translated(action->toolTip()));
+        action->setText(GetRes(action->text()));
+        action->setToolTip(GetRes(action->toolTip()));
     }
 }
 

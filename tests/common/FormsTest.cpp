@@ -65,6 +65,8 @@ TEST_F(TranslationTest, FormTextsOfEveryKindAreTranslated)
     combo->setCurrentIndex(1);
     auto* list = new QListWidget;
     list->addItem("[нет]");
+    auto* empty = new QLabel;
+    layout->addWidget(empty);
     for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(button),
                        static_cast<QWidget*>(check), static_cast<QWidget*>(group),
                        static_cast<QWidget*>(tabs), static_cast<QWidget*>(combo),
@@ -84,6 +86,8 @@ TEST_F(TranslationTest, FormTextsOfEveryKindAreTranslated)
     EXPECT_EQ(combo->itemText(1), "9600");
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(list->item(0)->text(), "[no]");
+    EXPECT_EQ(empty->text(), "") << "an empty text is not looked up";
+    EXPECT_EQ(GetRes(""), "");
 }
 
 class LanguageFileTest : public ::testing::Test {
