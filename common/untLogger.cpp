@@ -25,7 +25,9 @@ void TLogger::WriteMethodName(const QString& methodName) const { Debug(methodNam
 
 void TLogger::WriteMethodValue(const QString& methodName, const QVariant& value) const
 {
-    Debug(methodName + ": " + value.toString());
+    const QString text = value.typeId() == QMetaType::Bool ? (value.toBool() ? "True" : "False")
+                                                            : value.toString();
+    Debug(methodName + ": " + text);
 }
 
 void TLogger::WriteSeparator() const { Info(QString(60, u'-')); }

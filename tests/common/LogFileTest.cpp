@@ -222,6 +222,7 @@ TEST_F(LoggerTest, LinesStartWithTheLoggerName)
     log.Error("сбой", &e);
     log.WriteMethodName("Connect");
     log.WriteMethodValue("Timeout", 100);
+    log.WriteMethodValue("Opened", true);
     log.WriteSeparator();
     TLogger("").Debug("x");
     const QStringList expected = {
@@ -230,6 +231,7 @@ TEST_F(LoggerTest, LinesStartWithTheLoggerName)
         "[ERROR] Port1 сбой (нет ответа)",
         "[DEBUG] Port1 Connect",
         "[DEBUG] Port1 Timeout: 100",
+        "[DEBUG] Port1 Opened: True",
         "[ INFO] Port1 " + QString(60, u'-'),
         "[DEBUG]  x",
     };
