@@ -1,8 +1,8 @@
 #include "common/LangUtils.h"
 
+#include "common/VersionInfo.h"
 #include "platform/UserFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <clocale>
@@ -69,16 +69,9 @@ int FindLangLine(const QStringList& lines)
     return -1;
 }
 
-QString ProgramFolder()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QFileInfo("/proc/self/exe").symLinkTarget()).absolutePath();
-}
-
 QString CatalogFolderFor(const QString& domain)
 {
-    const QString besideProgram = ProgramFolder() + "/locale";
+    const QString besideProgram = QFileInfo(GetModFileName()).absolutePath() + "/locale";
     if (HasCatalogs(besideProgram, domain))
         return besideProgram;
     return QDir::current().absoluteFilePath("locale");
@@ -112,8 +105,7 @@ QString GetLanguage()
     return *CachedLanguage;
 }
 
-// Other sections and keys of the file are kept, as the INI-file functions of the registry's
-// platform keep them.
+// Other sections and keys of the file are kept.
 void SetLanguage(const QString& lang)
 {
     const QString fileName = GetLanguageParamsFileName();
