@@ -1,0 +1,568 @@
+#include "server/SocketDispatcher.h"
+#include "platform/ObjectLayer.h"
+#include <QByteArray>
+#include <QUuid>
+#include <QVariant>
+#include <QtEndian>
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace server {
+
+using namespace datablock;
+using platform::DispatchStatus;
+using platform::EDispatchError;
+
+namespace {
+
+struct EMalformed : std::runtime_error {
+    EMalformed() : std::runtime_error("malformed block") {}
+};
+
+QString MalformedText() { return QStringLiteral("Неверный блок данных"); }
+
+class TReader {
+public:
+    explicit TReader(const QByteArray& data) : FData(data) {}
+
+    quint8 U8() { return quint8(*Take(1)); }
+    quint16 U16() { return qFromLittleEndian<quint16>(Take(2)); }
+    quint32 U32() { return qFromLittleEndian<quint32>(Take(4)); }
+    qint32 I32() { return qFromLittleEndian<qint32>(Take(4)); }
+    QByteArray Bytes(qsizetype count) { return QByteArray(Take(count), count); }
+    void ExpectEnd() const
+    {
+        if (FPos != FData.size())
+            throw EMalformed();
+    }
+
+    // A value; byRef tells whether it was passed by reference.
+    QVariant Value(bool* byRef)
+    {
+        const quint16 tag = U16();
+        *byRef = tag & tagByRef;
+        switch (tag & ~tagByRef) {
+        case tagEmpty:
+            return QVariant();
+        case tagInt:
+            return QVariant(I32());
+        case tagText: {
+            const quint32 size = U32();
+            if (size > MaxText)
+                throw EMalformed();
+            return QString::fromUtf8(Bytes(qsizetype(size)));
+        }
+        case tagBool: {
+            const quint8 b = U8();
+            if (b > 1)
+                throw EMalformed();
+            return QVariant(b == 1);
+        }
+        default:
+            throw EMalformed();
+        }
+    }
+
+private:
+    const char* Take(qsizetype count)
+    {
+        if (count > FData.size() - FPos)
+            throw EMalformed();
+        const char* at = FData.constData() + FPos;
+        FPos += count;
+        return at;
+    }
+
+    const QByteArray& FData;
+    qsizetype FPos = 0;
+};
+
+class TWriter {
+public:
+    void U8(quint8 v) { FData.append(char(v)); }
+    void U16(quint16 v) { Put(v); }
+    void U32(quint32 v) { Put(v); }
+    void I32(qint32 v) { Put(v); }
+    void Text(const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8().left(MaxText);
+        U16(tagText);
+        U32(quint32(utf8.size()));
+        FData += utf8;
+    }
+    // False when the value has no form on the wire.
+    bool Value(const QVariant& value)
+    {
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            U16(tagEmpty);
+            return true;
+        case QMetaType::Bool:
+            U16(tagBool);
+            U8(value.toBool() ? 1 : 0);
+            return true;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong: {
+            bool ok = false;
+            const qlonglong v = value.toLongLong(&ok);
+            if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+                return false;
+            U16(tagInt);
+            I32(qint32(v));
+            return true;
+        }
+        case QMetaType::QString:
+            if (value.toString().toUtf8().size() > qsizetype(MaxText))
+                return false;
+            Text(value.toString());
+            return true;
+        default:
+            return false;
+        }
+    }
+    const QByteArray& Data() const { return FData; }
+
+private:
+    template <class T>
+    void Put(T v)
+    {
+        char bytes[sizeof(T)];
+        qToLittleEndian(v, bytes);
+        FData.append(bytes, sizeof(T));
+    }
+
+    QByteArray FData;
+};
+
+QByteArray Failure(int status, const QString& message)
+{
+    TWriter w;
+    w.I32(status);
+    w.Text(message);
+    return w.Data();
+}
+
+QByteArray Failure(DispatchStatus status, const QString& message) { return Failure(int(status), message); }
+
+// The objects of one connection and the execution of its call blocks.
+class TDataBlockInterpreter {
+public:
+    ~TDataBlockInterpreter() { ReleaseAll(); }
+
+    // The result payload of a call; raises EMalformed.
+    QByteArray Execute(quint8 op, const QByteArray& payload)
+    {
+        TReader r(payload);
+        switch (op) {
+        case opCreate: {
+            const QByteArray id = r.Bytes(16);
+            r.ExpectEnd();
+            return Create(QUuid::fromRfc4122(id));
+        }
+        case opInvoke:
+            return Invoke(r);
+        case opRelease: {
+            const quint32 handle = r.U32();
+            r.ExpectEnd();
+            if (FObjects.erase(handle) == 0)
+                return UnknownObject(handle);
+            return Success().Data();
+        }
+        case opGetID: {
+            const quint32 handle = r.U32();
+            bool byRef = false;
+            const QVariant name = r.Value(&byRef);
+            r.ExpectEnd();
+            auto object = Find(handle);
+            if (!object)
+                return UnknownObject(handle);
+            if (name.typeId() != QMetaType::QString)
+                return Failure(DispatchStatus::BadArguments, QStringLiteral("Ожидалось имя члена"));
+            const int dispid = object->GetIDOfName(name.toString());
+            if (dispid == -1)
+                return Failure(DispatchStatus::UnknownMember, QStringLiteral("Неизвестный член: %1").arg(name.toString()));
+            TWriter w = Success();
+            w.I32(dispid);
+            return w.Data();
+        }
+        case opPing:
+            r.ExpectEnd();
+            return Success().Data();
+        default:
+            throw EMalformed();
+        }
+    }
+
+    // Newest first, as the client's own releases would go.
+    void ReleaseAll()
+    {
+        while (!FObjects.empty())
+            FObjects.erase(std::prev(FObjects.end()));
+    }
+
+private:
+    static TWriter Success()
+    {
+        TWriter w;
+        w.I32(0);
+        return w;
+    }
+
+    static QByteArray UnknownObject(quint32 handle)
+    {
+        return Failure(DispatchStatus::UnknownObject, QStringLiteral("Неизвестный объект: %1").arg(handle));
+    }
+
+    std::shared_ptr<platform::IDispatchObject> Find(quint32 handle) const
+    {
+        auto it = FObjects.find(handle);
+        return it == FObjects.end() ? nullptr : it->second;
+    }
+
+    QByteArray Create(const QUuid& classId)
+    {
+        std::shared_ptr<platform::IDispatchObject> object;
+        try {
+            object = platform::ClassRegistry::Instance().Create(classId);
+        } catch (const EDispatchError& e) {
+            return Failure(e.Status(), e.Message());
+        } catch (const std::exception& e) {
+            return Failure(DispatchStatus::MemberFailed, QString::fromUtf8(e.what()));
+        }
+        const quint32 handle = ++FLastHandle;
+        FObjects.emplace(handle, std::move(object));
+        TWriter w = Success();
+        w.U32(handle);
+        return w.Data();
+    }
+
+    QByteArray Invoke(TReader& r)
+    {
+        const quint32 handle = r.U32();
+        const qint32 dispid = r.I32();
+        const quint8 kind = r.U8();
+        const quint8 count = r.U8();
+        QVariantList args;
+        std::vector<quint8> outIndices;
+        for (quint8 i = 0; i < count; ++i) {
+            bool byRef = false;
+            args.append(r.Value(&byRef));
+            if (byRef)
+                outIndices.push_back(i);
+        }
+        r.ExpectEnd();
+
+        auto object = Find(handle);
+        if (!object)
+            return UnknownObject(handle);
+        if (kind != quint8(platform::DispatchKind::Method) && kind != quint8(platform::DispatchKind::PropertyGet)
+            && kind != quint8(platform::DispatchKind::PropertyPut))
+            return Failure(DispatchStatus::UnknownMember, QStringLiteral("Неизвестный вид члена: %1").arg(kind));
+        QVariant result;
+        try {
+            result = object->Invoke(dispid, platform::DispatchKind(kind), args);
+        } catch (const EDispatchError& e) {
+            return Failure(e.Status(), e.Message());
+        } catch (const std::exception& e) {
+            return Failure(DispatchStatus::MemberFailed, QString::fromUtf8(e.what()));
+        }
+        TWriter w = Success();
+        bool encoded = w.Value(result);
+        w.U8(quint8(outIndices.size()));
+        for (quint8 index : outIndices) {
+            w.U8(index);
+            encoded = encoded && index < args.size() && w.Value(args[index]);
+        }
+        if (!encoded)
+            return Failure(DispatchStatus::MemberFailed, QStringLiteral("Значение нельзя передать"));
+        return w.Data();
+    }
+
+    std::map<quint32, std::shared_ptr<platform::IDispatchObject>> FObjects;
+    quint32 FLastHandle = 0;
+};
+
+QByteArray Block(quint16 signature, quint32 sequence, const QByteArray& payload)
+{
+    TWriter w;
+    w.U16(signature);
+    w.U8(Version);
+    w.U8(0);
+    w.U32(sequence);
+    w.U32(quint32(payload.size()));
+    return w.Data() + payload;
+}
+
+int WaitMs(std::chrono::milliseconds span) { return int(std::min<qint64>(span.count(), 60000)); }
+
+} // namespace
+
+ESocketError::ESocketError(const char* api, int error)
+    : std::runtime_error(QStringLiteral("Socket error: %1 (%2), on API '%3'")
+                             .arg(QString::fromLocal8Bit(strerror(error)))
+                             .arg(error)
+                             .arg(QLatin1String(api))
+                             .toStdString())
+{
+}
+
+TSocketDispatcherThread::TSocketDispatcherThread(int socket, std::chrono::milliseconds idle,
+                                                 std::chrono::milliseconds wait)
+    : FSocket(socket), FTimeout(idle), FWait(wait), FLastActivity(TClock::now())
+{
+    FThread = std::thread(&TSocketDispatcherThread::ClientExecute, this);
+}
+
+TSocketDispatcherThread::~TSocketDispatcherThread()
+{
+    Disconnect();
+    FThread.join();
+    ::close(FSocket);
+}
+
+void TSocketDispatcherThread::Disconnect() { ::shutdown(FSocket, SHUT_RDWR); }
+
+void TSocketDispatcherThread::ClientExecute()
+{
+    enum class TRead { Ok, Closed, Idle };
+    // Bounded in time: silence before a block is the idle rule's, silence inside one ends it.
+    auto receive = [this](char* buffer, qsizetype size, bool blockStart) {
+        qsizetype got = 0;
+        while (got < size) {
+            const bool waitingForBlock = blockStart && got == 0;
+            pollfd p{FSocket, POLLIN, 0};
+            const int ready = ::poll(&p, 1, waitingForBlock && FTimeout.count() == 0 ? -1 : WaitMs(FWait));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready < 0)
+                return TRead::Closed;
+            if (ready == 0) {
+                if (!waitingForBlock)
+                    return TRead::Closed;
+                if (TClock::now() - FLastActivity.load() > FTimeout)
+                    return TRead::Idle;
+                continue;
+            }
+            const ssize_t n = ::recv(FSocket, buffer + got, size_t(size - got), 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return TRead::Closed;
+            got += n;
+        }
+        return TRead::Ok;
+    };
+    auto send = [this](const QByteArray& data) {
+        qsizetype sent = 0;
+        while (sent < data.size()) {
+            pollfd p{FSocket, POLLOUT, 0};
+            const int ready = ::poll(&p, 1, WaitMs(FWait));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return false;
+            const ssize_t n = ::send(FSocket, data.constData() + sent, size_t(data.size() - sent),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return true;
+    };
+
+    try {
+        TDataBlockInterpreter interpreter;
+        QByteArray header(HeaderSize, '\0');
+        for (;;) {
+            if (receive(header.data(), HeaderSize, true) != TRead::Ok)
+                break;
+            FLastActivity = TClock::now();
+            TReader r(header);
+            const quint16 signature = r.U16();
+            const quint8 version = r.U8();
+            const quint8 reserved = r.U8();
+            const quint32 sequence = r.U32();
+            const quint32 length = r.U32();
+            const quint8 op = quint8(signature & 0xFF);
+            const quint16 resultSignature = quint16(ResultSignature | op);
+            if ((signature & 0xFF00) != CallSignature || version != Version || reserved != 0 || length > MaxPayload
+                || op < opCreate || op > opPing) {
+                send(Block(resultSignature, sequence, Failure(StatusMalformed, MalformedText())));
+                break;
+            }
+            QByteArray payload(qsizetype(length), '\0');
+            if (receive(payload.data(), payload.size(), false) != TRead::Ok)
+                break;
+            QByteArray result;
+            try {
+                result = interpreter.Execute(op, payload);
+            } catch (const EMalformed&) {
+                send(Block(resultSignature, sequence, Failure(StatusMalformed, MalformedText())));
+                break;
+            }
+            FLastActivity = TClock::now();
+            if (!send(Block(resultSignature, sequence, result)))
+                break;
+        }
+    } catch (...) {
+        // Whatever went wrong ends this connection only; its objects are gone with the interpreter.
+    }
+    Disconnect();
+    FFinished = true;
+}
+
+TSocketDispatcher::TSocketDispatcher(int port, int timeout, int maxConnections)
+    : FPort(port), FTimeout(timeout), FMaxConnections(maxConnections), FIdleSpan(std::chrono::minutes(timeout)),
+      FWaitSpan(std::chrono::milliseconds(60000))
+{
+}
+
+TSocketDispatcher::~TSocketDispatcher()
+{
+    CloseListener();
+    std::vector<std::unique_ptr<TSocketDispatcherThread>> connections;
+    {
+        std::lock_guard guard(FLock);
+        connections.swap(FConnections);
+    }
+    for (auto& c : connections)
+        c->Disconnect();
+    connections.clear();
+}
+
+void TSocketDispatcher::Open()
+{
+    int family = AF_INET6;
+    int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        family = AF_INET;
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    }
+    if (fd < 0)
+        throw ESocketError("socket", errno);
+    const int on = 1;
+    const int off = 0;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    int bound;
+    if (family == AF_INET6) {
+        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_addr = in6addr_any;
+        a.sin6_port = htons(quint16(FPort));
+        bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    } else {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_ANY);
+        a.sin_port = htons(quint16(FPort));
+        bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    if (bound < 0 || ::listen(fd, SOMAXCONN) < 0) {
+        const int error = errno;
+        ::close(fd);
+        throw ESocketError(bound < 0 ? "bind" : "listen", error);
+    }
+    sockaddr_storage local{};
+    socklen_t size = sizeof local;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size);
+    FBoundPort = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&local)->sin6_port
+                                          : reinterpret_cast<sockaddr_in*>(&local)->sin_port);
+    if (::pipe2(FWake, O_CLOEXEC) < 0) {
+        const int error = errno;
+        ::close(fd);
+        throw ESocketError("pipe", error);
+    }
+    FListener = fd;
+    FAcceptThread = std::thread(&TSocketDispatcher::AcceptLoop, this);
+}
+
+void TSocketDispatcher::CloseListener()
+{
+    if (FListener < 0)
+        return;
+    const char stop = 0;
+    while (::write(FWake[1], &stop, 1) < 0 && errno == EINTR) {
+    }
+    FAcceptThread.join();
+    ::close(FListener);
+    ::close(FWake[0]);
+    ::close(FWake[1]);
+    FListener = -1;
+    FWake[0] = FWake[1] = -1;
+}
+
+void TSocketDispatcher::DisconnectAll()
+{
+    std::lock_guard guard(FLock);
+    for (auto& c : FConnections)
+        c->Disconnect();
+}
+
+int TSocketDispatcher::ActiveConnections()
+{
+    std::lock_guard guard(FLock);
+    Reap();
+    return int(FConnections.size());
+}
+
+void TSocketDispatcher::SetTimeoutSpans(std::chrono::milliseconds idle, std::chrono::milliseconds wait)
+{
+    std::lock_guard guard(FLock);
+    FIdleSpan = idle;
+    FWaitSpan = wait;
+}
+
+void TSocketDispatcher::Reap()
+{
+    std::erase_if(FConnections, [](const auto& c) { return c->Finished(); });
+}
+
+void TSocketDispatcher::AcceptLoop()
+{
+    for (;;) {
+        pollfd fds[2] = {{FListener, POLLIN, 0}, {FWake[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents)
+            return;
+        const int s = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (s < 0) {
+            // Out of descriptors, or a client that left before it was accepted.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        const int on = 1;
+        ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        std::lock_guard guard(FLock);
+        Reap();
+        if (int(FConnections.size()) >= FMaxConnections) {
+            ::close(s);
+            continue;
+        }
+        const auto idle = FTimeout == 0 ? std::chrono::milliseconds(0) : FIdleSpan;
+        FConnections.push_back(std::make_unique<TSocketDispatcherThread>(s, idle, FWaitSpan));
+    }
+}
+
+} // namespace server

@@ -1,0 +1,106 @@
+#pragma once
+// The TCP listener of the server's objects and its per-connection threads. Each connection
+// speaks the data-block protocol: the client creates objects by class id, calls their members
+// by DISPID and releases them; whatever it still holds when the connection ends is released,
+// newest first. A malformed block ends its own connection only.
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace server {
+
+class ESocketError : public std::runtime_error {
+public:
+    // The failing call and errno, as "Socket error: <text> (<errno>), on API '<call>'".
+    ESocketError(const char* api, int error);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+namespace datablock {
+inline constexpr quint16 CallSignature = 0xD800;
+inline constexpr quint16 ResultSignature = 0xDB00;
+inline constexpr quint8 Version = 1;
+inline constexpr int HeaderSize = 12;
+inline constexpr quint32 MaxPayload = 1024 * 1024;
+inline constexpr quint32 MaxText = 64 * 1024;
+enum TOp : quint8 { opCreate = 1, opInvoke = 2, opRelease = 3, opGetID = 4, opPing = 5 };
+enum TTag : quint16 { tagEmpty = 0, tagInt = 3, tagText = 8, tagBool = 11, tagByRef = 0x4000 };
+inline constexpr int StatusMalformed = -100;
+} // namespace datablock
+
+class TSocketDispatcherThread {
+public:
+    using TClock = std::chrono::steady_clock;
+
+    // Takes over the connected socket and serves it on a thread of its own. idle 0: never
+    // dropped for silence; wait: the longest single wait for the client's bytes.
+    TSocketDispatcherThread(int socket, std::chrono::milliseconds idle, std::chrono::milliseconds wait);
+    // Disconnects and waits for the thread.
+    ~TSocketDispatcherThread();
+    TSocketDispatcherThread(const TSocketDispatcherThread&) = delete;
+    TSocketDispatcherThread& operator=(const TSocketDispatcherThread&) = delete;
+
+    // Ends the connection; a call in progress finishes first.
+    void Disconnect();
+    bool Finished() const { return FFinished; }
+    TClock::time_point LastActivity() const { return FLastActivity; }
+
+private:
+    void ClientExecute();
+
+    int FSocket;
+    const std::chrono::milliseconds FTimeout;
+    const std::chrono::milliseconds FWait;
+    std::atomic<TClock::time_point> FLastActivity;
+    std::atomic<bool> FFinished{false};
+    std::thread FThread;
+};
+
+class TSocketDispatcher {
+public:
+    // Timeout: minutes without a block after which a connection is dropped, 0 never.
+    // maxConnections: connections beyond it are closed as soon as they are accepted.
+    TSocketDispatcher(int port, int timeout, int maxConnections);
+    // Stops listening, disconnects every connection and waits for their threads.
+    ~TSocketDispatcher();
+    TSocketDispatcher(const TSocketDispatcher&) = delete;
+    TSocketDispatcher& operator=(const TSocketDispatcher&) = delete;
+
+    // Binds every local address at the port and starts accepting; raises ESocketError.
+    void Open();
+    // Stops accepting; the connections stay.
+    void CloseListener();
+    void DisconnectAll();
+
+    int Port() const { return FPort; }
+    // The port bound, which differs from Port when that is 0.
+    int BoundPort() const { return FBoundPort; }
+    int Timeout() const { return FTimeout; }
+    bool Active() const { return FListener >= 0; }
+    int ActiveConnections();
+    // Replaces the idle time of Timeout and the longest single wait of new connections.
+    void SetTimeoutSpans(std::chrono::milliseconds idle, std::chrono::milliseconds wait);
+
+private:
+    void AcceptLoop();
+    void Reap();
+
+    const int FPort;
+    const int FTimeout;
+    const int FMaxConnections;
+    int FBoundPort = 0;
+    int FListener = -1;
+    int FWake[2] = {-1, -1};
+    std::chrono::milliseconds FIdleSpan;
+    std::chrono::milliseconds FWaitSpan;
+    std::thread FAcceptThread;
+    std::mutex FLock;
+    std::vector<std::unique_ptr<TSocketDispatcherThread>> FConnections;
+};
+
+} // namespace server
