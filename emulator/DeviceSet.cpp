@@ -118,14 +118,8 @@ void TDeviceSet::Commit(TVirtualDevice& device)
 
 QVector<TDeviceConfig> TDeviceSet::Configs()
 {
-    QVector<std::shared_ptr<TVirtualDevice>> devices;
-    {
-        std::lock_guard guard(FLock);
-        EnsureLoaded();
-        devices = FDevices;
-    }
     QVector<TDeviceConfig> configs;
-    for (const auto& device : devices) {
+    for (const auto& device : Snapshot()) {
         std::lock_guard deviceGuard(device->Lock());
         configs.append(device->Config());
     }
@@ -142,23 +136,30 @@ std::shared_ptr<TVirtualDevice> TDeviceSet::Device(int id)
     return nullptr;
 }
 
-std::shared_ptr<TVirtualDevice> TDeviceSet::FindSerial(int comNumber)
+QVector<std::shared_ptr<TVirtualDevice>> TDeviceSet::Snapshot()
 {
     std::lock_guard guard(FLock);
     EnsureLoaded();
-    for (const auto& device : FDevices)
+    return FDevices;
+}
+
+std::shared_ptr<TVirtualDevice> TDeviceSet::FindSerial(int comNumber)
+{
+    for (const auto& device : Snapshot()) {
+        std::lock_guard deviceGuard(device->Lock());
         if (comNumber > 0 && device->AnswersSerial(comNumber))
             return device;
+    }
     return nullptr;
 }
 
 std::shared_ptr<TVirtualDevice> TDeviceSet::FindTcp(const QString& host, int port)
 {
-    std::lock_guard guard(FLock);
-    EnsureLoaded();
-    for (const auto& device : FDevices)
+    for (const auto& device : Snapshot()) {
+        std::lock_guard deviceGuard(device->Lock());
         if (port > 0 && device->AnswersTcp(host, port))
             return device;
+    }
     return nullptr;
 }
 
@@ -173,12 +174,7 @@ QVector<int> TDeviceSet::SerialPorts()
 
 void TDeviceSet::SetConfigs(const QVector<TDeviceConfig>& configs)
 {
-    QVector<std::shared_ptr<TVirtualDevice>> existing;
-    {
-        std::lock_guard guard(FLock);
-        EnsureLoaded();
-        existing = FDevices;
-    }
+    const QVector<std::shared_ptr<TVirtualDevice>> existing = Snapshot();
     QVector<std::shared_ptr<TVirtualDevice>> devices;
     QVector<std::shared_ptr<TVirtualDevice>> added;
     for (const auto& config : configs) {

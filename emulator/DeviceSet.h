@@ -28,6 +28,7 @@ public:
     static QString DocumentsFilePath(int deviceId);
 
     QVector<TDeviceConfig> Configs();
+    // Ids never change, so a device is found by id without its lock.
     std::shared_ptr<TVirtualDevice> Device(int id);
     // The device listening on this serial port (whatever its rate), or at this TCP address.
     std::shared_ptr<TVirtualDevice> FindSerial(int comNumber);
@@ -57,6 +58,7 @@ public:
 private:
     TDeviceSet() = default;
     void EnsureLoaded();
+    QVector<std::shared_ptr<TVirtualDevice>> Snapshot();
     void LoadLocked();
     void WriteStateLocked();
     void CommitLocked(TVirtualDevice& device);

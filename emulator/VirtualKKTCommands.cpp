@@ -8,6 +8,7 @@
 #include "emulator/VirtualDevice.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace emulator {
@@ -317,6 +318,8 @@ int TVirtualKKT::DoGetShortECRStatus()
 {
     return OnDevice(TAccess::Operator, [this](TVirtualDevice& d) {
         PutStatus(d);
+        FValues.PrinterHeadTemperature = 25;
+        FValues.LastPrintResult = 0;
         FValues.UpdateKeysResultCode = 254;
         FValues.UpdateKeysStatus = 0;
         return Err::Ok;
@@ -669,7 +672,7 @@ int TVirtualKKT::DoReadTable()
 {
     return OnDevice(TAccess::Operator, [this](TVirtualDevice& d) {
         QVariant value;
-        if (int code = d.Tables().Read(FValues.TableNumber, FValues.RowNumber, FValues.FieldNumber, value))
+        if (int code = std::as_const(d).Tables().Read(FValues.TableNumber, FValues.RowNumber, FValues.FieldNumber, value))
             return code;
         const TFieldDef& field = *FieldOf(FValues.TableNumber, FValues.FieldNumber);
         PutField(FValues, field);
