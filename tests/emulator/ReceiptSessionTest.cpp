@@ -1,5 +1,6 @@
 #include "VirtualKKTFixture.h"
 
+#include "driver/untDriver.h"
 #include "emulator/DeviceErrors.h"
 
 #include <QRegularExpression>
@@ -17,35 +18,43 @@ void Sell(driver::TZelvik& kkt, qint64 price, double quantity, int department, c
 
 } // namespace
 
-TEST_F(VirtualKKTTest, SaleSessionGivesChangeAndGrowsRegistersAndDocuments)
+TEST_F(VirtualKKTTest, SaleSessionThroughDriverGivesChangeAndGrowsRegistersAndDocuments)
 {
-    kkt->ComNumber = 1;
-    kkt->BaudRate = 6;
-    ASSERT_EQ(kkt->Connect(), 0);
-    ASSERT_EQ(kkt->OpenSession(), 0);
+    kkt.reset();
+    driver::TDriver& d = driver::Driver();
+    const auto cashRegister = [&d](int number) {
+        d.RegisterNumber = number;
+        EXPECT_EQ(d.GetCashReg(), 0);
+        return qint64(d.ContentsOfCashRegister);
+    };
+    d.ComNumber = 1;
+    d.BaudRate = 6;
+    ASSERT_EQ(d.Connect(), 0);
+    ASSERT_EQ(d.OpenSession(), 0);
 
-    ASSERT_EQ(kkt->FNGetStatus(), 0);
-    const int documentBefore = kkt->DocumentNumber;
-    const qint64 salesBefore = CashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale));
-    const qint64 cashBefore = CashRegister(emulator::CashReg::CashInDrawer);
+    ASSERT_EQ(d.FNGetStatus(), 0);
+    const int documentBefore = d.DocumentNumber;
+    const qint64 salesBefore = cashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale));
+    const qint64 cashBefore = cashRegister(emulator::CashReg::CashInDrawer);
 
-    Sell(*kkt, 100 * Rub, 2, 1, QStringLiteral("Булка"));
-    kkt->Summ1 = 500 * Rub;
-    kkt->StringForPrinting = QString();
-    ASSERT_EQ(kkt->CloseCheck(), 0);
-    EXPECT_EQ(qint64(kkt->Change), 300 * Rub);
+    Sell(d, 100 * Rub, 2, 1, QStringLiteral("Булка"));
+    d.Summ1 = 500 * Rub;
+    d.StringForPrinting = QString();
+    ASSERT_EQ(d.CloseCheck(), 0);
+    EXPECT_EQ(qint64(d.Change), 300 * Rub);
 
-    EXPECT_EQ(CashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale)) - salesBefore, 200 * Rub);
-    EXPECT_EQ(CashRegister(emulator::CashReg::Department(emulator::TReceiptKind::Sale, 1)), 200 * Rub);
-    EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer) - cashBefore, 200 * Rub);
-    ASSERT_EQ(kkt->FNGetStatus(), 0);
-    EXPECT_EQ(int(kkt->DocumentNumber), documentBefore + 1);
+    EXPECT_EQ(cashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale)) - salesBefore, 200 * Rub);
+    EXPECT_EQ(cashRegister(emulator::CashReg::Department(emulator::TReceiptKind::Sale, 1)), 200 * Rub);
+    EXPECT_EQ(cashRegister(emulator::CashReg::CashInDrawer) - cashBefore, 200 * Rub);
+    ASSERT_EQ(d.FNGetStatus(), 0);
+    EXPECT_EQ(int(d.DocumentNumber), documentBefore + 1);
+    driver::FreeDriver();
 
     const QStringList printed = emulator::TEmulatorTestInterface::Device(1)->Journal().Texts();
     EXPECT_TRUE(printed.contains(QStringLiteral("Булка")));
-    EXPECT_TRUE(printed.filter(QStringLiteral("2.000 X 100.00")).size() == 1);
-    EXPECT_TRUE(printed.filter(QRegularExpression(QStringLiteral("^ИТОГ +=200.00$"))).size() == 1);
-    EXPECT_TRUE(printed.filter(QRegularExpression(QStringLiteral("^СДАЧА +=300.00$"))).size() == 1);
+    EXPECT_EQ(printed.filter(QStringLiteral("2.000 X 100.00")).size(), 1);
+    EXPECT_EQ(printed.filter(QRegularExpression(QStringLiteral("^ИТОГ +=200.00$"))).size(), 1);
+    EXPECT_EQ(printed.filter(QRegularExpression(QStringLiteral("^СДАЧА +=300.00$"))).size(), 1);
 }
 
 TEST_F(VirtualKKTTest, ClosingRefusesWhatADeviceRefuses)
