@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -92,12 +93,12 @@ TfmMain::TfmMain(QWidget* parent)
     pnlBottom->setMinimumHeight(48);
     btnHome = new QPushButton(pnlBottom);
     btnHome->setObjectName(QStringLiteral("btnHome"));
-    btnHome->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    btnHome->setIcon(QIcon::fromTheme(QStringLiteral("go-home"), style()->standardIcon(QStyle::SP_DirHomeIcon)));
     btnHome->setToolTip(QStringLiteral("Вернуться в начало"));
     btnHome->setAccessibleName(btnHome->toolTip());
     btnMenu = new QPushButton(pnlBottom);
     btnMenu->setObjectName(QStringLiteral("btnMenu"));
-    btnMenu->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    btnMenu->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     btnMenu->setToolTip(QStringLiteral("Настройки драйвера"));
     btnMenu->setAccessibleName(btnMenu->toolTip());
     auto* bottomLayout = new QHBoxLayout(pnlBottom);

@@ -1,3 +1,4 @@
+#include "emulator/VirtualKKTRegistration.h"
 #include "wizard/fmuMain.h"
 #include "wizard/fmuReasonCodes.h"
 
@@ -7,6 +8,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Mervalo"));
+    // The built-in driver control, so the wizard works where no device driver is installed.
+    emulator::RegisterVirtualKKT();
     wizard::TfmMain mainForm;
     wizard::TfmReasonCodes reasonCodes;
     mainForm.show();

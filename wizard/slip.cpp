@@ -185,7 +185,7 @@ void AddRegistrationReport(TSlip& slip, const TRegParams& params, bool withDocDa
 
     if (!params.FirstTime && !params.NewFN)
         slip.AddPair(QStringLiteral("Причина перерегистр.:"), ReasonCodeName(params.ReasonCode));
-    if (!params.FirstTime && params.FFD > ffd11)
+    if (!params.FirstTime && params.FFD > ffd105)
         AddReasonCodesEx(slip, params.ReasonCodesEx);
 
     slip.AddPair(QStringLiteral("Имя ОФД:"), params.OFDName);

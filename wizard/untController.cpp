@@ -134,7 +134,7 @@ void WriteRegistrationDocument(const TRegParams& params, bool altLayout)
         SendTagString(1203, params.CashierINN);
     if (params.FFD == ffd105 && params.Agent != 0 && altLayout)
         SendTagByte(1057, params.Agent);
-    if (!params.FirstTime && params.FFD > ffd11)
+    if (!params.FirstTime && params.FFD > ffd105)
         WriteTableValue(altLayout ? 13 : 18, 22, params.ReasonCodesEx);
     d.INN = params.INN;
     d.KKTRegistrationNumber = params.RNM;
