@@ -137,6 +137,8 @@ int PasswordValue(const QString& text)
 bool IsPasswordKey(const QKeyEvent& key)
 {
   QString text = key.text();
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return true;
   if (text.isEmpty() || !text.at(0).isPrint())
     return true;
   QChar c = text.at(0);

@@ -1,0 +1,230 @@
+#include "bench/fmuMain.h"
+#include "bench/fmuTabbedPage.h"
+#include "bench/pages/device/fmuConnection.h"
+#include "bench/pages/device/fmuDeviceStatus.h"
+#include "common/LangUtils.h"
+#include "tests/bench/BenchFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+using namespace bench;
+
+class MainWindow : public BenchTest {
+protected:
+  void TearDown() override
+  {
+    window.reset();
+    BenchTest::TearDown();
+  }
+
+  void Open()
+  {
+    window = std::make_unique<TfmMain>();
+    window->show();
+    QCoreApplication::processEvents();
+  }
+  void Reopen()
+  {
+    window->close();
+    window.reset();
+    Open();
+  }
+  template <class T>
+  T* Child(const char* name) const
+  {
+    T* child = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  QLineEdit* Edit(const char* name) const { return Child<QLineEdit>(name); }
+  QListWidget* List() const { return Child<QListWidget>("ListBox"); }
+
+  std::unique_ptr<TfmMain> window;
+};
+
+TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
+{
+  Open();
+  const struct {
+    const char* group;
+    const char* tabs;
+  } expected[] = {
+    {"  01. Состояние", "Запросы|Полное состояние"},
+    {"  02. ФН сервис", "Состояние ФН|Фискализация ФН|Данные|ОФД|Архив ФН|РНМ"},
+    {"  03. ФН чеки (ФФД 1.05-1.2)", "Операции ФН|Атрибуты чека|Теги ОФД|Чек коррекции (ФФД 1.05)|КТ|КТ 2|Агент"},
+    {"  04. Чеки (ФФД 1.0)", "Регистрация (устаревш.)|Тестовый чек|Тестовые чеки"},
+    {"  05. Отчеты", "Отчеты"},
+    {"  06. Печать текста", "Текст|Клише|Реквизиты|Буфер|Операции|Тесты|Кодировки"},
+    {"  07. Печать графики", "Изображение|Изображение из файла|Штрихкод|Штрихкод 2|Линия|2D штрихкод|PDF417"},
+    {"  08. Параметры устройства", "Таблицы|Регистры|Денежные регистры|Операционные регистры|Шрифты|Товары|"
+                                   "Загрузчик|Необнуляемые суммы|Печать реквизитов|Минимизация ЭФ"},
+    {"  09. Сервис", "Прошивка|Дата и время|Программирование|Обнуление|Дамп|Денежный ящик|SD-карта|НИ|НИ 2|"
+                     "Авторизация|Перезагрузка"},
+    {"  10. БД чеков", "БД чеков|Контрольная лента"},
+    {"  11. Прочее", "Расширенное|Проверка связи|ЛУ|Поиск устройства|Сервер печати|Varnox|Презентер|"
+                     "Принтер IBM|Команда|Brondel|Тест|Связь"},
+    {"  12. Olvaro", "Olvaro"},
+  };
+  ASSERT_EQ(List()->count(), 12);
+  ASSERT_EQ(window->Groups().size(), 12);
+  int pages = 0;
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(List()->item(i)->text(), QString::fromUtf8(expected[i].group));
+    QTabWidget* tabs = window->Groups().at(i)->PageControl();
+    QStringList captions;
+    for (int t = 0; t < tabs->count(); ++t)
+      captions << tabs->tabText(t);
+    EXPECT_EQ(captions.join('|'), QString::fromUtf8(expected[i].tabs));
+    pages += tabs->count();
+  }
+  EXPECT_EQ(pages, 69);
+  EXPECT_EQ(window->Pages().Count(), 69 + 12);
+
+  EXPECT_EQ(window->Page(), window->Groups().first());
+  EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 0);
+  EXPECT_EQ(List()->currentRow(), 0);
+  EXPECT_EQ(window->size(), QSize(745, 510));
+  QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+  EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("LumeqTst кассовой техники"));
+  EXPECT_EQ(Edit("edtPassword")->text(), QString::number(driver::Driver().Password));
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(MainWindow, AnOperationFillsTheResultPanel)
+{
+  Open();
+  Emulator().SetLatency("GetShortECRStatus", 15);
+  window->Pages().PageByClass<TfmDeviceStatus>()->findChild<QPushButton*>("btnShortEcrStatus")->click();
+  EXPECT_EQ(Edit("edtResult")->text(), QStringLiteral("(0) ") + driver::Driver().ResultCodeDescription);
+  EXPECT_EQ(Edit("edtInput")->text(), driver::Driver().ECRInput);
+  EXPECT_FALSE(Edit("edtInput")->text().isEmpty());
+  EXPECT_EQ(Edit("edtOutput")->text(), driver::Driver().ECROutput);
+  EXPECT_EQ(Edit("edtOperator")->text(), QString::number(driver::Driver().OperatorNumber));
+  QStringList time = Edit("edtTime")->text().split(' ');
+  ASSERT_EQ(time.size(), 2);
+  EXPECT_GE(time.at(0).toInt(), 15);
+  EXPECT_EQ(time.at(1), QStringLiteral("мс"));
+
+  Emulator().ScriptResults("GetShortECRStatus", QVector<int>{5});
+  window->Pages().PageByClass<TfmDeviceStatus>()->findChild<QPushButton*>("btnShortEcrStatus")->click();
+  EXPECT_EQ(Edit("edtResult")->text(), QStringLiteral("(5) ") + driver::Driver().ResultCodeDescription);
+  EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(MainWindow, CaptionFollowsTheConnection)
+{
+  Open();
+  const QString title = QStringLiteral("LumeqTst кассовой техники ");
+  const QString bits = QStringLiteral(" (%1-bit)").arg(QSysInfo::WordSize);
+  const struct {
+    int type;
+    const char* tail;
+  } cases[] = {
+    {0, " [Serial: COM3 Baudrate 19200]"},
+    {1, " [DCOM:host COM3 Baudrate 19200]"},
+    {2, " [DCOM:host COM3 Baudrate 19200]"},
+    {6, " [TCP: 192.168.1.10: 7778]"},
+    {3, ""},
+  };
+  for (const auto& c : cases) {
+    driver::Driver().ComNumber = 3;
+    driver::Driver().BaudRate = 3;
+    driver::Driver().ComputerName = QStringLiteral("host");
+    driver::Driver().IPAddress = QStringLiteral("192.168.1.10");
+    driver::Driver().TCPPort = 7778;
+    driver::Driver().ConnectionType = c.type;
+    window->UpdateCaption();
+    EXPECT_TRUE(window->windowTitle().startsWith(title)) << c.type;
+    EXPECT_TRUE(window->windowTitle().endsWith(bits + QString::fromUtf8(c.tail))) << window->windowTitle().toStdString();
+  }
+}
+
+TEST_F(MainWindow, PasswordFieldTakesDigitsAndGuardsPastes)
+{
+  Open();
+  QLineEdit* password = Edit("edtPassword");
+  password->setFocus();
+  password->selectAll();
+  QTest::keyClicks(password, "1a2");
+  EXPECT_EQ(password->text(), QStringLiteral("12"));
+  EXPECT_EQ(static_cast<int>(driver::Driver().Password), 12);
+
+  password->selectAll();
+  QApplication::clipboard()->setText(QString(2000, '7'));
+  QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(password->text(), QStringLiteral("12"));
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Некорректное значение в поле \"Password\""});
+
+  password->selectAll();
+  QApplication::clipboard()->setText(QStringLiteral("45"));
+  QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(password->text(), QStringLiteral("45"));
+  EXPECT_EQ(static_cast<int>(driver::Driver().Password), 45);
+}
+
+TEST_F(MainWindow, InputsGroupTabAndSizeSurviveARestart)
+{
+  Open();
+  Edit("edtPassword")->setText(QStringLiteral("7"));
+  auto* connection = window->Pages().PageByClass<TfmConnection>();
+  connection->findChild<QSpinBox*>("seTimeout")->setValue(321);
+  List()->setCurrentRow(3);
+  window->Page()->PageControl()->setCurrentIndex(2);
+  window->resize(900, 600);
+  Reopen();
+
+  EXPECT_EQ(List()->currentRow(), 3);
+  EXPECT_EQ(window->Page(), window->Groups().at(3));
+  EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 2);
+  EXPECT_EQ(window->size(), QSize(900, 600));
+  EXPECT_EQ(Edit("edtPassword")->text(), QStringLiteral("7"));
+  EXPECT_EQ(static_cast<int>(driver::Driver().Password), 7);
+
+  platform::TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
+  EXPECT_EQ(reg.ReadString("fmMain.pnlMain.pnlInfo.edtPassword"), QStringLiteral("7"));
+  EXPECT_EQ(reg.ReadInteger("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.seTimeout"), 321);
+}
+
+TEST_F(MainWindow, ASavedGroupOutOfRangeShowsTheFirstGroup)
+{
+  for (int saved : {12, -1}) {
+    {
+      platform::TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
+      reg.WriteInteger("PageIndex", saved);
+      reg.WriteInteger("TabIndex", 5);
+    }
+    Open();
+    EXPECT_EQ(window->Page(), window->Groups().first()) << saved;
+    EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 0);
+    window.reset();
+  }
+}
+
+TEST_F(MainWindow, ChoosingALanguageWritesItAndAsksForARestart)
+{
+  Open();
+  QAction* english = window->findChild<QAction*>("miEnglish");
+  english->trigger();
+  english->trigger();
+  EXPECT_EQ(dialogs.MessageTexts(), (QStringList{"Для измения языка необходимо перезапустить приложение",
+                                                 "Для измения языка необходимо перезапустить приложение"}));
+  EXPECT_EQ(dialogs.Last().Caption, QStringLiteral("Внимание"));
+  EXPECT_TRUE(english->isChecked());
+  QFile file(GetLanguageParamsFileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("Lang=EN"));
+  SetLanguage(LangRU);
+}

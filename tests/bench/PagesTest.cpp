@@ -1,0 +1,157 @@
+#include "bench/fmuTabbedPage.h"
+#include "bench/untPages.h"
+#include "tests/bench/BenchFixture.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <stdexcept>
+
+using namespace bench;
+
+namespace {
+
+// A page whose button runs a scripted handler; it logs its life-cycle calls.
+class TTestPage : public TPage {
+public:
+  explicit TTestPage(QStringList* log = nullptr, const QString& name = QStringLiteral("fmTest"))
+    : FLog(log)
+  {
+    setObjectName(name);
+    setWindowTitle(name);
+    btnRun = new QPushButton(QStringLiteral("Run"), this);
+    btnOther = new QPushButton(QStringLiteral("Other"), this);
+    ConnectButton(btnRun, &TTestPage::btnRunClick);
+  }
+  void UpdatePage() override { Note("UpdatePage"); }
+  void UpdateObject() override { Note("UpdateObject"); }
+  void btnRunClick() { Handler(this); }
+
+  std::function<void(TTestPage*)> Handler = [](TTestPage*) {};
+  QPushButton* btnRun;
+  QPushButton* btnOther;
+
+private:
+  void Note(const char* call)
+  {
+    if (FLog)
+      FLog->append(objectName() + ':' + call);
+  }
+  QStringList* FLog;
+};
+
+class TDerivedPage : public TTestPage {
+public:
+  using TTestPage::TTestPage;
+};
+
+// Records, at the moment a message box shows, whether the page's button was enabled again.
+class TButtonStateDialogs : public ScriptedDialogs {
+public:
+  QMessageBox::StandardButton Message(QWidget* parent, const platform::TMessageParams& params) override
+  {
+    if (Watched)
+      EnabledWhenShown = Watched->isEnabled();
+    return ScriptedDialogs::Message(parent, params);
+  }
+  QPushButton* Watched = nullptr;
+  bool EnabledWhenShown = false;
+};
+
+} // namespace
+
+class PageFramework : public BenchTest {
+protected:
+  void SetUp() override
+  {
+    BenchTest::SetUp();
+    PageNotifier().OnChange = [this](TPageNotifier*, TChangeType type) {
+      notes.append(type == TChangeType::ctStart ? "start" : "stop");
+    };
+  }
+  void TearDown() override
+  {
+    PageNotifier().OnChange = nullptr;
+    BenchTest::TearDown();
+  }
+  QStringList notes;
+};
+
+TEST_F(PageFramework, PageByClassFindsTheFirstPageOfAClassOrItsDescendants)
+{
+  TPages pages;
+  auto* plain = new TTestPage(nullptr, "plain");
+  auto* derived = new TDerivedPage(nullptr, "derived");
+  auto* second = new TDerivedPage(nullptr, "second");
+  for (TPage* page : {static_cast<TPage*>(plain), static_cast<TPage*>(derived), static_cast<TPage*>(second)})
+    pages.InsertItem(page);
+  EXPECT_EQ(pages.PageByClass<TTestPage>(), plain);
+  EXPECT_EQ(pages.PageByClass<TDerivedPage>(), derived);
+  EXPECT_EQ(pages.PageByClass<TfmTabbedPage>(), nullptr);
+  EXPECT_EQ(second->Index(), 2);
+  delete derived;
+  EXPECT_EQ(pages.Count(), 2);
+  EXPECT_EQ(second->Index(), 1);
+  EXPECT_EQ(pages.PageByClass<TDerivedPage>(), second);
+}
+
+TEST_F(PageFramework, CheckStopsTheHandlerSilentlyAtTheFirstFailure)
+{
+  TTestPage page;
+  Emulator().ScriptResults("Beep", "0, 5, 0");
+  page.Handler = [](TTestPage* self) {
+    self->Check(driver::Driver().Beep());
+    self->Check(driver::Driver().Beep());
+    self->Check(driver::Driver().Beep());
+  };
+  page.btnRun->click();
+  EXPECT_EQ(Emulator().CalledMethods().count("Beep"), 2);
+  EXPECT_EQ(driver::Driver().ResultCode, 5);
+  EXPECT_TRUE(dialogs.Log().empty());
+  EXPECT_TRUE(page.btnRun->isEnabled());
+  EXPECT_EQ(notes, (QStringList{"start", "stop"}));
+}
+
+TEST_F(PageFramework, OtherErrorsAreShownOnceTheButtonsAreBack)
+{
+  TButtonStateDialogs watching;
+  TTestPage page;
+  watching.Watched = page.btnRun;
+  page.Handler = [](TTestPage*) { throw std::runtime_error("Некорректное значение в поле \"Summ1\""); };
+  page.btnRun->click();
+  EXPECT_EQ(watching.MessageTexts(), QStringList{"Некорректное значение в поле \"Summ1\""});
+  EXPECT_TRUE(watching.EnabledWhenShown);
+  EXPECT_EQ(notes, (QStringList{"start", "stop"}));
+}
+
+TEST_F(PageFramework, EveryButtonIsEnabledAfterAnOperation)
+{
+  TTestPage page;
+  page.btnOther->setEnabled(false);
+  bool disabledDuringRun = false;
+  page.Handler = [&](TTestPage* self) { disabledDuringRun = !self->btnRun->isEnabled() && !self->btnOther->isEnabled(); };
+  page.btnRun->click();
+  EXPECT_TRUE(disabledDuringRun);
+  EXPECT_TRUE(page.btnOther->isEnabled());
+}
+
+TEST_F(PageFramework, SwitchingTabsStoresTheLeftPageBeforeTheShownOneRefreshes)
+{
+  QStringList log;
+  TfmTabbedPage group;
+  auto* first = new TTestPage(&log, "first");
+  auto* second = new TTestPage(&log, "second");
+  group.AddPage(first);
+  group.AddPage(second);
+  EXPECT_EQ(group.PageControl()->tabText(1), QStringLiteral("second"));
+  EXPECT_TRUE(log.isEmpty());
+
+  group.PageControl()->setCurrentIndex(1);
+  EXPECT_EQ(log, (QStringList{"first:UpdateObject", "second:UpdatePage"}));
+
+  log.clear();
+  group.SetActiveTabQuietly(0);
+  EXPECT_TRUE(log.isEmpty());
+  group.UpdatePage();
+  group.UpdateObject();
+  EXPECT_EQ(log, (QStringList{"first:UpdatePage", "first:UpdateObject"}));
+}
