@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <string>
 #include <stdexcept>
 
 void TDataSender::Get(const QString& url)
@@ -37,11 +38,22 @@ void TDataSender::Execute(const QString& url, const QByteArray* body)
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
 
     std::unique_ptr<QNetworkReply> reply(body ? FClient.post(request, *body) : FClient.get(request));
+    bool tooLarge = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [&tooLarge, r = reply.get()](qint64 received, qint64) {
+                         if (received > MaxAnswerBytes && !tooLarge) {
+                             tooLarge = true;
+                             r->abort();
+                         }
+                     });
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    if (tooLarge)
+        throw std::runtime_error("The answer of " + url.toStdString() + " exceeds " +
+                                 std::to_string(MaxAnswerBytes) + " bytes");
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())

@@ -10,7 +10,8 @@
 
 class TDataSender {
 public:
-    // Transport failures (no connection, TLS refusal, timeout) raise; any HTTP answer does not.
+    // Transport failures (no connection, TLS refusal, timeout, an answer above MaxAnswerBytes)
+    // raise; any HTTP status does not.
     void Get(const QString& url);
     // The JSON object is sent as the body with the JSON content type.
     void Post(const QString& url, const QJsonObject& json);
@@ -24,6 +25,7 @@ public:
     QString JSONText() const { return FJSONText; }
 
     static constexpr int TransferTimeoutMs = 30000;
+    static constexpr qint64 MaxAnswerBytes = 8 * 1024 * 1024;
 
 private:
     void Execute(const QString& url, const QByteArray* body);

@@ -16,6 +16,7 @@ constexpr int TitleWidth = 66;
 constexpr int ProgNameWidth = 256;
 constexpr int RNMWidth = 20;
 constexpr int FNSerialWidth = 16;
+constexpr int CrcOffset = 371;
 constexpr int CrcSize = 4;
 constexpr qsizetype MaxRecordData = 0xFFFF;
 

@@ -20,8 +20,6 @@ public:
 
     const TNotifications& Notifications() const { return FNotifications; }
 
-    static constexpr int CrcOffset = 371;
-
 private:
     QByteArray FileBytes() const;
 

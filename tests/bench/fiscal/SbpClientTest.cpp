@@ -244,3 +244,11 @@ TEST_F(SbpClient, SecretsStayOutOfMessagesAndLog)
     EXPECT_TRUE(logText.contains("POST: https://127.0.0.1:")) << logText.toStdString();
     EXPECT_TRUE(logText.contains(R"("Password":"***")")) << logText.toStdString();
 }
+
+TEST_F(SbpClient, OversizedAnswerFailsTheCall)
+{
+    Fake->SetAnswer("/api/v1/GetPayStatus", 200,
+                    "{\"payerId\":\"" + QByteArray(TDataSender::MaxAnswerBytes, 'x') + "\"}");
+    const QString message = MessageOf([&] { Client.GetPayStatus("r", "c"); });
+    EXPECT_TRUE(message.contains("exceeds")) << message.toStdString();
+}
