@@ -167,7 +167,6 @@ public:
     int OpenNonFiscal();
     int CloseNonFiscal();
     const TPrintJournal& Journal() const { return FJournal; }
-    void ClearJournal() { FJournal.Clear(); }
     void FlushTape(const QString& tapePath) { FJournal.FlushToTape(tapePath); }
 
     // Fiscal storage

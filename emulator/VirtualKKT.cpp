@@ -39,15 +39,6 @@ bool TVirtualKKT::Models(const QString& method)
     return false;
 }
 
-QStringList TVirtualKKT::ModelledMethods()
-{
-    QStringList names;
-    for (int i = 0; i < M_Count; ++i)
-        if (Commands()[i].Handler)
-            names.append(MethodName(i));
-    return names;
-}
-
 void TVirtualKKT::SetResult(int code)
 {
     FValues.ResultCode = code;

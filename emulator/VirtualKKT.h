@@ -65,7 +65,6 @@ public:
 
     // Whether the virtual KKT models the method (the others answer "not supported").
     static bool Models(const QString& method);
-    static QStringList ModelledMethods();
 
 private:
     using THandler = int (TVirtualKKT::*)();

@@ -16,6 +16,4 @@ void RegisterVirtualKKT()
         });
 }
 
-void UnregisterVirtualKKT() { platform::ClassRegistry::Instance().Unregister(driver::CLASS_Zelvik); }
-
 } // namespace emulator

@@ -4,6 +4,5 @@
 namespace emulator {
 
 void RegisterVirtualKKT();
-void UnregisterVirtualKKT();
 
 } // namespace emulator

@@ -165,3 +165,37 @@ TEST_F(VirtualKKTTest, ClosingTheFiscalModeEndsFiscalWork)
     EXPECT_EQ(int(kkt->MessageCount), lastDocument);
     EXPECT_EQ(int(kkt->DocumentNumber), 1) << "the first unsent document";
 }
+
+TEST_F(VirtualKKTTest, ANewFiscalStorageIsRegisteredByTheReplacementReport)
+{
+    const auto device = emulator::TEmulatorTestInterface::Device(1);
+    QString oldSerial;
+    {
+        std::lock_guard guard(device->Lock());
+        oldSerial = device->FN().Serial;
+        device->ReplaceFiscalStorage();
+    }
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    EXPECT_EQ(int(kkt->FNLifeState), emulator::FNPhase::Setup);
+    EXPECT_NE(QString(kkt->SerialNumber), oldSerial);
+    kkt->ReportTypeInt = 1;
+    ASSERT_EQ(kkt->FNBeginRegistrationReport(), 0);
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    EXPECT_EQ(int(kkt->FNCurrentDocument), emulator::FNOpen::ReregistrationNewFN);
+    kkt->INN = QStringLiteral("7700000009");
+    kkt->KKTRegistrationNumber = QStringLiteral("0000000001053615");
+    kkt->TaxType = 1;
+    kkt->RegistrationReasonCode = 2;
+    EXPECT_EQ(kkt->FNBuildReregistrationReport(), emulator::Err::FNWrongState)
+        << "a new storage takes a re-registration only for its own replacement";
+    kkt->RegistrationReasonCode = 1;
+    ASSERT_EQ(kkt->FNBuildReregistrationReport(), 0);
+    EXPECT_EQ(int(kkt->DocumentNumber), 1) << "the new storage numbers from one";
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    EXPECT_EQ(int(kkt->FNLifeState), emulator::FNPhase::Fiscal);
+    kkt->TableNumber = 18;
+    kkt->RowNumber = 1;
+    kkt->FieldNumber = 4;
+    ASSERT_EQ(kkt->ReadTable(), 0);
+    EXPECT_EQ(QString(kkt->ValueOfFieldString), QString(kkt->SerialNumber));
+}
