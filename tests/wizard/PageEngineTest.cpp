@@ -6,6 +6,9 @@
 #include "wizard/fmuSelectWorkType.h"
 #include "wizard/untController.h"
 
+#include "emulator/EmulatorTestInterface.h"
+#include "emulator/VirtualKKTRegistration.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -203,6 +206,28 @@ TEST_F(PageEngineTest, ClassLookupTakesTheFirstPageOfTheClassOrDerived)
     EXPECT_EQ(pages.PageByClass(&TParamPage::staticMetaObject), pages.Items(0));
     EXPECT_EQ(pages.PageByClass(&TUnlistedPage::staticMetaObject), nullptr);
     EXPECT_EQ(Controller().FindPageByClass(&TProbePageB::staticMetaObject), b);
+}
+
+TEST_F(PageEngineTest, ClosingTheWindowTellsEveryPage)
+{
+    form.close();
+    EXPECT_EQ(a->CloseCalls, 1);
+    EXPECT_EQ(b->CloseCalls, 1);
+}
+
+TEST_F(PageEngineTest, DriverSettingsButtonDisconnectsAndOpensTheDriverDialog)
+{
+    emulator::RegisterVirtualKKT();
+    auto& test = emulator::TEmulatorTestInterface::Instance();
+    test.Reset();
+    test.EnableCallLog(true);
+    bool shown = false;
+    test.SetDialogHandler([&shown](QDialog&) { return shown = true, false; });
+    Press("btnMenu");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(test.CalledMethods(), (QStringList{"Disconnect", "ShowProperties"}));
+    EXPECT_TRUE(dialogs.Log().empty());
+    test.Reset();
 }
 
 TEST(ParamPagesTest, PagesMoveBetweenListsAndLeaveWhenDestroyed)

@@ -19,12 +19,14 @@ public:
     }
     void Prev() override { ++PrevCalls; }
     void Home() override { ++HomeCalls; }
+    void CloseEvent() override { ++CloseCalls; }
 
     std::function<void()> OnNext;
     std::function<void()> OnShow;
     int NextCalls = 0;
     int PrevCalls = 0;
     int HomeCalls = 0;
+    int CloseCalls = 0;
 
 protected:
     void showEvent(QShowEvent* event) override

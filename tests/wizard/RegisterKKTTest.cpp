@@ -260,6 +260,14 @@ TEST_F(RegisterKKTTest, AbsentFieldsReadAsEmptyOnlyInTheDefaultingReads)
     EXPECT_THROW(ReadTableIntegerDef(18, 1, 7), EDriverResult);
 }
 
+TEST_F(RegisterKKTTest, DriverThatCannotBeCreatedIsTriedAgainNextTime)
+{
+    Test().FailCreation("Класс не зарегистрирован", 1);
+    EXPECT_THROW(CreateGlobalDriver(), std::exception);
+    EXPECT_NO_THROW(CreateGlobalDriver());
+    EXPECT_TRUE(bool(GlobalDriver().OFDExchangeSuspended));
+}
+
 TEST(RepeatWhileBusyTest, RepeatsOnlyOnBusyAnswersAndGivesUpAtTheBound)
 {
     struct Case {
