@@ -55,8 +55,12 @@ void TDataSender::Execute(const QString& url, const QByteArray* body)
         throw std::runtime_error("The answer of " + url.toStdString() + " exceeds " +
                                  std::to_string(MaxAnswerBytes) + " bytes");
 
+    // Network and proxy failures number below the HTTP-status errors; a failure after the
+    // status line (a timeout mid-body) still makes the exchange fail.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    const bool transportFailed = reply->error() != QNetworkReply::NoError &&
+                                 reply->error() < QNetworkReply::ContentAccessDenied;
+    if (!status.isValid() || transportFailed)
         throw std::runtime_error(reply->errorString().toStdString());
 
     FStatusCode = status.toInt();
