@@ -342,7 +342,9 @@ void TVirtualDevice::PrintHeader(const QString& title)
         if (!cliche.isEmpty())
             Print(cliche);
     }
-    Print(FTables.Str(18, 1, 7));
+    const QString user = FTables.Str(18, 1, 7);
+    if (!user.isEmpty())
+        Print(user);
     Print(title);
     Print(Now().toString(QStringLiteral("dd.MM.yy hh:mm")), QStringLiteral("ДОК. %1").arg(FDocumentNumber + 1));
 }

@@ -1,0 +1,136 @@
+#include "VirtualKKTFixture.h"
+
+#include "emulator/DeviceErrors.h"
+#include "emulator/ModelParams.h"
+
+using emulator::TJournalLine;
+
+TEST_F(VirtualKKTTest, ModelParametersAndErrorTextsAnswerTheStatusPageLoops)
+{
+    ASSERT_EQ(kkt->GetDeviceMetrics(), 0);
+    ASSERT_EQ(int(kkt->ModelParamCount), 75);
+    for (int index = 0; index < kkt->ModelParamCount; ++index) {
+        kkt->ModelParamIndex = index;
+        ASSERT_EQ(kkt->ReadModelParam(), 0) << index;
+        EXPECT_EQ(int(kkt->ModelParamNumber), index + 1);
+        EXPECT_FALSE(QString(kkt->ModelParamDescription).isEmpty());
+    }
+    kkt->ModelParamIndex = 75;
+    EXPECT_EQ(kkt->ReadModelParam(), emulator::Err::BadParameters);
+
+    struct Case {
+        int number;
+        QVariant value;
+    };
+    for (const Case& c : {Case{71, true}, Case{72, 18}, Case{73, 19}, Case{75, 24}, Case{28, false}, Case{32, 37}}) {
+        kkt->ModelParamNumber = c.number;
+        ASSERT_EQ(kkt->ReadModelParamValue(), 0);
+        EXPECT_EQ(QVariant(kkt->ModelParamValue), c.value) << c.number;
+    }
+
+    for (int code = 0; code <= 255; ++code) {
+        kkt->ErrorCode = code;
+        ASSERT_EQ(kkt->ReadErrorDescription(), 0) << code;
+    }
+    kkt->ErrorCode = 0x4F;
+    kkt->ReadErrorDescription();
+    EXPECT_EQ(QString(kkt->ErrorDescription), QStringLiteral("Неверный пароль"));
+    kkt->ErrorCode = 256;
+    EXPECT_EQ(kkt->ReadErrorDescription(), emulator::Err::BadParameters);
+}
+
+TEST_F(VirtualKKTTest, StatusFollowsTheReceipt)
+{
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(int(kkt->ECRMode), 4);
+    EXPECT_EQ(QString(kkt->ECRModeDescription), QStringLiteral("Закрытая смена"));
+    EXPECT_EQ(QString(kkt->SerialNumber), QStringLiteral("0012000000000001"));
+    EXPECT_EQ(QString(kkt->INN), QStringLiteral("7700000009"));
+    EXPECT_TRUE(bool(kkt->ReceiptRibbonIsPresent));
+    EXPECT_GE(QDateTime(kkt->ECRSoftDate).date(), QDate(2018, 10, 24));
+    kkt->CheckType = 2;
+    ASSERT_EQ(kkt->OpenCheck(), 0);
+    kkt->Price = 5 * Rub;
+    kkt->Quantity = 1;
+    EXPECT_EQ(kkt->Sale(), emulator::Err::WrongOperation) << "a sale does not go into a return receipt";
+    ASSERT_EQ(kkt->ReturnSale(), 0);
+    ASSERT_EQ(kkt->GetShortECRStatus(), 0);
+    EXPECT_EQ(int(kkt->ECRMode), 8);
+    EXPECT_EQ(int(kkt->ECRModeStatus), 2);
+    EXPECT_EQ(int(kkt->QuantityOfOperations), 1);
+    EXPECT_EQ(kkt->WaitForCheckClose(), emulator::Err::WaitTimeout);
+    EXPECT_EQ(kkt->PrintReportWithCleaning(), emulator::Err::ReceiptOpen);
+    ASSERT_EQ(kkt->SysAdminCancelCheck(), 0);
+    EXPECT_EQ(kkt->WaitForCheckClose(), 0);
+}
+
+TEST_F(VirtualKKTTest, TagsNeedAnOpenDocument)
+{
+    kkt->TagNumber = 1203;
+    kkt->TagType = 7;
+    kkt->TagValueStr = QStringLiteral("123456789012");
+    EXPECT_EQ(kkt->FNSendTag(), emulator::Err::FNWrongState);
+    kkt->Price = 5 * Rub;
+    kkt->Quantity = 1;
+    ASSERT_EQ(kkt->Sale(), 0);
+    ASSERT_EQ(kkt->FNSendTag(), 0);
+    kkt->Summ1 = 5 * Rub;
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    const auto device = emulator::TEmulatorTestInterface::Device(1);
+    std::lock_guard guard(device->Lock());
+    ASSERT_EQ(device->FN().Documents().last().Tags.size(), 1);
+    EXPECT_EQ(device->FN().Documents().last().Tags[0].Value.toString(), QStringLiteral("123456789012"));
+}
+
+TEST_F(VirtualKKTTest, JournalKeepsFontsFeedsCutsAndWraps)
+{
+    const auto device = emulator::TEmulatorTestInterface::Device(1);
+    kkt->StringForPrinting = QString(50, QLatin1Char('a')) + QStringLiteral("\r\nb");
+    ASSERT_EQ(kkt->PrintStringWithWrap(), 0);
+    kkt->FontType = 2;
+    kkt->StringForPrinting = QString(40, QLatin1Char('c'));
+    ASSERT_EQ(kkt->PrintStringWithFont(), 0);
+    kkt->StringQuantity = 3;
+    ASSERT_EQ(kkt->FeedDocument(), 0);
+    kkt->CutType = true;
+    ASSERT_EQ(kkt->CutCheck(), 0);
+    kkt->FontType = 2;
+    ASSERT_EQ(kkt->GetFontMetrics(), 0);
+    EXPECT_EQ(kkt->PrintWidth / kkt->CharWidth, 32);
+
+    std::lock_guard guard(device->Lock());
+    const auto& lines = device->Journal().Lines();
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0].Text, QString(48, QLatin1Char('a')));
+    EXPECT_EQ(lines[1].Text, QStringLiteral("aa"));
+    EXPECT_EQ(lines[2].Text, QStringLiteral("b"));
+    EXPECT_EQ(lines[3].Font, 2);
+    EXPECT_EQ(lines[3].Text, QString(32, QLatin1Char('c'))) << "a line is cut at the font's width";
+    EXPECT_EQ(lines[4].Kind, TJournalLine::TKind::Feed);
+    EXPECT_EQ(lines[4].Count, 3);
+    EXPECT_EQ(lines[5].Kind, TJournalLine::TKind::Cut);
+}
+
+TEST_F(VirtualKKTTest, BufferedShiftReportPrintsLater)
+{
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    const auto device = emulator::TEmulatorTestInterface::Device(1);
+    qsizetype printed = 0;
+    {
+        std::lock_guard guard(device->Lock());
+        printed = device->Journal().Lines().size();
+    }
+    ASSERT_EQ(kkt->PrintZReportInBuffer(), 0);
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(int(kkt->ECRMode), 4) << "the shift closed";
+    {
+        std::lock_guard guard(device->Lock());
+        EXPECT_EQ(device->Journal().Lines().size(), printed) << "nothing printed yet";
+    }
+    ASSERT_EQ(kkt->PrintZReportFromBuffer(), 0);
+    {
+        std::lock_guard guard(device->Lock());
+        EXPECT_TRUE(device->Journal().Texts().contains(QStringLiteral("ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ")));
+    }
+    EXPECT_EQ(kkt->PrintZReportFromBuffer(), emulator::Err::WrongOperation) << "the buffer prints once";
+}
