@@ -68,8 +68,6 @@ public:
     TPrinterPort& operator=(const TPrinterPort&) = delete;
 
     // The command lock; held by the caller of SendData for the whole exchange.
-    void Lock() { FCS.lock(); }
-    void Unlock() { FCS.unlock(); }
     std::recursive_mutex& CommandLock() { return FCS; }
 
     void OpenPort(int clientID);
