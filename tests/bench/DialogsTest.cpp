@@ -3,6 +3,7 @@
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "tests/bench/BenchFixture.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
