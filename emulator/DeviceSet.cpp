@@ -82,7 +82,10 @@ void TDeviceSet::WriteStateLocked()
     QJsonArray devices;
     for (const auto& device : FDevices)
         devices.append(FStates.value(device->Config().Id));
-    platform::WriteFileAtomic(StateFilePath(), QJsonDocument(QJsonObject{{"devices", devices}}).toJson());
+    // Written after every changing command: atomic, but left to the file system to flush, as a
+    // device's own memory would not be synced per command either.
+    platform::WriteFileAtomic(StateFilePath(), QJsonDocument(QJsonObject{{"devices", devices}}).toJson(QJsonDocument::Compact),
+                              nullptr, false);
 }
 
 void TDeviceSet::CommitLocked(TVirtualDevice& device)
@@ -98,7 +101,7 @@ void TDeviceSet::CommitLocked(TVirtualDevice& device)
             QByteArray all;
             for (const auto& d : device.FN().Documents())
                 all += TFiscalStorage::DocumentLine(d);
-            platform::WriteFileAtomic(documents.fileName(), all);
+            platform::WriteFileAtomic(documents.fileName(), all, nullptr, false);
         } else if (documents.open(QIODevice::Append)) {
             for (const auto& d : added)
                 documents.write(TFiscalStorage::DocumentLine(d));
