@@ -1,0 +1,517 @@
+#include "server/tray/fmuMain.h"
+#include "common/VersionInfo.h"
+#include "common/forms/fmuAbout.h"
+#include "platform/widgets/Dialogs.h"
+#include "server/untTypes.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSysInfo>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <mutex>
+
+namespace hubrik {
+
+using server::TChangeType;
+
+namespace {
+
+constexpr int IDRole = Qt::UserRole;
+
+template <class T>
+T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel* Caption(const QString& text, QWidget* buddy, const char* name)
+{
+    auto* label = Named(new QLabel(text), name);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// The program's icon, drawn: a till with its slip.
+QIcon MainIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(10, 2, 12, 14));
+    p.setBrush(QColor(0x1F, 0x3A, 0x93));
+    p.drawRoundedRect(QRectF(3, 12, 26, 18), 4, 4);
+    p.setBrush(QColor(0x9A, 0xA4, 0xC4));
+    for (int i = 0; i < 3; ++i)
+        p.drawRect(QRectF(7 + i * 7, 20, 4, 3));
+    return QIcon(pixmap);
+}
+
+QTreeWidget* ReportList(const QStringList& columns, const QList<int>& widths, const char* name)
+{
+    auto* list = Named(new QTreeWidget, name);
+    list->setColumnCount(int(columns.size()));
+    list->setHeaderLabels(columns);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->header()->setStretchLastSection(true);
+    for (int i = 0; i < widths.size(); ++i)
+        if (widths[i] > 0)
+            list->setColumnWidth(i, widths[i]);
+    return list;
+}
+
+int IntegerOf(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    return value;
+}
+
+} // namespace
+
+QString VersionText()
+{
+    return GetFileVersionInfoStr() + (QSysInfo::WordSize == 64 ? QStringLiteral(" (64-bit)") : QStringLiteral(" (32-bit)"));
+}
+
+TfmMain::TfmMain(const QStringList& arguments, QWidget* owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(QStringLiteral("Hubrik ") + VersionText());
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(MainIcon());
+
+    PageControl = Named(new QTabWidget, "PageControl");
+    tsCommon = CreateCommonTab();
+    tsPorts = CreatePortsTab();
+    tsClients = CreateClientsTab();
+    PageControl->addTab(tsCommon, QStringLiteral("Параметры"));
+    PageControl->addTab(tsPorts, QStringLiteral("Порты"));
+    PageControl->addTab(tsClients, QStringLiteral("Клиенты"));
+
+    btnOK = Named(new QPushButton(QStringLiteral("OK")), "btnOK");
+    btnCancel = Named(new QPushButton(QStringLiteral("Отмена")), "btnCancel");
+    btnApply = Named(new QPushButton(QStringLiteral("Применить")), "btnApply");
+    btnApply->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnApply);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl);
+    layout->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        if (Apply(true))
+            HideWindow();
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        if (TrayShown()) {
+            HideWindow();
+        } else {
+            ShowSettings(false);
+            btnApply->setEnabled(false);
+        }
+    });
+    connect(btnApply, &QPushButton::clicked, this, [this] { Apply(true); });
+
+    // 1. The lists' holders are fields; the transport asks before it drops clients.
+    FServer = std::make_unique<server::TTCPServer>([this](const QString& text) {
+        return platform::MessageBox(this, text, QGuiApplication::applicationDisplayName(), QMessageBox::Warning,
+                                    QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes;
+    });
+    // 2.
+    server::TServerParams params;
+    params.Load(arguments);
+    server::SetServerParams(params);
+    // 3.
+    ShowSettings(false);
+    FillPorts();
+    FillClients();
+    // 4.
+    FPortsLink.Ports().UpdateTimers();
+    // 5. and 6.: minimising hides the window (changeEvent); the icon.
+    CreateTrayIcon();
+    // 7.
+    FPortsLink.Ports().SetOnChange([this](server::TPrinterPort* port, TChangeType change) {
+        const int id = port->ID();
+        QMetaObject::invokeMethod(this, [this, id, change] { PortChanged(id, change); }, Qt::QueuedConnection);
+    });
+    FClientsLink.Clients().SetOnChange([this](server::THubrik* client, TChangeType change) {
+        const int id = client->ID();
+        QMetaObject::invokeMethod(this, [this, id, change] { ClientChanged(id, change); }, Qt::QueuedConnection);
+    });
+    TranslateForm();
+    setFixedSize(sizeHint().expandedTo(QSize(420, 400)));
+    // 8.
+    Apply(false);
+    if (!TrayShown())
+        show();
+}
+
+TfmMain::~TfmMain()
+{
+    FPortsLink.Ports().SetOnChange(nullptr);
+    FClientsLink.Clients().SetOnChange(nullptr);
+    FServer.reset();
+    delete FTrayIcon;
+}
+
+QWidget* TfmMain::CreateCommonTab()
+{
+    auto* tab = Named(new QWidget, "tsCommon");
+    auto* connection = Named(new QLabel(QStringLiteral("Подключение")), "lblConnection");
+    chbTCPEnabled = Named(new QCheckBox(QStringLiteral("Использовать TCP")), "chbTCPEnabled");
+    edtTCPPort = Named(new QLineEdit, "edtTCPPort");
+    lblTCPPort = Caption(QStringLiteral("Порт TCP:"), edtTCPPort, "lblTCPPort");
+    udTimeout = Named(new TUpDown, "udTimeout");
+    udTimeout->setRange(0, 32767);
+    edtTimeout = Named(udTimeout->Edit(), "edtTimeout");
+    edtTimeout->setMaxLength(5);
+    lblTimeout = Caption(QStringLiteral("Таймаут блокировки COM порта, c:"), udTimeout, "lblTimeout");
+    auto* comPort = Named(new QLabel(QStringLiteral("COM порт")), "lblComPort");
+    auto* separator = Named(new QFrame, "bvlComPort");
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    chbAutoUnlock = Named(new QCheckBox(QStringLiteral("Разблокировать порт при таймауте")), "chbAutoUnlock");
+    chbAutoCancel = Named(new QCheckBox(QStringLiteral("Отменить чек при таймауте")), "chbAutoCancel");
+
+    auto* port = new QHBoxLayout;
+    port->addWidget(lblTCPPort);
+    port->addWidget(edtTCPPort);
+    port->addStretch();
+    auto* comHeader = new QHBoxLayout;
+    comHeader->addWidget(comPort);
+    comHeader->addWidget(separator, 1);
+    auto* timeout = new QHBoxLayout;
+    timeout->addWidget(lblTimeout);
+    timeout->addWidget(udTimeout);
+    timeout->addStretch();
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(connection);
+    layout->addWidget(chbTCPEnabled);
+    layout->addLayout(port);
+    layout->addSpacing(8);
+    layout->addLayout(comHeader);
+    layout->addLayout(timeout);
+    layout->addWidget(chbAutoUnlock);
+    layout->addWidget(chbAutoCancel);
+    layout->addStretch();
+
+    connect(chbTCPEnabled, &QCheckBox::clicked, this, [this] {
+        Modified();
+        UpdateTCPControls();
+    });
+    connect(edtTCPPort, &QLineEdit::textEdited, this, &TfmMain::Modified);
+    connect(edtTimeout, &QLineEdit::textEdited, this, &TfmMain::Modified);
+    connect(udTimeout, &QSpinBox::valueChanged, this, &TfmMain::Modified);
+    connect(chbAutoUnlock, &QCheckBox::clicked, this, &TfmMain::Modified);
+    connect(chbAutoCancel, &QCheckBox::clicked, this, &TfmMain::Modified);
+    connect(chbAutoUnlock, &QCheckBox::toggled, chbAutoCancel, &QCheckBox::setEnabled);
+    return tab;
+}
+
+QWidget* TfmMain::CreatePortsTab()
+{
+    auto* tab = Named(new QWidget, "tsPorts");
+    lvPorts = ReportList({QStringLiteral("Порт"), QStringLiteral("Состояние"), QStringLiteral("Компьютер"),
+                          QStringLiteral("PID"), QStringLiteral("Приложение")},
+                         {0, 70, 90, 40}, "lvPorts");
+    btnUnlockPort = Named(new QPushButton(QStringLiteral("Разблокировать порт")), "btnUnlockPort");
+    btnUnlockPort->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnUnlockPort);
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(lvPorts);
+    layout->addLayout(buttons);
+    connect(lvPorts, &QTreeWidget::currentItemChanged, this, &TfmMain::UpdateUnlockButton);
+    connect(btnUnlockPort, &QPushButton::clicked, this, &TfmMain::UnlockSelectedPort);
+    return tab;
+}
+
+QWidget* TfmMain::CreateClientsTab()
+{
+    auto* tab = Named(new QWidget, "tsClients");
+    lvClients = ReportList({QStringLiteral("№"), QStringLiteral("Компьютер"), QStringLiteral("PID"),
+                            QStringLiteral("Приложение")},
+                           {70, 90, 40}, "lvClients");
+    edtClientCount = Named(new QLineEdit, "edtClientCount");
+    edtClientCount->setReadOnly(true);
+    auto* count = new QHBoxLayout;
+    count->addWidget(Caption(QStringLiteral("Количество клиентов:"), edtClientCount, "lblClientCount"));
+    count->addWidget(edtClientCount);
+    count->addStretch();
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(lvClients);
+    layout->addLayout(count);
+    return tab;
+}
+
+void TfmMain::CreateTrayIcon()
+{
+    TrayMenu = Named(new QMenu(this), "TrayMenu");
+    miClose = Named(TrayMenu->addAction(QStringLiteral("&Закрыть")), "miClose");
+    TrayMenu->addSeparator();
+    miProperties = Named(TrayMenu->addAction(QStringLiteral("&Свойства")), "miProperties");
+    QFont bold = miProperties->font();
+    bold.setBold(true);
+    miProperties->setFont(bold);
+    miAbout = Named(TrayMenu->addAction(QStringLiteral("О программе...")), "miAbout");
+    connect(miClose, &QAction::triggered, this, &TfmMain::close);
+    connect(miProperties, &QAction::triggered, this, &TfmMain::ShowWindow);
+    connect(miAbout, &QAction::triggered, this, &TfmMain::ShowAbout);
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    FTrayIcon = new QSystemTrayIcon(MainIcon());
+    FTrayIcon->setToolTip(QStringLiteral("Hubrik"));
+    FTrayIcon->setContextMenu(TrayMenu);
+    connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            ShowWindow();
+    });
+    FTrayIcon->show();
+}
+
+bool TfmMain::TrayShown() const { return FTrayIcon != nullptr; }
+
+bool TfmMain::ApplySettings() { return Apply(true); }
+
+bool TfmMain::Apply(bool save)
+{
+    const server::TServerParams saved = server::GetServerParams();
+    server::TServerParams params = saved;
+    try {
+        params.TCPPort = IntegerOf(edtTCPPort->text());
+    } catch (const std::exception& e) {
+        platform::ShowError(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+    params.TCPEnabled = chbTCPEnabled->isChecked();
+    params.CloseTimeout = udTimeout->value() * 1000;
+    params.AutoPortClose = chbAutoUnlock->isChecked();
+    params.AutoRecCancel = chbAutoCancel->isChecked();
+    server::SetServerParams(params);
+    try {
+        FServer->SetPort(params.TCPPort);
+        FServer->SetEnabled(params.TCPEnabled);
+        const bool updated = FServer->Update();
+        if (updated) {
+            btnApply->setEnabled(false);
+            if (save)
+                params.SaveToRegistry();
+        } else {
+            server::SetServerParams(saved);
+            FServer->SetPort(saved.TCPPort);
+            FServer->SetEnabled(saved.TCPEnabled);
+        }
+        FPortsLink.Ports().UpdateTimers();
+        return updated;
+    } catch (const std::exception& e) {
+        // The box shows the transport as it is: off only once the listener accepts nobody.
+        server::TServerParams off = server::GetServerParams();
+        off.TCPEnabled = FServer->Listening();
+        server::SetServerParams(off);
+        FServer->SetEnabled(off.TCPEnabled);
+        chbTCPEnabled->setChecked(off.TCPEnabled);
+        UpdateTCPControls();
+        platform::ShowError(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TfmMain::ShowSettings(bool keepApplyState)
+{
+    const bool applyEnabled = btnApply->isEnabled();
+    const server::TServerParams params = server::GetServerParams();
+    {
+        const QSignalBlocker blocker(udTimeout);
+        udTimeout->setValue(params.CloseTimeout / 1000);
+    }
+    chbTCPEnabled->setChecked(params.TCPEnabled);
+    edtTCPPort->setText(QString::number(params.TCPPort));
+    chbAutoUnlock->setChecked(params.AutoPortClose);
+    chbAutoCancel->setChecked(params.AutoRecCancel);
+    chbAutoCancel->setEnabled(params.AutoPortClose);
+    UpdateTCPControls();
+    if (keepApplyState)
+        btnApply->setEnabled(applyEnabled);
+}
+
+void TfmMain::UpdateTCPControls()
+{
+    const bool on = chbTCPEnabled->isChecked();
+    edtTCPPort->setEnabled(on);
+    lblTCPPort->setEnabled(on);
+    QPalette palette = edtTCPPort->palette();
+    palette.setColor(QPalette::Base, QGuiApplication::palette().color(on ? QPalette::Base : QPalette::Button));
+    edtTCPPort->setPalette(palette);
+}
+
+void TfmMain::Modified() { btnApply->setEnabled(true); }
+
+void TfmMain::ShowWindow()
+{
+    ShowSettings(true);
+    show();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TfmMain::HideWindow()
+{
+    if (TrayShown())
+        hide();
+}
+
+void TfmMain::changeEvent(QEvent* event)
+{
+    TBaseForm::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && TrayShown())
+        QTimer::singleShot(0, this, &TfmMain::hide);
+}
+
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TfmMain::SetPortRow(QTreeWidgetItem* row, const server::TPrinterPort& port)
+{
+    const server::TLockerRec locker = port.Locker();
+    const bool locked = port.Locked();
+    row->setText(0, QStringLiteral("COM %1").arg(port.PortNumber()));
+    row->setData(0, IDRole, port.ID());
+    row->setText(1, locked ? QStringLiteral("занят") : QStringLiteral("свободен"));
+    row->setText(2, locked ? locker.CompName : QString());
+    row->setText(3, locked ? QString::number(locker.AppPID) : QString());
+    row->setText(4, locked ? locker.AppName : QString());
+}
+
+QTreeWidgetItem* TfmMain::RowByID(QTreeWidget* list, int id) const
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->data(0, IDRole).toInt() == id)
+            return list->topLevelItem(i);
+    return nullptr;
+}
+
+void TfmMain::FillPorts()
+{
+    server::TPrinterPorts& ports = FPortsLink.Ports();
+    std::lock_guard guard(ports.ListLock());
+    lvPorts->clear();
+    for (int i = 0; i < ports.Count(); ++i)
+        SetPortRow(new QTreeWidgetItem(lvPorts), *ports.Items(i));
+    if (QTreeWidgetItem* first = lvPorts->topLevelItem(0)) {
+        lvPorts->scrollToItem(first);
+        lvPorts->setCurrentItem(first);
+    }
+}
+
+void TfmMain::FillClients()
+{
+    server::TClients& clients = FClientsLink.Clients();
+    std::lock_guard guard(clients.ListLock());
+    lvClients->clear();
+    for (int i = 0; i < clients.Count(); ++i)
+        ClientChanged(clients.Items(i)->ID(), server::ctInsert);
+    if (QTreeWidgetItem* first = lvClients->topLevelItem(0)) {
+        lvClients->scrollToItem(first);
+        lvClients->setCurrentItem(first);
+    }
+    edtClientCount->setText(QString::number(clients.Count()));
+}
+
+void TfmMain::PortChanged(int id, TChangeType change)
+{
+    server::TPrinterPorts& ports = FPortsLink.Ports();
+    std::lock_guard guard(ports.ListLock());
+    QTreeWidgetItem* row = RowByID(lvPorts, id);
+    if (change == server::ctRemove) {
+        delete row;
+    } else if (server::TPrinterPortPtr port = ports.ItemByID(id)) {
+        if (!row && change == server::ctInsert)
+            row = new QTreeWidgetItem(lvPorts);
+        if (row)
+            SetPortRow(row, *port);
+    }
+    UpdateUnlockButton();
+}
+
+void TfmMain::ClientChanged(int id, TChangeType change)
+{
+    server::TClients& clients = FClientsLink.Clients();
+    std::lock_guard guard(clients.ListLock());
+    QTreeWidgetItem* row = RowByID(lvClients, id);
+    if (change == server::ctRemove) {
+        delete row;
+    } else if (server::THubrik* client = clients.ItemByID(id); client && change == server::ctInsert) {
+        if (!row)
+            row = new QTreeWidgetItem(lvClients);
+        row->setText(0, QString::number(client->Index() + 1));
+        row->setData(0, IDRole, id);
+        row->setText(1, client->CompName());
+        row->setText(2, QString::number(client->AppPID()));
+        row->setText(3, client->AppName());
+    }
+    edtClientCount->setText(QString::number(clients.Count()));
+}
+
+void TfmMain::UpdateUnlockButton()
+{
+    bool locked = false;
+    if (QTreeWidgetItem* row = lvPorts->currentItem()) {
+        server::TPrinterPorts& ports = FPortsLink.Ports();
+        std::lock_guard guard(ports.ListLock());
+        if (server::TPrinterPortPtr port = ports.ItemByID(row->data(0, IDRole).toInt()))
+            locked = port->Locked();
+    }
+    btnUnlockPort->setEnabled(locked);
+}
+
+void TfmMain::UnlockSelectedPort()
+{
+    QTreeWidgetItem* row = lvPorts->currentItem();
+    if (!row)
+        return;
+    server::TPrinterPorts& ports = FPortsLink.Ports();
+    std::lock_guard guard(ports.ListLock());
+    if (server::TPrinterPortPtr port = ports.ItemByID(row->data(0, IDRole).toInt()))
+        port->UnlockPort(0);
+}
+
+void TfmMain::ShowAbout()
+{
+    ShowAboutBox(this, QGuiApplication::applicationDisplayName(), {QStringLiteral("Версия: ") + VersionText()});
+}
+
+} // namespace hubrik

@@ -1,0 +1,318 @@
+// The data-block protocol over loopback: the server object called remotely by DISPID, the
+// protocol's errors, malformed blocks, releases at the end of a connection, many connections,
+// the connection limit and the idle drop.
+#include "server/SocketDispatcher.h"
+#include "server/oleMain.h"
+#include "server/untDcom.h"
+#include "tests/fixtures/DataBlockClient.h"
+#include "tests/server/ServerTestSupport.h"
+#include <QtEndian>
+#include <atomic>
+#include <barrier>
+#include <thread>
+
+using fixtures::DataBlockClient;
+using fixtures::DeviceSimulator;
+using namespace server;
+using namespace servertest;
+
+namespace {
+
+using TArgs = QList<DataBlockClient::TArg>;
+
+QByteArray U32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+class SocketDispatcherTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        device.MapTo(kCom);
+        dispatcher = std::make_unique<TSocketDispatcher>(0, 100, 256);
+        dispatcher->Open();
+    }
+    void TearDown() override
+    {
+        dispatcher.reset();
+        EXPECT_EQ(TDcomFactory::ObjectCount(), 0) << "an object outlived its connection";
+        ServerTest::TearDown();
+    }
+
+    int Port() const { return dispatcher->BoundPort(); }
+
+    // A connection with a connected server object.
+    quint32 Connected(DataBlockClient& client, int pid, const char* program)
+    {
+        const auto created = client.Create(CLSID_Hubrik);
+        EXPECT_EQ(created.Status, 0) << created.Message.toStdString();
+        EXPECT_EQ(client.Invoke(created.Handle, DISPID_Connect, DataBlockClient::Method, {pid, program, "PC-1"})
+                      .Value.toInt(),
+                  0);
+        return created.Handle;
+    }
+
+    TDcomFactory factory;
+    DeviceSimulator device;
+    std::unique_ptr<TSocketDispatcher> dispatcher;
+};
+
+struct TCall {
+    int DispID;
+    DataBlockClient::TKind Kind;
+    TArgs Args;
+};
+
+TEST_F(SocketDispatcherTest, RemoteCallsGiveWhatInProcessCallsGive)
+{
+    const QList<TCall> calls = {
+        {DISPID_Connect, DataBlockClient::Method, {4321, "Касса", "SHOP-1"}},
+        {DISPID_OpenPort, DataBlockClient::Method, {kCom, 6, int(kByteTimeout)}},
+        {DISPID_LockPort, DataBlockClient::Method, {kCom}},
+        {DISPID_SendData, DataBlockClient::Method, {int(kCommandTimeout), "2100ab", {QVariant(0), true}}},
+        {DISPID_RawTxData, DataBlockClient::PropertyGet, {}},
+        {DISPID_SendData, DataBlockClient::Method, {int(kCommandTimeout), "1G", {QVariant(0), true}}},
+        {DISPID_ResultDescription, DataBlockClient::PropertyGet, {}},
+        {DISPID_ProtocolType, DataBlockClient::PropertyPut, {1}},
+        {DISPID_ProtocolType, DataBlockClient::PropertyGet, {}},
+        {DISPID_UnlockPort, DataBlockClient::Method, {}},
+        {DISPID_ResultDescription, DataBlockClient::PropertyGet, {}},
+    };
+    struct TOutcome {
+        QVariant Value;
+        std::map<int, QVariant> Out;
+    };
+    QList<TOutcome> local;
+    {
+        auto object = platform::ClassRegistry::Instance().Create(CLSID_Hubrik);
+        for (const TCall& c : calls) {
+            QVariantList args;
+            for (const auto& a : c.Args)
+                args.append(a.Value);
+            TOutcome o;
+            o.Value = object->Invoke(c.DispID, platform::DispatchKind(c.Kind), args);
+            for (int i = 0; i < c.Args.size(); ++i)
+                if (c.Args[i].ByRef)
+                    o.Out[i] = args[i];
+            local.append(o);
+        }
+    }
+    ASSERT_EQ(local[3].Value.toString(), QStringLiteral("2100ab")) << "the device echoes";
+
+    DataBlockClient client(Port());
+    const quint32 handle = client.Create(CLSID_Hubrik).Handle;
+    ASSERT_GE(handle, 1u);
+    for (int i = 0; i < calls.size(); ++i) {
+        const auto r = client.Invoke(handle, calls[i].DispID, calls[i].Kind, calls[i].Args);
+        ASSERT_TRUE(r.Received) << i;
+        EXPECT_EQ(r.Status, 0) << i << r.Message.toStdString();
+        EXPECT_EQ(r.Value, local[i].Value) << "call " << i;
+        EXPECT_EQ(r.Out, local[i].Out) << "call " << i;
+    }
+    EXPECT_EQ(client.Release(handle).Status, 0);
+}
+
+TEST_F(SocketDispatcherTest, ProtocolErrorsKeepTheConnection)
+{
+    DataBlockClient client(Port());
+    const quint32 handle = client.Create(CLSID_Hubrik).Handle;
+    ASSERT_EQ(handle, 1u);
+    EXPECT_EQ(client.Create(CLSID_Hubrik).Handle, 2u) << "handles count per connection";
+    EXPECT_EQ(client.GetID(handle, QStringLiteral("sendDATA")).DispID, DISPID_SendData);
+
+    struct Case {
+        const char* what;
+        std::function<DataBlockClient::TResult()> call;
+        int status;
+    } cases[] = {
+        {"unknown class", [&] { return client.Create(QUuid::createUuid()); }, -101},
+        {"unknown handle", [&] { return client.Invoke(77, DISPID_ClosePort, DataBlockClient::Method); }, -102},
+        {"release of an unknown handle", [&] { return client.Release(77); }, -102},
+        {"unknown name", [&] { return client.GetID(handle, QStringLiteral("Nothing")); }, -103},
+        {"unknown DISPID", [&] { return client.Invoke(handle, 999, DataBlockClient::Method); }, -103},
+        {"unknown kind", [&] { return client.Invoke(handle, DISPID_ClosePort, DataBlockClient::TKind(3)); }, -103},
+        {"put of a read-only property", [&] { return client.Invoke(handle, DISPID_ResultCode, DataBlockClient::PropertyPut, {1}); }, -103},
+        {"argument count", [&] { return client.Invoke(handle, DISPID_LockPort, DataBlockClient::Method); }, -104},
+        {"argument type", [&] { return client.Invoke(handle, DISPID_LockPort, DataBlockClient::Method, {"41"}); }, -104},
+    };
+    for (const Case& c : cases) {
+        const auto r = c.call();
+        ASSERT_TRUE(r.Received) << c.what;
+        EXPECT_EQ(r.Status, c.status) << c.what;
+        EXPECT_FALSE(r.Message.isEmpty()) << c.what;
+    }
+    const auto ping = client.Ping();
+    EXPECT_TRUE(ping.Received);
+    EXPECT_EQ(ping.Status, 0);
+    EXPECT_EQ(ping.Signature, 0xDB05);
+    EXPECT_EQ(client.Release(handle).Status, 0);
+    EXPECT_EQ(client.Release(handle).Status, -102) << "released once";
+}
+
+TEST_F(SocketDispatcherTest, MalformedBlockEndsOnlyItsConnection)
+{
+    DataBlockClient bystander(Port());
+    const quint32 handle = Connected(bystander, 1, "bystander");
+
+    const QByteArray invokeHead = U32(1) + U32(DISPID_LockPort) + QByteArray("\x01\x01", 2);
+    struct Case {
+        const char* what;
+        QByteArray block;
+    } cases[] = {
+        {"garbage", QByteArray("GET / HTTP/1.0\r\n\r\n")},
+        {"a result block", DataBlockClient::CallBlock(0x05, 1, {}).replace(1, 1, "\xDB")},
+        {"version 2", DataBlockClient::CallBlock(0x05, 1, {}).replace(2, 1, "\x02")},
+        {"unknown op", DataBlockClient::CallBlock(0x09, 1, {})},
+        {"payload over 1 MiB", DataBlockClient::CallBlock(0x05, 1, {}).replace(8, 4, U32(1024 * 1024 + 1))},
+        {"trailing bytes", DataBlockClient::CallBlock(0x05, 1, QByteArray(3, 'x'))},
+        {"short class id", DataBlockClient::CallBlock(0x01, 1, QByteArray(15, 'x'))},
+        {"unknown value tag", DataBlockClient::CallBlock(0x02, 1, invokeHead + QByteArray("\x07\x00", 2))},
+        {"boolean 2", DataBlockClient::CallBlock(0x02, 1, invokeHead + QByteArray("\x0B\x00\x02", 3))},
+        {"text over 64 KiB", DataBlockClient::CallBlock(0x04, 1, U32(1) + DataBlockClient::EncodeValue(QString(65537, 'a')))},
+        {"argument count beyond the payload", DataBlockClient::CallBlock(0x02, 1, U32(1) + U32(1) + QByteArray("\x01\x05", 2))},
+    };
+    for (const Case& c : cases) {
+        DataBlockClient client(Port());
+        ASSERT_TRUE(client.Connected());
+        ASSERT_EQ(client.Create(CLSID_Hubrik).Status, 0);
+        ASSERT_TRUE(client.SendRaw(c.block)) << c.what;
+        const auto r = client.ReadResult(0);
+        EXPECT_TRUE(r.Received) << c.what;
+        EXPECT_EQ(r.Status, -100) << c.what;
+        EXPECT_TRUE(client.WaitClosed(5000)) << c.what;
+    }
+    EXPECT_TRUE(WaitUntil([] { return TDcomFactory::ObjectCount() == 1; }, 5000)) << "their objects went";
+    EXPECT_EQ(bystander.Invoke(handle, DISPID_ResultCode, DataBlockClient::PropertyGet).Value.toInt(), 0);
+}
+
+TEST_F(SocketDispatcherTest, EndOfConnectionReleasesItsObjectsNewestFirst)
+{
+    TClientsLink clients;
+    std::vector<QString> removed;
+    clients.Clients().SetOnChange([&](THubrik* c, TChangeType t) {
+        if (t == ctRemove)
+            removed.push_back(c->AppName());
+    });
+    DataBlockClient other(Port());
+    const quint32 otherHandle = Connected(other, 2, "other");
+    {
+        DataBlockClient owner(Port());
+        for (const char* name : {"first", "second", "third"})
+            Connected(owner, 1, name);
+        ASSERT_EQ(owner.Invoke(1, DISPID_LockPort, DataBlockClient::Method, {kCom}).Value.toInt(), 0);
+        const auto refused = other.Invoke(otherHandle, DISPID_LockPort, DataBlockClient::Method, {kCom});
+        EXPECT_EQ(refused.Value.toInt(), E_PORTLOCKED);
+        EXPECT_EQ(other.Invoke(otherHandle, DISPID_ResultDescription, DataBlockClient::PropertyGet).Value,
+                  QVariant(QStringLiteral("Порт заблокирован PC-1.1.'first'")));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return TDcomFactory::ObjectCount() == 1; }, 5000));
+    EXPECT_EQ(removed, (std::vector<QString>{"third", "second", "first"}));
+    EXPECT_EQ(other.Invoke(otherHandle, DISPID_LockPort, DataBlockClient::Method, {kCom}).Value.toInt(), 0)
+        << "the lock went with its owner";
+    clients.Clients().SetOnChange(nullptr);
+}
+
+TEST_F(SocketDispatcherTest, HundredConnectionsAtOnceAreAllServed)
+{
+    constexpr int count = 100;
+    std::barrier allConnected(count + 1);
+    std::barrier checked(count + 1);
+    std::atomic<int> served{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&, i] {
+            DataBlockClient client(Port());
+            const auto created = client.Create(CLSID_Hubrik);
+            const auto connected = client.Invoke(created.Handle, DISPID_Connect, DataBlockClient::Method,
+                                                 {i, QStringLiteral("app %1").arg(i), "PC"});
+            allConnected.arrive_and_wait();
+            const auto name = client.Invoke(created.Handle, DISPID_GetComputerName, DataBlockClient::Method);
+            if (created.Status == 0 && connected.Value.toInt() == 0 && name.Received && client.Ping().Status == 0)
+                ++served;
+            checked.arrive_and_wait();
+        });
+    }
+    allConnected.arrive_and_wait();
+    EXPECT_EQ(TClientsLink().Clients().Count(), count);
+    EXPECT_EQ(dispatcher->ActiveConnections(), count);
+    checked.arrive_and_wait();
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(served, count);
+    EXPECT_TRUE(WaitUntil([] { return TDcomFactory::ObjectCount() == 0; }, 5000));
+}
+
+TEST_F(SocketDispatcherTest, ConnectionsBeyondTheLimitAreClosed)
+{
+    TSocketDispatcher limited(0, 100, 2);
+    limited.Open();
+    DataBlockClient a(limited.BoundPort());
+    DataBlockClient b(limited.BoundPort());
+    ASSERT_EQ(a.Ping().Status, 0);
+    ASSERT_EQ(b.Ping().Status, 0);
+    DataBlockClient c(limited.BoundPort());
+    EXPECT_TRUE(c.WaitClosed(5000));
+    EXPECT_EQ(a.Ping().Status, 0);
+    a.Close();
+    ASSERT_TRUE(WaitUntil([&] { return limited.ActiveConnections() == 1; }, 5000));
+    DataBlockClient d(limited.BoundPort());
+    EXPECT_TRUE(d.Ping().Received) << "a place came free";
+}
+
+TEST_F(SocketDispatcherTest, IdleConnectionIsDropped)
+{
+    TSocketDispatcher idle(0, 100, 8);
+    idle.SetTimeoutSpans(std::chrono::milliseconds(300), std::chrono::milliseconds(20));
+    idle.Open();
+    DataBlockClient silent(idle.BoundPort());
+    ASSERT_EQ(silent.Create(CLSID_Hubrik).Status, 0);
+    DataBlockClient busy(idle.BoundPort());
+    const auto started = std::chrono::steady_clock::now();
+    bool busyServed = true;
+    while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(600))
+        busyServed = busy.Ping().Status == 0 && busyServed;
+    EXPECT_TRUE(busyServed) << "traffic keeps a connection";
+    EXPECT_TRUE(silent.WaitClosed(5000));
+    EXPECT_TRUE(WaitUntil([] { return TDcomFactory::ObjectCount() == 0; }, 5000));
+}
+
+TEST_F(SocketDispatcherTest, BlockThatStallsMidwayEndsItsConnection)
+{
+    TSocketDispatcher stalling(0, 100, 8);
+    stalling.SetTimeoutSpans(std::chrono::minutes(100), std::chrono::milliseconds(50));
+    stalling.Open();
+    DataBlockClient client(stalling.BoundPort());
+    ASSERT_TRUE(client.SendRaw(DataBlockClient::CallBlock(0x05, 1, {}).left(7)));
+    EXPECT_TRUE(client.WaitClosed(5000));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SocketDispatcherTest, DocumentedSendDataBlockGetsItsResultByteForByte)
+{
+    DataBlockClient client(Port());
+    const quint32 handle = Connected(client, 1, "app");
+    ASSERT_EQ(handle, 1u);
+    ASSERT_EQ(client.Invoke(handle, DISPID_OpenPort, DataBlockClient::Method, {kCom, 6, int(kByteTimeout)}).Value, 0);
+    device.ScriptAnswer(QByteArray::fromHex("11001e"));
+    const QByteArray call = QByteArray::fromHex("02D8010007000000260000000100000005000000010303"
+                                                "00E803000008000A000000313131653030303030300340"
+                                                "00000000");
+    ASSERT_TRUE(client.SendRaw(call));
+    const auto result = client.ReadResult(2);
+    ASSERT_TRUE(result.Received);
+    EXPECT_EQ(result.Signature, 0xDB02);
+    EXPECT_EQ(result.Sequence, 7u);
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Value, QVariant(QStringLiteral("11001e")));
+    EXPECT_EQ(result.Out, (std::map<int, QVariant>{{2, QVariant(0)}}));
+    EXPECT_EQ(device.Commands().value(0), QByteArray::fromHex("111e000000"));
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// The transport following the settings: starting, moving and stopping the listener, the
+// question before connected clients are dropped, a port in use, and the wait for objects.
+#include "platform/Registry.h"
+#include "server/TCPServer.h"
+#include "server/oleMain.h"
+#include "server/untDcom.h"
+#include "tests/fixtures/DataBlockClient.h"
+#include "tests/server/ServerTestSupport.h"
+#include <QTcpServer>
+
+using fixtures::DataBlockClient;
+using namespace server;
+using namespace servertest;
+
+namespace {
+
+// A port nobody listens on at the moment.
+int FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+class TCPServerTest : public ServerTest {
+protected:
+    TCPServerTest()
+        : server([this](const QString& text) {
+              questions.append(text);
+              return answer;
+          })
+    {
+    }
+
+    bool Update(int port, bool enabled)
+    {
+        server.SetPort(port);
+        server.SetEnabled(enabled);
+        return server.Update();
+    }
+
+    TDcomFactory factory;
+    QStringList questions;
+    bool answer = false;
+    TTCPServer server;
+};
+
+TEST_F(TCPServerTest, FollowsPortAndState)
+{
+    const int port = FreePort();
+    EXPECT_TRUE(Update(port, false));
+    EXPECT_FALSE(server.Listening());
+    EXPECT_FALSE(DataBlockClient(port).Connected());
+
+    EXPECT_TRUE(Update(port, true));
+    ASSERT_TRUE(server.Listening());
+    EXPECT_EQ(DataBlockClient(port).Ping().Status, 0);
+
+    const int other = FreePort();
+    EXPECT_TRUE(Update(other, true));
+    EXPECT_EQ(DataBlockClient(other).Ping().Status, 0);
+    EXPECT_FALSE(DataBlockClient(port).Connected()) << "the old port is free";
+
+    EXPECT_TRUE(Update(other, false));
+    EXPECT_FALSE(server.Listening());
+    EXPECT_TRUE(questions.isEmpty()) << "nobody was connected";
+}
+
+TEST_F(TCPServerTest, AsksBeforeDroppingConnectedClients)
+{
+    const int port = FreePort();
+    ASSERT_TRUE(Update(port, true));
+    DataBlockClient client(port);
+    const quint32 handle = client.Create(CLSID_Hubrik).Handle;
+    ASSERT_GE(handle, 1u);
+
+    EXPECT_TRUE(Update(port, true)) << "nothing changed";
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(client.Ping().Status, 0);
+
+    const int other = FreePort();
+    answer = false;
+    EXPECT_FALSE(Update(other, true));
+    EXPECT_EQ(questions, QStringList{QStringLiteral("К серверу подключены клиенты и они будут отключены.\r\nВы уверены ?")});
+    EXPECT_EQ(server.Server()->Port(), port);
+    EXPECT_EQ(client.Invoke(handle, DISPID_ResultCode, DataBlockClient::PropertyGet).Status, 0);
+
+    answer = true;
+    EXPECT_TRUE(Update(other, true));
+    EXPECT_TRUE(client.WaitClosed(5000));
+    EXPECT_EQ(TDcomFactory::ObjectCount(), 0);
+    EXPECT_EQ(DataBlockClient(other).Ping().Status, 0);
+}
+
+TEST_F(TCPServerTest, PortInUseFailsWithTheSocketError)
+{
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
+    try {
+        Update(occupant.serverPort(), true);
+        FAIL() << "bound a port in use";
+    } catch (const ESocketError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("'bind'"))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(server.Listening());
+}
+
+TEST_F(TCPServerTest, ObjectThatOutlivesTheWaitLeavesTheListenerClosed)
+{
+    const int port = FreePort();
+    ASSERT_TRUE(Update(port, true));
+    auto held = platform::ClassRegistry::Instance().Create(CLSID_Hubrik);
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        Update(port, false);
+        FAIL() << "stopped with a live object";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Истек таймаут. Не удается закрыть COM вызов"));
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(StopWaitLimit));
+    EXPECT_FALSE(server.Listening());
+    EXPECT_FALSE(DataBlockClient(port).Connected()) << "accepts nobody once the switch may show off";
+
+    held.reset();
+    EXPECT_TRUE(Update(port, true));
+    EXPECT_EQ(DataBlockClient(port).Ping().Status, 0);
+}
+
+TEST_F(TCPServerTest, ConnectionLimitComesFromTheSettings)
+{
+    EXPECT_EQ(MaxConnectionsSetting(), DefaultMaxConnections);
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(ServerParamsKey, true));
+    reg.WriteInteger(MaxConnectionsValueName, 1);
+    const int port = FreePort();
+    ASSERT_TRUE(Update(port, true));
+    DataBlockClient first(port);
+    ASSERT_EQ(first.Ping().Status, 0);
+    DataBlockClient second(port);
+    EXPECT_TRUE(second.WaitClosed(5000));
+    reg.WriteInteger(MaxConnectionsValueName, 0);
+    EXPECT_EQ(MaxConnectionsSetting(), DefaultMaxConnections) << "not positive";
+    reg.DeleteValue(MaxConnectionsValueName);
+}
+
+} // namespace
