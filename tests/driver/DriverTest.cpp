@@ -291,8 +291,9 @@ TEST_F(DriverObject, TagHelpers)
         EXPECT_EQ(call.Method, c.Method) << tag;
         EXPECT_EQ(call.Property("TagNumber").toInt(), tag);
         EXPECT_EQ(call.Property("TagType").toInt(), c.TagType) << tag;
-        if (c.ValueProperty)
+        if (c.ValueProperty) {
             EXPECT_EQ(call.Property(c.ValueProperty).toString(), c.Value.toString()) << tag;
+        }
         Control->Script(c.Method, {1});
         EXPECT_THROW(c.Helper(), EAbort) << tag;
         ++tag;
