@@ -178,7 +178,7 @@ QByteArray TFiscalStorage::DocumentLine(const TFNDocument& document)
     return QJsonDocument(document.ToJson()).toJson(QJsonDocument::Compact) + '\n';
 }
 
-void TFiscalStorage::LoadDocuments(const QByteArray& lines)
+bool TFiscalStorage::LoadDocuments(const QByteArray& lines)
 {
     FDocuments.clear();
     for (const QByteArray& line : lines.split('\n')) {
@@ -186,12 +186,13 @@ void TFiscalStorage::LoadDocuments(const QByteArray& lines)
             continue;
         const QJsonDocument json = QJsonDocument::fromJson(line);
         if (!json.isObject())
-            break; // a torn last line of a crashed write
+            return false; // a torn last line of a crashed write
         TFNDocument d = TFNDocument::FromJson(json.object());
         if (d.Number != LastDocumentNumber() + 1)
-            break;
+            return false;
         FDocuments.append(d);
     }
+    return true;
 }
 
 } // namespace emulator

@@ -111,7 +111,8 @@ public:
     void FromJson(const QJsonObject& json);
     // The documents as appended lines, one JSON object each.
     static QByteArray DocumentLine(const TFNDocument& document);
-    void LoadDocuments(const QByteArray& lines);
+    // False when a damaged tail was dropped: the file needs writing anew.
+    bool LoadDocuments(const QByteArray& lines);
 
 private:
     QVector<TFNDocument> FDocuments;

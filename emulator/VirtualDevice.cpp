@@ -1138,7 +1138,7 @@ void TVirtualDevice::FromJson(const QJsonObject& json, const QByteArray& documen
     FTables.FromJson(json.value("tables").toObject());
     FRegisters.FromJson(json.value("registers").toObject());
     FFN.FromJson(json.value("fn").toObject());
-    FFN.LoadDocuments(documentLines);
+    const bool documentsClean = FFN.LoadDocuments(documentLines);
     FExchange.clear();
     const QJsonObject exchange = json.value("exchange").toObject();
     for (auto it = exchange.begin(); it != exchange.end(); ++it) {
@@ -1156,7 +1156,7 @@ void TVirtualDevice::FromJson(const QJsonObject& json, const QByteArray& documen
     FNonFiscalOpen = false;
     FDatePending = false;
     FNewDocuments.clear();
-    FDocumentsRewritten = false;
+    FDocumentsRewritten = !documentsClean;
     FDirty = false;
 }
 

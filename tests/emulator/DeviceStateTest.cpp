@@ -155,3 +155,34 @@ TEST_F(VirtualKKTTest, ReceiptsFromSeveralThreadsUnderThePortLockAddUp)
     EXPECT_EQ(CashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale)), Threads * Receipts * Rub);
     EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer), Threads * Receipts * Rub);
 }
+
+TEST_F(VirtualKKTTest, DamagedStateFilesFallBackSafely)
+{
+    struct Case {
+        const char* what;
+        bool damageState;
+    };
+    for (const Case& c : {Case{"torn documents file", false}, Case{"unreadable state file", true}}) {
+        SCOPED_TRACE(c.what);
+        TEmulatorTestInterface::ResetDevices();
+        ASSERT_EQ(kkt->OpenSession(), 0);
+        ASSERT_EQ(kkt->FNGetStatus(), 0);
+        const int documents = kkt->DocumentNumber;
+        QFile file(c.damageState ? TDeviceSet::StateFilePath() : TDeviceSet::DocumentsFilePath(1));
+        ASSERT_TRUE(file.open(c.damageState ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append));
+        file.write("{\"number\": 9");
+        file.close();
+        Restart();
+        ASSERT_EQ(kkt->FNGetStatus(), 0);
+        if (c.damageState) {
+            EXPECT_EQ(int(kkt->FNSessionState), 0) << "an unreadable state starts from the factory";
+        } else {
+            EXPECT_EQ(int(kkt->DocumentNumber), documents) << "the torn line is dropped, the rest kept";
+            EXPECT_EQ(int(kkt->FNSessionState), 1);
+            ASSERT_EQ(kkt->PrintReportWithCleaning(), 0);
+            Restart();
+            ASSERT_EQ(kkt->FNGetStatus(), 0);
+            EXPECT_EQ(int(kkt->DocumentNumber), documents + 1) << "documents after the damage are kept";
+        }
+    }
+}
