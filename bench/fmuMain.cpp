@@ -293,6 +293,8 @@ void TfmMain::CreateControls()
   mainLayout->addWidget(pnlInfo);
 
   auto* layout = new QVBoxLayout(this);
+  // The window keeps the size the user gave it; a page larger than the site is cut off.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->setMenuBar(MainMenu);
