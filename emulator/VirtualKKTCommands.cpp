@@ -780,7 +780,7 @@ int TVirtualKKT::DoFNGetStatus()
     return OnDevice(TAccess::Operator, [this](TVirtualDevice& d) {
         const TFiscalStorage& fn = d.FN();
         FValues.FNLifeState = fn.LifeState;
-        FValues.FNCurrentDocument = d.ReceiptOpen() ? FNOpen::Receipt : fn.OpenDocument;
+        FValues.FNCurrentDocument = fn.OpenDocument;
         FValues.FNDocumentData = 0;
         FValues.FNSessionState = fn.SessionOpen ? 1 : 0;
         FValues.FNWarningFlags = 0;

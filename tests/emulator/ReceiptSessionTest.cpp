@@ -171,3 +171,31 @@ TEST_F(VirtualKKTTest, ShiftCloseClearsShiftRegistersButNotTheGrandTotal)
     EXPECT_EQ(int(kkt->ECRMode), 4);
     EXPECT_EQ(int(kkt->SessionNumber), 1);
 }
+
+TEST_F(VirtualKKTTest, CorrectionReceiptsBecomeCorrectionDocuments)
+{
+    kkt->CheckType = 0;
+    ASSERT_EQ(kkt->FNOpenCheckCorrection(), 0);
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    EXPECT_EQ(int(kkt->FNCurrentDocument), emulator::FNOpen::Correction);
+    kkt->CheckType = 1;
+    kkt->Price = 40 * Rub;
+    kkt->Quantity = 1;
+    kkt->Tax1 = 4;
+    ASSERT_EQ(kkt->FNOperation(), 0);
+    kkt->Summ1 = 40 * Rub;
+    kkt->TaxType = 0;
+    ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
+    ASSERT_EQ(kkt->FNFindDocument(), 0);
+    EXPECT_EQ(int(kkt->DocumentType), emulator::FNDoc::Correction);
+
+    kkt->CalculationSign = 3;
+    kkt->Summ1 = 15 * Rub;
+    ASSERT_EQ(kkt->FNBuildCorrectionReceipt(), 0);
+    ASSERT_EQ(kkt->FNFindDocument(), 0);
+    EXPECT_EQ(int(kkt->DocumentType), emulator::FNDoc::Correction);
+    EXPECT_EQ(int(kkt->OperationType), 3);
+    EXPECT_EQ(qint64(kkt->Summ1), 15 * Rub);
+    kkt->CalculationSign = 9;
+    EXPECT_EQ(kkt->FNBuildCorrectionReceipt(), emulator::Err::FNBadParameters);
+}
