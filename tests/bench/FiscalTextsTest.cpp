@@ -1,4 +1,5 @@
 #include "bench/pages/device/PrinterTypes.h"
+#include "common/LangUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -45,4 +46,18 @@ TEST(FiscalTexts, ErrorTextsFallBackForCodesWithoutARow)
   EXPECT_EQ(GetFNErrorDescription(0x21), QStringLiteral("Нет связи с ФН. Фатальная ошибка !!!"));
   EXPECT_EQ(GetFNErrorDescription(0xAC),
             QStringLiteral("В реквизите 2007 содержится КМ, который ранее не проверялся в ФН"));
+}
+
+TEST(FiscalTexts, DocumentNamesFollowTheCatalogWhileErrorTextsStayRussian)
+{
+  BindTranslationDomain(QStringLiteral("LumeqTst"));
+  UseLanguage(LangEN);
+  QString document = FNFindDocumentTypeToStr(1);
+  QString status = FNStatusDocumentTypeToStr(0x17);
+  QString error = GetFNErrorDescription(3);
+  UseLanguage(LangRU);
+  EXPECT_EQ(document, QStringLiteral("Registration report"));
+  EXPECT_EQ(status, QStringLiteral("Calculation state report"));
+  EXPECT_EQ(error, QStringLiteral("Отказ ФН"));
+  EXPECT_EQ(FNFindDocumentTypeToStr(1), QStringLiteral("Отчет о регистрации"));
 }
