@@ -1,4 +1,5 @@
 // Both frame protocols over a simulated device on a pseudo-terminal.
+#include "common/fmuRNM.h"
 #include "server/PrinterProtocol.h"
 #include "server/PrinterProtocol2.h"
 #include "server/PrinterProtocolFactory.h"
@@ -230,6 +231,27 @@ TEST_F(Protocol1, SynchronisesThenExchangesEscapedData)
     ASSERT_EQ(Send(split), 0);
     EXPECT_EQ(split.Answer, Bytes({0x21, 0x8F}));
     EXPECT_EQ(device.SyncRequests(), 1);
+}
+
+TEST_F(Protocol1, AnswerWhoseCrcNeedsEscapingIsReadIntact)
+{
+    device.SetFrameNumber(0x10);
+    // An answer for frame 11h whose CRC holds a byte that must be escaped.
+    QByteArray answer;
+    for (int x = 0; x < 256 && answer.isEmpty(); ++x) {
+        const QByteArray data = Bytes({0x21, x});
+        const quint16 crc = CRCCITT16(Bytes({0x04, 0x00, 0x11, 0x00}) + data, 0x1021, 0xFFFF);
+        for (quint8 b : {quint8(crc & 0xFF), quint8(crc >> 8)})
+            if (b == 0x8F || b == 0x9F)
+                answer = data;
+    }
+    ASSERT_FALSE(answer.isEmpty());
+    device.ScriptAnswer(answer);
+    TCommandRec rec = Command(Bytes({0x21}));
+    ASSERT_EQ(Send(rec), 0);
+    EXPECT_EQ(rec.TxData.mid(3, 2), Bytes({0x11, 0x00}));
+    EXPECT_EQ(rec.Answer, answer);
+    EXPECT_EQ(rec.RxData, DeviceSimulator::Frame1(answer, 0x11));
 }
 
 TEST_F(Protocol1, FrameNumberWrapsAfterFFFF)
