@@ -32,6 +32,9 @@ protected:
     {
     }
 
+    // Clients that closed their end are gone on the server's side too.
+    void AwaitNoConnections() { ASSERT_TRUE(WaitUntil([&] { return server.ActiveConnections() == 0; }, 5000)); }
+
     bool Update(int port, bool enabled)
     {
         server.SetPort(port);
@@ -57,10 +60,12 @@ TEST_F(TCPServerTest, FollowsPortAndState)
     EXPECT_EQ(DataBlockClient(port).Ping().Status, 0);
 
     const int other = FreePort();
+    AwaitNoConnections();
     EXPECT_TRUE(Update(other, true));
     EXPECT_EQ(DataBlockClient(other).Ping().Status, 0);
     EXPECT_FALSE(DataBlockClient(port).Connected()) << "the old port is free";
 
+    AwaitNoConnections();
     EXPECT_TRUE(Update(other, false));
     EXPECT_FALSE(server.Listening());
     EXPECT_TRUE(questions.isEmpty()) << "nobody was connected";

@@ -1,0 +1,271 @@
+// The server's window: settings applied to the transport with the question before clients are
+// dropped, the port and client lists kept current by queued notifications, the controls' rules,
+// and the program started with a TCP port serving a remote client.
+#include "platform/ObjectLayer.h"
+#include "common/VersionInfo.h"
+#include "platform/Registry.h"
+#include "server/oleMain.h"
+#include "server/tray/fmuMain.h"
+#include "server/untDcom.h"
+#include "tests/fixtures/DataBlockClient.h"
+#include "tests/fixtures/ScriptedDialogs.h"
+#include "tests/server/ServerTestSupport.h"
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+#include <QTreeWidget>
+
+using fixtures::DataBlockClient;
+using hubrik::TfmMain;
+using namespace server;
+using namespace servertest;
+
+namespace {
+
+int FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Runs the window's queued work until the condition holds; false after timeoutMs.
+bool ProcessUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    return WaitUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return condition();
+        },
+        timeoutMs);
+}
+
+QStringList RowTexts(QTreeWidget* list, int row)
+{
+    QStringList texts;
+    if (QTreeWidgetItem* item = list->topLevelItem(row))
+        for (int i = 0; i < list->columnCount(); ++i)
+            texts.append(item->text(i));
+    return texts;
+}
+
+void TypeInto(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+class TrayWindowTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        platform::TRegistry().DeleteKey(ServerParamsKey);
+        device.MapTo(kCom);
+    }
+    void TearDown() override
+    {
+        platform::TRegistry().DeleteKey(ServerParamsKey);
+        ServerTest::TearDown();
+    }
+
+    ScriptedDialogs dialogs;
+    TDcomFactory factory;
+    fixtures::DeviceSimulator device;
+};
+
+TEST_F(TrayWindowTest, WithoutATrayTheWindowShowsTheCommandLineSettings)
+{
+    const int port = FreePort();
+    TfmMain form({QStringLiteral("/t%1").arg(port), QStringLiteral("/a"), QStringLiteral("/p30")});
+    EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("Hubrik ") + GetFileVersionInfoStr()));
+    EXPECT_NE(form.TrayShown(), form.isVisible()) << "shown exactly when there is no tray";
+    EXPECT_TRUE(form.chbTCPEnabled->isChecked());
+    EXPECT_EQ(form.edtTCPPort->text(), QString::number(port));
+    EXPECT_EQ(form.udTimeout->value(), 30);
+    EXPECT_TRUE(form.chbAutoUnlock->isChecked());
+    EXPECT_FALSE(form.btnApply->isEnabled());
+    EXPECT_TRUE(form.Server().Listening());
+    EXPECT_EQ(DataBlockClient(port).Ping().Status, 0);
+    EXPECT_FALSE(platform::TRegistry().KeyExists(ServerParamsKey)) << "the command line never reaches the store";
+    EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(TrayWindowTest, ChangingThePortWithClientsAsksFirst)
+{
+    const int port = FreePort();
+    TfmMain form({QStringLiteral("/t%1").arg(port)});
+    DataBlockClient client(port);
+    const quint32 handle = client.Create(CLSID_Hubrik).Handle;
+    ASSERT_GE(handle, 1u);
+
+    form.btnApply->click();
+    EXPECT_TRUE(dialogs.Log().empty()) << "Apply without changes";
+    EXPECT_EQ(client.Ping().Status, 0);
+
+    const int other = FreePort();
+    TypeInto(form.edtTCPPort, QString::number(other));
+    EXPECT_TRUE(form.btnApply->isEnabled());
+    dialogs.AnswerMessage(QMessageBox::No);
+    form.btnApply->click();
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, QStringLiteral("К серверу подключены клиенты и они будут отключены.\r\nВы уверены ?"));
+    EXPECT_EQ(dialogs.Last().Caption, QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(dialogs.Last().Icon, QMessageBox::Warning);
+    EXPECT_EQ(dialogs.Last().Buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(form.Server().Server()->Port(), port);
+    EXPECT_EQ(GetServerParams().TCPPort, port);
+    EXPECT_EQ(client.Invoke(handle, DISPID_ResultCode, DataBlockClient::PropertyGet).Status, 0);
+
+    dialogs.AnswerMessage(QMessageBox::Yes);
+    form.btnApply->click();
+    EXPECT_TRUE(client.WaitClosed(5000));
+    EXPECT_FALSE(form.btnApply->isEnabled());
+    EXPECT_EQ(DataBlockClient(other).Ping().Status, 0);
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(ServerParamsKey));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("TCPPort")), other);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("TCPEnabled")), 1);
+}
+
+TEST_F(TrayWindowTest, FailedApplyShowsTheErrorAndTheTransportAsItIs)
+{
+    TfmMain form({QStringLiteral("/a")});
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
+    struct Case {
+        QString port;
+        const char* message; // contained in the error shown
+        bool checkedAfter;
+        int portAfter; // a text that is no number changes nothing
+    } cases[] = {
+        {QStringLiteral("abc"), "'abc' is not a valid integer value", true, 211},
+        {QString::number(occupant.serverPort()), "'bind'", false, occupant.serverPort()},
+    };
+    for (const Case& c : cases) {
+        dialogs.Clear();
+        form.chbTCPEnabled->click();
+        ASSERT_TRUE(form.chbTCPEnabled->isChecked());
+        TypeInto(form.edtTCPPort, c.port);
+        form.btnApply->click();
+        ASSERT_EQ(dialogs.Log().size(), 1u) << c.message;
+        EXPECT_TRUE(dialogs.Last().Text.contains(QLatin1String(c.message))) << dialogs.Last().Text.toStdString();
+        EXPECT_EQ(dialogs.Last().Icon, QMessageBox::Critical);
+        EXPECT_EQ(form.chbTCPEnabled->isChecked(), c.checkedAfter) << c.message;
+        EXPECT_FALSE(form.Server().Listening()) << c.message;
+        EXPECT_FALSE(GetServerParams().TCPEnabled) << c.message;
+        EXPECT_EQ(GetServerParams().TCPPort, c.portAfter) << c.message;
+        form.chbTCPEnabled->setChecked(false);
+    }
+}
+
+TEST_F(TrayWindowTest, ControlRules)
+{
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(ServerParamsKey, true));
+    reg.WriteInteger(QStringLiteral("CloseTimeout"), 10500);
+    reg.WriteInteger(QStringLiteral("AutoPortClose"), 1);
+    TfmMain form({});
+    EXPECT_EQ(form.udTimeout->value(), 10) << "seconds, truncated";
+    EXPECT_FALSE(form.edtTCPPort->isEnabled());
+    EXPECT_FALSE(form.lblTCPPort->isEnabled());
+
+    ASSERT_TRUE(form.chbAutoCancel->isEnabled());
+    form.chbAutoUnlock->click();
+    EXPECT_FALSE(form.chbAutoCancel->isEnabled());
+    EXPECT_TRUE(form.btnApply->isEnabled());
+    form.btnApply->click();
+    EXPECT_FALSE(form.btnApply->isEnabled());
+
+    QTest::keyClick(form.udTimeout, Qt::Key_Up);
+    EXPECT_EQ(form.edtTimeout->text(), QStringLiteral("11"));
+    EXPECT_TRUE(form.btnApply->isEnabled());
+    TypeInto(form.edtTimeout, QStringLiteral("7x"));
+    EXPECT_EQ(form.edtTimeout->text(), QStringLiteral("7")) << "letters are refused";
+    form.chbTCPEnabled->click();
+    EXPECT_TRUE(form.edtTCPPort->isEnabled());
+    form.btnCancel->click();
+    form.ShowWindow();
+    EXPECT_EQ(form.udTimeout->value(), 10) << "showing reloads the settings";
+    EXPECT_FALSE(form.chbAutoUnlock->isChecked());
+}
+
+TEST_F(TrayWindowTest, ListsFollowClientsAndLocks)
+{
+    TfmMain form({});
+    auto object = platform::ClassRegistry::Instance().Create(CLSID_Hubrik);
+    auto* client = dynamic_cast<THubrik*>(object.get());
+    ASSERT_EQ(client->Connect(4321, QStringLiteral("Касса 1"), QStringLiteral("SHOP-1")), 0);
+    ASSERT_EQ(client->LockPort(kCom), 0);
+    const QStringList lockedRow{"COM 41", "занят", "SHOP-1", "4321", "Касса 1"};
+    ASSERT_TRUE(ProcessUntil([&] { return RowTexts(form.lvPorts, 0) == lockedRow; }));
+    EXPECT_EQ(RowTexts(form.lvClients, 0), (QStringList{"1", "SHOP-1", "4321", "Касса 1"}));
+    EXPECT_EQ(form.edtClientCount->text(), QStringLiteral("1"));
+
+    form.lvPorts->setCurrentItem(form.lvPorts->topLevelItem(0));
+    ASSERT_TRUE(form.btnUnlockPort->isEnabled());
+    form.btnUnlockPort->click();
+    ASSERT_TRUE(ProcessUntil([&] { return RowTexts(form.lvPorts, 0).value(1) == QStringLiteral("свободен"); }));
+    EXPECT_EQ(RowTexts(form.lvPorts, 0), (QStringList{"COM 41", "свободен", "", "", ""}));
+    EXPECT_FALSE(form.btnUnlockPort->isEnabled());
+    EXPECT_FALSE(TPrinterPortsLink().Ports().ItemByPortNumber(kCom)->Locked());
+
+    // A window created now fills its lists from what exists, and takes over the notifications.
+    TfmMain second({});
+    EXPECT_EQ(RowTexts(second.lvPorts, 0).value(1), QStringLiteral("свободен"));
+    EXPECT_EQ(second.lvClients->currentItem(), second.lvClients->topLevelItem(0));
+    EXPECT_EQ(second.edtClientCount->text(), QStringLiteral("1"));
+
+    object.reset();
+    ASSERT_TRUE(ProcessUntil([&] { return second.lvPorts->topLevelItemCount() == 0; }));
+    ASSERT_TRUE(ProcessUntil([&] { return second.lvClients->topLevelItemCount() == 0; }));
+    EXPECT_EQ(second.edtClientCount->text(), QStringLiteral("0"));
+}
+
+// The program as started by the user with a TCP port, reached by a remote client.
+TEST_F(TrayWindowTest, ProgramServesARemoteClient)
+{
+    constexpr int port = 5211;
+    QProcess hubrik;
+    hubrik.start(QCoreApplication::applicationDirPath() + "/hubrik", {QStringLiteral("/t%1").arg(port)});
+    ASSERT_TRUE(hubrik.waitForStarted(10000));
+    std::unique_ptr<DataBlockClient> client;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            client = std::make_unique<DataBlockClient>(port);
+            return client->Connected();
+        },
+        10000));
+
+    const quint32 handle = client->Create(CLSID_Hubrik).Handle;
+    ASSERT_GE(handle, 1u);
+    struct Step {
+        int dispid;
+        QList<DataBlockClient::TArg> args;
+        QVariant value;
+    } steps[] = {
+        {DISPID_Connect, {77, "remote", "PC-2"}, 0},
+        {DISPID_OpenPort, {kCom, 6, int(kByteTimeout)}, 0},
+        {DISPID_LockPort, {kCom}, 0},
+        {DISPID_SendData, {int(kCommandTimeout), "2100ab", {QVariant(-1), true}}, QStringLiteral("2100ab")},
+        {DISPID_UnlockPort, {}, 0},
+    };
+    for (const Step& s : steps) {
+        const auto r = client->Invoke(handle, s.dispid, DataBlockClient::Method, s.args);
+        EXPECT_EQ(r.Status, 0) << s.dispid << r.Message.toStdString();
+        EXPECT_EQ(r.Value, s.value) << s.dispid;
+        const auto description = client->Invoke(handle, DISPID_ResultDescription, DataBlockClient::PropertyGet);
+        EXPECT_EQ(description.Value, s.dispid == DISPID_SendData ? QVariant(QString()) : QVariant(QStringLiteral("Ошибок нет")));
+    }
+    EXPECT_EQ(device.Commands(), QList<QByteArray>{QByteArray::fromHex("2100ab")});
+    client.reset();
+    hubrik.terminate();
+    EXPECT_TRUE(hubrik.waitForFinished(10000));
+}
+
+} // namespace
