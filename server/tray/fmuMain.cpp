@@ -1,4 +1,5 @@
 #include "server/tray/fmuMain.h"
+#include "common/LangUtils.h"
 #include "common/VersionInfo.h"
 #include "common/forms/fmuAbout.h"
 #include "platform/widgets/Dialogs.h"
@@ -242,7 +243,7 @@ QWidget* TfmMain::CreatePortsTab()
     auto* tab = Named(new QWidget, "tsPorts");
     lvPorts = ReportList({QStringLiteral("Порт"), QStringLiteral("Состояние"), QStringLiteral("Компьютер"),
                           QStringLiteral("PID"), QStringLiteral("Приложение")},
-                         {0, 70, 90, 40}, "lvPorts");
+                         {60, 70, 90, 40}, "lvPorts");
     btnUnlockPort = Named(new QPushButton(QStringLiteral("Разблокировать порт")), "btnUnlockPort");
     btnUnlockPort->setEnabled(false);
     auto* buttons = new QHBoxLayout;
@@ -410,7 +411,7 @@ void TfmMain::SetPortRow(QTreeWidgetItem* row, const server::TPrinterPort& port)
     const bool locked = port.Locked();
     row->setText(0, QStringLiteral("COM %1").arg(port.PortNumber()));
     row->setData(0, IDRole, port.ID());
-    row->setText(1, locked ? QStringLiteral("занят") : QStringLiteral("свободен"));
+    row->setText(1, GetRes(locked ? "занят" : "свободен"));
     row->setText(2, locked ? locker.CompName : QString());
     row->setText(3, locked ? QString::number(locker.AppPID) : QString());
     row->setText(4, locked ? locker.AppName : QString());
