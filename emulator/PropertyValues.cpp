@@ -33,7 +33,11 @@ const QHash<QString, TReader>& Readers()
 
 } // namespace
 
-QDateTime AutomationZero() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+QDateTime AutomationZero()
+{
+    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    return zero;
+}
 
 TPropertyValues::TPropertyValues()
 {
