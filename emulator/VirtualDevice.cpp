@@ -4,6 +4,7 @@
 #include "emulator/DeviceErrors.h"
 
 #include <QJsonArray>
+#include <algorithm>
 
 namespace emulator {
 
@@ -279,6 +280,7 @@ int TVirtualDevice::SetDate(const QDate& date)
         return Err::BadParameters;
     FDatePending = true;
     FPendingDate = date;
+    Touch();
     return Err::Ok;
 }
 
@@ -1111,6 +1113,65 @@ bool TVirtualDevice::TakeDirty()
     return dirty;
 }
 
+QJsonObject TVirtualDevice::ReceiptToJson() const
+{
+    QJsonArray lines;
+    for (const auto& line : FReceipt.Lines) {
+        const TItem& i = line.Item;
+        lines.append(QJsonObject{{"kind", int(i.Kind)},
+                                 {"price", QString::number(i.Price)},
+                                 {"quantity", QString::number(i.QuantityMilli)},
+                                 {"department", i.Department},
+                                 {"taxes", QJsonArray{i.TaxGroups[0], i.TaxGroups[1], i.TaxGroups[2], i.TaxGroups[3]}},
+                                 {"rate", i.TaxRate},
+                                 {"text", i.Text},
+                                 {"sum", QString::number(line.Sum)},
+                                 {"tax", QString::number(line.Tax)},
+                                 {"storno", line.Storno}});
+    }
+    return QJsonObject{{"open", FReceipt.Open},
+                       {"kind", int(FReceipt.Kind)},
+                       {"correction", FReceipt.Correction},
+                       {"lines", lines},
+                       {"discounts", QString::number(FReceipt.Discounts)},
+                       {"charges", QString::number(FReceipt.Charges)},
+                       {"operations", FReceipt.Operations},
+                       {"nonFiscal", FNonFiscalOpen},
+                       {"datePending", FDatePending},
+                       {"pendingDate", FPendingDate.toString(Qt::ISODate)}};
+}
+
+void TVirtualDevice::ReceiptFromJson(const QJsonObject& json)
+{
+    FReceipt = {};
+    FReceipt.Open = json.value("open").toBool();
+    FReceipt.Kind = TReceiptKind(std::clamp(json.value("kind").toInt(), 0, 3));
+    FReceipt.Correction = json.value("correction").toBool();
+    for (const auto& v : json.value("lines").toArray()) {
+        const QJsonObject o = v.toObject();
+        TReceiptLine line;
+        line.Item.Kind = TReceiptKind(std::clamp(o.value("kind").toInt(), 0, 3));
+        line.Item.Price = o.value("price").toString().toLongLong();
+        line.Item.QuantityMilli = o.value("quantity").toString().toLongLong();
+        line.Item.Department = o.value("department").toInt(1);
+        const QJsonArray taxes = o.value("taxes").toArray();
+        for (int t = 0; t < 4 && t < taxes.size(); ++t)
+            line.Item.TaxGroups[t] = taxes[t].toInt();
+        line.Item.TaxRate = o.value("rate").toInt();
+        line.Item.Text = o.value("text").toString();
+        line.Sum = o.value("sum").toString().toLongLong();
+        line.Tax = o.value("tax").toString().toLongLong();
+        line.Storno = o.value("storno").toBool();
+        FReceipt.Lines.append(line);
+    }
+    FReceipt.Discounts = json.value("discounts").toString().toLongLong();
+    FReceipt.Charges = json.value("charges").toString().toLongLong();
+    FReceipt.Operations = json.value("operations").toInt();
+    FNonFiscalOpen = json.value("nonFiscal").toBool();
+    FDatePending = json.value("datePending").toBool();
+    FPendingDate = QDate::fromString(json.value("pendingDate").toString(), Qt::ISODate);
+}
+
 QJsonObject TVirtualDevice::ToJson() const
 {
     QJsonObject exchange;
@@ -1126,7 +1187,8 @@ QJsonObject TVirtualDevice::ToJson() const
                        {"fn", FFN.ToJson()},
                        {"exchange", exchange},
                        {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
-                       {"zBuffer", QJsonArray::fromStringList(FZBuffer)}};
+                       {"zBuffer", QJsonArray::fromStringList(FZBuffer)},
+                       {"receipt", ReceiptToJson()}};
 }
 
 void TVirtualDevice::FromJson(const QJsonObject& json, const QByteArray& documentLines)
@@ -1152,9 +1214,7 @@ void TVirtualDevice::FromJson(const QJsonObject& json, const QByteArray& documen
     FZBuffer.clear();
     for (const auto& v : json.value("zBuffer").toArray())
         FZBuffer.append(v.toString());
-    FReceipt = {};
-    FNonFiscalOpen = false;
-    FDatePending = false;
+    ReceiptFromJson(json.value("receipt").toObject());
     FNewDocuments.clear();
     FDocumentsRewritten = !documentsClean;
     FDirty = false;

@@ -224,6 +224,8 @@ private:
     void ApplyRegistrationToTables(const TRegistrationInput& input);
     const TFNDocument& AppendFN(TFNDocument document);
     void FactoryRegister();
+    QJsonObject ReceiptToJson() const;
+    void ReceiptFromJson(const QJsonObject& json);
 
     std::recursive_mutex FLock;
     TDeviceConfig FConfig;

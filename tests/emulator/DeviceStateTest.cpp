@@ -186,3 +186,19 @@ TEST_F(VirtualKKTTest, DamagedStateFilesFallBackSafely)
         }
     }
 }
+
+TEST_F(VirtualKKTTest, AnOpenReceiptIsStillOpenAfterARestart)
+{
+    kkt->Price = 12 * Rub;
+    kkt->Quantity = 2;
+    kkt->StringForPrinting = QStringLiteral("Товар");
+    ASSERT_EQ(kkt->Sale(), 0);
+    Restart();
+    ASSERT_EQ(kkt->GetShortECRStatus(), 0);
+    EXPECT_EQ(int(kkt->ECRMode), 8);
+    ASSERT_EQ(kkt->CheckSubTotal(), 0);
+    EXPECT_EQ(qint64(kkt->Summ1), 24 * Rub);
+    kkt->Summ1 = 24 * Rub;
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    EXPECT_EQ(CashRegister(emulator::CashReg::Department(emulator::TReceiptKind::Sale, 1)), 24 * Rub);
+}
