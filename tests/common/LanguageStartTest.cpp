@@ -63,8 +63,10 @@ TEST(LanguageStartTest, ChosenLanguageShowsAtTheNextStart)
         next.start(QCoreApplication::applicationFilePath(),
                    {"--gtest_filter=LanguageStartTest.ChosenLanguageShowsAtTheNextStart"});
         ASSERT_TRUE(next.waitForFinished(30000));
+        const QByteArray output = next.readAll();
         EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(next.exitCode(), 0) << next.readAll().toStdString();
+        EXPECT_EQ(next.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << "the second run found this test";
     }
     QFile::remove(GetLanguageParamsFileName());
 }
