@@ -1,7 +1,6 @@
 #include "Sbp.DataSender.h"
 
 #include <QEventLoop>
-#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -16,9 +15,9 @@ void TDataSender::Get(const QString& url)
     Execute(url, nullptr);
 }
 
-void TDataSender::Post(const QString& url, const QJsonObject& json)
+void TDataSender::Post(const QString& url, const TJsonRequest& json)
 {
-    const QByteArray body = QJsonDocument(json).toJson(QJsonDocument::Compact);
+    const QByteArray body = json.ToText();
     Log(QStringLiteral("POST: ") + url);
     Log(QStringLiteral("POST: ") + QString::fromUtf8(body));
     Execute(url, &body);

@@ -1,9 +1,9 @@
 #pragma once
 // One HTTPS exchange with the payment service, logged at debug level. Certificates are always
 // verified against the process's trusted authorities.
+#include "Sbp.Types.h"
 #include "common/untLogger.h"
 
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QString>
 #include <QStringList>
@@ -14,7 +14,7 @@ public:
     // raise; any HTTP status does not.
     void Get(const QString& url);
     // The JSON object is sent as the body with the JSON content type.
-    void Post(const QString& url, const QJsonObject& json);
+    void Post(const QString& url, const TJsonRequest& json);
 
     // Texts hidden in the log besides the "Password" and "token" member values.
     void SetSecrets(const QStringList& secrets) { FSecrets = secrets; }

@@ -2,8 +2,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -13,7 +15,45 @@ void RaiseOptionalEmpty()
     throw std::runtime_error("Optional value is Empty");
 }
 
-QJsonObject TSbpAuthorize::ToJson() const
+namespace {
+
+// One value as JSON text: the library writes arrays, so the value is written as the only element
+// of one and the brackets are dropped.
+QByteArray JsonValueText(const QJsonValue& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
+bool TJsonRequest::Contains(const QString& name) const
+{
+    return std::any_of(FMembers.begin(), FMembers.end(),
+                       [&](const auto& member) { return member.first == name; });
+}
+
+QJsonValue TJsonRequest::Value(const QString& name) const
+{
+    for (const auto& [member, value] : FMembers) {
+        if (member == name)
+            return value;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+QByteArray TJsonRequest::ToText() const
+{
+    QByteArray text("{");
+    for (const auto& [name, value] : FMembers) {
+        if (text.size() > 1)
+            text += ',';
+        text += JsonValueText(name) + ':' + JsonValueText(value);
+    }
+    return text + '}';
+}
+
+TJsonRequest TSbpAuthorize::ToJson() const
 {
     return {{"processingName", SbpProcessingName},
             {"Login", Login},
@@ -21,23 +61,23 @@ QJsonObject TSbpAuthorize::ToJson() const
             {"INN", INN}};
 }
 
-QJsonObject TSbpCreatePayData::ToJson() const
+TJsonRequest TSbpCreatePayData::ToJson() const
 {
-    QJsonObject json{{"processingName", processingName},
+    TJsonRequest json{{"processingName", processingName},
                      {"requestId", requestId},
                      {"token", token},
                      {"clientPaymentId", clientPaymentId},
                      {"amount", qint64(amount)}};
     if (!qrcId.isEmpty()) {
-        json.insert("qrcId", qrcId);
-        json.insert("useStaticCode", true);
+        json.Add("qrcId", qrcId);
+        json.Add("useStaticCode", true);
     }
     if (!paymentPurpose.isEmpty())
-        json.insert("paymentPurpose", paymentPurpose);
+        json.Add("paymentPurpose", paymentPurpose);
     return json;
 }
 
-QJsonObject TSbpGetPayStatus::ToJson() const
+TJsonRequest TSbpGetPayStatus::ToJson() const
 {
     return {{"processingName", processingName},
             {"requestId", requestId},
@@ -45,7 +85,7 @@ QJsonObject TSbpGetPayStatus::ToJson() const
             {"clientPaymentId", clientPaymentId}};
 }
 
-QJsonObject TSbpCancel::ToJson() const
+TJsonRequest TSbpCancel::ToJson() const
 {
     return {{"processingName", processingName},
             {"requestId", requestId},
@@ -54,7 +94,7 @@ QJsonObject TSbpCancel::ToJson() const
             {"cancelClientPaymentId", cancelClientPaymentId}};
 }
 
-QJsonObject TSbpRefund::ToJson() const
+TJsonRequest TSbpRefund::ToJson() const
 {
     return {{"processingName", processingName},
             {"requestId", requestId},
@@ -64,7 +104,7 @@ QJsonObject TSbpRefund::ToJson() const
             {"amountToRefund", qint64(amountToRefund)}};
 }
 
-QJsonObject TSbpCreateCashRegisterCode::ToJson() const
+TJsonRequest TSbpCreateCashRegisterCode::ToJson() const
 {
     return {{"processingName", processingName}, {"requestId", requestId}, {"token", token}};
 }

@@ -1,12 +1,16 @@
 #pragma once
 // Requests and answers of the payment-processing service's REST API, with their JSON forms.
 // Every answer field is optional: it is set only when its member is present and not null.
+#include <QByteArray>
 #include <QDateTime>
-#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <initializer_list>
 
 [[noreturn]] void RaiseOptionalEmpty();
 
@@ -37,13 +41,28 @@ private:
     bool FHasValue = false;
 };
 
+// A request body: a JSON object whose members are written in the order they were added.
+class TJsonRequest {
+public:
+    TJsonRequest(std::initializer_list<QPair<QString, QJsonValue>> members) : FMembers(members) {}
+    void Add(const QString& name, const QJsonValue& value) { FMembers.append({name, value}); }
+    bool Contains(const QString& name) const;
+    // The member's value, undefined when there is none.
+    QJsonValue Value(const QString& name) const;
+    // Compact JSON text, UTF-8.
+    QByteArray ToText() const;
+
+private:
+    QList<QPair<QString, QJsonValue>> FMembers;
+};
+
 inline const QString SbpProcessingName = QStringLiteral("NSPK_SBP_Login");
 
 struct TSbpAuthorize {
     QString Login;
     QString Password;
     QString INN;
-    QJsonObject ToJson() const;
+    TJsonRequest ToJson() const;
 };
 
 struct TSbpCreatePayData {
@@ -54,7 +73,7 @@ struct TSbpCreatePayData {
     quint64 amount = 0; // kopecks
     QString paymentPurpose;
     QString qrcId;
-    QJsonObject ToJson() const;
+    TJsonRequest ToJson() const;
 };
 
 struct TSbpGetPayStatus {
@@ -62,7 +81,7 @@ struct TSbpGetPayStatus {
     QString requestId;
     QString token;
     QString clientPaymentId;
-    QJsonObject ToJson() const;
+    TJsonRequest ToJson() const;
 };
 
 struct TSbpCancel {
@@ -71,7 +90,7 @@ struct TSbpCancel {
     QString token;
     QString clientPaymentId;
     QString cancelClientPaymentId;
-    QJsonObject ToJson() const;
+    TJsonRequest ToJson() const;
 };
 
 struct TSbpRefund {
@@ -81,14 +100,14 @@ struct TSbpRefund {
     QString serverPaymentId;
     QString refundPaymentClientId;
     quint64 amountToRefund = 0; // kopecks
-    QJsonObject ToJson() const;
+    TJsonRequest ToJson() const;
 };
 
 struct TSbpCreateCashRegisterCode {
     QString processingName;
     QString requestId;
     QString token;
-    QJsonObject ToJson() const;
+    TJsonRequest ToJson() const;
 };
 
 struct TValueRec {

@@ -4,7 +4,6 @@
 #include "tests/fixtures/PaymentServiceFake.h"
 
 #include <QFile>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -15,11 +14,6 @@
 namespace {
 
 const QString Password = QStringLiteral("s3cret-Pa55");
-
-QJsonObject Json(const char* text)
-{
-    return QJsonDocument::fromJson(text).object();
-}
 
 class SbpClient : public ::testing::Test {
 protected:
@@ -55,16 +49,16 @@ TEST_F(SbpClient, AuthorizationStoresTheTokenThatLaterRequestsCarry)
     EXPECT_EQ(auth.Path, QStringLiteral("/api/v1/AuthorizeByLogin"));
     EXPECT_EQ(auth.ContentType, "application/json");
     EXPECT_EQ(auth.UserAgent, "Veldar CLIENT/1.0");
-    EXPECT_EQ(auth.Json, Json(R"({"processingName":"NSPK_SBP_Login","Login":"user",)"
-                              R"("Password":"s3cret-Pa55","INN":"7700000001"})"));
+    EXPECT_EQ(auth.Body, QByteArray(R"({"processingName":"NSPK_SBP_Login","Login":"user",)"
+                                    R"("Password":"s3cret-Pa55","INN":"7700000001"})"));
     EXPECT_EQ(Client.GetToken(), TPaymentServiceFake::Token);
     EXPECT_FALSE(Client.AuthorizeResult().IsTokenExpired());
 
     const auto pay = Client.CreatePayData("REQ1", "CLI1", 15000,
                                           "https://qr.nspk.ru/AS100067?type=01&bank=1");
-    EXPECT_EQ(Fake->LastRequest().Json,
-              Json(R"({"processingName":"NSPK_SBP_Login","requestId":"REQ1","token":"fake-token-7f3a9c",)"
-                   R"("clientPaymentId":"CLI1","amount":15000,"qrcId":"AS100067","useStaticCode":true})"));
+    EXPECT_EQ(Fake->LastRequest().Body,
+              QByteArray(R"({"processingName":"NSPK_SBP_Login","requestId":"REQ1","token":"fake-token-7f3a9c",)"
+                         R"("clientPaymentId":"CLI1","amount":15000,"qrcId":"AS100067","useStaticCode":true})"));
     EXPECT_EQ(pay.payData.Value(), QStringLiteral("https://qr.example/AD100"));
     EXPECT_EQ(pay.serverPaymentId.Value(), QStringLiteral("S1"));
 }
@@ -77,7 +71,7 @@ TEST_F(SbpClient, EveryOperationSendsItsRequest)
         std::function<void()> call;
         const char* method;
         const char* path;
-        const char* json; // nullptr: no body
+        const char* json; // the body as sent, members in order; nullptr: no body
     };
     const Case cases[] = {
         {"CreatePayData without cash link", [&] { Client.CreatePayData("r1", "c1", 100, ""); },
@@ -108,7 +102,7 @@ TEST_F(SbpClient, EveryOperationSendsItsRequest)
         EXPECT_EQ(request.Method, QByteArray(c.method)) << c.name;
         EXPECT_EQ(request.Path, QString::fromLatin1(c.path)) << c.name;
         if (c.json)
-            EXPECT_EQ(request.Json, Json(c.json)) << c.name;
+            EXPECT_EQ(request.Body, QByteArray(c.json)) << c.name;
         else
             EXPECT_TRUE(request.Body.isEmpty()) << c.name;
     }

@@ -115,19 +115,32 @@ TEST(SbpTypes, ProcessingInfosNest)
 TEST(SbpTypes, CreatePayDataJsonHasOptionalMembersOnlyWhenSet)
 {
     TSbpCreatePayData request{"NSPK_SBP_Login", "r", "t", "c", 12345, "", ""};
-    QJsonObject json = request.ToJson();
-    EXPECT_FALSE(json.contains("qrcId"));
-    EXPECT_FALSE(json.contains("useStaticCode"));
-    EXPECT_FALSE(json.contains("paymentPurpose"));
-    EXPECT_TRUE(json.value("amount").isDouble());
-    EXPECT_EQ(json.value("amount").toInteger(), 12345);
+    TJsonRequest json = request.ToJson();
+    EXPECT_FALSE(json.Contains("qrcId"));
+    EXPECT_FALSE(json.Contains("useStaticCode"));
+    EXPECT_FALSE(json.Contains("paymentPurpose"));
+    EXPECT_TRUE(json.Value("amount").isDouble());
+    EXPECT_EQ(json.Value("amount").toInteger(), 12345);
 
     request.qrcId = "AS1";
     request.paymentPurpose = "за кофе";
     json = request.ToJson();
-    EXPECT_EQ(json.value("qrcId").toString(), QStringLiteral("AS1"));
-    EXPECT_EQ(json.value("useStaticCode"), QJsonValue(true));
-    EXPECT_EQ(json.value("paymentPurpose").toString(), QStringLiteral("за кофе"));
+    EXPECT_EQ(json.Value("qrcId").toString(), QStringLiteral("AS1"));
+    EXPECT_EQ(json.Value("useStaticCode"), QJsonValue(true));
+    EXPECT_EQ(json.Value("paymentPurpose").toString(), QStringLiteral("за кофе"));
+}
+
+TEST(SbpTypes, RequestTextKeepsMemberOrderAndEscapes)
+{
+    const TSbpCreatePayData pay{"NSPK_SBP_Login", "r", "t\"\\", "c", 12345, "за кофе", "AS1"};
+    EXPECT_EQ(QString::fromUtf8(pay.ToJson().ToText()),
+              QStringLiteral(R"({"processingName":"NSPK_SBP_Login","requestId":"r","token":"t\"\\",)"
+                             R"("clientPaymentId":"c","amount":12345,"qrcId":"AS1","useStaticCode":true,)"
+                             R"("paymentPurpose":"за кофе"})"));
+    const TSbpAuthorize auth{"u", "p", "1"};
+    EXPECT_EQ(auth.ToJson().ToText(),
+              QByteArray(R"({"processingName":"NSPK_SBP_Login","Login":"u","Password":"p","INN":"1"})"));
+    EXPECT_EQ(TJsonRequest{}.ToText(), QByteArray("{}"));
 }
 
 TEST(SbpTypes, TokenExpiryComparesWithTheClock)
