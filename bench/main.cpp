@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -23,9 +24,14 @@ int main(int argc, char** argv)
   bench::fmExPayments = exPayments.get();
 
   mainWindow->show();
-  // The start-up benchmark measures a start that ends as soon as the window is up.
-  if (qEnvironmentVariableIsSet("LUMEQTST_EXIT_WHEN_SHOWN"))
-    QTimer::singleShot(0, mainWindow.get(), &QWidget::close);
+  // The start-up benchmark times the start up to here, told by a line on the standard output.
+  if (qEnvironmentVariableIsSet("LUMEQTST_EXIT_WHEN_SHOWN")) {
+    QTimer::singleShot(0, mainWindow.get(), [&] {
+      std::fputs("shown\n", stdout);
+      std::fflush(stdout);
+      mainWindow->close();
+    });
+  }
   int result = app.exec();
 
   bench::fmExPayments = nullptr;

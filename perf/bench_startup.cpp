@@ -1,5 +1,6 @@
 // Start-up time of the test bench: from process start until its main window is shown with every
-// page created, next to the start of a process that only shows a bare Qt window.
+// page created (the child says so on its standard output), next to the start of a process that
+// only shows a bare Qt window. The children's shutdown is not timed.
 // Both children run on the offscreen platform with settings in a temporary folder.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 
 namespace {
 
@@ -20,7 +22,11 @@ int RunBareWindow(int argc, char** argv)
   QWidget window;
   window.resize(745, 510);
   window.show();
-  QTimer::singleShot(0, &app, &QCoreApplication::quit);
+  QTimer::singleShot(0, &app, [] {
+    std::fputs("shown\n", stdout);
+    std::fflush(stdout);
+    QCoreApplication::quit();
+  });
   return app.exec();
 }
 
@@ -36,8 +42,12 @@ void RunChild(benchmark::State& state, const QString& program, const QStringList
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(program, arguments);
-    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-      state.SkipWithError("the child did not start and exit cleanly");
+    bool shown = child.waitForReadyRead(60000) && child.readLine().startsWith("shown");
+    state.PauseTiming();
+    bool exited = child.waitForFinished(60000) && child.exitCode() == 0;
+    state.ResumeTiming();
+    if (!shown || !exited) {
+      state.SkipWithError("the child did not show its window and exit cleanly");
       return;
     }
   }

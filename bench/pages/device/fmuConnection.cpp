@@ -129,9 +129,11 @@ TfmConnection::TfmConnection(QWidget* owner)
 
 void TfmConnection::Initialize()
 {
+  QStringList ports;
+  for (int number = 1; number <= 256; ++number)
+    ports << QStringLiteral("COM%1").arg(number);
   cbCOMNumber->clear();
-  for (int i = 1; i <= 256; ++i)
-    cbCOMNumber->addItem(QStringLiteral("COM%1").arg(i), i);
+  cbCOMNumber->addItems(ports);
   cbPortNumber->clear();
   for (const TInterface& item : Interfaces)
     cbPortNumber->addItem(GetRes(item.text), item.code);
