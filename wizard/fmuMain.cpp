@@ -224,9 +224,13 @@ void TfmMain::resizeEvent(QResizeEvent* event)
 
 void TfmMain::keyPressEvent(QKeyEvent* event)
 {
-    // Enter that no control of the page took presses the default button, as in a dialog.
+    // Enter that no control of the page took presses the focused button, else the default
+    // one, as in a dialog.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Next();
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()))
+            focused->click();
+        else
+            Next();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -9,9 +9,15 @@
 #include "emulator/EmulatorTestInterface.h"
 #include "emulator/VirtualKKTRegistration.h"
 
+#include "common/VersionInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -196,6 +202,21 @@ TEST_F(PageEngineTest, HomeReturnsToPageZeroFromAnywhere)
     EXPECT_FALSE(b->isVisible());
 }
 
+TEST_F(PageEngineTest, EnterPressesTheFocusedButtonElseGoesForward)
+{
+    GoTo(a);
+    a->OnNext = [] { Controller().NextPageClass = &TProbePageB::staticMetaObject; };
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_EQ(form.PageIndex(), b->Index());
+
+    Button("btnPrev")->setFocus();
+    QTest::keyClick(Button("btnPrev"), Qt::Key_Return);
+    EXPECT_EQ(form.PageIndex(), a->Index());
+    EXPECT_EQ(b->PrevCalls, 1);
+    EXPECT_EQ(b->NextCalls, 0);
+}
+
 TEST_F(PageEngineTest, ClassLookupTakesTheFirstPageOfTheClassOrDerived)
 {
     TParamPages& pages = form.Pages();
@@ -228,6 +249,32 @@ TEST_F(PageEngineTest, DriverSettingsButtonDisconnectsAndOpensTheDriverDialog)
     EXPECT_EQ(test.CalledMethods(), (QStringList{"Disconnect", "ShowProperties"}));
     EXPECT_TRUE(dialogs.Log().empty());
     test.Reset();
+}
+
+TEST(MainWindowTest, CaptionCarriesTheFileVersionAndTheCustomerMode)
+{
+    const QString marker = QDir(QCoreApplication::applicationDirPath()).filePath("Z8.ini");
+    if (QFile::exists(marker))
+        GTEST_SKIP() << "a customer-mode marker lies next to the test program";
+    struct RemoveMarker {
+        QString name;
+        ~RemoveMarker() { QFile::remove(name); }
+    } removeMarker{marker};
+    for (const bool z8 : {false, true}) {
+        if (z8) {
+            QFile file(marker);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        ScriptedDialogs dialogs;
+        TfmMain form;
+        EXPECT_EQ(Controller().Z8Mode, z8);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo %1 (%2-bit)%3")
+                                          .arg(GetFileVersionInfoStr())
+                                          .arg(QT_POINTER_SIZE * 8)
+                                          .arg(z8 ? " [Z8]" : ""));
+    }
+    QFile::remove(marker);
+    Controller().Z8Mode = false;
 }
 
 TEST(ParamPagesTest, PagesMoveBetweenListsAndLeaveWhenDestroyed)
