@@ -6,6 +6,7 @@
 #include "emulator/VirtualKKTRegistration.h"
 #include "tests/driver/ScriptedZelvik.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace wizard;
@@ -181,8 +182,9 @@ TEST_F(RegisterKKTTest, SequenceForEachFFDAndKindOfRegistration)
         EXPECT_EQ(QString(d.KKTRegistrationNumber).trimmed(), p.RNM);
         EXPECT_EQ(int(d.TaxType), p.TaxSystem);
         EXPECT_EQ(int(d.WorkMode), p.WorkMode);
-        if (c.kind == Kind::KeepFN)
+        if (c.kind == Kind::KeepFN) {
             EXPECT_EQ(int(d.RegistrationReasonCode), p.ReasonCode);
+        }
     }
 }
 
@@ -300,9 +302,8 @@ protected:
     {
         FreeGlobalDriver();
         control = std::make_shared<driver::testing::TScriptedZelvik>();
-        control->OnCall("ReadModelParamValue", [](driver::testing::TScriptedZelvik& z) {
-            const int number = z.Value("ModelParamNumber").toInt();
-            z.Put("ModelParamValue", number == 28 ? QVariant(true) : QVariant(number == 72 ? 18 : number == 73 ? 19 : 24));
+        control->OnCall("ReadModelParamValue", [this](driver::testing::TScriptedZelvik& z) {
+            z.Put("ModelParamValue", modelParams.value(z.Value("ModelParamNumber").toInt()));
         });
         platform::ClassRegistry::Instance().Register(driver::CLASS_Zelvik, "scripted", [this] { return control; });
     }
@@ -329,6 +330,8 @@ protected:
     }
 
     std::shared_ptr<driver::testing::TScriptedZelvik> control;
+    // Model parameters 28 (the layout) and 72, 73 and 75 (the numbers of tables 18, 19 and 24).
+    QMap<int, QVariant> modelParams{{28, true}, {72, 18}, {73, 19}, {75, 24}};
 };
 
 TEST_F(AltLayoutTest, SequenceForEachKindOfRegistration)
@@ -366,6 +369,64 @@ TEST_F(AltLayoutTest, SequenceForEachKindOfRegistration)
         ASSERT_EQ(builds.size(), 1u);
         EXPECT_EQ(builds[0].Property("RegistrationReasonCode").toInt(), c.reasonCode);
     }
+}
+
+// The ordinary layout on a model whose requisites, OFD and vending-machine tables have numbers
+// of their own.
+class ModelTableNumbersTest : public AltLayoutTest {
+protected:
+    void SetUp() override
+    {
+        AltLayoutTest::SetUp();
+        modelParams = {{28, false}, {72, 21}, {73, 22}, {75, 23}};
+    }
+};
+
+TEST_F(ModelTableNumbersTest, RegistrationWritesIntoTheModelsTables)
+{
+    TRegParams p = Params(Kind::KeepFN, 4);
+    p.OFDEnabled = true;
+    p.WorkMode = 0b100;
+    p.CashierINN = "1234567894";
+    ASSERT_NO_THROW(RegisterKKT(p));
+    EXPECT_EQ(Log().toStdString(),
+              "17.1.17 17.1.3 21.1.7 21.1.8 21.1.9 21.1.10 21.1.11 21.1.12 21.1.13 21.1.14 21.1.15 "
+              "21.1.21 23.1.1 22.1.1 22.1.2 22.1.5 22.1.6 Begin tag1203 21.1.22 Rereg");
+    EXPECT_EQ(ValueAt("21.1.7", "ValueOfFieldString").toString(), p.User);
+    EXPECT_EQ(ValueAt("23.1.1", "ValueOfFieldString").toString(), p.AutomatNumber);
+    EXPECT_EQ(ValueAt("22.1.2", "ValueOfFieldInteger").toInt(), p.OFDPort);
+    EXPECT_EQ(quint32(ValueAt("21.1.22", "ValueOfFieldInteger").toInt()), p.ReasonCodesEx);
+
+    // The reason mask is written without asking the field's structure; integers ask it first.
+    const auto calls = control->Calls();
+    for (size_t i = 1; i < calls.size(); ++i) {
+        if (calls[i].Method != "WriteTable")
+            continue;
+        const bool isMask = calls[i].Property("TableNumber").toInt() == 21 && calls[i].Property("FieldNumber").toInt() == 22;
+        const bool isInteger = calls[i].Property("FieldNumber").toInt() == 21 || calls[i].Property("FieldNumber").toInt() == 2;
+        if (isMask) {
+            EXPECT_NE(calls[i - 1].Method, "GetFieldStruct");
+        }
+        if (isInteger) {
+            EXPECT_EQ(calls[i - 1].Method, "GetFieldStruct");
+        }
+    }
+}
+
+TEST_F(AltLayoutTest, TagsCarryTheirTypesAndValues)
+{
+    TRegParams p = Params(Kind::New, 2);
+    p.CashierINN = "1234567894";
+    p.Agent = 0b100;
+    ASSERT_NO_THROW(RegisterKKT(p));
+    const auto tags = control->CallsOf("FNSendTag");
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[0].Property("TagNumber").toInt(), 1203);
+    EXPECT_EQ(tags[0].Property("TagType").toInt(), 7);
+    EXPECT_EQ(tags[0].Property("TagValueStr").toString(), p.CashierINN);
+    EXPECT_EQ(tags[1].Property("TagNumber").toInt(), 1057);
+    EXPECT_EQ(tags[1].Property("TagType").toInt(), 0);
+    EXPECT_EQ(tags[1].Property("TagValueInt").toInt(), p.Agent);
 }
 
 TEST_F(AltLayoutTest, StringFieldsTakeIntegersAsDecimalText)
