@@ -90,7 +90,14 @@ void TVirtualDevice::ResetToFactory()
     FDatePending = false;
     FTables.InitAll();
     FTables.Set(1, 1, 15, qint64(FConfig.BaudCode));
-    FTables.Set(21, 1, 4, qint64(FConfig.TcpPort));
+    if (FConfig.TcpPort > 0) {
+        // The device's own network settings name the address it answers at.
+        FTables.Set(21, 1, 4, qint64(FConfig.TcpPort));
+        const QStringList bytes = FConfig.Host.split(QLatin1Char('.'));
+        if (bytes.size() == 4)
+            for (int b = 0; b < 4; ++b)
+                FTables.Set(16, 1, 3 + b, qint64(bytes[b].toInt() & 0xFF));
+    }
     FRegisters.Clear();
     FFN = TFiscalStorage(QStringLiteral("99990789000000%1").arg(FConfig.Id, 2, 10, QLatin1Char('0')));
     FExchange.clear();
