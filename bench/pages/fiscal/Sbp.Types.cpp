@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -26,21 +25,6 @@ QByteArray JsonValueText(const QJsonValue& value)
 }
 
 } // namespace
-
-bool TJsonRequest::Contains(const QString& name) const
-{
-    return std::any_of(FMembers.begin(), FMembers.end(),
-                       [&](const auto& member) { return member.first == name; });
-}
-
-QJsonValue TJsonRequest::Value(const QString& name) const
-{
-    for (const auto& [member, value] : FMembers) {
-        if (member == name)
-            return value;
-    }
-    return QJsonValue(QJsonValue::Undefined);
-}
 
 QByteArray TJsonRequest::ToText() const
 {

@@ -46,9 +46,6 @@ class TJsonRequest {
 public:
     TJsonRequest(std::initializer_list<QPair<QString, QJsonValue>> members) : FMembers(members) {}
     void Add(const QString& name, const QJsonValue& value) { FMembers.append({name, value}); }
-    bool Contains(const QString& name) const;
-    // The member's value, undefined when there is none.
-    QJsonValue Value(const QString& name) const;
     // Compact JSON text, UTF-8.
     QByteArray ToText() const;
 

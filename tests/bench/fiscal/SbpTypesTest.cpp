@@ -114,29 +114,30 @@ TEST(SbpTypes, ProcessingInfosNest)
 
 TEST(SbpTypes, CreatePayDataJsonHasOptionalMembersOnlyWhenSet)
 {
-    TSbpCreatePayData request{"NSPK_SBP_Login", "r", "t", "c", 12345, "", ""};
-    TJsonRequest json = request.ToJson();
-    EXPECT_FALSE(json.Contains("qrcId"));
-    EXPECT_FALSE(json.Contains("useStaticCode"));
-    EXPECT_FALSE(json.Contains("paymentPurpose"));
-    EXPECT_TRUE(json.Value("amount").isDouble());
-    EXPECT_EQ(json.Value("amount").toInteger(), 12345);
-
-    request.qrcId = "AS1";
-    request.paymentPurpose = "за кофе";
-    json = request.ToJson();
-    EXPECT_EQ(json.Value("qrcId").toString(), QStringLiteral("AS1"));
-    EXPECT_EQ(json.Value("useStaticCode"), QJsonValue(true));
-    EXPECT_EQ(json.Value("paymentPurpose").toString(), QStringLiteral("за кофе"));
+    struct Case {
+        const char* purpose;
+        const char* qrcId;
+        QString text;
+    };
+    const QString head = QStringLiteral(R"({"processingName":"NSPK_SBP_Login","requestId":"r","token":"t",)"
+                                        R"("clientPaymentId":"c","amount":12345)");
+    const Case cases[] = {
+        {"", "", head + "}"},
+        {"", "AS1", head + R"(,"qrcId":"AS1","useStaticCode":true})"},
+        {"за кофе", "", head + QStringLiteral(R"(,"paymentPurpose":"за кофе"})")},
+        {"за кофе", "AS1", head + QStringLiteral(R"(,"qrcId":"AS1","useStaticCode":true,"paymentPurpose":"за кофе"})")},
+    };
+    for (const Case& c : cases) {
+        const TSbpCreatePayData request{"NSPK_SBP_Login", "r", "t", "c", 12345, c.purpose, c.qrcId};
+        EXPECT_EQ(QString::fromUtf8(request.ToJson().ToText()), c.text) << c.purpose << "/" << c.qrcId;
+    }
 }
 
 TEST(SbpTypes, RequestTextKeepsMemberOrderAndEscapes)
 {
-    const TSbpCreatePayData pay{"NSPK_SBP_Login", "r", "t\"\\", "c", 12345, "за кофе", "AS1"};
-    EXPECT_EQ(QString::fromUtf8(pay.ToJson().ToText()),
-              QStringLiteral(R"({"processingName":"NSPK_SBP_Login","requestId":"r","token":"t\"\\",)"
-                             R"("clientPaymentId":"c","amount":12345,"qrcId":"AS1","useStaticCode":true,)"
-                             R"("paymentPurpose":"за кофе"})"));
+    const TSbpGetPayStatus status{"NSPK_SBP_Login", "r", "t\"\\\n", "c"};
+    EXPECT_EQ(status.ToJson().ToText(),
+              QByteArray(R"({"processingName":"NSPK_SBP_Login","requestId":"r","token":"t\"\\\n","clientPaymentId":"c"})"));
     const TSbpAuthorize auth{"u", "p", "1"};
     EXPECT_EQ(auth.ToJson().ToText(),
               QByteArray(R"({"processingName":"NSPK_SBP_Login","Login":"u","Password":"p","INN":"1"})"));
