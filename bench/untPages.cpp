@@ -50,8 +50,7 @@ void TPage::SwitchButtons(QWidget* parent, bool value)
 
 void TPage::Check(int resultCode)
 {
-  if (resultCode != 0)
-    throw EAbort();
+  driver::TDriver::Check(resultCode);
 }
 
 void TPage::SetOwner(TPages* owner)

@@ -3,6 +3,7 @@
 #include "bench/pages/device/fmuConnection.h"
 #include "bench/pages/device/fmuDeviceStatus.h"
 #include "common/LangUtils.h"
+#include "platform/widgets/PasteGuard.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QApplication>
@@ -163,6 +164,13 @@ TEST_F(MainWindow, PasswordFieldTakesDigitsAndGuardsPastes)
   password->selectAll();
   QApplication::clipboard()->setText(QString(2000, '7'));
   QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(password->text(), QStringLiteral("12"));
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Некорректное значение в поле \"Password\""});
+
+  dialogs.Clear();
+  platform::SetSelectionSource([] { return QString(2000, '8'); });
+  QTest::mouseClick(password, Qt::MiddleButton);
+  platform::SetSelectionSource(nullptr);
   EXPECT_EQ(password->text(), QStringLiteral("12"));
   EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Некорректное значение в поле \"Password\""});
 
