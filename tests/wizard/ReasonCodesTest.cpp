@@ -1,8 +1,12 @@
 #include "wizard/fmuReasonCodes.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace wizard;
@@ -69,6 +73,28 @@ TEST(ReasonCodesTest, EditCodeTakesTheLowBitsInAndAnswersOnlyOnOK)
 
     QTimer::singleShot(0, &form, [&form] { form.reject(); });
     EXPECT_EQ(form.EditCode(5), std::nullopt);
+}
+
+TEST(ReasonCodesTest, WheelMovesTheBoxByTheRawDelta)
+{
+    TfmReasonCodes form;
+    form.show();
+    QCoreApplication::processEvents();
+    auto* area = form.findChild<QScrollArea*>("scrlbx");
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 240);
+    const auto turn = [area](int delta) {
+        const QPointF pos(10, 10);
+        QWheelEvent wheel(pos, area->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(area->viewport(), &wheel);
+    };
+    turn(-120);
+    EXPECT_EQ(bar->value(), 120);
+    turn(-120);
+    EXPECT_EQ(bar->value(), 240);
+    turn(120);
+    EXPECT_EQ(bar->value(), 120);
 }
 
 } // namespace
