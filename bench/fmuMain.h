@@ -8,7 +8,6 @@
 #include <QVector>
 
 class QAction;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenuBar;

@@ -42,7 +42,9 @@ public:
 
 protected:
   // The one way a page runs an operation: buttons off, the handler, buttons back on; a silent
-  // abort ends it quietly, any other exception is shown once the buttons are back.
+  // abort ends it quietly, any other exception is shown once the buttons are back. The driver's
+  // operation lock is held throughout, so the main window's result panel shows this operation's
+  // result; a handler must therefore never wait for a worker thread that calls the driver.
   void RunOperation(const std::function<void()>& handler);
   // Connects a button's click to a handler run through RunOperation.
   template <class TPageClass>
