@@ -302,8 +302,6 @@ void TfmMain::CreateTrayIcon()
 
 bool TfmMain::TrayShown() const { return FTrayIcon != nullptr; }
 
-bool TfmMain::ApplySettings() { return Apply(true); }
-
 bool TfmMain::Apply(bool save)
 {
     const server::TServerParams saved = server::GetServerParams();

@@ -68,8 +68,6 @@ public:
     // Whether the icon is in the notification area; without one the window stays shown.
     bool TrayShown() const;
 
-    // "Применить": true when the settings are in force and stored.
-    bool ApplySettings();
     // The icon's click and "&Свойства".
     void ShowWindow();
 
@@ -104,7 +102,6 @@ private:
     QSystemTrayIcon* FTrayIcon = nullptr;
     server::TPrinterPortsLink FPortsLink;
     server::TClientsLink FClientsLink;
-    bool FShowing = false;
 };
 
 // The version as the caption and the about box show it: "1.0.0.0 (64-bit)".
