@@ -1,6 +1,7 @@
 // The KKT server: its class factory, the registration switches, then the window behind the
 // notification-area icon until "&Закрыть".
 #include "common/LangUtils.h"
+#include "common/LogSettings.h"
 #include "platform/widgets/Dialogs.h"
 #include "server/tray/fmuMain.h"
 #include "server/untDcom.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
                                                  QCoreApplication::applicationFilePath());
             return 0;
         }
+        ApplyLogSettings(ServerLogKey, QStringLiteral("Hubrik"));
         InitTranslation(QStringLiteral("Hubrik"));
         hubrik::TfmMain mainForm(arguments);
         return app.exec();
