@@ -20,6 +20,12 @@ TFieldDef Text(const QString& name, int size, const QString& def = {})
     return TFieldDef{name, true, size, 0, 0, def};
 }
 
+TTableDef AutomatTable(int number)
+{
+    return {number, QStringLiteral("Встраиваемая и интернет техника"), 1,
+            {Text(QStringLiteral("Номер автомата"), 20), Text(QStringLiteral("Адрес сайта продавца"), 64)}};
+}
+
 QVector<TTableDef> BuildSchema()
 {
     QVector<TTableDef> t;
@@ -147,8 +153,14 @@ QVector<TTableDef> BuildSchema()
                Text(QStringLiteral("Маска сети"), 15), Text(QStringLiteral("Шлюз"), 15), Text(QStringLiteral("DNS"), 15)}});
     t.append({23, QStringLiteral("Параметры маркировки"), 1,
               {Flag(QStringLiteral("Проверка кодов маркировки"), 1), Num(QStringLiteral("Таймаут проверки, мс"), 2, 0, 65535, 3000)}});
-    t.append({24, QStringLiteral("Встраиваемая и интернет техника"), 1,
-              {Text(QStringLiteral("Номер автомата"), 20), Text(QStringLiteral("Адрес сайта продавца"), 64)}});
+    t.append(AutomatTable(24));
+    return t;
+}
+
+QVector<TTableDef> BuildAltSchema()
+{
+    QVector<TTableDef> t = BuildSchema();
+    t[16 - 1] = AutomatTable(16);
     return t;
 }
 
@@ -159,22 +171,23 @@ bool FieldExists(const TTableDef* def, int row, int field)
 
 } // namespace
 
-const QVector<TTableDef>& TableSchema()
+const QVector<TTableDef>& TableSchema(bool altLayout)
 {
     static const QVector<TTableDef> schema = BuildSchema();
-    return schema;
+    static const QVector<TTableDef> altSchema = BuildAltSchema();
+    return altLayout ? altSchema : schema;
 }
 
 int TableCount() { return TableSchema().size(); }
 
-const TTableDef* FindTable(int table)
+const TTableDef* FindTable(int table, bool altLayout)
 {
     if (table < 1 || table > TableCount())
         return nullptr;
-    return &TableSchema()[table - 1];
+    return &TableSchema(altLayout)[table - 1];
 }
 
-TDeviceTables::TDeviceTables() { InitAll(); }
+TDeviceTables::TDeviceTables(bool altLayout) : FAltLayout(altLayout) { InitAll(); }
 
 QVariant TDeviceTables::FactoryValue(const TTableDef& table, int row, int field)
 {
@@ -208,7 +221,7 @@ QVariant TDeviceTables::FactoryValue(const TTableDef& table, int row, int field)
 
 int TDeviceTables::Read(int table, int row, int field, QVariant& value) const
 {
-    const TTableDef* def = FindTable(table);
+    const TTableDef* def = Def(table);
     if (!FieldExists(def, row, field))
         return Err::NoSuchTable;
     value = FValues[table - 1][row - 1][field - 1];
@@ -217,7 +230,7 @@ int TDeviceTables::Read(int table, int row, int field, QVariant& value) const
 
 int TDeviceTables::Write(int table, int row, int field, const QVariant& value)
 {
-    const TTableDef* def = FindTable(table);
+    const TTableDef* def = Def(table);
     if (!FieldExists(def, row, field))
         return Err::NoSuchTable;
     const TFieldDef& f = def->Fields[field - 1];
@@ -238,7 +251,7 @@ int TDeviceTables::Write(int table, int row, int field, const QVariant& value)
 
 int TDeviceTables::InitTable(int table)
 {
-    const TTableDef* def = FindTable(table);
+    const TTableDef* def = Def(table);
     if (!def)
         return Err::NoSuchTable;
     auto& rows = FValues[table - 1];
@@ -294,7 +307,7 @@ void TDeviceTables::FromJson(const QJsonObject& json)
 {
     InitAll();
     for (int t = 1; t <= TableCount(); ++t) {
-        const TTableDef& def = TableSchema()[t - 1];
+        const TTableDef& def = *Def(t);
         const QJsonArray rows = json.value(QString::number(t)).toArray();
         for (int r = 1; r <= def.Rows && r <= rows.size(); ++r) {
             const QJsonArray cells = rows[r - 1].toArray();

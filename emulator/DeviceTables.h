@@ -24,15 +24,20 @@ struct TTableDef {
     QVector<TFieldDef> Fields;
 };
 
-// Every table of the device, numbered 1 to TableCount() without gaps.
-const QVector<TTableDef>& TableSchema();
+// Every table of the device, numbered 1 to TableCount() without gaps. A model of the alternative
+// layout keeps the vending machine's number in table 16 instead of the network settings.
+const QVector<TTableDef>& TableSchema(bool altLayout = false);
 int TableCount();
 // nullptr when the number is not a table of the device.
-const TTableDef* FindTable(int table);
+const TTableDef* FindTable(int table, bool altLayout = false);
 
 class TDeviceTables {
 public:
-    TDeviceTables();
+    explicit TDeviceTables(bool altLayout = false);
+
+    bool AltLayout() const { return FAltLayout; }
+    // The schema of one of these tables; nullptr beyond the last.
+    const TTableDef* Def(int table) const { return FindTable(table, FAltLayout); }
 
     // Result codes: 0, or NoSuchTable for a table, row or field beyond the last.
     int Read(int table, int row, int field, QVariant& value) const;
@@ -51,6 +56,7 @@ public:
 
 private:
     static QVariant FactoryValue(const TTableDef& table, int row, int field);
+    bool FAltLayout = false;
     // [table - 1][row - 1][field - 1]
     QVector<QVector<QVector<QVariant>>> FValues;
 };

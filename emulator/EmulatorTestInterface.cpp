@@ -2,6 +2,8 @@
 
 #include "emulator/DeviceSet.h"
 
+#include <algorithm>
+
 namespace emulator {
 
 TEmulatorTestInterface& TEmulatorTestInterface::Instance()
@@ -147,5 +149,16 @@ void TEmulatorTestInterface::ResetDevices() { TDeviceSet::Instance().ResetAll();
 std::shared_ptr<TVirtualDevice> TEmulatorTestInterface::Device(int id) { return TDeviceSet::Instance().Device(id); }
 
 void TEmulatorTestInterface::ReloadDevices() { TDeviceSet::Instance().Reload(); }
+
+void TEmulatorTestInterface::SetDeviceConfig(const TDeviceConfig& config)
+{
+    QVector<TDeviceConfig> configs = TDeviceSet::Instance().Configs();
+    const auto same = std::find_if(configs.begin(), configs.end(), [&](const auto& c) { return c.Id == config.Id; });
+    if (same != configs.end())
+        *same = config;
+    else
+        configs.append(config);
+    TDeviceSet::Instance().SetConfigs(configs);
+}
 
 } // namespace emulator

@@ -19,6 +19,7 @@ class QDialog;
 namespace emulator {
 
 class TVirtualDevice;
+struct TDeviceConfig;
 
 struct TCallRecord {
     QString Method;
@@ -64,6 +65,9 @@ public:
     static void ResetDevices();
     static std::shared_ptr<TVirtualDevice> Device(int id);
     static void ReloadDevices();
+    // Changes the settings of the device with the config's id (adding it when there is none),
+    // as the properties dialog does: the port, rate and address it answers at, its model's layout.
+    static void SetDeviceConfig(const TDeviceConfig& config);
 
     // Hooks of the control.
     bool Active() const { return FActive.load(std::memory_order_relaxed); }

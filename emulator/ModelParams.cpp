@@ -92,17 +92,26 @@ QVector<TModelParam> BuildParams()
     return p;
 }
 
-} // namespace
-
-const QVector<TModelParam>& ModelParams()
+QVector<TModelParam> BuildAltParams()
 {
-    static const QVector<TModelParam> params = BuildParams();
-    return params;
+    QVector<TModelParam> p = BuildParams();
+    p[28 - 1].Value = true;
+    p[75 - 1].Value = Model::AltAutomatTable;
+    return p;
 }
 
-const TModelParam* FindModelParam(int number)
+} // namespace
+
+const QVector<TModelParam>& ModelParams(bool altLayout)
 {
-    const auto& params = ModelParams();
+    static const QVector<TModelParam> params = BuildParams();
+    static const QVector<TModelParam> altParams = BuildAltParams();
+    return altLayout ? altParams : params;
+}
+
+const TModelParam* FindModelParam(int number, bool altLayout)
+{
+    const auto& params = ModelParams(altLayout);
     if (number < 1 || number > params.size())
         return nullptr;
     return &params[number - 1];

@@ -65,7 +65,8 @@ int BaudRateOfCode(int code)
 QJsonObject TDeviceConfig::ToJson() const
 {
     return QJsonObject{{"id", Id},     {"comNumber", ComNumber}, {"baudCode", BaudCode},
-                       {"host", Host}, {"tcpPort", TcpPort},     {"factoryRegistered", FactoryRegistered}};
+                       {"host", Host}, {"tcpPort", TcpPort},     {"factoryRegistered", FactoryRegistered},
+                       {"altTableLayout", AltTableLayout}};
 }
 
 TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
@@ -77,6 +78,7 @@ TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
     c.Host = json.value("host").toString(QStringLiteral("127.0.0.1"));
     c.TcpPort = json.value("tcpPort").toInt(7778);
     c.FactoryRegistered = json.value("factoryRegistered").toBool(true);
+    c.AltTableLayout = json.value("altTableLayout").toBool(false);
     return c;
 }
 
@@ -88,16 +90,9 @@ void TVirtualDevice::ResetToFactory()
     FDocumentNumber = 0;
     FClockOffsetMs = 0;
     FDatePending = false;
-    FTables.InitAll();
+    FTables = TDeviceTables(FConfig.AltTableLayout);
     FTables.Set(1, 1, 15, qint64(FConfig.BaudCode));
-    if (FConfig.TcpPort > 0) {
-        // The device's own network settings name the address it answers at.
-        FTables.Set(21, 1, 4, qint64(FConfig.TcpPort));
-        const QStringList bytes = FConfig.Host.split(QLatin1Char('.'));
-        if (bytes.size() == 4)
-            for (int b = 0; b < 4; ++b)
-                FTables.Set(16, 1, 3 + b, qint64(bytes[b].toInt() & 0xFF));
-    }
+    ApplyAddressToTables();
     FRegisters.Clear();
     FFN = TFiscalStorage(QStringLiteral("99990789000000%1").arg(FConfig.Id, 2, 10, QLatin1Char('0')));
     FExchange.clear();
@@ -114,6 +109,18 @@ void TVirtualDevice::ResetToFactory()
         FactoryRegister();
     FJournal.Clear();
     Touch();
+}
+
+void TVirtualDevice::ApplyAddressToTables()
+{
+    if (FConfig.TcpPort <= 0)
+        return;
+    // The device's own network settings name the address it answers at.
+    FTables.Set(21, 1, 4, qint64(FConfig.TcpPort));
+    const QStringList bytes = FConfig.Host.split(QLatin1Char('.'));
+    if (bytes.size() == 4 && !FConfig.AltTableLayout)
+        for (int b = 0; b < 4; ++b)
+            FTables.Set(16, 1, 3 + b, qint64(bytes[b].toInt() & 0xFF));
 }
 
 void TVirtualDevice::FactoryRegister()
@@ -143,7 +150,16 @@ void TVirtualDevice::ReplaceFiscalStorage()
 
 void TVirtualDevice::SetConfig(const TDeviceConfig& config)
 {
+    const bool relayout = config.AltTableLayout != FConfig.AltTableLayout;
     FConfig = config;
+    if (relayout) {
+        // The other layout's table 16 holds other things; every other table keeps its values.
+        const QJsonObject kept = FTables.ToJson();
+        FTables = TDeviceTables(FConfig.AltTableLayout);
+        FTables.FromJson(kept);
+        FTables.InitTable(16);
+        ApplyAddressToTables();
+    }
     Touch();
 }
 
@@ -952,9 +968,9 @@ int TVirtualDevice::FNBuildRegistration(const TRegistrationInput& input, bool re
     doc.INNOFD = FTables.Str(18, 1, 12);
     doc.TaxType = input.TaxType;
     doc.WorkMode = input.WorkMode;
-    doc.WorkModeEx = int(FTables.Int(18, 1, 21));
+    doc.WorkModeEx = int(FTables.Int(RegistrationExTable(), 1, 21));
     doc.ReasonCode = reregistration ? input.ReasonCode : 0;
-    doc.ReasonCodeEx = reregistration ? quint32(FTables.Int(18, 1, 22)) : 0;
+    doc.ReasonCodeEx = reregistration ? quint32(FTables.Int(RegistrationExTable(), 1, 22)) : 0;
     FFN.LifeState = FNPhase::Fiscal;
     TRegistrationInput applied = input;
     applied.INN = inn;
@@ -1204,6 +1220,7 @@ void TVirtualDevice::FromJson(const QJsonObject& json, const QByteArray& documen
     FSerial = json.value("serial").toString(FSerial);
     FDocumentNumber = json.value("documentNumber").toInt();
     FClockOffsetMs = json.value("clockOffsetMs").toString().toLongLong();
+    FTables = TDeviceTables(FConfig.AltTableLayout);
     FTables.FromJson(json.value("tables").toObject());
     FRegisters.FromJson(json.value("registers").toObject());
     FFN.FromJson(json.value("fn").toObject());

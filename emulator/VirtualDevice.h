@@ -24,6 +24,7 @@ struct TDeviceConfig {
     QString Host = QStringLiteral("127.0.0.1");
     int TcpPort = 7778;
     bool FactoryRegistered = true; // the factory state has a registered fiscal storage
+    bool AltTableLayout = false;   // a model of the alternative table layout (model parameter 28)
 
     QJsonObject ToJson() const;
     static TDeviceConfig FromJson(const QJsonObject& json);
@@ -222,6 +223,9 @@ private:
     void PrintFNTrailer(const TFNDocument& document);
     void EndDocument();
     void ApplyRegistrationToTables(const TRegistrationInput& input);
+    void ApplyAddressToTables();
+    // The table of the extended work modes and reason codes: 13 in the alternative layout.
+    int RegistrationExTable() const { return FConfig.AltTableLayout ? 13 : 18; }
     const TFNDocument& AppendFN(TFNDocument document);
     void FactoryRegister();
     QJsonObject ReceiptToJson() const;

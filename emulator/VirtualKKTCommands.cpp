@@ -328,7 +328,7 @@ int TVirtualKKT::DoGetShortECRStatus()
 
 int TVirtualKKT::DoGetDeviceMetrics()
 {
-    return OnDevice(TAccess::None, [this](TVirtualDevice&) {
+    return OnDevice(TAccess::None, [this](TVirtualDevice& d) {
         FValues.UMajorType = 0;
         FValues.UMinorType = 1;
         FValues.UMajorProtocolVersion = 1;
@@ -337,7 +337,7 @@ int TVirtualKKT::DoGetDeviceMetrics()
         FValues.UCodePage = 0;
         FValues.UCodePageText = QStringLiteral("Русский");
         FValues.UDescription = TVirtualDevice::Description();
-        FValues.ModelParamCount = int(ModelParams().size());
+        FValues.ModelParamCount = int(ModelParams(d.Config().AltTableLayout).size());
         return Err::Ok;
     });
 }
@@ -360,11 +360,12 @@ int TVirtualKKT::DoReadLoaderVersion()
 
 int TVirtualKKT::DoReadModelParam()
 {
-    return OnDevice(TAccess::None, [this](TVirtualDevice&) {
+    return OnDevice(TAccess::None, [this](TVirtualDevice& d) {
+        const QVector<TModelParam>& params = ModelParams(d.Config().AltTableLayout);
         const int index = FValues.ModelParamIndex;
-        if (index < 0 || index >= ModelParams().size())
+        if (index < 0 || index >= params.size())
             return Err::BadParameters;
-        const TModelParam& p = ModelParams()[index];
+        const TModelParam& p = params[index];
         FValues.ModelParamNumber = p.Number;
         FValues.ModelParamDescription = p.Description;
         FValues.ModelParamValue = p.Value;
@@ -374,8 +375,8 @@ int TVirtualKKT::DoReadModelParam()
 
 int TVirtualKKT::DoReadModelParamValue()
 {
-    return OnDevice(TAccess::None, [this](TVirtualDevice&) {
-        const TModelParam* p = FindModelParam(FValues.ModelParamNumber);
+    return OnDevice(TAccess::None, [this](TVirtualDevice& d) {
+        const TModelParam* p = FindModelParam(FValues.ModelParamNumber, d.Config().AltTableLayout);
         if (!p)
             return Err::BadParameters;
         FValues.ModelParamValue = p->Value;
@@ -658,9 +659,9 @@ void PutField(TPropertyValues& v, const TFieldDef& field)
     v.MAXValueOfField = field.IsString ? 0 : qint32(quint32(field.Max));
 }
 
-const TFieldDef* FieldOf(int table, int field)
+const TFieldDef* FieldOf(const TDeviceTables& tables, int table, int field)
 {
-    const TTableDef* def = FindTable(table);
+    const TTableDef* def = tables.Def(table);
     if (!def || field < 1 || field > def->Fields.size())
         return nullptr;
     return &def->Fields[field - 1];
@@ -674,9 +675,9 @@ int TVirtualKKT::DoReadTable()
         QVariant value;
         if (int code = std::as_const(d).Tables().Read(FValues.TableNumber, FValues.RowNumber, FValues.FieldNumber, value))
             return code;
-        const TFieldDef& field = *FieldOf(FValues.TableNumber, FValues.FieldNumber);
+        const TFieldDef& field = *FieldOf(std::as_const(d).Tables(), FValues.TableNumber, FValues.FieldNumber);
         PutField(FValues, field);
-        FValues.TableName = FindTable(FValues.TableNumber)->Name;
+        FValues.TableName = std::as_const(d).Tables().Def(FValues.TableNumber)->Name;
         if (field.IsString) {
             FValues.ValueOfFieldString = value.toString();
         } else {
@@ -690,7 +691,7 @@ int TVirtualKKT::DoReadTable()
 int TVirtualKKT::DoWriteTable()
 {
     return OnDevice(TAccess::Administrator, [this](TVirtualDevice& d) {
-        const TFieldDef* field = FieldOf(FValues.TableNumber, FValues.FieldNumber);
+        const TFieldDef* field = FieldOf(std::as_const(d).Tables(), FValues.TableNumber, FValues.FieldNumber);
         if (!field)
             return Err::NoSuchTable;
         QVariant value;
@@ -714,8 +715,8 @@ int TVirtualKKT::DoWriteTable()
 
 int TVirtualKKT::DoGetTableStruct()
 {
-    return OnDevice(TAccess::Operator, [this](TVirtualDevice&) {
-        const TTableDef* def = FindTable(FValues.TableNumber);
+    return OnDevice(TAccess::Operator, [this](TVirtualDevice& d) {
+        const TTableDef* def = std::as_const(d).Tables().Def(FValues.TableNumber);
         if (!def)
             return Err::NoSuchTable;
         FValues.TableName = def->Name;
@@ -727,8 +728,8 @@ int TVirtualKKT::DoGetTableStruct()
 
 int TVirtualKKT::DoGetFieldStruct()
 {
-    return OnDevice(TAccess::Operator, [this](TVirtualDevice&) {
-        const TFieldDef* field = FieldOf(FValues.TableNumber, FValues.FieldNumber);
+    return OnDevice(TAccess::Operator, [this](TVirtualDevice& d) {
+        const TFieldDef* field = FieldOf(std::as_const(d).Tables(), FValues.TableNumber, FValues.FieldNumber);
         if (!field)
             return Err::NoSuchTable;
         PutField(FValues, *field);

@@ -52,6 +52,8 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     seTCPPort->setSpecialValueText(QStringLiteral("нет"));
     chkFactoryRegistered = new QCheckBox(QStringLiteral("Зарегистрирована в заводском состоянии"), this);
     chkFactoryRegistered->setObjectName(QStringLiteral("chkFactoryRegistered"));
+    chkAltTableLayout = new QCheckBox(QStringLiteral("Альтернативная раскладка таблиц"), this);
+    chkAltTableLayout->setObjectName(QStringLiteral("chkAltTableLayout"));
     btnAdd = new QPushButton(QStringLiteral("Добавить"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnRemove = new QPushButton(QStringLiteral("Удалить"), this);
@@ -72,6 +74,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     row(QStringLiteral("TCP адрес:"), edtHost);
     row(QStringLiteral("TCP порт:"), seTCPPort);
     form->addRow(chkFactoryRegistered);
+    form->addRow(chkAltTableLayout);
 
     auto* listButtons = new QHBoxLayout;
     listButtons->addWidget(btnAdd);
@@ -91,7 +94,8 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
         connect(edit, &QSpinBox::valueChanged, this, &TfmVirtualKKTProperties::StoreDevice);
     connect(cbBaudRate, &QComboBox::currentIndexChanged, this, &TfmVirtualKKTProperties::StoreDevice);
     connect(edtHost, &QLineEdit::textChanged, this, &TfmVirtualKKTProperties::StoreDevice);
-    connect(chkFactoryRegistered, &QCheckBox::toggled, this, &TfmVirtualKKTProperties::StoreDevice);
+    for (auto* check : {chkFactoryRegistered, chkAltTableLayout})
+        connect(check, &QCheckBox::toggled, this, &TfmVirtualKKTProperties::StoreDevice);
     connect(btnAdd, &QPushButton::clicked, this, &TfmVirtualKKTProperties::AddDevice);
     connect(btnRemove, &QPushButton::clicked, this, &TfmVirtualKKTProperties::RemoveDevice);
     connect(btnReset, &QPushButton::clicked, this, &TfmVirtualKKTProperties::ResetDevice);
@@ -122,7 +126,7 @@ void TfmVirtualKKTProperties::ShowDevice(int row)
     FCurrent = row;
     const bool any = row >= 0 && row < FConfigs.size();
     for (QWidget* w : std::initializer_list<QWidget*>{seComNumber, cbBaudRate, edtHost, seTCPPort, chkFactoryRegistered,
-                                                      btnRemove, btnReset})
+                                                      chkAltTableLayout, btnRemove, btnReset})
         w->setEnabled(any);
     if (!any)
         return;
@@ -133,6 +137,7 @@ void TfmVirtualKKTProperties::ShowDevice(int row)
     edtHost->setText(c.Host);
     seTCPPort->setValue(c.TcpPort);
     chkFactoryRegistered->setChecked(c.FactoryRegistered);
+    chkAltTableLayout->setChecked(c.AltTableLayout);
     FShowing = false;
 }
 
@@ -146,6 +151,7 @@ void TfmVirtualKKTProperties::StoreDevice()
     c.Host = edtHost->text().trimmed();
     c.TcpPort = seTCPPort->value();
     c.FactoryRegistered = chkFactoryRegistered->isChecked();
+    c.AltTableLayout = chkAltTableLayout->isChecked();
     lstDevices->item(FCurrent)->setText(DeviceTitle(c));
 }
 

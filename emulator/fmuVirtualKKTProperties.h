@@ -1,6 +1,6 @@
 #pragma once
 // The virtual KKT's own properties dialog: the virtual devices with the serial port, baud rate
-// and TCP address each answers at, and a reset of a device to its factory state.
+// and TCP address each answers at, the model's table layout, and a reset of a device to its factory state.
 #include "emulator/VirtualDevice.h"
 
 #include <QDialog>
@@ -30,6 +30,7 @@ public:
     QLineEdit* edtHost;
     QSpinBox* seTCPPort;
     QCheckBox* chkFactoryRegistered;
+    QCheckBox* chkAltTableLayout;
     QPushButton* btnAdd;
     QPushButton* btnRemove;
     QPushButton* btnReset;

@@ -2,6 +2,10 @@
 
 #include "common/fmuRNM.h"
 #include "emulator/DeviceErrors.h"
+#include "emulator/fmuVirtualKKTProperties.h"
+
+#include <QCheckBox>
+#include <QListWidget>
 
 namespace {
 
@@ -11,9 +15,11 @@ struct TRegistration {
     int WorkMode = 1 << 3;
     int WorkModeEx = 1;
     QString CashierINN = QStringLiteral("780123456789");
+    QString AutomatNumber = QStringLiteral("A-17");
 };
 
-// The calls the wizard's registration makes, in its order, each checked as the wizard checks it.
+// The calls the wizard's registration makes, in its order and in the table layout the model
+// reports, each checked as the wizard checks it.
 void RegisterAsTheWizardDoes(driver::TZelvik& kkt, const TRegistration& reg, const QString& rnm)
 {
     const auto check = [&](int code, const char* step) {
@@ -47,9 +53,14 @@ void RegisterAsTheWizardDoes(driver::TZelvik& kkt, const TRegistration& reg, con
     check(kkt.GetDeviceMetrics(), "metrics");
     kkt.ModelParamNumber = 28;
     kkt.ReadModelParamValue();
-    ASSERT_FALSE(QVariant(kkt.ModelParamValue).toBool());
-    writeInteger(17, 17, 4);
-    writeInteger(17, 3, 2);
+    const bool altLayout = QVariant(kkt.ModelParamValue).toBool();
+    if (altLayout) {
+        writeInteger(10, 32, 1);
+        writeInteger(10, 29, 4);
+    } else {
+        writeInteger(17, 17, 4);
+        writeInteger(17, 3, 2);
+    }
     const int fs = tableNumber(18);
     const QStringList requisites = {QStringLiteral("ООО Ромашка"), QStringLiteral("Иванов"), QStringLiteral("Москва"),
                                     QStringLiteral("ОФД"), QStringLiteral("ofd.example"), QStringLiteral("7700000009"),
@@ -57,7 +68,9 @@ void RegisterAsTheWizardDoes(driver::TZelvik& kkt, const TRegistration& reg, con
                                     QStringLiteral("shop@example.ru")};
     for (int i = 0; i < requisites.size(); ++i)
         writeString(fs, 7 + i, requisites[i]);
-    writeInteger(fs, 21, reg.WorkModeEx);
+    writeInteger(altLayout ? 13 : fs, 21, reg.WorkModeEx);
+    if (reg.WorkMode & 4)
+        writeString(altLayout ? 16 : 24, 1, reg.AutomatNumber);
     writeString(tableNumber(19), 5, QStringLiteral("km.example"));
     kkt.ReportTypeInt = 0;
     check(kkt.FNBeginRegistrationReport(), "begin report");
@@ -198,4 +211,63 @@ TEST_F(VirtualKKTTest, ANewFiscalStorageIsRegisteredByTheReplacementReport)
     kkt->FieldNumber = 4;
     ASSERT_EQ(kkt->ReadTable(), 0);
     EXPECT_EQ(QString(kkt->ValueOfFieldString), QString(kkt->SerialNumber));
+}
+
+TEST_F(VirtualKKTTest, AlternativeLayoutModelTakesTheWizardsOtherTables)
+{
+    emulator::TEmulatorTestInterface::Instance().SetDialogHandler([](QDialog& dialog) {
+        auto& form = static_cast<emulator::TfmVirtualKKTProperties&>(dialog);
+        form.lstDevices->setCurrentRow(1);
+        form.chkAltTableLayout->setChecked(true);
+        return true;
+    });
+    ASSERT_EQ(kkt->ShowProperties(), 0);
+    UseTcpDevice();
+    TRegistration reg;
+    reg.WorkMode = 4 | 8; // a vending machine: its number goes to the model's table
+    reg.WorkModeEx = 0x21;
+    ASSERT_EQ(kkt->ReadSerialNumber(), 0);
+    const QString rnm = GenerateRNM(QStringLiteral("42"), reg.INN, kkt->SerialNumber);
+    RegisterAsTheWizardDoes(*kkt, reg, rnm);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "same program" : "after a restart");
+        if (run == 1) {
+            Restart();
+            UseTcpDevice();
+        }
+        const struct {
+            int number;
+            QVariant value;
+        } params[] = {{28, true}, {72, 18}, {73, 19}, {75, 16}};
+        for (const auto& p : params) {
+            kkt->ModelParamNumber = p.number;
+            ASSERT_EQ(kkt->ReadModelParamValue(), 0);
+            EXPECT_EQ(QVariant(kkt->ModelParamValue), p.value) << "parameter " << p.number;
+        }
+        ASSERT_EQ(kkt->FNGetFiscalizationResult(), 0);
+        EXPECT_EQ(QString(kkt->KKTRegistrationNumber), rnm);
+        EXPECT_EQ(int(kkt->WorkModeEx), reg.WorkModeEx) << "taken from table 13";
+        kkt->TableNumber = 16;
+        kkt->RowNumber = 1;
+        kkt->FieldNumber = 1;
+        ASSERT_EQ(kkt->ReadTable(), 0);
+        EXPECT_EQ(QString(kkt->ValueOfFieldString), reg.AutomatNumber);
+    }
+
+    // Back to the ordinary model: table 16 holds the network settings again, the rest is kept.
+    emulator::TDeviceConfig config = emulator::TDeviceSet::Instance().Configs()[1];
+    config.AltTableLayout = false;
+    emulator::TEmulatorTestInterface::SetDeviceConfig(config);
+    kkt->ModelParamNumber = 28;
+    ASSERT_EQ(kkt->ReadModelParamValue(), 0);
+    EXPECT_FALSE(QVariant(kkt->ModelParamValue).toBool());
+    kkt->TableNumber = 16;
+    kkt->FieldNumber = 1;
+    ASSERT_EQ(kkt->GetFieldStruct(), 0);
+    EXPECT_FALSE(bool(kkt->FieldType));
+    kkt->TableNumber = 18;
+    kkt->FieldNumber = 7;
+    ASSERT_EQ(kkt->ReadTable(), 0);
+    EXPECT_EQ(QString(kkt->ValueOfFieldString), QStringLiteral("ООО Ромашка"));
 }
