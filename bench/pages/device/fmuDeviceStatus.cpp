@@ -419,7 +419,8 @@ void TfmDeviceStatus::btnSerialClick()
 
 void TfmDeviceStatus::btnTablesClick()
 {
-  Driver().ParentWnd = static_cast<int>(winId());
+  // The top-level window's handle: asking a child widget for one would make it a native window.
+  Driver().ParentWnd = static_cast<int>(window()->winId());
   Driver().ShowTablesDlg();
 }
 
