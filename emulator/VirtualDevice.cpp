@@ -88,6 +88,8 @@ void TVirtualDevice::ResetToFactory()
 {
     FSerial = QStringLiteral("00120000000000%1").arg(FConfig.Id, 2, 10, QLatin1Char('0'));
     FDocumentNumber = 0;
+    FMode = 4;
+    FPreviousMode = 0;
     FClockOffsetMs = 0;
     FDatePending = false;
     FTables = TDeviceTables(FConfig.AltTableLayout);
@@ -236,6 +238,7 @@ TDeviceStatus TVirtualDevice::Status() const
     } else {
         s.Mode = 4;
     }
+    s.PreviousMode = s.Mode == FMode ? FPreviousMode : FMode;
     s.OperationsInReceipt = FReceipt.Open ? FReceipt.Operations : 0;
     s.DocumentNumber = FDocumentNumber;
     s.LastClosedSession = FFN.SessionOpen ? FFN.SessionNumber - 1 : FFN.SessionNumber;
@@ -245,6 +248,16 @@ TDeviceStatus TVirtualDevice::Status() const
     s.SerialNumber = FSerial;
     s.INN = FTables.Str(18, 1, 2);
     return s;
+}
+
+void TVirtualDevice::NoteMode()
+{
+    const int mode = Status().Mode;
+    if (mode == FMode)
+        return;
+    FPreviousMode = FMode;
+    FMode = mode;
+    Touch();
 }
 
 QString TVirtualDevice::ModeDescription(int mode)
@@ -1204,6 +1217,8 @@ QJsonObject TVirtualDevice::ToJson() const
     return QJsonObject{{"config", FConfig.ToJson()},
                        {"serial", FSerial},
                        {"documentNumber", FDocumentNumber},
+                       {"mode", FMode},
+                       {"previousMode", FPreviousMode},
                        {"clockOffsetMs", QString::number(FClockOffsetMs)},
                        {"tables", FTables.ToJson()},
                        {"registers", FRegisters.ToJson()},
@@ -1219,6 +1234,8 @@ void TVirtualDevice::FromJson(const QJsonObject& json, const QByteArray& documen
     FConfig = TDeviceConfig::FromJson(json.value("config").toObject());
     FSerial = json.value("serial").toString(FSerial);
     FDocumentNumber = json.value("documentNumber").toInt();
+    FMode = json.value("mode").toInt(4);
+    FPreviousMode = json.value("previousMode").toInt();
     FClockOffsetMs = json.value("clockOffsetMs").toString().toLongLong();
     FTables = TDeviceTables(FConfig.AltTableLayout);
     FTables.FromJson(json.value("tables").toObject());

@@ -38,6 +38,7 @@ struct TExchangeParams {
 
 struct TDeviceStatus {
     int Mode = 4;
+    int PreviousMode = 0; // the mode the device was in before it came into this one
     int ModeStatus = 0;
     int AdvancedMode = 0;
     int OperationsInReceipt = 0;
@@ -110,6 +111,9 @@ public:
     QString SerialNumber() const { return FSerial; }
     int SetSerialNumber(const QString& serial);
     TDeviceStatus Status() const;
+    // After each command: remembers the mode it left behind, so that a change of mode keeps
+    // the one before it.
+    void NoteMode();
     static QString ModeDescription(int mode);
     static QString AdvancedModeDescription(int mode);
     QDateTime Now() const;
@@ -235,6 +239,8 @@ private:
     TDeviceConfig FConfig;
     QString FSerial;
     int FDocumentNumber = 0;
+    int FMode = 4;
+    int FPreviousMode = 0;
     qint64 FClockOffsetMs = 0;
     bool FDatePending = false;
     QDate FPendingDate;

@@ -198,6 +198,7 @@ int TVirtualKKT::OnDevice(TAccess access, const std::function<int(TVirtualDevice
         FValues.OperatorNumber = operatorNumber;
     }
     const int code = command(*device);
+    device->NoteMode();
     set.Commit(*device);
     return code;
 }

@@ -286,6 +286,8 @@ void TVirtualKKT::PutStatus(const TVirtualDevice& device)
     FValues.ReceiptRibbonLever = bit(9);
     FValues.LidPositionSensor = bit(10);
     FValues.IsDrawerOpen = bit(11);
+    FValues.PresenterIn = bit(12);
+    FValues.PresenterOut = bit(13);
     FValues.IsEKLZOverflow = bit(14);
     FValues.QuantityPointPosition = bit(15);
     FValues.IsCheckClosed = s.Mode != 8;
@@ -318,6 +320,7 @@ int TVirtualKKT::DoGetShortECRStatus()
 {
     return OnDevice(TAccess::Operator, [this](TVirtualDevice& d) {
         PutStatus(d);
+        FValues.PreviousECRMode = d.Status().PreviousMode;
         FValues.PrinterHeadTemperature = 25;
         FValues.LastPrintResult = 0;
         FValues.UpdateKeysResultCode = 254;

@@ -58,10 +58,14 @@ TEST_F(VirtualKKTTest, StatusFollowsTheReceipt)
     EXPECT_EQ(int(kkt->ECRMode), 8);
     EXPECT_EQ(int(kkt->ECRModeStatus), 2);
     EXPECT_EQ(int(kkt->QuantityOfOperations), 1);
+    EXPECT_EQ(int(kkt->PreviousECRMode), 4) << "the receipt was opened from the closed shift";
     EXPECT_EQ(kkt->WaitForCheckClose(), emulator::Err::WaitTimeout);
     EXPECT_EQ(kkt->PrintReportWithCleaning(), emulator::Err::ReceiptOpen);
     ASSERT_EQ(kkt->SysAdminCancelCheck(), 0);
     EXPECT_EQ(kkt->WaitForCheckClose(), 0);
+    ASSERT_EQ(kkt->GetShortECRStatus(), 0);
+    EXPECT_NE(int(kkt->ECRMode), 8);
+    EXPECT_EQ(int(kkt->PreviousECRMode), 8) << "the mode before the receipt closed";
 }
 
 TEST_F(VirtualKKTTest, TagsNeedAnOpenDocument)
