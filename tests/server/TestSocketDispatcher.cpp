@@ -305,13 +305,11 @@ TEST_F(SocketDispatcherTest, DocumentedSendDataBlockGetsItsResultByteForByte)
                                                 "00E803000008000A000000313131653030303030300340"
                                                 "00000000");
     ASSERT_TRUE(client.SendRaw(call));
-    const auto result = client.ReadResult(2);
-    ASSERT_TRUE(result.Received);
-    EXPECT_EQ(result.Signature, 0xDB02);
-    EXPECT_EQ(result.Sequence, 7u);
-    EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Value, QVariant(QStringLiteral("11001e")));
-    EXPECT_EQ(result.Out, (std::map<int, QVariant>{{2, QVariant(0)}}));
+    const QByteArray expected = QByteArray::fromHex("02DB010007000000" "18000000"
+                                                    "00000000"
+                                                    "0800" "06000000" "313130303165"
+                                                    "01" "02" "0300" "00000000");
+    EXPECT_EQ(client.ReadBlock().toHex(), expected.toHex());
     EXPECT_EQ(device.Commands().value(0), QByteArray::fromHex("111e000000"));
 }
 
