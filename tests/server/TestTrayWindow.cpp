@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -164,6 +165,58 @@ TEST_F(TrayWindowTest, FailedApplyShowsTheErrorAndTheTransportAsItIs)
     }
 }
 
+TEST_F(TrayWindowTest, ControlsCarryTheirNamesAndTexts)
+{
+    TfmMain form({});
+    const std::pair<const char*, const char*> texts[] = {
+        {"chbTCPEnabled", "Использовать TCP"},
+        {"lblTCPPort", "Порт TCP:"},
+        {"lblTimeout", "Таймаут блокировки COM порта, c:"},
+        {"chbAutoUnlock", "Разблокировать порт при таймауте"},
+        {"chbAutoCancel", "Отменить чек при таймауте"},
+        {"btnUnlockPort", "Разблокировать порт"},
+        {"btnOK", "OK"},
+        {"btnCancel", "Отмена"},
+        {"btnApply", "Применить"},
+    };
+    for (const auto& [name, text] : texts) {
+        QWidget* control = form.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(control, nullptr) << name;
+        const QString shown = qobject_cast<QLabel*>(control) ? qobject_cast<QLabel*>(control)->text()
+                                                            : qobject_cast<QAbstractButton*>(control)->text();
+        EXPECT_EQ(shown, QString::fromUtf8(text)) << name;
+    }
+    for (const char* label : {"Подключение", "COM порт", "Количество клиентов:"}) {
+        const auto labels = form.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == QString::fromUtf8(label); }))
+            << label;
+    }
+    const std::pair<QWidget*, const char*> tabs[] = {
+        {form.tsCommon, "Параметры"}, {form.tsPorts, "Порты"}, {form.tsClients, "Клиенты"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(form.PageControl->widget(i), tabs[i].first) << i;
+        EXPECT_EQ(form.PageControl->tabText(i), QString::fromUtf8(tabs[i].second)) << i;
+    }
+    const auto headers = [](QTreeWidget* list) {
+        QStringList texts;
+        for (int i = 0; i < list->columnCount(); ++i)
+            texts.append(list->headerItem()->text(i));
+        return texts;
+    };
+    EXPECT_EQ(headers(form.lvPorts), (QStringList{"Порт", "Состояние", "Компьютер", "PID", "Приложение"}));
+    EXPECT_EQ(headers(form.lvClients), (QStringList{"№", "Компьютер", "PID", "Приложение"}));
+    EXPECT_EQ(form.lvPorts->columnWidth(1), 70);
+    EXPECT_EQ(form.lvClients->columnWidth(0), 70);
+    EXPECT_TRUE(form.edtClientCount->isReadOnly());
+    EXPECT_EQ(form.edtTimeout->maxLength(), 5);
+    EXPECT_EQ(form.udTimeout->maximum(), 32767);
+
+    QStringList menu;
+    for (QAction* action : form.TrayMenu->actions())
+        menu.append(action->isSeparator() ? QStringLiteral("-") : action->objectName() + '=' + action->text());
+    EXPECT_EQ(menu, (QStringList{"miClose=&Закрыть", "-", "miProperties=&Свойства", "miAbout=О программе..."}));
+}
+
 TEST_F(TrayWindowTest, ControlRules)
 {
     platform::TRegistry reg;
@@ -172,8 +225,10 @@ TEST_F(TrayWindowTest, ControlRules)
     reg.WriteInteger(QStringLiteral("AutoPortClose"), 1);
     TfmMain form({});
     EXPECT_EQ(form.udTimeout->value(), 10) << "seconds, truncated";
+    const auto background = [&] { return form.edtTCPPort->palette().color(QPalette::Base); };
     EXPECT_FALSE(form.edtTCPPort->isEnabled());
     EXPECT_FALSE(form.lblTCPPort->isEnabled());
+    EXPECT_EQ(background(), QGuiApplication::palette().color(QPalette::Button)) << "button face while off";
 
     ASSERT_TRUE(form.chbAutoCancel->isEnabled());
     form.chbAutoUnlock->click();
@@ -189,6 +244,8 @@ TEST_F(TrayWindowTest, ControlRules)
     EXPECT_EQ(form.edtTimeout->text(), QStringLiteral("7")) << "letters are refused";
     form.chbTCPEnabled->click();
     EXPECT_TRUE(form.edtTCPPort->isEnabled());
+    EXPECT_TRUE(form.lblTCPPort->isEnabled());
+    EXPECT_EQ(background(), QGuiApplication::palette().color(QPalette::Base)) << "window colour while on";
     form.btnCancel->click();
     form.ShowWindow();
     EXPECT_EQ(form.udTimeout->value(), 10) << "showing reloads the settings";
@@ -266,6 +323,31 @@ TEST_F(TrayWindowTest, ProgramServesARemoteClient)
     client.reset();
     hubrik.terminate();
     EXPECT_TRUE(hubrik.waitForFinished(10000));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TrayWindowTest, StopThatTimesOutClearsTheSwitchOnceNobodyIsAccepted)
+{
+    const int port = FreePort();
+    TfmMain form({QStringLiteral("/t%1").arg(port)});
+    ASSERT_TRUE(form.Server().Listening());
+    auto held = platform::ClassRegistry::Instance().Create(CLSID_Hubrik);
+    form.chbTCPEnabled->click();
+    form.btnApply->click();
+    ASSERT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_EQ(dialogs.Last().Text, QStringLiteral("Истек таймаут. Не удается закрыть COM вызов"));
+    EXPECT_FALSE(form.chbTCPEnabled->isChecked());
+    EXPECT_FALSE(GetServerParams().TCPEnabled);
+    EXPECT_FALSE(DataBlockClient(port).Connected()) << "shown off while still accepting";
+
+    held.reset();
+    form.chbTCPEnabled->click();
+    form.btnApply->click();
+    EXPECT_EQ(dialogs.Log().size(), 1u);
+    EXPECT_EQ(DataBlockClient(port).Ping().Status, 0);
 }
 
 } // namespace
