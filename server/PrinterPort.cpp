@@ -1,4 +1,5 @@
 #include "server/PrinterPort.h"
+#include "common/BinUtils.h"
 #include "server/ComPort.h"
 #include "server/DriverError.h"
 #include "server/PrinterProtocolFactory.h"
@@ -14,10 +15,7 @@ std::atomic<int> lastPortID{0};
 
 QByteArray PasswordCommand(quint8 code, int password)
 {
-    QByteArray command(1, char(code));
-    for (int i = 0; i < 4; ++i)
-        command.append(char((quint32(password) >> (8 * i)) & 0xFF));
-    return command;
+    return QByteArray(1, char(code)) + IntToBin(quint32(password), 4);
 }
 
 std::mutex listHolderLock;
@@ -188,8 +186,8 @@ bool TPrinterPort::SendInternal(const QByteArray& command)
         RaiseNoConnection();
     int answerCode, errorCode;
     if (quint8(answer[0]) == 0xFF) {
-        answerCode = quint8(answer[0]) | (quint8(answer[1]) << 8);
-        errorCode = answer.size() > 2 ? quint8(answer[2]) : 0;
+        answerCode = int(BinToInt(answer, 1, 2));
+        errorCode = int(BinToInt(answer, 3, 1));
     } else {
         answerCode = quint8(answer[0]);
         errorCode = quint8(answer[1]);

@@ -1,4 +1,5 @@
 #include "server/PrinterProtocol2.h"
+#include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/fmuRNM.h"
 #include "server/DriverError.h"
@@ -9,11 +10,7 @@ namespace server {
 
 namespace {
 
-void AppendWord(QByteArray& data, quint16 w)
-{
-    data.append(char(w & 0xFF));
-    data.append(char(w >> 8));
-}
+void AppendWord(QByteArray& data, quint16 w) { data.append(IntToBin(w, 2)); }
 
 quint16 Crc(const QByteArray& data) { return CRCCITT16(data, 0x1021, 0xFFFF); }
 
