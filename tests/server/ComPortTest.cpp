@@ -13,11 +13,11 @@ using namespace servertest;
 
 namespace {
 
-class ComPortTest : public ServerTest {
+class ComPortTest : public DeviceTest {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
+        DeviceTest::SetUp();
         device.MapTo(kCom);
         params.ComNumber = kCom;
         params.Timeout = kByteTimeout;

@@ -21,11 +21,11 @@ QByteArray Bytes(std::initializer_list<int> values)
 }
 
 template <DeviceSimulator::TProtocol P>
-class ProtocolOverDevice : public ServerTest {
+class ProtocolOverDevice : public DeviceTest {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
+        DeviceTest::SetUp();
         device.MapTo(kCom);
         params.ComNumber = kCom;
         params.Timeout = kByteTimeout;

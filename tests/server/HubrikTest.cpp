@@ -19,11 +19,11 @@ QByteArray Bytes(std::initializer_list<int> values)
     return data;
 }
 
-class HubrikTest : public ServerTest {
+class HubrikTest : public DeviceTest {
 protected:
     void SetUp() override
     {
-        ServerTest::SetUp();
+        DeviceTest::SetUp();
         device.MapTo(kCom);
     }
 

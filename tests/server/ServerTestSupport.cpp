@@ -1,8 +1,28 @@
 #include "tests/server/ServerTestSupport.h"
+#include <QDir>
 #include <chrono>
 #include <thread>
 
 namespace servertest {
+
+int ThreadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+void DeviceTest::SetUp()
+{
+    ServerTest::SetUp();
+    FThreads = ThreadCount();
+}
+
+void DeviceTest::TearDown()
+{
+    // A joined thread may take a moment to leave the process's task list.
+    EXPECT_TRUE(WaitUntil([this] { return ThreadCount() <= FThreads; }, 2000))
+        << ThreadCount() - FThreads << " thread(s) left behind";
+    ServerTest::TearDown();
+}
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {

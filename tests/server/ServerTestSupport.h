@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up of the server tests: a simulated device behind a COM number, and a check that
-// no test leaves a port, a timer or changed settings behind.
+// no test leaves a port, a timer, a thread or changed settings behind.
 #include "server/ComPort.h"
 #include "server/DriverError.h"
 #include "server/PrinterPort.h"
@@ -27,6 +27,19 @@ protected:
         EXPECT_EQ(server::TPrinterPortsLink().Ports().Count(), 0) << "a port was left behind";
         EXPECT_EQ(server::TTimers::Instance().Count(), 0) << "a timer was left behind";
     }
+};
+
+// Threads of this process.
+int ThreadCount();
+
+// For tests whose every thread is their own: none may outlive the test.
+class DeviceTest : public ServerTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    int FThreads = 0;
 };
 
 // The error code and message a call raised; code 0 when it raised nothing.
