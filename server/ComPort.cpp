@@ -54,7 +54,13 @@ void TComPort::Open()
         return;
     FLogger.Debug(QStringLiteral("Open COM%1").arg(FParams.ComNumber));
     OpenHandle();
-    ApplyLineSettings();
+    try {
+        ApplyLineSettings();
+    } catch (const EDriverError&) {
+        // A port whose line cannot be set up is not open: the next Open tries afresh.
+        Close();
+        throw;
+    }
 }
 
 void TComPort::OpenHandle()

@@ -90,6 +90,26 @@ TEST_F(ComPortTest, MissingPermissionIsNotReportedAsBusy)
     platform::SetPortDevicePath(kOtherCom, QString());
 }
 
+TEST_F(ComPortTest, DeviceWithoutLineSettingsIsLeftClosed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notATerminal"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    platform::SetPortDevicePath(kOtherCom, path);
+    TConnectionParams other;
+    other.ComNumber = kOtherCom;
+    TComPort port(other);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TRaised raised = Raised([&] { port.Open(); });
+        EXPECT_EQ(raised.Code, E_NOCONNECTION) << attempt;
+        EXPECT_EQ(raised.Message, QStringLiteral("Нет связи")) << attempt;
+        EXPECT_FALSE(port.Opened()) << attempt;
+    }
+    platform::SetPortDevicePath(kOtherCom, QString());
+}
+
 TEST_F(ComPortTest, BaudRateIndexSetsTheLineSpeed)
 {
     struct Case {
