@@ -289,10 +289,12 @@ TEST_F(HubrikTest, IdleTimerCancelsAnAnnouncedReceiptAndUnlocks)
     SetServerParams(params);
     device.SetMode(0x18); // a document open, upper bits of the mode set
 
+    // The receipt is announced before the port opens, so that a tick coming early on a busy
+    // machine finds the same state as one coming on time.
     auto client = Client(1, "a", "pc");
+    ASSERT_EQ(client->OpenCheck(kCom, 0x0102031E), 0);
     ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
     ASSERT_EQ(client->LockPort(kCom), 0);
-    ASSERT_EQ(client->OpenCheck(kCom, 0x0102031E), 0);
     TPrinterPortPtr port = TPrinterPortsLink().Ports().ItemByPortNumber(kCom);
 
     ASSERT_TRUE(WaitUntil([&] { return !port->Locked(); }, 3000));
@@ -312,12 +314,16 @@ TEST_F(HubrikTest, IdleTimerLeavesAClosedReceiptAlone)
     params.CloseTimeout = 60;
     SetServerParams(params);
     auto client = Client(1, "a", "pc");
+    ASSERT_EQ(client->OpenCheck(kCom, 30), 0);
     ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
     ASSERT_EQ(client->LockPort(kCom), 0);
-    ASSERT_EQ(client->OpenCheck(kCom, 30), 0);
     TPrinterPortPtr port = TPrinterPortsLink().Ports().ItemByPortNumber(kCom);
     ASSERT_TRUE(WaitUntil([&] { return !port->Locked(); }, 3000));
-    EXPECT_EQ(device.Commands(), QList<QByteArray>{Bytes({0x11, 30, 0, 0, 0})});
+    // The receipt stays announced, so every tick asks for the status again; none cancels.
+    const QList<QByteArray> commands = device.Commands();
+    ASSERT_FALSE(commands.isEmpty());
+    for (const QByteArray& command : commands)
+        EXPECT_EQ(command, Bytes({0x11, 30, 0, 0, 0}));
     EXPECT_TRUE(port->CheckOpened());
     port.reset();
 }
