@@ -348,6 +348,56 @@ TEST_F(HubrikTest, WithoutAutoPortCloseTheIdleTimerNeverRuns)
     port.reset();
 }
 
+TEST_F(HubrikTest, EveryMemberHasItsDispIDAndKind)
+{
+    using platform::DispatchKind;
+    struct Case {
+        const char* name;
+        int dispid;
+        DispatchKind kind;
+        int args;
+    } cases[] = {
+        {"OpenPort", 1, DispatchKind::Method, 3},
+        {"ClosePort", 2, DispatchKind::Method, 0},
+        {"ResultCode", 3, DispatchKind::PropertyGet, 0},
+        {"LockPort", 4, DispatchKind::Method, 1},
+        {"SendData", 5, DispatchKind::Method, 3},
+        {"UnlockPort", 6, DispatchKind::Method, 0},
+        {"FileVersion", 7, DispatchKind::PropertyGet, 0},
+        {"ResultDescription", 8, DispatchKind::PropertyGet, 0},
+        {"AdminUnlockPort", 9, DispatchKind::Method, 1},
+        {"AdminUnlockPorts", 10, DispatchKind::Method, 0},
+        {"OpenCheck", 13, DispatchKind::Method, 2},
+        {"CloseCheck", 14, DispatchKind::Method, 1},
+        {"Connect", 15, DispatchKind::Method, 3},
+        {"GetComputerName", 21, DispatchKind::Method, 0},
+        {"ProtocolType", 201, DispatchKind::PropertyGet, 0},
+        {"RawAnswer", 202, DispatchKind::PropertyGet, 0},
+        {"RawTxData", 203, DispatchKind::PropertyGet, 0},
+    };
+    auto client = std::make_unique<THubrik>();
+    for (const Case& c : cases) {
+        EXPECT_EQ(client->GetIDOfName(QString::fromLatin1(c.name)), c.dispid) << c.name;
+        // Arguments of the right count and types reach the member.
+        QVariantList args;
+        if (c.dispid == DISPID_SendData)
+            args = {100, QString(), 0};
+        else if (c.dispid == DISPID_Connect)
+            args = {1, QStringLiteral("app"), QStringLiteral("pc")};
+        else
+            for (int i = 0; i < c.args; ++i)
+                args.append(i == 0 ? kCom : int(kByteTimeout));
+        EXPECT_NO_THROW(client->Invoke(c.dispid, c.kind, args)) << c.name;
+    }
+    QVariantList put{1};
+    EXPECT_NO_THROW(client->Invoke(DISPID_ProtocolType, DispatchKind::PropertyPut, put));
+    for (int unused : {0, 11, 12, 16, 20, 22, 200, 204}) {
+        QVariantList none;
+        EXPECT_THROW(client->Invoke(unused, DispatchKind::Method, none), platform::EDispatchError) << unused;
+        EXPECT_THROW(client->Invoke(unused, DispatchKind::PropertyGet, none), platform::EDispatchError) << unused;
+    }
+}
+
 TEST_F(HubrikTest, DispatchByDispIDReachesTheMembers)
 {
     auto client = Client(1, "a", "pc");
