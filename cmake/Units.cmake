@@ -40,6 +40,8 @@ function(kkt_test name)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources} ${headers})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} fixtures fixtures_main GTest::gmock Qt6::Test)
+  # Translation tests read the built catalogs next to the binary.
+  add_dependencies(${name} catalogs)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
