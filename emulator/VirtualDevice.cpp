@@ -398,6 +398,8 @@ void TVirtualDevice::PrintFNTrailer(const TFNDocument& document)
 
 void TVirtualDevice::EndDocument()
 {
+    // A copy repeats the document; the trailer comes again with the copy's own ending.
+    FLastDocument = FDocumentLines;
     for (int row = 12; row <= 14; ++row) {
         const QString trailer = FTables.Str(4, row, 1);
         if (!trailer.isEmpty())
@@ -414,7 +416,6 @@ void TVirtualDevice::EndDocument()
     default:
         break;
     }
-    FLastDocument = FDocumentLines;
     FDocumentLines.clear();
     Touch();
 }

@@ -57,6 +57,28 @@ TEST_F(VirtualKKTTest, SaleSessionThroughDriverGivesChangeAndGrowsRegistersAndDo
     EXPECT_EQ(printed.filter(QRegularExpression(QStringLiteral("^СДАЧА +=300.00$"))).size(), 1);
 }
 
+TEST_F(VirtualKKTTest, RepeatDocumentPrintsACopyOfTheLastDocumentOnly)
+{
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    const auto device = emulator::TEmulatorTestInterface::Device(1);
+    const qsizetype start = device->Journal().Texts().size();
+    kkt->Summ1 = 70 * Rub;
+    ASSERT_EQ(kkt->CashIncome(), 0);
+    const QStringList original = device->Journal().Texts().mid(start);
+    const qint64 cash = CashRegister(emulator::CashReg::CashInDrawer);
+
+    ASSERT_EQ(kkt->RepeatDocument(), 0);
+    const QStringList copy = device->Journal().Texts().mid(start + original.size());
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(copy.first(), QStringLiteral("КОПИЯ"));
+    EXPECT_EQ(copy.mid(1), original) << "the copy, with its trailer once";
+    EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer), cash) << "a copy moves no money";
+
+    kkt->CheckType = 0;
+    ASSERT_EQ(kkt->OpenCheck(), 0);
+    EXPECT_EQ(kkt->RepeatDocument(), emulator::Err::ReceiptOpen);
+}
+
 TEST_F(VirtualKKTTest, ClosingRefusesWhatADeviceRefuses)
 {
     struct Case {
