@@ -320,8 +320,7 @@ bool TfmMain::Apply(bool save)
     try {
         FServer->SetPort(params.TCPPort);
         FServer->SetEnabled(params.TCPEnabled);
-        const bool updated = FServer->Update();
-        if (updated) {
+        if (FServer->Update()) {
             btnApply->setEnabled(false);
             if (save)
                 params.SaveToRegistry();
@@ -331,7 +330,6 @@ bool TfmMain::Apply(bool save)
             FServer->SetEnabled(saved.TCPEnabled);
         }
         FPortsLink.Ports().UpdateTimers();
-        return updated;
     } catch (const std::exception& e) {
         // The box shows the transport as it is: off only once the listener accepts nobody.
         server::TServerParams off = server::GetServerParams();
@@ -341,8 +339,8 @@ bool TfmMain::Apply(bool save)
         chbTCPEnabled->setChecked(off.TCPEnabled);
         UpdateTCPControls();
         platform::ShowError(this, QString::fromUtf8(e.what()));
-        return false;
     }
+    return true;
 }
 
 void TfmMain::ShowSettings(bool keepApplyState)

@@ -82,6 +82,8 @@ private:
     void CreateTrayIcon();
 
     // save: false at start-up, since settings from the command line never reach the store.
+    // False only when the port is no number: the user has to correct it before OK can hide
+    // the window. A refusal or a failure of the transport has been handled when it returns.
     bool Apply(bool save);
     void ShowSettings(bool keepApplyState);
     void UpdateTCPControls();
