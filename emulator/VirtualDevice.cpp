@@ -56,12 +56,6 @@ QString AmountText(qint64 tenThousandths)
     return QStringLiteral("%1%2.%3").arg(kopecks < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
-int BaudRateOfCode(int code)
-{
-    static const int rates[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
-    return code >= 0 && code < 10 ? rates[code] : 115200;
-}
-
 QJsonObject TDeviceConfig::ToJson() const
 {
     return QJsonObject{{"id", Id},     {"comNumber", ComNumber}, {"baudCode", BaudCode},

@@ -262,7 +262,5 @@ private:
 
 // Amounts as the device prints them: whole roubles, a point and two kopeck digits.
 QString AmountText(qint64 tenThousandths);
-// The baud rate of a driver code (6 and unknown codes give 115200).
-int BaudRateOfCode(int code);
 
 } // namespace emulator

@@ -15,14 +15,6 @@ namespace {
 
 QString MethodName(int method) { return QString::fromLatin1(driver::ZelvikMethods()[method].Name); }
 
-QByteArray PasswordBytes(int password)
-{
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((quint32(password) >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
 } // namespace
 
 TVirtualKKT::TVirtualKKT() = default;
@@ -73,7 +65,7 @@ int TVirtualKKT::Run(int method)
         FValues.ECRInput.clear();
         FValues.ECROutput.clear();
     } else {
-        FValues.ECRInput = StrToHex(command.Code + PasswordBytes(FValues.Password));
+        FValues.ECRInput = StrToHex(command.Code + IntToBin(FValues.Password, 4));
         FValues.ECROutput = code == Err::NoConnection || code == Err::PortBusy
                                 ? QString()
                                 : StrToHex(command.Code + QByteArray(1, char(code & 0xFF)));

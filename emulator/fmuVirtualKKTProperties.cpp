@@ -1,5 +1,7 @@
 #include "emulator/fmuVirtualKKTProperties.h"
 
+#include "common/BaudRates.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,7 +21,7 @@ namespace {
 
 QString DeviceTitle(const TDeviceConfig& c)
 {
-    const QString serial = c.ComNumber > 0 ? QStringLiteral("COM%1, %2").arg(c.ComNumber).arg(BaudRateOfCode(c.BaudCode))
+    const QString serial = c.ComNumber > 0 ? QStringLiteral("COM%1, %2").arg(c.ComNumber).arg(IntToBaudRate(c.BaudCode))
                                            : QStringLiteral("без порта");
     const QString tcp = c.TcpPort > 0 ? QStringLiteral("%1:%2").arg(c.Host).arg(c.TcpPort) : QStringLiteral("без TCP");
     return QStringLiteral("ККТ %1: %2; %3").arg(c.Id).arg(serial, tcp);
@@ -43,7 +45,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     cbBaudRate = new QComboBox(this);
     cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));
     for (int code = 0; code < 10; ++code)
-        cbBaudRate->addItem(QString::number(BaudRateOfCode(code)));
+        cbBaudRate->addItem(QString::number(IntToBaudRate(code)));
     edtHost = new QLineEdit(this);
     edtHost->setObjectName(QStringLiteral("edtHost"));
     seTCPPort = new QSpinBox(this);
