@@ -1,9 +1,9 @@
 #include "server/untDcom.h"
+#include "common/BinUtils.h"
 #include "platform/ObjectLayer.h"
 #include "platform/Registry.h"
 #include "server/oleMain.h"
 #include "server/untTypes.h"
-#include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <unistd.h>
@@ -26,22 +26,11 @@ constexpr int AclHeaderSize = 8;
 constexpr quint8 ACCESS_ALLOWED_ACE_TYPE = 0;
 constexpr int AllowedAceHeaderSize = 8; // type, flags, size, mask
 
-quint16 U16(const QByteArray& data, int offset) { return qFromLittleEndian<quint16>(data.constData() + offset); }
-quint32 U32(const QByteArray& data, int offset) { return qFromLittleEndian<quint32>(data.constData() + offset); }
-
-void PutU16(QByteArray& data, quint16 value)
-{
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    data.append(bytes, 2);
-}
-
-void PutU32(QByteArray& data, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    data.append(bytes, 4);
-}
+// Descriptors are little-endian; offsets here count from 0.
+quint16 U16(const QByteArray& data, int offset) { return quint16(BinToInt(data, offset + 1, 2)); }
+quint32 U32(const QByteArray& data, int offset) { return quint32(BinToInt(data, offset + 1, 4)); }
+void PutU16(QByteArray& data, quint16 value) { data += IntToBin(value, 2); }
+void PutU32(QByteArray& data, quint32 value) { data += IntToBin(value, 4); }
 
 // A whole ACL at offset: its entries, each byte for byte; nothing when it is malformed.
 std::optional<QList<QByteArray>> ParseAcl(const QByteArray& data, int offset, int* size)
