@@ -3,6 +3,7 @@
 #include "server/oleMain.h"
 #include "tests/server/ServerTestSupport.h"
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using fixtures::DeviceSimulator;
@@ -303,6 +304,28 @@ TEST_F(HubrikTest, IdleTimerCancelsAnAnnouncedReceiptAndUnlocks)
     EXPECT_EQ(device.Commands(), (QList<QByteArray>{QByteArray(1, char(0x11)) + password,
                                                     QByteArray(1, char(0x88)) + password}));
     EXPECT_EQ(port->Status().ModeFr, 0x18);
+    port.reset();
+}
+
+TEST_F(HubrikTest, ClientThatKeepsSendingKeepsItsLock)
+{
+    TServerParams params;
+    params.AutoPortClose = true;
+    params.CloseTimeout = 600;
+    SetServerParams(params);
+    auto client = Client(1, "a", "pc");
+    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    ASSERT_EQ(client->LockPort(kCom), 0);
+    TPrinterPortPtr port = TPrinterPortsLink().Ports().ItemByPortNumber(kCom);
+    // Each command starts the idle time afresh; the pauses stay far below it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * params.CloseTimeout);
+    while (std::chrono::steady_clock::now() < end) {
+        int code = -1;
+        EXPECT_EQ(Send(*client, QStringLiteral("21"), code), QStringLiteral("21"));
+        ASSERT_TRUE(port->Locked());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !port->Locked(); }, 5000)) << "released once the client went silent";
     port.reset();
 }
 
