@@ -1,4 +1,4 @@
-#include "bench/fmuRNM.h"
+#include "bench/pages/fiscal/fmuRNM.h"
 
 namespace bench {
 

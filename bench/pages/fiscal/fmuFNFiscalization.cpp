@@ -1,4 +1,4 @@
-#include "bench/fmuFNFiscalization.h"
+#include "bench/pages/fiscal/fmuFNFiscalization.h"
 
 namespace bench {
 

@@ -1,4 +1,4 @@
-#include "bench/fmuFNCheckAttributes.h"
+#include "bench/pages/fiscal/fmuFNCheckAttributes.h"
 
 namespace bench {
 

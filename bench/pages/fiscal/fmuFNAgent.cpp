@@ -1,4 +1,4 @@
-#include "bench/fmuFNAgent.h"
+#include "bench/pages/fiscal/fmuFNAgent.h"
 
 namespace bench {
 

@@ -1,4 +1,4 @@
-#include "bench/fmuFN.h"
+#include "bench/pages/fiscal/fmuFN.h"
 
 namespace bench {
 

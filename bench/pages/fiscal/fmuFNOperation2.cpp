@@ -1,4 +1,4 @@
-#include "bench/fmuFNOperation2.h"
+#include "bench/pages/fiscal/fmuFNOperation2.h"
 
 namespace bench {
 

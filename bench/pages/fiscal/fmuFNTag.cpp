@@ -1,4 +1,4 @@
-#include "bench/fmuFNTag.h"
+#include "bench/pages/fiscal/fmuFNTag.h"
 
 namespace bench {
 

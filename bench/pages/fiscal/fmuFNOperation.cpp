@@ -1,4 +1,4 @@
-#include "bench/fmuFNOperation.h"
+#include "bench/pages/fiscal/fmuFNOperation.h"
 
 namespace bench {
 

@@ -1,4 +1,4 @@
-#include "bench/fmuFNData.h"
+#include "bench/pages/fiscal/fmuFNData.h"
 
 namespace bench {
 

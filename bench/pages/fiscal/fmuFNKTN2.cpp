@@ -1,4 +1,4 @@
-#include "bench/fmuFNKTN2.h"
+#include "bench/pages/fiscal/fmuFNKTN2.h"
 
 namespace bench {
 

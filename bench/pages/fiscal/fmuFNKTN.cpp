@@ -1,4 +1,4 @@
-#include "bench/fmuFNKTN.h"
+#include "bench/pages/fiscal/fmuFNKTN.h"
 
 namespace bench {
 

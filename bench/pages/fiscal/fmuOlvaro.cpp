@@ -1,4 +1,4 @@
-#include "bench/fmuOlvaro.h"
+#include "bench/pages/fiscal/fmuOlvaro.h"
 
 namespace bench {
 

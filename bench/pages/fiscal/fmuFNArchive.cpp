@@ -1,4 +1,4 @@
-#include "bench/fmuFNArchive.h"
+#include "bench/pages/fiscal/fmuFNArchive.h"
 
 namespace bench {
 

@@ -1,4 +1,4 @@
-#include "bench/fmuFNOFD.h"
+#include "bench/pages/fiscal/fmuFNOFD.h"
 
 namespace bench {
 
