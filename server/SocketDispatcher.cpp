@@ -449,6 +449,9 @@ TSocketDispatcher::~TSocketDispatcher()
 
 void TSocketDispatcher::Open()
 {
+    // A port beyond 16 bits would be bound as another port once cut to fit.
+    if (FPort < 0 || FPort > 0xFFFF)
+        throw ESocketError("bind", EINVAL);
     int family = AF_INET6;
     int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {

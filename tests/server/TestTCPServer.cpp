@@ -97,17 +97,20 @@ TEST_F(TCPServerTest, AsksBeforeDroppingConnectedClients)
     EXPECT_EQ(DataBlockClient(other).Ping().Status, 0);
 }
 
-TEST_F(TCPServerTest, PortInUseFailsWithTheSocketError)
+TEST_F(TCPServerTest, PortThatCannotBeBoundFailsWithTheSocketError)
 {
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
-    try {
-        Update(occupant.serverPort(), true);
-        FAIL() << "bound a port in use";
-    } catch (const ESocketError& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("'bind'"))) << e.Message().toStdString();
+    const int ports[] = {occupant.serverPort(), 65536 + FreePort(), -1};
+    for (const int port : ports) {
+        try {
+            Update(port, true);
+            ADD_FAILURE() << "bound " << port;
+        } catch (const ESocketError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("'bind'"))) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(server.Listening()) << port;
     }
-    EXPECT_FALSE(server.Listening());
 }
 
 TEST_F(TCPServerTest, ObjectThatOutlivesTheWaitLeavesTheListenerClosed)
