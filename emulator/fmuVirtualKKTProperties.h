@@ -1,6 +1,7 @@
 #pragma once
 // The virtual KKT's own properties dialog: the virtual devices with the serial port, baud rate
-// and TCP address each answers at, the model's table layout, and a reset of a device to its factory state.
+// and TCP address each answers at, the table layout of its model, and a reset of a device to its
+// factory state.
 #include "emulator/VirtualDevice.h"
 
 #include <QDialog>
