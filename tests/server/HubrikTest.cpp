@@ -4,7 +4,10 @@
 #include "tests/server/ServerTestSupport.h"
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <thread>
+#include <unistd.h>
 
 using fixtures::DeviceSimulator;
 using namespace server;
@@ -136,6 +139,23 @@ TEST_F(HubrikTest, OpenPortOfAMissingPortFailsAndLeavesItClosed)
     EXPECT_EQ(client->OpenPort(kOtherCom + 50, 6, 50), E_PORTUNAVAILABLE);
     EXPECT_EQ(client->ResultDescription(), QStringLiteral("СOM порт недоступен"));
     EXPECT_FALSE(TPrinterPortsLink().Ports().ItemByPortNumber(kOtherCom + 50)->Opened());
+}
+
+TEST_F(HubrikTest, PortHeldByAnotherProgramIsBusy)
+{
+    const int fd = ::open(device.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    auto client = Client(1, "app", "pc");
+    EXPECT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), E_PORTBUSY);
+    EXPECT_EQ(client->ResultCode(), E_PORTBUSY);
+    EXPECT_EQ(client->ResultDescription(), QStringLiteral("СOM порт занят другим приложением"));
+    EXPECT_FALSE(TPrinterPortsLink().Ports().ItemByPortNumber(kCom)->Opened());
+    int code = 0;
+    EXPECT_EQ(Send(*client, QStringLiteral("21"), code), QString());
+    EXPECT_EQ(code, E_PORTBUSY) << "SendData opens the port too";
+    ::close(fd);
+    EXPECT_EQ(Send(*client, QStringLiteral("21"), code), QStringLiteral("21"));
+    EXPECT_EQ(code, 0);
 }
 
 TEST_F(HubrikTest, SecondClientIsRefusedALockedPort)
