@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <mutex>
 #include <vector>
@@ -164,7 +166,8 @@ bool Exists(const QString& base)
 }
 
 // Parsed files, kept while the file on disk stays the same one: every write renames a new file
-// in, so another inode, size or modification time means the file changed.
+// in, so another inode, size or modification time means the file changed. A read then costs one
+// stat() of the open key's file instead of a walk of its folders and a copy of its values.
 struct Stamp {
     dev_t device;
     ino_t inode;
@@ -172,42 +175,75 @@ struct Stamp {
     qint64 modifiedNs;
     bool operator==(const Stamp&) const = default;
 };
-struct CachedFile {
-    Stamp stamp;
-    Entries entries;
-};
 
-std::map<QString, CachedFile>& Cache()
+Stamp StampOf(const struct stat& st)
 {
-    static std::map<QString, CachedFile> cache;
+    return {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+struct ParsedFile {
+    Stamp stamp{};
+    Entries entries;
+    QHash<QString, qsizetype> byFoldedName; // the first entry of each name, as Find gives it
+};
+using ParsedPtr = std::shared_ptr<const ParsedFile>;
+
+std::map<QString, ParsedPtr>& Cache()
+{
+    static std::map<QString, ParsedPtr> cache;
     return cache;
 }
 
-Entries Load(const QStringList& segments)
+ParsedPtr Parsed(const Stamp& stamp, Entries entries)
 {
-    const QString path = BasePath(segments) + kSuffix;
-    QFile f(path);
+    auto parsed = std::make_shared<ParsedFile>();
+    parsed->stamp = stamp;
+    parsed->entries = std::move(entries);
+    for (qsizetype i = 0; i < qsizetype(parsed->entries.size()); ++i) {
+        const QString folded = parsed->entries[size_t(i)].name.toCaseFolded();
+        if (!parsed->byFoldedName.contains(folded))
+            parsed->byFoldedName.insert(folded, i);
+    }
+    return parsed;
+}
+
+// Null when the file cannot be read.
+ParsedPtr Load(const QString& path)
+{
     struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        const auto it = Cache().find(path);
+        if (it != Cache().end() && it->second->stamp == StampOf(st))
+            return it->second;
+    }
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || ::fstat(f.handle(), &st) != 0) {
         Cache().erase(path);
-        return {};
+        return nullptr;
     }
-    const Stamp stamp{st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-    const auto it = Cache().find(path);
-    if (it != Cache().end() && it->second.stamp == stamp)
-        return it->second.entries;
-    Entries entries = Parse(f.readAll());
-    Cache()[path] = CachedFile{stamp, entries};
-    return entries;
+    ParsedPtr parsed = Parsed(StampOf(st), Parse(f.readAll()));
+    Cache()[path] = parsed;
+    return parsed;
+}
+
+// The values of a key whose file was last found at file. When it is no longer there (the key
+// was deleted, or made again spelled in another case), the key's folders are searched anew.
+ParsedPtr LoadKey(QString& file, const QStringList& segments)
+{
+    static const ParsedPtr none = std::make_shared<const ParsedFile>();
+    if (ParsedPtr parsed = file.isEmpty() ? nullptr : Load(file))
+        return parsed;
+    file = BasePath(segments) + kSuffix;
+    ParsedPtr parsed = Load(file);
+    return parsed ? parsed : none;
 }
 
 // Settings are written value by value; flushing each one would make saving a window of many
 // inputs take seconds. The rename still keeps every reader to a whole file.
-bool Save(const QStringList& segments, const Entries& entries)
+bool Save(const QString& file, const Entries& entries)
 {
-    const QString path = BasePath(segments) + kSuffix;
-    Cache().erase(path);
-    return WriteFileAtomic(path, Format(entries), nullptr, false);
+    Cache().erase(file);
+    return WriteFileAtomic(file, Format(entries), nullptr, false);
 }
 
 QString GetFailed(const QString& name)
@@ -270,6 +306,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
             return false;
     }
     FCurrent = segments;
+    FFile = base + kSuffix;
     FReadOnly = false;
     return true;
 }
@@ -285,6 +322,7 @@ bool TRegistry::OpenKeyReadOnly(const QString& key)
 void TRegistry::CloseKey()
 {
     FCurrent.clear();
+    FFile.clear();
     FReadOnly = false;
 }
 
@@ -355,7 +393,7 @@ QStringList TRegistry::GetValueNames() const
         return {};
     std::lock_guard guard(StoreLock());
     QStringList names;
-    for (const Entry& e : Load(FCurrent))
+    for (const Entry& e : LoadKey(FFile, FCurrent)->entries)
         names.append(e.name);
     return names;
 }
@@ -384,12 +422,12 @@ bool TRegistry::DeleteValue(const QString& name)
     if (FCurrent.isEmpty() || FReadOnly)
         return false;
     std::lock_guard guard(StoreLock());
-    Entries entries = Load(FCurrent);
+    Entries entries = LoadKey(FFile, FCurrent)->entries;
     const auto it = Find(entries, name);
     if (it == entries.end())
         return false;
     entries.erase(it);
-    return Save(FCurrent, entries);
+    return Save(FFile, entries);
 }
 
 std::optional<QString> TRegistry::Lookup(const QString& name) const
@@ -397,11 +435,11 @@ std::optional<QString> TRegistry::Lookup(const QString& name) const
     if (FCurrent.isEmpty())
         return std::nullopt;
     std::lock_guard guard(StoreLock());
-    Entries entries = Load(FCurrent);
-    const auto it = Find(entries, name);
-    if (it == entries.end())
+    const ParsedPtr parsed = LoadKey(FFile, FCurrent);
+    const auto it = parsed->byFoldedName.constFind(name.toCaseFolded());
+    if (it == parsed->byFoldedName.cend())
         return std::nullopt;
-    return it->raw;
+    return parsed->entries[size_t(*it)].raw;
 }
 
 QString TRegistry::Payload(const QString& name, const QString& raw, const char* type)
@@ -425,7 +463,7 @@ void TRegistry::Store(const QString& name, const QString& raw)
     if (FCurrent.isEmpty() || FReadOnly)
         throw ERegistryException(SetFailed(name));
     std::lock_guard guard(StoreLock());
-    Entries entries = Load(FCurrent);
+    Entries entries = LoadKey(FFile, FCurrent)->entries;
     const auto it = Find(entries, name);
     if (it == entries.end())
         entries.push_back({name, raw});
@@ -433,7 +471,7 @@ void TRegistry::Store(const QString& name, const QString& raw)
         return;
     else
         it->raw = raw;
-    if (!Save(FCurrent, entries))
+    if (!Save(FFile, entries))
         throw ERegistryException(SetFailed(name));
 }
 

@@ -87,6 +87,7 @@ private:
     void Store(const QString& name, const QString& raw);
 
     QStringList FCurrent; // key segments below SOFTWARE; empty when no key is open
+    mutable QString FFile; // where the open key's values were last found
     bool FReadOnly = false;
 };
 

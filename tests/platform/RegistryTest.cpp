@@ -158,6 +158,31 @@ TEST_F(RegistryTest, ReadingAnotherTypeRaises)
     EXPECT_EQ(reg.GetDataType("missing"), TRegDataType::rdUnknown);
 }
 
+// An open key keeps where its file lies, yet a change by another program or another TRegistry
+// shows at the next read.
+TEST_F(RegistryTest, OpenKeySeesChangesMadeElsewhere)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, true));
+    reg.WriteInteger("Port", 1);
+    EXPECT_EQ(reg.ReadInteger("Port"), 1);
+
+    WriteFile("QZ/Tests/Param.conf", "[General]\nport=sz:two\nPORT=dword:3\n");
+    EXPECT_EQ(reg.GetDataType("Port"), TRegDataType::rdString);
+    EXPECT_EQ(reg.ReadString("PoRt"), "two");
+    EXPECT_EQ(reg.GetValueNames(), (QStringList{"port", "PORT"}));
+
+    TRegistry other;
+    ASSERT_TRUE(other.DeleteKey(kKey));
+    EXPECT_FALSE(reg.ValueExists("Port"));
+    ASSERT_TRUE(other.OpenKey("\\SOFTWARE\\QZ\\Tests\\PARAM", true));
+    other.WriteInteger("Port", 4);
+    EXPECT_EQ(reg.ReadInteger("Port"), 4);
+    reg.WriteInteger("Next", 5);
+    EXPECT_EQ(FileText("QZ/Tests/PARAM.conf"), "[General]\nPort=dword:4\nNext=dword:5\n");
+    EXPECT_FALSE(QFileInfo::exists(Home() + "/QZ/Tests/Param.conf"));
+}
+
 TEST_F(RegistryTest, MissingValues)
 {
     TRegistry reg;
