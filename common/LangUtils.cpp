@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 namespace {
 
 std::mutex LanguageLock;
+std::atomic<bool> UsingSource = false;
 std::optional<QString> CachedLanguage;
 QString BoundFolder;
 
@@ -147,6 +149,7 @@ QString TranslationFolder()
 void UseLanguage(const QString& lang)
 {
     const char* code = lang == LangEN ? "en" : "ru";
+    UsingSource = lang != LangEN;
     const char* current = std::getenv("LANGUAGE");
     if (current && std::strcmp(current, code) == 0)
         return;
@@ -164,17 +167,21 @@ void InitTranslation(const QString& domain)
     UseLanguage(GetLanguage());
 }
 
+bool SourceLanguageInUse() { return UsingSource; }
+
 // gettext of an empty text would give the catalog's header.
 QString GetRes(const char* text)
 {
     if (!text || !*text)
         return QString();
+    if (UsingSource)
+        return QString::fromUtf8(text);
     return QString::fromUtf8(::gettext(text));
 }
 
 QString GetRes(const QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || UsingSource)
         return text;
     const QByteArray utf8 = text.toUtf8();
     const char* translated = ::gettext(utf8.constData());

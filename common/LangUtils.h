@@ -28,6 +28,9 @@ QString TranslationFolder();
 void UseLanguage(const QString& lang);
 // Binds the domain and uses the language of GetLanguage: the start-up step of a program.
 void InitTranslation(const QString& domain);
+// True once UseLanguage chose Russian, the language the texts are written in: nothing then needs
+// a catalog.
+bool SourceLanguageInUse();
 
 // A text translated through the current domain; the text itself when there is no translation.
 QString GetRes(const char* text);

@@ -68,9 +68,10 @@ void TranslateWidget(QWidget* w)
 
 } // namespace
 
+// The texts are written in Russian, so under Russian the walk would change nothing.
 void TranslateComponent(QWidget* root)
 {
-    if (!root)
+    if (!root || SourceLanguageInUse())
         return;
     TranslateWidget(root);
     for (QWidget* w : root->findChildren<QWidget*>())

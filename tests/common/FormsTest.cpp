@@ -73,7 +73,14 @@ TEST_F(TranslationTest, FormTextsOfEveryKindAreTranslated)
                        static_cast<QWidget*>(list)})
         layout->addWidget(w);
 
+    UseLanguage(LangRU);
+    EXPECT_TRUE(SourceLanguageInUse());
+    TranslateComponent(&form);
+    EXPECT_EQ(label->text(), "Версия драйвера:");
+    EXPECT_EQ(combo->itemText(0), "[да]");
+
     UseLanguage(LangEN);
+    EXPECT_FALSE(SourceLanguageInUse());
     TranslateComponent(&form);
     EXPECT_EQ(form.windowTitle(), "About");
     EXPECT_EQ(label->text(), "Driver version:");
