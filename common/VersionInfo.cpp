@@ -23,3 +23,8 @@ QString FileVersionText(const TFileVersion& version)
 QString GetFileVersionInfoStr() { return FileVersionText(GetFileVersionInfo()); }
 
 QString GetModFileName() { return QFileInfo("/proc/self/exe").symLinkTarget(); }
+
+QString BitnessText()
+{
+    return QStringLiteral(" (%1-bit)").arg(QT_POINTER_SIZE * 8);
+}

@@ -14,6 +14,8 @@ TFileVersion GetFileVersionInfo();
 // "major.minor.release.build", for example 1.0.0.0.
 QString GetFileVersionInfoStr();
 QString FileVersionText(const TFileVersion& version);
+// The word size of the running build as the captions show it: " (64-bit)".
+QString BitnessText();
 inline QString GetModuleVersion() { return GetFileVersionInfoStr(); }
 // Full path of the running program file.
 QString GetModFileName();

@@ -92,3 +92,12 @@ quint8 EncodeTCPPort(quint16 port)
 {
     return static_cast<quint8>(((port >> 12) << 4) | (port & 0x0F));
 }
+
+int StrToInt(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    return value;
+}

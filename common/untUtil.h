@@ -26,5 +26,9 @@ quint16 DecodeTCPPort(quint8 code);
 // Keeps the port's top and bottom four bits; the middle eight are dropped.
 quint8 EncodeTCPPort(quint16 port);
 
+// The integer in a text, blanks around it allowed; anything else raises std::invalid_argument
+// with the conversion error the user sees: "'x' is not a valid integer value".
+int StrToInt(const QString& text);
+
 inline int Min(int a, int b) { return std::min(a, b); }
 inline QString Int64ToStr(qint64 value) { return QString::number(value); }

@@ -1,4 +1,5 @@
 #include "driver/untDriver.h"
+#include "common/untUtil.h"
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
@@ -131,12 +132,7 @@ int TDriver::ReadIntParam(int paramId)
     TDriverOperation operation;
     ModelParamNumber = paramId;
     Check(ReadModelParamValue());
-    const QString text = QVariant(ModelParamValue).toString();
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-    return value;
+    return StrToInt(QVariant(ModelParamValue).toString());
 }
 
 bool TDriver::ReadBoolParam(int paramId)

@@ -55,7 +55,7 @@ namespace {
 QString MainCaption(bool z8Mode)
 {
     // The bitness of the running build, which is not always 32.
-    QString caption = QStringLiteral("Mervalo %1 (%2-bit)").arg(GetFileVersionInfoStr()).arg(QT_POINTER_SIZE * 8);
+    QString caption = QStringLiteral("Mervalo ") + GetFileVersionInfoStr() + BitnessText();
     if (z8Mode)
         caption += QStringLiteral(" [Z8]");
     return caption;

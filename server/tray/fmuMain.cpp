@@ -1,4 +1,5 @@
 #include "server/tray/fmuMain.h"
+#include "common/untUtil.h"
 #include "common/LangUtils.h"
 #include "common/VersionInfo.h"
 #include "common/forms/fmuAbout.h"
@@ -82,20 +83,11 @@ QTreeWidget* ReportList(const QStringList& columns, const QList<int>& widths, co
     return list;
 }
 
-int IntegerOf(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-    return value;
-}
-
 } // namespace
 
 QString VersionText()
 {
-    return GetFileVersionInfoStr() + (QSysInfo::WordSize == 64 ? QStringLiteral(" (64-bit)") : QStringLiteral(" (32-bit)"));
+    return GetFileVersionInfoStr() + BitnessText();
 }
 
 TfmMain::TfmMain(const QStringList& arguments, QWidget* owner) : TBaseForm(owner)
@@ -307,7 +299,7 @@ bool TfmMain::Apply(bool save)
     const server::TServerParams saved = server::GetServerParams();
     server::TServerParams params = saved;
     try {
-        params.TCPPort = IntegerOf(edtTCPPort->text());
+        params.TCPPort = StrToInt(edtTCPPort->text());
     } catch (const std::exception& e) {
         platform::ShowError(this, QString::fromUtf8(e.what()));
         return false;

@@ -82,6 +82,20 @@ TEST(CheckIntStrTest, RejectsTextsLongerThan1024Characters)
     }
 }
 
+TEST(StrToIntTest, TakesIntegersAndRaisesTheConversionErrorOtherwise)
+{
+    EXPECT_EQ(StrToInt(QStringLiteral("30")), 30);
+    EXPECT_EQ(StrToInt(QStringLiteral(" -7 ")), -7);
+    for (const char* bad : {"", "1.5", "12x", "99999999999"}) {
+        try {
+            StrToInt(QString::fromLatin1(bad));
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(bad)));
+        }
+    }
+}
+
 TEST(HexTextTest, FormatsUpperCasePairs)
 {
     const QByteArray data = Bytes({0x00, 0x7F, 0x80, 0xFF});
