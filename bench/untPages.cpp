@@ -23,29 +23,15 @@ TPage::~TPage()
 void TPage::EnableButtons(bool value)
 {
   PageNotifier().DoChange(value ? TChangeType::ctStop : TChangeType::ctStart);
-  SwitchButtons(this, value);
-}
-
-void TPage::SwitchButtons(QWidget* parent, bool value)
-{
-  for (QObject* child : parent->children()) {
-    auto* widget = qobject_cast<QWidget*>(child);
-    if (!widget || widget->isWindow())
-      continue;
-    SwitchButtons(widget, value);
-    auto* button = qobject_cast<QPushButton*>(widget);
-    if (!button)
-      continue;
-    if (value) {
-      button->setEnabled(true);
-      if (button == FButton)
-        button->setFocus();
-    } else {
-      if (button->hasFocus())
-        FButton = button;
-      button->setEnabled(false);
+  // A page gets every button back, also those it had disabled itself before the operation; the
+  // base form then restores its marks and the focus.
+  if (value) {
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+      if (button->window() == window())
+        button->setEnabled(true);
     }
   }
+  TBaseForm::EnableButtons(value);
 }
 
 void TPage::Check(int resultCode)

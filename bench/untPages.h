@@ -7,7 +7,6 @@
 #include <QObject>
 #include <functional>
 
-class QPushButton;
 class QAbstractButton;
 
 namespace bench {
@@ -31,7 +30,8 @@ public:
   virtual int LoadDefaults() { return 0; }
 
   // Tells the main window first, then switches every button of the page; enabling re-enables
-  // all of them and gives the focus back to the button that had it.
+  // all of them, also those disabled before the operation, and gives the focus back to the
+  // button that had it.
   void EnableButtons(bool value) override;
   // Stops the running handler silently when the driver answered non-zero.
   void Check(int resultCode);
@@ -52,9 +52,7 @@ protected:
 
 private:
   void ConnectClicked(QAbstractButton* button, std::function<void()> handler);
-  void SwitchButtons(QWidget* parent, bool value);
 
-  QPushButton* FButton = nullptr;
   TPages* FOwner = nullptr;
 
   friend class TPages;

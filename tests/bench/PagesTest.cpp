@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <stdexcept>
 
 using namespace bench;
@@ -132,6 +133,18 @@ TEST_F(PageFramework, EveryButtonIsEnabledAfterAnOperation)
   page.btnRun->click();
   EXPECT_TRUE(disabledDuringRun);
   EXPECT_TRUE(page.btnOther->isEnabled());
+}
+
+TEST_F(PageFramework, TheButtonThatHadTheFocusGetsItBack)
+{
+  TTestPage page;
+  page.show();
+  page.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  page.btnRun->setFocus();
+  page.btnRun->click();
+  EXPECT_TRUE(page.btnRun->hasFocus());
+  EXPECT_FALSE(page.btnOther->hasFocus());
 }
 
 TEST_F(PageFramework, SwitchingTabsStoresTheLeftPageBeforeTheShownOneRefreshes)
