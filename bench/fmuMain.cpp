@@ -579,12 +579,11 @@ void TfmMain::UpdateCaption()
   case 1:
   case 2:
     caption += QStringLiteral(" [DCOM:%1 COM%2 Baudrate %3]")
-                 .arg(Driver().ComputerName)
-                 .arg(static_cast<int>(Driver().ComNumber))
-                 .arg(IntToBaudRate(Driver().BaudRate));
+                 .arg(Driver().ComputerName, QString::number(static_cast<int>(Driver().ComNumber)),
+                      QString::number(IntToBaudRate(Driver().BaudRate)));
     break;
   case 6:
-    caption += QStringLiteral(" [TCP: %1: %2]").arg(Driver().IPAddress).arg(static_cast<int>(Driver().TCPPort));
+    caption += QStringLiteral(" [TCP: %1: %2]").arg(Driver().IPAddress, QString::number(static_cast<int>(Driver().TCPPort)));
     break;
   default:
     break;

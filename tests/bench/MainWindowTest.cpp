@@ -8,14 +8,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 using namespace bench;
@@ -128,20 +132,22 @@ TEST_F(MainWindow, CaptionFollowsTheConnection)
   Open();
   const QString title = QStringLiteral("LumeqTst кассовой техники ");
   const QString bits = QStringLiteral(" (%1-bit)").arg(QSysInfo::WordSize);
+  // A name holding a place marker is shown as it stands.
   const struct {
     int type;
+    const char* computer;
     const char* tail;
   } cases[] = {
-    {0, " [Serial: COM3 Baudrate 19200]"},
-    {1, " [DCOM:host COM3 Baudrate 19200]"},
-    {2, " [DCOM:host COM3 Baudrate 19200]"},
-    {6, " [TCP: 192.168.1.10: 7778]"},
-    {3, ""},
+    {0, "host", " [Serial: COM3 Baudrate 19200]"},
+    {1, "host", " [DCOM:host COM3 Baudrate 19200]"},
+    {2, "pc%2", " [DCOM:pc%2 COM3 Baudrate 19200]"},
+    {6, "host", " [TCP: 192.168.1.10: 7778]"},
+    {3, "host", ""},
   };
   for (const auto& c : cases) {
     driver::Driver().ComNumber = 3;
     driver::Driver().BaudRate = 3;
-    driver::Driver().ComputerName = QStringLiteral("host");
+    driver::Driver().ComputerName = QString::fromUtf8(c.computer);
     driver::Driver().IPAddress = QStringLiteral("192.168.1.10");
     driver::Driver().TCPPort = 7778;
     driver::Driver().ConnectionType = c.type;
@@ -150,6 +156,23 @@ TEST_F(MainWindow, CaptionFollowsTheConnection)
     EXPECT_TRUE(window->windowTitle().endsWith(bits + QString::fromUtf8(c.tail))) << window->windowTitle().toStdString();
   }
 }
+
+namespace {
+
+// Picks "Paste" in the context menu that the edit is about to open.
+void ChoosePasteInNextMenu()
+{
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu open";
+    for (QAction* action : menu->actions())
+      if (action->text().section('\t', 0, 0) == QLineEdit::tr("&Paste"))
+        action->trigger();
+    menu->close();
+  });
+}
+
+} // namespace
 
 TEST_F(MainWindow, PasswordFieldTakesDigitsAndGuardsPastes)
 {
@@ -161,24 +184,36 @@ TEST_F(MainWindow, PasswordFieldTakesDigitsAndGuardsPastes)
   EXPECT_EQ(password->text(), QStringLiteral("12"));
   EXPECT_EQ(static_cast<int>(driver::Driver().Password), 12);
 
-  password->selectAll();
-  QApplication::clipboard()->setText(QString(2000, '7'));
-  QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(password->text(), QStringLiteral("12"));
-  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Некорректное значение в поле \"Password\""});
-
-  dialogs.Clear();
-  platform::SetSelectionSource([] { return QString(2000, '8'); });
-  QTest::mouseClick(password, Qt::MiddleButton);
-  platform::SetSelectionSource(nullptr);
-  EXPECT_EQ(password->text(), QStringLiteral("12"));
-  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Некорректное значение в поле \"Password\""});
-
-  password->selectAll();
-  QApplication::clipboard()->setText(QStringLiteral("45"));
-  QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(password->text(), QStringLiteral("45"));
-  EXPECT_EQ(static_cast<int>(driver::Driver().Password), 45);
+  const struct {
+    const char* name;
+    std::function<void(QLineEdit*)> paste;
+  } ways[] = {
+    {"Ctrl+V", [](QLineEdit* edit) { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); }},
+    {"context menu",
+     [](QLineEdit* edit) {
+       ChoosePasteInNextMenu();
+       QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+       QApplication::sendEvent(edit, &event);
+     }},
+    {"middle click", [](QLineEdit* edit) { QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(edit->width() - 2, 5)); }},
+  };
+  for (const auto& way : ways) {
+    for (bool refused : {true, false}) {
+      SCOPED_TRACE(std::string(way.name) + (refused ? " refused" : " allowed"));
+      const QString pasted = refused ? QString(2000, '7') : QStringLiteral("45");
+      password->setText(QStringLiteral("12"));
+      password->end(false);
+      dialogs.Clear();
+      QApplication::clipboard()->setText(pasted);
+      platform::SetSelectionSource([pasted] { return pasted; });
+      way.paste(password);
+      platform::SetSelectionSource(nullptr);
+      EXPECT_EQ(password->text(), refused ? QStringLiteral("12") : QStringLiteral("1245"));
+      EXPECT_EQ(static_cast<int>(driver::Driver().Password), refused ? 12 : 1245);
+      EXPECT_EQ(dialogs.MessageTexts(),
+                refused ? QStringList{"Некорректное значение в поле \"Password\""} : QStringList{});
+    }
+  }
 }
 
 TEST_F(MainWindow, InputsGroupTabAndSizeSurviveARestart)
