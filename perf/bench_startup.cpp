@@ -1,11 +1,14 @@
 // Start-up time of the test bench: from process start until its main window is shown with every
 // page created (the child says so on its standard output), next to the start of a process that
 // only shows a bare Qt window. The children's shutdown is not timed.
-// Both children run on the offscreen platform with settings in a temporary folder.
+// Both children run on the offscreen platform with settings in a temporary folder. The test
+// bench's run also reports its ratio to bare windows started in turn with it ("vs_bare"), which
+// stays steady when other work on the machine slows both.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,38 +33,74 @@ int RunBareWindow(int argc, char** argv)
   return app.exec();
 }
 
-void RunChild(benchmark::State& state, const QString& program, const QStringList& arguments)
+QProcessEnvironment ChildEnvironment(const QTemporaryDir& home)
 {
-  QTemporaryDir home;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
   env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
   env.insert(QStringLiteral("LUMEQTST_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+  return env;
+}
+
+// Starts the child and waits until it says it is shown; the nanoseconds that took, or -1 when
+// it did not show its window and exit cleanly. The exit is waited for after the clock stops.
+qint64 StartChild(const QProcessEnvironment& env, const QString& program, const QStringList& arguments,
+                  benchmark::State* timed)
+{
+  QProcess child;
+  child.setProcessEnvironment(env);
+  QElapsedTimer clock;
+  clock.start();
+  child.start(program, arguments);
+  const bool shown = child.waitForReadyRead(60000) && child.readLine().startsWith("shown");
+  const qint64 elapsed = clock.nsecsElapsed();
+  if (timed)
+    timed->PauseTiming();
+  const bool exited = child.waitForFinished(60000) && child.exitCode() == 0;
+  if (timed)
+    timed->ResumeTiming();
+  return shown && exited ? elapsed : -1;
+}
+
+QString BareWindowProgram() { return QCoreApplication::applicationFilePath(); }
+
+// With against, each timed start is followed by an untimed start of a bare window, and the
+// counter "vs_bare" gives the ratio of the two: both are measured under the same load.
+void RunChild(benchmark::State& state, const QString& program, const QStringList& arguments, bool against)
+{
+  QTemporaryDir home;
+  const QProcessEnvironment env = ChildEnvironment(home);
+  qint64 childNs = 0;
+  qint64 bareNs = 0;
   for (auto _ : state) {
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(program, arguments);
-    bool shown = child.waitForReadyRead(60000) && child.readLine().startsWith("shown");
-    state.PauseTiming();
-    bool exited = child.waitForFinished(60000) && child.exitCode() == 0;
-    state.ResumeTiming();
-    if (!shown || !exited) {
+    const qint64 elapsed = StartChild(env, program, arguments, &state);
+    qint64 bare = 0;
+    if (against && elapsed >= 0) {
+      state.PauseTiming();
+      bare = StartChild(env, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, nullptr);
+      state.ResumeTiming();
+    }
+    if (elapsed < 0 || bare < 0) {
       state.SkipWithError("the child did not show its window and exit cleanly");
       return;
     }
+    childNs += elapsed;
+    bareNs += bare;
   }
+  if (against && bareNs > 0)
+    state.counters["vs_bare"] = double(childNs) / double(bareNs);
 }
 
 void BM_BareWindowStart(benchmark::State& state)
 {
-  RunChild(state, QCoreApplication::applicationFilePath(), {QString::fromLatin1(BareWindowSwitch)});
+  RunChild(state, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, false);
 }
 
 void BM_TestBenchStart(benchmark::State& state)
 {
   QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/lumeqtst"));
-  RunChild(state, program, {});
+  RunChild(state, program, {}, true);
 }
 
 } // namespace
