@@ -122,16 +122,6 @@ QLineEdit* NewResultEdit(QWidget* parent, const char* name)
   return edit;
 }
 
-// The password field's integer; anything else raises the conversion error the user sees.
-int PasswordValue(const QString& text)
-{
-  bool ok = false;
-  int value = text.toInt(&ok);
-  if (!ok)
-    throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-  return value;
-}
-
 // Only digits, the point, Backspace and Tab are typed; keys that type no character (moving,
 // deleting, shortcuts such as paste) keep their meaning.
 bool IsPasswordKey(const QKeyEvent& key)
@@ -353,7 +343,7 @@ void TfmMain::FormCreate()
   LoadParams();
   platform::SetPasteCheck(edtPassword, [](const QString& text) {
     CheckIntStr(text, QStringLiteral("Password"));
-    PasswordValue(text);
+    StrToInt(text);
     return true;
   });
   QCoreApplication::setApplicationName(windowTitle() + QLatin1Char(' ') + GetRes("кассовой техники"));
@@ -569,7 +559,7 @@ void TfmMain::PagesChanged(TChangeType changeType)
 void TfmMain::UpdateCaption()
 {
   QString caption = GetRes("LumeqTst") + QLatin1Char(' ') + GetRes("кассовой техники") + QLatin1Char(' ') +
-                    GetFileVersionInfoStr() + QStringLiteral(" (%1-bit)").arg(QSysInfo::WordSize);
+                    GetFileVersionInfoStr() + BitnessText();
   switch (static_cast<int>(Driver().ConnectionType)) {
   case 0:
     caption += QStringLiteral(" [Serial: COM%1 Baudrate %2]")
@@ -593,7 +583,7 @@ void TfmMain::UpdateCaption()
 
 void TfmMain::edtPasswordChange()
 {
-  RunGuarded(this, [this] { Driver().Password = PasswordValue(edtPassword->text()); });
+  RunGuarded(this, [this] { Driver().Password = StrToInt(edtPassword->text()); });
 }
 
 void TfmMain::edtPasswordExit()

@@ -184,6 +184,14 @@ TEST_F(MainWindow, PasswordFieldTakesDigitsAndGuardsPastes)
   EXPECT_EQ(password->text(), QStringLiteral("12"));
   EXPECT_EQ(static_cast<int>(driver::Driver().Password), 12);
 
+  // A point is typed but is no integer; leaving the field puts the driver's password back.
+  QTest::keyClick(password, Qt::Key_Period);
+  EXPECT_EQ(password->text(), QStringLiteral("12."));
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"'12.' is not a valid integer value"});
+  EXPECT_EQ(static_cast<int>(driver::Driver().Password), 12);
+  QTest::keyClick(password, Qt::Key_Return);
+  EXPECT_EQ(password->text(), QStringLiteral("12"));
+
   const struct {
     const char* name;
     std::function<void(QLineEdit*)> paste;
