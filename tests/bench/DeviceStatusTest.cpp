@@ -1,4 +1,5 @@
 #include "bench/pages/device/fmuDeviceStatus.h"
+#include "emulator/DeviceSet.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QPlainTextEdit>
@@ -78,6 +79,21 @@ TEST_F(DeviceStatusPage, LongReportOfADeviceWithFiscalStorage)
     EXPECT_TRUE(LineStartingWith(fiscalMemoryRow).isEmpty()) << fiscalMemoryRow;
   EXPECT_EQ(LineStartingWith("Заводской номер"),
             QStringLiteral(" Заводской номер           : ") + driver::Driver().SerialNumber);
+}
+
+TEST_F(DeviceStatusPage, ALabelLongerThanItsColumnIsWrittenInFull)
+{
+  // A model of the alternative table layout reports the extra status rows.
+  emulator::TDeviceConfig config = emulator::TDeviceSet::Instance().Configs().first();
+  config.AltTableLayout = true;
+  emulator::TEmulatorTestInterface::SetDeviceConfig(config);
+  Press("btnEcrStatus");
+  config.AltTableLayout = false;
+  emulator::TEmulatorTestInterface::SetDeviceConfig(config);
+
+  EXPECT_EQ(LineStartingWith("Режим АСПД"), QStringLiteral(" Режим АСПД").leftJustified(1 + 33) + ": [нет]");
+  EXPECT_EQ(LineStartingWith("Блокировка ККТ"), QStringLiteral(" Блокировка ККТ по неверному паролю НИ: [нет]"));
+  EXPECT_TRUE(LineStartingWith("Тип последней записи ФП").isEmpty());
 }
 
 TEST_F(DeviceStatusPage, AFailedFirstCallLeavesTheMemoEmpty)
