@@ -46,30 +46,41 @@ TRegParams Params(Kind kind, int ffd)
     return p;
 }
 
-// The calls that make the registration, in order: table writes as table.row.field, tags,
-// and the report calls.
+// One call as a step of the registration: a table write as table.row.field, a tag, a report
+// call; empty for the calls around them. Works on the virtual KKT's log and the double's alike.
 template <typename TCall>
-QString Sequence(const std::vector<TCall>& calls, const std::function<QVariant(const TCall&, const char*)>& get,
-                 const std::function<QString(const TCall&)>& method)
+QString StepOf(const TCall& call)
+{
+    if (call.Method == "WriteTable")
+        return QStringLiteral("%1.%2.%3").arg(call.Property("TableNumber").toInt())
+            .arg(call.Property("RowNumber").toInt()).arg(call.Property("FieldNumber").toInt());
+    if (call.Method == "FNSendTag")
+        return QStringLiteral("tag%1").arg(call.Property("TagNumber").toInt());
+    static const QMap<QString, QString> reports{{"FNBeginRegistrationReport", "Begin"},
+                                                {"FNBuildRegistrationReport", "Reg"},
+                                                {"FNBuildReregistrationReport", "Rereg"},
+                                                {"FNCancelDocument", "Cancel"}};
+    return reports.value(call.Method);
+}
+
+template <typename TCalls>
+QString Sequence(const TCalls& calls)
 {
     QStringList steps;
-    for (const TCall& call : calls) {
-        const QString name = method(call);
-        if (name == "WriteTable")
-            steps << QStringLiteral("%1.%2.%3").arg(get(call, "TableNumber").toInt())
-                         .arg(get(call, "RowNumber").toInt()).arg(get(call, "FieldNumber").toInt());
-        else if (name == "FNSendTag")
-            steps << QStringLiteral("tag%1").arg(get(call, "TagNumber").toInt());
-        else if (name == "FNBeginRegistrationReport")
-            steps << "Begin";
-        else if (name == "FNBuildRegistrationReport")
-            steps << "Reg";
-        else if (name == "FNBuildReregistrationReport")
-            steps << "Rereg";
-        else if (name == "FNCancelDocument")
-            steps << "Cancel";
-    }
+    for (const auto& call : calls)
+        if (const QString step = StepOf(call); !step.isEmpty())
+            steps << step;
     return steps.join(' ');
+}
+
+// A property as the first write of the cell saw it.
+template <typename TCalls>
+QVariant WrittenValue(const TCalls& calls, const QString& cell, const char* property)
+{
+    for (const auto& call : calls)
+        if (call.Method == "WriteTable" && StepOf(call) == cell)
+            return call.Property(property);
+    return {};
 }
 
 const QString Requisites = "18.1.7 18.1.8 18.1.9 18.1.10 18.1.11 18.1.12 18.1.13 18.1.14 18.1.15";
@@ -80,7 +91,7 @@ protected:
     void SetUp() override
     {
         emulator::RegisterVirtualKKT();
-        TEmulatorTestInterface::ResetDevices();
+        FreshDevices();
         Test().Reset();
         Test().EnableCallLog(true);
         FreeGlobalDriver();
@@ -93,6 +104,21 @@ protected:
 
     static TEmulatorTestInterface& Test() { return TEmulatorTestInterface::Instance(); }
 
+    // Factory state, with the first device of this fixture's table layout.
+    void FreshDevices() const
+    {
+        TEmulatorTestInterface::ResetDevices();
+        if (!FAltLayout)
+            return;
+        auto device = TEmulatorTestInterface::Device(1);
+        emulator::TDeviceConfig config = [&] {
+            std::lock_guard guard(device->Lock());
+            return device->Config();
+        }();
+        config.AltTableLayout = true;
+        TEmulatorTestInterface::SetDeviceConfig(config);
+    }
+
     static void NewFiscalStorage()
     {
         auto device = TEmulatorTestInterface::Device(1);
@@ -100,14 +126,7 @@ protected:
         device->ReplaceFiscalStorage();
     }
 
-    static QString Log()
-    {
-        const auto log = Test().CallLog();
-        return Sequence<emulator::TCallRecord>(
-            std::vector<emulator::TCallRecord>(log.begin(), log.end()),
-            [](const emulator::TCallRecord& c, const char* name) { return c.Property(name); },
-            [](const emulator::TCallRecord& c) { return c.Method; });
-    }
+    static QString Log() { return Sequence(Test().CallLog()); }
 
     static const emulator::TCallRecord* LastCallOf(const QString& method)
     {
@@ -118,6 +137,8 @@ protected:
                 return &*it;
         return nullptr;
     }
+
+    bool FAltLayout = false;
 };
 
 TEST_F(RegisterKKTTest, SequenceForEachFFDAndKindOfRegistration)
@@ -156,7 +177,7 @@ TEST_F(RegisterKKTTest, SequenceForEachFFDAndKindOfRegistration)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TEmulatorTestInterface::ResetDevices();
+        FreshDevices();
         if (c.kind != Kind::KeepFN)
             NewFiscalStorage();
         Test().ClearCallLog();
@@ -294,9 +315,117 @@ TEST(RepeatWhileBusyTest, RepeatsOnlyOnBusyAnswersAndGivesUpAtTheBound)
     }
 }
 
-// A control of the alternative layout (model parameter 28 set), which the virtual KKT does not
-// model, scripted instead.
-class AltLayoutTest : public ::testing::Test {
+// A model of the alternative layout (model parameter 28 set): the service table takes the FFD
+// version, table 13 the extended registration fields and table 16 the vending machine's number.
+class AltLayoutTest : public RegisterKKTTest {
+protected:
+    AltLayoutTest() { FAltLayout = true; }
+    void TearDown() override
+    {
+        RegisterKKTTest::TearDown();
+        // The ordinary layout again for every test after this one.
+        TEmulatorTestInterface::ResetDevices();
+    }
+};
+
+TEST_F(AltLayoutTest, SequenceForEachKindOfRegistration)
+{
+    const QString req = Requisites;
+    struct Case {
+        const char* name;
+        Kind kind;
+        int ffd;
+        quint8 workMode;
+        quint8 agent;
+        QString sequence;
+        int ffdWritten;
+        int reasonCode;
+        int reportType;
+    };
+    const Case cases[] = {
+        {"new, FFD 1.0 new", Kind::New, 1, 0, 0, "10.1.32 10.1.29 " + req + " 13.1.21 Begin Reg", 0, 3, 0},
+        {"new, FFD 1.05, agent, vending machine", Kind::New, 2, 0b100, 0b11,
+         "10.1.32 10.1.29 " + req + " 13.1.21 16.1.1 Begin tag1057 Reg", 2, 3, 0},
+        {"new FN, FFD 1.2", Kind::ReplaceFN, 4, 0, 0,
+         "10.1.32 10.1.29 " + req + " 13.1.21 19.1.5 19.1.6 Begin 13.1.22 Rereg", 4, 1, 1},
+        {"same FN, FFD 1.1", Kind::KeepFN, 3, 0, 0,
+         "10.1.32 10.1.29 " + req + " 13.1.21 Begin 13.1.22 Rereg", 3, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshDevices();
+        if (c.kind != Kind::KeepFN)
+            NewFiscalStorage();
+        Test().ClearCallLog();
+        TRegParams p = Params(c.kind, c.ffd);
+        p.WorkMode = c.workMode;
+        p.Agent = c.agent;
+
+        ASSERT_NO_THROW(RegisterKKT(p));
+        EXPECT_EQ(Log().toStdString(), c.sequence.toStdString());
+        EXPECT_EQ(ReadTableInteger(10, 1, 32), 1);
+        EXPECT_EQ(ReadTableInteger(10, 1, 29), c.ffdWritten);
+
+        const auto* build = LastCallOf(c.kind == Kind::New ? "FNBuildRegistrationReport" : "FNBuildReregistrationReport");
+        ASSERT_NE(build, nullptr);
+        EXPECT_EQ(build->Property("RegistrationReasonCode").toInt(), c.reasonCode);
+        EXPECT_EQ(build->Property("ReportTypeInt").toInt(), c.reportType);
+
+        driver::TZelvik& d = GlobalDriver();
+        ASSERT_EQ(d.FNGetFiscalizationResult(), 0);
+        EXPECT_EQ(QString(d.INN).trimmed(), p.INN);
+        EXPECT_EQ(QString(d.KKTRegistrationNumber).trimmed(), p.RNM);
+        EXPECT_EQ(int(d.WorkMode), p.WorkMode);
+        EXPECT_EQ(int(d.WorkModeEx), p.WorkModeEx);
+    }
+}
+
+TEST_F(AltLayoutTest, ValuesReachTheModelsTables)
+{
+    TRegParams p = Params(Kind::KeepFN, 4);
+    p.WorkMode = 0b100;
+    ASSERT_NO_THROW(RegisterKKT(p));
+
+    EXPECT_EQ(ReadTableString(18, 1, 7).trimmed(), p.User);
+    EXPECT_EQ(ReadTableInteger(13, 1, 21), p.WorkModeEx);
+    EXPECT_EQ(quint32(ReadTableInteger(13, 1, 22)), p.ReasonCodesEx);
+    EXPECT_EQ(ReadTableString(16, 1, 1).trimmed(), p.AutomatNumber);
+}
+
+TEST_F(AltLayoutTest, TagsCarryTheirTypesAndValues)
+{
+    NewFiscalStorage();
+    TRegParams p = Params(Kind::New, 2);
+    p.CashierINN = "1234567894";
+    p.Agent = 0b100;
+    ASSERT_NO_THROW(RegisterKKT(p));
+    QVector<emulator::TCallRecord> tags;
+    for (const auto& call : Test().CallLog())
+        if (call.Method == "FNSendTag")
+            tags << call;
+    ASSERT_EQ(tags.size(), 2);
+    EXPECT_EQ(tags[0].Property("TagNumber").toInt(), 1203);
+    EXPECT_EQ(tags[0].Property("TagType").toInt(), 7);
+    EXPECT_EQ(tags[0].Property("TagValueStr").toString(), p.CashierINN);
+    EXPECT_EQ(tags[1].Property("TagNumber").toInt(), 1057);
+    EXPECT_EQ(tags[1].Property("TagType").toInt(), 0);
+    EXPECT_EQ(tags[1].Property("TagValueInt").toInt(), p.Agent);
+}
+
+TEST_F(AltLayoutTest, IntegersGoToTextFieldsAsDecimalText)
+{
+    // Table 16 holds the vending machine's number as text on this model.
+    WriteTableInteger(16, 1, 1, 7777);
+    EXPECT_EQ(WrittenValue(Test().CallLog(), "16.1.1", "ValueOfFieldString").toString(), "7777");
+    EXPECT_EQ(ReadTableString(16, 1, 1).trimmed(), "7777");
+    WriteTableInteger(19, 1, 2, 7777);
+    EXPECT_EQ(ReadTableInteger(19, 1, 2), 7777);
+}
+
+// The ordinary layout on a model whose requisites, OFD and vending-machine tables have numbers
+// of their own. The virtual KKT keeps those tables at fixed numbers, so a scripted control
+// answers the model parameters here.
+class ModelTableNumbersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -313,73 +442,9 @@ protected:
         emulator::RegisterVirtualKKT();
     }
 
-    QString Log() const
-    {
-        return Sequence<driver::testing::TScriptedZelvik::TCall>(
-            control->Calls(),
-            [](const driver::testing::TScriptedZelvik::TCall& c, const char* name) { return c.Property(name); },
-            [](const driver::testing::TScriptedZelvik::TCall& c) { return c.Method; });
-    }
-    QVariant ValueAt(const QString& step, const char* name) const
-    {
-        for (const auto& call : control->Calls())
-            if (call.Method == "WriteTable"
-                && QStringLiteral("%1.1.%2").arg(call.Property("TableNumber").toInt()).arg(call.Property("FieldNumber").toInt()) == step)
-                return call.Property(name);
-        return {};
-    }
-
     std::shared_ptr<driver::testing::TScriptedZelvik> control;
     // Model parameters 28 (the layout) and 72, 73 and 75 (the numbers of tables 18, 19 and 24).
-    QMap<int, QVariant> modelParams{{28, true}, {72, 18}, {73, 19}, {75, 24}};
-};
-
-TEST_F(AltLayoutTest, SequenceForEachKindOfRegistration)
-{
-    const QString req = Requisites;
-    struct Case {
-        const char* name;
-        Kind kind;
-        int ffd;
-        quint8 workMode;
-        quint8 agent;
-        QString sequence;
-        int ffdWritten;
-        int reasonCode;
-    };
-    const Case cases[] = {
-        {"new, FFD 1.0 new", Kind::New, 1, 0, 0, "10.1.32 10.1.29 " + req + " 13.1.21 Begin Reg", 0, 3},
-        {"new, FFD 1.05, agent, vending machine", Kind::New, 2, 0b100, 0b11,
-         "10.1.32 10.1.29 " + req + " 13.1.21 16.1.1 Begin tag1057 Reg", 2, 3},
-        {"new FN, FFD 1.2", Kind::ReplaceFN, 4, 0, 0,
-         "10.1.32 10.1.29 " + req + " 13.1.21 19.1.5 19.1.6 Begin 13.1.22 Rereg", 4, 1},
-        {"same FN, FFD 1.1", Kind::KeepFN, 3, 0, 0, "10.1.32 10.1.29 " + req + " 13.1.21 Begin 13.1.22 Rereg", 3, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        TRegParams p = Params(c.kind, c.ffd);
-        p.WorkMode = c.workMode;
-        p.Agent = c.agent;
-        ASSERT_NO_THROW(RegisterKKT(p));
-        EXPECT_EQ(Log().toStdString(), c.sequence.toStdString());
-        EXPECT_EQ(ValueAt("10.1.32", "ValueOfFieldInteger").toInt(), 1);
-        EXPECT_EQ(ValueAt("10.1.29", "ValueOfFieldInteger").toInt(), c.ffdWritten);
-        const auto builds = control->CallsOf(c.kind == Kind::New ? "FNBuildRegistrationReport" : "FNBuildReregistrationReport");
-        ASSERT_EQ(builds.size(), 1u);
-        EXPECT_EQ(builds[0].Property("RegistrationReasonCode").toInt(), c.reasonCode);
-    }
-}
-
-// The ordinary layout on a model whose requisites, OFD and vending-machine tables have numbers
-// of their own.
-class ModelTableNumbersTest : public AltLayoutTest {
-protected:
-    void SetUp() override
-    {
-        AltLayoutTest::SetUp();
-        modelParams = {{28, false}, {72, 21}, {73, 22}, {75, 23}};
-    }
+    const QMap<int, QVariant> modelParams{{28, false}, {72, 21}, {73, 22}, {75, 23}};
 };
 
 TEST_F(ModelTableNumbersTest, RegistrationWritesIntoTheModelsTables)
@@ -389,16 +454,16 @@ TEST_F(ModelTableNumbersTest, RegistrationWritesIntoTheModelsTables)
     p.WorkMode = 0b100;
     p.CashierINN = "1234567894";
     ASSERT_NO_THROW(RegisterKKT(p));
-    EXPECT_EQ(Log().toStdString(),
+    const auto calls = control->Calls();
+    EXPECT_EQ(Sequence(calls).toStdString(),
               "17.1.17 17.1.3 21.1.7 21.1.8 21.1.9 21.1.10 21.1.11 21.1.12 21.1.13 21.1.14 21.1.15 "
               "21.1.21 23.1.1 22.1.1 22.1.2 22.1.5 22.1.6 Begin tag1203 21.1.22 Rereg");
-    EXPECT_EQ(ValueAt("21.1.7", "ValueOfFieldString").toString(), p.User);
-    EXPECT_EQ(ValueAt("23.1.1", "ValueOfFieldString").toString(), p.AutomatNumber);
-    EXPECT_EQ(ValueAt("22.1.2", "ValueOfFieldInteger").toInt(), p.OFDPort);
-    EXPECT_EQ(quint32(ValueAt("21.1.22", "ValueOfFieldInteger").toInt()), p.ReasonCodesEx);
+    EXPECT_EQ(WrittenValue(calls, "21.1.7", "ValueOfFieldString").toString(), p.User);
+    EXPECT_EQ(WrittenValue(calls, "23.1.1", "ValueOfFieldString").toString(), p.AutomatNumber);
+    EXPECT_EQ(WrittenValue(calls, "22.1.2", "ValueOfFieldInteger").toInt(), p.OFDPort);
+    EXPECT_EQ(quint32(WrittenValue(calls, "21.1.22", "ValueOfFieldInteger").toInt()), p.ReasonCodesEx);
 
     // The reason mask is written without asking the field's structure; integers ask it first.
-    const auto calls = control->Calls();
     for (size_t i = 1; i < calls.size(); ++i) {
         if (calls[i].Method != "WriteTable")
             continue;
@@ -411,29 +476,6 @@ TEST_F(ModelTableNumbersTest, RegistrationWritesIntoTheModelsTables)
             EXPECT_EQ(calls[i - 1].Method, "GetFieldStruct");
         }
     }
-}
-
-TEST_F(AltLayoutTest, TagsCarryTheirTypesAndValues)
-{
-    TRegParams p = Params(Kind::New, 2);
-    p.CashierINN = "1234567894";
-    p.Agent = 0b100;
-    ASSERT_NO_THROW(RegisterKKT(p));
-    const auto tags = control->CallsOf("FNSendTag");
-    ASSERT_EQ(tags.size(), 2u);
-    EXPECT_EQ(tags[0].Property("TagNumber").toInt(), 1203);
-    EXPECT_EQ(tags[0].Property("TagType").toInt(), 7);
-    EXPECT_EQ(tags[0].Property("TagValueStr").toString(), p.CashierINN);
-    EXPECT_EQ(tags[1].Property("TagNumber").toInt(), 1057);
-    EXPECT_EQ(tags[1].Property("TagType").toInt(), 0);
-    EXPECT_EQ(tags[1].Property("TagValueInt").toInt(), p.Agent);
-}
-
-TEST_F(AltLayoutTest, StringFieldsTakeIntegersAsDecimalText)
-{
-    control->OnCall("GetFieldStruct", [](driver::testing::TScriptedZelvik& z) { z.Put("FieldType", true); });
-    WriteTableInteger(19, 1, 2, 7777);
-    EXPECT_EQ(ValueAt("19.1.2", "ValueOfFieldString").toString(), "7777");
 }
 
 } // namespace
