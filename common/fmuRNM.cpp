@@ -13,23 +13,10 @@ quint16 CRCCITT16(QByteArrayView data, quint16 poly, quint16 init)
     return crc;
 }
 
-namespace {
-
-QString Field(const QString& text, int width, TRNMLongParts longParts)
+QString GenerateRNM(const QString& number, const QString& inn, const QString& serial)
 {
-    if (longParts == TRNMLongParts::KeepWhole && text.size() > width)
-        return text;
-    return AddLeadingZeros(text, width);
-}
-
-} // namespace
-
-QString GenerateRNM(const QString& number, const QString& inn, const QString& serial,
-                    TRNMLongParts longParts)
-{
-    const QString order = Field(number, 10, longParts);
-    const QByteArray data =
-        EncodeCP1251(order + Field(inn, 12, longParts) + Field(serial, 20, longParts));
+    const QString order = AddLeadingZeros(number, 10);
+    const QByteArray data = EncodeCP1251(order + AddLeadingZeros(inn, 12) + AddLeadingZeros(serial, 20));
     const quint16 check = CRCCITT16(data, 0x1021, 0xFFFF);
     return order + AddLeadingZeros(QString::number(check), 6);
 }

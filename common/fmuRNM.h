@@ -8,9 +8,6 @@
 // CRC-16, most significant bit first, no final XOR; callers pass poly 1021h and init FFFFh.
 quint16 CRCCITT16(QByteArrayView data, quint16 poly, quint16 init);
 
-// How a part longer than its field (10, 12 and 20 characters) enters the number: the generator
-// cuts it, the check of an entered number uses it whole.
-enum class TRNMLongParts { Cut, KeepWhole };
-
-QString GenerateRNM(const QString& number, const QString& inn, const QString& serial,
-                    TRNMLongParts longParts = TRNMLongParts::Cut);
+// The parts are padded with zeros to 10, 12 and 20 characters; a longer part is cut to its field,
+// both here and in the wizard's check of an entered number.
+QString GenerateRNM(const QString& number, const QString& inn, const QString& serial);

@@ -17,32 +17,26 @@ TEST(GenerateRNM, BuildsNumberAndCheckValue)
         const char* number;
         const char* inn;
         const char* serial;
-        TRNMLongParts longParts;
         const char* rnm;
     };
     const Case cases[] = {
-        {"1", "123456789012", "1", TRNMLongParts::Cut, "0000000001045587"},
-        {"", "", "", TRNMLongParts::Cut, "0000000000027160"},
+        {"1", "123456789012", "1", "0000000001045587"},
+        {"", "", "", "0000000000027160"},
         // A 10-digit INN is padded to 12 before the checksum.
-        {"1", "0123456789", "1", TRNMLongParts::Cut, "0000000001032315"},
-        {"1", "000123456789", "1", TRNMLongParts::Cut, "0000000001032315"},
+        {"1", "0123456789", "1", "0000000001032315"},
+        {"1", "000123456789", "1", "0000000001032315"},
         // A pasted number longer than 10 characters is cut in the data and in the result.
-        {"12345678901", "1", "1", TRNMLongParts::Cut, "1234567890001137"},
-        {"1234567890", "1", "1", TRNMLongParts::Cut, "1234567890001137"},
-        // The check of an entered number uses long parts whole.
-        {"1", "1234567890123", "1", TRNMLongParts::KeepWhole, "0000000001061409"},
+        {"12345678901", "1", "1", "1234567890001137"},
+        {"1234567890", "1", "1", "1234567890001137"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GenerateRNM(c.number, c.inn, c.serial, c.longParts), QString::fromLatin1(c.rnm))
+        EXPECT_EQ(GenerateRNM(c.number, c.inn, c.serial), QString::fromLatin1(c.rnm))
             << c.number << " / " << c.inn << " / " << c.serial;
     }
 }
 
-TEST(GenerateRNM, LongPartsCutOrKeptDiffer)
+TEST(GenerateRNM, LongSerialIsCutToItsField)
 {
     const QString serial = QStringLiteral("123456789012345678901");
-    EXPECT_EQ(GenerateRNM("1", "1", serial, TRNMLongParts::Cut),
-              GenerateRNM("1", "1", serial.left(20), TRNMLongParts::Cut));
-    EXPECT_NE(GenerateRNM("1", "1", serial, TRNMLongParts::KeepWhole),
-              GenerateRNM("1", "1", serial, TRNMLongParts::Cut));
+    EXPECT_EQ(GenerateRNM("1", "1", serial), GenerateRNM("1", "1", serial.left(20)));
 }
