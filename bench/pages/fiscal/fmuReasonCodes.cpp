@@ -84,10 +84,18 @@ public:
   }
 
   bool hasHeightForWidth() const override { return true; }
+  // Layouts ask for the same width many times while the dialog is built; laying the text out
+  // anew each time was a third of the test bench's start-up.
   int heightForWidth(int width) const override
   {
-    QRect text = fontMetrics().boundingRect(QRect(0, 0, qMax(1, width - TextLeft()), 0), TextFlags, this->text());
-    return qMax(text.height(), IndicatorRect().height()) + 2;
+    if (width != FCachedWidth || text() != FCachedText || font() != FCachedFont) {
+      QRect bounds = fontMetrics().boundingRect(QRect(0, 0, qMax(1, width - TextLeft()), 0), TextFlags, text());
+      FCachedHeight = qMax(bounds.height(), IndicatorRect().height()) + 2;
+      FCachedWidth = width;
+      FCachedText = text();
+      FCachedFont = font();
+    }
+    return FCachedHeight;
   }
   QSize sizeHint() const override { return QSize(400, heightForWidth(400)); }
   QSize minimumSizeHint() const override { return QSize(IndicatorRect().width() * 4, IndicatorRect().height()); }
@@ -106,6 +114,10 @@ protected:
 
 private:
   static constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+  mutable int FCachedWidth = -1;
+  mutable int FCachedHeight = 0;
+  mutable QString FCachedText;
+  mutable QFont FCachedFont;
 
   QRect IndicatorRect() const
   {
