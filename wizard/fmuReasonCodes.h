@@ -5,9 +5,7 @@
 #include <optional>
 
 class QCheckBox;
-class QPushButton;
-class QScrollArea;
-class QWidget;
+class TReasonCodeBoxes;
 
 namespace wizard {
 
@@ -28,15 +26,8 @@ public:
     // The caller's protocol: the low 32 bits of value in, the dialog's mask back on OK.
     std::optional<quint32> EditCode(qint64 value);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    QList<QCheckBox*> CheckBoxes() const;
-
-    QScrollArea* scrlbx;
-    QWidget* pnlBotton;
-    QPushButton* btnOk;
+    TReasonCodeBoxes* const FBoxes;
 };
 
 } // namespace wizard

@@ -43,8 +43,6 @@ void AddRegistrationReport(TSlip& slip, const TRegParams& params, bool withDocDa
 QString ReasonCodeName(int code);
 // Name of an FFD code 0..4; empty for any other value.
 QString FFDName(int ffd);
-// Name of an extended re-registration reason by bit (0..21 and 31); empty for the others.
-QString ReasonCodeExName(int bit);
 
 // A 10- or 12-digit taxpayer number with valid check digits. Any other text, a non-digit
 // included, is not valid.

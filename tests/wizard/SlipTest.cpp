@@ -1,6 +1,7 @@
 #include "wizard/slip.h"
 #include "wizard/untCheckRNM.h"
 
+#include "common/ReasonCodes.h"
 #include "common/fmuRNM.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,7 @@
 #include "common/forms/BaseForm.h"
 
 class QCheckBox;
-class QPushButton;
-class QScrollArea;
+class TReasonCodeBoxes;
 
 namespace bench {
 
@@ -22,21 +21,12 @@ public:
   QString ReasonText(int bit) const;
   void UpdateObject() {}
 
-protected:
-  void wheelEvent(QWheelEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-  QList<QCheckBox*> CheckBoxes() const;
-  void FormMouseWheel(QWheelEvent* event);
   void btnOkClick();
   void LoadParams();
   void SaveParams();
 
-  QScrollArea* scrlbx;
-  QWidget* FBoxes;
-  QWidget* pnlBotton;
-  QPushButton* btnOk;
+  TReasonCodeBoxes* const FBoxes;
 };
 
 // The one instance, created at start-up.
