@@ -26,12 +26,16 @@ void TfmTabbedPage::AddPage(TPage* page)
   auto* sheet = new QWidget;
   auto* layout = new QVBoxLayout(sheet);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(page);
   {
     QSignalBlocker quiet(FPageControl);
     FPageControl->addTab(sheet, page->windowTitle());
   }
-  page->setVisible(true);
+  // The sheet is in the tab control before the page is in the sheet, and the page is shown only
+  // where it would not be shown with the window: a page is then polished and laid out when its
+  // tab is first shown, not all of them at the program's start.
+  layout->addWidget(page);
+  if (page->isHidden())
+    page->show();
   FShownIndex = FPageControl->currentIndex();
 }
 

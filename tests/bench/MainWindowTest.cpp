@@ -106,6 +106,24 @@ TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
   EXPECT_TRUE(dialogs.Log().empty());
 }
 
+// Pages are laid out when their tab is first shown; each must then show, filling its sheet.
+TEST_F(MainWindow, EveryPageShowsWhenItsTabIsShown)
+{
+  Open();
+  for (int group = 0; group < 12; ++group) {
+    List()->setCurrentRow(group);
+    ASSERT_EQ(window->Page(), window->Groups().at(group));
+    QTabWidget* tabs = window->Page()->PageControl();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+      tabs->setCurrentIndex(tab);
+      QCoreApplication::processEvents();
+      TPage* page = window->Page()->ActivePage();
+      EXPECT_TRUE(page->isVisible()) << group << "/" << tab;
+      EXPECT_EQ(page->size(), tabs->currentWidget()->size()) << group << "/" << tab;
+    }
+  }
+}
+
 TEST_F(MainWindow, AnOperationFillsTheResultPanel)
 {
   Open();
