@@ -90,15 +90,13 @@ void TVirtualDevice::ResetToFactory()
     FTables.Set(1, 1, 15, qint64(FConfig.BaudCode));
     ApplyAddressToTables();
     FRegisters.Clear();
-    FFN = TFiscalStorage(QStringLiteral("99990789000000%1").arg(FConfig.Id, 2, 10, QLatin1Char('0')));
+    NewFiscalStorage(QStringLiteral("99990789000000%1").arg(FConfig.Id, 2, 10, QLatin1Char('0')));
     FExchange.clear();
     FReceipt = {};
     FNonFiscalOpen = false;
     FLastDocument.clear();
     FDocumentLines.clear();
     FZBuffer.clear();
-    FNewDocuments.clear();
-    FDocumentsRewritten = true;
     FTables.Set(18, 1, 1, FSerial);
     FTables.Set(18, 1, 4, FFN.Serial);
     if (FConfig.FactoryRegistered)
@@ -136,12 +134,17 @@ void TVirtualDevice::ReplaceFiscalStorage()
 {
     const QString old = FFN.Serial;
     const qint64 next = old.right(6).toLongLong() + 100;
-    FFN = TFiscalStorage(old.left(old.size() - 6) + QStringLiteral("%1").arg(next % 1000000, 6, 10, QLatin1Char('0')));
+    NewFiscalStorage(old.left(old.size() - 6) + QStringLiteral("%1").arg(next % 1000000, 6, 10, QLatin1Char('0')));
     FTables.Set(18, 1, 4, FFN.Serial);
-    FNewDocuments.clear();
-    FDocumentsRewritten = true;
     FReceipt = {};
     Touch();
+}
+
+void TVirtualDevice::NewFiscalStorage(const QString& serial)
+{
+    FFN = TFiscalStorage(serial);
+    FNewDocuments.clear();
+    FDocumentsRewritten = true;
 }
 
 void TVirtualDevice::SetConfig(const TDeviceConfig& config)
@@ -414,15 +417,36 @@ void TVirtualDevice::EndDocument()
     Touch();
 }
 
-const TFNDocument& TVirtualDevice::AppendFN(TFNDocument document)
+const TFNDocument& TVirtualDevice::IssueFNDocument(TFNDocument document)
 {
     document.When = Now();
     const TFNDocument& stored = FFN.Append(document);
     FNewDocuments.append(stored);
     FRegisters.SetCounter32(OpReg::FNDocumentNumber32, quint32(stored.Number));
     FFN.OpenDocument = FNOpen::None;
+    PrintFNTrailer(stored);
+    NextDocumentNumber();
+    // A shift report kept in the buffer ends when the buffer is printed.
+    if (!FToBuffer)
+        EndDocument();
     Touch();
     return stored;
+}
+
+int TVirtualDevice::BetweenShiftsState() const
+{
+    if (FReceipt.Open || FNonFiscalOpen)
+        return Err::ReceiptOpen;
+    return FFN.SessionOpen ? Err::WrongMode : Err::Ok;
+}
+
+int TVirtualDevice::FNReportState(bool needsClosedShift) const
+{
+    if (FReceipt.Open || FNonFiscalOpen)
+        return Err::ReceiptOpen;
+    if (!Fiscal())
+        return Err::FNWrongState;
+    return needsClosedShift && FFN.SessionOpen ? Err::WrongMode : Err::Ok;
 }
 
 int TVirtualDevice::ShiftState() const
@@ -445,10 +469,8 @@ int TVirtualDevice::EnsureShiftForReceipt()
 
 int TVirtualDevice::OpenSession()
 {
-    if (FReceipt.Open || FNonFiscalOpen)
-        return Err::ReceiptOpen;
-    if (FFN.SessionOpen)
-        return Err::WrongMode;
+    if (int code = BetweenShiftsState())
+        return code;
     if (FDatePending)
         return Err::DateNotConfirmed;
     if (!Fiscal())
@@ -463,9 +485,7 @@ int TVirtualDevice::OpenSession()
     TFNDocument document;
     document.Type = FNDoc::OpenSession;
     document.SessionNumber = FFN.SessionNumber;
-    PrintFNTrailer(AppendFN(document));
-    NextDocumentNumber();
-    EndDocument();
+    IssueFNDocument(document);
     return Err::Ok;
 }
 
@@ -519,10 +539,7 @@ int TVirtualDevice::CloseSession(bool toBuffer)
     TFNDocument document;
     document.Type = FNDoc::CloseSession;
     document.SessionNumber = FFN.SessionNumber;
-    PrintFNTrailer(AppendFN(document));
-    NextDocumentNumber();
-    if (!toBuffer)
-        EndDocument();
+    IssueFNDocument(document);
     FToBuffer = false;
     FRegisters.ClearShift();
     if (FTables.Int(1, 1, 2))
@@ -753,10 +770,7 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, bool fnReceipt, TCl
     document.ReceiptNumber = ++FFN.ReceiptNumber;
     document.OperationType = OperationOf(kind);
     document.Sum = total;
-    const TFNDocument& stored = AppendFN(document);
-    PrintFNTrailer(stored);
-    NextDocumentNumber();
-    EndDocument();
+    const TFNDocument& stored = IssueFNDocument(document);
     FReceipt = {};
     closed = TClosedReceipt{change, total, stored.Number, stored.FiscalSign};
     return Err::Ok;
@@ -912,10 +926,8 @@ int TVirtualDevice::FNSendTag(const TFNTag& tag)
 
 int TVirtualDevice::FNBeginRegistration(int reportType)
 {
-    if (FReceipt.Open || FNonFiscalOpen)
-        return Err::ReceiptOpen;
-    if (FFN.SessionOpen)
-        return Err::WrongMode;
+    if (int code = BetweenShiftsState())
+        return code;
     switch (reportType) {
     case 0:
     case 1:
@@ -951,10 +963,8 @@ void TVirtualDevice::ApplyRegistrationToTables(const TRegistrationInput& input)
 int TVirtualDevice::FNBuildRegistration(const TRegistrationInput& input, bool reregistration,
                                         const TFNDocument*& document)
 {
-    if (FReceipt.Open || FNonFiscalOpen)
-        return Err::ReceiptOpen;
-    if (FFN.SessionOpen)
-        return Err::WrongMode;
+    if (int code = BetweenShiftsState())
+        return code;
     const QString inn = input.INN.trimmed();
     const QString rnm = input.RNM.trimmed();
     if (!AllDigits(inn) || (inn.size() != 10 && inn.size() != 12) || !AllDigits(rnm) || rnm.size() > 20
@@ -990,23 +1000,15 @@ int TVirtualDevice::FNBuildRegistration(const TRegistrationInput& input, bool re
     Print(QStringLiteral("ИНН:"), inn);
     Print(QStringLiteral("СНО:"), QString::number(input.TaxType));
     Print(QStringLiteral("РЕЖИМ РАБОТЫ:"), QString::number(input.WorkMode));
-    const TFNDocument& stored = AppendFN(doc);
+    document = &IssueFNDocument(doc);
     ApplyRegistrationToTables(applied);
-    PrintFNTrailer(stored);
-    NextDocumentNumber();
-    EndDocument();
-    document = &stored;
     return Err::Ok;
 }
 
 int TVirtualDevice::FNBeginCloseFiscalMode()
 {
-    if (FReceipt.Open || FNonFiscalOpen)
-        return Err::ReceiptOpen;
-    if (!Fiscal())
-        return Err::FNWrongState;
-    if (FFN.SessionOpen)
-        return Err::WrongMode;
+    if (int code = FNReportState(true))
+        return code;
     FFN.OpenDocument = FNOpen::CloseFiscalMode;
     Touch();
     return Err::Ok;
@@ -1014,33 +1016,23 @@ int TVirtualDevice::FNBeginCloseFiscalMode()
 
 int TVirtualDevice::FNCloseFiscalMode(const TFNDocument*& document)
 {
-    if (FReceipt.Open || FNonFiscalOpen)
-        return Err::ReceiptOpen;
-    if (!Fiscal())
-        return Err::FNWrongState;
-    if (FFN.SessionOpen)
-        return Err::WrongMode;
+    if (int code = FNReportState(true))
+        return code;
     TFNDocument doc;
     doc.Type = FNDoc::CloseFiscalMode;
     doc.INN = FTables.Str(18, 1, 2);
     doc.RNM = FTables.Str(18, 1, 3);
     PrintHeader(QStringLiteral("ОТЧЕТ О ЗАКРЫТИИ ФН"));
-    const TFNDocument& stored = AppendFN(doc);
+    document = &IssueFNDocument(doc);
     FFN.LifeState = FNPhase::PostFiscal;
     FTables.Set(18, 1, 19, qint64(0));
-    PrintFNTrailer(stored);
-    NextDocumentNumber();
-    EndDocument();
-    document = &stored;
     return Err::Ok;
 }
 
 int TVirtualDevice::FNBeginCalculationState()
 {
-    if (FReceipt.Open || FNonFiscalOpen)
-        return Err::ReceiptOpen;
-    if (!Fiscal())
-        return Err::FNWrongState;
+    if (int code = FNReportState(false))
+        return code;
     FFN.OpenDocument = FNOpen::CalculationState;
     Touch();
     return Err::Ok;
@@ -1048,10 +1040,8 @@ int TVirtualDevice::FNBeginCalculationState()
 
 int TVirtualDevice::FNBuildCalculationState(const TFNDocument*& document)
 {
-    if (FReceipt.Open || FNonFiscalOpen)
-        return Err::ReceiptOpen;
-    if (!Fiscal())
-        return Err::FNWrongState;
+    if (int code = FNReportState(false))
+        return code;
     TFNDocument doc;
     doc.Type = FNDoc::CalculationState;
     doc.UnconfirmedCount = FFN.UnsentCount();
@@ -1059,11 +1049,7 @@ int TVirtualDevice::FNBuildCalculationState(const TFNDocument*& document)
         doc.FirstUnconfirmed = first->When;
     PrintHeader(QStringLiteral("ОТЧЕТ О ТЕКУЩЕМ СОСТОЯНИИ РАСЧЕТОВ"));
     Print(QStringLiteral("НЕПЕРЕДАННЫХ ФД:"), QString::number(doc.UnconfirmedCount));
-    const TFNDocument& stored = AppendFN(doc);
-    PrintFNTrailer(stored);
-    NextDocumentNumber();
-    EndDocument();
-    document = &stored;
+    document = &IssueFNDocument(doc);
     return Err::Ok;
 }
 
@@ -1094,11 +1080,7 @@ int TVirtualDevice::FNBuildCorrection(int calculationSign, qint64 sum, const TFN
     doc.Sum = RoundToKopecks(sum);
     PrintHeader(QStringLiteral("КАССОВЫЙ ЧЕК КОРРЕКЦИИ"));
     Print(QStringLiteral("ИТОГ"), QStringLiteral("=") + AmountText(doc.Sum));
-    const TFNDocument& stored = AppendFN(doc);
-    PrintFNTrailer(stored);
-    NextDocumentNumber();
-    EndDocument();
-    document = &stored;
+    document = &IssueFNDocument(doc);
     return Err::Ok;
 }
 
@@ -1116,9 +1098,7 @@ int TVirtualDevice::FNResetState()
 {
     if (FReceipt.Open || FNonFiscalOpen)
         return Err::ReceiptOpen;
-    FFN = TFiscalStorage(FFN.Serial);
-    FNewDocuments.clear();
-    FDocumentsRewritten = true;
+    NewFiscalStorage(FFN.Serial);
     Touch();
     return Err::Ok;
 }

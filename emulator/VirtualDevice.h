@@ -230,7 +230,16 @@ private:
     void ApplyAddressToTables();
     // The table of the extended work modes and reason codes: 13 in the alternative layout.
     int RegistrationExTable() const { return FConfig.AltTableLayout ? 13 : 18; }
-    const TFNDocument& AppendFN(TFNDocument document);
+    // Every fiscal-storage document ends alike: stored, its trailer printed, numbered, and the
+    // paper document ended.
+    const TFNDocument& IssueFNDocument(TFNDocument document);
+    // The code that stops a document outside a shift: an open document or an open shift.
+    int BetweenShiftsState() const;
+    // The code that stops a fiscal-storage report: an open document, a storage not in fiscal
+    // mode, or an open shift where the report needs it closed.
+    int FNReportState(bool needsClosedShift) const;
+    // A new storage: its documents replace the old one's in the documents file.
+    void NewFiscalStorage(const QString& serial);
     void FactoryRegister();
     QJsonObject ReceiptToJson() const;
     void ReceiptFromJson(const QJsonObject& json);
