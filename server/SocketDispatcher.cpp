@@ -1,5 +1,6 @@
 #include "server/SocketDispatcher.h"
 #include "platform/ObjectLayer.h"
+#include "server/untTypes.h"
 #include <QByteArray>
 #include <QUuid>
 #include <QVariant>
@@ -102,22 +103,7 @@ public:
     // False when the value has no form on the wire.
     bool Value(const QVariant& value)
     {
-        switch (value.typeId()) {
-        case QMetaType::UnknownType:
-            U16(tagEmpty);
-            return true;
-        case QMetaType::Bool:
-            U16(tagBool);
-            U8(value.toBool() ? 1 : 0);
-            return true;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong: {
+        if (IsIntegerVariant(value)) {
             bool ok = false;
             const qlonglong v = value.toLongLong(&ok);
             if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
@@ -126,6 +112,14 @@ public:
             I32(qint32(v));
             return true;
         }
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            U16(tagEmpty);
+            return true;
+        case QMetaType::Bool:
+            U16(tagBool);
+            U8(value.toBool() ? 1 : 0);
+            return true;
         case QMetaType::QString:
             if (value.toString().toUtf8().size() > qsizetype(MaxText))
                 return false;

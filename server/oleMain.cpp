@@ -81,19 +81,9 @@ const TMemberInfo* FindMember(int dispid)
 
 int IntArg(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return value.toInt();
-    default:
+    if (!IsIntegerVariant(value))
         RaiseBadArguments(QStringLiteral("Ожидалось целое число"));
-    }
+    return value.toInt();
 }
 
 QString TextArg(const QVariant& value)

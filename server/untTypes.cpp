@@ -18,6 +18,23 @@ int NumberAfterSwitch(const QString& argument, int otherwise)
 
 } // namespace
 
+bool IsIntegerVariant(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TServerParams::LoadFromRegistry()
 {
     *this = TServerParams();

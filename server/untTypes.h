@@ -1,7 +1,9 @@
 #pragma once
-// Change kinds of the server's port and client lists, and the server's settings.
+// Change kinds of the server's port and client lists, the server's settings, and the integer
+// kinds of variant the server's object accepts.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 namespace server {
@@ -27,6 +29,9 @@ struct TServerParams {
     // The command line when there is any argument (program name excluded), else the registry.
     void Load(const QStringList& arguments);
 };
+
+// The integer kinds of variant; the character kinds do not count as integers.
+bool IsIntegerVariant(const QVariant& value);
 
 inline const QString ServerParamsKey = QStringLiteral("\\SOFTWARE\\Veldar\\Zelvik\\K7\\Params");
 
