@@ -247,22 +247,39 @@ int TComPort::ReadSome(char* buffer, int count)
     }
 }
 
+std::optional<int> TComPort::ReadBefore(Clock::time_point deadline, char* buffer, int count)
+{
+    TWait wait = WaitReadable(deadline);
+    if (wait == TWait::HangUp)
+        DeviceLost();
+    if (wait == TWait::Timeout)
+        return std::nullopt;
+    int n = ReadSome(buffer, count);
+    if (n < 0)
+        DeviceLost();
+    return n;
+}
+
+QByteArray TComPort::ReadBuffer(int count)
+{
+    if (count <= 0)
+        return QByteArray();
+    if (!GetOpened())
+        ReportError("ReadFile", EBADF);
+    return QByteArray(count, '\0');
+}
+
 bool TComPort::ReadChar(quint8& c)
 {
     if (!GetOpened())
         ReportError("ReadFile", EBADF);
     const auto deadline = Clock::now() + std::chrono::milliseconds(FCmdTimeout);
     for (;;) {
-        TWait wait = WaitReadable(deadline);
-        if (wait == TWait::Timeout)
-            return false;
-        if (wait == TWait::HangUp)
-            DeviceLost();
         char byte;
-        int n = ReadSome(&byte, 1);
-        if (n < 0)
-            DeviceLost();
-        if (n == 1) {
+        const std::optional<int> n = ReadBefore(deadline, &byte, 1);
+        if (!n)
+            return false;
+        if (*n == 1) {
             c = quint8(byte);
             return true;
         }
@@ -271,28 +288,20 @@ bool TComPort::ReadChar(quint8& c)
 
 QByteArray TComPort::Read(int count)
 {
-    QByteArray result;
-    if (count <= 0)
+    QByteArray result = ReadBuffer(count);
+    if (result.isEmpty())
         return result;
-    if (!GetOpened())
-        ReportError("ReadFile", EBADF);
-    result.resize(count);
     // The whole read within the command timeout, and no gap between bytes longer than Timeout.
     const auto start = Clock::now();
     const auto total = start + std::chrono::milliseconds(FCmdTimeout ? FCmdTimeout : FParams.Timeout);
     int done = 0;
     auto deadline = total;
     while (done < count) {
-        TWait wait = WaitReadable(deadline);
-        if (wait == TWait::Timeout)
+        const std::optional<int> n = ReadBefore(deadline, result.data() + done, count - done);
+        if (!n)
             break;
-        if (wait == TWait::HangUp)
-            DeviceLost();
-        int n = ReadSome(result.data() + done, count - done);
-        if (n < 0)
-            DeviceLost();
-        done += n;
-        if (n > 0 && FParams.Timeout > 0)
+        done += *n;
+        if (*n > 0 && FParams.Timeout > 0)
             deadline = std::min(total, Clock::now() + std::chrono::milliseconds(FParams.Timeout));
     }
     if (done < count)
@@ -302,26 +311,15 @@ QByteArray TComPort::Read(int count)
 
 QByteArray TComPort::ReadEx(int count, quint32 timeout)
 {
-    QByteArray result;
-    if (count <= 0)
+    QByteArray result = ReadBuffer(count);
+    if (result.isEmpty())
         return result;
-    if (!GetOpened())
-        ReportError("ReadFile", EBADF);
-    result.resize(count);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
     int done = 0;
     while (done < count) {
         if (Clock::now() >= deadline)
             RaiseNoConnection();
-        TWait wait = WaitReadable(deadline);
-        if (wait == TWait::HangUp)
-            DeviceLost();
-        if (wait == TWait::Timeout)
-            continue;
-        int n = ReadSome(result.data() + done, count - done);
-        if (n < 0)
-            DeviceLost();
-        done += n;
+        done += ReadBefore(deadline, result.data() + done, count - done).value_or(0);
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include "server/SerialPort.h"
 #include <QString>
 #include <chrono>
+#include <optional>
 
 namespace server {
 
@@ -42,6 +43,11 @@ private:
     TWait WaitReadable(Clock::time_point deadline);
     // Reads what is there, at most count bytes; -1 when the device hung up.
     int ReadSome(char* buffer, int count);
+    // Waits for the device until deadline and reads what is there, at most count bytes; nothing
+    // when the wait ran out. A hang-up loses the device.
+    std::optional<int> ReadBefore(Clock::time_point deadline, char* buffer, int count);
+    // Room for count bytes to read, none for a count below one; the port must be open.
+    QByteArray ReadBuffer(int count);
     [[noreturn]] void ReportError(const char* operation, int error);
     [[noreturn]] void DeviceLost();
 
