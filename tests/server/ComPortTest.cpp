@@ -13,16 +13,8 @@ using namespace servertest;
 
 namespace {
 
-class ComPortTest : public DeviceTest {
+class ComPortTest : public PortTest {
 protected:
-    void SetUp() override
-    {
-        DeviceTest::SetUp();
-        device.MapTo(kCom);
-        params.ComNumber = kCom;
-        params.Timeout = kByteTimeout;
-    }
-
     speed_t LineSpeed() const
     {
         int fd = ::open(device.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -31,9 +23,6 @@ protected:
         ::close(fd);
         return ::cfgetospeed(&tio);
     }
-
-    DeviceSimulator device;
-    TConnectionParams params;
 };
 
 TEST_F(ComPortTest, PortHeldElsewhereIsBusy)

@@ -12,23 +12,13 @@ using namespace servertest;
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray data;
-    for (int v : values)
-        data.append(char(v));
-    return data;
-}
-
 template <DeviceSimulator::TProtocol P>
-class ProtocolOverDevice : public DeviceTest {
+class ProtocolOverDevice : public PortTest {
 protected:
+    ProtocolOverDevice() : PortTest(P) {}
     void SetUp() override
     {
-        DeviceTest::SetUp();
-        device.MapTo(kCom);
-        params.ComNumber = kCom;
-        params.Timeout = kByteTimeout;
+        PortTest::SetUp();
         params.ProtocolType = P == DeviceSimulator::TProtocol::Frame1 ? 1 : 0;
         port = std::make_shared<TComPort>(params);
         port->Open();
@@ -50,8 +40,6 @@ protected:
         return Raised([&] { protocol->Send(rec); }).Code;
     }
 
-    DeviceSimulator device{P};
-    TConnectionParams params;
     std::shared_ptr<TComPort> port;
     IPrinterProtocolPtr protocol;
 };

@@ -15,14 +15,6 @@ using namespace servertest;
 
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray data;
-    for (int v : values)
-        data.append(char(v));
-    return data;
-}
-
 class HubrikTest : public DeviceTest {
 protected:
     void SetUp() override

@@ -1,5 +1,6 @@
 #include "tests/server/ServerTestSupport.h"
 #include <QDir>
+#include <QTcpServer>
 #include <chrono>
 #include <thread>
 
@@ -24,6 +25,14 @@ void DeviceTest::TearDown()
     ServerTest::TearDown();
 }
 
+void PortTest::SetUp()
+{
+    DeviceTest::SetUp();
+    device.MapTo(kCom);
+    params.ComNumber = kCom;
+    params.Timeout = kByteTimeout;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -33,6 +42,21 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray data;
+    for (int v : values)
+        data.append(char(v));
+    return data;
+}
+
+int FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 } // namespace servertest

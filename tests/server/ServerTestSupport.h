@@ -9,6 +9,7 @@
 #include "tests/fixtures/DeviceSimulator.h"
 #include <gtest/gtest.h>
 #include <functional>
+#include <initializer_list>
 
 namespace servertest {
 
@@ -42,6 +43,19 @@ private:
     int FThreads = 0;
 };
 
+// A simulated device behind kCom and the port settings that reach it.
+class PortTest : public DeviceTest {
+protected:
+    explicit PortTest(fixtures::DeviceSimulator::TProtocol protocol = fixtures::DeviceSimulator::TProtocol::Frame0)
+        : device(protocol)
+    {
+    }
+    void SetUp() override;
+
+    fixtures::DeviceSimulator device;
+    server::TConnectionParams params;
+};
+
 // The error code and message a call raised; code 0 when it raised nothing.
 struct TRaised {
     int Code = 0;
@@ -60,5 +74,10 @@ inline TRaised Raised(const std::function<void()>& call)
 
 // Polls until the condition holds; false after timeoutMs.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+
+QByteArray Bytes(std::initializer_list<int> values);
+
+// A loopback TCP port nobody listens on at the moment.
+int FreePort();
 
 } // namespace servertest

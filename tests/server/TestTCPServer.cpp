@@ -14,14 +14,6 @@ using namespace servertest;
 
 namespace {
 
-// A port nobody listens on at the moment.
-int FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 class TCPServerTest : public ServerTest {
 protected:
     TCPServerTest()

@@ -28,13 +28,6 @@ using namespace servertest;
 
 namespace {
 
-int FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // Runs the window's queued work until the condition holds; false after timeoutMs.
 bool ProcessUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
 {
