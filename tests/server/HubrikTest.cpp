@@ -35,6 +35,25 @@ protected:
         return client.SendData(int(kCommandTimeout), hex, code);
     }
 
+    static void OpenAndLock(THubrik& client)
+    {
+        ASSERT_EQ(client.OpenPort(kCom, 6, int(kByteTimeout)), 0);
+        ASSERT_EQ(client.LockPort(kCom), 0);
+    }
+
+    static TPrinterPortPtr Port() { return TPrinterPortsLink().Ports().ItemByPortNumber(kCom); }
+
+    // Ports close after closeTimeout ms without a command; with cancelReceipt an announced
+    // receipt is cancelled first.
+    static void SetIdleRelease(bool cancelReceipt = false, int closeTimeout = TServerParams().CloseTimeout)
+    {
+        TServerParams params;
+        params.AutoPortClose = true;
+        params.AutoRecCancel = cancelReceipt;
+        params.CloseTimeout = closeTimeout;
+        SetServerParams(params);
+    }
+
     DeviceSimulator device;
 };
 
@@ -112,8 +131,7 @@ TEST_F(HubrikTest, ResultCodeComesFromTheAnswer)
 TEST_F(HubrikTest, DeviceFailureGivesItsCodeAndLeavesTheLock)
 {
     auto client = Client(1, "app", "pc");
-    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
-    ASSERT_EQ(client->LockPort(kCom), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenAndLock(*client));
     device.SetSilent(true);
     int code = 0;
     EXPECT_EQ(Send(*client, QStringLiteral("11"), code), QString());
@@ -122,7 +140,7 @@ TEST_F(HubrikTest, DeviceFailureGivesItsCodeAndLeavesTheLock)
     device.SetSilent(false);
     EXPECT_EQ(Send(*client, QStringLiteral("21"), code), QStringLiteral("21"));
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(TPrinterPortsLink().Ports().ItemByPortNumber(kCom)->Locked());
+    EXPECT_TRUE(Port()->Locked());
 }
 
 TEST_F(HubrikTest, OpenPortOfAMissingPortFailsAndLeavesItClosed)
@@ -141,7 +159,7 @@ TEST_F(HubrikTest, PortHeldByAnotherProgramIsBusy)
     EXPECT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), E_PORTBUSY);
     EXPECT_EQ(client->ResultCode(), E_PORTBUSY);
     EXPECT_EQ(client->ResultDescription(), QStringLiteral("СOM порт занят другим приложением"));
-    EXPECT_FALSE(TPrinterPortsLink().Ports().ItemByPortNumber(kCom)->Opened());
+    EXPECT_FALSE(Port()->Opened());
     int code = 0;
     EXPECT_EQ(Send(*client, QStringLiteral("21"), code), QString());
     EXPECT_EQ(code, E_PORTBUSY) << "SendData opens the port too";
@@ -154,8 +172,7 @@ TEST_F(HubrikTest, SecondClientIsRefusedALockedPort)
 {
     auto owner = Client(4321, "Касса 1", "SHOP-1");
     auto other = Client(77, "other", "SHOP-2");
-    ASSERT_EQ(owner->OpenPort(kCom, 6, int(kByteTimeout)), 0);
-    ASSERT_EQ(owner->LockPort(kCom), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenAndLock(*owner));
     EXPECT_EQ(owner->LockPort(kCom), 0) << "the owner may lock again";
 
     const QString refused = QStringLiteral("Порт заблокирован SHOP-1.4321.'Касса 1'");
@@ -212,8 +229,7 @@ TEST_F(HubrikTest, ReleasedClientReleasesItsLockAndPort)
     auto other = Client(2, "b", "pc");
     EXPECT_EQ(clients.Clients().Count(), 2);
     EXPECT_EQ(other->Index(), 1);
-    ASSERT_EQ(owner->OpenPort(kCom, 6, int(kByteTimeout)), 0);
-    ASSERT_EQ(owner->LockPort(kCom), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenAndLock(*owner));
     ASSERT_EQ(other->LockPort(kCom), E_PORTLOCKED);
 
     owner.reset();
@@ -234,11 +250,11 @@ TEST_F(HubrikTest, SelectingAnotherPortLeavesTheOldOne)
     second.MapTo(kOtherCom);
     auto client = Client(1, "a", "pc");
     ASSERT_EQ(client->LockPort(kCom), 0);
-    const int firstID = TPrinterPortsLink().Ports().ItemByPortNumber(kCom)->ID();
+    const int firstID = Port()->ID();
     ASSERT_EQ(client->OpenPort(kOtherCom, 6, int(kByteTimeout)), 0);
-    EXPECT_EQ(TPrinterPortsLink().Ports().ItemByPortNumber(kCom), nullptr) << "its last link went";
+    EXPECT_EQ(Port(), nullptr) << "its last link went";
     ASSERT_EQ(client->LockPort(kCom), 0);
-    EXPECT_NE(TPrinterPortsLink().Ports().ItemByPortNumber(kCom)->ID(), firstID);
+    EXPECT_NE(Port()->ID(), firstID);
 }
 
 TEST_F(HubrikTest, ProtocolTypeAppliesToTheNextPortCreated)
@@ -295,20 +311,15 @@ TEST_F(HubrikTest, SilentDeviceHoldsUpOnlyItsOwnPort)
 
 TEST_F(HubrikTest, IdleTimerCancelsAnAnnouncedReceiptAndUnlocks)
 {
-    TServerParams params;
-    params.AutoPortClose = true;
-    params.AutoRecCancel = true;
-    params.CloseTimeout = 80;
-    SetServerParams(params);
+    SetIdleRelease(true, 80);
     device.SetMode(0x18); // a document open, upper bits of the mode set
 
     // The receipt is announced before the port opens, so that a tick coming early on a busy
     // machine finds the same state as one coming on time.
     auto client = Client(1, "a", "pc");
     ASSERT_EQ(client->OpenCheck(kCom, 0x0102031E), 0);
-    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
-    ASSERT_EQ(client->LockPort(kCom), 0);
-    TPrinterPortPtr port = TPrinterPortsLink().Ports().ItemByPortNumber(kCom);
+    ASSERT_NO_FATAL_FAILURE(OpenAndLock(*client));
+    TPrinterPortPtr port = Port();
 
     ASSERT_TRUE(WaitUntil([&] { return !port->Locked(); }, 3000));
     EXPECT_FALSE(port->CheckOpened());
@@ -321,16 +332,13 @@ TEST_F(HubrikTest, IdleTimerCancelsAnAnnouncedReceiptAndUnlocks)
 
 TEST_F(HubrikTest, ClientThatKeepsSendingKeepsItsLock)
 {
-    TServerParams params;
-    params.AutoPortClose = true;
-    params.CloseTimeout = 600;
-    SetServerParams(params);
+    const int closeTimeout = 600;
+    SetIdleRelease(false, closeTimeout);
     auto client = Client(1, "a", "pc");
-    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
-    ASSERT_EQ(client->LockPort(kCom), 0);
-    TPrinterPortPtr port = TPrinterPortsLink().Ports().ItemByPortNumber(kCom);
+    ASSERT_NO_FATAL_FAILURE(OpenAndLock(*client));
+    TPrinterPortPtr port = Port();
     // Each command starts the idle time afresh; the pauses stay far below it.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * params.CloseTimeout);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * closeTimeout);
     while (std::chrono::steady_clock::now() < end) {
         int code = -1;
         EXPECT_EQ(Send(*client, QStringLiteral("21"), code), QStringLiteral("21"));
@@ -343,16 +351,11 @@ TEST_F(HubrikTest, ClientThatKeepsSendingKeepsItsLock)
 
 TEST_F(HubrikTest, IdleTimerLeavesAClosedReceiptAlone)
 {
-    TServerParams params;
-    params.AutoPortClose = true;
-    params.AutoRecCancel = true;
-    params.CloseTimeout = 60;
-    SetServerParams(params);
+    SetIdleRelease(true, 60);
     auto client = Client(1, "a", "pc");
     ASSERT_EQ(client->OpenCheck(kCom, 30), 0);
-    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
-    ASSERT_EQ(client->LockPort(kCom), 0);
-    TPrinterPortPtr port = TPrinterPortsLink().Ports().ItemByPortNumber(kCom);
+    ASSERT_NO_FATAL_FAILURE(OpenAndLock(*client));
+    TPrinterPortPtr port = Port();
     ASSERT_TRUE(WaitUntil([&] { return !port->Locked(); }, 3000));
     // The receipt stays announced, so every tick asks for the status again; none cancels.
     const QList<QByteArray> commands = device.Commands();
@@ -366,14 +369,11 @@ TEST_F(HubrikTest, IdleTimerLeavesAClosedReceiptAlone)
 TEST_F(HubrikTest, WithoutAutoPortCloseTheIdleTimerNeverRuns)
 {
     auto client = Client(1, "a", "pc");
-    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
-    ASSERT_EQ(client->LockPort(kCom), 0);
-    TPrinterPortPtr port = TPrinterPortsLink().Ports().ItemByPortNumber(kCom);
+    ASSERT_NO_FATAL_FAILURE(OpenAndLock(*client));
+    TPrinterPortPtr port = Port();
     EXPECT_FALSE(port->Timer().Running());
 
-    TServerParams params;
-    params.AutoPortClose = true;
-    SetServerParams(params);
+    SetIdleRelease();
     TPrinterPortsLink().Ports().UpdateTimers();
     EXPECT_TRUE(port->Timer().Running());
     EXPECT_EQ(port->Timer().Interval(), 10000);
