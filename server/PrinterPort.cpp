@@ -56,6 +56,13 @@ void TPrinterPort::RestartTimer()
     ConfigureTimer();
 }
 
+void TPrinterPort::RestartTimerFor(int clientID)
+{
+    std::lock_guard guard(FOwner->FCS);
+    if (LockedBy(clientID))
+        RestartTimer();
+}
+
 TLockerRec TPrinterPort::Locker() const
 {
     std::lock_guard guard(FOwner->FCS);
@@ -129,11 +136,7 @@ void TPrinterPort::CloseCheck()
 
 void TPrinterPort::OpenPort(int clientID)
 {
-    {
-        std::lock_guard guard(FOwner->FCS);
-        if (LockedBy(clientID))
-            RestartTimer();
-    }
+    RestartTimerFor(clientID);
     {
         std::lock_guard guard(FCS);
         FPort->Open();
@@ -143,11 +146,7 @@ void TPrinterPort::OpenPort(int clientID)
 
 void TPrinterPort::ClosePort(int clientID)
 {
-    {
-        std::lock_guard guard(FOwner->FCS);
-        if (LockedBy(clientID))
-            RestartTimer();
-    }
+    RestartTimerFor(clientID);
     {
         std::lock_guard guard(FCS);
         FPort->Close();

@@ -112,6 +112,8 @@ private:
 
     void ConfigureTimer();
     void RestartTimer();
+    // Only for the client holding the lock: another client's command must not keep it alive.
+    void RestartTimerFor(int clientID);
     void TimerTick();
     // The idle timer's own commands; true when the device answered without error.
     bool SendInternal(const QByteArray& command);
