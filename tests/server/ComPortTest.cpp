@@ -15,6 +15,18 @@ namespace {
 
 class ComPortTest : public PortTest {
 protected:
+    // What opening a port on the device at path raised.
+    static TRaised OpenAt(const QString& path)
+    {
+        platform::SetPortDevicePath(kOtherCom, path);
+        TConnectionParams other;
+        other.ComNumber = kOtherCom;
+        TComPort port(other);
+        TRaised raised = Raised([&] { port.Open(); });
+        platform::SetPortDevicePath(kOtherCom, QString());
+        return raised;
+    }
+
     speed_t LineSpeed() const
     {
         int fd = ::open(device.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -49,14 +61,9 @@ TEST_F(ComPortTest, PortThatCannotBeOpenedIsUnavailable)
 {
     QTemporaryDir dir;
     const QString notThere = dir.filePath(QStringLiteral("ttyUSB9"));
-    platform::SetPortDevicePath(kOtherCom, notThere);
-    TConnectionParams other;
-    other.ComNumber = kOtherCom;
-    TComPort port(other);
-    TRaised raised = Raised([&] { port.Open(); });
+    TRaised raised = OpenAt(notThere);
     EXPECT_EQ(raised.Code, E_PORTUNAVAILABLE);
     EXPECT_EQ(raised.Message, QStringLiteral("СOM порт недоступен"));
-    platform::SetPortDevicePath(kOtherCom, QString());
 }
 
 TEST_F(ComPortTest, MissingPermissionIsNotReportedAsBusy)
@@ -69,14 +76,9 @@ TEST_F(ComPortTest, MissingPermissionIsNotReportedAsBusy)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     ASSERT_TRUE(file.setPermissions(QFileDevice::Permissions()));
-    platform::SetPortDevicePath(kOtherCom, path);
-    TConnectionParams other;
-    other.ComNumber = kOtherCom;
-    TComPort port(other);
-    TRaised raised = Raised([&] { port.Open(); });
+    TRaised raised = OpenAt(path);
     EXPECT_EQ(raised.Code, E_PORTUNAVAILABLE);
     EXPECT_TRUE(raised.Message.startsWith(QStringLiteral("СOM порт недоступен: "))) << raised.Message.toStdString();
-    platform::SetPortDevicePath(kOtherCom, QString());
 }
 
 TEST_F(ComPortTest, DeviceWithoutLineSettingsIsLeftClosed)
