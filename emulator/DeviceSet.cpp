@@ -18,21 +18,12 @@ TDeviceSet& TDeviceSet::Instance()
 QVector<TDeviceConfig> TDeviceSet::DefaultConfigs()
 {
     TDeviceConfig serial;
-    serial.Id = 1;
-    serial.ComNumber = 1;
-    serial.BaudCode = 6;
-    serial.Host = QStringLiteral("127.0.0.1");
-    serial.TcpPort = 7778;
-    serial.FactoryRegistered = true;
+    // The first device answers on COM1 only: its TCP port is not the network device's.
+    serial.TcpPort = 0;
     TDeviceConfig network;
     network.Id = 2;
     network.ComNumber = 0;
-    network.BaudCode = 6;
-    network.Host = QStringLiteral("127.0.0.1");
-    network.TcpPort = 7778;
     network.FactoryRegistered = false;
-    // The first device answers on COM1 only: its TCP port is not the network device's.
-    serial.TcpPort = 0;
     return {serial, network};
 }
 
@@ -68,12 +59,16 @@ void TDeviceSet::LoadLocked()
         FStates.insert(device->Config().Id, json);
         FDevices.append(device);
     }
-    if (FDevices.isEmpty()) {
-        for (const auto& config : DefaultConfigs()) {
-            auto device = std::make_shared<TVirtualDevice>(config);
-            FDevices.append(device);
-            CommitLocked(*device);
-        }
+    if (FDevices.isEmpty())
+        AddDefaultDevicesLocked();
+}
+
+void TDeviceSet::AddDefaultDevicesLocked()
+{
+    for (const auto& config : DefaultConfigs()) {
+        auto device = std::make_shared<TVirtualDevice>(config);
+        FDevices.append(device);
+        CommitLocked(*device);
     }
 }
 
@@ -146,24 +141,24 @@ QVector<std::shared_ptr<TVirtualDevice>> TDeviceSet::Snapshot()
     return FDevices;
 }
 
-std::shared_ptr<TVirtualDevice> TDeviceSet::FindSerial(int comNumber)
+std::shared_ptr<TVirtualDevice> TDeviceSet::FindFirst(const std::function<bool(const TVirtualDevice&)>& answers)
 {
     for (const auto& device : Snapshot()) {
         std::lock_guard deviceGuard(device->Lock());
-        if (comNumber > 0 && device->AnswersSerial(comNumber))
+        if (answers(*device))
             return device;
     }
     return nullptr;
 }
 
+std::shared_ptr<TVirtualDevice> TDeviceSet::FindSerial(int comNumber)
+{
+    return FindFirst([comNumber](const TVirtualDevice& d) { return comNumber > 0 && d.AnswersSerial(comNumber); });
+}
+
 std::shared_ptr<TVirtualDevice> TDeviceSet::FindTcp(const QString& host, int port)
 {
-    for (const auto& device : Snapshot()) {
-        std::lock_guard deviceGuard(device->Lock());
-        if (port > 0 && device->AnswersTcp(host, port))
-            return device;
-    }
-    return nullptr;
+    return FindFirst([&host, port](const TVirtualDevice& d) { return port > 0 && d.AnswersTcp(host, port); });
 }
 
 QVector<int> TDeviceSet::SerialPorts()
@@ -222,11 +217,7 @@ void TDeviceSet::ResetAll()
     FStates.clear();
     FPortLocks.clear();
     QDir(StateFolder()).removeRecursively();
-    for (const auto& config : DefaultConfigs()) {
-        auto device = std::make_shared<TVirtualDevice>(config);
-        FDevices.append(device);
-        CommitLocked(*device);
-    }
+    AddDefaultDevicesLocked();
 }
 
 void TDeviceSet::Reload()

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -59,9 +60,13 @@ private:
     TDeviceSet() = default;
     void EnsureLoaded();
     QVector<std::shared_ptr<TVirtualDevice>> Snapshot();
+    // The first device that answers, asked under its own lock.
+    std::shared_ptr<TVirtualDevice> FindFirst(const std::function<bool(const TVirtualDevice&)>& answers);
     void LoadLocked();
     void WriteStateLocked();
     void CommitLocked(TVirtualDevice& device);
+    // The default set, as on a fresh machine (caller holds the set's lock).
+    void AddDefaultDevicesLocked();
 
     std::mutex FLock;
     bool FLoaded = false;
