@@ -30,6 +30,10 @@ struct TPropertyValues {
     // A property's value by name (without regard to case); invalid for an unknown name.
     QVariant Value(const QString& name) const;
     static QString NameOf(int index);
+
+    bool ByTcp() const { return ConnectionType == 6; }
+    // The computer name stands for the address unless the address is chosen or no name is given.
+    QString TcpHost() const { return UseIPAddress || ComputerName.isEmpty() ? IPAddress : ComputerName; }
 };
 
 // The automation date of day 0 (30 December 1899), which a TDateTime of no date carries.

@@ -107,11 +107,8 @@ void TVirtualKKT::Written(int property, bool changed)
 
 QString TVirtualKKT::PortKey() const
 {
-    if (FValues.ConnectionType == 6) {
-        const QString host = FValues.UseIPAddress || FValues.ComputerName.isEmpty() ? FValues.IPAddress
-                                                                                     : FValues.ComputerName;
-        return QStringLiteral("TCP:%1:%2").arg(host.toLower()).arg(FValues.TCPPort);
-    }
+    if (FValues.ByTcp())
+        return QStringLiteral("TCP:%1:%2").arg(FValues.TcpHost().toLower()).arg(FValues.TCPPort);
     return QStringLiteral("COM%1").arg(FValues.ComNumber);
 }
 
@@ -122,11 +119,8 @@ namespace {
 bool Answers(TVirtualDevice& device, const TPropertyValues& values, int baudCode)
 {
     std::lock_guard guard(device.Lock());
-    if (values.ConnectionType == 6) {
-        const QString host = values.UseIPAddress || values.ComputerName.isEmpty() ? values.IPAddress : values.ComputerName;
-        return device.AnswersTcp(host, values.TCPPort);
-    }
-    return device.AnswersAt(values.ComNumber, baudCode);
+    return values.ByTcp() ? device.AnswersTcp(values.TcpHost(), values.TCPPort)
+                          : device.AnswersAt(values.ComNumber, baudCode);
 }
 
 } // namespace
@@ -134,14 +128,8 @@ bool Answers(TVirtualDevice& device, const TPropertyValues& values, int baudCode
 int TVirtualKKT::ConnectNow()
 {
     auto& set = TDeviceSet::Instance();
-    std::shared_ptr<TVirtualDevice> device;
-    if (FValues.ConnectionType == 6) {
-        const QString host = FValues.UseIPAddress || FValues.ComputerName.isEmpty() ? FValues.IPAddress
-                                                                                     : FValues.ComputerName;
-        device = set.FindTcp(host, FValues.TCPPort);
-    } else {
-        device = set.FindSerial(FValues.ComNumber);
-    }
+    const std::shared_ptr<TVirtualDevice> device = FValues.ByTcp() ? set.FindTcp(FValues.TcpHost(), FValues.TCPPort)
+                                                                   : set.FindSerial(FValues.ComNumber);
     const QString port = PortKey();
     if (set.LockedByOther(port, this))
         return Err::PortBusy;

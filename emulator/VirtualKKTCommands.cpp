@@ -225,7 +225,7 @@ int TVirtualKKT::DoSetExchangeParam()
     return OnDevice(TAccess::Operator, [this](TVirtualDevice& d) {
         const int code =
             d.SetExchangeParams(FValues.PortNumber, TExchangeParams{FValues.BaudRate, FValues.Timeout, FValues.TCPPort});
-        if (code == Err::Ok && FValues.PortNumber == 0 && FValues.ConnectionType != 6)
+        if (code == Err::Ok && FValues.PortNumber == 0 && !FValues.ByTcp())
             FConnectedBaud = FValues.BaudRate; // both ends of the line switch to the new rate
         return code;
     });
@@ -306,7 +306,7 @@ int TVirtualKKT::DoGetECRStatus()
         FValues.ECRSoftDate = QDateTime(TVirtualDevice::SoftDate(), QTime(0, 0));
         FValues.LogicalNumber = s.LogicalNumber;
         FValues.OpenDocumentNumber = s.DocumentNumber;
-        FValues.PortNumber = FValues.ConnectionType == 6 ? 2 : 0;
+        FValues.PortNumber = FValues.ByTcp() ? 2 : 0;
         FValues.SessionNumber = s.LastClosedSession;
         FValues.Date = DatePart(s.Now);
         FValues.Time = TimePart(s.Now);
