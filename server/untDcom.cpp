@@ -185,22 +185,19 @@ std::optional<TSecurityDescriptor> TSecurityDescriptor::Parse(const QByteArray& 
     const int daclAt = int(U32(data, 16));
     const TSid user = CurrentUserSid();
 
+    // A descriptor without an owner or a group gets the current user for it.
+    const auto sidOrUser = [&](int offset) {
+        return offset == 0 ? std::optional<TSid>(user) : TSid::FromBinary(data, offset);
+    };
+    const std::optional<TSid> owner = sidOrUser(ownerAt);
+    const std::optional<TSid> group = sidOrUser(groupAt);
+    if (!owner || !group)
+        return std::nullopt;
+
     TSecurityDescriptor sd;
     sd.FControl = quint16((control & ~SE_SELF_RELATIVE) | SE_DACL_PRESENT);
-    if (ownerAt == 0) {
-        sd.FOwner = user;
-    } else if (auto owner = TSid::FromBinary(data, ownerAt)) {
-        sd.FOwner = *owner;
-    } else {
-        return std::nullopt;
-    }
-    if (groupAt == 0) {
-        sd.FGroup = user;
-    } else if (auto group = TSid::FromBinary(data, groupAt)) {
-        sd.FGroup = *group;
-    } else {
-        return std::nullopt;
-    }
+    sd.FOwner = *owner;
+    sd.FGroup = *group;
     if ((control & SE_SACL_PRESENT) && saclAt != 0) {
         int size = 0;
         if (!ParseAcl(data, saclAt, &size))
