@@ -3,6 +3,9 @@
 #include "emulator/DeviceErrors.h"
 #include "emulator/ModelParams.h"
 
+#include <QRegularExpression>
+#include <functional>
+
 using emulator::TJournalLine;
 
 TEST_F(VirtualKKTTest, ModelParametersAndErrorTextsAnswerTheStatusPageLoops)
@@ -137,4 +140,66 @@ TEST_F(VirtualKKTTest, BufferedShiftReportPrintsLater)
         EXPECT_TRUE(device->Journal().Texts().contains(QStringLiteral("ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ")));
     }
     EXPECT_EQ(kkt->PrintZReportFromBuffer(), emulator::Err::WrongOperation) << "the buffer prints once";
+}
+
+TEST_F(VirtualKKTTest, EveryFiscalStorageDocumentEndsWithItsNumberAndSign)
+{
+    struct Case {
+        const char* what;
+        int type;
+        std::function<int(driver::TZelvik&)> issue;
+    };
+    const Case cases[] = {
+        {"shift opening", emulator::FNDoc::OpenSession, [](driver::TZelvik& k) { return k.OpenSession(); }},
+        {"receipt", emulator::FNDoc::Receipt,
+         [](driver::TZelvik& k) {
+             k.CheckType = 1;
+             k.Price = 30 * Rub;
+             k.Quantity = 1;
+             k.Tax1 = 1;
+             if (int code = k.FNOperation())
+                 return code;
+             k.Summ1 = 30 * Rub;
+             k.TaxType = 1;
+             return k.FNCloseCheckEx();
+         }},
+        {"correction", emulator::FNDoc::Correction,
+         [](driver::TZelvik& k) {
+             k.CalculationSign = 1;
+             k.Summ1 = 5 * Rub;
+             return k.FNBuildCorrectionReceipt();
+         }},
+        {"calculation state", emulator::FNDoc::CalculationState,
+         [](driver::TZelvik& k) { return k.FNBuildCalculationStateReport(); }},
+        {"shift closing", emulator::FNDoc::CloseSession, [](driver::TZelvik& k) { return k.PrintReportWithCleaning(); }},
+        {"fiscal mode closing", emulator::FNDoc::CloseFiscalMode,
+         [](driver::TZelvik& k) { return k.FNCloseFiscalMode(); }},
+    };
+    const auto device = emulator::TEmulatorTestInterface::Device(1);
+    for (const Case& c : cases) {
+        ASSERT_EQ(kkt->GetECRStatus(), 0);
+        const int before = kkt->OpenDocumentNumber;
+        qsizetype start = 0;
+        {
+            std::lock_guard guard(device->Lock());
+            start = device->Journal().Lines().size();
+        }
+        ASSERT_EQ(c.issue(*kkt), 0) << c.what;
+        ASSERT_EQ(kkt->GetECRStatus(), 0);
+        std::lock_guard guard(device->Lock());
+        const emulator::TFNDocument& stored = device->FN().Documents().last();
+        EXPECT_EQ(stored.Type, c.type) << c.what;
+        const auto lines = device->Journal().Lines().mid(start);
+        QStringList texts;
+        for (const auto& line : lines)
+            if (line.Kind == TJournalLine::TKind::Text)
+                texts.append(line.Text);
+        const qsizetype fd = texts.indexOf(QRegularExpression(QStringLiteral("^ФД: +%1$").arg(stored.Number)));
+        ASSERT_GE(fd, 0) << c.what << ": " << texts.join('|').toStdString();
+        ASSERT_LT(fd + 1, texts.size());
+        EXPECT_TRUE(texts[fd + 1].startsWith(QStringLiteral("ФП:")) && texts[fd + 1].endsWith(QString::number(stored.FiscalSign)))
+            << c.what;
+        EXPECT_NE(lines.last().Kind, TJournalLine::TKind::Text) << c.what << ": the paper document is ended";
+        EXPECT_EQ(int(kkt->OpenDocumentNumber), before + 1) << c.what << ": one document number each";
+    }
 }
