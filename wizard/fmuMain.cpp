@@ -33,6 +33,7 @@
 
 #include "common/VersionInfo.h"
 #include "driver/LumeqLib_TLB.h"
+#include "platform/widgets/CompName.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
@@ -44,7 +45,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -143,8 +143,7 @@ TfmMain::TfmMain(QWidget* parent)
     controller.CurrentPage = FPages->Count() > 0 ? FPages->Items(0) : nullptr;
 
     resize(730, 458);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    platform::CenterWindow(this);
 }
 
 TfmMain::~TfmMain()

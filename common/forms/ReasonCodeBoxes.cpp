@@ -1,6 +1,7 @@
 #include "common/forms/ReasonCodeBoxes.h"
 
 #include "common/ReasonCodes.h"
+#include "platform/widgets/CompName.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -185,6 +186,8 @@ void TReasonCodeBoxes::FormMouseWheel(const QWheelEvent* event)
 
 bool TReasonCodeBoxes::eventFilter(QObject* watched, QEvent* event)
 {
+  if (watched == FForm && event->type() == QEvent::Show)
+    platform::CenterWindow(FForm);
   // The scroll area would scroll by its own steps; the dialog scrolls by the raw wheel delta.
   if ((watched == scrlbx->viewport() || watched == FForm) && event->type() == QEvent::Wheel) {
     FormMouseWheel(static_cast<QWheelEvent*>(event));

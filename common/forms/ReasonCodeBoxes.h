@@ -1,9 +1,10 @@
 #pragma once
-// The form of the reason-codes dialogs of the test bench and the wizard ("fmReasonCodes", a tool
-// window of 730 by 519 pixels, at least 736 wide): a borderless scroll box
-// `scrlbx` of one check box per defined extended reason (its Tag the bit of the 32-bit mask,
-// its caption "<bit + 1>. <name>") above the bottom panel `pnlBotton` with the default button
-// `btnOk`. The wheel anywhere on the dialog moves the box by the raw delta, sideways with Shift.
+// The form of the reason-codes dialogs of the test bench and the wizard: "fmReasonCodes", a tool
+// window of 730 by 519 pixels, at least 736 wide, centred on the screen whenever it opens. A
+// borderless scroll box `scrlbx` holds one check box per defined extended reason (its Tag the bit
+// of the 32-bit mask, its caption "<bit + 1>. <name>") above the bottom panel `pnlBotton` with the
+// default button `btnOk`. The wheel anywhere on the dialog moves the box by the raw delta,
+// sideways with Shift.
 #include <QObject>
 #include <QtGlobal>
 

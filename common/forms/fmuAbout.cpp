@@ -1,6 +1,7 @@
 #include "common/forms/fmuAbout.h"
 
 #include "common/VersionInfo.h"
+#include "platform/widgets/CompName.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -143,8 +143,6 @@ void ShowAboutBox(QWidget* parentWindow, const QString& caption, const QStringLi
     TfmAbout about(parentWindow ? parentWindow->window() : nullptr);
     about.lblVersionDrv2->setText(GetModuleVersion());
     about.lblVersionTest2->setText(GetModuleVersion());
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen)
-        about.move(screen->availableGeometry().center() - about.rect().center());
+    platform::CenterWindow(&about);
     about.exec();
 }

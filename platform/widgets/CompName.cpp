@@ -102,8 +102,12 @@ QPoint CenteredPosition(const QSize& size, const QRect& screen)
 
 void CenterWindow(QWidget* window)
 {
-    const QRect screen = window->screen() ? window->screen()->geometry() : ScreenOf(window->geometry().center());
-    window->move(CenteredPosition(window->frameGeometry().size(), screen));
+    CenterWindow(window, window->screen() ? window->screen()->geometry() : ScreenOf(window->geometry().center()));
+}
+
+void CenterWindow(QWidget* window, const QRect& area)
+{
+    window->move(CenteredPosition(window->frameGeometry().size(), area));
 }
 
 } // namespace platform

@@ -51,5 +51,7 @@ void FitRectToScreen(QRect& rect);
 QPoint CenteredPosition(const QSize& size, const QRect& screen);
 // Centres the window on its screen; only its position changes.
 void CenterWindow(QWidget* window);
+// The same within area, such as a monitor's work area.
+void CenterWindow(QWidget* window, const QRect& area);
 
 } // namespace platform

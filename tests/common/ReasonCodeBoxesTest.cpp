@@ -1,9 +1,11 @@
 #include "common/forms/ReasonCodeBoxes.h"
+#include "platform/widgets/CompName.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -18,15 +20,17 @@ void Turn(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoMo
   QCoreApplication::sendEvent(target, &wheel);
 }
 
-// The captions are laid out only once the dialog is shown; a shown dialog must have them wrapped
-// to its width, one box below the other.
-TEST(ReasonCodeBoxesTest, CaptionsWrapToTheDialogWidthWhenShown)
+// The captions are laid out only once the dialog is shown; a shown dialog is centred and has them
+// wrapped to its width, one box below the other.
+TEST(ReasonCodeBoxesTest, ShownDialogIsCentredWithItsCaptionsWrappedToItsWidth)
 {
   QDialog form;
   TReasonCodeBoxes boxes(&form);
   form.show();
   QCoreApplication::processEvents();
   ASSERT_EQ(form.width(), 736);
+  EXPECT_EQ(form.frameGeometry().topLeft(),
+            platform::CenteredPosition(form.frameGeometry().size(), form.screen()->geometry()));
   QCheckBox* shortBox = form.findChild<QCheckBox*>("chk0");
   QCheckBox* longBox = form.findChild<QCheckBox*>("chk19");
   EXPECT_GT(longBox->height(), 3 * shortBox->height());
