@@ -64,14 +64,56 @@ TEST_F(ConnectionPage, ShowingThePageReadsTheDriversParameters)
   EXPECT_EQ(Child<QSpinBox>("seTCPPortCode")->value(), 0x1F);
 }
 
-TEST_F(ConnectionPage, AFailedGetExchangeParamLeavesTheFields)
+TEST_F(ConnectionPage, ButtonsWriteTheirPropertiesBeforeTheirMethod)
 {
-  Child<QSpinBox>("seTimeout")->setValue(77);
-  Child<QComboBox>("cbBaudRate")->setCurrentIndex(2);
-  Emulator().ScriptResults("GetExchangeParam", QVector<int>{1});
-  Press("btnGetExchangeParam");
-  EXPECT_EQ(Child<QSpinBox>("seTimeout")->value(), 77);
-  EXPECT_EQ(Child<QComboBox>("cbBaudRate")->currentIndex(), 2);
+  const struct {
+    const char* button;
+    const char* method;
+    QStringList written;
+  } cases[] = {
+    {"btnConnect", "Connect", {"ComNumber", "BaudRate", "Timeout", "TCPPort"}},
+    {"btnGetExchangeParam", "GetExchangeParam", {"PortNumber"}},
+    {"btnSetExchangeParam", "SetExchangeParam", {"Timeout", "BaudRate", "TCPPort", "PortNumber"}},
+    {"btnWaitConnection", "WaitConnection", {"ConnectionTimeout"}},
+    {"btnWaitForPrinting", "WaitForPrinting", {"ConnectionTimeout"}},
+    {"btnWaitForCheckClose", "WaitForCheckClose", {"ConnectionTimeout"}},
+    {"btnDisconnect", "Disconnect", {}},
+  };
+  Child<QComboBox>("cbBaudRate")->setCurrentIndex(Child<QComboBox>("cbBaudRate")->findText("115200"));
+  Child<QSpinBox>("seConnectionTimeout")->setValue(1234);
+  for (const auto& c : cases) {
+    Emulator().ClearCallLog();
+    Press(c.button);
+    QVector<emulator::TCallRecord> calls = Emulator().CallLog();
+    ASSERT_FALSE(calls.isEmpty()) << c.button;
+    EXPECT_EQ(calls.first().Method, QString::fromLatin1(c.method)) << c.button;
+    EXPECT_EQ(calls.first().Written, c.written) << c.button;
+    if (c.written == QStringList{"ConnectionTimeout"})
+      EXPECT_EQ(calls.first().Property("ConnectionTimeout").toInt(), 1234) << c.button;
+  }
+}
+
+TEST_F(ConnectionPage, GetExchangeParamFillsTheFieldsOnlyWhenAnswered)
+{
+  const struct { int result; int timeout; int baudIndex; int tcpCode; } cases[] = {
+    {1, 77, 2, 5},
+    {0, 150, 6, 0x1F},
+  };
+  for (const auto& c : cases) {
+    driver::Driver().PortNumber = 0;
+    driver::Driver().Timeout = 150;
+    driver::Driver().BaudRate = 6;
+    driver::Driver().TCPPort = 4159;
+    ASSERT_EQ(driver::Driver().SetExchangeParam(), 0);
+    Child<QSpinBox>("seTimeout")->setValue(77);
+    Child<QComboBox>("cbBaudRate")->setCurrentIndex(2);
+    Child<QSpinBox>("seTCPPortCode")->setValue(5);
+    Emulator().ScriptResults("GetExchangeParam", QVector<int>{c.result});
+    Press("btnGetExchangeParam");
+    EXPECT_EQ(Child<QSpinBox>("seTimeout")->value(), c.timeout) << c.result;
+    EXPECT_EQ(Child<QComboBox>("cbBaudRate")->currentIndex(), c.baudIndex) << c.result;
+    EXPECT_EQ(Child<QSpinBox>("seTCPPortCode")->value(), c.tcpCode) << c.result;
+  }
 }
 
 TEST_F(ConnectionPage, RefreshingTheCheckBoxWritesNothingBack)
