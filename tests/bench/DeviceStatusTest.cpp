@@ -123,6 +123,26 @@ TEST_F(DeviceStatusPage, SerialNumberLineAfterASuccessfulRead)
   EXPECT_EQ(Lines(), QStringList{QStringLiteral(" Заводской номер           : ") + driver::Driver().SerialNumber});
 }
 
+TEST_F(DeviceStatusPage, DriverVersionAddsToTheLastReport)
+{
+  const QStringList version = {
+    QString(), ' ' + QString(40, '-'), QStringLiteral(" Версия драйвера:"), ' ' + QString(40, '-'),
+    QStringLiteral(" Версия        : ") + QString::number(driver::Driver().DriverMajorVersion),
+  };
+  Press("btnDriverVersion");
+  EXPECT_EQ(Lines().mid(0, version.size()), version);
+  EXPECT_EQ(Lines().last(), QStringLiteral(" Полная версия : ") + driver::Driver().DriverVersion);
+
+  Press("btnSerial");
+  const QString serialLine = QStringLiteral(" Заводской номер           : ") + driver::Driver().SerialNumber;
+  Press("btnDriverVersion");
+  EXPECT_EQ(Lines().first(), serialLine);
+  EXPECT_EQ(Lines().mid(1, version.size()), version);
+
+  Press("btnSerial");
+  EXPECT_EQ(Lines(), QStringList{serialLine});
+}
+
 TEST_F(DeviceStatusPage, ErrorListStopsAtTheFirstCodeNotAnswered)
 {
   Emulator().ScriptResults("ReadErrorDescription", "0, 0, 0, 1");

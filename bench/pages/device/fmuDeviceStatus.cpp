@@ -6,7 +6,6 @@
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
 
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -140,18 +139,25 @@ TfmDeviceStatus::TfmDeviceStatus(QWidget* owner)
   ConnectButton(btnSerial, &TfmDeviceStatus::btnSerialClick);
 }
 
-void TfmDeviceStatus::WriteReport(const std::function<void()>& report)
+void TfmDeviceStatus::WriteReport(const std::function<void()>& report, TReportPlace place)
 {
   // Lines gather while the report runs and reach the memo at once, also when a step fails.
   struct TShow {
     TfmDeviceStatus* page;
+    TReportPlace place;
     ~TShow()
     {
-      page->Memo->setPlainText(page->FLines.join(QLatin1Char('\n')));
-      page->Memo->moveCursor(QTextCursor::Start);
+      QPlainTextEdit* memo = page->Memo;
+      if (place == TReportPlace::Append && !memo->document()->isEmpty()) {
+        memo->appendPlainText(page->FLines.join(QLatin1Char('\n')));
+        memo->moveCursor(QTextCursor::End);
+      } else {
+        memo->setPlainText(page->FLines.join(QLatin1Char('\n')));
+        memo->moveCursor(QTextCursor::Start);
+      }
       page->FLines.clear();
     }
-  } show{this};
+  } show{this, place};
   FLines.clear();
   report();
 }
@@ -379,6 +385,7 @@ void TfmDeviceStatus::btnGetModelParamsClick()
 
 void TfmDeviceStatus::btnDriverVersionClick()
 {
+  // Asks the device nothing, so it adds to the last report instead of replacing it.
   WriteReport([this] {
     AddHeading(GetRes(" Версия драйвера:"));
     AddLineWidth(GetRes("Версия"), Number(Driver().DriverMajorVersion), 14);
@@ -386,7 +393,7 @@ void TfmDeviceStatus::btnDriverVersionClick()
     AddLineWidth(GetRes("Релиз"), Number(Driver().DriverRelease), 14);
     AddLineWidth(GetRes("Сборка"), Number(Driver().DriverBuild), 14);
     AddLineWidth(GetRes("Полная версия"), Driver().DriverVersion, 14);
-  });
+  }, TReportPlace::Append);
 }
 
 void TfmDeviceStatus::btnErrorListClick()

@@ -32,8 +32,10 @@ private:
   void btnErrorListClick();
   void btnSerialClick();
 
-  // Runs a report into the cleared memo; the caret ends at its start.
-  void WriteReport(const std::function<void()>& report);
+  enum class TReportPlace { Replace, Append };
+  // Runs a report into the cleared memo, the caret ending at its start, or below what the memo
+  // holds, the caret ending after it.
+  void WriteReport(const std::function<void()>& report, TReportPlace place = TReportPlace::Replace);
   void AddMemoLine(const QString& text);
   void AddRawLine(const QString& text);
   void AddLineWidth(const QString& label, const QString& value, int width);
