@@ -143,6 +143,25 @@ TEST_F(DeviceStatusPage, DriverVersionAddsToTheLastReport)
   EXPECT_EQ(Lines(), QStringList{serialLine});
 }
 
+TEST_F(DeviceStatusPage, ResetAndTablesLeaveTheMemo)
+{
+  const struct { const char* button; const char* method; QStringList written; } cases[] = {
+    {"btnResetPrinter", "ResetECR", {}},
+    {"btnTables", "ShowTablesDlg", {"ParentWnd"}},
+  };
+  Press("btnSerial");
+  const QStringList report = Lines();
+  for (const auto& c : cases) {
+    Emulator().ClearCallLog();
+    Press(c.button);
+    QVector<emulator::TCallRecord> calls = Emulator().CallLog();
+    ASSERT_EQ(calls.size(), 1) << c.button;
+    EXPECT_EQ(calls.first().Method, QString::fromLatin1(c.method)) << c.button;
+    EXPECT_EQ(calls.first().Written, c.written) << c.button;
+    EXPECT_EQ(Lines(), report) << c.button;
+  }
+}
+
 TEST_F(DeviceStatusPage, ErrorListStopsAtTheFirstCodeNotAnswered)
 {
   Emulator().ScriptResults("ReadErrorDescription", "0, 0, 0, 1");
