@@ -85,6 +85,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -295,7 +296,7 @@ void TfmMain::CreateControls()
   connect(btnProperties, &QPushButton::clicked, this, [this] { btnPropertiesClick(); });
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
   connect(edtPassword, &QLineEdit::textChanged, this, [this] { edtPasswordChange(); });
-  connect(edtPassword, &QLineEdit::editingFinished, this, [this] { edtPasswordExit(); });
+  edtPassword->installEventFilter(this);
   platform::SetKeyFilter(edtPassword, [](const QKeyEvent& key) { return IsPasswordKey(key); });
 }
 
@@ -584,6 +585,18 @@ void TfmMain::UpdateCaption()
 void TfmMain::edtPasswordChange()
 {
   RunGuarded(this, [this] { Driver().Password = StrToInt(edtPassword->text()); });
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event)
+{
+  // Only the focus moving on within the window leaves the field: a message box about the typed
+  // text, a context menu or another program taking the focus leave the text as it is.
+  if (watched == edtPassword && event->type() == QEvent::FocusOut) {
+    Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      edtPasswordExit();
+  }
+  return TBaseForm::eventFilter(watched, event);
 }
 
 void TfmMain::edtPasswordExit()

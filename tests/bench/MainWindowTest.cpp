@@ -106,6 +106,17 @@ TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
   EXPECT_TRUE(dialogs.Log().empty());
 }
 
+TEST_F(MainWindow, ADriverThatCannotBeCreatedIsReportedAndTheWindowOpensAnyway)
+{
+  Emulator().FailCreation(QStringLiteral("нет класса"));
+  Open();
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Ошибка создания объекта драйвера: нет класса"});
+  EXPECT_EQ(List()->count(), 12);
+  EXPECT_EQ(window->Page(), window->Groups().first());
+  EXPECT_TRUE(window->isVisible());
+  Emulator().ClearCreationFailure();
+}
+
 // Pages are laid out when their tab is first shown; each must then show, filling its sheet.
 TEST_F(MainWindow, EveryPageShowsWhenItsTabIsShown)
 {
@@ -202,13 +213,28 @@ TEST_F(MainWindow, PasswordFieldTakesDigitsAndGuardsPastes)
   EXPECT_EQ(password->text(), QStringLiteral("12"));
   EXPECT_EQ(static_cast<int>(driver::Driver().Password), 12);
 
-  // A point is typed but is no integer; leaving the field puts the driver's password back.
+  // A point is typed but is no integer; only leaving the field puts the driver's password back,
+  // not Enter, the error box or a menu taking the focus.
   QTest::keyClick(password, Qt::Key_Period);
   EXPECT_EQ(password->text(), QStringLiteral("12."));
   EXPECT_EQ(dialogs.MessageTexts(), QStringList{"'12.' is not a valid integer value"});
   EXPECT_EQ(static_cast<int>(driver::Driver().Password), 12);
   QTest::keyClick(password, Qt::Key_Return);
-  EXPECT_EQ(password->text(), QStringLiteral("12"));
+  const struct {
+    Qt::FocusReason reason;
+    bool leaves;
+  } focusLosses[] = {
+    {Qt::ActiveWindowFocusReason, false},
+    {Qt::PopupFocusReason, false},
+    {Qt::MouseFocusReason, true},
+    {Qt::TabFocusReason, true},
+  };
+  for (const auto& loss : focusLosses) {
+    password->setText(QStringLiteral("12."));
+    QFocusEvent focusOut(QEvent::FocusOut, loss.reason);
+    QApplication::sendEvent(password, &focusOut);
+    EXPECT_EQ(password->text(), loss.leaves ? QStringLiteral("12") : QStringLiteral("12.")) << loss.reason;
+  }
 
   const struct {
     const char* name;
