@@ -78,6 +78,7 @@
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
 #include "platform/Registry.h"
+#include "platform/widgets/CompName.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/PasteGuard.h"
 
@@ -528,9 +529,7 @@ void TfmMain::showEvent(QShowEvent* event)
     screen = QGuiApplication::primaryScreen();
   if (!screen)
     return;
-  QRect frame = frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  move(frame.topLeft());
+  platform::CenterWindow(this, screen->availableGeometry());
 }
 
 void TfmMain::PagesChanged(TChangeType changeType)
