@@ -144,18 +144,19 @@ QString TranslationFolder()
 }
 
 // glibc picks the catalog language from LANGUAGE, but ignores it under the plain "C" locale,
-// which has the same messages as C.UTF-8. The environment changes only when the language does,
-// so the repeated calls of every form's start-up leave other threads' gettext alone.
+// which has the same messages as C.UTF-8; that holds also when the user's environment already
+// names our language. The environment changes only when the language does, so the repeated
+// calls of every form's start-up leave other threads' gettext alone.
 void UseLanguage(const QString& lang)
 {
     const char* code = lang == LangEN ? "en" : "ru";
     UsingSource = lang != LangEN;
-    const char* current = std::getenv("LANGUAGE");
-    if (current && std::strcmp(current, code) == 0)
-        return;
     const char* messages = std::setlocale(LC_MESSAGES, nullptr);
     if (!messages || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0)
         std::setlocale(LC_MESSAGES, "C.UTF-8");
+    const char* current = std::getenv("LANGUAGE");
+    if (current && std::strcmp(current, code) == 0)
+        return;
     ::setenv("LANGUAGE", code, 1);
     // Setting the current domain again makes gettext forget the translations it looked up.
     ::textdomain(::textdomain(nullptr));

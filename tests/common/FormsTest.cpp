@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <clocale>
 
 namespace {
 
@@ -46,6 +47,17 @@ TEST_F(TranslationTest, CatalogIsFoundNextToTheProgramFromAnyFolder)
     EXPECT_EQ(GetRes("текст без перевода"), "текст без перевода");
     UseLanguage(LangRU);
     EXPECT_EQ(GetRes("[да]"), "[да]");
+}
+
+// A program started from a shell with LANGUAGE=en and no locale still shows English.
+TEST_F(TranslationTest, EnglishUnderThePlainLocaleWhenTheEnvironmentNamesIt)
+{
+    const QByteArray saved = std::setlocale(LC_MESSAGES, nullptr);
+    std::setlocale(LC_MESSAGES, "C");
+    qputenv("LANGUAGE", "en");
+    UseLanguage(LangEN);
+    EXPECT_EQ(GetRes("[да]"), "[yes]");
+    std::setlocale(LC_MESSAGES, saved.constData());
 }
 
 TEST_F(TranslationTest, FormTextsOfEveryKindAreTranslated)
