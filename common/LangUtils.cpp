@@ -12,6 +12,7 @@
 #include <libintl.h>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -123,7 +124,9 @@ void SetLanguage(const QString& lang)
         else
             lines << "[Locale]" << entry;
     }
-    platform::WriteFileAtomic(fileName, (lines.join('\n') + '\n').toUtf8());
+    QString reason;
+    if (!platform::WriteFileAtomic(fileName, (lines.join('\n') + '\n').toUtf8(), &reason))
+        throw std::runtime_error(QStringLiteral("Unable to write to %1: %2").arg(fileName, reason).toStdString());
 }
 
 void BindTranslationDomain(const QString& domain)

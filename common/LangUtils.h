@@ -16,6 +16,7 @@ inline const QString LangEN = QStringLiteral("EN");
 QString ReadLanguage();
 // ReadLanguage once a run: a later SetLanguage applies from the next start.
 QString GetLanguage();
+// Raises std::runtime_error naming the file when it cannot be written.
 void SetLanguage(const QString& lang);
 
 // Binds a translation domain to its catalogs, <folder>/<lang>/LC_MESSAGES/<domain>.mo: the

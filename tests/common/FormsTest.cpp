@@ -158,6 +158,14 @@ TEST_F(LanguageFileTest, ChoiceIsStoredAndAppliesFromTheNextStart)
     SetLanguage(LangRU);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "[Other]\nKey=1\n[Locale]\nLang=RU\n") << "other entries are kept";
+    file.close();
+
+    // A choice that cannot be stored is reported, not taken for done.
+    ASSERT_TRUE(file.remove());
+    ASSERT_TRUE(QDir().mkpath(GetLanguageParamsFileName() + "/blocked"));
+    EXPECT_THROW(SetLanguage(LangEN), std::runtime_error);
+    EXPECT_EQ(ReadLanguage(), LangRU);
+    QDir(GetLanguageParamsFileName()).removeRecursively();
 }
 
 // A dialog with one button disabled for its own reasons and one inside a panel.
