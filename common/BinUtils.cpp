@@ -1,5 +1,8 @@
 #include "common/BinUtils.h"
 
+#include <algorithm>
+#include <cctype>
+
 void SetBit(quint8& value, int bit)
 {
     if (bit >= 0 && bit < 8)
@@ -40,13 +43,14 @@ QString Trimmed(const QString& token)
     return token.mid(begin, end - begin);
 }
 
-// Appends the token's low byte; false when the token is not a hex number.
+// Appends the token's low byte; false when the token is not a hex number. Signs are not
+// digits: "+1" ends the data as "G4" does.
 bool AppendToken(const QString& token, QByteArray& result)
 {
-    bool ok = false;
-    const uint value = token.toUInt(&ok, 16);
-    if (!ok)
+    const auto isHexDigit = [](QChar c) { return c.unicode() < 0x80 && std::isxdigit(c.unicode()); };
+    if (token.isEmpty() || !std::all_of(token.begin(), token.end(), isHexDigit))
         return false;
+    const uint value = token.toUInt(nullptr, 16);
     result.append(static_cast<char>(value & 0xFF));
     return true;
 }

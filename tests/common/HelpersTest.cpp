@@ -123,6 +123,8 @@ TEST(HexTextTest, ParsesLeniently)
         {"0A FF 10", Bytes({0x0A, 0xFF, 0x10})},
         {"", QByteArray()},
         {"zz", QByteArray()},
+        {"12 +3 45", Bytes({0x12})},
+        {"-1", QByteArray()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
