@@ -33,6 +33,7 @@
 
 #include "common/VersionInfo.h"
 #include "driver/LumeqLib_TLB.h"
+#include "driver/untDriver.h"
 #include "platform/widgets/CompName.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -350,6 +351,7 @@ void TfmMain::Guarded(const std::function<void()>& action)
 {
     try {
         action();
+    } catch (const EAbort&) {
     } catch (const std::exception& error) {
         platform::ShowError(this, QString::fromUtf8(error.what()));
     }

@@ -49,7 +49,8 @@ private:
     void btnPrevClick();
     void btnHomeClick();
     void btnMenuClick();
-    // Runs a button's work; an exception shows its message and leaves the window as it is.
+    // Runs a button's work; an exception shows its message and leaves the window as it is, a
+    // silent abort only leaves it.
     void Guarded(const std::function<void()>& action);
 
     QLabel* pnlTop;

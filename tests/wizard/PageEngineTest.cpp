@@ -10,6 +10,7 @@
 #include "emulator/VirtualKKTRegistration.h"
 
 #include "common/VersionInfo.h"
+#include "driver/untDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -110,15 +112,30 @@ TEST_F(PageEngineTest, PagesInTheirOrderWithTheirCaptions)
 
 TEST_F(PageEngineTest, RefusingNextKeepsThePageAndShowsTheMessage)
 {
-    GoTo(a);
-    a->OnNext = [] { throw std::runtime_error("Ошибка 1, Нет связи"); };
-    Press("btnNext");
-    EXPECT_EQ(a->NextCalls, 1);
-    EXPECT_EQ(form.PageIndex(), a->Index());
-    EXPECT_EQ(Controller().CurrentPage, a);
-    EXPECT_EQ(Title(), "Страница A");
-    ASSERT_EQ(dialogs.MessageTexts(), QStringList{"Ошибка 1, Нет связи"});
-    EXPECT_EQ(dialogs.Last().Icon, QMessageBox::Critical);
+    struct Case {
+        const char* name;
+        std::function<void()> refuse;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"error", [] { throw std::runtime_error("Ошибка 1, Нет связи"); }, {"Ошибка 1, Нет связи"}},
+        {"silent abort", [] { throw EAbort(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.Clear();
+        GoTo(a);
+        a->NextCalls = 0;
+        a->OnNext = c.refuse;
+        Press("btnNext");
+        EXPECT_EQ(a->NextCalls, 1);
+        EXPECT_EQ(form.PageIndex(), a->Index());
+        EXPECT_EQ(Controller().CurrentPage, a);
+        EXPECT_EQ(Title(), "Страница A");
+        ASSERT_EQ(dialogs.MessageTexts(), c.messages);
+        if (!c.messages.isEmpty())
+            EXPECT_EQ(dialogs.Last().Icon, QMessageBox::Critical);
+    }
 }
 
 TEST_F(PageEngineTest, BackRetracesTheForwardPath)
