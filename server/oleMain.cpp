@@ -174,14 +174,18 @@ int THubrik::OpenPort(int portNumber, int baudRate, int timeout)
 {
     try {
         TPrinterPort& port = SelectPort(portNumber);
+        bool closed;
         {
             std::lock_guard guard(port.CommandLock());
-            if (!port.Opened()) {
+            closed = !port.Opened();
+            if (closed) {
                 port.SetBaudRate(quint32(baudRate));
                 port.SetTimeout(quint32(timeout));
             }
         }
-        port.OpenPort(FID);
+        // An open port is left as it is, idle countdown included.
+        if (closed)
+            port.OpenPort(FID);
         return Success();
     } catch (const std::exception&) {
         const int code = HandleException();

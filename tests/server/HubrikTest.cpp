@@ -374,6 +374,8 @@ TEST_F(HubrikTest, WithoutAutoPortCloseTheIdleTimerNeverRuns)
     EXPECT_FALSE(port->Timer().Running());
 
     SetIdleRelease();
+    EXPECT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    EXPECT_FALSE(port->Timer().Running()) << "opening an open port leaves its timer as it is";
     TPrinterPortsLink().Ports().UpdateTimers();
     EXPECT_TRUE(port->Timer().Running());
     EXPECT_EQ(port->Timer().Interval(), 10000);
