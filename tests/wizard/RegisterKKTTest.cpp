@@ -189,6 +189,7 @@ TEST_F(RegisterKKTTest, SequenceForEachFFDAndKindOfRegistration)
 
         ASSERT_NO_THROW(RegisterKKT(p));
         EXPECT_EQ(Log().toStdString(), c.sequence.toStdString());
+        EXPECT_EQ(ReadTableInteger(17, 1, 17), c.ffd);
 
         const auto* build = LastCallOf(c.kind == Kind::KeepFN ? "FNBuildReregistrationReport" : "FNBuildRegistrationReport");
         ASSERT_NE(build, nullptr);
