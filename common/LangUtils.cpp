@@ -97,7 +97,11 @@ QString ReadLanguage()
     const int at = FindLangLine(lines);
     if (at < 0)
         return LangRU;
-    return lines[at].section('=', 1).trimmed() == LangEN ? LangEN : LangRU;
+    // As Windows reads INI files, one pair of quotes around a value is not part of it.
+    QString value = lines[at].section('=', 1).trimmed();
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
+    return value == LangEN ? LangEN : LangRU;
 }
 
 QString GetLanguage()

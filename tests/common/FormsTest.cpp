@@ -126,6 +126,8 @@ TEST_F(LanguageFileTest, OnlyExactlyENGivesEnglish)
         {"[Locale]\nLang=RU\n", LangRU}, {"[Locale]\nLang=DE\n", LangRU},
         {"[Other]\nLang=EN\n", LangRU},  {"", LangRU},
         {"[locale]\r\n lang = EN \r\n", LangEN}, {"[Locale]\n[Other]\nLang=EN\n", LangRU},
+        {"[Locale]\nLang=\"EN\"\n", LangEN}, {"[Locale]\nLang='EN'\n", LangEN},
+        {"[Locale]\nLang=\"EN\n", LangRU},
     };
     for (const Case& c : cases) {
         QFile f(GetLanguageParamsFileName());
