@@ -1,7 +1,6 @@
 #include "bench/untPages.h"
 
 #include "driver/untDriver.h"
-#include "platform/widgets/Dialogs.h"
 
 #include <QPushButton>
 
@@ -100,16 +99,6 @@ void TPageNotifier::DoChange(TChangeType changeType)
 {
   if (OnChange)
     OnChange(this, changeType);
-}
-
-void RunGuarded(QWidget* parent, const std::function<void()>& action)
-{
-  try {
-    action();
-  } catch (const EAbort&) {
-  } catch (const std::exception& e) {
-    platform::ShowError(parent, QString::fromStdString(e.what()));
-  }
 }
 
 TPageNotifier& PageNotifier()

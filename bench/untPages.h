@@ -2,6 +2,7 @@
 // Test pages: the base page with its life cycle and operation cycle, the list of all pages and the
 // notifier that tells the main window when an operation starts and stops.
 #include "common/forms/BaseForm.h"
+#include "common/forms/Guarded.h"
 
 #include <QList>
 #include <QObject>
@@ -112,10 +113,6 @@ public:
   TPageNotifyEvent OnChange;
   void DoChange(TChangeType changeType);
 };
-
-// Runs an action of a window: a silent abort ends it quietly, any other exception is shown in a
-// message box. Nothing throws through Qt's event loop.
-void RunGuarded(QWidget* parent, const std::function<void()>& action);
 
 // The process-wide notifier, created on first use.
 TPageNotifier& PageNotifier();

@@ -23,6 +23,7 @@
 // themselves and nest inside a page's operation, and a window handler that processes events
 // while it holds the lock may run another handler that takes it. Never wait for a worker (join,
 // stop-and-wait) while holding it: the worker may be waiting for the lock.
+#include "common/Abort.h"
 #include "driver/LumeqLib_TLB.h"
 
 #include <QByteArray>
@@ -31,12 +32,6 @@
 #include <exception>
 #include <mutex>
 
-// The silent abort: a handler that raises it stops without a message box (TDriver::Check, the
-// pages' Check). Its text is the one a report prints when it ends on it.
-class EAbort : public std::exception {
-public:
-    const char* what() const noexcept override { return "Operation aborted"; }
-};
 
 namespace driver {
 

@@ -32,8 +32,8 @@
 #include "wizard/untController.h"
 
 #include "common/VersionInfo.h"
+#include "common/forms/Guarded.h"
 #include "driver/LumeqLib_TLB.h"
-#include "driver/untDriver.h"
 #include "platform/widgets/CompName.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -130,10 +130,10 @@ TfmMain::TfmMain(QWidget* parent)
     mainLayout->addWidget(pnlSite, 1);
     mainLayout->addWidget(pnlBottom);
 
-    connect(btnNext, &QPushButton::clicked, this, [this] { Guarded([this] { btnNextClick(); }); });
-    connect(btnPrev, &QPushButton::clicked, this, [this] { Guarded([this] { btnPrevClick(); }); });
-    connect(btnHome, &QPushButton::clicked, this, [this] { Guarded([this] { btnHomeClick(); }); });
-    connect(btnMenu, &QPushButton::clicked, this, [this] { Guarded([this] { btnMenuClick(); }); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnNextClick(); }); });
+    connect(btnPrev, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnPrevClick(); }); });
+    connect(btnHome, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnHomeClick(); }); });
+    connect(btnMenu, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnMenuClick(); }); });
 
     TController& controller = Controller();
     controller.SetMainForm(this);
@@ -345,16 +345,6 @@ void TfmMain::btnMenuClick()
     driver::TZelvik& d = GlobalDriver();
     d.Disconnect();
     d.ShowProperties();
-}
-
-void TfmMain::Guarded(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EAbort&) {
-    } catch (const std::exception& error) {
-        platform::ShowError(this, QString::fromUtf8(error.what()));
-    }
 }
 
 } // namespace wizard

@@ -4,7 +4,6 @@
 #include "wizard/ParamPage.h"
 
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QLabel;
@@ -49,9 +48,6 @@ private:
     void btnPrevClick();
     void btnHomeClick();
     void btnMenuClick();
-    // Runs a button's work; an exception shows its message and leaves the window as it is, a
-    // silent abort only leaves it.
-    void Guarded(const std::function<void()>& action);
 
     QLabel* pnlTop;
     QWidget* pnlSite;
