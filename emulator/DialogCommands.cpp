@@ -1,5 +1,5 @@
 // ShowProperties of the virtual KKT: its own dialog over the set of virtual devices.
-#include "emulator/VirtualKKT.h"
+#include "emulator/CommandTable.h"
 
 #include "emulator/DeviceErrors.h"
 #include "emulator/DeviceSet.h"
@@ -11,7 +11,9 @@
 
 namespace emulator {
 
-int TVirtualKKT::DoShowProperties()
+namespace {
+
+int DoShowProperties(TCommandContext&)
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || QThread::currentThread() != app->thread())
@@ -26,6 +28,16 @@ int TVirtualKKT::DoShowProperties()
     for (int id : dialog.ResetIds())
         set.ResetDevice(id);
     return Err::Ok;
+}
+
+} // namespace
+
+std::span<const TCommandEntry> DialogCommands()
+{
+    static const TCommandEntry entries[] = {
+        {M_ShowProperties, DoShowProperties, ""},
+    };
+    return entries;
 }
 
 } // namespace emulator

@@ -1,0 +1,106 @@
+#include "emulator/CommandContext.h"
+
+#include "emulator/DeviceErrors.h"
+#include "emulator/DeviceSet.h"
+#include "emulator/VirtualDevice.h"
+
+namespace emulator {
+
+namespace {
+
+// Whether the device answers where the properties point: a serial port at the given rate, or a
+// TCP address.
+bool Answers(TVirtualDevice& device, const TPropertyValues& values, int baudCode)
+{
+    std::lock_guard guard(device.Lock());
+    return values.ByTcp() ? device.AnswersTcp(values.TcpHost(), values.TCPPort)
+                          : device.AnswersAt(values.ComNumber, baudCode);
+}
+
+} // namespace
+
+TCommandContext::~TCommandContext() { TDeviceSet::Instance().UnlockAll(this); }
+
+QString TCommandContext::PortKey() const
+{
+    if (Values.ByTcp())
+        return QStringLiteral("TCP:%1:%2").arg(Values.TcpHost().toLower()).arg(Values.TCPPort);
+    return QStringLiteral("COM%1").arg(Values.ComNumber);
+}
+
+int TCommandContext::ConnectNow()
+{
+    auto& set = TDeviceSet::Instance();
+    const std::shared_ptr<TVirtualDevice> device = Values.ByTcp() ? set.FindTcp(Values.TcpHost(), Values.TCPPort)
+                                                                  : set.FindSerial(Values.ComNumber);
+    const QString port = PortKey();
+    if (set.LockedByOther(port, this))
+        return Err::PortBusy;
+    if (!device || !Answers(*device, Values, Values.BaudRate))
+        return Err::NoConnection;
+    FConnected = true;
+    Values.Connected = true;
+    {
+        std::lock_guard guard(device->Lock());
+        FDeviceId = device->Config().Id;
+    }
+    FConnectedPort = port;
+    FConnectedBaud = Values.BaudRate;
+    return Err::Ok;
+}
+
+void TCommandContext::DropConnection()
+{
+    FConnected = false;
+    Values.Connected = false;
+    FDeviceId = 0;
+    FConnectedPort.clear();
+}
+
+int TCommandContext::LockPort()
+{
+    const QString port = PortKey();
+    if (!TDeviceSet::Instance().LockPort(port, this))
+        return Err::PortBusy;
+    if (!FLockedPort.isEmpty() && FLockedPort != port)
+        TDeviceSet::Instance().UnlockPort(FLockedPort, this);
+    FLockedPort = port;
+    return Err::Ok;
+}
+
+int TCommandContext::UnlockPort()
+{
+    TDeviceSet::Instance().UnlockPort(FLockedPort.isEmpty() ? PortKey() : FLockedPort, this);
+    FLockedPort.clear();
+    return Err::Ok;
+}
+
+int TCommandContext::OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command)
+{
+    if (!FConnected)
+        if (int code = ConnectNow())
+            return code;
+    auto& set = TDeviceSet::Instance();
+    auto device = set.Device(FDeviceId);
+    // The open port keeps its rate until the next connection, whatever BaudRate says meanwhile.
+    if (!device || !Answers(*device, Values, FConnectedBaud)) {
+        DropConnection();
+        return Err::NoConnection;
+    }
+    if (set.LockedByOther(FConnectedPort, this))
+        return Err::PortBusy;
+    std::lock_guard guard(device->Lock());
+    if (access != TAccess::None) {
+        const int password = access == TAccess::SystemAdministrator ? Values.SysAdminPassword : Values.Password;
+        int operatorNumber = 0;
+        if (int code = device->CheckPassword(password, access != TAccess::Operator, operatorNumber))
+            return code;
+        Values.OperatorNumber = operatorNumber;
+    }
+    const int code = command(*device);
+    device->NoteMode();
+    set.Commit(*device);
+    return code;
+}
+
+} // namespace emulator

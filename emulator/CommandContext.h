@@ -1,0 +1,54 @@
+#pragma once
+// What a command handler works with: the driver object's property store and its connection to a
+// virtual device. One per driver object; the driver object serializes the calls.
+#include "emulator/PropertyValues.h"
+
+#include <QString>
+#include <functional>
+
+namespace emulator {
+
+class TVirtualDevice;
+
+// Whose password a device command needs: none, an operator's, an administrator's (the operator
+// password property), or the system administrator's (its own property).
+enum class TAccess { None, Operator, Administrator, SystemAdministrator };
+
+class TCommandContext {
+public:
+    TCommandContext() = default;
+    ~TCommandContext();
+    TCommandContext(const TCommandContext&) = delete;
+    TCommandContext& operator=(const TCommandContext&) = delete;
+
+    TPropertyValues Values;
+
+    // Runs a device command on the connected device (connecting first when needed): checks the
+    // port lock and the password, holds the device's lock, and commits the device afterwards.
+    int OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command);
+
+    bool Connected() const { return FConnected; }
+    // Connects where the properties point: a port with no device, or one at another rate, is silent.
+    int ConnectNow();
+    void DropConnection();
+    // Both ends of the serial line switched to this rate.
+    void SetConnectedBaud(int baudCode) { FConnectedBaud = baudCode; }
+    // The port the properties name, as the port locks know it.
+    QString PortKey() const;
+    int LockPort();
+    int UnlockPort();
+
+    // Which of the table value properties the caller set last.
+    bool IntegerWrittenLast() const { return FIntegerWrittenLast; }
+    void SetIntegerWrittenLast(bool integer) { FIntegerWrittenLast = integer; }
+
+private:
+    bool FConnected = false;
+    int FDeviceId = 0;
+    QString FConnectedPort;
+    int FConnectedBaud = 0;
+    QString FLockedPort;
+    bool FIntegerWrittenLast = true;
+};
+
+} // namespace emulator

@@ -1,0 +1,30 @@
+#include "emulator/CommandValues.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace emulator {
+
+qint64 Milli(double value) { return std::llround(value * 1000.0); }
+
+QDateTime DatePart(const QDateTime& t) { return QDateTime(t.date(), QTime(0, 0)); }
+QDateTime TimePart(const QDateTime& t) { return QDateTime(QDate(1899, 12, 30), t.time()); }
+
+TReceiptKind KindOfCheckType(int checkType) { return TReceiptKind(std::clamp(checkType, 0, 3)); }
+
+void TakePayments(const TPropertyValues& v, qint64 (&payments)[16], int count)
+{
+    const qint64 summs[16] = {v.Summ1, v.Summ2,  v.Summ3,  v.Summ4,  v.Summ5,  v.Summ6,  v.Summ7,  v.Summ8,
+                              v.Summ9, v.Summ10, v.Summ11, v.Summ12, v.Summ13, v.Summ14, v.Summ15, v.Summ16};
+    for (int p = 0; p < count; ++p)
+        payments[p] = summs[p];
+}
+
+void PutSign(TPropertyValues& v, const TFNDocument& document)
+{
+    v.DocumentNumber = document.Number;
+    v.FiscalSign = qint32(document.FiscalSign);
+    v.FiscalSignAsString = QString::number(document.FiscalSign);
+}
+
+} // namespace emulator

@@ -1,0 +1,135 @@
+// Fiscal-storage receipt commands: items, closing, correction receipts and the tags sent to a document.
+#include "emulator/CommandTable.h"
+
+#include "emulator/CommandValues.h"
+#include "emulator/DeviceErrors.h"
+#include "emulator/VirtualDevice.h"
+
+namespace emulator {
+
+namespace {
+
+// FN item operations number their kinds 1 приход, 2 возврат прихода, 3 расход, 4 возврат расхода.
+bool KindOfFNCheckType(int checkType, TReceiptKind& kind)
+{
+    static const TReceiptKind kinds[] = {TReceiptKind::Sale, TReceiptKind::ReturnSale, TReceiptKind::Buy,
+                                         TReceiptKind::ReturnBuy};
+    if (checkType < 1 || checkType > 4)
+        return false;
+    kind = kinds[checkType - 1];
+    return true;
+}
+
+int DoFNOperation(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        TItem item;
+        if (!KindOfFNCheckType(c.Values.CheckType, item.Kind) || c.Values.Tax1 < 0 || c.Values.Tax1 > 10)
+            return Err::BadParameters;
+        item.Price = c.Values.Price;
+        item.QuantityMilli = Milli(c.Values.Quantity);
+        item.SumGiven = c.Values.Summ1Enabled;
+        item.Sum = c.Values.Summ1;
+        item.Department = c.Values.Department == 0 ? 1 : c.Values.Department;
+        item.TaxRate = c.Values.Tax1;
+        item.Text = c.Values.StringForPrinting;
+        return d.RegisterItem(item);
+    });
+}
+
+int DoFNCloseCheckEx(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        TCloseParams params;
+        TakePayments(c.Values, params.Payments);
+        params.RoundingKopecks = c.Values.RoundingSumm;
+        params.TaxType = c.Values.TaxType;
+        params.Text = c.Values.StringForPrinting;
+        TClosedReceipt closed;
+        const int code = d.CloseReceipt(params, true, closed);
+        if (code == Err::Ok) {
+            c.Values.Change = closed.Change;
+            c.Values.DocumentNumber = closed.FNDocumentNumber;
+            c.Values.FiscalSign = qint32(closed.FiscalSign);
+            c.Values.FiscalSignAsString = QString::number(closed.FiscalSign);
+        }
+        return code;
+    });
+}
+
+int DoFNOpenCheckCorrection(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        if (c.Values.CheckType < 0 || c.Values.CheckType > 3)
+            return Err::BadParameters;
+        return d.OpenReceipt(KindOfCheckType(c.Values.CheckType), true);
+    });
+}
+
+int DoFNBeginCorrectionReceipt(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.FNBeginCorrection(); });
+}
+
+int DoFNBuildCorrectionReceipt(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        const TFNDocument* document = nullptr;
+        const int code = d.FNBuildCorrection(c.Values.CalculationSign, c.Values.Summ1, document);
+        if (code == Err::Ok)
+            PutSign(c.Values, *document);
+        return code;
+    });
+}
+
+int DoFNSendTag(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        TFNTag tag;
+        tag.Number = c.Values.TagNumber;
+        tag.Type = c.Values.TagType;
+        switch (c.Values.TagType) {
+        case 0:
+        case 1:
+        case 2:
+            tag.Value = c.Values.TagValueInt;
+            break;
+        case 3:
+            tag.Value = c.Values.TagValueVLN;
+            break;
+        case 4:
+            tag.Value = QString::number(c.Values.TagValueFVLN);
+            break;
+        case 6:
+            tag.Value = c.Values.TagValueDateTime.toString(Qt::ISODate);
+            break;
+        case 7:
+            tag.Value = c.Values.TagValueStr;
+            break;
+        case 8:
+            tag.Value = c.Values.TagValueBin;
+            break;
+        default:
+            return Err::FNBadParameters;
+        }
+        return d.FNSendTag(tag);
+    });
+}
+
+} // namespace
+
+std::span<const TCommandEntry> FNReceiptCommands()
+{
+    static const TCommandEntry entries[] = {
+        {M_FNOperation, DoFNOperation, "FF46"},
+        {M_FNCloseCheckEx, DoFNCloseCheckEx, "FF45"},
+        {M_FNOpenCheckCorrection, DoFNOpenCheckCorrection, "FF35"},
+        {M_FNBeginCorrectionReceipt, DoFNBeginCorrectionReceipt, "FF35"},
+        {M_FNBuildCorrectionReceipt, DoFNBuildCorrectionReceipt, "FF36"},
+        {M_FNBuildCorrectionReceipt2, DoFNBuildCorrectionReceipt, "FF4A"},
+        {M_FNSendTag, DoFNSendTag, "FF0C"},
+    };
+    return entries;
+}
+
+} // namespace emulator

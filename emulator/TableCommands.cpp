@@ -1,0 +1,128 @@
+// Table commands: reading and writing fields, the tables' structure, initialising the tables.
+#include "emulator/CommandTable.h"
+
+#include "emulator/DeviceErrors.h"
+#include "emulator/VirtualDevice.h"
+
+#include <utility>
+
+namespace emulator {
+
+namespace {
+
+void PutField(TPropertyValues& v, const TFieldDef& field)
+{
+    v.FieldName = field.Name;
+    v.FieldType = field.IsString;
+    v.FieldSize = field.Size;
+    v.MINValueOfField = field.IsString ? 0 : qint32(field.Min);
+    v.MAXValueOfField = field.IsString ? 0 : qint32(quint32(field.Max));
+}
+
+const TFieldDef* FieldOf(const TDeviceTables& tables, int table, int field)
+{
+    const TTableDef* def = tables.Def(table);
+    if (!def || field < 1 || field > def->Fields.size())
+        return nullptr;
+    return &def->Fields[field - 1];
+}
+
+int DoReadTable(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        QVariant value;
+        if (int code = std::as_const(d).Tables().Read(c.Values.TableNumber, c.Values.RowNumber, c.Values.FieldNumber, value))
+            return code;
+        const TFieldDef& field = *FieldOf(std::as_const(d).Tables(), c.Values.TableNumber, c.Values.FieldNumber);
+        PutField(c.Values, field);
+        c.Values.TableName = std::as_const(d).Tables().Def(c.Values.TableNumber)->Name;
+        if (field.IsString) {
+            c.Values.ValueOfFieldString = value.toString();
+        } else {
+            c.Values.ValueOfFieldInteger = qint32(quint32(value.toLongLong()));
+            c.Values.ValueOfFieldString = QString::number(value.toLongLong());
+        }
+        return Err::Ok;
+    });
+}
+
+int DoWriteTable(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Administrator, [&c](TVirtualDevice& d) {
+        const TFieldDef* field = FieldOf(std::as_const(d).Tables(), c.Values.TableNumber, c.Values.FieldNumber);
+        if (!field)
+            return Err::NoSuchTable;
+        QVariant value;
+        if (field->IsString) {
+            value = c.Values.ValueOfFieldString;
+        } else if (c.IntegerWrittenLast()) {
+            qint64 number = c.Values.ValueOfFieldInteger;
+            if (number < 0 && field->Size == 4)
+                number += 0x100000000LL; // the caller's Integer carries an unsigned 32-bit field
+            value = number;
+        } else {
+            bool ok = false;
+            const qint64 number = c.Values.ValueOfFieldString.trimmed().toLongLong(&ok);
+            if (!ok)
+                return Err::BadValue;
+            value = number;
+        }
+        return d.Tables().Write(c.Values.TableNumber, c.Values.RowNumber, c.Values.FieldNumber, value);
+    });
+}
+
+int DoGetTableStruct(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        const TTableDef* def = std::as_const(d).Tables().Def(c.Values.TableNumber);
+        if (!def)
+            return Err::NoSuchTable;
+        c.Values.TableName = def->Name;
+        c.Values.RowNumber = def->Rows;
+        c.Values.FieldNumber = int(def->Fields.size());
+        return Err::Ok;
+    });
+}
+
+int DoGetFieldStruct(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        const TFieldDef* field = FieldOf(std::as_const(d).Tables(), c.Values.TableNumber, c.Values.FieldNumber);
+        if (!field)
+            return Err::NoSuchTable;
+        PutField(c.Values, *field);
+        return Err::Ok;
+    });
+}
+
+int DoInitTable(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Administrator, [](TVirtualDevice& d) {
+        // The registration data in the fiscal storage's table comes from the storage, not the defaults.
+        TDeviceTables& tables = d.Tables();
+        QVariant kept[6];
+        for (int f = 1; f <= 6; ++f)
+            tables.Read(18, 1, f, kept[f - 1]);
+        tables.InitAll();
+        for (int f = 1; f <= 6; ++f)
+            tables.Set(18, 1, f, kept[f - 1]);
+        return Err::Ok;
+    });
+}
+
+} // namespace
+
+std::span<const TCommandEntry> TableCommands()
+{
+    static const TCommandEntry entries[] = {
+        {M_ReadTable, DoReadTable, "1F"},
+        {M_WriteTable, DoWriteTable, "1E"},
+        {M_GetTableStruct, DoGetTableStruct, "2D"},
+        {M_GetFieldStruct, DoGetFieldStruct, "2E"},
+        {M_InitTable, DoInitTable, "24"},
+        {M_ResetSettings, DoInitTable, "24"},
+    };
+    return entries;
+}
+
+} // namespace emulator
