@@ -2,9 +2,12 @@
 // One virtual cash register with its fiscal storage: identity, status and modes, clock,
 // passwords, tables, registers, shifts and receipts, reports, printing and the fiscal storage's
 // life. Plain C++: the driver control turns properties into these calls and back. Not
-// thread-safe by itself: callers hold Lock() for each whole command.
+// thread-safe by itself: callers hold Lock() for each whole command. Each subsystem's members
+// live in their own file (named beside each section); DeviceState.cpp keeps every field that
+// outlives a command, so a new field is added there to its ToJson and FromJson.
 #include "emulator/DeviceRegisters.h"
 #include "emulator/DeviceTables.h"
+#include "emulator/DeviceTypes.h"
 #include "emulator/FiscalStorage.h"
 #include "emulator/PrintJournal.h"
 
@@ -15,76 +18,6 @@
 #include <mutex>
 
 namespace emulator {
-
-// Where the device answers: a serial port at one baud-rate code, and a TCP address.
-struct TDeviceConfig {
-    int Id = 1;
-    int ComNumber = 1;
-    int BaudCode = 6;  // the driver's code: 6 is 115200
-    QString Host = QStringLiteral("127.0.0.1");
-    int TcpPort = 7778;
-    bool FactoryRegistered = true; // the factory state has a registered fiscal storage
-    bool AltTableLayout = false;   // a model of the alternative table layout (model parameter 28)
-
-    QJsonObject ToJson() const;
-    static TDeviceConfig FromJson(const QJsonObject& json);
-};
-
-struct TExchangeParams {
-    int BaudCode = 6;
-    int Timeout = 100;
-    int TcpPort = 7778;
-};
-
-struct TDeviceStatus {
-    int Mode = 4;
-    int PreviousMode = 0; // the mode the device was in before it came into this one
-    int ModeStatus = 0;
-    int AdvancedMode = 0;
-    int OperationsInReceipt = 0;
-    int DocumentNumber = 0;
-    int LastClosedSession = 0;
-    int LogicalNumber = 1;
-    int Flags = 0;
-    QDateTime Now;
-    QString SerialNumber;
-    QString INN;
-};
-
-struct TItem {
-    TReceiptKind Kind = TReceiptKind::Sale;
-    qint64 Price = 0;         // ten-thousandths
-    qint64 QuantityMilli = 1000;
-    bool SumGiven = false;    // FN items may give their sum
-    qint64 Sum = 0;
-    int Department = 1;       // 1..16
-    int TaxGroups[4] = {0, 0, 0, 0}; // classic items: groups 0..6
-    int TaxRate = 0;          // FN items: 1..10
-    QString Text;
-};
-
-struct TCloseParams {
-    qint64 Payments[16] = {};      // ten-thousandths; 0 is cash
-    qint64 DiscountBasisPoints = 0; // on the receipt, hundredths of a percent
-    qint64 RoundingKopecks = 0;
-    int TaxType = 0;               // FN receipts: one tax system bit, or 0 for the registered one
-    QString Text;
-};
-
-struct TClosedReceipt {
-    qint64 Change = 0;
-    qint64 Total = 0;
-    int FNDocumentNumber = 0;
-    quint32 FiscalSign = 0;
-};
-
-struct TRegistrationInput {
-    QString INN;
-    QString RNM;
-    int TaxType = 0;
-    int WorkMode = 0;
-    int ReasonCode = 0;
-};
 
 class TVirtualDevice {
 public:
@@ -100,14 +33,14 @@ public:
     const TDeviceConfig& Config() const { return FConfig; }
     void SetConfig(const TDeviceConfig& config);
 
-    // Connection
+    // Connection (VirtualDevice.cpp)
     bool AnswersSerial(int comNumber) const { return comNumber == FConfig.ComNumber; }
     bool AnswersAt(int comNumber, int baudCode) const;
     bool AnswersTcp(const QString& host, int port) const;
     int GetExchangeParams(int portInterface, TExchangeParams& params) const;
     int SetExchangeParams(int portInterface, const TExchangeParams& params);
 
-    // Identity and status
+    // Identity and status (VirtualDevice.cpp)
     QString SerialNumber() const { return FSerial; }
     int SetSerialNumber(const QString& serial);
     TDeviceStatus Status() const;
@@ -122,31 +55,31 @@ public:
     static int SoftBuild();
     static QDate SoftDate();
 
-    // Passwords: the operator (1 to 30) whose password this is, or 0.
+    // Passwords (VirtualDevice.cpp): the operator (1 to 30) whose password this is, or 0.
     int OperatorOf(int password) const;
     // WrongPassword unless the password is an operator's (or the system administrator's).
     int CheckPassword(int password, bool administrator, int& operatorNumber) const;
 
-    // Clock
+    // Clock (VirtualDevice.cpp)
     int SetDate(const QDate& date);
     int ConfirmDate(const QDate& date);
     int SetTime(const QTime& time);
 
-    // Tables
+    // Tables (DeviceTables.cpp)
     TDeviceTables& Tables() { Touch(); return FTables; }
     const TDeviceTables& Tables() const { return FTables; }
 
-    // Registers
+    // Registers (DeviceRegisters.cpp)
     const TDeviceRegisters& Registers() const { return FRegisters; }
 
-    // Shifts and reports
+    // Shifts and reports (DeviceShifts.cpp)
     int OpenSession();
     int CloseSession(bool toBuffer);
     int PrintBufferedCloseSession();
     int PrintReport(const QString& title);
     int BeginSession(bool opening) const;
 
-    // Receipts
+    // Receipts (DeviceReceipts.cpp)
     bool ReceiptOpen() const { return FReceipt.Open; }
     int OpenReceipt(TReceiptKind kind, bool correction);
     int RegisterItem(const TItem& item);
@@ -158,8 +91,11 @@ public:
     int CashInOut(bool income, qint64 sum);
     int RepeatDocument();
     int ContinuePrint() const;
+    // Correction receipts built at once from a sum
+    int FNBeginCorrection();
+    int FNBuildCorrection(int calculationSign, qint64 sum, const TFNDocument*& document);
 
-    // Printing
+    // Printing (DevicePrinting.cpp)
     static int FontCount() { return 7; }
     static int PrintWidthDots() { return 576; }
     static int CharWidth(int font);
@@ -174,7 +110,7 @@ public:
     const TPrintJournal& Journal() const { return FJournal; }
     void FlushTape(const QString& tapePath) { FJournal.FlushToTape(tapePath); }
 
-    // Fiscal storage
+    // Fiscal storage (DeviceFNLifeCycle.cpp; its documents in FiscalStorage.cpp)
     const TFiscalStorage& FN() const { return FFN; }
     int FNSendTag(const TFNTag& tag);
     int FNBeginRegistration(int reportType);
@@ -183,8 +119,6 @@ public:
     int FNCloseFiscalMode(const TFNDocument*& document);
     int FNBeginCalculationState();
     int FNBuildCalculationState(const TFNDocument*& document);
-    int FNBeginCorrection();
-    int FNBuildCorrection(int calculationSign, qint64 sum, const TFNDocument*& document);
     int FNCancelDocument();
     int FNResetState();
     // Documents appended since the last call, for the append-only documents file.
@@ -192,7 +126,7 @@ public:
     // Whether the documents were dropped (a new or reset fiscal storage) since the last take.
     bool TakeDocumentsRewritten();
 
-    // Persistence: the state, and whether it changed since the last take.
+    // Persistence (DeviceState.cpp): the state, and whether it changed since the last take.
     QJsonObject ToJson() const;
     void FromJson(const QJsonObject& json, const QByteArray& documentLines);
     bool TakeDirty();

@@ -1,0 +1,245 @@
+// The fiscal storage's life: a new storage, registration and re-registration, closing the fiscal
+// mode, the calculation-state report, and every document the storage issues.
+#include "emulator/VirtualDevice.h"
+
+#include "common/fmuRNM.h"
+#include "emulator/DeviceErrors.h"
+#include "emulator/DeviceFormat.h"
+
+namespace emulator {
+
+namespace {
+
+const QString FactoryINN = QStringLiteral("7700000009");
+
+} // namespace
+
+void TVirtualDevice::FactoryRegister()
+{
+    TRegistrationInput input;
+    input.INN = FactoryINN;
+    input.RNM = GenerateRNM(QString::number(FConfig.Id), FactoryINN, FSerial);
+    input.TaxType = 1;
+    FTables.Set(18, 1, 7, QStringLiteral("ООО \"ВИРТУАЛЬНЫЙ МАГАЗИН\""));
+    FTables.Set(18, 1, 9, QStringLiteral("г. Москва, ул. Тестовая, д. 1"));
+    FTables.Set(18, 1, 14, QStringLiteral("Магазин"));
+    const TFNDocument* document = nullptr;
+    FNBuildRegistration(input, false, document);
+}
+
+void TVirtualDevice::ReplaceFiscalStorage()
+{
+    const QString old = FFN.Serial;
+    const qint64 next = old.right(6).toLongLong() + 100;
+    NewFiscalStorage(old.left(old.size() - 6) + QStringLiteral("%1").arg(next % 1000000, 6, 10, QLatin1Char('0')));
+    FTables.Set(18, 1, 4, FFN.Serial);
+    FReceipt = {};
+    Touch();
+}
+
+void TVirtualDevice::NewFiscalStorage(const QString& serial)
+{
+    FFN = TFiscalStorage(serial);
+    FNewDocuments.clear();
+    FDocumentsRewritten = true;
+}
+
+const TFNDocument& TVirtualDevice::IssueFNDocument(TFNDocument document)
+{
+    document.When = Now();
+    const TFNDocument& stored = FFN.Append(document);
+    FNewDocuments.append(stored);
+    FRegisters.SetCounter32(OpReg::FNDocumentNumber32, quint32(stored.Number));
+    FFN.OpenDocument = FNOpen::None;
+    PrintFNTrailer(stored);
+    NextDocumentNumber();
+    // A shift report kept in the buffer ends when the buffer is printed.
+    if (!FToBuffer)
+        EndDocument();
+    Touch();
+    return stored;
+}
+
+int TVirtualDevice::FNReportState(bool needsClosedShift) const
+{
+    if (FReceipt.Open || FNonFiscalOpen)
+        return Err::ReceiptOpen;
+    if (!Fiscal())
+        return Err::FNWrongState;
+    return needsClosedShift && FFN.SessionOpen ? Err::WrongMode : Err::Ok;
+}
+
+int TVirtualDevice::FNSendTag(const TFNTag& tag)
+{
+    if (!FReceipt.Open && FFN.OpenDocument == FNOpen::None)
+        return Err::FNWrongState;
+    if (tag.Number < 1 || tag.Number > 65535)
+        return Err::FNBadParameters;
+    FFN.PendingTags.append(tag);
+    Touch();
+    return Err::Ok;
+}
+
+int TVirtualDevice::FNBeginRegistration(int reportType)
+{
+    if (int code = BetweenShiftsState())
+        return code;
+    switch (reportType) {
+    case 0:
+    case 1:
+        if (FFN.LifeState != FNPhase::Setup)
+            return Err::FNWrongState;
+        FFN.OpenDocument = reportType == 0 ? FNOpen::Registration : FNOpen::ReregistrationNewFN;
+        break;
+    case 2:
+        if (!Fiscal())
+            return Err::FNWrongState;
+        FFN.OpenDocument = FNOpen::Reregistration;
+        break;
+    default:
+        return Err::FNBadParameters;
+    }
+    FFN.PendingTags.clear();
+    Touch();
+    return Err::Ok;
+}
+
+void TVirtualDevice::ApplyRegistrationToTables(const TRegistrationInput& input)
+{
+    FTables.Set(18, 1, 1, FSerial);
+    FTables.Set(18, 1, 2, input.INN);
+    FTables.Set(18, 1, 3, input.RNM);
+    FTables.Set(18, 1, 4, FFN.Serial);
+    FTables.Set(18, 1, 5, qint64(input.TaxType));
+    FTables.Set(18, 1, 6, qint64(input.WorkMode));
+    FTables.Set(18, 1, 18, qint64(qMax(0, int(FFN.Registrations().size()) - 1)));
+    FTables.Set(18, 1, 19, qint64(1));
+}
+
+int TVirtualDevice::FNBuildRegistration(const TRegistrationInput& input, bool reregistration,
+                                        const TFNDocument*& document)
+{
+    if (int code = BetweenShiftsState())
+        return code;
+    const QString inn = input.INN.trimmed();
+    const QString rnm = input.RNM.trimmed();
+    if (!AllDigits(inn) || (inn.size() != 10 && inn.size() != 12) || !AllDigits(rnm) || rnm.size() > 20
+        || input.TaxType < 1 || input.TaxType > 63 || input.WorkMode < 0 || input.WorkMode > 255)
+        return Err::FNBadParameters;
+    if (reregistration) {
+        const bool newStorage = FFN.LifeState == FNPhase::Setup && input.ReasonCode == 1;
+        if (!Fiscal() && !newStorage)
+            return Err::FNWrongState;
+    } else if (FFN.LifeState != FNPhase::Setup) {
+        return Err::FNWrongState;
+    }
+    if (FFN.FreeRegistrations() == 0)
+        return Err::FNWrongState;
+    TFNDocument doc;
+    doc.Type = reregistration ? FNDoc::Reregistration : FNDoc::Registration;
+    doc.INN = inn;
+    doc.RNM = rnm;
+    doc.INNOFD = FTables.Str(18, 1, 12);
+    doc.TaxType = input.TaxType;
+    doc.WorkMode = input.WorkMode;
+    doc.WorkModeEx = int(FTables.Int(RegistrationExTable(), 1, 21));
+    doc.ReasonCode = reregistration ? input.ReasonCode : 0;
+    doc.ReasonCodeEx = reregistration ? quint32(FTables.Int(RegistrationExTable(), 1, 22)) : 0;
+    FFN.LifeState = FNPhase::Fiscal;
+    TRegistrationInput applied = input;
+    applied.INN = inn;
+    applied.RNM = rnm;
+    FTables.Set(18, 1, 2, inn);
+    FTables.Set(18, 1, 3, rnm);
+    PrintHeader(reregistration ? QStringLiteral("ОТЧЕТ ОБ ИЗМЕНЕНИИ ПАРАМЕТРОВ РЕГИСТРАЦИИ")
+                               : QStringLiteral("ОТЧЕТ О РЕГИСТРАЦИИ"));
+    Print(QStringLiteral("ИНН:"), inn);
+    Print(QStringLiteral("СНО:"), QString::number(input.TaxType));
+    Print(QStringLiteral("РЕЖИМ РАБОТЫ:"), QString::number(input.WorkMode));
+    document = &IssueFNDocument(doc);
+    ApplyRegistrationToTables(applied);
+    return Err::Ok;
+}
+
+int TVirtualDevice::FNBeginCloseFiscalMode()
+{
+    if (int code = FNReportState(true))
+        return code;
+    FFN.OpenDocument = FNOpen::CloseFiscalMode;
+    Touch();
+    return Err::Ok;
+}
+
+int TVirtualDevice::FNCloseFiscalMode(const TFNDocument*& document)
+{
+    if (int code = FNReportState(true))
+        return code;
+    TFNDocument doc;
+    doc.Type = FNDoc::CloseFiscalMode;
+    doc.INN = FTables.Str(18, 1, 2);
+    doc.RNM = FTables.Str(18, 1, 3);
+    PrintHeader(QStringLiteral("ОТЧЕТ О ЗАКРЫТИИ ФН"));
+    document = &IssueFNDocument(doc);
+    FFN.LifeState = FNPhase::PostFiscal;
+    FTables.Set(18, 1, 19, qint64(0));
+    return Err::Ok;
+}
+
+int TVirtualDevice::FNBeginCalculationState()
+{
+    if (int code = FNReportState(false))
+        return code;
+    FFN.OpenDocument = FNOpen::CalculationState;
+    Touch();
+    return Err::Ok;
+}
+
+int TVirtualDevice::FNBuildCalculationState(const TFNDocument*& document)
+{
+    if (int code = FNReportState(false))
+        return code;
+    TFNDocument doc;
+    doc.Type = FNDoc::CalculationState;
+    doc.UnconfirmedCount = FFN.UnsentCount();
+    if (const TFNDocument* first = FFN.FirstUnsent())
+        doc.FirstUnconfirmed = first->When;
+    PrintHeader(QStringLiteral("ОТЧЕТ О ТЕКУЩЕМ СОСТОЯНИИ РАСЧЕТОВ"));
+    Print(QStringLiteral("НЕПЕРЕДАННЫХ ФД:"), QString::number(doc.UnconfirmedCount));
+    document = &IssueFNDocument(doc);
+    return Err::Ok;
+}
+
+int TVirtualDevice::FNCancelDocument()
+{
+    if (FReceipt.Open || FNonFiscalOpen)
+        return CancelReceipt();
+    FFN.OpenDocument = FNOpen::None;
+    FFN.PendingTags.clear();
+    Touch();
+    return Err::Ok;
+}
+
+int TVirtualDevice::FNResetState()
+{
+    if (FReceipt.Open || FNonFiscalOpen)
+        return Err::ReceiptOpen;
+    NewFiscalStorage(FFN.Serial);
+    Touch();
+    return Err::Ok;
+}
+
+QVector<TFNDocument> TVirtualDevice::TakeNewDocuments()
+{
+    QVector<TFNDocument> taken;
+    taken.swap(FNewDocuments);
+    return taken;
+}
+
+bool TVirtualDevice::TakeDocumentsRewritten()
+{
+    const bool rewritten = FDocumentsRewritten;
+    FDocumentsRewritten = false;
+    return rewritten;
+}
+
+} // namespace emulator
