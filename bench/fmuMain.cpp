@@ -478,6 +478,9 @@ void TfmMain::ShowPage(TfmTabbedPage* page)
   if (previous)
     previous->UpdateObject();
   page->show();
+  // Before the window is first shown, its show event runs the page's show logic instead.
+  if (isVisible())
+    page->FormShow();
   page->UpdatePage();
   if (previous)
     previous->hide();
@@ -521,6 +524,9 @@ void TfmMain::resizeEvent(QResizeEvent* event)
 void TfmMain::showEvent(QShowEvent* event)
 {
   TBaseForm::showEvent(event);
+  // A window restored from minimized gets a spontaneous show event: the page stays as it is.
+  if (!event->spontaneous() && FPage)
+    RunGuarded(this, [this] { FPage->FormShow(); });
   if (FCentred)
     return;
   FCentred = true;

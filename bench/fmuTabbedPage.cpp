@@ -75,6 +75,12 @@ void TfmTabbedPage::UpdateObject()
     page->UpdateObject();
 }
 
+void TfmTabbedPage::FormShow()
+{
+  if (TPage* page = ActivePage())
+    page->FormShow();
+}
+
 void TfmTabbedPage::PageControlChange(int index)
 {
   // Qt reports a tab change only after it happened, so the page being left is the one shown
@@ -84,8 +90,12 @@ void TfmTabbedPage::PageControlChange(int index)
   RunGuarded(this, [this, left, index] {
     if (left)
       left->UpdateObject();
-    if (TPage* shown = PageAt(index))
-      shown->UpdatePage();
+    TPage* shown = PageAt(index);
+    if (!shown)
+      return;
+    if (isVisible())
+      shown->FormShow();
+    shown->UpdatePage();
   });
 }
 

@@ -21,6 +21,8 @@ public:
 
   void UpdatePage() override;
   void UpdateObject() override;
+  // Forwards to the page on the active tab.
+  void FormShow() override;
 
 private:
   TPage* PageAt(int index) const;

@@ -2,6 +2,7 @@
 
 #include "driver/untDriver.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 namespace bench {
@@ -31,6 +32,28 @@ void TPage::EnableButtons(bool value)
     }
   }
   TBaseForm::EnableButtons(value);
+  SetStopButtonsEnabled(!value);
+}
+
+void TPage::SetStopButtonsEnabled(bool value)
+{
+  for (QAbstractButton* button : FStopButtons) {
+    if (button)
+      button->setEnabled(value);
+  }
+}
+
+void TPage::ConnectStopButton(QAbstractButton* button)
+{
+  FStopButtons.append(button);
+  button->setEnabled(false);
+  connect(button, &QAbstractButton::clicked, this, [this] { FStopFlag = true; });
+}
+
+bool TPage::Stopped()
+{
+  QCoreApplication::processEvents();
+  return FStopFlag;
 }
 
 void TPage::Check(int resultCode)
@@ -60,6 +83,7 @@ void TPage::RunOperation(const std::function<void()>& handler)
       ~TButtonsBack() { page->EnableButtons(true); }
     };
     driver::TDriverOperation operation;
+    FStopFlag = false;
     EnableButtons(false);
     TButtonsBack back{this};
     handler();

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QAbstractButton;
@@ -29,6 +30,10 @@ public:
   // Called when the page is left.
   virtual void UpdateObject() {}
   virtual int LoadDefaults() { return 0; }
+  // The page's show logic. The frame calls it when the page becomes visible: its tab or its
+  // group is selected, or the window is first shown. A window restored from minimized does not
+  // call it, so what the user typed stays.
+  virtual void FormShow() {}
 
   // Tells the main window first, then switches every button of the page; enabling re-enables
   // all of them, also those disabled before the operation, and gives the focus back to the
@@ -51,10 +56,25 @@ protected:
   template <class TPageClass>
   void ConnectButton(QAbstractButton* button, void (TPageClass::*handler)());
 
+  // Stop pattern for long loops ("Прервать"):
+  //   ConnectButton(btnStart, &TfmX::btnStartClick);
+  //   ConnectStopButton(btnStop);
+  //   void TfmX::btnStartClick() { for (...) { if (Stopped()) return; ... } }
+  // The stop button is disabled while the page is idle and is the one button of the page that
+  // stays enabled while an operation runs. Its click only sets the page's stop flag: it starts no
+  // operation of its own, so there is no second start notice and no button comes back mid-loop.
+  void ConnectStopButton(QAbstractButton* button);
+  // Lets the window process pending events (the stop button's click among them) and tells
+  // whether stop was clicked since the running operation started. Window thread only.
+  bool Stopped();
+
 private:
   void ConnectClicked(QAbstractButton* button, std::function<void()> handler);
+  void SetStopButtonsEnabled(bool value);
 
   TPages* FOwner = nullptr;
+  QList<QPointer<QAbstractButton>> FStopButtons;
+  bool FStopFlag = false;
 
   friend class TPages;
 };

@@ -2,10 +2,13 @@
 #include "tests/bench/BenchFixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace bench;
 
@@ -51,17 +54,25 @@ TEST_F(ConnectionPage, TCPPortCodeIsDecodedAndOnlyEditableForTheTCPInterface)
   EXPECT_TRUE(Child<QSpinBox>("seTCPPortCode")->isEnabled());
 }
 
-TEST_F(ConnectionPage, ShowingThePageReadsTheDriversParameters)
+TEST_F(ConnectionPage, ItsShowLogicReadsTheDriversParametersAndAShowEventAlonePutsNothing)
 {
-  page->show();
-  EXPECT_EQ(Child<QComboBox>("cbCOMNumber")->currentIndex(), 0);
-  page->hide();
   driver::Driver().ComNumber = 5;
   driver::Driver().TCPPort = 4159;
-  page->show();
+  page->FormShow();
   EXPECT_EQ(Child<QComboBox>("cbCOMNumber")->currentText(), QStringLiteral("COM5"));
   EXPECT_EQ(Child<QLineEdit>("edtTCPPortReal")->text(), QStringLiteral("4159"));
   EXPECT_EQ(Child<QSpinBox>("seTCPPortCode")->value(), 0x1F);
+
+  // The frame decides when the page is shown; Qt's show events of a restored window do not.
+  Child<QSpinBox>("seTimeout")->setValue(777);
+  Child<QComboBox>("cbCOMNumber")->setCurrentIndex(9);
+  QShowEvent restored;
+  QSpontaneKeyEvent::setSpontaneous(&restored);
+  QCoreApplication::sendEvent(page, &restored);
+  page->hide();
+  page->show();
+  EXPECT_EQ(Child<QSpinBox>("seTimeout")->value(), 777);
+  EXPECT_EQ(Child<QComboBox>("cbCOMNumber")->currentText(), QStringLiteral("COM10"));
 }
 
 TEST_F(ConnectionPage, ButtonsWriteTheirPropertiesBeforeTheirMethod)

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -133,6 +134,56 @@ TEST_F(MainWindow, EveryPageShowsWhenItsTabIsShown)
       EXPECT_EQ(page->size(), tabs->currentWidget()->size()) << group << "/" << tab;
     }
   }
+}
+
+TEST_F(MainWindow, APageReadsTheDriverWhenItBecomesVisibleButNotOnARestore)
+{
+  Open();
+  auto* connection = window->Pages().PageByClass<TfmConnection>();
+  auto* timeout = connection->findChild<QSpinBox*>("seTimeout");
+  auto* port = connection->findChild<QComboBox*>("cbCOMNumber");
+  auto selectConnection = [&] {
+    List()->setCurrentRow(10);
+    window->Page()->PageControl()->setCurrentIndex(11);
+    ASSERT_EQ(window->Page()->ActivePage(), connection);
+  };
+  driver::Driver().Timeout = 100;
+  selectConnection();
+  EXPECT_EQ(timeout->value(), 100);
+
+  timeout->setValue(777);
+  port->setCurrentIndex(9);
+  window->showMinimized();
+  QCoreApplication::processEvents();
+  window->showNormal();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(timeout->value(), 777);
+  EXPECT_EQ(port->currentText(), QStringLiteral("COM10"));
+
+  // Back on the tab, and back on the group: the page shows the driver's values again.
+  window->Page()->PageControl()->setCurrentIndex(0);
+  timeout->setValue(777);
+  window->Page()->PageControl()->setCurrentIndex(11);
+  EXPECT_EQ(timeout->value(), 100);
+  timeout->setValue(777);
+  List()->setCurrentRow(0);
+  List()->setCurrentRow(10);
+  EXPECT_EQ(timeout->value(), 100);
+}
+
+TEST_F(MainWindow, TheShownPageReadsTheDriverWhenTheWindowIsFirstShown)
+{
+  platform::TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
+  reg.WriteInteger("PageIndex", 10);
+  reg.WriteInteger("TabIndex", 11);
+  reg.WriteInteger("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.seTimeout", 321);
+  driver::Driver().Timeout = 100;
+  window = std::make_unique<TfmMain>();
+  auto* timeout = window->Pages().PageByClass<TfmConnection>()->findChild<QSpinBox*>("seTimeout");
+  EXPECT_EQ(timeout->value(), 321);
+  window->show();
+  EXPECT_EQ(timeout->value(), 100);
 }
 
 TEST_F(MainWindow, AnOperationFillsTheResultPanel)

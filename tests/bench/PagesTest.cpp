@@ -168,3 +168,60 @@ TEST_F(PageFramework, SwitchingTabsStoresTheLeftPageBeforeTheShownOneRefreshes)
   group.UpdateObject();
   EXPECT_EQ(log, (QStringList{"first:UpdatePage", "first:UpdateObject"}));
 }
+
+namespace {
+
+// A page with a long loop and its stop button.
+class TLoopPage : public TPage {
+public:
+  TLoopPage()
+  {
+    btnStart = new QPushButton(QStringLiteral("Начать"), this);
+    btnOther = new QPushButton(QStringLiteral("Other"), this);
+    btnStop = new QPushButton(QStringLiteral("Прервать"), this);
+    ConnectButton(btnStart, &TLoopPage::btnStartClick);
+    ConnectStopButton(btnStop);
+  }
+  void btnStartClick()
+  {
+    for (Steps = 0; Steps < 100; ++Steps) {
+      if (Steps == StopAt) {
+        StopEnabled = btnStop->isEnabled();
+        OthersDisabled = !btnStart->isEnabled() && !btnOther->isEnabled();
+        QMetaObject::invokeMethod(btnStop, &QPushButton::click, Qt::QueuedConnection);
+      }
+      if (Stopped())
+        return;
+    }
+  }
+
+  QPushButton* btnStart;
+  QPushButton* btnOther;
+  QPushButton* btnStop;
+  int StopAt = -1;
+  int Steps = 0;
+  bool StopEnabled = false;
+  bool OthersDisabled = false;
+};
+
+} // namespace
+
+TEST_F(PageFramework, AStopButtonEndsTheLoopWithoutAnOperationOfItsOwn)
+{
+  TLoopPage page;
+  EXPECT_FALSE(page.btnStop->isEnabled());
+  page.StopAt = 3;
+  page.btnStart->click();
+  EXPECT_EQ(page.Steps, 3);
+  EXPECT_TRUE(page.StopEnabled);
+  EXPECT_TRUE(page.OthersDisabled);
+  EXPECT_EQ(notes, (QStringList{"start", "stop"}));
+  EXPECT_FALSE(page.btnStop->isEnabled());
+  EXPECT_TRUE(page.btnStart->isEnabled());
+  EXPECT_TRUE(page.btnOther->isEnabled());
+
+  // The flag of the last run does not stop the next one.
+  page.StopAt = -1;
+  page.btnStart->click();
+  EXPECT_EQ(page.Steps, 100);
+}

@@ -161,12 +161,6 @@ void TfmConnection::UpdatePage()
     chkConnected->setChecked(Driver().Connected);
 }
 
-void TfmConnection::showEvent(QShowEvent* event)
-{
-  TPage::showEvent(event);
-  FormShow();
-}
-
 void TfmConnection::FormShow()
 {
   if (!DriverExists())

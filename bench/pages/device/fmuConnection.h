@@ -20,9 +20,8 @@ public:
 
   void Initialize() override;
   void UpdatePage() override;
-
-protected:
-  void showEvent(QShowEvent* event) override;
+  // Fills the parameters from the driver.
+  void FormShow() override;
 
 private:
   void btnConnectClick();
@@ -34,7 +33,6 @@ private:
   void btnWaitForPrintingClick();
   void btnWaitForCheckCloseClick();
   void cbPortNumberChange();
-  void FormShow();
   int PortNumberCode() const;
   void SetConnectionTimeout();
 

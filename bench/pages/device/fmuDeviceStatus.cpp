@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuDeviceStatus.h"
 
 #include "bench/pages/device/PrinterTypes.h"
+#include "bench/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/untTypes.h"
 #include "common/untUtil.h"
@@ -86,22 +87,161 @@ QString UpdateKeysStatusToStr(int status)
   return QString();
 }
 
+namespace {
+
+QString DeviceFlagsLabel()
+{
+  return GetRes("Флаги") + QLatin1Char(' ') + GetRes("кассовой техники");
+}
+
+void AddModeLines(TReportWriter& report, const QString& format)
+{
+  report.AddRawLine(GetRes(" Режим: "));
+  report.AddRawLine(format.arg(static_cast<int>(Driver().ECRMode)).arg(Driver().ECRModeDescription));
+  report.AddSeparator();
+}
+
+void AddSKNOStatus(TReportWriter& report, int status)
+{
+  static const char* const labels[] = {
+    "Занят",
+    "СКЗИ",
+    "Соединение с сервером",
+    "Запрет обслуживания по окончанию сертификата СКЗИ",
+    "Запрет обслуживания по не переданным суточным (сменным) отчетам (Z-отчетам)",
+    "Запрет обслуживания по переполнению памяти СКНО",
+    "Идентификация прошла успешно",
+    "Смена открыта",
+    "Не завершена процедура по переданному документу",
+    "Наличие в памяти СКНО не переданных документов",
+    "Превышен максимальный размер электронного кассового документа",
+    "СКНО исправно",
+  };
+  report.AddRawLine(GetRes("Статус СКНО:") + QLatin1Char(' ') + Hex(status, 4));
+  for (int bit = 0; bit < 12; ++bit)
+    report.AddRawLine(GetRes(labels[bit]) + QStringLiteral(": ") + BoolToYesNo((status >> bit) & 1));
+}
+
+} // namespace
+
+void AddDeviceFlags(TReportWriter& report, const QString& flagsLabel)
+{
+  report.AddSeparator();
+  int flags = Driver().ECRFlags;
+  report.AddLine(flagsLabel, QStringLiteral("%1, %2").arg(Hex(flags, 4)).arg(flags));
+  report.AddSeparator();
+  report.AddBool(GetRes("Увеличенная точность количества"), Driver().QuantityPointPosition);
+  report.AddBool(GetRes("Бумага на выходе из накопителя"), Driver().PresenterOut);
+  report.AddBool(GetRes("Бумага на входе в накопитель"), Driver().PresenterIn);
+  if (!Driver().CapFN())
+    report.AddBool(GetRes("ЭКЛЗ почти заполнена"), Driver().IsEKLZOverflow);
+  report.AddBool(GetRes("Денежный ящик открыт"), Driver().IsDrawerOpen);
+  report.AddBool(GetRes("Крышка корпуса поднята"), Driver().LidPositionSensor);
+  report.AddBool(GetRes("Рычаг термоголовки чека опущен"), Driver().ReceiptRibbonLever);
+  report.AddBool(GetRes("Рычаг термоголовки журнала опущен"), Driver().JournalRibbonLever);
+  report.AddBool(GetRes("Оптический датчик чека"), Driver().ReceiptRibbonOpticalSensor);
+  report.AddBool(GetRes("Оптический датчик журнала"), Driver().JournalRibbonOpticalSensor);
+  if (!Driver().CapFN())
+    report.AddBool(GetRes("ЭКЛЗ есть"), Driver().EKLZIsPresent);
+  report.AddBool(GetRes("2 знака после запятой в цене"), Driver().PointPosition);
+  report.AddBool(GetRes("Нижний датчик ПД"), Driver().SlipDocumentIsPresent);
+  report.AddBool(GetRes("Верхний датчик ПД"), Driver().SlipDocumentIsMoving);
+  report.AddBool(GetRes("Рулон чековой ленты"), Driver().ReceiptRibbonIsPresent);
+  report.AddBool(GetRes("Рулон контрольной ленты"), Driver().JournalRibbonIsPresent);
+}
+
+void AddLongStatus(TReportWriter& report)
+{
+  report.AddHeading(GetRes(" Запрос состояния:"));
+  AddModeLines(report, QStringLiteral("  %1, %2"));
+  report.AddLine(GetRes("Версия ПО"), Driver().ECRSoftVersion);
+  report.AddLine(GetRes("Сборка ПО"), Number(Driver().ECRBuild));
+  report.AddLine(GetRes("Дата ПО"), DateText(Driver().ECRSoftDate));
+  if (!Driver().CapFN()) {
+    report.AddSeparator();
+    report.AddLine(GetRes("Версия ПО ФП"), Driver().FMSoftVersion);
+    report.AddLine(GetRes("Сборка ПО ФП"), Number(Driver().FMBuild));
+    report.AddLine(GetRes("Дата ПО ФП"), DateText(Driver().FMSoftDate));
+  }
+  report.AddSeparator();
+  report.AddLine(GetRes("Подрежим"), NumberAndText(Driver().ECRAdvancedMode, Driver().ECRAdvancedModeDescription));
+  report.AddLine(GetRes("Статус режима"), Number(Driver().ECRModeStatus));
+  report.AddLine(GetRes("Номер ККМ в зале"), Number(Driver().LogicalNumber));
+  report.AddLine(GetRes("Номер документа"), Number(Driver().OpenDocumentNumber));
+  int portNumber = Driver().PortNumber;
+  report.AddLine(GetRes("Интерфейс подключения"), NumberAndText(portNumber, PortNumToStr(portNumber)));
+  if (!Driver().CapFN()) {
+    report.AddLine(GetRes("Количество фискализаций"), Number(Driver().RegistrationNumber));
+    report.AddLine(GetRes("Осталось фискализаций"), Number(Driver().FreeRegistration));
+  }
+  report.AddLine(GetRes("Последняя закрытая смена"), Number(Driver().SessionNumber));
+  if (!Driver().CapFN())
+    report.AddLine(GetRes("Свободных записей в ФП"), Number(Driver().FreeRecordInFM));
+  report.AddLine(GetRes("Дата"), DateText(Driver().Date));
+  report.AddLine(GetRes("Время"), TimeText(Driver().Time));
+  report.AddLine(GetRes("Заводской номер"), GetSerialNumber(Driver().SerialNumber));
+  report.AddLine(GetRes("ИНН"), GetINN(Driver().INN));
+  AddDeviceFlags(report, DeviceFlagsLabel());
+  if (!Driver().CapFN()) {
+    report.AddSeparator();
+    int fmFlags = Driver().FMFlags;
+    report.AddLine(GetRes("Флаги ФП"), QStringLiteral("%1, %2").arg(Hex(fmFlags, 2)).arg(fmFlags));
+    report.AddSeparator();
+    report.AddBool(GetRes("24 часа в ФП кончились"), Driver().IsFM24HoursOver);
+    report.AddBool(GetRes("Смена в ФП открыта"), Driver().IsFMSessionOpen);
+    report.AddBool(GetRes("Последняя запись в ФП повреждена"), Driver().IsLastFMRecordCorrupted);
+    report.AddBool(GetRes("Батарея ФП заряжена более 80 %"), !Driver().IsBatteryLow);
+    report.AddBool(GetRes("Переполнение ФП"), Driver().FMOverflow);
+    report.AddBool(GetRes("ФП2 есть"), Driver().FM2IsPresent);
+    report.AddBool(GetRes("ФП1 есть"), Driver().FM1IsPresent);
+  }
+  if (Driver().CapBrondel()) {
+    report.AddSeparator();
+    report.AddBool(GetRes("Режим АСПД"), Driver().IsASPDMode);
+    report.AddBool(GetRes("Блокировка ККТ по неверному паролю НИ"), Driver().IsBlockedByWrongTaxPassword);
+    if (!Driver().CapFN()) {
+      report.AddBool(GetRes("Повреждены 3 или более записей"), Driver().IsCorruptedFMRecords);
+      report.AddBool(GetRes("Повреждена запись фискализации"), Driver().IsCorruptedFiscalizationInfo);
+      report.AddLine(GetRes("Тип последней записи ФП"), FMRecordTypeToStr(Driver().LastFMRecordType));
+    }
+  }
+  report.AddSeparator();
+  if (Driver().CapSKNO())
+    AddSKNOStatus(report, Driver().SKNOStatus);
+}
+
+void AddShortStatus(TReportWriter& report)
+{
+  report.AddHeading(GetRes(" Краткий запрос состояния:"));
+  AddModeLines(report, QStringLiteral(" %1, %2"));
+  report.AddLine(GetRes("Подрежим"), NumberAndText(Driver().ECRAdvancedMode, Driver().ECRAdvancedModeDescription));
+  report.AddLine(GetRes("Статус режима"), Number(Driver().ECRModeStatus));
+  report.AddLine(GetRes("Количество операций в чеке"), Number(Driver().QuantityOfOperations));
+  report.AddLine(GetRes("Напряжение батареи, В"), QString::number(Driver().BatteryVoltage, 'f', 2));
+  report.AddLine(GetRes("Напряжение источника, В"), QString::number(Driver().PowerSourceVoltage, 'f', 2));
+  report.AddLine(GetRes("Предыдущий режим ККТ"), Number(Driver().PreviousECRMode));
+  report.AddLine(GetRes("Температура ТПГ"), Number(Driver().PrinterHeadTemperature));
+  if (Driver().GetModelID() == 254) {
+    int code = Driver().UpdateKeysResultCode;
+    int status = Driver().UpdateKeysStatus;
+    report.AddLine(GetRes("Код ошибки при обновлении ключей"), NumberAndText(code, UpdateKeysErrorCodeToStr(code, status)));
+    report.AddLine(GetRes("Статус обновления ключей"), NumberAndText(status, UpdateKeysStatusToStr(status)));
+    report.AddLine(GetRes("Кол-во обновленных ключей"), Number(GetKeysCount(status)));
+  }
+  if (Driver().CapLastPrintResult())
+    report.AddLine(GetRes("Результат последней печати"), Number(Driver().LastPrintResult));
+  AddDeviceFlags(report, DeviceFlagsLabel());
+  report.AddSeparator();
+}
+
 TfmDeviceStatus::TfmDeviceStatus(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmDeviceStatus"));
   setWindowTitle(QStringLiteral("Запросы"));
 
-  Memo = new QPlainTextEdit(this);
-  Memo->setObjectName(QStringLiteral("Memo"));
-  Memo->setReadOnly(true);
-  Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
-  Memo->setFont(font);
+  Memo = NewReportMemo(this);
+  FReport = std::make_unique<TReportWriter>(Memo);
 
   auto newButton = [this](const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, this);
@@ -141,209 +281,36 @@ TfmDeviceStatus::TfmDeviceStatus(QWidget* owner)
 
 void TfmDeviceStatus::WriteReport(const std::function<void()>& report, TReportPlace place)
 {
-  // Lines gather while the report runs and reach the memo at once, also when a step fails.
-  struct TShow {
-    TfmDeviceStatus* page;
-    TReportPlace place;
-    ~TShow()
+  // The caret moves also when a step fails, after the lines written up to it.
+  struct TCaret {
+    TReportWriter& writer;
+    bool atEnd;
+    ~TCaret()
     {
-      QPlainTextEdit* memo = page->Memo;
-      if (place == TReportPlace::Append && !memo->document()->isEmpty()) {
-        memo->appendPlainText(page->FLines.join(QLatin1Char('\n')));
-        memo->moveCursor(QTextCursor::End);
-      } else {
-        memo->setPlainText(page->FLines.join(QLatin1Char('\n')));
-        memo->moveCursor(QTextCursor::Start);
-      }
-      page->FLines.clear();
+      if (atEnd)
+        writer.CaretToEnd();
+      else
+        writer.CaretToStart();
     }
-  } show{this, place};
-  FLines.clear();
+  } caret{*FReport, place == TReportPlace::Append && !Memo->document()->isEmpty()};
+  if (place == TReportPlace::Replace)
+    FReport->Clear();
   report();
-}
-
-void TfmDeviceStatus::AddRawLine(const QString& text)
-{
-  FLines.append(text);
-}
-
-void TfmDeviceStatus::AddMemoLine(const QString& text)
-{
-  AddRawLine(QLatin1Char(' ') + text);
-}
-
-void TfmDeviceStatus::AddLineWidth(const QString& label, const QString& value, int width)
-{
-  AddMemoLine(QStringLiteral("%1: %2").arg(label.leftJustified(width), value));
-}
-
-void TfmDeviceStatus::AddLine(const QString& label, const QString& value)
-{
-  AddLineWidth(label, value, 26);
-}
-
-void TfmDeviceStatus::AddBool(const QString& label, bool flag)
-{
-  AddLineWidth(label, BoolToYesNo(flag), 33);
-}
-
-void TfmDeviceStatus::AddSeparator()
-{
-  AddMemoLine(QString(40, QLatin1Char('-')));
-}
-
-void TfmDeviceStatus::AddHeading(const QString& heading)
-{
-  AddRawLine(QString());
-  AddSeparator();
-  AddRawLine(heading);
-  AddSeparator();
-}
-
-void TfmDeviceStatus::AddModeLines(const QString& format)
-{
-  AddRawLine(GetRes(" Режим: "));
-  AddRawLine(format.arg(static_cast<int>(Driver().ECRMode)).arg(Driver().ECRModeDescription));
-  AddSeparator();
-}
-
-void TfmDeviceStatus::AddDeviceFlags()
-{
-  AddSeparator();
-  int flags = Driver().ECRFlags;
-  AddLine(GetRes("Флаги") + QLatin1Char(' ') + GetRes("кассовой техники"),
-          QStringLiteral("%1, %2").arg(Hex(flags, 4)).arg(flags));
-  AddSeparator();
-  AddBool(GetRes("Увеличенная точность количества"), Driver().QuantityPointPosition);
-  AddBool(GetRes("Бумага на выходе из накопителя"), Driver().PresenterOut);
-  AddBool(GetRes("Бумага на входе в накопитель"), Driver().PresenterIn);
-  if (!Driver().CapFN())
-    AddBool(GetRes("ЭКЛЗ почти заполнена"), Driver().IsEKLZOverflow);
-  AddBool(GetRes("Денежный ящик открыт"), Driver().IsDrawerOpen);
-  AddBool(GetRes("Крышка корпуса поднята"), Driver().LidPositionSensor);
-  AddBool(GetRes("Рычаг термоголовки чека опущен"), Driver().ReceiptRibbonLever);
-  AddBool(GetRes("Рычаг термоголовки журнала опущен"), Driver().JournalRibbonLever);
-  AddBool(GetRes("Оптический датчик чека"), Driver().ReceiptRibbonOpticalSensor);
-  AddBool(GetRes("Оптический датчик журнала"), Driver().JournalRibbonOpticalSensor);
-  if (!Driver().CapFN())
-    AddBool(GetRes("ЭКЛЗ есть"), Driver().EKLZIsPresent);
-  AddBool(GetRes("2 знака после запятой в цене"), Driver().PointPosition);
-  AddBool(GetRes("Нижний датчик ПД"), Driver().SlipDocumentIsPresent);
-  AddBool(GetRes("Верхний датчик ПД"), Driver().SlipDocumentIsMoving);
-  AddBool(GetRes("Рулон чековой ленты"), Driver().ReceiptRibbonIsPresent);
-  AddBool(GetRes("Рулон контрольной ленты"), Driver().JournalRibbonIsPresent);
-}
-
-void TfmDeviceStatus::AddSKNOStatus(int status)
-{
-  static const char* const labels[] = {
-    "Занят",
-    "СКЗИ",
-    "Соединение с сервером",
-    "Запрет обслуживания по окончанию сертификата СКЗИ",
-    "Запрет обслуживания по не переданным суточным (сменным) отчетам (Z-отчетам)",
-    "Запрет обслуживания по переполнению памяти СКНО",
-    "Идентификация прошла успешно",
-    "Смена открыта",
-    "Не завершена процедура по переданному документу",
-    "Наличие в памяти СКНО не переданных документов",
-    "Превышен максимальный размер электронного кассового документа",
-    "СКНО исправно",
-  };
-  AddRawLine(GetRes("Статус СКНО:") + QLatin1Char(' ') + Hex(status, 4));
-  for (int bit = 0; bit < 12; ++bit)
-    AddRawLine(GetRes(labels[bit]) + QStringLiteral(": ") + BoolToYesNo((status >> bit) & 1));
 }
 
 void TfmDeviceStatus::btnEcrStatusClick()
 {
   WriteReport([this] {
-    if (Driver().GetECRStatus() != 0)
-      return;
-    AddHeading(GetRes(" Запрос состояния:"));
-    AddModeLines(QStringLiteral("  %1, %2"));
-    AddLine(GetRes("Версия ПО"), Driver().ECRSoftVersion);
-    AddLine(GetRes("Сборка ПО"), Number(Driver().ECRBuild));
-    AddLine(GetRes("Дата ПО"), DateText(Driver().ECRSoftDate));
-    if (!Driver().CapFN()) {
-      AddSeparator();
-      AddLine(GetRes("Версия ПО ФП"), Driver().FMSoftVersion);
-      AddLine(GetRes("Сборка ПО ФП"), Number(Driver().FMBuild));
-      AddLine(GetRes("Дата ПО ФП"), DateText(Driver().FMSoftDate));
-    }
-    AddSeparator();
-    AddLine(GetRes("Подрежим"), NumberAndText(Driver().ECRAdvancedMode, Driver().ECRAdvancedModeDescription));
-    AddLine(GetRes("Статус режима"), Number(Driver().ECRModeStatus));
-    AddLine(GetRes("Номер ККМ в зале"), Number(Driver().LogicalNumber));
-    AddLine(GetRes("Номер документа"), Number(Driver().OpenDocumentNumber));
-    int portNumber = Driver().PortNumber;
-    AddLine(GetRes("Интерфейс подключения"), NumberAndText(portNumber, PortNumToStr(portNumber)));
-    if (!Driver().CapFN()) {
-      AddLine(GetRes("Количество фискализаций"), Number(Driver().RegistrationNumber));
-      AddLine(GetRes("Осталось фискализаций"), Number(Driver().FreeRegistration));
-    }
-    AddLine(GetRes("Последняя закрытая смена"), Number(Driver().SessionNumber));
-    if (!Driver().CapFN())
-      AddLine(GetRes("Свободных записей в ФП"), Number(Driver().FreeRecordInFM));
-    AddLine(GetRes("Дата"), DateText(Driver().Date));
-    AddLine(GetRes("Время"), TimeText(Driver().Time));
-    AddLine(GetRes("Заводской номер"), GetSerialNumber(Driver().SerialNumber));
-    AddLine(GetRes("ИНН"), GetINN(Driver().INN));
-    AddDeviceFlags();
-    if (!Driver().CapFN()) {
-      AddSeparator();
-      int fmFlags = Driver().FMFlags;
-      AddLine(GetRes("Флаги ФП"), QStringLiteral("%1, %2").arg(Hex(fmFlags, 2)).arg(fmFlags));
-      AddSeparator();
-      AddBool(GetRes("24 часа в ФП кончились"), Driver().IsFM24HoursOver);
-      AddBool(GetRes("Смена в ФП открыта"), Driver().IsFMSessionOpen);
-      AddBool(GetRes("Последняя запись в ФП повреждена"), Driver().IsLastFMRecordCorrupted);
-      AddBool(GetRes("Батарея ФП заряжена более 80 %"), !Driver().IsBatteryLow);
-      AddBool(GetRes("Переполнение ФП"), Driver().FMOverflow);
-      AddBool(GetRes("ФП2 есть"), Driver().FM2IsPresent);
-      AddBool(GetRes("ФП1 есть"), Driver().FM1IsPresent);
-    }
-    if (Driver().CapBrondel()) {
-      AddSeparator();
-      AddBool(GetRes("Режим АСПД"), Driver().IsASPDMode);
-      AddBool(GetRes("Блокировка ККТ по неверному паролю НИ"), Driver().IsBlockedByWrongTaxPassword);
-      if (!Driver().CapFN()) {
-        AddBool(GetRes("Повреждены 3 или более записей"), Driver().IsCorruptedFMRecords);
-        AddBool(GetRes("Повреждена запись фискализации"), Driver().IsCorruptedFiscalizationInfo);
-        AddLine(GetRes("Тип последней записи ФП"), FMRecordTypeToStr(Driver().LastFMRecordType));
-      }
-    }
-    AddSeparator();
-    if (Driver().CapSKNO())
-      AddSKNOStatus(Driver().SKNOStatus);
+    if (Driver().GetECRStatus() == 0)
+      AddLongStatus(*FReport);
   });
 }
 
 void TfmDeviceStatus::btnShortEcrStatusClick()
 {
   WriteReport([this] {
-    if (Driver().GetShortECRStatus() != 0)
-      return;
-    AddHeading(GetRes(" Краткий запрос состояния:"));
-    AddModeLines(QStringLiteral(" %1, %2"));
-    AddLine(GetRes("Подрежим"), NumberAndText(Driver().ECRAdvancedMode, Driver().ECRAdvancedModeDescription));
-    AddLine(GetRes("Статус режима"), Number(Driver().ECRModeStatus));
-    AddLine(GetRes("Количество операций в чеке"), Number(Driver().QuantityOfOperations));
-    AddLine(GetRes("Напряжение батареи, В"), QString::number(Driver().BatteryVoltage, 'f', 2));
-    AddLine(GetRes("Напряжение источника, В"), QString::number(Driver().PowerSourceVoltage, 'f', 2));
-    AddLine(GetRes("Предыдущий режим ККТ"), Number(Driver().PreviousECRMode));
-    AddLine(GetRes("Температура ТПГ"), Number(Driver().PrinterHeadTemperature));
-    if (Driver().GetModelID() == 254) {
-      int code = Driver().UpdateKeysResultCode;
-      int status = Driver().UpdateKeysStatus;
-      AddLine(GetRes("Код ошибки при обновлении ключей"), NumberAndText(code, UpdateKeysErrorCodeToStr(code, status)));
-      AddLine(GetRes("Статус обновления ключей"), NumberAndText(status, UpdateKeysStatusToStr(status)));
-      AddLine(GetRes("Кол-во обновленных ключей"), Number(GetKeysCount(status)));
-    }
-    if (Driver().CapLastPrintResult())
-      AddLine(GetRes("Результат последней печати"), Number(Driver().LastPrintResult));
-    AddDeviceFlags();
-    AddSeparator();
+    if (Driver().GetShortECRStatus() == 0)
+      AddShortStatus(*FReport);
   });
 }
 
@@ -352,14 +319,14 @@ void TfmDeviceStatus::btnDeviceMetricsClick()
   WriteReport([this] {
     if (Driver().GetDeviceMetrics() != 0)
       return;
-    AddHeading(GetRes(" Параметры принтера:"));
-    AddRawLine(GetRes(" Кодовая страница    : ") + NumberAndText(Driver().UCodePage, Driver().UCodePageText));
-    AddRawLine(GetRes(" Описание устройства : ") + Driver().UDescription);
-    AddRawLine(GetRes(" Версия протокола    : ") + Number(Driver().UMajorProtocolVersion));
-    AddRawLine(GetRes(" Подверсия протокола : ") + Number(Driver().UMinorProtocolVersion));
-    AddRawLine(GetRes(" Тип устройства      : ") + Number(Driver().UMajorType));
-    AddRawLine(GetRes(" Подтип устройства   : ") + Number(Driver().UMinorType));
-    AddRawLine(GetRes(" Модель устройства   : ") + Number(Driver().UModel));
+    FReport->AddHeading(GetRes(" Параметры принтера:"));
+    FReport->AddRawLine(GetRes(" Кодовая страница    : ") + NumberAndText(Driver().UCodePage, Driver().UCodePageText));
+    FReport->AddRawLine(GetRes(" Описание устройства : ") + Driver().UDescription);
+    FReport->AddRawLine(GetRes(" Версия протокола    : ") + Number(Driver().UMajorProtocolVersion));
+    FReport->AddRawLine(GetRes(" Подверсия протокола : ") + Number(Driver().UMinorProtocolVersion));
+    FReport->AddRawLine(GetRes(" Тип устройства      : ") + Number(Driver().UMajorType));
+    FReport->AddRawLine(GetRes(" Подтип устройства   : ") + Number(Driver().UMinorType));
+    FReport->AddRawLine(GetRes(" Модель устройства   : ") + Number(Driver().UModel));
   });
 }
 
@@ -368,7 +335,7 @@ void TfmDeviceStatus::btnGetModelParamsClick()
   WriteReport([this] {
     if (Driver().GetDeviceMetrics() != 0)
       return;
-    AddHeading(GetRes(" Параметры Модели:"));
+    FReport->AddHeading(GetRes(" Параметры Модели:"));
     int count = Driver().ModelParamCount;
     for (int index = 0; index < count; ++index) {
       Driver().ModelParamIndex = index;
@@ -378,7 +345,7 @@ void TfmDeviceStatus::btnGetModelParamsClick()
                         .arg(static_cast<int>(Driver().ModelParamNumber), 4)
                         .arg(Driver().ModelParamDescription);
       QVariant value = Driver().ModelParamValue;
-      AddLineWidth(label, value.typeId() == QMetaType::Bool ? BoolToYesNo(value.toBool()) : value.toString(), 44);
+      FReport->AddLineWidth(label, value.typeId() == QMetaType::Bool ? BoolToYesNo(value.toBool()) : value.toString(), 44);
     }
   });
 }
@@ -387,12 +354,12 @@ void TfmDeviceStatus::btnDriverVersionClick()
 {
   // Asks the device nothing, so it adds to the last report instead of replacing it.
   WriteReport([this] {
-    AddHeading(GetRes(" Версия драйвера:"));
-    AddLineWidth(GetRes("Версия"), Number(Driver().DriverMajorVersion), 14);
-    AddLineWidth(GetRes("Подверсия"), Number(Driver().DriverMinorVersion), 14);
-    AddLineWidth(GetRes("Релиз"), Number(Driver().DriverRelease), 14);
-    AddLineWidth(GetRes("Сборка"), Number(Driver().DriverBuild), 14);
-    AddLineWidth(GetRes("Полная версия"), Driver().DriverVersion, 14);
+    FReport->AddHeading(GetRes(" Версия драйвера:"));
+    FReport->AddLineWidth(GetRes("Версия"), Number(Driver().DriverMajorVersion), 14);
+    FReport->AddLineWidth(GetRes("Подверсия"), Number(Driver().DriverMinorVersion), 14);
+    FReport->AddLineWidth(GetRes("Релиз"), Number(Driver().DriverRelease), 14);
+    FReport->AddLineWidth(GetRes("Сборка"), Number(Driver().DriverBuild), 14);
+    FReport->AddLineWidth(GetRes("Полная версия"), Driver().DriverVersion, 14);
   }, TReportPlace::Append);
 }
 
@@ -401,12 +368,12 @@ void TfmDeviceStatus::btnErrorListClick()
   WriteReport([this] {
     if (Driver().GetDeviceMetrics() != 0)
       return;
-    AddHeading(QStringLiteral(" ") + GetRes("Описания ошибок"));
+    FReport->AddHeading(QStringLiteral(" ") + GetRes("Описания ошибок"));
     for (int code = 0; code <= 255; ++code) {
       Driver().ErrorCode = code;
       if (Driver().ReadErrorDescription() != 0)
         break;
-      AddRawLine(QStringLiteral(" %1: %2")
+      FReport->AddRawLine(QStringLiteral(" %1: %2")
                    .arg(QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper())
                    .arg(Driver().ErrorDescription));
     }
@@ -420,7 +387,7 @@ void TfmDeviceStatus::btnSerialClick()
   WriteReport([this] {
     if (Driver().ReadSerialNumber() != 0)
       return;
-    AddLine(GetRes("Заводской номер"), GetSerialNumber(Driver().SerialNumber));
+    FReport->AddLine(GetRes("Заводской номер"), GetSerialNumber(Driver().SerialNumber));
   });
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include "bench/untPages.h"
+#include "bench/untReportWriter.h"
 
-#include <QStringList>
+#include <QString>
+#include <memory>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -14,6 +16,13 @@ QString FMRecordTypeToStr(int n);
 int GetKeysCount(int status);
 QString UpdateKeysErrorCodeToStr(int code, int status);
 QString UpdateKeysStatusToStr(int status);
+
+// Report bodies, written after the status request they show answered 0. The full status report
+// writes them too, with its own widths.
+void AddLongStatus(TReportWriter& report);
+void AddShortStatus(TReportWriter& report);
+// The device flags block: the ECRFlags line captioned flagsLabel, then the flag rows.
+void AddDeviceFlags(TReportWriter& report, const QString& flagsLabel);
 
 // Status requests of the device, written as aligned text reports.
 class TfmDeviceStatus : public TPage {
@@ -36,19 +45,9 @@ private:
   // Runs a report into the cleared memo, the caret ending at its start, or below what the memo
   // holds, the caret ending after it.
   void WriteReport(const std::function<void()>& report, TReportPlace place = TReportPlace::Replace);
-  void AddMemoLine(const QString& text);
-  void AddRawLine(const QString& text);
-  void AddLineWidth(const QString& label, const QString& value, int width);
-  void AddLine(const QString& label, const QString& value);
-  void AddBool(const QString& label, bool flag);
-  void AddSeparator();
-  void AddHeading(const QString& heading);
-  void AddModeLines(const QString& format);
-  void AddDeviceFlags();
-  void AddSKNOStatus(int status);
 
-  QStringList FLines;
   QPlainTextEdit* Memo;
+  std::unique_ptr<TReportWriter> FReport;
   QPushButton* btnEcrStatus;
   QPushButton* btnShortEcrStatus;
   QPushButton* btnDeviceMetrics;
