@@ -11,6 +11,15 @@ class TParamPages;
 
 // Base of every wizard page. A page validates and stores its input in Next and names the
 // page class that follows in Controller().NextPageClass; it refuses by raising.
+//
+// Show logic goes into FormShow, never into showEvent: the frame calls FormShow once each time
+// it switches to the page, inside its error guard, and not when the window system re-shows the
+// page (a restore from minimized). FormShow may disable buttons and may raise; then the frame
+// stays on the page it came from.
+//
+// A page that runs a worker using the driver overrides StopTask: the frame calls it before
+// "< Назад" or the home button leaves the page, and it returns only once the worker has ended,
+// so the page shown next finds the driver free. It does nothing when no task runs.
 class TParamPage : public QWidget {
     Q_OBJECT
 
@@ -25,6 +34,8 @@ public:
     virtual void SetDefaults() {}
     virtual void UpdateObject() {}
     virtual void Home() {}
+    virtual void FormShow() {}
+    virtual void StopTask() {}
 
     // Leaves the old list, if any, and joins the end of owner's, if given.
     void SetOwner(TParamPages* owner);

@@ -206,7 +206,7 @@ void TfmMain::showEvent(QShowEvent* event)
         return;
     FShown = true;
     Controller().NextPageClass = &TfmSelectWorkType::staticMetaObject;
-    ShowPage(0);
+    RunGuarded(this, [this] { ShowPage(0); });
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)
@@ -238,6 +238,8 @@ void TfmMain::keyPressEvent(QKeyEvent* event)
 
 void TfmMain::ShowPage(int index)
 {
+    const bool wasEnabled[] = {btnNext->isEnabled(), btnPrev->isEnabled(), btnHome->isEnabled(),
+                               btnMenu->isEnabled()};
     EnableNext(true);
     EnablePrev(true);
     EnableHome(true);
@@ -245,14 +247,52 @@ void TfmMain::ShowPage(int index)
     if (index < 0 || index >= FPages->Count())
         return;
     if (index != FIndex) {
+        const int oldIndex = FIndex;
+        TParamPage* old = oldIndex >= 0 && oldIndex < FPages->Count() ? FPages->Items(oldIndex) : nullptr;
         TParamPage* page = FPages->Items(index);
         page->show();
         pnlTop->setText(page->windowTitle());
-        if (FIndex >= 0 && FIndex < FPages->Count())
-            FPages->Items(FIndex)->hide();
+        if (old)
+            old->hide();
         FIndex = index;
+        try {
+            page->FormShow();
+        } catch (...) {
+            // Back to the page that was shown, as it was; at the first show there is none.
+            if (old) {
+                old->show();
+                pnlTop->setText(old->windowTitle());
+                page->hide();
+                FIndex = oldIndex;
+                EnableNext(wasEnabled[0]);
+                EnablePrev(wasEnabled[1]);
+                EnableHome(wasEnabled[2]);
+                EnableSettings(wasEnabled[3]);
+            } else {
+                btnPrev->setEnabled(index != 0);
+            }
+            throw;
+        }
     }
     btnPrev->setEnabled(index != 0);
+}
+
+void TfmMain::EnterPage(int index, bool linkBack)
+{
+    TController& controller = Controller();
+    TParamPage* left = controller.CurrentPage;
+    TParamPage* page = FPages->Items(index);
+    TParamPage* const oldPrevPage = page->PrevPage;
+    controller.CurrentPage = page;
+    if (linkBack)
+        page->PrevPage = left;
+    try {
+        ShowPage(index);
+    } catch (...) {
+        controller.CurrentPage = left;
+        page->PrevPage = oldPrevPage;
+        throw;
+    }
 }
 
 void TfmMain::Next()
@@ -269,8 +309,15 @@ void TfmMain::Prev()
 
 void TfmMain::Home()
 {
-    Controller().NextPageClass = &TfmSelectWorkType::staticMetaObject;
-    ShowPage(0);
+    TController& controller = Controller();
+    const TParamPageClass oldNextPageClass = controller.NextPageClass;
+    controller.NextPageClass = &TfmSelectWorkType::staticMetaObject;
+    try {
+        ShowPage(0);
+    } catch (...) {
+        controller.NextPageClass = oldNextPageClass;
+        throw;
+    }
 }
 
 void TfmMain::EnableNext(bool enable)
@@ -310,32 +357,27 @@ int TfmMain::IndexOfPrevPage() const
 
 void TfmMain::btnNextClick()
 {
-    TController& controller = Controller();
-    TParamPage* remembered = controller.CurrentPage;
-    if (remembered)
-        remembered->Next();
-    const int index = IndexOfNextPage();
-    TParamPage* page = FPages->Items(index);
-    controller.CurrentPage = page;
-    page->PrevPage = remembered;
-    ShowPage(index);
+    if (TParamPage* current = Controller().CurrentPage)
+        current->Next();
+    EnterPage(IndexOfNextPage(), true);
 }
 
 void TfmMain::btnPrevClick()
 {
-    TController& controller = Controller();
-    if (controller.CurrentPage)
-        controller.CurrentPage->Prev();
-    const int index = IndexOfPrevPage();
-    controller.CurrentPage = FPages->Items(index);
-    ShowPage(index);
+    if (TParamPage* current = Controller().CurrentPage) {
+        current->StopTask();
+        current->Prev();
+    }
+    EnterPage(IndexOfPrevPage(), false);
 }
 
 void TfmMain::btnHomeClick()
 {
     TController& controller = Controller();
-    if (controller.CurrentPage)
+    if (controller.CurrentPage) {
+        controller.CurrentPage->StopTask();
         controller.CurrentPage->Home();
+    }
     Home();
     controller.CurrentPage = FPages->Items(0);
 }

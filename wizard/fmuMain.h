@@ -32,6 +32,8 @@ public:
     void AddPage(TParamPage* page);
     TParamPages& Pages() { return *FPages; }
     int PageIndex() const { return FIndex; }
+    // Switches to page index and then runs its FormShow; when that raises, the page shown
+    // before stays shown with the buttons as they were, and the exception goes on.
     void ShowPage(int index);
 
 protected:
@@ -44,6 +46,9 @@ private:
     void CreatePages();
     int IndexOfNextPage() const;
     int IndexOfPrevPage() const;
+    // Makes page index the controller's current page and shows it, linking it back to the page
+    // left when linkBack; a raising FormShow leaves the current page and the link as they were.
+    void EnterPage(int index, bool linkBack);
     void btnNextClick();
     void btnPrevClick();
     void btnHomeClick();

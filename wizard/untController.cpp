@@ -5,7 +5,10 @@
 #include "common/BinUtils.h"
 #include "driver/LumeqLib_TLB.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 namespace wizard {
@@ -121,6 +124,19 @@ void WriteFFDVersion(bool altLayout, int ffd)
         WriteTableInteger(17, 1, 3, 2);
 }
 
+// The window keeps painting and its timers run during the pause; the user's input waits until
+// the operation is over. Without an application the thread just sleeps.
+void PauseKeepingWindowAlive(std::chrono::milliseconds pause)
+{
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(pause.count());
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(pause, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 void CheckRepeated(const std::function<int()>& call)
 {
     CheckResult(RepeatWhileBusy(call));
@@ -182,7 +198,7 @@ int RepeatWhileBusy(const std::function<int()>& call, int maxTries, std::chrono:
 {
     int result = call();
     for (int tries = 1; tries < maxTries && (result == ResultBusyPrinting || result == ResultPrintBufferFull); ++tries) {
-        QThread::msleep(pause.count());
+        PauseKeepingWindowAlive(pause);
         result = call();
     }
     return result;

@@ -190,7 +190,8 @@ void CheckResult(int code);
 inline constexpr int BusyRetryCount = 100;
 inline constexpr std::chrono::milliseconds BusyRetryPause{50};
 // Calls again after a pause while the answer is 80 or 75, at most maxTries calls in all, so a
-// device that stays busy cannot hang the window; returns the last answer.
+// device that stays busy cannot hang the window; returns the last answer. The window keeps
+// painting during the pauses, while the user's input waits.
 int RepeatWhileBusy(const std::function<int()>& call, int maxTries = BusyRetryCount,
                     std::chrono::milliseconds pause = BusyRetryPause);
 

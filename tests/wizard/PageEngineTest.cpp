@@ -19,9 +19,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 
 using namespace wizard;
 
@@ -203,6 +206,133 @@ TEST_F(PageEngineTest, ShowHandlerCannotDisableBackButCanDisableNext)
     EXPECT_EQ(b->NextCalls, 0);
     Controller().Prev();
     EXPECT_EQ(form.PageIndex(), a->Index());
+}
+
+TEST_F(PageEngineTest, ShowHookRunsOnEachSwitchButNotWhenTheWindowIsRestored)
+{
+    GoTo(a);
+    EXPECT_EQ(a->ShowCalls, 1);
+    GoTo(a);
+    EXPECT_EQ(a->ShowCalls, 1);
+
+    const int eventsBefore = a->ShowEvents;
+    form.showMinimized();
+    form.showNormal();
+    QCoreApplication::processEvents();
+    ASSERT_GT(a->ShowEvents, eventsBefore) << "the restore sent no show event";
+    EXPECT_EQ(a->ShowCalls, 1);
+
+    GoTo(b);
+    GoTo(a);
+    EXPECT_EQ(a->ShowCalls, 2);
+}
+
+TEST_F(PageEngineTest, RaisingShowHookLeavesTheWizardOnTheOldPageAsItWas)
+{
+    QPushButton* next = Button("btnNext");
+    QPushButton* home = Button("btnHome");
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"error", [] { throw std::runtime_error("Ошибка 2, Нет бумаги"); }, {"Ошибка 2, Нет бумаги"}},
+        {"silent abort", [] { throw EAbort(); }, {}},
+    };
+    auto expectOnlyShown = [this](TProbePage* page, const char* title) {
+        EXPECT_EQ(form.PageIndex(), page->Index());
+        EXPECT_EQ(Controller().CurrentPage, page);
+        EXPECT_EQ(Title(), title);
+        for (int i = 0; i < form.Pages().Count(); ++i)
+            EXPECT_EQ(form.Pages().Items(i)->isVisible(), i == page->Index()) << i;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Forward: A, whose hook disabled the home button, stays; B keeps its old back link.
+        a->OnShow = [] { Controller().EnableHome(false); };
+        b->OnShow = c.raise;
+        GoTo(a);
+        TParamPage* earlierLink = form.Pages().Items(3);
+        b->PrevPage = earlierLink;
+        a->OnNext = [] { Controller().NextPageClass = &TProbePageB::staticMetaObject; };
+        dialogs.Clear();
+        Press("btnNext");
+        expectOnlyShown(a, "Страница A");
+        EXPECT_EQ(b->PrevPage, earlierLink);
+        EXPECT_FALSE(home->isEnabled());
+        EXPECT_EQ(dialogs.MessageTexts(), c.messages);
+
+        // Backward: B, whose hook disabled "Далее >", stays.
+        a->OnShow = nullptr;
+        b->OnShow = [] { Controller().EnableNext(false); };
+        Press("btnHome");
+        GoTo(a);
+        Press("btnNext");
+        ASSERT_EQ(form.PageIndex(), b->Index());
+        a->OnShow = c.raise;
+        dialogs.Clear();
+        Press("btnPrev");
+        expectOnlyShown(b, "Страница B");
+        EXPECT_FALSE(next->isEnabled());
+        EXPECT_TRUE(Button("btnPrev")->isEnabled());
+        EXPECT_EQ(b->PrevPage, a);
+        EXPECT_EQ(dialogs.MessageTexts(), c.messages);
+        a->OnShow = nullptr;
+        b->OnShow = nullptr;
+    }
+}
+
+// A page's worker that holds the driver until the page stops it.
+struct TProbeTask {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> usingDriver{true};
+    std::thread worker{[this] {
+        while (!stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        usingDriver = false;
+    }};
+    void Stop()
+    {
+        stop = true;
+        if (worker.joinable())
+            worker.join();
+    }
+    ~TProbeTask() { Stop(); }
+};
+
+TEST_F(PageEngineTest, BackAndHomeStopThePagesTaskBeforeLeavingIt)
+{
+    for (const char* button : {"btnPrev", "btnHome"}) {
+        SCOPED_TRACE(button);
+        GoTo(a);
+        a->OnNext = [] { Controller().NextPageClass = &TProbePageB::staticMetaObject; };
+        Press("btnNext");
+        ASSERT_EQ(form.PageIndex(), b->Index());
+
+        TProbeTask task;
+        bool driverFreeOnArrival = false;
+        int leaveCallsAtStop = -1;
+        b->OnStopTask = [&] {
+            leaveCallsAtStop = b->PrevCalls + b->HomeCalls;
+            task.Stop();
+        };
+        a->OnShow = [&] { driverFreeOnArrival = !task.usingDriver; };
+        const int leaveCalls = b->PrevCalls + b->HomeCalls;
+        b->StopCalls = 0;
+        Press(button);
+        EXPECT_EQ(b->StopCalls, 1);
+        EXPECT_EQ(leaveCallsAtStop, leaveCalls) << "the page's own Prev or Home ran first";
+        EXPECT_FALSE(task.usingDriver);
+        if (QString(button) == "btnPrev") {
+            EXPECT_TRUE(driverFreeOnArrival);
+        } else {
+            EXPECT_EQ(form.PageIndex(), 0);
+        }
+        a->OnShow = nullptr;
+        b->OnStopTask = nullptr;
+    }
 }
 
 TEST_F(PageEngineTest, HomeReturnsToPageZeroFromAnywhere)

@@ -1,5 +1,5 @@
 #pragma once
-// Pages whose Next, Prev, Home and show handler a test scripts.
+// Pages whose Next, Prev, Home, show hook and task stop a test scripts.
 #include "wizard/ParamPage.h"
 
 #include <QShowEvent>
@@ -20,9 +20,25 @@ public:
     void Prev() override { ++PrevCalls; }
     void Home() override { ++HomeCalls; }
     void CloseEvent() override { ++CloseCalls; }
+    void FormShow() override
+    {
+        ++ShowCalls;
+        if (OnShow)
+            OnShow();
+    }
+    void StopTask() override
+    {
+        ++StopCalls;
+        if (OnStopTask)
+            OnStopTask();
+    }
 
     std::function<void()> OnNext;
     std::function<void()> OnShow;
+    std::function<void()> OnStopTask;
+    int ShowCalls = 0;
+    int ShowEvents = 0;
+    int StopCalls = 0;
     int NextCalls = 0;
     int PrevCalls = 0;
     int HomeCalls = 0;
@@ -32,8 +48,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         wizard::TParamPage::showEvent(event);
-        if (OnShow)
-            OnShow();
+        ++ShowEvents;
     }
 };
 

@@ -7,6 +7,7 @@
 #include "tests/driver/ScriptedZelvik.h"
 
 #include <QMap>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace wizard;
@@ -314,6 +315,20 @@ TEST(RepeatWhileBusyTest, RepeatsOnlyOnBusyAnswersAndGivesUpAtTheBound)
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(result, c.result);
     }
+}
+
+TEST(RepeatWhileBusyTest, WindowKeepsRunningItsEventsDuringThePauses)
+{
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+    int calls = 0;
+    const int result = RepeatWhileBusy([&calls] { return ++calls < 3 ? 80 : 0; }, 5, std::chrono::milliseconds(20));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(calls, 3);
+    EXPECT_GT(ticks, 0);
 }
 
 // A model of the alternative layout (model parameter 28 set): the service table takes the FFD
