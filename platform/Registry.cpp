@@ -1,135 +1,30 @@
 #include "platform/Registry.h"
 
+#include "platform/RegistryFormat.h"
 #include "platform/UserFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QSettings>
 #include <algorithm>
-#include <map>
-#include <memory>
-#include <sys/stat.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
-// One lock for every store file: a write reads the file, changes it and renames the new one in,
-// so two threads must not interleave those steps.
+// One lock for the store's folders: creating, finding and deleting keys must not interleave
+// between threads. Values are QSettings' own business.
 std::mutex& StoreLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-const QString kSection = QStringLiteral("[General]");
 const QString kSuffix = QStringLiteral(".conf");
-
-struct Entry {
-    QString name;
-    QString raw; // "<type>:<payload>", payload unescaped
-};
-using Entries = std::vector<Entry>;
-
-QString Escape(const QString& text, bool isName)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const bool atEdge = i == 0 || i == text.size() - 1;
-        if (c == '\\')
-            out += QStringLiteral("\\\\");
-        else if (c == '\n')
-            out += QStringLiteral("\\n");
-        else if (c == '\r')
-            out += QStringLiteral("\\r");
-        else if (c == '\t')
-            out += QStringLiteral("\\t");
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7f || (atEdge && c == ' ')
-                 || (isName && (c == '=' || (i == 0 && (c == '[' || c == ';' || c == '#')))))
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString Unescape(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != '\\' || i + 1 == text.size()) {
-            out += c;
-            continue;
-        }
-        const QChar next = text[++i];
-        if (next == 'n')
-            out += '\n';
-        else if (next == 'r')
-            out += '\r';
-        else if (next == 't')
-            out += '\t';
-        else if (next == 'x' && i + 2 < text.size()) {
-            bool ok = false;
-            const ushort code = text.mid(i + 1, 2).toUShort(&ok, 16);
-            if (ok) {
-                out += QChar(code);
-                i += 2;
-            } else {
-                out += next;
-            }
-        } else {
-            out += next;
-        }
-    }
-    return out;
-}
-
-Entries Parse(const QByteArray& data)
-{
-    Entries entries;
-    bool inGeneral = false;
-    for (QString line : QString::fromUtf8(data).split('\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
-            continue;
-        if (line.startsWith('[')) {
-            inGeneral = line.compare(kSection, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype eq = line.indexOf('=');
-        if (!inGeneral || eq <= 0)
-            continue;
-        const QString name = Unescape(line.left(eq).trimmed());
-        const QString value = line.mid(eq + 1).trimmed();
-        const qsizetype colon = value.indexOf(':');
-        const QString type = colon < 0 ? value : value.left(colon);
-        entries.push_back({name, type + ':' + (colon < 0 ? QString() : Unescape(value.mid(colon + 1)))});
-    }
-    return entries;
-}
-
-QByteArray Format(const Entries& entries)
-{
-    QString text = kSection + '\n';
-    for (const Entry& e : entries) {
-        const qsizetype colon = e.raw.indexOf(':');
-        text += Escape(e.name, true) + '=' + e.raw.left(colon + 1) + Escape(e.raw.mid(colon + 1), false) + '\n';
-    }
-    return text.toUtf8();
-}
-
-Entries::iterator Find(Entries& entries, const QString& name)
-{
-    return std::find_if(entries.begin(), entries.end(),
-                        [&](const Entry& e) { return e.name.compare(name, Qt::CaseInsensitive) == 0; });
-}
 
 bool ValidSegment(const QString& s)
 {
@@ -165,85 +60,14 @@ bool Exists(const QString& base)
     return QFileInfo(base + kSuffix).isFile() || QFileInfo(base).isDir();
 }
 
-// Parsed files, kept while the file on disk stays the same one: every write renames a new file
-// in, so another inode, size or modification time means the file changed. A read then costs one
-// stat() of the open key's file instead of a walk of its folders and a copy of its values.
-struct Stamp {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    qint64 modifiedNs;
-    bool operator==(const Stamp&) const = default;
-};
-
-Stamp StampOf(const struct stat& st)
-{
-    return {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-struct ParsedFile {
-    Stamp stamp{};
-    Entries entries;
-    QHash<QString, qsizetype> byFoldedName; // the first entry of each name, as Find gives it
-};
-using ParsedPtr = std::shared_ptr<const ParsedFile>;
-
-std::map<QString, ParsedPtr>& Cache()
-{
-    static std::map<QString, ParsedPtr> cache;
-    return cache;
-}
-
-ParsedPtr Parsed(const Stamp& stamp, Entries entries)
-{
-    auto parsed = std::make_shared<ParsedFile>();
-    parsed->stamp = stamp;
-    parsed->entries = std::move(entries);
-    for (qsizetype i = 0; i < qsizetype(parsed->entries.size()); ++i) {
-        const QString folded = parsed->entries[size_t(i)].name.toCaseFolded();
-        if (!parsed->byFoldedName.contains(folded))
-            parsed->byFoldedName.insert(folded, i);
-    }
-    return parsed;
-}
-
-// Null when the file cannot be read.
-ParsedPtr Load(const QString& path)
+// A key file that someone made readable to others (by hand, or QSettings recreating a deleted
+// key) is made private again whenever this store saves into it: values may be passwords.
+void KeepPrivate(const QString& file)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        const auto it = Cache().find(path);
-        if (it != Cache().end() && it->second->stamp == StampOf(st))
-            return it->second;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || ::fstat(f.handle(), &st) != 0) {
-        Cache().erase(path);
-        return nullptr;
-    }
-    ParsedPtr parsed = Parsed(StampOf(st), Parse(f.readAll()));
-    Cache()[path] = parsed;
-    return parsed;
-}
-
-// The values of a key whose file was last found at file. When it is no longer there (the key
-// was deleted, or made again spelled in another case), the key's folders are searched anew.
-ParsedPtr LoadKey(QString& file, const QStringList& segments)
-{
-    static const ParsedPtr none = std::make_shared<const ParsedFile>();
-    if (ParsedPtr parsed = file.isEmpty() ? nullptr : Load(file))
-        return parsed;
-    file = BasePath(segments) + kSuffix;
-    ParsedPtr parsed = Load(file);
-    return parsed ? parsed : none;
-}
-
-// Settings are written value by value; flushing each one would make saving a window of many
-// inputs take seconds. The rename still keeps every reader to a whole file.
-bool Save(const QString& file, const Entries& entries)
-{
-    Cache().erase(file);
-    return WriteFileAtomic(file, Format(entries), nullptr, false);
+    const QByteArray name = QFile::encodeName(file);
+    if (::stat(name.constData(), &st) == 0 && (st.st_mode & 077) != 0)
+        ::chmod(name.constData(), 0600);
 }
 
 QString GetFailed(const QString& name)
@@ -294,20 +118,33 @@ QStringList TRegistry::Resolve(const QString& key) const
     return segments;
 }
 
+TRegistry::TRegistry() = default;
+TRegistry::TRegistry(TRegistry&&) noexcept = default;
+TRegistry& TRegistry::operator=(TRegistry&&) noexcept = default;
+
+TRegistry::~TRegistry()
+{
+    CloseKey();
+}
+
 bool TRegistry::OpenKey(const QString& key, bool canCreate)
 {
     const QStringList segments = Resolve(key);
     if (segments.isEmpty())
         return false;
-    std::lock_guard guard(StoreLock());
-    const QString base = BasePath(segments);
-    if (!Exists(base)) {
-        if (!canCreate || !WriteFileAtomic(base + kSuffix, Format({})))
-            return false;
+    QString file;
+    {
+        std::lock_guard guard(StoreLock());
+        const QString base = BasePath(segments);
+        if (!Exists(base)) {
+            if (!canCreate || !WriteFileAtomic(base + kSuffix, EmptyStoreFile()))
+                return false;
+        }
+        file = base + kSuffix;
     }
+    CloseKey();
     FCurrent = segments;
-    FFile = base + kSuffix;
-    FReadOnly = false;
+    FSettings = std::make_unique<QSettings>(file, StoreFormat());
     return true;
 }
 
@@ -321,9 +158,42 @@ bool TRegistry::OpenKeyReadOnly(const QString& key)
 
 void TRegistry::CloseKey()
 {
+    Flush();
+    FSettings.reset();
     FCurrent.clear();
-    FFile.clear();
     FReadOnly = false;
+}
+
+void TRegistry::Flush() const
+{
+    if (!FSettings || !FUnsaved)
+        return;
+    FSettings->sync();
+    KeepPrivate(FSettings->fileName());
+    FUnsaved = false;
+}
+
+QSettings* TRegistry::Settings() const
+{
+    if (!FSettings)
+        return nullptr;
+    if (!QFileInfo::exists(FSettings->fileName())) {
+        // Deleted, or made again spelled in another case: the key's folders are searched anew.
+        QString file;
+        {
+            std::lock_guard guard(StoreLock());
+            file = BasePath(FCurrent) + kSuffix;
+        }
+        if (file != FSettings->fileName()) {
+            Flush();
+            FSettings = std::make_unique<QSettings>(file, StoreFormat());
+        }
+    }
+    // What others wrote shows at the next read; while writes of this key wait to be saved
+    // together, reads take the values in memory.
+    if (!FUnsaved)
+        FSettings->sync();
+    return FSettings.get();
 }
 
 QString TRegistry::CurrentPath() const
@@ -389,12 +259,17 @@ bool TRegistry::HasSubKeys() const
 
 QStringList TRegistry::GetValueNames() const
 {
-    if (FCurrent.isEmpty())
+    QSettings* settings = Settings();
+    if (!settings)
         return {};
-    std::lock_guard guard(StoreLock());
+    std::vector<TStoredValue> values;
+    for (const QString& key : settings->childKeys())
+        values.push_back(settings->value(key).value<TStoredValue>());
+    std::stable_sort(values.begin(), values.end(),
+                     [](const TStoredValue& a, const TStoredValue& b) { return a.order < b.order; });
     QStringList names;
-    for (const Entry& e : LoadKey(FFile, FCurrent)->entries)
-        names.append(e.name);
+    for (const TStoredValue& v : values)
+        names.append(v.name);
     return names;
 }
 
@@ -419,27 +294,24 @@ TRegDataType TRegistry::GetDataType(const QString& name) const
 
 bool TRegistry::DeleteValue(const QString& name)
 {
-    if (FCurrent.isEmpty() || FReadOnly)
+    QSettings* settings = FReadOnly ? nullptr : Settings();
+    const QString key = StoreKey(name);
+    if (!settings || !settings->contains(key))
         return false;
-    std::lock_guard guard(StoreLock());
-    Entries entries = LoadKey(FFile, FCurrent)->entries;
-    const auto it = Find(entries, name);
-    if (it == entries.end())
-        return false;
-    entries.erase(it);
-    return Save(FFile, entries);
+    settings->remove(key);
+    FUnsaved = true;
+    return true;
 }
 
 std::optional<QString> TRegistry::Lookup(const QString& name) const
 {
-    if (FCurrent.isEmpty())
+    QSettings* settings = Settings();
+    if (!settings)
         return std::nullopt;
-    std::lock_guard guard(StoreLock());
-    const ParsedPtr parsed = LoadKey(FFile, FCurrent);
-    const auto it = parsed->byFoldedName.constFind(name.toCaseFolded());
-    if (it == parsed->byFoldedName.cend())
+    const QVariant value = settings->value(StoreKey(name));
+    if (!value.isValid())
         return std::nullopt;
-    return parsed->entries[size_t(*it)].raw;
+    return value.value<TStoredValue>().raw;
 }
 
 QString TRegistry::Payload(const QString& name, const QString& raw, const char* type)
@@ -460,19 +332,25 @@ QString TRegistry::RawValue(const QString& name, const char* type) const
 
 void TRegistry::Store(const QString& name, const QString& raw)
 {
-    if (FCurrent.isEmpty() || FReadOnly)
+    QSettings* settings = FReadOnly ? nullptr : Settings();
+    // The file's writability is asked once per batch of writes, not for every value.
+    if (!settings || (!FUnsaved && !settings->isWritable()))
         throw ERegistryException(SetFailed(name));
-    std::lock_guard guard(StoreLock());
-    Entries entries = LoadKey(FFile, FCurrent)->entries;
-    const auto it = Find(entries, name);
-    if (it == entries.end())
-        entries.push_back({name, raw});
-    else if (it->raw == raw)
-        return;
-    else
-        it->raw = raw;
-    if (!Save(FFile, entries))
-        throw ERegistryException(SetFailed(name));
+    const QString key = StoreKey(name);
+    TStoredValue value{name, raw, 0};
+    const QVariant old = settings->value(key);
+    if (old.isValid()) {
+        const TStoredValue stored = old.value<TStoredValue>();
+        if (stored.raw == raw)
+            return;
+        // A changed value keeps its spelling and its place.
+        value.name = stored.name;
+        value.order = stored.order;
+    } else {
+        value.order = NewValueOrder();
+    }
+    settings->setValue(key, QVariant::fromValue(value));
+    FUnsaved = true;
 }
 
 int TRegistry::ReadInteger(const QString& name) const

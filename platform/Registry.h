@@ -4,8 +4,12 @@
 // typed as in a .reg file ("dword:<decimal>", "sz:<text>", "binary:<hex pairs>"). Key and value
 // names are matched without regard to case, as the registry does.
 //
-// Every write goes to disk at once (temporary file + rename, mode 0600, folders 0700), so another
-// TRegistry, thread or program sees it at its next read.
+// The values live in QSettings with the store's own format (RegistryFormat.h): writes wait in
+// memory and go to disk together (locked, merged with what other programs wrote, temporary file +
+// rename, mode 0600, folders 0700) when the key is closed or the TRegistry ends, or earlier when
+// Qt's event loop gets to it. Another TRegistry of this process sees a write at once, another
+// program once it is saved. A read sees what other programs saved, unless this TRegistry has
+// writes of its own waiting.
 //
 //     platform::TRegistry reg;
 //     if (reg.OpenKey("\\SOFTWARE\\Veldar\\Zelvik\\K7\\Params", true)) {
@@ -21,8 +25,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+
+class QSettings;
 
 namespace platform {
 
@@ -36,13 +43,18 @@ enum class TRegDataType { rdUnknown, rdString, rdInteger, rdBinary };
 
 class TRegistry {
 public:
-    TRegistry() = default;
+    TRegistry();
+    TRegistry(TRegistry&&) noexcept;
+    TRegistry& operator=(TRegistry&&) noexcept;
+    // Saves what was written.
+    ~TRegistry();
 
-    // Opens key; when it is missing, creates it only with canCreate. False when it cannot be
+    // Saves the key that was open, then opens key; when it is missing, creates it only with canCreate. False when it cannot be
     // opened (missing without canCreate, not below SOFTWARE, a name no folder can hold).
     bool OpenKey(const QString& key, bool canCreate);
     // Opens an existing key; writes and deletes of values then raise.
     bool OpenKeyReadOnly(const QString& key);
+    // Saves what was written and closes the key.
     void CloseKey();
     // The open key as "\SOFTWARE\...", empty when none is open.
     QString CurrentPath() const;
@@ -81,13 +93,17 @@ public:
 
 private:
     QStringList Resolve(const QString& key) const;
+    // The open key's values, none when no key is open.
+    QSettings* Settings() const;
+    void Flush() const;
     std::optional<QString> Lookup(const QString& name) const;
     static QString Payload(const QString& name, const QString& raw, const char* type);
     QString RawValue(const QString& name, const char* type) const;
     void Store(const QString& name, const QString& raw);
 
     QStringList FCurrent; // key segments below SOFTWARE; empty when no key is open
-    mutable QString FFile; // where the open key's values were last found
+    mutable std::unique_ptr<QSettings> FSettings; // found again when the key's file moves
+    mutable bool FUnsaved = false;
     bool FReadOnly = false;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 #include "tests/platform/TempConfigHome.h"
 
+#include <QProcess>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -20,6 +21,14 @@ protected:
         ::stat(QFile::encodeName(path).constData(), &st);
         return st.st_mode & 07777;
     }
+    // A fresh key holding a copy of key's file, so that reading it parses the file and takes
+    // nothing from values this process holds in memory.
+    QString ReadFromDisk(const QString& key) const
+    {
+        const QString copy = key + "Copy";
+        EXPECT_TRUE(QFile::copy(TRegistry::FileNameOfKey(key), TRegistry::FileNameOfKey(copy)));
+        return copy;
+    }
 };
 
 const QString kKey = QStringLiteral("\\SOFTWARE\\QZ\\Tests\\Param");
@@ -31,6 +40,7 @@ TEST_F(RegistryTest, KeyPathMapsToConfFileWithTypedValues)
     reg.WriteInteger("Count", -1);
     reg.WriteString("Name", "x");
     reg.WriteBinaryData("Blob", QByteArray("\x01\xab", 2));
+    reg.CloseKey();
     EXPECT_EQ(TRegistry::FileNameOfKey("\\SOFTWARE\\A\\B\\C"), Home() + "/A/B/C.conf");
     EXPECT_EQ(FileText("A/B/C.conf"), "[General]\nCount=dword:-1\nName=sz:x\nBlob=binary:01AB\n");
 }
@@ -53,6 +63,10 @@ TEST_F(RegistryTest, StringsAndNamesRoundTrip)
         {" spaced ", "  padded  "},
         {"tab\tname", "tab\tand\x01control"},
         {QString("nul") + QChar(0), QString("a") + QChar(0) + "b"},
+        {QString::fromUtf8("no-break\u00a0"), QString::fromUtf8("\u00a0ends in a no-break space\u00a0")},
+        {QString::fromUtf8("\u3000ideographic"), QString::fromUtf8("\u3000wide\u3000")},
+        {"line separator", QString::fromUtf8("\u2028 between \u2028")},
+        {"next line", QString::fromUtf8("x\u0085")},
     };
     {
         TRegistry reg;
@@ -61,7 +75,7 @@ TEST_F(RegistryTest, StringsAndNamesRoundTrip)
             reg.WriteString(c.name, c.value);
     }
     TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    ASSERT_TRUE(reg.OpenKey(ReadFromDisk(kKey), false));
     QStringList names;
     for (const auto& c : cases) {
         EXPECT_EQ(reg.ReadString(c.name), c.value) << c.name.toStdString();
@@ -122,7 +136,9 @@ TEST_F(RegistryTest, ReadingAnotherTypeRaises)
     reg.WriteInteger("dword", 5);
     reg.WriteString("sz", "5");
     reg.WriteBinaryData("binary", "5");
+    reg.CloseKey();
     WriteFile("QZ/Tests/Param.conf", FileText("QZ/Tests/Param.conf") + "bad=dword:12x\nuntyped=5\n");
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
 
     const struct {
         const char* name;
@@ -162,15 +178,20 @@ TEST_F(RegistryTest, ReadingAnotherTypeRaises)
 // shows at the next read.
 TEST_F(RegistryTest, OpenKeySeesChangesMadeElsewhere)
 {
+    {
+        TRegistry writer;
+        ASSERT_TRUE(writer.OpenKey(kKey, true));
+        writer.WriteInteger("Port", 1);
+    }
     TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(kKey, true));
-    reg.WriteInteger("Port", 1);
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
     EXPECT_EQ(reg.ReadInteger("Port"), 1);
 
+    // Of two spellings of a name the first one is the value.
     WriteFile("QZ/Tests/Param.conf", "[General]\nport=sz:two\nPORT=dword:3\n");
     EXPECT_EQ(reg.GetDataType("Port"), TRegDataType::rdString);
     EXPECT_EQ(reg.ReadString("PoRt"), "two");
-    EXPECT_EQ(reg.GetValueNames(), (QStringList{"port", "PORT"}));
+    EXPECT_EQ(reg.GetValueNames(), QStringList{"port"});
 
     TRegistry other;
     ASSERT_TRUE(other.DeleteKey(kKey));
@@ -179,6 +200,8 @@ TEST_F(RegistryTest, OpenKeySeesChangesMadeElsewhere)
     other.WriteInteger("Port", 4);
     EXPECT_EQ(reg.ReadInteger("Port"), 4);
     reg.WriteInteger("Next", 5);
+    other.CloseKey();
+    reg.CloseKey();
     EXPECT_EQ(FileText("QZ/Tests/PARAM.conf"), "[General]\nPort=dword:4\nNext=dword:5\n");
     EXPECT_FALSE(QFileInfo::exists(Home() + "/QZ/Tests/Param.conf"));
 }
@@ -204,11 +227,13 @@ TEST_F(RegistryTest, FilesArePrivateAndReplacedWhole)
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\QZ\\Old", false));
     reg.WriteInteger("B", 2);
+    reg.CloseKey();
     EXPECT_EQ(Mode(Home() + "/QZ/Old.conf"), 0600u);
-    EXPECT_EQ(reg.ReadInteger("A"), 1);
+    EXPECT_EQ(FileText("QZ/Old.conf"), "[General]\nA=dword:1\nB=dword:2\n");
 
     ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\QZ\\New\\Deep\\Key", true));
     reg.WriteString("Password", "secret");
+    reg.CloseKey();
     EXPECT_EQ(Mode(Home() + "/QZ/New/Deep/Key.conf"), 0600u);
     EXPECT_EQ(Mode(Home() + "/QZ/New"), 0700u);
     EXPECT_EQ(Mode(Home() + "/QZ/New/Deep"), 0700u);
@@ -253,6 +278,25 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
     EXPECT_EQ(reg.ReadInteger("t3_39"), 39);
 }
 
+TEST_F(RegistryTest, TwoProgramsWritingOneKeyLoseNothing)
+{
+    ASSERT_TRUE(TRegistry().CreateKey(kKey));
+    constexpr int kEach = 150;
+    QProcess first;
+    QProcess second;
+    first.start(REGISTRY_WRITER, {kKey, "a", QString::number(kEach)});
+    second.start(REGISTRY_WRITER, {kKey, "b", QString::number(kEach)});
+    for (QProcess* writer : {&first, &second}) {
+        ASSERT_TRUE(writer->waitForFinished(120000));
+        EXPECT_EQ(writer->exitCode(), 0);
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(ReadFromDisk(kKey), false));
+    EXPECT_EQ(reg.GetValueNames().size(), 2 * kEach);
+    for (const char* name : {"a0", "a149", "b0", "b149"})
+        EXPECT_EQ(reg.ReadInteger(name), QString(name).mid(1).toInt()) << name;
+}
+
 TEST_F(RegistryTest, KeysOpenCreateListAndDelete)
 {
     TRegistry reg;
@@ -271,7 +315,9 @@ TEST_F(RegistryTest, KeysOpenCreateListAndDelete)
     ASSERT_TRUE(reg.OpenKey("k7\\PARAMS", false));
     EXPECT_EQ(reg.CurrentPath(), "\\SOFTWARE\\Veldar\\Zelvik\\k7\\PARAMS");
     reg.WriteInteger("TCPPort", 211);
+    reg.CloseKey();
     EXPECT_EQ(FileText("Veldar/Zelvik/K7/Params.conf"), "[General]\nTCPPort=dword:211\n");
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Veldar\\Zelvik\\k7\\PARAMS", false));
     EXPECT_EQ(reg.ReadInteger("tcpport"), 211);
     EXPECT_TRUE(reg.DeleteValue("TCPPORT"));
     EXPECT_FALSE(reg.ValueExists("TCPPort"));
