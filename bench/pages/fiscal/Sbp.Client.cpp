@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -37,13 +38,13 @@ void TOlvaroClient::CheckStatusCode(const QString& operation, const QStringList&
     throw std::runtime_error(ConcealSecrets(message, secrets).toStdString());
 }
 
-void TOlvaroClient::CheckErrorCode(const QString& operation, const TOptional<int>& errorCode,
+void TOlvaroClient::CheckErrorCode(const QString& operation, const TSbpErrorCode& errorCode,
                                    const TOptional<QString>& errorMessage,
                                    const QStringList& secrets, const QString& ending) const
 {
-    if (!errorCode.HasValue() || errorCode.Value() == 0)
+    if (!IsSbpError(errorCode))
         return;
-    QString message = operation + QStringLiteral(" error: ") + QString::number(errorCode.Value());
+    QString message = operation + QStringLiteral(" error: ") + errorCode.Value();
     if (errorMessage.HasValue())
         message += QStringLiteral(", ") + errorMessage.Value();
     message += ending;
@@ -189,7 +190,8 @@ QString TOlvaroClient::CreateUniqueID(const QDateTime& now)
 {
     // Wall-clock milliseconds, as both dates read on the local clock.
     const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
-    qint64 ms = epoch.msecsTo(QDateTime(now.date(), now.time(), Qt::UTC));
+    // A clock before 2000 counts from 2000, so the id stays all digits.
+    qint64 ms = std::max<qint64>(0, epoch.msecsTo(QDateTime(now.date(), now.time(), Qt::UTC)));
 
     // Three random digits tell ids of one millisecond apart; once all 999 are taken, or when the
     // clock steps back, the id moves on from the last millisecond used.

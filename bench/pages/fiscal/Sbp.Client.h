@@ -39,14 +39,15 @@ public:
 
     // 32 upper-case hex digits.
     static QString CreateGUID();
-    // Three random digits and the milliseconds since 2000-01-01 (local time), at least 13 digits;
+    // Three random digits and the milliseconds since 2000-01-01 (local time; an earlier clock
+    // counts as that moment), at least 13 digits;
     // never the same twice from one client, also within one millisecond.
     QString CreateUniqueID(const QDateTime& now = QDateTime::currentDateTime());
 
 private:
     void DoAuthorize(const TSbpAuthorize& request);
     void CheckStatusCode(const QString& operation, const QStringList& secrets) const;
-    void CheckErrorCode(const QString& operation, const TOptional<int>& errorCode,
+    void CheckErrorCode(const QString& operation, const TSbpErrorCode& errorCode,
                         const TOptional<QString>& errorMessage, const QStringList& secrets,
                         const QString& ending = {}) const;
 

@@ -26,15 +26,35 @@ QByteArray JsonValueText(const QJsonValue& value)
 
 } // namespace
 
+TJsonRequest::TJsonRequest(std::initializer_list<QPair<QString, QJsonValue>> members)
+{
+    for (const auto& [name, value] : members)
+        Add(name, value);
+}
+
+void TJsonRequest::AddUnsigned(const QString& name, quint64 value)
+{
+    FMembers.append({name, QJsonValue(), QByteArray::number(value)});
+}
+
 QByteArray TJsonRequest::ToText() const
 {
     QByteArray text("{");
-    for (const auto& [name, value] : FMembers) {
+    for (const TMember& m : FMembers) {
         if (text.size() > 1)
             text += ',';
-        text += JsonValueText(name) + ':' + JsonValueText(value);
+        text += JsonValueText(m.name) + ':' + (m.number.isEmpty() ? JsonValueText(m.value) : m.number);
     }
     return text + '}';
+}
+
+bool IsSbpError(const TSbpErrorCode& errorCode)
+{
+    if (!errorCode.HasValue())
+        return false;
+    bool isInteger = false;
+    const qlonglong code = errorCode.Value().trimmed().toLongLong(&isInteger);
+    return !isInteger || code != 0;
 }
 
 TJsonRequest TSbpAuthorize::ToJson() const
@@ -50,8 +70,8 @@ TJsonRequest TSbpCreatePayData::ToJson() const
     TJsonRequest json{{"processingName", processingName},
                      {"requestId", requestId},
                      {"token", token},
-                     {"clientPaymentId", clientPaymentId},
-                     {"amount", qint64(amount)}};
+                     {"clientPaymentId", clientPaymentId}};
+    json.AddUnsigned("amount", amount);
     if (!qrcId.isEmpty()) {
         json.Add("qrcId", qrcId);
         json.Add("useStaticCode", true);
@@ -80,12 +100,13 @@ TJsonRequest TSbpCancel::ToJson() const
 
 TJsonRequest TSbpRefund::ToJson() const
 {
-    return {{"processingName", processingName},
-            {"requestId", requestId},
-            {"token", token},
-            {"serverPaymentId", serverPaymentId},
-            {"refundPaymentClientId", refundPaymentClientId},
-            {"amountToRefund", qint64(amountToRefund)}};
+    TJsonRequest json{{"processingName", processingName},
+                      {"requestId", requestId},
+                      {"token", token},
+                      {"serverPaymentId", serverPaymentId},
+                      {"refundPaymentClientId", refundPaymentClientId}};
+    json.AddUnsigned("amountToRefund", amountToRefund);
+    return json;
 }
 
 TJsonRequest TSbpCreateCashRegisterCode::ToJson() const

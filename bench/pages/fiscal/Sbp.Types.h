@@ -44,16 +44,29 @@ private:
 // A request body: a JSON object whose members are written in the order they were added.
 class TJsonRequest {
 public:
-    TJsonRequest(std::initializer_list<QPair<QString, QJsonValue>> members) : FMembers(members) {}
-    void Add(const QString& name, const QJsonValue& value) { FMembers.append({name, value}); }
+    TJsonRequest(std::initializer_list<QPair<QString, QJsonValue>> members);
+    void Add(const QString& name, const QJsonValue& value) { FMembers.append({name, value, {}}); }
+    // A JSON number with every digit of value: a QJsonValue holds no integer above 2^63 - 1.
+    void AddUnsigned(const QString& name, quint64 value);
     // Compact JSON text, UTF-8.
     QByteArray ToText() const;
 
 private:
-    QList<QPair<QString, QJsonValue>> FMembers;
+    struct TMember {
+        QString name;
+        QJsonValue value;
+        QByteArray number; // written as it is instead of value when not empty
+    };
+    QList<TMember> FMembers;
 };
 
 inline const QString SbpProcessingName = QStringLiteral("NSPK_SBP_Login");
+
+// An answer's errorCode as the text of its member, whatever its JSON type: a code that is no
+// 32-bit integer (3000000000, "E42", 1.5, true) is still a code, not an absent one.
+using TSbpErrorCode = TOptional<QString>;
+// Present and anything but the integer 0.
+bool IsSbpError(const TSbpErrorCode& errorCode);
 
 struct TSbpAuthorize {
     QString Login;
@@ -116,7 +129,7 @@ struct TValueRec {
 struct TSbpAuthorizeResp {
     TOptional<QString> token;
     TOptional<QString> tokenExpirationDate;
-    TOptional<int> errorCode;
+    TSbpErrorCode errorCode;
     TOptional<QString> errorMessage;
     TOptional<QString> processingResponse;
 
@@ -132,14 +145,14 @@ struct TSbpCreatePayDataResp {
     TOptional<QString> payData;
     TOptional<QString> processingPaymentId;
     TOptional<QString> serverPaymentId;
-    TOptional<int> errorCode;
+    TSbpErrorCode errorCode;
     TOptional<QString> errorMessage;
     TOptional<QString> processingResponse;
     static TSbpCreatePayDataResp FromJson(const QString& text);
 };
 
 struct TSbpGetPayStatusResp {
-    TOptional<int> errorCode;
+    TSbpErrorCode errorCode;
     TOptional<QString> errorMessage;
     TOptional<QString> processingPaymentId;
     TOptional<QString> serverPaymentId;
@@ -158,7 +171,7 @@ struct TSbpGetPayStatusResp {
 };
 
 struct TSbpCancelResp {
-    TOptional<int> errorCode;
+    TSbpErrorCode errorCode;
     TOptional<QString> errorMessage;
     TOptional<QString> processingResponse;
     TOptional<QString> processingCancelPaymentId;
@@ -167,7 +180,7 @@ struct TSbpCancelResp {
 };
 
 struct TSbpRefundResp {
-    TOptional<int> errorCode;
+    TSbpErrorCode errorCode;
     TOptional<QString> errorMessage;
     TOptional<QString> processingResponse;
     TOptional<QString> processingRefundPaymentId;
@@ -184,7 +197,7 @@ struct TSbpCreateCashRegisterCodeResp {
     TOptional<QString> payData;
     TOptional<QString> processingPaymentId;
     TOptional<QString> additionalProcessingPaymentId;
-    TOptional<int> errorCode;
+    TSbpErrorCode errorCode;
     TOptional<QString> errorMessage;
     TOptional<QString> processingResponse;
     static TSbpCreateCashRegisterCodeResp FromJson(const QString& text);
@@ -217,7 +230,7 @@ struct TSbpProcessingInfo {
 };
 
 struct TSbpGetProcessingInfos {
-    TOptional<int> errorCode;
+    TSbpErrorCode errorCode;
     TOptional<QString> errorMessage;
     TOptional<QString> processingResponse;
     TOptional<QList<TSbpProcessingInfo>> processingInfos;
@@ -226,7 +239,7 @@ struct TSbpGetProcessingInfos {
 
 // The error members any answer may carry; read from answers that have no record of their own.
 struct TSbpErrorResp {
-    TOptional<int> errorCode;
+    TSbpErrorCode errorCode;
     TOptional<QString> errorMessage;
     static TSbpErrorResp FromJson(const QString& text);
 };

@@ -72,7 +72,8 @@ void TFNNotificationArchive::Add(qint32 number, const QByteArray& data)
     auto notification = std::make_unique<TNotification>();
     notification->SetNumber(number);
     notification->SetData(data);
-    if (quint16(BinToInt(data, 3, 2)) != notification->GetCRC())
+    // Too short to hold its checksum field, it is damaged whatever the rest computes to.
+    if (data.size() < 4 || quint16(BinToInt(data, 3, 2)) != notification->GetCRC())
         Raise(QStringLiteral("Notification %1: Invalid CRC").arg(number));
     notification.release()->SetOwner(&FNotifications);
 }

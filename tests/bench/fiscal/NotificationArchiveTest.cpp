@@ -157,6 +157,12 @@ TEST_F(NotificationArchive, RefusesBadNotifications)
     QByteArray corrupted = MakeNotification("\x01\x02", "ABCDEF");
     corrupted[6] = 'X';
     const QByteArray tooLong = MakeNotification("\x01\x02", QByteArray(65532, 'x'));
+    // Too short for a checksum field; FF FF and FF FF 00 even compute a checksum of 0.
+    const QByteArray shortOnes[] = {QByteArray(), QByteArray("\xFF", 1), QByteArray("\xFF\xFF", 2),
+                                    QByteArray("\xFF\xFF\x00", 3)};
+    for (const QByteArray& data : shortOnes)
+        EXPECT_EQ(MessageOf([&] { archive.Add(15, data); }), QStringLiteral("Notification 15: Invalid CRC"))
+            << data.toHex().constData();
 
     EXPECT_EQ(MessageOf([&] { archive.Add(12, swapped); }), QStringLiteral("Notification 12: Invalid CRC"));
     EXPECT_EQ(MessageOf([&] { archive.Add(13, corrupted); }), QStringLiteral("Notification 13: Invalid CRC"));

@@ -177,6 +177,28 @@ TEST_F(SbpClient, NonZeroErrorCodeRaises)
     }
 }
 
+TEST_F(SbpClient, AnErrorCodeOfAnyKindButZeroIsAnError)
+{
+    const struct {
+        const char* errorCode;
+        QString message;
+    } cases[] = {
+        {"3000000000", QStringLiteral("CreatePayData error: 3000000000, отклонено")},
+        {R"("E42")", QStringLiteral("CreatePayData error: E42, отклонено")},
+        {"1.5", QStringLiteral("CreatePayData error: 1.5, отклонено")},
+        {"true", QStringLiteral("CreatePayData error: true, отклонено")},
+        {"-1", QStringLiteral("CreatePayData error: -1, отклонено")},
+        {"0", QStringLiteral("(no exception)")},
+        {R"("0")", QStringLiteral("(no exception)")},
+        {"null", QStringLiteral("(no exception)")},
+    };
+    for (const auto& c : cases) {
+        Fake->SetAnswer("/api/v1/CreatePayData", 200,
+                        QByteArray(R"({"errorCode":)") + c.errorCode + R"(,"errorMessage":"отклонено"})");
+        EXPECT_EQ(MessageOf([&] { Client.CreatePayData("r", "c", 100, {}); }), c.message) << c.errorCode;
+    }
+}
+
 TEST_F(SbpClient, NullMembersStayEmpty)
 {
     Fake->SetAnswer("/api/v1/CreatePayData", 200,

@@ -112,6 +112,18 @@ TEST(SbpTypes, ProcessingInfosNest)
     EXPECT_EQ(setting.SettingTypeAsString(), QStringLiteral("выбор"));
 }
 
+TEST(SbpTypes, AmountsAreSentAsUnsignedNumbersWithAllTheirDigits)
+{
+    for (const quint64 amount : {quint64(0), quint64(1) << 53 | 1, quint64(1) << 63, ~quint64(0)}) {
+        const QByteArray digits = QByteArray::number(amount);
+        const TSbpCreatePayData pay{"NSPK_SBP_Login", "r", "t", "c", amount, {}, {}};
+        EXPECT_TRUE(pay.ToJson().ToText().endsWith(R"("amount":)" + digits + "}")) << digits.constData();
+        TSbpRefund refund;
+        refund.amountToRefund = amount;
+        EXPECT_TRUE(refund.ToJson().ToText().endsWith(R"("amountToRefund":)" + digits + "}")) << digits.constData();
+    }
+}
+
 TEST(SbpTypes, CreatePayDataJsonHasOptionalMembersOnlyWhenSet)
 {
     struct Case {
@@ -201,6 +213,21 @@ TEST(SbpIds, CreateUniqueIDFormat)
     TOlvaroClient client;
     EXPECT_TRUE(client.CreateUniqueID(QDateTime(QDate(2000, 1, 1), QTime(0, 0))).endsWith("0000000000000"));
     EXPECT_TRUE(client.CreateUniqueID(QDateTime(QDate(2000, 1, 1), QTime(0, 0, 1, 5))).endsWith("0000000001005"));
+}
+
+TEST(SbpIds, CreateUniqueIDIsDigitsOnlyForAClockBefore2000)
+{
+    const QRegularExpression digits(QStringLiteral("^\\d{16}$"));
+    TOlvaroClient client;
+    QSet<QString> ids;
+    for (const QDateTime& date : {QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)),
+                                  QDateTime(QDate(1970, 1, 1), QTime(0, 0)),
+                                  QDateTime(QDate(1601, 1, 1), QTime(0, 0))}) {
+        const QString id = client.CreateUniqueID(date);
+        EXPECT_TRUE(digits.match(id).hasMatch()) << id.toStdString();
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 3);
 }
 
 TEST(SbpIds, CreateUniqueIDStaysUniqueWithinOneMillisecond)
