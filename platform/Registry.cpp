@@ -70,6 +70,16 @@ void KeepPrivate(const QString& file)
         ::chmod(name.constData(), 0600);
 }
 
+// Asked at the first write of a batch, not for every value. A key deleted meanwhile is made
+// again in private folders (QSettings would make them readable to all).
+bool CanStartWriting(QSettings& settings)
+{
+    const QFileInfo file(settings.fileName());
+    if (!file.exists() && !MakePrivateDirs(file.absolutePath()))
+        return false;
+    return settings.isWritable();
+}
+
 QString GetFailed(const QString& name)
 {
     return QStringLiteral("Failed to get data for '%1'").arg(name);
@@ -119,8 +129,6 @@ QStringList TRegistry::Resolve(const QString& key) const
 }
 
 TRegistry::TRegistry() = default;
-TRegistry::TRegistry(TRegistry&&) noexcept = default;
-TRegistry& TRegistry::operator=(TRegistry&&) noexcept = default;
 
 TRegistry::~TRegistry()
 {
@@ -333,8 +341,7 @@ QString TRegistry::RawValue(const QString& name, const char* type) const
 void TRegistry::Store(const QString& name, const QString& raw)
 {
     QSettings* settings = FReadOnly ? nullptr : Settings();
-    // The file's writability is asked once per batch of writes, not for every value.
-    if (!settings || (!FUnsaved && !settings->isWritable()))
+    if (!settings || (!FUnsaved && !CanStartWriting(*settings)))
         throw ERegistryException(SetFailed(name));
     const QString key = StoreKey(name);
     TStoredValue value{name, raw, 0};

@@ -44,8 +44,8 @@ enum class TRegDataType { rdUnknown, rdString, rdInteger, rdBinary };
 class TRegistry {
 public:
     TRegistry();
-    TRegistry(TRegistry&&) noexcept;
-    TRegistry& operator=(TRegistry&&) noexcept;
+    TRegistry(const TRegistry&) = delete;
+    TRegistry& operator=(const TRegistry&) = delete;
     // Saves what was written.
     ~TRegistry();
 

@@ -240,6 +240,16 @@ TEST_F(RegistryTest, FilesArePrivateAndReplacedWhole)
     // Nothing but the key files: no temporary file is left behind.
     EXPECT_EQ(QDir(Home() + "/QZ/New/Deep").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"Key.conf"});
+
+    // A key deleted while it is open comes back as private as it was made.
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\QZ\\New\\Deep\\Key", false));
+    ASSERT_TRUE(TRegistry().DeleteKey("\\SOFTWARE\\QZ\\New"));
+    reg.WriteString("Password", "again");
+    reg.CloseKey();
+    EXPECT_EQ(Mode(Home() + "/QZ/New"), 0700u);
+    EXPECT_EQ(Mode(Home() + "/QZ/New/Deep"), 0700u);
+    EXPECT_EQ(Mode(Home() + "/QZ/New/Deep/Key.conf"), 0600u);
+    EXPECT_EQ(FileText("QZ/New/Deep/Key.conf"), "[General]\nPassword=sz:again\n");
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
