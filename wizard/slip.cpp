@@ -59,17 +59,6 @@ const TBitName AgentNames[] = {
     {agAgent, " [Агент]"},
 };
 
-// The locale's short date and long time; Qt's long time carries the zone, which the report
-// leaves out.
-QString FormatDateTime(const QDateTime& value)
-{
-    const QLocale locale;
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QLatin1Char('t'));
-    return locale.toString(value.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(value.time(), timeFormat.trimmed());
-}
-
 void AddReasonCodesEx(TSlip& slip, quint32 codes)
 {
     slip.AddStr(QStringLiteral("Расширенные коды причин изменения сведений о ККТ:"));
@@ -101,6 +90,17 @@ int INNCheckDigit(const QString& inn, int count)
 }
 
 } // namespace
+
+// The locale's short date and long time; Qt's long time carries the zone, which the report
+// leaves out.
+QString FormatDateTime(const QDateTime& value)
+{
+    const QLocale locale;
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t'));
+    return locale.toString(value.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(value.time(), timeFormat.trimmed());
+}
 
 TSlip::TSlip(int width)
     : FWidth(width)

@@ -39,6 +39,9 @@ private:
 // data only when withDocData.
 void AddRegistrationReport(TSlip& slip, const TRegParams& params, bool withDocData);
 
+// The locale's short date and long time, without the zone.
+QString FormatDateTime(const QDateTime& value);
+
 // Name of a re-registration reason 1..4; empty for any other value.
 QString ReasonCodeName(int code);
 // Name of an FFD code 0..4; empty for any other value.

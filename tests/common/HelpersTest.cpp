@@ -234,6 +234,22 @@ TEST(TextHelpersTest, PadsAndCutsToWidth)
     EXPECT_EQ(IntToBaudRate(-1), 4800);
 }
 
+TEST(BaudRateCodesTest, DriverCodesAndRatesMapBothWays)
+{
+    const struct {
+        int rate, code;
+    } table[] = {{2400, 0}, {4800, 1}, {9600, 2}, {19200, 3}, {38400, 4}, {57600, 5},
+                 {115200, 6}, {230400, 7}, {460800, 8}, {921600, 9}};
+    for (const auto& row : table) {
+        EXPECT_EQ(BaudrateToCode(row.rate), row.code) << row.rate;
+        EXPECT_EQ(CodeToBaudrate(row.code), row.rate) << row.code;
+    }
+    for (int rate : {0, 1200, 14400, 1000000})
+        EXPECT_EQ(BaudrateToCode(rate), 6) << rate;
+    for (int code : {-1, 10, 255})
+        EXPECT_EQ(CodeToBaudrate(code), 115200) << code;
+}
+
 TEST(FileUtilsTest, ReadsWholeFilesAndReportsMissingOnes)
 {
     QTemporaryDir dir;
