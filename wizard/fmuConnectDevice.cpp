@@ -1,12 +1,88 @@
 #include "wizard/fmuConnectDevice.h"
 
+#include "wizard/fmuSelectPortType.h"
+#include "wizard/slip.h"
+
+#include "common/forms/Guarded.h"
+#include "driver/LumeqLib_TLB.h"
+
+#include <QLabel>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
 namespace wizard {
+
+QString MinDriverVersionText()
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(MinDriverVersion[0]).arg(MinDriverVersion[1]).arg(MinDriverVersion[2]).arg(MinDriverVersion[3]);
+}
 
 TfmConnectDevice::TfmConnectDevice(QWidget* parent)
     : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmConnectDevice"));
     setWindowTitle(QStringLiteral("Подключите устройство"));
+
+    lbl1 = new QLabel(QStringLiteral("1. Подключите устройство к  ПК\n"
+                                     "2. Включите устройство, дождитесь звукового сигнала\n"
+                                     "3. Нажмите \"Далее\""),
+                      this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    lblInfo = new QLabel(this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setWordWrap(true);
+    QPalette warning = lblInfo->palette();
+    warning.setColor(QPalette::WindowText, Qt::red);
+    lblInfo->setPalette(warning);
+    lblInfo->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setSpacing(16);
+    layout->addWidget(lbl1);
+    layout->addWidget(lblInfo);
+    layout->addStretch();
+}
+
+void TfmConnectDevice::showEvent(QShowEvent* event)
+{
+    TParamPage::showEvent(event);
+    if (!event->spontaneous())
+        RunGuarded(this, [this] { FormShow(); });
+}
+
+void TfmConnectDevice::FormShow()
+{
+    lblInfo->hide();
+    try {
+        CreateGlobalDriver();
+    } catch (const std::exception&) {
+        lblInfo->setText(QStringLiteral("Внимание! Не установлен драйвер ФР\r\nДля корректной работы установите драйвер версии не ниже ")
+                         + MinDriverVersionText() + QStringLiteral(" и перезапустите приложение"));
+        Controller().EnableNext(false);
+        Controller().EnableSettings(false);
+        lblInfo->show();
+        return;
+    }
+    driver::TZelvik& d = GlobalDriver();
+    const int compared = CompareVersion(quint32(int(d.DriverMajorVersion)), quint32(int(d.DriverMinorVersion)),
+                                        quint32(int(d.DriverRelease)), quint32(int(d.DriverBuild)),
+                                        MinDriverVersion[0], MinDriverVersion[1], MinDriverVersion[2], MinDriverVersion[3]);
+    if (compared < 0) {
+        lblInfo->setText(QStringLiteral("Внимание! Установленная версия драйвера ФР меньше минимальной\r\nДля корректной работы необходима версия не ниже ")
+                         + MinDriverVersionText());
+        lblInfo->show();
+        Controller().EnableNext(false);
+        return;
+    }
+    lblInfo->hide();
+    Controller().EnableNext(true);
+}
+
+void TfmConnectDevice::Next()
+{
+    Controller().NextPageClass = &TfmSelectPortType::staticMetaObject;
 }
 
 } // namespace wizard

@@ -1,5 +1,10 @@
 #pragma once
+// The connection-type page: the system administrator's password and serial port or TCP.
 #include "wizard/ParamPage.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
 
 namespace wizard {
 
@@ -8,6 +13,18 @@ class TfmSelectPortType : public TParamPage {
 
 public:
     explicit TfmSelectPortType(QWidget* parent = nullptr);
+
+    void FormShow();
+    void Next() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QListWidget* listBox;
+    QLabel* lbl1;
+    QLineEdit* edtSysAdminPassword;
 };
 
 } // namespace wizard

@@ -1,12 +1,182 @@
 #include "wizard/fmuTCPParams.h"
 
+#include "wizard/fmuSelectWorkType.h"
+
+#include "common/forms/Guarded.h"
+#include "common/untUtil.h"
+#include "driver/LumeqLib_TLB.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
 namespace wizard {
+
+namespace {
+
+enum TColumn { colSerial, colIP, colPort };
+
+constexpr int TCPConnectionType = 6;
+
+} // namespace
 
 TfmTCPParams::TfmTCPParams(QWidget* parent)
     : TParamPage(parent)
+    , FSearch(new TTCPDeviceSearch(this))
 {
     setObjectName(QStringLiteral("fmTCPParams"));
     setWindowTitle(QStringLiteral("Параметры подключения по TCP"));
+
+    edtIP = new QLineEdit(QStringLiteral("192.168.1.2"), this);
+    edtIP->setObjectName(QStringLiteral("edtIP"));
+    edtTCPPort = new QLineEdit(QStringLiteral("7779"), this);
+    edtTCPPort->setObjectName(QStringLiteral("edtTCPPort"));
+    edtTCPPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtTCPPort));
+    btnCheckConnection = new QPushButton(QStringLiteral("Проверить связь c ККТ"), this);
+    btnCheckConnection->setObjectName(QStringLiteral("btnCheckConnection"));
+    lblInfo = new QLabel(this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setWordWrap(true);
+    ListView = new QTreeWidget(this);
+    ListView->setObjectName(QStringLiteral("ListView"));
+    ListView->setHeaderLabels({QStringLiteral("Зав.Номер"), QStringLiteral("IP адрес"), QStringLiteral("Порт")});
+    ListView->setRootIsDecorated(false);
+    ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView->header()->setSectionResizeMode(QHeaderView::Stretch);
+    gifProgress = new QProgressBar(this);
+    gifProgress->setObjectName(QStringLiteral("gifProgress"));
+    gifProgress->setRange(0, 0); // keeps moving while the listener runs
+    gifProgress->setTextVisible(false);
+    gifProgress->setMaximumHeight(8);
+    gifProgress->hide();
+
+    auto* lblIP = new QLabel(QStringLiteral("IP адрес:"), this);
+    lblIP->setBuddy(edtIP);
+    auto* lblPort = new QLabel(QStringLiteral("Порт:"), this);
+    lblPort->setBuddy(edtTCPPort);
+    auto* lblDevices = new QLabel(QStringLiteral("Устройства в сети (поиск по UDP) :"), this);
+    lblDevices->setBuddy(ListView);
+
+    auto* address = new QGridLayout;
+    address->addWidget(lblIP, 0, 0);
+    address->addWidget(edtIP, 0, 1);
+    address->addWidget(lblPort, 1, 0);
+    address->addWidget(edtTCPPort, 1, 1);
+    address->addWidget(btnCheckConnection, 2, 1, Qt::AlignLeft);
+    address->setColumnStretch(2, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 8);
+    layout->addLayout(address);
+    layout->addWidget(lblInfo);
+    layout->addWidget(lblDevices);
+    layout->addWidget(ListView, 1);
+    layout->addWidget(gifProgress);
+
+    FSearch->FOnFound = [this](const TTCPSearchItem& item) { DeviceFound(item); };
+    connect(ListView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { ListViewClick(row); });
+    connect(btnCheckConnection, &QPushButton::clicked, this,
+            [this] { RunGuarded(this, [this] { btnCheckConnectionClick(); }); });
+}
+
+TfmTCPParams::~TfmTCPParams()
+{
+    FSearch->Stop();
+}
+
+void TfmTCPParams::showEvent(QShowEvent* event)
+{
+    TParamPage::showEvent(event);
+    if (!event->spontaneous())
+        RunGuarded(this, [this] { FormShow(); });
+}
+
+void TfmTCPParams::FormShow()
+{
+    Controller().EnableNext(false);
+    driver::TZelvik& d = GlobalDriver();
+    edtIP->setText(d.ComputerName);
+    edtTCPPort->setText(QString::number(int(d.TCPPort)));
+    edtIP->setFocus();
+    ListView->clear();
+    d.Disconnect();
+    FSearch->Start();
+    gifProgress->show();
+}
+
+void TfmTCPParams::DeviceFound(const TTCPSearchItem& item)
+{
+    auto* row = new QTreeWidgetItem(ListView, {item.Serial(), item.IP(), QString::number(item.Port())});
+    row->setData(colSerial, Qt::UserRole, item.Serial());
+}
+
+void TfmTCPParams::ListViewClick(QTreeWidgetItem* row)
+{
+    if (!row)
+        return;
+    edtIP->setText(row->text(colIP));
+    edtTCPPort->setText(row->text(colPort));
+}
+
+void TfmTCPParams::btnCheckConnectionClick()
+{
+    driver::TZelvik& d = GlobalDriver();
+    struct TDisconnect {
+        driver::TZelvik& d;
+        ~TDisconnect() { d.Disconnect(); }
+    } finally{d};
+    d.ConnectionType = TCPConnectionType;
+    d.ProtocolType = 0;
+    d.ComputerName = edtIP->text();
+    d.UseIPAddress = false;
+    d.TCPPort = StrToInt(edtTCPPort->text());
+    d.TCPConnectionTimeout = 2000;
+    if (d.GetECRStatus() != 0) {
+        lblInfo->setText(QStringLiteral("Нет связи с устройством"));
+        Controller().EnableNext(false);
+        return;
+    }
+    CheckResult(d.ReadSerialNumber());
+    const QString name = QString(d.UDescription).trimmed();
+    const QString serial = QString(d.SerialNumber).trimmed();
+    lblInfo->setText(QStringLiteral("Найдено устройство %1, Зав. номер: %2\r\nДля продолжения нажмите \"Далее\"").arg(name, serial));
+    Controller().KKTName = name;
+    Controller().KKTSN = serial;
+    Controller().EnableNext(true);
+}
+
+void TfmTCPParams::StopSearch()
+{
+    FSearch->Stop();
+    gifProgress->hide();
+}
+
+void TfmTCPParams::Next()
+{
+    GlobalDriver().Disconnect();
+    Controller().NextPageClass = &TfmSelectWorkType::staticMetaObject;
+    StopSearch();
+}
+
+void TfmTCPParams::Prev()
+{
+    GlobalDriver().Disconnect();
+    StopSearch();
+    Controller().EnableNext(true);
+}
+
+// A listener left running would keep the devices it reported, and the next visit would not
+// list them again.
+void TfmTCPParams::Home()
+{
+    Prev();
 }
 
 } // namespace wizard

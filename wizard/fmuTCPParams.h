@@ -1,5 +1,15 @@
 #pragma once
+// The TCP connection page: the device's address, typed or picked from the devices that announce
+// themselves on the network, and a connection test.
 #include "wizard/ParamPage.h"
+#include "wizard/TCPDeviceSearch.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace wizard {
 
@@ -8,6 +18,31 @@ class TfmTCPParams : public TParamPage {
 
 public:
     explicit TfmTCPParams(QWidget* parent = nullptr);
+    ~TfmTCPParams() override;
+
+    void FormShow();
+    void Next() override;
+    void Prev() override;
+    void Home() override;
+
+    TTCPDeviceSearch& Search() { return *FSearch; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void DeviceFound(const TTCPSearchItem& item);
+    void ListViewClick(QTreeWidgetItem* row);
+    void btnCheckConnectionClick();
+    void StopSearch();
+
+    QLineEdit* edtIP;
+    QLineEdit* edtTCPPort;
+    QPushButton* btnCheckConnection;
+    QLabel* lblInfo;
+    QTreeWidget* ListView;
+    QProgressBar* gifProgress;
+    TTCPDeviceSearch* FSearch;
 };
 
 } // namespace wizard

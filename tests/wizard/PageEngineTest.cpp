@@ -1,4 +1,5 @@
 #include "ProbePages.h"
+#include "VersionedKKT.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 #include "wizard/fmuCheckStatus.h"
 #include "wizard/fmuConnectDevice.h"
@@ -7,7 +8,6 @@
 #include "wizard/untController.h"
 
 #include "emulator/EmulatorTestInterface.h"
-#include "emulator/VirtualKKTRegistration.h"
 
 #include "common/VersionInfo.h"
 #include "driver/untDriver.h"
@@ -34,6 +34,7 @@ class PageEngineTest : public ::testing::Test {
 protected:
     PageEngineTest()
     {
+        RegisterVersionedKKT();
         form.AddPage(a);
         form.AddPage(b);
         form.show();
@@ -385,7 +386,6 @@ TEST_F(PageEngineTest, ClosingTheWindowTellsEveryPage)
 
 TEST_F(PageEngineTest, DriverSettingsButtonDisconnectsAndOpensTheDriverDialog)
 {
-    emulator::RegisterVirtualKKT();
     auto& test = emulator::TEmulatorTestInterface::Instance();
     test.Reset();
     test.EnableCallLog(true);
