@@ -64,23 +64,29 @@ void SetPortDevicePath(int comNumber, const QString& devicePath)
         reg.WriteString(ValueName(comNumber), devicePath);
 }
 
+QMap<int, QString> MappedPorts()
+{
+    QMap<int, QString> mapped;
+    TRegistry reg;
+    if (!reg.OpenKeyReadOnly(kPortMapKey))
+        return mapped;
+    for (const QString& name : reg.GetValueNames()) {
+        const int n = ComNumberOfValue(name);
+        if (n < 1 || reg.GetDataType(name) != TRegDataType::rdString)
+            continue;
+        const QString path = reg.ReadString(name);
+        if (!path.isEmpty())
+            mapped.insert(n, path);
+    }
+    return mapped;
+}
+
 int PortNumberOfDevice(const QString& devicePath)
 {
-    QList<int> mapped;
-    TRegistry reg;
-    if (reg.OpenKeyReadOnly(kPortMapKey)) {
-        for (const QString& name : reg.GetValueNames()) {
-            const int n = ComNumberOfValue(name);
-            if (n < 1 || reg.GetDataType(name) != TRegDataType::rdString)
-                continue;
-            const QString path = reg.ReadString(name);
-            if (path.isEmpty())
-                continue;
-            if (SameDevice(path, devicePath))
-                return n;
-            mapped.append(n);
-        }
-    }
+    const QMap<int, QString> mapped = MappedPorts();
+    for (auto it = mapped.cbegin(); it != mapped.cend(); ++it)
+        if (SameDevice(it.value(), devicePath))
+            return it.key();
     static const QRegularExpression ttyS(QStringLiteral("^ttyS([0-9]{1,5})$"));
     const auto match = ttyS.match(QFileInfo(devicePath).fileName());
     if (match.hasMatch() && QFileInfo(devicePath).absolutePath() == "/dev") {

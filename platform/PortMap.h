@@ -2,6 +2,7 @@
 // Serial ports are numbered as on Windows (COM1, COM2, ...). The store key below maps a number to
 // a device path; a number without an entry is /dev/ttyS<n-1>. Tests point numbers at
 // pseudo-terminals through the same key.
+#include <QMap>
 #include <QString>
 
 namespace platform {
@@ -15,6 +16,10 @@ QString PortDevicePath(int comNumber);
 // Points COM<comNumber> at devicePath; an empty path removes the entry, so the default applies.
 // Raises ERegistryException when the store cannot be written.
 void SetPortDevicePath(int comNumber, const QString& devicePath);
+
+// The map's own entries, number to device path, in number order; entries that are no COM name
+// or no text are left out.
+QMap<int, QString> MappedPorts();
 
 // The number whose path leads to devicePath (following symbolic links): an entry of the map,
 // else the default of /dev/ttyS<k> when no entry takes COM<k+1> elsewhere; -1 when none does.

@@ -29,6 +29,7 @@ TEST_F(PortMapTest, NumbersResolveThroughTheMapOrToTtyS)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PortDevicePath(c.com), c.path) << c.com;
+    EXPECT_EQ(MappedPorts(), (QMap<int, QString>{{3, "/dev/pts/7"}, {5, "/dev/ttyUSB0"}}));
 
     SetPortDevicePath(3, "");
     EXPECT_EQ(PortDevicePath(3), "/dev/ttyS2");

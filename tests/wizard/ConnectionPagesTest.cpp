@@ -1,6 +1,5 @@
 #include "Announcer.h"
-#include "VersionedKKT.h"
-#include "tests/fixtures/ScriptedDialogs.h"
+#include "WizardFixture.h"
 #include "wizard/fmuConnectDevice.h"
 #include "wizard/fmuMain.h"
 #include "wizard/fmuSearchDevice.h"
@@ -25,43 +24,6 @@ using namespace wizard;
 using emulator::TEmulatorTestInterface;
 
 namespace {
-
-// The wizard on the virtual KKT, shown on its first page.
-class Wizard {
-public:
-    explicit Wizard(std::array<int, 4> version = {4, 13, 0, 594})
-    {
-        RegisterVersionedKKT(version);
-        form = std::make_unique<TfmMain>();
-        Page<TfmTCPParams>()->Search().SetPort(0);
-        form->show();
-    }
-
-    template <typename T>
-    T* Page() const { return static_cast<T*>(form->Pages().PageByClass(&T::staticMetaObject)); }
-    template <typename T>
-    T* Child(const char* name) const { return form->findChild<T*>(name); }
-    QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
-    QString Title() const { return Child<QLabel>("pnlTop")->text(); }
-    template <typename TPage>
-    bool Shows() const { return form->Pages().Items(form->PageIndex()) == Page<TPage>(); }
-    void Next() { Button("btnNext")->click(); }
-    void Prev() { Button("btnPrev")->click(); }
-
-    void ToTCPPage()
-    {
-        Next();
-        ChooseTCP();
-    }
-    void ChooseTCP()
-    {
-        Child<QListWidget>("listBox")->setCurrentRow(1);
-        Next();
-    }
-
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TfmMain> form;
-};
 
 TEST(ConnectDevicePageTest, WarnsOfADriverOlderThanTheOldestSupported)
 {

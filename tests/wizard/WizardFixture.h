@@ -1,0 +1,53 @@
+#pragma once
+// The wizard's main window on the virtual KKT, shown on its first page, with a recent driver.
+#include "VersionedKKT.h"
+#include "tests/fixtures/ScriptedDialogs.h"
+#include "wizard/fmuMain.h"
+#include "wizard/fmuSearchDevice.h"
+#include "wizard/fmuTCPParams.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <array>
+#include <memory>
+
+class Wizard {
+public:
+    explicit Wizard(std::array<int, 4> version = {4, 13, 0, 594})
+    {
+        RegisterVersionedKKT(version);
+        form = std::make_unique<wizard::TfmMain>();
+        Page<wizard::TfmTCPParams>()->Search().SetPort(0);
+        // No serial port of the computer running the tests.
+        Page<wizard::TfmSearchDevice>()->Ports().Roots = {noPorts.path() + "/sys/class/tty", noPorts.path() + "/dev"};
+        form->show();
+    }
+
+    template <typename T>
+    T* Page() const { return static_cast<T*>(form->Pages().PageByClass(&T::staticMetaObject)); }
+    template <typename T>
+    T* Child(const char* name) const { return form->findChild<T*>(name); }
+    QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
+    QString Title() const { return Child<QLabel>("pnlTop")->text(); }
+    template <typename TPage>
+    bool Shows() const { return form->Pages().Items(form->PageIndex()) == Page<TPage>(); }
+    void Next() { Button("btnNext")->click(); }
+    void Prev() { Button("btnPrev")->click(); }
+
+    void ToTCPPage()
+    {
+        Next();
+        ChooseTCP();
+    }
+    void ChooseTCP()
+    {
+        Child<QListWidget>("listBox")->setCurrentRow(1);
+        Next();
+    }
+
+    QTemporaryDir noPorts;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<wizard::TfmMain> form;
+};
