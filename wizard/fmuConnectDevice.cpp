@@ -3,11 +3,9 @@
 #include "wizard/fmuSelectPortType.h"
 #include "wizard/slip.h"
 
-#include "common/forms/Guarded.h"
 #include "driver/LumeqLib_TLB.h"
 
 #include <QLabel>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace wizard {
@@ -43,13 +41,6 @@ TfmConnectDevice::TfmConnectDevice(QWidget* parent)
     layout->addWidget(lbl1);
     layout->addWidget(lblInfo);
     layout->addStretch();
-}
-
-void TfmConnectDevice::showEvent(QShowEvent* event)
-{
-    TParamPage::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded(this, [this] { FormShow(); });
 }
 
 void TfmConnectDevice::FormShow()

@@ -17,11 +17,8 @@ class TfmConnectDevice : public TParamPage {
 public:
     explicit TfmConnectDevice(QWidget* parent = nullptr);
 
-    void FormShow();
+    void FormShow() override;
     void Next() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     QLabel* lbl1;

@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -97,13 +96,6 @@ TfmSearchDevice::~TfmSearchDevice()
     FSearchDevices.clear();
 }
 
-void TfmSearchDevice::showEvent(QShowEvent* event)
-{
-    TParamPage::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded(this, [this] { FormShow(); });
-}
-
 void TfmSearchDevice::FormShow()
 {
     Controller().EnableNext(false);
@@ -182,6 +174,14 @@ void TfmSearchDevice::Prev()
 void TfmSearchDevice::Home()
 {
     Prev();
+}
+
+// Leaving backwards: the searches are released, which waits for each to end its current rate,
+// so no worker outlives the visit.
+void TfmSearchDevice::StopTask()
+{
+    StopAll();
+    FSearchDevices.clear();
 }
 
 void TfmSearchDevice::CloseEvent()

@@ -28,17 +28,15 @@ public:
     explicit TfmSearchDevice(QWidget* parent = nullptr);
     ~TfmSearchDevice() override;
 
-    void FormShow();
+    void FormShow() override;
     void Next() override;
     void Prev() override;
     void Home() override;
     void CloseEvent() override;
+    void StopTask() override;
 
     TSerialPorts& Ports() { return FPorts; }
     const std::vector<std::shared_ptr<ISearchDevice>>& Searches() const { return FSearchDevices; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void Start();

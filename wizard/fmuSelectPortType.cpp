@@ -3,7 +3,6 @@
 #include "wizard/fmuSearchDevice.h"
 #include "wizard/fmuTCPParams.h"
 
-#include "common/forms/Guarded.h"
 #include "common/untUtil.h"
 #include "driver/LumeqLib_TLB.h"
 
@@ -12,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace wizard {
@@ -65,13 +63,6 @@ TfmSelectPortType::TfmSelectPortType(QWidget* parent)
     column->addStretch();
 
     connect(listBox, &QListWidget::itemDoubleClicked, this, [] { Controller().Next(); });
-}
-
-void TfmSelectPortType::showEvent(QShowEvent* event)
-{
-    TParamPage::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded(this, [this] { FormShow(); });
 }
 
 void TfmSelectPortType::mouseDoubleClickEvent(QMouseEvent* event)

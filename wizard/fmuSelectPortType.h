@@ -14,11 +14,10 @@ class TfmSelectPortType : public TParamPage {
 public:
     explicit TfmSelectPortType(QWidget* parent = nullptr);
 
-    void FormShow();
+    void FormShow() override;
     void Next() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:

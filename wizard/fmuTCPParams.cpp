@@ -13,7 +13,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -89,13 +88,6 @@ TfmTCPParams::TfmTCPParams(QWidget* parent)
 TfmTCPParams::~TfmTCPParams()
 {
     FSearch->Stop();
-}
-
-void TfmTCPParams::showEvent(QShowEvent* event)
-{
-    TParamPage::showEvent(event);
-    if (!event->spontaneous())
-        RunGuarded(this, [this] { FormShow(); });
 }
 
 void TfmTCPParams::FormShow()

@@ -20,15 +20,12 @@ public:
     explicit TfmTCPParams(QWidget* parent = nullptr);
     ~TfmTCPParams() override;
 
-    void FormShow();
+    void FormShow() override;
     void Next() override;
     void Prev() override;
     void Home() override;
 
     TTCPDeviceSearch& Search() { return *FSearch; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void DeviceFound(const TTCPSearchItem& item);

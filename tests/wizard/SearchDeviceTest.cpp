@@ -259,32 +259,40 @@ TEST_F(SearchPageTest, WithoutAnySerialPortTheSearchEndsAtOnce)
     EXPECT_EQ(List()->count(), 0);
 }
 
-TEST_F(SearchPageTest, GoingBackStopsEverySearchAndNoWorkerOutlivesThePage)
+TEST_F(SearchPageTest, StopAndGoingBackEndEverySearchAndNoWorkerOutlivesThePage)
 {
-    w.Page<TfmSearchDevice>()->findChild<QPushButton*>("btnStop")->click();
     ASSERT_TRUE(WaitFinished());
+    fixtures::DeviceSimulator simulator;
+    simulator.MapTo(5);
     emulator::TDeviceConfig slow;
     slow.BaudCode = 0; // answers only at the last rate
     TEmulatorTestInterface::SetDeviceConfig(slow);
-    TEmulatorTestInterface::Instance().SetLatency("LockPort", 100);
-    Page()->findChild<QPushButton*>("btnStart")->click();
-    EXPECT_EQ(Status(), "Поиск завершен"); // not yet updated
+    auto& test = TEmulatorTestInterface::Instance();
+    test.SetLatency("LockPort", 100);
+    QPushButton* start = Page()->findChild<QPushButton*>("btnStart");
+    start->click();
     QTest::qWait(150);
     EXPECT_EQ(Status(), "Поиск устройств..");
+    EXPECT_FALSE(start->isEnabled());
 
+    Page()->findChild<QPushButton*>("btnStop")->click();
+    ASSERT_TRUE(WaitFinished());
+    ASSERT_EQ(Page()->Searches().size(), 2u);
+    for (const auto& search : Page()->Searches())
+        EXPECT_EQ(search->GetState().Text, "Поиск отменен");
+    EXPECT_EQ(List()->count(), 0);
+
+    start->click();
+    QTest::qWait(150);
+    std::vector<std::weak_ptr<ISearchDevice>> searches(Page()->Searches().begin(), Page()->Searches().end());
     w.Prev();
     EXPECT_TRUE(w.Shows<TfmSelectPortType>());
     EXPECT_TRUE(w.Button("btnNext")->isEnabled());
-    ASSERT_TRUE(WaitFinished());
-    std::vector<std::weak_ptr<ISearchDevice>> searches;
-    for (const auto& search : Page()->Searches()) {
-        EXPECT_EQ(search->GetState().Text, "Поиск отменен");
-        searches.push_back(search);
-    }
-    EXPECT_FALSE(searches.empty());
-    w.form.reset();
     for (const auto& search : searches)
         EXPECT_TRUE(search.expired());
+    test.EnableCallLog(true);
+    QTest::qWait(200);
+    EXPECT_TRUE(test.CallLog().isEmpty());
 }
 
 TEST_F(SearchPageTest, OldFirmwareIsRefusedAndTheUserStaysOnThePage)
