@@ -38,7 +38,6 @@ protected:
     virtual void DoExecute() {}
     // Shows that the task is being cancelled and waits for the worker.
     virtual void Cancel();
-    TNotifyThread* Thread() const { return FThread.get(); }
 
 private:
     std::atomic<bool> FStarted{false};

@@ -10,11 +10,15 @@
 
 namespace wizard {
 
+namespace {
+
 QString MinDriverVersionText()
 {
     return QStringLiteral("%1.%2.%3.%4")
         .arg(MinDriverVersion[0]).arg(MinDriverVersion[1]).arg(MinDriverVersion[2]).arg(MinDriverVersion[3]);
 }
+
+} // namespace
 
 TfmConnectDevice::TfmConnectDevice(QWidget* parent)
     : TParamPage(parent)
@@ -67,7 +71,6 @@ void TfmConnectDevice::FormShow()
         Controller().EnableNext(false);
         return;
     }
-    lblInfo->hide();
     Controller().EnableNext(true);
 }
 

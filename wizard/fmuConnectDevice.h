@@ -9,7 +9,6 @@ namespace wizard {
 
 // The oldest driver the wizard works with: major, minor, release, build.
 inline constexpr quint32 MinDriverVersion[4] = {4, 13, 0, 594};
-QString MinDriverVersionText();
 
 class TfmConnectDevice : public TParamPage {
     Q_OBJECT

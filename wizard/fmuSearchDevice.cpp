@@ -47,7 +47,6 @@ TfmSearchDevice::TfmSearchDevice(QWidget* parent)
     lvDevices->setObjectName(QStringLiteral("lvDevices"));
     lvDevices->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvDevices->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lblStatus->setBuddy(lvDevices);
     btnStop = new QPushButton(QStringLiteral("Остановить поиск"), this);
     btnStop->setObjectName(QStringLiteral("btnStop"));
     btnStart = new QPushButton(QStringLiteral("Повторить поиск"), this);
