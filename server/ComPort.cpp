@@ -42,14 +42,37 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline)
 
 } // namespace
 
-TComPort::TComPort(TConnectionParams& params) : FParams(params) {}
+TComPort::TComPort(TConnectionParams& params) : FParams(params)
+{
+    FNotification.SetOnDeviceChange([this](int eventCode) { return DeviceChanged(eventCode); });
+}
 
 TComPort::~TComPort() { Close(); }
+
+bool TComPort::GetOpened() const
+{
+    std::lock_guard guard(FIOLock);
+    return FHandle >= 0;
+}
+
+bool TComPort::DeviceChanged(int eventCode)
+{
+    std::unique_lock guard(FIOLock, std::try_to_lock);
+    if (!guard.owns_lock())
+        return false;
+    FLogger.Debug(QStringLiteral("DeviceChanged: %1").arg(eventCode, 4, 16, QLatin1Char('0')));
+    if (eventCode == DBT_DEVICEREMOVECOMPLETE && GetOpened()) {
+        FLogger.Debug(QStringLiteral("Device closed by deviceremovecomplete"));
+        Close();
+    }
+    return true;
+}
 
 QString TComPort::DeviceName() const { return QStringLiteral("COM%1").arg(FParams.ComNumber); }
 
 void TComPort::Open()
 {
+    std::lock_guard guard(FIOLock);
     if (GetOpened())
         return;
     FLogger.Debug(QStringLiteral("Open COM%1").arg(FParams.ComNumber));
@@ -61,6 +84,7 @@ void TComPort::Open()
         Close();
         throw;
     }
+    FNotification.Install(FHandle);
 }
 
 void TComPort::OpenHandle()
@@ -120,9 +144,11 @@ void TComPort::ApplyLineSettings()
 
 void TComPort::Close()
 {
+    std::lock_guard guard(FIOLock);
     if (!GetOpened())
         return;
     FLogger.Debug(QStringLiteral("Close.1"));
+    FNotification.Uninstall();
     // The exclusive flag outlives our descriptor while anyone else holds the device open.
     ::ioctl(FHandle, TIOCNXCL);
     FLogger.Debug(QStringLiteral("Close.2"));
@@ -151,22 +177,26 @@ void TComPort::DeviceLost()
 // drop a last ACK that the device has not yet taken, leaving it holding an answer.
 bool TComPort::TryPurge() { return GetOpened() && ::tcflush(FHandle, TCIFLUSH) == 0; }
 
+void TComPort::Reopen()
+{
+    Close();
+    try {
+        Open();
+    } catch (const EDriverError&) {
+        // What the next attempt finds is what gets reported, as "Нет связи".
+    }
+}
+
 void TComPort::Purge()
 {
+    std::lock_guard guard(FIOLock);
     int error = 0;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         if (TryPurge())
             return;
         error = GetOpened() ? errno : EBADF;
-        if (attempt == 3)
-            break;
-        Close();
-        try {
-            Open();
-        } catch (const EDriverError&) {
-            if (attempt == 2)
-                throw;
-        }
+        if (attempt < 3)
+            Reopen();
     }
     ReportError("PurgeComm", error);
 }
@@ -195,21 +225,17 @@ bool TComPort::TryWrite(const QByteArray& data)
 
 void TComPort::Write(const QByteArray& data)
 {
-    if (data.isEmpty())
+    std::lock_guard guard(FIOLock);
+    if (data.isEmpty() || TryWrite(data))
         return;
-    if (TryWrite(data))
-        return;
-    int error = GetOpened() ? errno : EBADF;
-    Close();
-    Open();
-    if (!TryWrite(data)) {
-        error = errno;
-        ReportError("WriteFile", error);
-    }
+    Reopen();
+    if (!TryWrite(data))
+        ReportError("WriteFile", GetOpened() ? errno : EBADF);
 }
 
 void TComPort::SetCmdTimeout(quint32 value)
 {
+    std::lock_guard guard(FIOLock);
     FLogger.Debug(QStringLiteral("SetCmdTimeout %1").arg(value));
     FCmdTimeout = value;
 }
@@ -271,6 +297,7 @@ QByteArray TComPort::ReadBuffer(int count)
 
 bool TComPort::ReadChar(quint8& c)
 {
+    std::lock_guard guard(FIOLock);
     if (!GetOpened())
         ReportError("ReadFile", EBADF);
     const auto deadline = Clock::now() + std::chrono::milliseconds(FCmdTimeout);
@@ -288,6 +315,7 @@ bool TComPort::ReadChar(quint8& c)
 
 QByteArray TComPort::Read(int count)
 {
+    std::lock_guard guard(FIOLock);
     QByteArray result = ReadBuffer(count);
     if (result.isEmpty())
         return result;
@@ -311,6 +339,7 @@ QByteArray TComPort::Read(int count)
 
 QByteArray TComPort::ReadEx(int count, quint32 timeout)
 {
+    std::lock_guard guard(FIOLock);
     QByteArray result = ReadBuffer(count);
     if (result.isEmpty())
         return result;

@@ -1,12 +1,14 @@
 #pragma once
 // A serial port over termios: opened exclusively (TIOCEXCL and flock), raw 8N1, DTR and RTS
 // off; every read waits on poll() against a monotonic deadline. A device that hangs up closes
-// the port, and the next exchange opens it again.
+// the port, also while the port is idle, and the next exchange opens it again.
 #include "common/untLogger.h"
 #include "server/ConnectionParams.h"
+#include "server/DeviceNotification.h"
 #include "server/SerialPort.h"
 #include <QString>
 #include <chrono>
+#include <mutex>
 #include <optional>
 
 namespace server {
@@ -24,7 +26,7 @@ public:
     void Purge() override;
     void Write(const QByteArray& data) override;
     void SetCmdTimeout(quint32 value) override;
-    bool GetOpened() const override { return FHandle >= 0; }
+    bool GetOpened() const override;
     QByteArray Read(int count) override;
     QByteArray ReadEx(int count, quint32 timeout) override;
     bool ReadChar(quint8& c) override;
@@ -39,6 +41,8 @@ private:
     void OpenHandle();
     void ApplyLineSettings();
     bool TryPurge();
+    // Close and open; a failure to open is left for the next operation to meet.
+    void Reopen();
     bool TryWrite(const QByteArray& data);
     TWait WaitReadable(Clock::time_point deadline);
     // Reads what is there, at most count bytes; -1 when the device hung up.
@@ -50,11 +54,17 @@ private:
     QByteArray ReadBuffer(int count);
     [[noreturn]] void ReportError(const char* operation, int error);
     [[noreturn]] void DeviceLost();
+    // On the watcher's thread; false while an exchange holds the port.
+    bool DeviceChanged(int eventCode);
 
     TLogger FLogger{QStringLiteral("TComPort")};
+    // Every operation holds it, so that a removal noticed on the watcher's thread closes the
+    // port only between them.
+    mutable std::recursive_mutex FIOLock;
     int FHandle = -1;
     TConnectionParams& FParams;
     quint32 FCmdTimeout = 0;
+    TDeviceNotification FNotification;
 };
 
 } // namespace server

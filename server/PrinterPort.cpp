@@ -58,26 +58,31 @@ void TPrinterPort::RestartTimer()
 
 void TPrinterPort::RestartTimerFor(int clientID)
 {
-    std::lock_guard guard(FOwner->FCS);
     if (LockedBy(clientID))
         RestartTimer();
 }
 
+bool TPrinterPort::LockedBy(int clientID) const
+{
+    std::lock_guard guard(FOwnerLock);
+    return FLocked && FLockerID == clientID;
+}
+
 TLockerRec TPrinterPort::Locker() const
 {
-    std::lock_guard guard(FOwner->FCS);
+    std::lock_guard guard(FOwnerLock);
     return TLockerRec{FLockerID, FAppPID, FAppName, FCompName};
 }
 
 bool TPrinterPort::Locked() const
 {
-    std::lock_guard guard(FOwner->FCS);
+    std::lock_guard guard(FOwnerLock);
     return FLocked;
 }
 
 int TPrinterPort::LockerID() const
 {
-    std::lock_guard guard(FOwner->FCS);
+    std::lock_guard guard(FOwnerLock);
     return FLockerID;
 }
 
@@ -95,30 +100,50 @@ bool TPrinterPort::Opened() const
 
 bool TPrinterPort::LockPort(const TLockerRec& locker)
 {
-    std::lock_guard guard(FOwner->FCS);
-    if (FLocked && FLockerID != locker.ID)
-        return false;
-    RestartTimer();
-    FLocked = true;
-    FLockerID = locker.ID;
-    FAppPID = locker.AppPID;
-    FAppName = locker.AppName;
-    FCompName = locker.CompName;
-    if (!FRemoved)
-        FOwner->Announce(this, ctChange);
+    {
+        std::lock_guard command(FCS);
+        {
+            std::lock_guard guard(FOwnerLock);
+            if (FLocked && FLockerID != locker.ID)
+                return false;
+            FLocked = true;
+            FLockerID = locker.ID;
+            FAppPID = locker.AppPID;
+            FAppName = locker.AppName;
+            FCompName = locker.CompName;
+        }
+        RestartTimer();
+    }
+    AnnounceLockChange();
     return true;
 }
 
 bool TPrinterPort::UnlockPort(int clientID)
 {
-    std::lock_guard guard(FOwner->FCS);
+    {
+        std::lock_guard command(FCS);
+        if (!ReleaseLock(clientID))
+            return false;
+    }
+    AnnounceLockChange();
+    return true;
+}
+
+bool TPrinterPort::ReleaseLock(int clientID)
+{
+    std::lock_guard guard(FOwnerLock);
     if (clientID != 0 && clientID != FLockerID)
         return false;
     FLockerID = 0;
     FLocked = false;
+    return true;
+}
+
+void TPrinterPort::AnnounceLockChange()
+{
+    std::lock_guard guard(FOwner->FCS);
     if (!FRemoved)
         FOwner->Announce(this, ctChange);
-    return true;
 }
 
 void TPrinterPort::OpenCheck(int password)
@@ -139,7 +164,10 @@ void TPrinterPort::OpenPort(int clientID)
     RestartTimerFor(clientID);
     {
         std::lock_guard guard(FCS);
-        FPort->Open();
+        if (!FPort->GetOpened()) {
+            FOwner->WaitClosed(FPortNumber);
+            FPort->Open();
+        }
     }
     FTimer->SetEnabled(GetServerParams().AutoPortClose);
 }
@@ -181,10 +209,12 @@ bool TPrinterPort::SendInternal(const QByteArray& command)
     FCommand.Timeout = InternalCommandTimeout;
     FProtocol->Send(FCommand);
     const QByteArray& answer = FCommand.Answer;
-    if (answer.size() < 2)
+    const bool extended = !answer.isEmpty() && quint8(answer[0]) == 0xFF;
+    // An error code that did not arrive is no success.
+    if (answer.size() < (extended ? 3 : 2))
         RaiseNoConnection();
     int answerCode, errorCode;
-    if (quint8(answer[0]) == 0xFF) {
+    if (extended) {
         answerCode = int(BinToInt(answer, 1, 2));
         errorCode = int(BinToInt(answer, 3, 1));
     } else {
@@ -203,17 +233,19 @@ bool TPrinterPort::SendInternal(const QByteArray& command)
 void TPrinterPort::TimerTick()
 {
     const TServerParams params = GetServerParams();
-    if (params.AutoRecCancel) {
-        bool checkOpened;
-        int password;
-        {
-            std::lock_guard guard(FOwner->FCS);
-            checkOpened = FCheckOpened;
-            password = FPassword;
-        }
-        bool cancelled = false;
+    bool checkOpened;
+    int password;
+    {
+        std::lock_guard guard(FOwner->FCS);
+        checkOpened = params.AutoRecCancel && FCheckOpened;
+        password = FPassword;
+    }
+    bool cancelled = false;
+    bool unlocked = false;
+    {
+        // The cancel and the release are one step: no client command comes between them.
+        std::lock_guard command(FCS);
         if (checkOpened) {
-            std::lock_guard guard(FCS);
             try {
                 if (FPort->GetOpened() && SendInternal(PasswordCommand(0x11, password))
                     && (FStatus.ModeFr & 0x0F) == ModeDocumentOpen) {
@@ -223,13 +255,15 @@ void TPrinterPort::TimerTick()
             } catch (const std::exception&) {
             }
         }
-        if (cancelled) {
-            std::lock_guard guard(FOwner->FCS);
-            FCheckOpened = false;
-        }
+        if (params.AutoPortClose)
+            unlocked = ReleaseLock(0);
     }
-    if (params.AutoPortClose)
-        UnlockPort(0);
+    if (cancelled) {
+        std::lock_guard guard(FOwner->FCS);
+        FCheckOpened = false;
+    }
+    if (unlocked)
+        AnnounceLockChange();
 }
 
 void TPrinterPorts::UpdateTimers()
@@ -293,6 +327,24 @@ void TPrinterPorts::Remove(const TPrinterPortPtr& port)
     Announce(port.get(), ctRemove);
     port->FRemoved = true;
     FList.erase(std::remove(FList.begin(), FList.end(), port), FList.end());
+    std::lock_guard closing(FClosingLock);
+    ++FClosing[port->PortNumber()];
+}
+
+void TPrinterPorts::Closed(int portNumber)
+{
+    {
+        std::lock_guard guard(FClosingLock);
+        if (--FClosing[portNumber] == 0)
+            FClosing.erase(portNumber);
+    }
+    FClosingDone.notify_all();
+}
+
+void TPrinterPorts::WaitClosed(int portNumber)
+{
+    std::unique_lock guard(FClosingLock);
+    FClosingDone.wait(guard, [&] { return !FClosing.contains(portNumber); });
 }
 
 TPrinterPortsLink::TPrinterPortsLink()
@@ -325,8 +377,10 @@ TPrinterPortLink::~TPrinterPortLink()
         if (last)
             ports.Remove(FOwner);
     }
-    if (last)
+    if (last) {
         FOwner->Shutdown();
+        ports.Closed(FOwner->PortNumber());
+    }
 }
 
 } // namespace server

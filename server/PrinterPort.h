@@ -3,9 +3,11 @@
 // serial port, its parameters and its frame protocol. Clients reach a port through links; the
 // port goes with its last link.
 //
-// Locks: the list lock guards the list and every port's lock owner and receipt flag (changes are
-// announced inside it); a port's command lock guards its device (serial port, parameters,
-// protocol, last command). Order: list before port.
+// Locks: the list lock guards the list and every port's receipt flag, and changes are announced
+// inside it. A port's command lock guards its device (serial port, parameters, protocol, last
+// command) and every change of its lock owner, so that checking the owner and sending are one
+// step; its owner lock guards the owner's record for readers and holds no other lock. Order:
+// list, command, owner. A lock change is announced after the command lock is let go.
 #include "server/ConnectionParams.h"
 #include "server/PrinterProtocolInterface.h"
 #include "server/SerialPort.h"
@@ -13,6 +15,8 @@
 #include "server/untTypes.h"
 #include <QByteArray>
 #include <QString>
+#include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -70,10 +74,13 @@ public:
     // The command lock; held by the caller of SendData for the whole exchange.
     std::recursive_mutex& CommandLock() { return FCS; }
 
+    // Opens the device, once an earlier port of the same number has let it go.
     void OpenPort(int clientID);
     void ClosePort(int clientID);
     void OpenCheck(int password);
     void CloseCheck();
+    // Both wait for a command in progress, so that no command of another client reaches the
+    // device while the lock is held.
     bool LockPort(const TLockerRec& locker);
     // Granted to the owner and to 0 (an administrator).
     bool UnlockPort(int clientID);
@@ -119,14 +126,17 @@ private:
     bool SendInternal(const QByteArray& command);
     // Stops the timer and closes the device; outside the list lock, since a tick may wait on it.
     void Shutdown();
-    // Under the list lock.
-    bool LockedBy(int clientID) const { return FLocked && FLockerID == clientID; }
+    bool LockedBy(int clientID) const;
+    // Under the command lock; true when the owner changed.
+    bool ReleaseLock(int clientID);
+    void AnnounceLockChange();
 
     const int FID;
     int FLinks = 0;
     std::unique_ptr<TTimer> FTimer;
     TPrinterPorts* FOwner;
     bool FRemoved = false;
+    mutable std::mutex FOwnerLock;
     quint32 FAppPID = 0;
     QString FAppName;
     bool FLocked = false;
@@ -166,12 +176,19 @@ private:
     friend class TPrinterPortLink;
 
     TPrinterPortPtr Add(int portNumber, quint32 protocolType);
+    // Under the list lock; the port's device counts as held until Closed.
     void Remove(const TPrinterPortPtr& port);
+    void Closed(int portNumber);
+    void WaitClosed(int portNumber);
     void Announce(TPrinterPort* port, TChangeType change) const;
 
     mutable std::recursive_mutex FCS;
     std::vector<TPrinterPortPtr> FList;
     TListEvent<TPrinterPort> FOnChange;
+    // Removed ports whose device is still open, by port number.
+    std::mutex FClosingLock;
+    std::condition_variable FClosingDone;
+    std::map<int, int> FClosing;
 };
 
 // A holder of the process-wide list: the first holder creates it, the last one frees it.

@@ -78,10 +78,10 @@ int TPrinterProtocol::ReadControlByte()
     return -1;
 }
 
-void TPrinterProtocol::DrainLine()
+void TPrinterProtocol::DrainLine(quint32 quietMs)
 {
     FLogger.Debug(QStringLiteral("ReadBadAnswer"));
-    SetTimeout(100);
+    SetTimeout(quietMs);
     quint8 c;
     // Bounded: a device that never stops talking is cut off after a frame's worth of bytes.
     for (int n = 0; n < 2 * (MaxFrameData + 3) && ReadByte(c); ++n) {
@@ -131,6 +131,7 @@ void TPrinterProtocol::EnqExchange(TEnqMode mode)
 {
     int failedEnqs = 0;
     int answers = 0;
+    bool unanswered = false;
     for (;;) {
         WriteBytes(QByteArray(1, char(ENQ)));
         switch (ReadControlByte()) {
@@ -145,14 +146,19 @@ void TPrinterProtocol::EnqExchange(TEnqMode mode)
             ++answers;
             break;
         case NAK:
-            if (mode == TEnqMode::BeforeCommand)
-                return;
-            RaiseNoConnection();
+            if (mode == TEnqMode::AfterMissingAnswer)
+                RaiseNoConnection();
+            // After an ENQ that went unanswered, this NAK may be its late answer and the answer
+            // to a later ENQ still on its way: taken for the frame's, it would repeat the frame.
+            if (unanswered)
+                DrainLine(FParams.Timeout);
+            return;
         case ENQ:
             ++failedEnqs;
-            DrainLine();
+            DrainLine(100);
             break;
         default:
+            unanswered = true;
             FLogger.Debug(QStringLiteral("Reconnect"));
             FPort->Close();
             try {

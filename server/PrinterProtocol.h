@@ -31,7 +31,8 @@ private:
 
     // ACK, NAK or ENQ; -1 when none came.
     int ReadControlByte();
-    void DrainLine();
+    // Reads until the line has been quiet for quietMs.
+    void DrainLine(quint32 quietMs);
     bool ReadAnswer();
     void EnqExchange(TEnqMode mode);
     void WriteCommand(const QByteArray& frame);

@@ -326,10 +326,21 @@ TSocketDispatcherThread::~TSocketDispatcherThread()
 {
     Disconnect();
     FThread.join();
-    ::close(FSocket);
 }
 
-void TSocketDispatcherThread::Disconnect() { ::shutdown(FSocket, SHUT_RDWR); }
+void TSocketDispatcherThread::Disconnect()
+{
+    std::lock_guard guard(FSocketLock);
+    if (FSocket >= 0)
+        ::shutdown(FSocket, SHUT_RDWR);
+}
+
+void TSocketDispatcherThread::CloseSocket()
+{
+    std::lock_guard guard(FSocketLock);
+    ::close(FSocket);
+    FSocket = -1;
+}
 
 void TSocketDispatcherThread::ClientExecute()
 {
@@ -418,7 +429,8 @@ void TSocketDispatcherThread::ClientExecute()
     } catch (...) {
         // Whatever went wrong ends this connection only; its objects are gone with the interpreter.
     }
-    Disconnect();
+    // At once, not when the listener next reaps the finished connections.
+    CloseSocket();
     FFinished = true;
 }
 

@@ -52,7 +52,10 @@ public:
 
 private:
     void ClientExecute();
+    void CloseSocket();
 
+    // Guards the descriptor against its closing, after which its number may be given out again.
+    std::mutex FSocketLock;
     int FSocket;
     const std::chrono::milliseconds FTimeout;
     const std::chrono::milliseconds FWait;

@@ -174,18 +174,14 @@ int THubrik::OpenPort(int portNumber, int baudRate, int timeout)
 {
     try {
         TPrinterPort& port = SelectPort(portNumber);
-        bool closed;
-        {
-            std::lock_guard guard(port.CommandLock());
-            closed = !port.Opened();
-            if (closed) {
-                port.SetBaudRate(quint32(baudRate));
-                port.SetTimeout(quint32(timeout));
-            }
-        }
-        // An open port is left as it is, idle countdown included.
-        if (closed)
+        // One step, so that a port opens with the settings of the client that opened it. An
+        // open port is left as it is, idle countdown included.
+        std::lock_guard guard(port.CommandLock());
+        if (!port.Opened()) {
+            port.SetBaudRate(quint32(baudRate));
+            port.SetTimeout(quint32(timeout));
             port.OpenPort(FID);
+        }
         return Success();
     } catch (const std::exception&) {
         const int code = HandleException();
@@ -235,10 +231,16 @@ int THubrik::AdminUnlockPort(int portNumber)
 
 int THubrik::AdminUnlockPorts()
 {
-    TPrinterPorts& ports = FPortsLink.Ports();
-    std::lock_guard guard(ports.ListLock());
-    for (int i = 0; i < ports.Count(); ++i)
-        ports.Items(i)->UnlockPort(0);
+    // Each unlock waits for its port's command in progress; the list is not held meanwhile.
+    std::vector<TPrinterPortPtr> ports;
+    {
+        TPrinterPorts& list = FPortsLink.Ports();
+        std::lock_guard guard(list.ListLock());
+        for (int i = 0; i < list.Count(); ++i)
+            ports.push_back(list.Items(i));
+    }
+    for (const TPrinterPortPtr& port : ports)
+        port->UnlockPort(0);
     return Success();
 }
 
@@ -270,12 +272,13 @@ QString THubrik::SendData(int cmdTimeout, const QString& txData, int& resultCode
     if (port) {
         try {
             const QByteArray command = DecodeHexCommand(txData);
+            // The owner check and the command are one step: a lock granted meanwhile waits.
+            std::lock_guard guard(port->CommandLock());
             const TLockerRec locker = port->Locker();
             if (port->Locked() && locker.ID != FID) {
                 SetResult(E_PORTLOCKED, PortLockedText(locker));
             } else {
                 port->OpenPort(FID);
-                std::lock_guard guard(port->CommandLock());
                 port->SendData(quint32(cmdTimeout), command);
                 answer = ToHex(port->Answer());
                 FRawAnswer = ToHex(port->RawAnswer());

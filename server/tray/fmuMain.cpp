@@ -492,9 +492,14 @@ void TfmMain::UnlockSelectedPort()
     QTreeWidgetItem* row = lvPorts->currentItem();
     if (!row)
         return;
-    server::TPrinterPorts& ports = FPortsLink.Ports();
-    std::lock_guard guard(ports.ListLock());
-    if (server::TPrinterPortPtr port = ports.ItemByID(row->data(0, IDRole).toInt()))
+    // The unlock waits for a command in progress on that port; the list is not held meanwhile.
+    server::TPrinterPortPtr port;
+    {
+        server::TPrinterPorts& ports = FPortsLink.Ports();
+        std::lock_guard guard(ports.ListLock());
+        port = ports.ItemByID(row->data(0, IDRole).toInt());
+    }
+    if (port)
         port->UnlockPort(0);
 }
 

@@ -24,6 +24,12 @@ protected:
         port->Open();
         protocol = ProtocolFactory(params.ProtocolType).Instance(port, params);
     }
+    // An open port is watched for its device's removal by a thread of its own.
+    void TearDown() override
+    {
+        port->Close();
+        PortTest::TearDown();
+    }
 
     TCommandRec Command(const QByteArray& data)
     {
