@@ -26,15 +26,6 @@ protected:
         platform::SetPortDevicePath(kOtherCom, QString());
         return raised;
     }
-
-    speed_t LineSpeed() const
-    {
-        int fd = ::open(device.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        termios tio{};
-        ::tcgetattr(fd, &tio);
-        ::close(fd);
-        return ::cfgetospeed(&tio);
-    }
 };
 
 TEST_F(ComPortTest, PortHeldElsewhereIsBusy)
@@ -111,7 +102,7 @@ TEST_F(ComPortTest, BaudRateIndexSetsTheLineSpeed)
         params.BaudRate = c.index;
         TComPort port(params);
         port.Open();
-        EXPECT_EQ(LineSpeed(), c.speed) << c.index;
+        EXPECT_EQ(LineSpeed(device), c.speed) << c.index;
     }
 }
 
@@ -123,7 +114,7 @@ TEST_F(ComPortTest, OpeningAnOpenPortChangesNothing)
     params.BaudRate = 6;
     port.Open();
     EXPECT_TRUE(port.Opened());
-    EXPECT_EQ(LineSpeed(), B9600);
+    EXPECT_EQ(LineSpeed(device), B9600);
 }
 
 TEST_F(ComPortTest, ReadsAreBoundedByTheirTimeouts)

@@ -177,6 +177,30 @@ TEST_F(Protocol0, DeviceTypeAnswerIsFilledForType5Only)
     EXPECT_EQ(other.Answer, other.Command);
 }
 
+TEST_F(Protocol0, LateAnswerToAnEnqDoesNotRepeatTheCommand)
+{
+    // The second ENQ's answer comes this long after the late first one.
+    for (int gapMs : {1, 30}) {
+        device.ClearLog();
+        device.AnswerEnqLate(int(kByteTimeout) * 3 / 2, gapMs);
+        TCommandRec rec = Command(Bytes({0x21, gapMs}));
+        EXPECT_EQ(Send(rec), 0) << gapMs;
+        EXPECT_EQ(rec.Answer, rec.Command) << gapMs;
+        EXPECT_EQ(device.Commands(), QList<QByteArray>{rec.Command}) << gapMs;
+        EXPECT_EQ(device.CommandFrames(), 1) << gapMs;
+    }
+}
+
+TEST_F(Protocol0, AnswerThatStopsHalfwayIsAskedForAgain)
+{
+    device.StallAnswers(1);
+    TCommandRec rec = Command(Bytes({0x21, 0x22, 0x23}));
+    ASSERT_EQ(Send(rec), 0);
+    EXPECT_EQ(rec.Answer, rec.Command);
+    EXPECT_EQ(device.Stalls(), 1);
+    EXPECT_EQ(device.Commands(), QList<QByteArray>{rec.Command}) << "executed once";
+}
+
 TEST_F(Protocol0, MisbehavingDeviceFailsTheCommand)
 {
     struct Case {

@@ -15,47 +15,7 @@ using namespace servertest;
 
 namespace {
 
-class HubrikTest : public DeviceTest {
-protected:
-    void SetUp() override
-    {
-        DeviceTest::SetUp();
-        device.MapTo(kCom);
-    }
-
-    std::unique_ptr<THubrik> Client(int pid, const char* program, const char* computer)
-    {
-        auto client = std::make_unique<THubrik>();
-        client->Connect(pid, QString::fromUtf8(program), QString::fromUtf8(computer));
-        return client;
-    }
-
-    QString Send(THubrik& client, const QString& hex, int& code)
-    {
-        return client.SendData(int(kCommandTimeout), hex, code);
-    }
-
-    static void OpenAndLock(THubrik& client)
-    {
-        ASSERT_EQ(client.OpenPort(kCom, 6, int(kByteTimeout)), 0);
-        ASSERT_EQ(client.LockPort(kCom), 0);
-    }
-
-    static TPrinterPortPtr Port() { return TPrinterPortsLink().Ports().ItemByPortNumber(kCom); }
-
-    // Ports close after closeTimeout ms without a command; with cancelReceipt an announced
-    // receipt is cancelled first.
-    static void SetIdleRelease(bool cancelReceipt = false, int closeTimeout = TServerParams().CloseTimeout)
-    {
-        TServerParams params;
-        params.AutoPortClose = true;
-        params.AutoRecCancel = cancelReceipt;
-        params.CloseTimeout = closeTimeout;
-        SetServerParams(params);
-    }
-
-    DeviceSimulator device;
-};
+class HubrikTest : public ClientTest {};
 
 TEST_F(HubrikTest, SendDataWithoutAPortAnswersNothing)
 {
@@ -327,6 +287,26 @@ TEST_F(HubrikTest, IdleTimerCancelsAnAnnouncedReceiptAndUnlocks)
     EXPECT_EQ(device.Commands(), (QList<QByteArray>{QByteArray(1, char(0x11)) + password,
                                                     QByteArray(1, char(0x88)) + password}));
     EXPECT_EQ(port->Status().ModeFr, 0x18);
+    port.reset();
+}
+
+TEST_F(HubrikTest, IdleTimerTakesAnExtendedAnswerWithoutErrorCodeForAFailure)
+{
+    SetIdleRelease(true, 60);
+    device.SetMode(0x18);
+    auto client = Client(1, "a", "pc");
+    ASSERT_EQ(client->OpenCheck(kCom, 30), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenAndLock(*client));
+    TPrinterPortPtr port = Port();
+    ASSERT_TRUE(WaitUntil([&] { return !port->CheckOpened(); }, 3000)) << "the first receipt is cancelled";
+
+    // The status the device gave before says a document is open; this answer says nothing.
+    device.ScriptAnswer(Bytes({0xFF, 0x11}));
+    ASSERT_EQ(client->OpenCheck(kCom, 30), 0);
+    ASSERT_TRUE(WaitUntil([&] { return device.Commands().size() >= 4; }, 3000));
+    const QByteArray status = Bytes({0x11, 30, 0, 0, 0});
+    const QByteArray cancel = Bytes({0x88, 30, 0, 0, 0});
+    EXPECT_EQ(device.Commands().mid(0, 4), (QList<QByteArray>{status, cancel, status, status}));
     port.reset();
 }
 

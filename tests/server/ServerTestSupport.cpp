@@ -1,5 +1,7 @@
 #include "tests/server/ServerTestSupport.h"
 #include <QDir>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QTcpServer>
 #include <chrono>
 #include <thread>
@@ -31,6 +33,50 @@ void PortTest::SetUp()
     device.MapTo(kCom);
     params.ComNumber = kCom;
     params.Timeout = kByteTimeout;
+}
+
+void ClientTest::SetUp()
+{
+    DeviceTest::SetUp();
+    device.MapTo(kCom);
+}
+
+std::unique_ptr<server::THubrik> ClientTest::Client(int pid, const char* program, const char* computer)
+{
+    auto client = std::make_unique<server::THubrik>();
+    client->Connect(pid, QString::fromUtf8(program), QString::fromUtf8(computer));
+    return client;
+}
+
+QString ClientTest::Send(server::THubrik& client, const QString& hex, int& code)
+{
+    return client.SendData(int(kCommandTimeout), hex, code);
+}
+
+void ClientTest::OpenAndLock(server::THubrik& client)
+{
+    ASSERT_EQ(client.OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    ASSERT_EQ(client.LockPort(kCom), 0);
+}
+
+server::TPrinterPortPtr ClientTest::Port() { return server::TPrinterPortsLink().Ports().ItemByPortNumber(kCom); }
+
+void ClientTest::SetIdleRelease(bool cancelReceipt, int closeTimeout)
+{
+    server::TServerParams params;
+    params.AutoPortClose = true;
+    params.AutoRecCancel = cancelReceipt;
+    params.CloseTimeout = closeTimeout;
+    server::SetServerParams(params);
+}
+
+speed_t LineSpeed(const fixtures::DeviceSimulator& device)
+{
+    int fd = ::open(device.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::close(fd);
+    return ::cfgetospeed(&tio);
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)

@@ -5,11 +5,14 @@
 #include "server/DriverError.h"
 #include "server/PrinterPort.h"
 #include "server/untTimer.h"
+#include "server/oleMain.h"
 #include "server/untTypes.h"
 #include "tests/fixtures/DeviceSimulator.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <termios.h>
 
 namespace servertest {
 
@@ -55,6 +58,25 @@ protected:
     fixtures::DeviceSimulator device;
     server::TConnectionParams params;
 };
+
+// Server objects of connected clients over a simulated device behind kCom.
+class ClientTest : public DeviceTest {
+protected:
+    void SetUp() override;
+
+    static std::unique_ptr<server::THubrik> Client(int pid, const char* program, const char* computer);
+    static QString Send(server::THubrik& client, const QString& hex, int& code);
+    static void OpenAndLock(server::THubrik& client);
+    static server::TPrinterPortPtr Port();
+    // Ports close after closeTimeout ms without a command; with cancelReceipt an announced
+    // receipt is cancelled first.
+    static void SetIdleRelease(bool cancelReceipt = false, int closeTimeout = server::TServerParams().CloseTimeout);
+
+    fixtures::DeviceSimulator device;
+};
+
+// The line speed the device's pseudo-terminal was set to.
+speed_t LineSpeed(const fixtures::DeviceSimulator& device);
 
 // The error code and message a call raised; code 0 when it raised nothing.
 struct TRaised {

@@ -6,10 +6,13 @@
 #include "server/untDcom.h"
 #include "tests/fixtures/DataBlockClient.h"
 #include "tests/server/ServerTestSupport.h"
+#include <QDir>
 #include <QtEndian>
 #include <atomic>
 #include <barrier>
+#include <string_view>
 #include <thread>
+#include <unistd.h>
 
 using fixtures::DataBlockClient;
 using fixtures::DeviceSimulator;
@@ -214,6 +217,30 @@ TEST_F(SocketDispatcherTest, EndOfConnectionReleasesItsObjectsNewestFirst)
     EXPECT_EQ(other.Invoke(otherHandle, DISPID_LockPort, DataBlockClient::Method, {kCom}).Value.toInt(), 0)
         << "the lock went with its owner";
     clients.Clients().SetOnChange(nullptr);
+}
+
+// Sockets this process holds open.
+int OpenSockets()
+{
+    int count = 0;
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        char target[64] = {};
+        const QByteArray path = QByteArray("/proc/self/fd/") + fd.toLatin1();
+        if (::readlink(path.constData(), target, sizeof target - 1) > 0 && std::string_view(target).starts_with("socket:"))
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(SocketDispatcherTest, SocketOfAnEndedConnectionClosesWithIt)
+{
+    const int before = OpenSockets();
+    for (int i = 0; i < 10; ++i) {
+        DataBlockClient client(Port());
+        ASSERT_EQ(client.Ping().Status, 0);
+    }
+    // No connection is accepted after them, so nothing but their own end closes them.
+    EXPECT_TRUE(WaitUntil([&] { return OpenSockets() == before; }, 3000)) << OpenSockets() - before << " left open";
 }
 
 TEST_F(SocketDispatcherTest, HundredConnectionsAtOnceAreAllServed)
