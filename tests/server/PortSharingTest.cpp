@@ -62,7 +62,7 @@ TEST_F(PortSharingTest, PortCreatedAgainWhileTheOldOneClosesOpens)
     std::atomic<int> failures{0};
     auto run = [&](int first, int other) {
         auto client = Client(first, "switcher", "pc");
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < 3000; ++i)
             for (int com : {first, other})
                 if (const int code = client->OpenPort(com, 6, int(kByteTimeout)); code != 0) {
                     ++failures;
