@@ -24,7 +24,7 @@ protected:
         port->Open();
         protocol = ProtocolFactory(params.ProtocolType).Instance(port, params);
     }
-    // An open port is watched for its device's removal by a thread of its own.
+    // While a port is open the device watcher runs a thread; the test must not leave it.
     void TearDown() override
     {
         port->Close();
