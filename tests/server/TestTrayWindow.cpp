@@ -280,7 +280,7 @@ TEST_F(TrayWindowTest, ListsFollowClientsAndLocks)
 // The program as started by the user with a TCP port, reached by a remote client.
 TEST_F(TrayWindowTest, ProgramServesARemoteClient)
 {
-    constexpr int port = 5211;
+    const int port = FreePort();
     QProcess hubrik;
     hubrik.start(QCoreApplication::applicationDirPath() + "/hubrik", {QStringLiteral("/t%1").arg(port)});
     ASSERT_TRUE(hubrik.waitForStarted(10000));
