@@ -2,7 +2,9 @@
 
 #include "common/LangUtils.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -100,4 +102,18 @@ int StrToInt(const QString& text)
     if (!ok)
         throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
     return value;
+}
+
+double StrToFloat(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
+    return value;
+}
+
+qint64 StrToCurr(const QString& text)
+{
+    return std::llround(StrToFloat(text) * 10000.0);
 }

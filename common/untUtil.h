@@ -29,6 +29,11 @@ quint8 EncodeTCPPort(quint16 port);
 // The integer in a text, blanks around it allowed; anything else raises std::invalid_argument
 // with the conversion error the user sees: "'x' is not a valid integer value".
 int StrToInt(const QString& text);
+// A number in the user's locale, blanks around it allowed; anything else raises
+// std::invalid_argument: "'x' is not a valid floating point value".
+double StrToFloat(const QString& text);
+// The same as a Currency (ten-thousandths), rounded to four decimals.
+qint64 StrToCurr(const QString& text);
 
 inline int Min(int a, int b) { return std::min(a, b); }
 inline QString Int64ToStr(qint64 value) { return QString::number(value); }

@@ -1,0 +1,64 @@
+#include "bench/pages/device/PageWidgets.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <climits>
+
+namespace bench {
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
+{
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value, int minimum, int maximum)
+{
+  auto* spin = new QSpinBox(parent);
+  spin->setObjectName(QString::fromLatin1(name));
+  spin->setRange(minimum, maximum);
+  spin->setValue(value);
+  return spin;
+}
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text, int maxLength)
+{
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setMaxLength(maxLength);
+  return edit;
+}
+
+QLineEdit* NewOutput(QWidget* parent, const char* name)
+{
+  QLineEdit* edit = NewEdit(parent, name, QString());
+  edit->setReadOnly(true);
+  return edit;
+}
+
+QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items)
+{
+  auto* list = new QComboBox(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->addItems(items);
+  return list;
+}
+
+QPlainTextEdit* NewReportMemo(QWidget* parent, const char* name)
+{
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(QString::fromLatin1(name));
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  memo->setFont(font);
+  return memo;
+}
+
+} // namespace bench
