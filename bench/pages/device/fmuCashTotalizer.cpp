@@ -1,12 +1,106 @@
 #include "bench/pages/device/fmuCashTotalizer.h"
 
+#include "bench/pages/device/PageWidgets.h"
+#include "common/CashRegisters.h"
+#include "common/LangUtils.h"
+#include "driver/untDriver.h"
+
+#include <QGridLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
 namespace bench {
+
+using driver::Driver;
 
 TfmCashTotalizer::TfmCashTotalizer(QWidget* owner)
   : TPage(owner)
+  , Memo(NewReportMemo(this))
+  , btnReadAll(NewButton(this, "btnReadAll", QStringLiteral("Прочитать денежные регистры")))
+  , btnReadExCashReg(NewButton(this, "btnReadExCashReg", QStringLiteral("Прочитать расширенные регистры (К)")))
+  , btnReadFNCounters(NewButton(this, "btnReadFNCounters", QStringLiteral("Синхронизировать регистры с счетчиками ФН")))
+  , btnStop(NewButton(this, "btnStop", QStringLiteral("Прервать")))
+  , FReport(Memo, btnStop)
 {
   setObjectName(QStringLiteral("fmCashTotalizer"));
   setWindowTitle(QStringLiteral("Денежные регистры"));
+  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  btnStop->setEnabled(false);
+
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* button : {btnReadAll, btnReadExCashReg, btnReadFNCounters, btnStop})
+    buttons->addWidget(button);
+  buttons->addStretch();
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(Memo, 0, 0);
+  layout->addLayout(buttons, 0, 1);
+  layout->setColumnStretch(0, 1);
+
+  ConnectButton(btnReadAll, &TfmCashTotalizer::btnReadAllClick);
+  ConnectButton(btnReadExCashReg, &TfmCashTotalizer::btnReadExCashRegClick);
+  ConnectButton(btnReadFNCounters, &TfmCashTotalizer::btnReadFNCountersClick);
+  connect(btnStop, &QPushButton::clicked, this, [this] { FReport.Stop(); });
+}
+
+void TfmCashTotalizer::EnableButtons(bool value)
+{
+  TPage::EnableButtons(value);
+  if (value)
+    btnStop->setEnabled(false);
+}
+
+void TfmCashTotalizer::btnReadAllClick()
+{
+  FReport.Run([this] { AddAllRegisters(); });
+}
+
+void TfmCashTotalizer::btnReadExCashRegClick()
+{
+  FReport.Run([this] { AddExRegisters(); });
+}
+
+void TfmCashTotalizer::btnReadFNCountersClick()
+{
+  Check(Driver().FNCountersSync());
+}
+
+void TfmCashTotalizer::AddAllRegisters()
+{
+  FReport.AddRawLine(QString());
+  FReport.AddRawLine(GetRes(" ДЕНЕЖНЫЕ РЕГИСТРЫ:"));
+  FReport.AddSeparator(54);
+  for (int number = 0; number <= 255; ++number) {
+    FReport.CheckStop();
+    Driver().RegisterNumber = number;
+    if (Driver().GetCashReg() != 0)
+      TStoppableReport::AbortOnError();
+    FReport.AddRawLine(QStringLiteral(" %1.%2 : %3")
+                         .arg(number, 3)
+                         .arg(QString(Driver().NameCashReg), -56)
+                         .arg(Driver().AmountToStr(Driver().ContentsOfCashRegister)));
+  }
+  FReport.CaretToStart();
+}
+
+void TfmCashTotalizer::AddExRegisters()
+{
+  FReport.AddRawLine(QString());
+  FReport.AddRawLine(GetRes(" ДЕНЕЖНЫЕ РЕГИСТРЫ (К):"));
+  FReport.AddSeparator(54);
+  for (int number = cashregisters::FirstExtended; number <= cashregisters::LastExtended; ++number) {
+    FReport.CheckStop();
+    Driver().RegisterNumber = number;
+    if (Driver().GetCashRegEx() != 0)
+      TStoppableReport::AbortOnError();
+    const qint64 contents = Driver().ContentsOfCashRegister;
+    const QString value = cashregisters::IsCountRegister(number)
+                            ? QString::number(std::llround(static_cast<double>(contents) / 10000.0))
+                            : Driver().AmountToStr(contents);
+    FReport.AddRawLine(QStringLiteral(" %1.%2 : %3").arg(number, 3).arg(QString(Driver().NameCashRegEx), -56).arg(value));
+  }
+  FReport.CaretToStart();
 }
 
 } // namespace bench

@@ -1,12 +1,35 @@
 #pragma once
+#include "bench/pages/device/StoppableReport.h"
 #include "bench/untPages.h"
+
+class QPlainTextEdit;
+class QPushButton;
 
 namespace bench {
 
+// The 256 cash registers or the extended registers as a text report, and the synchronisation of
+// the registers with the fiscal storage counters.
 class TfmCashTotalizer : public TPage {
   Q_OBJECT
 public:
   explicit TfmCashTotalizer(QWidget* owner = nullptr);
+
+  // The frame turns every button back on; "Прервать" works only while a list runs.
+  void EnableButtons(bool value) override;
+
+private:
+  void btnReadAllClick();
+  void btnReadExCashRegClick();
+  void btnReadFNCountersClick();
+  void AddAllRegisters();
+  void AddExRegisters();
+
+  QPlainTextEdit* Memo;
+  QPushButton* btnReadAll;
+  QPushButton* btnReadExCashReg;
+  QPushButton* btnReadFNCounters;
+  QPushButton* btnStop;
+  TStoppableReport FReport;
 };
 
 } // namespace bench

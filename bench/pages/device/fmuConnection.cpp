@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuConnection.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
@@ -32,21 +33,6 @@ const TInterface Interfaces[] = {
   {"RS-232", 0}, {"Bluetooth", 1}, {"USB", 2}, {"WiFi", 3}, {"TCP socket", 128},
 };
 const int TCPSocketCode = 128;
-
-QSpinBox* NewSpinEdit(QWidget* parent, const char* name)
-{
-  auto* spin = new QSpinBox(parent);
-  spin->setObjectName(QString::fromLatin1(name));
-  spin->setRange(INT_MIN, INT_MAX);
-  return spin;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 } // namespace
 

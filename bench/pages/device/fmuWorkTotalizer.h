@@ -1,12 +1,40 @@
 #pragma once
+#include "bench/pages/device/StoppableReport.h"
 #include "bench/untPages.h"
+
+class QPlainTextEdit;
+class QPushButton;
 
 namespace bench {
 
+// Lines of the operation-register list. Three pairs of registers hold the low and the high 16
+// bits of one 32-bit counter; the high one's line shows the whole counter.
+class TOperationRegisterLines {
+public:
+  // The pairs lie one register later on a model with a fiscal storage.
+  QString Line(int number, const QString& name, int value, bool capFN);
+
+private:
+  int FLowHalf = 0;
+};
+
+// Every operation register of the device, as a text report.
 class TfmWorkTotalizer : public TPage {
   Q_OBJECT
 public:
   explicit TfmWorkTotalizer(QWidget* owner = nullptr);
+
+  // The frame turns every button back on; "Прервать" works only while a list runs.
+  void EnableButtons(bool value) override;
+
+private:
+  void btnReadAllClick();
+  void AddAllRegisters();
+
+  QPlainTextEdit* Memo;
+  QPushButton* btnReadAll;
+  QPushButton* btnStop;
+  TStoppableReport FReport;
 };
 
 } // namespace bench
