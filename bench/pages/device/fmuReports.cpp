@@ -1,12 +1,134 @@
 #include "bench/pages/device/fmuReports.h"
 
+#include "bench/pages/device/PageWidgets.h"
+#include "bench/pages/device/PrinterTypes.h"
+#include "bench/pages/device/fmuDeviceStatus.h"
+#include "common/LangUtils.h"
+#include "driver/untDriver.h"
+
+#include <QGridLayout>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace bench {
+
+using driver::Driver;
+
+namespace {
+
+// The model that updates the marking-code keys when a shift opens.
+constexpr int KeyUpdatingModel = 254;
+
+struct TReportButton {
+  const char* name;
+  const char* caption;
+  int (driver::TZelvik::*method)();
+};
+
+} // namespace
+
+QString GetUpdateKeysResult(int resultCode, int status)
+{
+  QString text;
+  switch (resultCode) {
+  case 0: text = GetRes("ОБНОВЛЕНО КЛЮЧЕЙ: %1, ОШИБОК НЕТ").arg(GetKeysCount(status)); break;
+  case 254: text = GetRes("Обновление не требуется"); break;
+  case 255: text = GetRes("НЕТ СВЯЗИ"); break;
+  default: text = GetFNErrorDescription(resultCode); break;
+  }
+  if (status & 0x03) {
+    text += QStringLiteral("\r\n");
+    text += (status & 0x02) ? GetRes("Обновление ключей проверки не выполнено. Обратитесь в службу технической поддержки")
+                            : GetRes("Обновление ключей проверки не выполнено.");
+  }
+  return text;
+}
 
 TfmReports::TfmReports(QWidget* owner)
   : TPage(owner)
+  , memResult(NewReportMemo(this, "memResult"))
 {
   setObjectName(QStringLiteral("fmReports"));
   setWindowTitle(QStringLiteral("Отчеты"));
+  memResult->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memResult->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  using driver::TZelvik;
+  static const TReportButton plainReports[] = {
+    {"btnPrintReportWithCleaning", "Закрыть смену", &TZelvik::PrintReportWithCleaning},
+    {"btnPrintReportWithoutCleaning", "Снять отчёт без гашения", &TZelvik::PrintReportWithoutCleaning},
+    {"btnPrintDepartmentReport", "Снять отчёт по отделам", &TZelvik::PrintDepartmentReport},
+    {"btnPrintTaxReport", "Снять отчет по налогам", &TZelvik::PrintTaxReport},
+    {"btnPrintZReportInBuffer", "Снять отчёт с гашением в буфер", &TZelvik::PrintZReportInBuffer},
+    {"btnPrintZReportFromBuffer", "Распечатать отчёт с гашением из буфера", &TZelvik::PrintZReportFromBuffer},
+    {"btnPrintCashierReport", "Снять отчёт по кассирам", &TZelvik::PrintCashierReport},
+    {"btnPrintHourlyReport", "Снять отчёт почасовой", &TZelvik::PrintHourlyReport},
+    {"btnPrintWareReport", "Снять отчёт по товарам", &TZelvik::PrintWareReport},
+    {"btnPrintOperationReg", "Печать операционных регистров", &TZelvik::PrintOperationReg},
+  };
+
+  auto* buttons = new QVBoxLayout;
+  QPushButton* btnOpenSession = NewButton(this, "btnOpenSession", QStringLiteral("Открыть смену"));
+  ConnectButton(btnOpenSession, &TfmReports::btnOpenSessionClick);
+  buttons->addWidget(btnOpenSession);
+  for (const TReportButton& report : plainReports) {
+    QPushButton* button = NewButton(this, report.name, QString::fromUtf8(report.caption));
+    connect(button, &QPushButton::clicked, this, [this, method = report.method] {
+      RunOperation([this, method] {
+        memResult->clear();
+        (Driver().*method)();
+      });
+    });
+    buttons->addWidget(button);
+    if (report.method == &TZelvik::PrintReportWithoutCleaning) {
+      QPushButton* btnBuildCalculationStateReport =
+        NewButton(this, "btnBuildCalculationStateReport", QStringLiteral("Отчет о состоянии расчетов"));
+      ConnectButton(btnBuildCalculationStateReport, &TfmReports::btnBuildCalculationStateReportClick);
+      buttons->addWidget(btnBuildCalculationStateReport);
+    }
+  }
+  buttons->addStretch();
+
+  auto* layout = new QGridLayout(this);
+  layout->addLayout(buttons, 0, 0);
+  layout->addWidget(memResult, 0, 1);
+  layout->setColumnStretch(1, 1);
+}
+
+void TfmReports::AddMemoLine(const QString& text)
+{
+  memResult->appendPlainText(QLatin1Char(' ') + text);
+}
+
+void TfmReports::AddLine(const QString& label, const QString& value)
+{
+  AddMemoLine(QStringLiteral("%1: %2").arg(label.leftJustified(24), value));
+}
+
+void TfmReports::btnOpenSessionClick()
+{
+  memResult->clear();
+  Check(Driver().OpenSession());
+  if (Driver().GetModelID() != KeyUpdatingModel)
+    return;
+  Check(Driver().GetShortECRStatus());
+  AddMemoLine(GetRes("Состояние обновления ключей:"));
+  AddMemoLine(GetUpdateKeysResult(Driver().UpdateKeysResultCode, Driver().UpdateKeysStatus));
+}
+
+void TfmReports::btnBuildCalculationStateReportClick()
+{
+  memResult->clear();
+  Check(Driver().FNBuildCalculationStateReport());
+  AddLine(GetRes("Номер ФД"), QString::number(Driver().DocumentNumber));
+  AddLine(GetRes("Фискальный признак"), QString::number(static_cast<quint32>(static_cast<int>(Driver().FiscalSign))));
+  AddLine(GetRes("Кол-во неподтвержденных документов"), QString::number(Driver().DocumentCount));
+  const QDateTime date = Driver().Date;
+  const QDateTime time = Driver().Time;
+  AddLine(GetRes("Дата первого неподтвержденного документа"),
+          QLocale().toString(QDateTime(date.date(), time.time()), QLocale::ShortFormat));
 }
 
 } // namespace bench
