@@ -117,3 +117,12 @@ qint64 StrToCurr(const QString& text)
 {
     return std::llround(StrToFloat(text) * 10000.0);
 }
+
+QString CurrToStr2(qint64 amount)
+{
+    const bool negative = amount < 0;
+    const quint64 cents = ((negative ? 0 - quint64(amount) : quint64(amount)) + 50) / 100;
+    const QString fraction = QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return (negative && cents != 0 ? QStringLiteral("-") : QString()) + QString::number(cents / 100)
+           + QLocale().decimalPoint() + fraction;
+}

@@ -32,6 +32,9 @@ int StrToInt(const QString& text);
 // A number in the user's locale, blanks around it allowed; anything else raises
 // std::invalid_argument: "'x' is not a valid floating point value".
 double StrToFloat(const QString& text);
+// A Currency (ten-thousandths) with two decimals, rounded half away from zero, and the user's
+// decimal separator.
+QString CurrToStr2(qint64 amount);
 // The same as a Currency (ten-thousandths), rounded to four decimals.
 qint64 StrToCurr(const QString& text);
 

@@ -313,17 +313,11 @@ int TDriver::SendCommand(const QByteArray& bytes, QByteArray& response)
 
 QString TDriver::AmountToStr(types::Currency amount)
 {
-    constexpr qint64 Scale = 10000;
+    if (PointPosition)
+        return CurrToStr2(amount);
     const bool negative = amount < 0;
-    const quint64 magnitude = negative ? 0 - quint64(amount) : quint64(amount);
-    if (!PointPosition) {
-        const quint64 whole = magnitude / Scale;
-        return (negative && whole != 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
-    }
-    const quint64 cents = (magnitude + 50) / 100;
-    const QString fraction = QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
-    return (negative && cents != 0 ? QStringLiteral("-") : QString()) + QString::number(cents / 100)
-           + QLocale().decimalPoint() + fraction;
+    const quint64 whole = (negative ? 0 - quint64(amount) : quint64(amount)) / 10000;
+    return (negative && whole != 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
 }
 
 TDriver& Driver()

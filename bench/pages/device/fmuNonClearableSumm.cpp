@@ -1,12 +1,145 @@
 #include "bench/pages/device/fmuNonClearableSumm.h"
 
+#include "bench/pages/device/PageWidgets.h"
+#include "common/LangUtils.h"
+#include "common/untUtil.h"
+#include "driver/untDriver.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace bench {
+
+using driver::Driver;
+
+namespace {
+
+constexpr int CorrectionType = 5;
+
+QString SummLine(const QString& label, qint64 amount)
+{
+  return QStringLiteral("%1: %2").arg(label, CurrToStr2(amount));
+}
+
+QString Separator() { return QString(25, QLatin1Char('-')); }
+
+} // namespace
+
+QString CheckTypeToStr(int checkType)
+{
+  switch (checkType) {
+  case 1: return GetRes("прихода");
+  case 2: return GetRes("возврата прихода");
+  case 3: return GetRes("расхода");
+  case 4: return GetRes("возврата расхода");
+  case 5: return GetRes("коррекции");
+  default: return QString();
+  }
+}
+
+QStringList NonClearableSummExLines(int checkType, const std::array<qint64, 16>& summs)
+{
+  QStringList lines{QStringLiteral("%1 %2:").arg(GetRes("Необн. суммы"), CheckTypeToStr(checkType))};
+  if (checkType == CorrectionType) {
+    const char* labels[] = {"Коррекция прихода         ", "Коррекция возврата прихода", "Коррекция расхода         ",
+                            "Коррекция возврата расхода"};
+    for (int i = 0; i < 4; ++i)
+      lines << SummLine(QString::fromUtf8(labels[i]), summs[i]);
+    return lines;
+  }
+  qint64 total = 0;
+  for (int i = 0; i < 16; ++i) {
+    lines << SummLine(QStringLiteral("Summ%1").arg(i + 1, -2), summs[i]);
+    total += summs[i];
+  }
+  lines << Separator() << SummLine(QStringLiteral("Total "), total);
+  return lines;
+}
 
 TfmNonClearableSumm::TfmNonClearableSumm(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmNonClearableSumm"));
   setWindowTitle(QStringLiteral("Необнуляемые суммы"));
+
+  cbCheckType = NewList(this, "cbCheckType",
+                        {QStringLiteral("Приход"), QStringLiteral("Возврат прихода"), QStringLiteral("Расход"),
+                         QStringLiteral("Возврат расхода"), QStringLiteral("Коррекция")});
+  cbCheckType->setCurrentIndex(0);
+  Memo = NewReportMemo(this);
+  QPushButton* btnFNGetNonClearableSumm =
+    NewButton(this, "btnFNGetNonClearableSumm", QStringLiteral("Запрос необнуляемых сумм"));
+  QPushButton* btnFNGetNonClearableSummEx =
+    NewButton(this, "btnFNGetNonClearableSummEx", QStringLiteral("Запрос необнуляемых сумм (расш.)"));
+  QPushButton* btnReadAllNonClearableSumm =
+    NewButton(this, "btnReadAllNonClearableSumm", QStringLiteral("Запрос всех необн. сумм (расш.)"));
+
+  auto* controls = new QVBoxLayout;
+  controls->addWidget(new QLabel(QStringLiteral("Тип:"), this));
+  controls->addWidget(cbCheckType);
+  for (QPushButton* button : {btnFNGetNonClearableSumm, btnFNGetNonClearableSummEx, btnReadAllNonClearableSumm})
+    controls->addWidget(button);
+  controls->addStretch();
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(Memo, 0, 0);
+  layout->addLayout(controls, 0, 1);
+  layout->setColumnStretch(0, 1);
+
+  ConnectButton(btnFNGetNonClearableSumm, &TfmNonClearableSumm::btnFNGetNonClearableSummClick);
+  ConnectButton(btnFNGetNonClearableSummEx, &TfmNonClearableSumm::btnFNGetNonClearableSummExClick);
+  ConnectButton(btnReadAllNonClearableSumm, &TfmNonClearableSumm::btnReadAllNonClearableSummClick);
+}
+
+void TfmNonClearableSumm::btnFNGetNonClearableSummClick()
+{
+  Memo->clear();
+  Check(Driver().FNGetNonClearableSumm());
+  Memo->appendPlainText(SummLine(GetRes("Приход"), Driver().Summ1));
+  Memo->appendPlainText(SummLine(GetRes("Возврат прихода"), Driver().Summ2));
+  Memo->appendPlainText(SummLine(GetRes("Расход"), Driver().Summ3));
+  Memo->appendPlainText(SummLine(GetRes("Возврат расхода"), Driver().Summ4));
+}
+
+void TfmNonClearableSumm::ReadNonClearableSummEx(int checkType)
+{
+  Driver().CheckType = checkType;
+  Check(Driver().FNGetNonClearableSummEx());
+  const std::array<qint64, 16> summs{Driver().Summ1,  Driver().Summ2,  Driver().Summ3,  Driver().Summ4,
+                                     Driver().Summ5,  Driver().Summ6,  Driver().Summ7,  Driver().Summ8,
+                                     Driver().Summ9,  Driver().Summ10, Driver().Summ11, Driver().Summ12,
+                                     Driver().Summ13, Driver().Summ14, Driver().Summ15, Driver().Summ16};
+  for (const QString& line : NonClearableSummExLines(Driver().CheckType, summs))
+    Memo->appendPlainText(line);
+}
+
+void TfmNonClearableSumm::btnFNGetNonClearableSummExClick()
+{
+  Memo->clear();
+  ReadNonClearableSummEx(cbCheckType->currentIndex() + 1);
+}
+
+void TfmNonClearableSumm::btnReadAllNonClearableSummClick()
+{
+  Memo->clear();
+  // Repainting resumes and the caret goes to the start also when a type fails.
+  struct TResume {
+    QPlainTextEdit* memo;
+    ~TResume()
+    {
+      memo->setUpdatesEnabled(true);
+      memo->moveCursor(QTextCursor::Start);
+    }
+  } resume{Memo};
+  Memo->setUpdatesEnabled(false);
+  for (int checkType = 1; checkType <= 4; ++checkType) {
+    ReadNonClearableSummEx(checkType);
+    Memo->appendPlainText(Separator());
+  }
 }
 
 } // namespace bench
