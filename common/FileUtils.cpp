@@ -1,5 +1,7 @@
 #include "common/FileUtils.h"
 
+#include "common/StringUtils.h"
+
 #include <QFile>
 
 QByteArray ReadFileData(const QString& fileName)
@@ -11,4 +13,14 @@ QByteArray ReadFileData(const QString& fileName)
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(QString("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     return data;
+}
+
+void WriteTextLines(const QString& fileName, const QStringList& lines)
+{
+    QByteArray data;
+    for (const QString& line : lines)
+        data += EncodeCP1251(line) + "\r\n";
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size() || !file.flush())
+        throw EFOpenError(QString("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }

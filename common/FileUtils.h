@@ -1,7 +1,8 @@
 #pragma once
-// Whole-file reading.
+// Whole-file reading and writing.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 class EFOpenError : public std::runtime_error {
@@ -12,3 +13,6 @@ public:
 
 // The whole file; raises EFOpenError when it cannot be opened or read.
 QByteArray ReadFileData(const QString& fileName);
+// Replaces the file with the lines as CP1251 text, each ended by CR LF; raises EFOpenError
+// when it cannot be written.
+void WriteTextLines(const QString& fileName, const QStringList& lines);

@@ -1,12 +1,323 @@
 #include "bench/pages/device/fmuFullStatus.h"
 
+#include "bench/pages/device/PageWidgets.h"
+#include "bench/pages/device/fmuDeviceStatus.h"
+#include "common/FileUtils.h"
+#include "common/LangUtils.h"
+#include "common/untTypes.h"
+#include "driver/untDriver.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QGridLayout>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
 namespace bench {
+
+using driver::Driver;
+
+namespace {
+
+// Answered for the first table number the device does not have.
+constexpr int NoSuchTable = 93;
+// Answered for the first operation register the device does not have.
+constexpr int NoMoreRegisters = 51;
+
+QString Number(int value) { return QString::number(value); }
+
+QString Hex2(int value)
+{
+  return QStringLiteral("%1h, %2").arg(QString::number(static_cast<uint>(value) & 0xFF, 16).rightJustified(2, '0').toUpper()).arg(value);
+}
+
+// A date-time value as its standard text: a value on day 0 is a time, one at midnight a date.
+QString DateTimeText(const QDateTime& value)
+{
+  if (value.date() == QDate(1899, 12, 30))
+    return QLocale().toString(value.time(), QStringLiteral("hh:mm:ss"));
+  if (value.time() == QTime(0, 0))
+    return QLocale().toString(value.date(), QLocale::ShortFormat);
+  return QLocale().toString(value.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+         + QLocale().toString(value.time(), QStringLiteral("hh:mm:ss"));
+}
+
+} // namespace
 
 TfmFullStatus::TfmFullStatus(QWidget* owner)
   : TPage(owner)
+  , Memo(NewReportMemo(this))
+  , btnFullEcrStatus(NewButton(this, "btnFullEcrStatus", QStringLiteral("Получить")))
+  , btnSaveToFile(NewButton(this, "btnSaveToFile", QStringLiteral("Сохранить")))
+  , btnInterrupt(NewButton(this, "btnInterrupt", QStringLiteral("Прервать")))
+  , FReport(Memo, btnInterrupt)
 {
   setObjectName(QStringLiteral("fmFullStatus"));
   setWindowTitle(QStringLiteral("Полное состояние"));
+  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  btnSaveToFile->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* button : {btnFullEcrStatus, btnSaveToFile, btnInterrupt})
+    buttons->addWidget(button);
+  buttons->addStretch();
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(Memo, 0, 0);
+  layout->addLayout(buttons, 0, 1);
+  layout->setColumnStretch(0, 1);
+
+  ConnectButton(btnFullEcrStatus, &TfmFullStatus::btnFullEcrStatusClick);
+  ConnectButton(btnSaveToFile, &TfmFullStatus::btnSaveToFileClick);
+  connect(btnInterrupt, &QPushButton::clicked, this, [this] { FReport.Stop(); });
+}
+
+void TfmFullStatus::Check2(int resultCode)
+{
+  FReport.CheckStop();
+  Check(resultCode);
+}
+
+void TfmFullStatus::AddLine(const QString& label, const QString& value)
+{
+  FReport.AddLineWidth(label, value, 24);
+}
+
+void TfmFullStatus::AddBool(const QString& label, bool flag)
+{
+  FReport.AddLineWidth(label, BoolToYesNo(flag), 33);
+}
+
+void TfmFullStatus::AddSeparator()
+{
+  FReport.AddSeparator(52);
+}
+
+void TfmFullStatus::AddHeading(const QString& heading)
+{
+  FReport.AddRawLine(QString());
+  AddSeparator();
+  FReport.AddRawLine(heading);
+  AddSeparator();
+}
+
+void TfmFullStatus::AddModeLine()
+{
+  FReport.AddRawLine(GetRes(" Режим: "));
+  FReport.AddMemoLine(QStringLiteral("%1, %2").arg(static_cast<int>(Driver().ECRMode)).arg(Driver().ECRModeDescription));
+  AddSeparator();
+}
+
+void TfmFullStatus::AddDeviceFlags()
+{
+  AddSeparator();
+  const int flags = Driver().ECRFlags;
+  AddLine(GetRes("Флаги"), QStringLiteral("%1h, %2").arg(QString::number(static_cast<uint>(flags) & 0xFFFF, 16).rightJustified(4, '0').toUpper()).arg(flags));
+  AddSeparator();
+  for (const auto& [label, flag] : DeviceFlagRows())
+    AddBool(label, flag);
+}
+
+void TfmFullStatus::btnFullEcrStatusClick()
+{
+  FReport.Run([this] {
+    FReport.AddRawLine(QString());
+    AddSeparator();
+    FReport.AddRawLine(GetRes(" Полное состояние"));
+    AddSeparator();
+    AddLongStatus();
+    AddShortStatus();
+    AddDeviceMetrics();
+    AddTables();
+    AddCashRegisters();
+    AddOperationRegisters();
+    AddSeparator();
+  });
+  FReport.CaretToStart();
+}
+
+void TfmFullStatus::AddLongStatus()
+{
+  Check2(Driver().GetDeviceMetrics());
+  Check2(Driver().GetECRStatus());
+  Driver().ModelParamNumber = 28;
+  Check2(Driver().ReadModelParamValue());
+  const bool extended = QVariant(Driver().ModelParamValue).toBool();
+  const bool capFN = Driver().CapFN();
+
+  AddHeading(GetRes(" Запрос состояния:"));
+  AddModeLine();
+  AddLine(GetRes("Версия ПО"), Driver().ECRSoftVersion);
+  AddLine(GetRes("Сборка ПО"), Number(Driver().ECRBuild));
+  AddLine(GetRes("Дата ПО"), DateTimeText(Driver().ECRSoftDate));
+  if (!capFN) {
+    AddSeparator();
+    AddLine(GetRes("Версия ПО ФП"), Driver().FMSoftVersion);
+    AddLine(GetRes("Сборка ПО ФП"), Number(Driver().FMBuild));
+    AddLine(GetRes("Дата ПО ФП"), DateTimeText(Driver().FMSoftDate));
+  }
+  AddSeparator();
+  AddLine(GetRes("Подрежим"), QStringLiteral("%1, %2").arg(static_cast<int>(Driver().ECRAdvancedMode)).arg(Driver().ECRAdvancedModeDescription));
+  AddLine(GetRes("Статус режима"), Number(Driver().ECRModeStatus));
+  AddLine(GetRes("Номер ККМ в зале"), Number(Driver().LogicalNumber));
+  AddLine(GetRes("Номер документа"), Number(Driver().OpenDocumentNumber));
+  AddLine(GetRes("Интерфейс подключения"), Number(Driver().PortNumber));
+  if (!capFN) {
+    AddLine(GetRes("Количество фискализаций"), Number(Driver().RegistrationNumber));
+    AddLine(GetRes("Осталось фискализаций"), Number(Driver().FreeRegistration));
+  }
+  AddLine(GetRes("Последняя закрытая смена"), Number(Driver().SessionNumber));
+  if (!capFN)
+    AddLine(GetRes("Свободных записей в ФП"), Number(Driver().FreeRecordInFM));
+  AddLine(GetRes("Дата"), DateTimeText(Driver().Date));
+  AddLine(GetRes("Время"), DateTimeText(Driver().Time));
+  if (!capFN)
+    AddLine(GetRes("Заводской номер"), GetSerialNumber(Driver().SerialNumber));
+  AddLine(GetRes("ИНН"), GetINN(Driver().INN));
+  AddDeviceFlags();
+  AddSeparator();
+  if (!capFN) {
+    AddLine(GetRes("Флаги ФП"), Hex2(Driver().FMFlags));
+    if (extended)
+      AddLine(GetRes("Доп. Флаги ФП"), Hex2(Driver().FMFlagsEx));
+  }
+  AddSeparator();
+  if (!capFN) {
+    AddBool(GetRes("24 часа в ФП кончились"), Driver().IsFM24HoursOver);
+    AddBool(GetRes("Смена в ФП открыта"), Driver().IsFMSessionOpen);
+    AddBool(GetRes("Последняя запись в ФП повреждена"), Driver().IsLastFMRecordCorrupted);
+    AddBool(GetRes("Батарея ФП заряжена более 80 %"), !Driver().IsBatteryLow);
+    AddBool(GetRes("Переполнение ФП"), Driver().FMOverflow);
+    AddBool(GetRes("ФП2 есть"), Driver().FM2IsPresent);
+    AddBool(GetRes("ФП1 есть"), Driver().FM1IsPresent);
+  }
+  if (extended) {
+    AddBool(GetRes("Режим АСПД"), Driver().IsASPDMode);
+    if (!capFN) {
+      AddBool(GetRes("Повреждены 3 или более записей"), Driver().IsCorruptedFMRecords);
+      AddBool(GetRes("Повреждена запись фискализации"), Driver().IsCorruptedFiscalizationInfo);
+    }
+  }
+  AddSeparator();
+}
+
+void TfmFullStatus::AddShortStatus()
+{
+  Check2(Driver().GetDeviceMetrics());
+  Check2(Driver().GetShortECRStatus());
+  AddHeading(GetRes(" Краткий запрос состояния:"));
+  AddModeLine();
+  AddLine(GetRes("Подрежим"), QStringLiteral("%1, %2").arg(static_cast<int>(Driver().ECRAdvancedMode)).arg(Driver().ECRAdvancedModeDescription));
+  AddLine(GetRes("Статус режима"), Number(Driver().ECRModeStatus));
+  AddLine(GetRes("Количество операций в чеке"), Number(Driver().QuantityOfOperations));
+  AddLine(GetRes("Напряжение батареи, В"), QString::number(static_cast<double>(Driver().BatteryVoltage)));
+  AddLine(GetRes("Напряжение источника, В"), QString::number(static_cast<double>(Driver().PowerSourceVoltage)));
+  if (!Driver().CapFN()) {
+    AddLine(GetRes("Ошибка ФП"), Number(Driver().FMResultCode));
+    AddLine(GetRes("Ошибка ЭКЛЗ"), Number(Driver().EKLZResultCode));
+  }
+  AddDeviceFlags();
+  AddSeparator();
+}
+
+void TfmFullStatus::AddDeviceMetrics()
+{
+  Check2(Driver().GetDeviceMetrics());
+  AddHeading(GetRes(" Параметры принтера:"));
+  for (const QString& line : DeviceMetricsLines(Number(Driver().UCodePage)))
+    FReport.AddRawLine(line);
+}
+
+void TfmFullStatus::AddTables()
+{
+  AddHeading(GetRes(" ТАБЛИЦЫ:"));
+  int code = 0;
+  for (int tableNumber = 1; code == 0; ++tableNumber)
+    code = AddTable(tableNumber);
+  Check(code == NoSuchTable ? 0 : code);
+}
+
+int TfmFullStatus::AddTable(int tableNumber)
+{
+  Check2(0);
+  Driver().TableNumber = tableNumber;
+  if (int code = Driver().GetTableStruct())
+    return code;
+  const int rowCount = Driver().RowNumber;
+  const int fieldCount = Driver().FieldNumber;
+  FReport.AddRawLine(QString());
+  AddSeparator();
+  FReport.AddRawLine(GetRes(" ТАБЛИЦА %1. %2. Рядов:%3 Полей:%4")
+                       .arg(tableNumber)
+                       .arg(Driver().TableName)
+                       .arg(rowCount)
+                       .arg(fieldCount));
+  FReport.AddRawLine(GetRes(" Ряд.Поле. Наименование:Значение"));
+  AddSeparator();
+  for (int row = 1; row <= rowCount; ++row) {
+    Driver().RowNumber = row;
+    for (int field = 1; field <= fieldCount; ++field) {
+      Check2(0);
+      Driver().FieldNumber = field;
+      if (int code = Driver().GetFieldStruct())
+        return code;
+      const QString fieldName = Driver().FieldName;
+      if (int code = Driver().ReadTable())
+        return code;
+      FReport.AddRawLine(QStringLiteral(" %1.%2. %3:%4")
+                           .arg(row, 2, 10, QLatin1Char('0'))
+                           .arg(field, 2, 10, QLatin1Char('0'))
+                           .arg(fieldName, Driver().ValueOfFieldString));
+    }
+    AddSeparator();
+  }
+  return 0;
+}
+
+void TfmFullStatus::AddCashRegisters()
+{
+  FReport.AddRawLine(QString());
+  FReport.AddRawLine(GetRes(" ДЕНЕЖНЫЕ РЕГИСТРЫ:"));
+  FReport.AddSeparator(54);
+  for (int number = 0; number <= 255; ++number) {
+    FReport.CheckStop();
+    Driver().RegisterNumber = number;
+    if (Driver().GetCashReg() != 0)
+      TStoppableReport::AbortOnError();
+    FReport.AddRawLine(QStringLiteral(" %1.%2 : %3")
+                         .arg(number, 3)
+                         .arg(QString(Driver().NameCashReg), -44)
+                         .arg(Driver().AmountToStr(Driver().ContentsOfCashRegister)));
+  }
+  FReport.CaretToStart();
+}
+
+void TfmFullStatus::AddOperationRegisters()
+{
+  AddHeading(GetRes(" ОПЕРАЦИОННЫЕ РЕГИСТРЫ:"));
+  for (int number = 0; number <= 255; ++number) {
+    Driver().RegisterNumber = number;
+    const int code = Driver().GetOperationReg();
+    // A device with fewer registers ends the list here, as the register list page does.
+    if (code == NoMoreRegisters)
+      break;
+    Check2(code);
+    FReport.AddRawLine(QStringLiteral(" %1.%2 : %3")
+                         .arg(number, 3)
+                         .arg(QString(Driver().NameOperationReg), -44)
+                         .arg(static_cast<int>(Driver().ContentsOfOperationRegister)));
+  }
+}
+
+void TfmFullStatus::btnSaveToFileClick()
+{
+  platform::TFileDialogParams params;
+  params.Filter = GetRes("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*");
+  params.OverwritePrompt = true;
+  if (auto fileName = platform::Dialogs::Current().SaveFile(this, params))
+    WriteTextLines(*fileName, Memo->toPlainText().split(QLatin1Char('\n')));
 }
 
 } // namespace bench

@@ -1,0 +1,100 @@
+#include "bench/pages/device/fmuFullStatus.h"
+#include "common/FileUtils.h"
+#include "common/StringUtils.h"
+#include "tests/bench/BenchFixture.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace bench;
+using driver::Driver;
+
+class FullStatusPage : public BenchTest {
+protected:
+  void SetUp() override
+  {
+    BenchTest::SetUp();
+    page = CreatePage<TfmFullStatus>();
+  }
+  void TearDown() override
+  {
+    delete page;
+    BenchTest::TearDown();
+  }
+  QStringList Run()
+  {
+    page->findChild<QPushButton*>("btnFullEcrStatus")->click();
+    return Memo()->toPlainText().split('\n');
+  }
+  QPlainTextEdit* Memo() const { return page->findChild<QPlainTextEdit*>("Memo"); }
+  static int IndexOf(const QStringList& lines, const QString& start)
+  {
+    for (int i = 0; i < lines.size(); ++i)
+      if (lines.at(i).startsWith(start))
+        return i;
+    return -1;
+  }
+
+  TfmFullStatus* page = nullptr;
+};
+
+TEST_F(FullStatusPage, CompleteReportHasEveryTableAndAllRegisters)
+{
+  const QStringList lines = Run();
+  ASSERT_GT(lines.size(), 600);
+  EXPECT_EQ(lines.mid(0, 4), (QStringList{"", ' ' + QString(52, '-'), " Полное состояние", ' ' + QString(52, '-')}));
+  EXPECT_EQ(lines.last(), ' ' + QString(52, '-'));
+  for (const char* section : {" Запрос состояния:", " Краткий запрос состояния:", " Параметры принтера:", " ТАБЛИЦЫ:",
+                              " ДЕНЕЖНЫЕ РЕГИСТРЫ:", " ОПЕРАЦИОННЫЕ РЕГИСТРЫ:"})
+    EXPECT_GE(IndexOf(lines, section), 0) << section;
+  EXPECT_GE(IndexOf(lines, " ТАБЛИЦА 1. "), 0);
+  EXPECT_GE(IndexOf(lines, " 01.01. "), 0);
+
+  const int cash = IndexOf(lines, " ДЕНЕЖНЫЕ РЕГИСТРЫ:");
+  EXPECT_TRUE(lines.at(cash + 2).startsWith(QStringLiteral("   0.")));
+  EXPECT_TRUE(lines.at(cash + 257).startsWith(QStringLiteral(" 255.")));
+  const int operations = IndexOf(lines, " ОПЕРАЦИОННЫЕ РЕГИСТРЫ:");
+  EXPECT_TRUE(lines.at(operations + 2).startsWith(QStringLiteral("   0.")));
+  EXPECT_TRUE(lines.at(operations + 257).startsWith(QStringLiteral(" 255.")));
+  // Counts are whole numbers whatever the amount format.
+  EXPECT_TRUE(lines.at(operations + 2).endsWith(QStringLiteral(" : 0"))) << lines.at(operations + 2).toStdString();
+  EXPECT_EQ(lines.at(operations + 2).indexOf(" : "), 1 + 3 + 1 + 44);
+}
+
+TEST_F(FullStatusPage, ErrorsEndTheReportWithTheirLine)
+{
+  // The tables end quietly on 93; cash register 200 failing names its error; any other call ends
+  // with the silent-abort text; fewer operation registers end quietly.
+  Emulator().ScriptResults("GetCashReg", QVector<int>(200, 0) << 2);
+  QStringList lines = Run();
+  EXPECT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral(" 199.")));
+  EXPECT_TRUE(lines.last().startsWith(QStringLiteral("<Прервано в результате ошибки: 2 "))) << lines.last().toStdString();
+
+  Emulator().ScriptResults("GetShortECRStatus", QVector<int>{2});
+  lines = Run();
+  EXPECT_EQ(lines.last(), QStringLiteral("Operation aborted"));
+  EXPECT_LT(IndexOf(lines, " Краткий запрос состояния:"), 0);
+
+  Emulator().ScriptResults("GetOperationReg", QVector<int>(100, 0) << 51);
+  lines = Run();
+  EXPECT_EQ(lines.last(), ' ' + QString(52, '-'));
+  EXPECT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral("  99.")));
+  EXPECT_TRUE(page->findChild<QPushButton*>("btnFullEcrStatus")->isEnabled());
+}
+
+TEST_F(FullStatusPage, StopEndsTheReportAndThePartialReportCanBeSaved)
+{
+  QTimer::singleShot(0, page->findChild<QPushButton*>("btnInterrupt"), &QPushButton::click);
+  const QStringList lines = Run();
+  EXPECT_EQ(lines.last(), QStringLiteral("<Прервано пользователем>"));
+  EXPECT_TRUE(page->findChild<QPushButton*>("btnSaveToFile")->isEnabled());
+
+  QTemporaryDir dir;
+  const QString name = dir.filePath("status.txt");
+  dialogs.AnswerFile(name);
+  page->findChild<QPushButton*>("btnSaveToFile")->click();
+  EXPECT_TRUE(dialogs.Last().File.OverwritePrompt);
+  EXPECT_EQ(ReadFileData(name), EncodeCP1251(lines.join("\r\n") + "\r\n"));
+}
