@@ -1,0 +1,49 @@
+// The receipt load generator's engine on the virtual KKT with its state on disk and no page to
+// update: receipts of five items, closed shift by shift. The counter "receipts" is the rate the
+// engine keeps up (goal: at least 1,000 a second).
+#include "bench/pages/device/ReceiptLoadGenerator.h"
+#include "driver/untDriver.h"
+#include "emulator/VirtualKKTRegistration.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+using driver::Driver;
+
+static void BM_ReceiptsOfFiveItems(benchmark::State& state)
+{
+    bench::TTestReceiptParams params;
+    params.OperationCount = 5;
+    params.ReceiptCount = static_cast<int>(state.range(0));
+    params.CloseDay = true;
+    params.DayCount = 1;
+    params.RandomPrice = true;
+    std::int64_t receipts = 0;
+    for (auto _ : state) {
+        bench::TReceiptLoadGenerator generator(params, 1);
+        generator.Run();
+        receipts += generator.State().RecCount;
+    }
+    state.counters["receipts"] = benchmark::Counter(static_cast<double>(receipts), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReceiptsOfFiveItems)->Arg(200)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // The virtual KKT keeps its state under the data folder: never the user's own.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+
+    emulator::RegisterVirtualKKT();
+    Driver();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    driver::FreeDriver();
+    return 0;
+}
