@@ -1,3 +1,4 @@
+#include "bench/pages/device/BusyRetry.h"
 #include "bench/pages/device/ReceiptLoadGenerator.h"
 #include "bench/pages/device/fmuTestMultiReceipt.h"
 #include "tests/bench/BenchFixture.h"
@@ -156,7 +157,7 @@ TEST_F(ReceiptLoadGenerator, BusyAnswersArePausedBoundedAndStoppable)
   bool stop = false;
   auto make = [&](TReceiptLoadGenerator& generator) {
     generator.Pause = [&](int ms) {
-      EXPECT_EQ(ms, TReceiptLoadGenerator::BusyPauseMs);
+      EXPECT_EQ(ms, TBusyRetry::PauseMs);
       ++pauses;
     };
     generator.Stopped = [&] { return stop; };
@@ -172,11 +173,11 @@ TEST_F(ReceiptLoadGenerator, BusyAnswersArePausedBoundedAndStoppable)
   EXPECT_EQ(Calls("FNCloseCheckEx").size(), 2);
 
   pauses = 0;
-  Emulator().ScriptResults("FNOperation", QVector<int>(TReceiptLoadGenerator::MaxBusyTries, 80));
+  Emulator().ScriptResults("FNOperation", QVector<int>(TBusyRetry::MaxTries, 80));
   TReceiptLoadGenerator bounded(TTestReceiptParams{}, 1);
   make(bounded);
   EXPECT_FALSE(Run(bounded));
-  EXPECT_EQ(Calls("FNOperation").size(), TReceiptLoadGenerator::MaxBusyTries);
+  EXPECT_EQ(Calls("FNOperation").size(), TBusyRetry::MaxTries);
   EXPECT_EQ(Calls("FNOperation").last().ResultCode, 80);
   EXPECT_TRUE(Calls("CheckSubTotal").isEmpty());
   EXPECT_EQ(Emulator().CalledMethods().last(), QStringLiteral("UnlockPort"));

@@ -1,11 +1,10 @@
 #include "bench/pages/device/ReceiptLoadGenerator.h"
 
+#include "bench/pages/device/BusyRetry.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace bench {
 
@@ -72,8 +71,7 @@ QString ElapsedText(qint64 milliseconds)
 }
 
 TReceiptLoadGenerator::TReceiptLoadGenerator(const TTestReceiptParams& params, quint32 seed)
-  : Pause([](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); })
-  , FParams(params)
+  : FParams(params)
   , FRandom(seed)
 {
 }
@@ -106,13 +104,7 @@ void TReceiptLoadGenerator::StopWhenAsked()
 
 void TReceiptLoadGenerator::CallWhileBusy(const std::function<int()>& call, int busyCode)
 {
-  int code = call();
-  for (int tries = 1; code == busyCode && tries < MaxBusyTries; ++tries) {
-    Pause(BusyPauseMs);
-    StopWhenAsked();
-    code = call();
-  }
-  TDriver::Check(code);
+  TDriver::Check(TBusyRetry{Pause, Stopped}.Call(call, busyCode));
 }
 
 void TReceiptLoadGenerator::Run()

@@ -71,18 +71,13 @@ QString ElapsedText(qint64 milliseconds);
 
 class TReceiptLoadGenerator {
 public:
-  // Tries of a call the device answers "busy" before the run stops with that answer, and the
-  // pause between them.
-  static constexpr int MaxBusyTries = 100;
-  static constexpr int BusyPauseMs = 50;
-
   TReceiptLoadGenerator(const TTestReceiptParams& params, quint32 seed);
 
   // After every receipt: the page shows the counters and lets the window work.
   std::function<void()> OnReceipt;
   // Whether "Прервать" was pressed; polled before each shift and item and while the device is busy.
   std::function<bool()> Stopped = [] { return false; };
-  // Waits between busy tries.
+  // Waits between busy tries; sleeps when empty.
   std::function<void(int milliseconds)> Pause;
 
   // The whole run. A failing call or a stop ends it with the silent abort; the port is unlocked
