@@ -12,6 +12,16 @@ QDateTime TimePart(const QDateTime& t) { return QDateTime(QDate(1899, 12, 30), t
 
 TReceiptKind KindOfCheckType(int checkType) { return TReceiptKind(std::clamp(checkType, 0, 3)); }
 
+bool KindOfFNCheckType(int checkType, TReceiptKind& kind)
+{
+    static const TReceiptKind kinds[] = {TReceiptKind::Sale, TReceiptKind::ReturnSale, TReceiptKind::Buy,
+                                         TReceiptKind::ReturnBuy};
+    if (checkType < 1 || checkType > 4)
+        return false;
+    kind = kinds[checkType - 1];
+    return true;
+}
+
 void TakePayments(const TPropertyValues& v, qint64 (&payments)[16], int count)
 {
     const qint64 summs[16] = {v.Summ1, v.Summ2,  v.Summ3,  v.Summ4,  v.Summ5,  v.Summ6,  v.Summ7,  v.Summ8,

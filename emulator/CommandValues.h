@@ -15,6 +15,8 @@ QDateTime DatePart(const QDateTime& t);
 QDateTime TimePart(const QDateTime& t);
 // The receipt kind of a classic CheckType (0 to 3).
 TReceiptKind KindOfCheckType(int checkType);
+// The receipt kind of an FN CheckType: 1 приход, 2 возврат прихода, 3 расход, 4 возврат расхода.
+bool KindOfFNCheckType(int checkType, TReceiptKind& kind);
 // Summ1 to Summ16: the payments of a receipt's closing.
 void TakePayments(const TPropertyValues& v, qint64 (&payments)[16], int count = 16);
 // The number and fiscal sign of a document the storage issued.

@@ -205,8 +205,14 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, bool fnReceipt, TCl
     }
     FRegisters.AddCash(CashReg::Discount(kind), FReceipt.Discounts + receiptDiscount);
     FRegisters.AddCash(CashReg::Charge(kind), FReceipt.Charges);
-    for (int p = 0; p < 16; ++p)
-        FRegisters.AddCash(CashReg::Payment(kind, p + 1), p == 0 ? cashMoved : params.Payments[p]);
+    for (int p = 0; p < 16; ++p) {
+        const qint64 payment = p == 0 ? cashMoved : params.Payments[p];
+        FRegisters.AddCash(CashReg::Payment(kind, p + 1), payment);
+        if (!FReceipt.Correction)
+            FRegisters.AddNonClearable(kind, p + 1, payment);
+    }
+    if (FReceipt.Correction)
+        FRegisters.AddNonClearableCorrection(kind, total);
     FRegisters.AddCash(CashReg::CashInDrawer, IsIncoming(kind) ? cashMoved : -cashMoved);
     FRegisters.AddCash(CashReg::ShiftTotal(kind), total);
     FRegisters.AddCash(CashReg::GrandTotal(kind), total);
@@ -320,6 +326,9 @@ int TVirtualDevice::FNBuildCorrection(int calculationSign, qint64 sum, const TFN
     doc.ReceiptNumber = ++FFN.ReceiptNumber;
     doc.OperationType = calculationSign;
     doc.Sum = RoundToKopecks(sum);
+    for (int k = 0; k < 4; ++k)
+        if (OperationOf(TReceiptKind(k)) == calculationSign)
+            FRegisters.AddNonClearableCorrection(TReceiptKind(k), doc.Sum);
     PrintHeader(QStringLiteral("КАССОВЫЙ ЧЕК КОРРЕКЦИИ"));
     Print(QStringLiteral("ИТОГ"), QStringLiteral("=") + AmountText(doc.Sum));
     document = &IssueFNDocument(doc);

@@ -1,5 +1,6 @@
 #include "emulator/DeviceRegisters.h"
 
+#include "common/CashRegisters.h"
 #include "emulator/DeviceErrors.h"
 
 #include <QJsonArray>
@@ -28,11 +29,6 @@ const QString& KindReceipts(int kind)
                                     QStringLiteral("чеков возврата продаж"), QStringLiteral("чеков возврата покупок")};
     return names[kind];
 }
-
-// The 27 count registers among the extended registers, sorted.
-constexpr int ExtendedCounts[] = {4228, 4229, 4230, 4243, 4256, 4269, 4282, 4283, 4285,
-                                  4287, 4289, 4291, 4292, 4293, 4306, 4319, 4332, 4345,
-                                  4346, 4348, 4350, 4352, 4354, 4355, 4357, 4359, 4361};
 
 QString CashName(int n)
 {
@@ -153,10 +149,7 @@ int ExtReg::ShiftReceipts(TReceiptKind kind)
     static const int regs[] = {4228, 4229, 4230, 4243};
     return regs[K(kind)];
 }
-bool ExtReg::IsCount(int number)
-{
-    return std::binary_search(std::begin(ExtendedCounts), std::end(ExtendedCounts), number);
-}
+bool ExtReg::IsCount(int number) { return cashregisters::IsCountRegister(number); }
 
 TDeviceRegisters::TDeviceRegisters() { Clear(); }
 
@@ -216,6 +209,8 @@ void TDeviceRegisters::Clear()
     FCash = QVector<qint64>(CashCount, 0);
     FExtended = QVector<qint64>(ExtendedCount, 0);
     FOperations = QVector<int>(OperationCount, 0);
+    FNonClearable = QVector<qint64>(4 * 16, 0);
+    FCorrections = QVector<qint64>(4, 0);
 }
 
 namespace {
@@ -237,7 +232,11 @@ void FromArray(const QJsonArray& array, QVector<T>& values)
 
 QJsonObject TDeviceRegisters::ToJson() const
 {
-    return QJsonObject{{"cash", ToArray(FCash)}, {"extended", ToArray(FExtended)}, {"operations", ToArray(FOperations)}};
+    return QJsonObject{{"cash", ToArray(FCash)},
+                       {"extended", ToArray(FExtended)},
+                       {"operations", ToArray(FOperations)},
+                       {"nonClearable", ToArray(FNonClearable)},
+                       {"corrections", ToArray(FCorrections)}};
 }
 
 void TDeviceRegisters::FromJson(const QJsonObject& json)
@@ -246,6 +245,8 @@ void TDeviceRegisters::FromJson(const QJsonObject& json)
     FromArray(json.value("cash").toArray(), FCash);
     FromArray(json.value("extended").toArray(), FExtended);
     FromArray(json.value("operations").toArray(), FOperations);
+    FromArray(json.value("nonClearable").toArray(), FNonClearable);
+    FromArray(json.value("corrections").toArray(), FCorrections);
 }
 
 } // namespace emulator

@@ -2,6 +2,8 @@
 // The device's registers: 256 cash registers (amounts), the extended cash registers 4096 to 4490
 // (amounts, 27 of them counts) and 256 operation registers (16-bit counts). Shift registers are
 // cleared by the report with cleaning; the others keep counting.
+#include "common/CashRegisters.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QVector>
@@ -51,8 +53,8 @@ constexpr int Receipts32 = 198;
 } // namespace OpReg
 
 namespace ExtReg {
-constexpr int First = 4096;
-constexpr int Last = 4490;
+constexpr int First = cashregisters::FirstExtended;
+constexpr int Last = cashregisters::LastExtended;
 int TaxTurnover(TReceiptKind kind, int rate); // rate 1..10
 int TaxSum(TReceiptKind kind, int rate);
 int ShiftReceipts(TReceiptKind kind);
@@ -76,6 +78,14 @@ public:
     void Count(int number, int by = 1);
     void SetCounter32(int lowRegister, quint32 value);
 
+    // The fiscal storage's non-clearable sums of an operation sign: one per payment type 1..16,
+    // and the sum of its correction receipts. Neither shift closing nor anything but a new
+    // device clears them.
+    qint64 NonClearable(TReceiptKind kind, int payment) const { return FNonClearable[int(kind) * 16 + payment - 1]; }
+    void AddNonClearable(TReceiptKind kind, int payment, qint64 amount) { FNonClearable[int(kind) * 16 + payment - 1] += amount; }
+    qint64 NonClearableCorrection(TReceiptKind kind) const { return FCorrections[int(kind)]; }
+    void AddNonClearableCorrection(TReceiptKind kind, qint64 amount) { FCorrections[int(kind)] += amount; }
+
     void ClearShift();
     void Clear();
 
@@ -86,6 +96,8 @@ private:
     QVector<qint64> FCash;
     QVector<qint64> FExtended;
     QVector<int> FOperations;
+    QVector<qint64> FNonClearable;
+    QVector<qint64> FCorrections;
 };
 
 } // namespace emulator

@@ -9,17 +9,6 @@ namespace emulator {
 
 namespace {
 
-// FN item operations number their kinds 1 приход, 2 возврат прихода, 3 расход, 4 возврат расхода.
-bool KindOfFNCheckType(int checkType, TReceiptKind& kind)
-{
-    static const TReceiptKind kinds[] = {TReceiptKind::Sale, TReceiptKind::ReturnSale, TReceiptKind::Buy,
-                                         TReceiptKind::ReturnBuy};
-    if (checkType < 1 || checkType > 4)
-        return false;
-    kind = kinds[checkType - 1];
-    return true;
-}
-
 int DoFNOperation(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {

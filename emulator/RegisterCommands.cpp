@@ -64,6 +64,35 @@ int DoFNGetNonClearableSumm(TCommandContext& c)
     });
 }
 
+// CheckType 1 to 4: the sixteen payment types of that operation sign; 5: the corrections of
+// the four signs.
+int DoFNGetNonClearableSummEx(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        const TDeviceRegisters& r = d.Registers();
+        qint64 summs[16] = {};
+        TReceiptKind kind = TReceiptKind::Sale;
+        if (c.Values.CheckType == 5) {
+            for (int sign = 1; sign <= 4; ++sign) {
+                KindOfFNCheckType(sign, kind);
+                summs[sign - 1] = r.NonClearableCorrection(kind);
+            }
+        } else if (KindOfFNCheckType(c.Values.CheckType, kind)) {
+            for (int payment = 1; payment <= 16; ++payment)
+                summs[payment - 1] = r.NonClearable(kind, payment);
+        } else {
+            return Err::BadParameters;
+        }
+        qint64* const outputs[16] = {&c.Values.Summ1,  &c.Values.Summ2,  &c.Values.Summ3,  &c.Values.Summ4,
+                                     &c.Values.Summ5,  &c.Values.Summ6,  &c.Values.Summ7,  &c.Values.Summ8,
+                                     &c.Values.Summ9,  &c.Values.Summ10, &c.Values.Summ11, &c.Values.Summ12,
+                                     &c.Values.Summ13, &c.Values.Summ14, &c.Values.Summ15, &c.Values.Summ16};
+        for (int i = 0; i < 16; ++i)
+            *outputs[i] = summs[i];
+        return Err::Ok;
+    });
+}
+
 } // namespace
 
 std::span<const TCommandEntry> RegisterCommands()
@@ -73,6 +102,7 @@ std::span<const TCommandEntry> RegisterCommands()
         {M_GetCashRegEx, DoGetCashRegEx, "FF1A"},
         {M_GetOperationReg, DoGetOperationReg, "1B"},
         {M_FNGetNonClearableSumm, DoFNGetNonClearableSumm, "FE48"},
+        {M_FNGetNonClearableSummEx, DoFNGetNonClearableSummEx, "FF48"},
     };
     return entries;
 }

@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuNonClearableSumm.h"
 #include "tests/bench/BenchFixture.h"
 
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -49,5 +50,52 @@ TEST_F(NonClearableSummPage, BasicSumsFollowTheReceipts)
   Emulator().ScriptResults("FNGetNonClearableSumm", QVector<int>{2});
   page->findChild<QPushButton*>("btnFNGetNonClearableSumm")->click();
   EXPECT_TRUE(page->findChild<QPlainTextEdit*>("Memo")->toPlainText().isEmpty());
+  delete page;
+}
+
+TEST_F(NonClearableSummPage, ExtendedSumsByPaymentTypeAndTheRunOverAllSigns)
+{
+  // A sale paid 10 in cash and 5 by card, and a purchase return of 7 in cash.
+  Driver().CheckType = 0;
+  ASSERT_EQ(Driver().OpenCheck(), 0);
+  Driver().Price = 150000;
+  Driver().Quantity = 1;
+  ASSERT_EQ(Driver().Sale(), 0);
+  Driver().Summ1 = 100000;
+  Driver().Summ2 = 50000;
+  ASSERT_EQ(Driver().CloseCheck(), 0);
+  Driver().CheckType = 3;
+  ASSERT_EQ(Driver().OpenCheck(), 0);
+  Driver().Price = 70000;
+  ASSERT_EQ(Driver().ReturnBuy(), 0);
+  Driver().Summ1 = 70000;
+  Driver().Summ2 = 0;
+  ASSERT_EQ(Driver().CloseCheck(), 0);
+
+  auto* page = CreatePage<TfmNonClearableSumm>();
+  auto memo = [page] { return page->findChild<QPlainTextEdit*>("Memo")->toPlainText().split('\n'); };
+  page->findChild<QPushButton*>("btnFNGetNonClearableSummEx")->click();
+  QStringList lines = memo();
+  ASSERT_EQ(lines.size(), 19);
+  EXPECT_EQ(lines.at(0), QStringLiteral("Необн. суммы прихода:"));
+  EXPECT_EQ(lines.at(1), QStringLiteral("Summ1 : 10.00"));
+  EXPECT_EQ(lines.at(2), QStringLiteral("Summ2 : 5.00"));
+  EXPECT_EQ(lines.at(18), QStringLiteral("Total : 15.00"));
+
+  page->findChild<QPushButton*>("btnReadAllNonClearableSumm")->click();
+  lines = memo();
+  ASSERT_EQ(lines.size(), 4 * 20);
+  EXPECT_EQ(lines.at(3 * 20), QStringLiteral("Необн. суммы возврата расхода:"));
+  EXPECT_EQ(lines.at(3 * 20 + 18), QStringLiteral("Total : 7.00"));
+
+  Emulator().ScriptResults("FNGetNonClearableSummEx", QVector<int>{0, 0, 2});
+  page->findChild<QPushButton*>("btnReadAllNonClearableSumm")->click();
+  lines = memo();
+  ASSERT_EQ(lines.size(), 2 * 20);
+  EXPECT_EQ(lines.last(), QString(25, '-'));
+
+  page->findChild<QComboBox*>("cbCheckType")->setCurrentIndex(4);
+  page->findChild<QPushButton*>("btnFNGetNonClearableSummEx")->click();
+  EXPECT_EQ(memo().size(), 5);
   delete page;
 }

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <climits>
@@ -46,19 +45,6 @@ QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items)
   list->setObjectName(QString::fromLatin1(name));
   list->addItems(items);
   return list;
-}
-
-QPlainTextEdit* NewReportMemo(QWidget* parent, const char* name)
-{
-  auto* memo = new QPlainTextEdit(parent);
-  memo->setObjectName(QString::fromLatin1(name));
-  memo->setReadOnly(true);
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
-  memo->setFont(font);
-  return memo;
 }
 
 } // namespace bench

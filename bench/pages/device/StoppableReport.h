@@ -1,43 +1,31 @@
 #pragma once
-// A text report that a page's "Прервать" button can stop: it grows line by line in a read-only
-// memo, lets the window process pending events between steps, and ends with a line that says
-// why when it is stopped or a read fails.
+// Reports that end with a line saying why: a stop by "Прервать", a failed read, or any other
+// silent abort, whose text becomes the report's last line.
+#include "common/Abort.h"
+
 #include <QString>
 #include <functional>
-
-class QPlainTextEdit;
-class QPushButton;
+#include <string>
 
 namespace bench {
 
-class TStoppableReport {
+class TReportWriter;
+
+// The silent abort of a report, with the line it ends on.
+class EReportAbort : public EAbort {
 public:
-  TStoppableReport(QPlainTextEdit* memo, QPushButton* stopButton);
-
-  // Called inside the page's operation, so the other buttons are already off: enables the stop
-  // button, clears the flag and the memo, runs the report; a silent abort adds its text as the
-  // last line. The page turns the stop button off again when the frame enables its buttons.
-  void Run(const std::function<void()>& report);
-  void Stop() { FStopFlag = true; }
-
-  // Lets the window process pending events; raises the abort "<Прервано пользователем>" when the
-  // stop button was pressed.
-  void CheckStop();
-  // Raises the abort "<Прервано в результате ошибки: %d %s>" with the driver's last result.
-  [[noreturn]] static void AbortOnError();
-
-  void AddRawLine(const QString& text);
-  // One blank, then the text.
-  void AddMemoLine(const QString& text);
-  void AddLineWidth(const QString& label, const QString& value, int width);
-  void AddSeparator(int width);
-  void CaretToStart();
+  explicit EReportAbort(const QString& text) : FText(text.toStdString()) {}
+  const char* what() const noexcept override { return FText.c_str(); }
 
 private:
-  QPlainTextEdit* FMemo;
-  QPushButton* FStopButton;
-  bool FStopFlag = false;
-  bool FNoLines = true;
+  std::string FText;
 };
+
+// Clears the memo and writes the report; a silent abort adds its text as the last line.
+void RunStoppableReport(TReportWriter& report, const std::function<void()>& body);
+// Ends the report with "<Прервано пользователем>".
+[[noreturn]] void AbortByUser();
+// Ends the report with "<Прервано в результате ошибки: %d %s>" of the driver's last result.
+[[noreturn]] void AbortOnDriverError();
 
 } // namespace bench

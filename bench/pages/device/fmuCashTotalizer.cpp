@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuCashTotalizer.h"
 
 #include "bench/pages/device/PageWidgets.h"
+#include "bench/pages/device/StoppableReport.h"
 #include "common/CashRegisters.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
@@ -22,12 +23,11 @@ TfmCashTotalizer::TfmCashTotalizer(QWidget* owner)
   , btnReadExCashReg(NewButton(this, "btnReadExCashReg", QStringLiteral("Прочитать расширенные регистры (К)")))
   , btnReadFNCounters(NewButton(this, "btnReadFNCounters", QStringLiteral("Синхронизировать регистры с счетчиками ФН")))
   , btnStop(NewButton(this, "btnStop", QStringLiteral("Прервать")))
-  , FReport(Memo, btnStop)
+  , FReport(Memo, TReportWidths{26, 33, 54})
 {
   setObjectName(QStringLiteral("fmCashTotalizer"));
   setWindowTitle(QStringLiteral("Денежные регистры"));
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  btnStop->setEnabled(false);
 
   auto* buttons = new QVBoxLayout;
   for (QPushButton* button : {btnReadAll, btnReadExCashReg, btnReadFNCounters, btnStop})
@@ -41,24 +41,17 @@ TfmCashTotalizer::TfmCashTotalizer(QWidget* owner)
   ConnectButton(btnReadAll, &TfmCashTotalizer::btnReadAllClick);
   ConnectButton(btnReadExCashReg, &TfmCashTotalizer::btnReadExCashRegClick);
   ConnectButton(btnReadFNCounters, &TfmCashTotalizer::btnReadFNCountersClick);
-  connect(btnStop, &QPushButton::clicked, this, [this] { FReport.Stop(); });
-}
-
-void TfmCashTotalizer::EnableButtons(bool value)
-{
-  TPage::EnableButtons(value);
-  if (value)
-    btnStop->setEnabled(false);
+  ConnectStopButton(btnStop);
 }
 
 void TfmCashTotalizer::btnReadAllClick()
 {
-  FReport.Run([this] { AddAllRegisters(); });
+  RunStoppableReport(FReport, [this] { AddAllRegisters(); });
 }
 
 void TfmCashTotalizer::btnReadExCashRegClick()
 {
-  FReport.Run([this] { AddExRegisters(); });
+  RunStoppableReport(FReport, [this] { AddExRegisters(); });
 }
 
 void TfmCashTotalizer::btnReadFNCountersClick()
@@ -70,12 +63,13 @@ void TfmCashTotalizer::AddAllRegisters()
 {
   FReport.AddRawLine(QString());
   FReport.AddRawLine(GetRes(" ДЕНЕЖНЫЕ РЕГИСТРЫ:"));
-  FReport.AddSeparator(54);
+  FReport.AddSeparator();
   for (int number = 0; number <= 255; ++number) {
-    FReport.CheckStop();
+    if (Stopped())
+      AbortByUser();
     Driver().RegisterNumber = number;
     if (Driver().GetCashReg() != 0)
-      TStoppableReport::AbortOnError();
+      AbortOnDriverError();
     FReport.AddRawLine(QStringLiteral(" %1.%2 : %3")
                          .arg(number, 3)
                          .arg(QString(Driver().NameCashReg), -56)
@@ -88,12 +82,13 @@ void TfmCashTotalizer::AddExRegisters()
 {
   FReport.AddRawLine(QString());
   FReport.AddRawLine(GetRes(" ДЕНЕЖНЫЕ РЕГИСТРЫ (К):"));
-  FReport.AddSeparator(54);
+  FReport.AddSeparator();
   for (int number = cashregisters::FirstExtended; number <= cashregisters::LastExtended; ++number) {
-    FReport.CheckStop();
+    if (Stopped())
+      AbortByUser();
     Driver().RegisterNumber = number;
     if (Driver().GetCashRegEx() != 0)
-      TStoppableReport::AbortOnError();
+      AbortOnDriverError();
     const qint64 contents = Driver().ContentsOfCashRegister;
     const QString value = cashregisters::IsCountRegister(number)
                             ? QString::number(std::llround(static_cast<double>(contents) / 10000.0))

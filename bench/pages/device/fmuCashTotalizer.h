@@ -1,6 +1,6 @@
 #pragma once
-#include "bench/pages/device/StoppableReport.h"
 #include "bench/untPages.h"
+#include "bench/untReportWriter.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -14,9 +14,6 @@ class TfmCashTotalizer : public TPage {
 public:
   explicit TfmCashTotalizer(QWidget* owner = nullptr);
 
-  // The frame turns every button back on; "Прервать" works only while a list runs.
-  void EnableButtons(bool value) override;
-
 private:
   void btnReadAllClick();
   void btnReadExCashRegClick();
@@ -29,7 +26,7 @@ private:
   QPushButton* btnReadExCashReg;
   QPushButton* btnReadFNCounters;
   QPushButton* btnStop;
-  TStoppableReport FReport;
+  TReportWriter FReport;
 };
 
 } // namespace bench

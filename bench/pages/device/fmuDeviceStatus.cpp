@@ -124,6 +124,17 @@ void AddSKNOStatus(TReportWriter& report, int status)
 
 } // namespace
 
+void AddDeviceMetrics(TReportWriter& report, const QString& codePage)
+{
+  report.AddRawLine(GetRes(" Кодовая страница    : ") + codePage);
+  report.AddRawLine(GetRes(" Описание устройства : ") + Driver().UDescription);
+  report.AddRawLine(GetRes(" Версия протокола    : ") + Number(Driver().UMajorProtocolVersion));
+  report.AddRawLine(GetRes(" Подверсия протокола : ") + Number(Driver().UMinorProtocolVersion));
+  report.AddRawLine(GetRes(" Тип устройства      : ") + Number(Driver().UMajorType));
+  report.AddRawLine(GetRes(" Подтип устройства   : ") + Number(Driver().UMinorType));
+  report.AddRawLine(GetRes(" Модель устройства   : ") + Number(Driver().UModel));
+}
+
 void AddDeviceFlags(TReportWriter& report, const QString& flagsLabel)
 {
   report.AddSeparator();
@@ -320,13 +331,7 @@ void TfmDeviceStatus::btnDeviceMetricsClick()
     if (Driver().GetDeviceMetrics() != 0)
       return;
     FReport->AddHeading(GetRes(" Параметры принтера:"));
-    FReport->AddRawLine(GetRes(" Кодовая страница    : ") + NumberAndText(Driver().UCodePage, Driver().UCodePageText));
-    FReport->AddRawLine(GetRes(" Описание устройства : ") + Driver().UDescription);
-    FReport->AddRawLine(GetRes(" Версия протокола    : ") + Number(Driver().UMajorProtocolVersion));
-    FReport->AddRawLine(GetRes(" Подверсия протокола : ") + Number(Driver().UMinorProtocolVersion));
-    FReport->AddRawLine(GetRes(" Тип устройства      : ") + Number(Driver().UMajorType));
-    FReport->AddRawLine(GetRes(" Подтип устройства   : ") + Number(Driver().UMinorType));
-    FReport->AddRawLine(GetRes(" Модель устройства   : ") + Number(Driver().UModel));
+    AddDeviceMetrics(*FReport, NumberAndText(Driver().UCodePage, Driver().UCodePageText));
   });
 }
 

@@ -21,6 +21,8 @@ QString UpdateKeysStatusToStr(int status);
 // writes them too, with its own widths.
 void AddLongStatus(TReportWriter& report);
 void AddShortStatus(TReportWriter& report);
+// The device metrics lines after GetDeviceMetrics answered 0, the code page shown as given.
+void AddDeviceMetrics(TReportWriter& report, const QString& codePage);
 // The device flags block: the ECRFlags line captioned flagsLabel, then the flag rows.
 void AddDeviceFlags(TReportWriter& report, const QString& flagsLabel);
 

@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuFullStatus.h"
 
 #include "bench/pages/device/PageWidgets.h"
+#include "bench/pages/device/StoppableReport.h"
 #include "bench/pages/device/fmuDeviceStatus.h"
 #include "common/FileUtils.h"
 #include "common/LangUtils.h"
@@ -52,7 +53,7 @@ TfmFullStatus::TfmFullStatus(QWidget* owner)
   , btnFullEcrStatus(NewButton(this, "btnFullEcrStatus", QStringLiteral("Получить")))
   , btnSaveToFile(NewButton(this, "btnSaveToFile", QStringLiteral("Сохранить")))
   , btnInterrupt(NewButton(this, "btnInterrupt", QStringLiteral("Прервать")))
-  , FReport(Memo, btnInterrupt)
+  , FReport(Memo, TReportWidths{24, 33, 52})
 {
   setObjectName(QStringLiteral("fmFullStatus"));
   setWindowTitle(QStringLiteral("Полное состояние"));
@@ -71,69 +72,37 @@ TfmFullStatus::TfmFullStatus(QWidget* owner)
 
   ConnectButton(btnFullEcrStatus, &TfmFullStatus::btnFullEcrStatusClick);
   ConnectButton(btnSaveToFile, &TfmFullStatus::btnSaveToFileClick);
-  connect(btnInterrupt, &QPushButton::clicked, this, [this] { FReport.Stop(); });
+  ConnectStopButton(btnInterrupt);
 }
 
 void TfmFullStatus::Check2(int resultCode)
 {
-  FReport.CheckStop();
+  if (Stopped())
+    AbortByUser();
   Check(resultCode);
-}
-
-void TfmFullStatus::AddLine(const QString& label, const QString& value)
-{
-  FReport.AddLineWidth(label, value, 24);
-}
-
-void TfmFullStatus::AddBool(const QString& label, bool flag)
-{
-  FReport.AddLineWidth(label, BoolToYesNo(flag), 33);
-}
-
-void TfmFullStatus::AddSeparator()
-{
-  FReport.AddSeparator(52);
-}
-
-void TfmFullStatus::AddHeading(const QString& heading)
-{
-  FReport.AddRawLine(QString());
-  AddSeparator();
-  FReport.AddRawLine(heading);
-  AddSeparator();
 }
 
 void TfmFullStatus::AddModeLine()
 {
   FReport.AddRawLine(GetRes(" Режим: "));
   FReport.AddMemoLine(QStringLiteral("%1, %2").arg(static_cast<int>(Driver().ECRMode)).arg(Driver().ECRModeDescription));
-  AddSeparator();
-}
-
-void TfmFullStatus::AddDeviceFlags()
-{
-  AddSeparator();
-  const int flags = Driver().ECRFlags;
-  AddLine(GetRes("Флаги"), QStringLiteral("%1h, %2").arg(QString::number(static_cast<uint>(flags) & 0xFFFF, 16).rightJustified(4, '0').toUpper()).arg(flags));
-  AddSeparator();
-  for (const auto& [label, flag] : DeviceFlagRows())
-    AddBool(label, flag);
+  FReport.AddSeparator();
 }
 
 void TfmFullStatus::btnFullEcrStatusClick()
 {
-  FReport.Run([this] {
+  RunStoppableReport(FReport, [this] {
     FReport.AddRawLine(QString());
-    AddSeparator();
+    FReport.AddSeparator();
     FReport.AddRawLine(GetRes(" Полное состояние"));
-    AddSeparator();
+    FReport.AddSeparator();
     AddLongStatus();
     AddShortStatus();
     AddDeviceMetrics();
     AddTables();
     AddCashRegisters();
     AddOperationRegisters();
-    AddSeparator();
+    FReport.AddSeparator();
   });
   FReport.CaretToStart();
 }
@@ -147,92 +116,91 @@ void TfmFullStatus::AddLongStatus()
   const bool extended = QVariant(Driver().ModelParamValue).toBool();
   const bool capFN = Driver().CapFN();
 
-  AddHeading(GetRes(" Запрос состояния:"));
+  FReport.AddHeading(GetRes(" Запрос состояния:"));
   AddModeLine();
-  AddLine(GetRes("Версия ПО"), Driver().ECRSoftVersion);
-  AddLine(GetRes("Сборка ПО"), Number(Driver().ECRBuild));
-  AddLine(GetRes("Дата ПО"), DateTimeText(Driver().ECRSoftDate));
+  FReport.AddLine(GetRes("Версия ПО"), Driver().ECRSoftVersion);
+  FReport.AddLine(GetRes("Сборка ПО"), Number(Driver().ECRBuild));
+  FReport.AddLine(GetRes("Дата ПО"), DateTimeText(Driver().ECRSoftDate));
   if (!capFN) {
-    AddSeparator();
-    AddLine(GetRes("Версия ПО ФП"), Driver().FMSoftVersion);
-    AddLine(GetRes("Сборка ПО ФП"), Number(Driver().FMBuild));
-    AddLine(GetRes("Дата ПО ФП"), DateTimeText(Driver().FMSoftDate));
+    FReport.AddSeparator();
+    FReport.AddLine(GetRes("Версия ПО ФП"), Driver().FMSoftVersion);
+    FReport.AddLine(GetRes("Сборка ПО ФП"), Number(Driver().FMBuild));
+    FReport.AddLine(GetRes("Дата ПО ФП"), DateTimeText(Driver().FMSoftDate));
   }
-  AddSeparator();
-  AddLine(GetRes("Подрежим"), QStringLiteral("%1, %2").arg(static_cast<int>(Driver().ECRAdvancedMode)).arg(Driver().ECRAdvancedModeDescription));
-  AddLine(GetRes("Статус режима"), Number(Driver().ECRModeStatus));
-  AddLine(GetRes("Номер ККМ в зале"), Number(Driver().LogicalNumber));
-  AddLine(GetRes("Номер документа"), Number(Driver().OpenDocumentNumber));
-  AddLine(GetRes("Интерфейс подключения"), Number(Driver().PortNumber));
+  FReport.AddSeparator();
+  FReport.AddLine(GetRes("Подрежим"), QStringLiteral("%1, %2").arg(static_cast<int>(Driver().ECRAdvancedMode)).arg(Driver().ECRAdvancedModeDescription));
+  FReport.AddLine(GetRes("Статус режима"), Number(Driver().ECRModeStatus));
+  FReport.AddLine(GetRes("Номер ККМ в зале"), Number(Driver().LogicalNumber));
+  FReport.AddLine(GetRes("Номер документа"), Number(Driver().OpenDocumentNumber));
+  FReport.AddLine(GetRes("Интерфейс подключения"), Number(Driver().PortNumber));
   if (!capFN) {
-    AddLine(GetRes("Количество фискализаций"), Number(Driver().RegistrationNumber));
-    AddLine(GetRes("Осталось фискализаций"), Number(Driver().FreeRegistration));
+    FReport.AddLine(GetRes("Количество фискализаций"), Number(Driver().RegistrationNumber));
+    FReport.AddLine(GetRes("Осталось фискализаций"), Number(Driver().FreeRegistration));
   }
-  AddLine(GetRes("Последняя закрытая смена"), Number(Driver().SessionNumber));
+  FReport.AddLine(GetRes("Последняя закрытая смена"), Number(Driver().SessionNumber));
   if (!capFN)
-    AddLine(GetRes("Свободных записей в ФП"), Number(Driver().FreeRecordInFM));
-  AddLine(GetRes("Дата"), DateTimeText(Driver().Date));
-  AddLine(GetRes("Время"), DateTimeText(Driver().Time));
+    FReport.AddLine(GetRes("Свободных записей в ФП"), Number(Driver().FreeRecordInFM));
+  FReport.AddLine(GetRes("Дата"), DateTimeText(Driver().Date));
+  FReport.AddLine(GetRes("Время"), DateTimeText(Driver().Time));
   if (!capFN)
-    AddLine(GetRes("Заводской номер"), GetSerialNumber(Driver().SerialNumber));
-  AddLine(GetRes("ИНН"), GetINN(Driver().INN));
-  AddDeviceFlags();
-  AddSeparator();
+    FReport.AddLine(GetRes("Заводской номер"), GetSerialNumber(Driver().SerialNumber));
+  FReport.AddLine(GetRes("ИНН"), GetINN(Driver().INN));
+  bench::AddDeviceFlags(FReport, GetRes("Флаги"));
+  FReport.AddSeparator();
   if (!capFN) {
-    AddLine(GetRes("Флаги ФП"), Hex2(Driver().FMFlags));
+    FReport.AddLine(GetRes("Флаги ФП"), Hex2(Driver().FMFlags));
     if (extended)
-      AddLine(GetRes("Доп. Флаги ФП"), Hex2(Driver().FMFlagsEx));
+      FReport.AddLine(GetRes("Доп. Флаги ФП"), Hex2(Driver().FMFlagsEx));
   }
-  AddSeparator();
+  FReport.AddSeparator();
   if (!capFN) {
-    AddBool(GetRes("24 часа в ФП кончились"), Driver().IsFM24HoursOver);
-    AddBool(GetRes("Смена в ФП открыта"), Driver().IsFMSessionOpen);
-    AddBool(GetRes("Последняя запись в ФП повреждена"), Driver().IsLastFMRecordCorrupted);
-    AddBool(GetRes("Батарея ФП заряжена более 80 %"), !Driver().IsBatteryLow);
-    AddBool(GetRes("Переполнение ФП"), Driver().FMOverflow);
-    AddBool(GetRes("ФП2 есть"), Driver().FM2IsPresent);
-    AddBool(GetRes("ФП1 есть"), Driver().FM1IsPresent);
+    FReport.AddBool(GetRes("24 часа в ФП кончились"), Driver().IsFM24HoursOver);
+    FReport.AddBool(GetRes("Смена в ФП открыта"), Driver().IsFMSessionOpen);
+    FReport.AddBool(GetRes("Последняя запись в ФП повреждена"), Driver().IsLastFMRecordCorrupted);
+    FReport.AddBool(GetRes("Батарея ФП заряжена более 80 %"), !Driver().IsBatteryLow);
+    FReport.AddBool(GetRes("Переполнение ФП"), Driver().FMOverflow);
+    FReport.AddBool(GetRes("ФП2 есть"), Driver().FM2IsPresent);
+    FReport.AddBool(GetRes("ФП1 есть"), Driver().FM1IsPresent);
   }
   if (extended) {
-    AddBool(GetRes("Режим АСПД"), Driver().IsASPDMode);
+    FReport.AddBool(GetRes("Режим АСПД"), Driver().IsASPDMode);
     if (!capFN) {
-      AddBool(GetRes("Повреждены 3 или более записей"), Driver().IsCorruptedFMRecords);
-      AddBool(GetRes("Повреждена запись фискализации"), Driver().IsCorruptedFiscalizationInfo);
+      FReport.AddBool(GetRes("Повреждены 3 или более записей"), Driver().IsCorruptedFMRecords);
+      FReport.AddBool(GetRes("Повреждена запись фискализации"), Driver().IsCorruptedFiscalizationInfo);
     }
   }
-  AddSeparator();
+  FReport.AddSeparator();
 }
 
 void TfmFullStatus::AddShortStatus()
 {
   Check2(Driver().GetDeviceMetrics());
   Check2(Driver().GetShortECRStatus());
-  AddHeading(GetRes(" Краткий запрос состояния:"));
+  FReport.AddHeading(GetRes(" Краткий запрос состояния:"));
   AddModeLine();
-  AddLine(GetRes("Подрежим"), QStringLiteral("%1, %2").arg(static_cast<int>(Driver().ECRAdvancedMode)).arg(Driver().ECRAdvancedModeDescription));
-  AddLine(GetRes("Статус режима"), Number(Driver().ECRModeStatus));
-  AddLine(GetRes("Количество операций в чеке"), Number(Driver().QuantityOfOperations));
-  AddLine(GetRes("Напряжение батареи, В"), QString::number(static_cast<double>(Driver().BatteryVoltage)));
-  AddLine(GetRes("Напряжение источника, В"), QString::number(static_cast<double>(Driver().PowerSourceVoltage)));
+  FReport.AddLine(GetRes("Подрежим"), QStringLiteral("%1, %2").arg(static_cast<int>(Driver().ECRAdvancedMode)).arg(Driver().ECRAdvancedModeDescription));
+  FReport.AddLine(GetRes("Статус режима"), Number(Driver().ECRModeStatus));
+  FReport.AddLine(GetRes("Количество операций в чеке"), Number(Driver().QuantityOfOperations));
+  FReport.AddLine(GetRes("Напряжение батареи, В"), QString::number(static_cast<double>(Driver().BatteryVoltage)));
+  FReport.AddLine(GetRes("Напряжение источника, В"), QString::number(static_cast<double>(Driver().PowerSourceVoltage)));
   if (!Driver().CapFN()) {
-    AddLine(GetRes("Ошибка ФП"), Number(Driver().FMResultCode));
-    AddLine(GetRes("Ошибка ЭКЛЗ"), Number(Driver().EKLZResultCode));
+    FReport.AddLine(GetRes("Ошибка ФП"), Number(Driver().FMResultCode));
+    FReport.AddLine(GetRes("Ошибка ЭКЛЗ"), Number(Driver().EKLZResultCode));
   }
-  AddDeviceFlags();
-  AddSeparator();
+  bench::AddDeviceFlags(FReport, GetRes("Флаги"));
+  FReport.AddSeparator();
 }
 
 void TfmFullStatus::AddDeviceMetrics()
 {
   Check2(Driver().GetDeviceMetrics());
-  AddHeading(GetRes(" Параметры принтера:"));
-  for (const QString& line : DeviceMetricsLines(Number(Driver().UCodePage)))
-    FReport.AddRawLine(line);
+  FReport.AddHeading(GetRes(" Параметры принтера:"));
+  bench::AddDeviceMetrics(FReport, Number(Driver().UCodePage));
 }
 
 void TfmFullStatus::AddTables()
 {
-  AddHeading(GetRes(" ТАБЛИЦЫ:"));
+  FReport.AddHeading(GetRes(" ТАБЛИЦЫ:"));
   int code = 0;
   for (int tableNumber = 1; code == 0; ++tableNumber)
     code = AddTable(tableNumber);
@@ -248,14 +216,14 @@ int TfmFullStatus::AddTable(int tableNumber)
   const int rowCount = Driver().RowNumber;
   const int fieldCount = Driver().FieldNumber;
   FReport.AddRawLine(QString());
-  AddSeparator();
+  FReport.AddSeparator();
   FReport.AddRawLine(GetRes(" ТАБЛИЦА %1. %2. Рядов:%3 Полей:%4")
                        .arg(tableNumber)
                        .arg(Driver().TableName)
                        .arg(rowCount)
                        .arg(fieldCount));
   FReport.AddRawLine(GetRes(" Ряд.Поле. Наименование:Значение"));
-  AddSeparator();
+  FReport.AddSeparator();
   for (int row = 1; row <= rowCount; ++row) {
     Driver().RowNumber = row;
     for (int field = 1; field <= fieldCount; ++field) {
@@ -271,7 +239,7 @@ int TfmFullStatus::AddTable(int tableNumber)
                            .arg(field, 2, 10, QLatin1Char('0'))
                            .arg(fieldName, Driver().ValueOfFieldString));
     }
-    AddSeparator();
+    FReport.AddSeparator();
   }
   return 0;
 }
@@ -280,12 +248,13 @@ void TfmFullStatus::AddCashRegisters()
 {
   FReport.AddRawLine(QString());
   FReport.AddRawLine(GetRes(" ДЕНЕЖНЫЕ РЕГИСТРЫ:"));
-  FReport.AddSeparator(54);
+  FReport.AddMemoLine(QString(54, QLatin1Char('-')));
   for (int number = 0; number <= 255; ++number) {
-    FReport.CheckStop();
+    if (Stopped())
+      AbortByUser();
     Driver().RegisterNumber = number;
     if (Driver().GetCashReg() != 0)
-      TStoppableReport::AbortOnError();
+      AbortOnDriverError();
     FReport.AddRawLine(QStringLiteral(" %1.%2 : %3")
                          .arg(number, 3)
                          .arg(QString(Driver().NameCashReg), -44)
@@ -296,7 +265,7 @@ void TfmFullStatus::AddCashRegisters()
 
 void TfmFullStatus::AddOperationRegisters()
 {
-  AddHeading(GetRes(" ОПЕРАЦИОННЫЕ РЕГИСТРЫ:"));
+  FReport.AddHeading(GetRes(" ОПЕРАЦИОННЫЕ РЕГИСТРЫ:"));
   for (int number = 0; number <= 255; ++number) {
     Driver().RegisterNumber = number;
     const int code = Driver().GetOperationReg();

@@ -1,6 +1,6 @@
 #pragma once
-#include "bench/pages/device/StoppableReport.h"
 #include "bench/untPages.h"
+#include "bench/untReportWriter.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -20,12 +20,7 @@ private:
 
   // Processes pending events, ends the report when stopped, then as the page's Check.
   void Check2(int resultCode);
-  void AddLine(const QString& label, const QString& value);
-  void AddBool(const QString& label, bool flag);
-  void AddSeparator();
-  void AddHeading(const QString& heading);
   void AddModeLine();
-  void AddDeviceFlags();
 
   void AddLongStatus();
   void AddShortStatus();
@@ -39,7 +34,7 @@ private:
   QPushButton* btnFullEcrStatus;
   QPushButton* btnSaveToFile;
   QPushButton* btnInterrupt;
-  TStoppableReport FReport;
+  TReportWriter FReport;
 };
 
 } // namespace bench

@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuNonClearableSumm.h"
 
 #include "bench/pages/device/PageWidgets.h"
+#include "bench/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
@@ -63,6 +64,8 @@ QStringList NonClearableSummExLines(int checkType, const std::array<qint64, 16>&
 
 TfmNonClearableSumm::TfmNonClearableSumm(QWidget* owner)
   : TPage(owner)
+  , Memo(NewReportMemo(this))
+  , FReport(Memo)
 {
   setObjectName(QStringLiteral("fmNonClearableSumm"));
   setWindowTitle(QStringLiteral("Необнуляемые суммы"));
@@ -71,7 +74,6 @@ TfmNonClearableSumm::TfmNonClearableSumm(QWidget* owner)
                         {QStringLiteral("Приход"), QStringLiteral("Возврат прихода"), QStringLiteral("Расход"),
                          QStringLiteral("Возврат расхода"), QStringLiteral("Коррекция")});
   cbCheckType->setCurrentIndex(0);
-  Memo = NewReportMemo(this);
   QPushButton* btnFNGetNonClearableSumm =
     NewButton(this, "btnFNGetNonClearableSumm", QStringLiteral("Запрос необнуляемых сумм"));
   QPushButton* btnFNGetNonClearableSummEx =
@@ -97,12 +99,12 @@ TfmNonClearableSumm::TfmNonClearableSumm(QWidget* owner)
 
 void TfmNonClearableSumm::btnFNGetNonClearableSummClick()
 {
-  Memo->clear();
+  FReport.Clear();
   Check(Driver().FNGetNonClearableSumm());
-  Memo->appendPlainText(SummLine(GetRes("Приход"), Driver().Summ1));
-  Memo->appendPlainText(SummLine(GetRes("Возврат прихода"), Driver().Summ2));
-  Memo->appendPlainText(SummLine(GetRes("Расход"), Driver().Summ3));
-  Memo->appendPlainText(SummLine(GetRes("Возврат расхода"), Driver().Summ4));
+  FReport.AddRawLine(SummLine(GetRes("Приход"), Driver().Summ1));
+  FReport.AddRawLine(SummLine(GetRes("Возврат прихода"), Driver().Summ2));
+  FReport.AddRawLine(SummLine(GetRes("Расход"), Driver().Summ3));
+  FReport.AddRawLine(SummLine(GetRes("Возврат расхода"), Driver().Summ4));
 }
 
 void TfmNonClearableSumm::ReadNonClearableSummEx(int checkType)
@@ -114,18 +116,18 @@ void TfmNonClearableSumm::ReadNonClearableSummEx(int checkType)
                                      Driver().Summ9,  Driver().Summ10, Driver().Summ11, Driver().Summ12,
                                      Driver().Summ13, Driver().Summ14, Driver().Summ15, Driver().Summ16};
   for (const QString& line : NonClearableSummExLines(Driver().CheckType, summs))
-    Memo->appendPlainText(line);
+    FReport.AddRawLine(line);
 }
 
 void TfmNonClearableSumm::btnFNGetNonClearableSummExClick()
 {
-  Memo->clear();
+  FReport.Clear();
   ReadNonClearableSummEx(cbCheckType->currentIndex() + 1);
 }
 
 void TfmNonClearableSumm::btnReadAllNonClearableSummClick()
 {
-  Memo->clear();
+  FReport.Clear();
   // Repainting resumes and the caret goes to the start also when a type fails.
   struct TResume {
     QPlainTextEdit* memo;
@@ -138,7 +140,7 @@ void TfmNonClearableSumm::btnReadAllNonClearableSummClick()
   Memo->setUpdatesEnabled(false);
   for (int checkType = 1; checkType <= 4; ++checkType) {
     ReadNonClearableSummEx(checkType);
-    Memo->appendPlainText(Separator());
+    FReport.AddRawLine(Separator());
   }
 }
 

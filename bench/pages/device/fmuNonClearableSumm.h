@@ -1,5 +1,6 @@
 #pragma once
 #include "bench/untPages.h"
+#include "bench/untReportWriter.h"
 
 #include <array>
 
@@ -28,6 +29,7 @@ private:
 
   QComboBox* cbCheckType;
   QPlainTextEdit* Memo;
+  TReportWriter FReport;
 };
 
 } // namespace bench

@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuReports.h"
 
 #include "bench/pages/device/PageWidgets.h"
+#include "bench/untReportWriter.h"
 #include "bench/pages/device/PrinterTypes.h"
 #include "bench/pages/device/fmuDeviceStatus.h"
 #include "common/LangUtils.h"
@@ -49,11 +50,10 @@ QString GetUpdateKeysResult(int resultCode, int status)
 TfmReports::TfmReports(QWidget* owner)
   : TPage(owner)
   , memResult(NewReportMemo(this, "memResult"))
+  , FReport(memResult, TReportWidths{24, 33, 40})
 {
   setObjectName(QStringLiteral("fmReports"));
   setWindowTitle(QStringLiteral("Отчеты"));
-  memResult->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memResult->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   using driver::TZelvik;
   static const TReportButton plainReports[] = {
@@ -77,7 +77,7 @@ TfmReports::TfmReports(QWidget* owner)
     QPushButton* button = NewButton(this, report.name, QString::fromUtf8(report.caption));
     connect(button, &QPushButton::clicked, this, [this, method = report.method] {
       RunOperation([this, method] {
-        memResult->clear();
+        FReport.Clear();
         (Driver().*method)();
       });
     });
@@ -97,37 +97,27 @@ TfmReports::TfmReports(QWidget* owner)
   layout->setColumnStretch(1, 1);
 }
 
-void TfmReports::AddMemoLine(const QString& text)
-{
-  memResult->appendPlainText(QLatin1Char(' ') + text);
-}
-
-void TfmReports::AddLine(const QString& label, const QString& value)
-{
-  AddMemoLine(QStringLiteral("%1: %2").arg(label.leftJustified(24), value));
-}
-
 void TfmReports::btnOpenSessionClick()
 {
-  memResult->clear();
+  FReport.Clear();
   Check(Driver().OpenSession());
   if (Driver().GetModelID() != KeyUpdatingModel)
     return;
   Check(Driver().GetShortECRStatus());
-  AddMemoLine(GetRes("Состояние обновления ключей:"));
-  AddMemoLine(GetUpdateKeysResult(Driver().UpdateKeysResultCode, Driver().UpdateKeysStatus));
+  FReport.AddMemoLine(GetRes("Состояние обновления ключей:"));
+  FReport.AddMemoLine(GetUpdateKeysResult(Driver().UpdateKeysResultCode, Driver().UpdateKeysStatus));
 }
 
 void TfmReports::btnBuildCalculationStateReportClick()
 {
-  memResult->clear();
+  FReport.Clear();
   Check(Driver().FNBuildCalculationStateReport());
-  AddLine(GetRes("Номер ФД"), QString::number(Driver().DocumentNumber));
-  AddLine(GetRes("Фискальный признак"), QString::number(static_cast<quint32>(static_cast<int>(Driver().FiscalSign))));
-  AddLine(GetRes("Кол-во неподтвержденных документов"), QString::number(Driver().DocumentCount));
+  FReport.AddLine(GetRes("Номер ФД"), QString::number(Driver().DocumentNumber));
+  FReport.AddLine(GetRes("Фискальный признак"), QString::number(static_cast<quint32>(static_cast<int>(Driver().FiscalSign))));
+  FReport.AddLine(GetRes("Кол-во неподтвержденных документов"), QString::number(Driver().DocumentCount));
   const QDateTime date = Driver().Date;
   const QDateTime time = Driver().Time;
-  AddLine(GetRes("Дата первого неподтвержденного документа"),
+  FReport.AddLine(GetRes("Дата первого неподтвержденного документа"),
           QLocale().toString(QDateTime(date.date(), time.time()), QLocale::ShortFormat));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "bench/untPages.h"
+#include "bench/untReportWriter.h"
 
 class QPlainTextEdit;
 
@@ -18,10 +19,8 @@ public:
 private:
   void btnOpenSessionClick();
   void btnBuildCalculationStateReportClick();
-  void AddMemoLine(const QString& text);
-  void AddLine(const QString& label, const QString& value);
-
   QPlainTextEdit* memResult;
+  TReportWriter FReport;
 };
 
 } // namespace bench

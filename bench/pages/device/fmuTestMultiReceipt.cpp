@@ -93,7 +93,6 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner)
   edtDayCount = NewOutput(this, "edtDayCount");
   btnStart = NewButton(this, "btnStart", QStringLiteral("Начать"));
   btnStop = NewButton(this, "btnStop", QStringLiteral("Прервать"));
-  btnStop->setEnabled(false);
 
   auto* inputs = new QGridLayout;
   int row = 0;
@@ -149,7 +148,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner)
   for (QCheckBox* box : findChildren<QCheckBox*>())
     connect(box, &QCheckBox::clicked, this, &TfmTestMultiReceipt::OnUpdatePage);
   ConnectButton(btnStart, &TfmTestMultiReceipt::btnStartClick);
-  connect(btnStop, &QPushButton::clicked, this, [this] { FStopFlag = true; });
+  ConnectStopButton(btnStop);
   OnUpdatePage();
 }
 
@@ -161,17 +160,9 @@ QComboBox* TfmTestMultiReceipt::NewApplyTypeList(const char* name)
   return list;
 }
 
-void TfmTestMultiReceipt::showEvent(QShowEvent* event)
+void TfmTestMultiReceipt::FormShow()
 {
-  TPage::showEvent(event);
   OnUpdatePage();
-}
-
-void TfmTestMultiReceipt::EnableButtons(bool value)
-{
-  TPage::EnableButtons(value);
-  if (value)
-    btnStop->setEnabled(false);
 }
 
 void TfmTestMultiReceipt::OnUpdatePage()
@@ -238,8 +229,6 @@ void TfmTestMultiReceipt::UpdatePage()
 void TfmTestMultiReceipt::btnStartClick()
 {
   FState = TReceiptTestState{};
-  btnStop->setEnabled(true);
-  FStopFlag = false;
   TReceiptLoadGenerator generator(ReadParams(), static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
   // The counters stay as the run left them, also when it stops on a failing call.
   struct TKeepState {
@@ -251,10 +240,7 @@ void TfmTestMultiReceipt::btnStartClick()
       page->UpdatePage();
     }
   } keep{this, generator};
-  generator.Stopped = [this] {
-    QCoreApplication::processEvents();
-    return FStopFlag;
-  };
+  generator.Stopped = [this] { return Stopped(); };
   generator.OnReceipt = [this, &generator] {
     FState = generator.State();
     UpdatePage();

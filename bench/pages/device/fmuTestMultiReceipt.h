@@ -17,19 +17,15 @@ public:
   explicit TfmTestMultiReceipt(QWidget* owner = nullptr);
 
   void UpdatePage() override;
-  void EnableButtons(bool value) override;
+  void FormShow() override;
   // The inputs as the run takes them; a quantity or price that does not convert raises.
   TTestReceiptParams ReadParams() const;
-
-protected:
-  void showEvent(QShowEvent* event) override;
 
 private:
   void btnStartClick();
   void OnUpdatePage();
   QComboBox* NewApplyTypeList(const char* name);
 
-  bool FStopFlag = false;
   TReceiptTestState FState;
 
   QComboBox* cbReceiptType;

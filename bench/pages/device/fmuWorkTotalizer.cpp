@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuWorkTotalizer.h"
 
 #include "bench/pages/device/PageWidgets.h"
+#include "bench/pages/device/StoppableReport.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 
@@ -44,12 +45,11 @@ TfmWorkTotalizer::TfmWorkTotalizer(QWidget* owner)
   , Memo(NewReportMemo(this))
   , btnReadAll(NewButton(this, "btnReadAll", QStringLiteral("Прочитать все")))
   , btnStop(NewButton(this, "btnStop", QStringLiteral("Прервать")))
-  , FReport(Memo, btnStop)
+  , FReport(Memo, TReportWidths{26, 33, 54})
 {
   setObjectName(QStringLiteral("fmWorkTotalizer"));
   setWindowTitle(QStringLiteral("Операционные регистры"));
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  btnStop->setEnabled(false);
 
   auto* buttons = new QVBoxLayout;
   buttons->addWidget(btnReadAll);
@@ -61,30 +61,24 @@ TfmWorkTotalizer::TfmWorkTotalizer(QWidget* owner)
   layout->setColumnStretch(0, 1);
 
   ConnectButton(btnReadAll, &TfmWorkTotalizer::btnReadAllClick);
-  connect(btnStop, &QPushButton::clicked, this, [this] { FReport.Stop(); });
-}
-
-void TfmWorkTotalizer::EnableButtons(bool value)
-{
-  TPage::EnableButtons(value);
-  if (value)
-    btnStop->setEnabled(false);
+  ConnectStopButton(btnStop);
 }
 
 void TfmWorkTotalizer::btnReadAllClick()
 {
-  FReport.Run([this] { AddAllRegisters(); });
+  RunStoppableReport(FReport, [this] { AddAllRegisters(); });
 }
 
 void TfmWorkTotalizer::AddAllRegisters()
 {
   FReport.AddRawLine(QString());
   FReport.AddRawLine(GetRes(" ОПЕРАЦИОННЫЕ РЕГИСТРЫ:"));
-  FReport.AddSeparator(54);
+  FReport.AddSeparator();
   TOperationRegisterLines lines;
   bool failed = false;
   for (int number = 0; number <= 255; ++number) {
-    FReport.CheckStop();
+    if (Stopped())
+      AbortByUser();
     Driver().RegisterNumber = number;
     if (Driver().GetOperationReg() != 0) {
       failed = true;
@@ -93,7 +87,7 @@ void TfmWorkTotalizer::AddAllRegisters()
     FReport.AddRawLine(lines.Line(number, Driver().NameOperationReg, Driver().ContentsOfOperationRegister, Driver().CapFN()));
   }
   if (failed && Driver().ResultCode != NoMoreRegisters)
-    TStoppableReport::AbortOnError();
+    AbortOnDriverError();
   FReport.CaretToStart();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "bench/pages/device/StoppableReport.h"
 #include "bench/untPages.h"
+#include "bench/untReportWriter.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -24,9 +24,6 @@ class TfmWorkTotalizer : public TPage {
 public:
   explicit TfmWorkTotalizer(QWidget* owner = nullptr);
 
-  // The frame turns every button back on; "Прервать" works only while a list runs.
-  void EnableButtons(bool value) override;
-
 private:
   void btnReadAllClick();
   void AddAllRegisters();
@@ -34,7 +31,7 @@ private:
   QPlainTextEdit* Memo;
   QPushButton* btnReadAll;
   QPushButton* btnStop;
-  TStoppableReport FReport;
+  TReportWriter FReport;
 };
 
 } // namespace bench
