@@ -177,6 +177,11 @@ void TfmReceipt::FormCreate()
   FillTypes(cbOperationType, static_cast<int>(std::size(TypeItems)));
   for (QComboBox* list : {cbCheckType, cbOperationType})
     SetComboDropDownWidth(list);
+  // The lists may be narrower than their longest item: the drop-down shows it in full.
+  for (QComboBox* list : findChildren<QComboBox*>()) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(6);
+  }
   cbNumber->setCurrentIndex(0);
   cbNumberChange();
 }

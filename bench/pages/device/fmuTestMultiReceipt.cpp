@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -145,6 +146,14 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner)
     cbItemSign->addItem(QString::fromUtf8(sign.Text), sign.Code);
   cbItemSign->setCurrentIndex(0);
 
+  // The lists may be narrower than their longest item: the drop-down shows it in full.
+  for (QComboBox* list : findChildren<QComboBox*>()) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(16);
+    list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 10);
+  }
+  for (QLineEdit* output : {edtTimeElapsed, edtReceiptCount, edtDayCount})
+    output->setMinimumWidth(output->fontMetrics().horizontalAdvance(QStringLiteral("00 д. 00:00:00")) + 12);
   for (QCheckBox* box : findChildren<QCheckBox*>())
     connect(box, &QCheckBox::clicked, this, &TfmTestMultiReceipt::OnUpdatePage);
   ConnectButton(btnStart, &TfmTestMultiReceipt::btnStartClick);
