@@ -94,8 +94,15 @@ TEST_F(NonClearableSummPage, ExtendedSumsByPaymentTypeAndTheRunOverAllSigns)
   ASSERT_EQ(lines.size(), 2 * 20);
   EXPECT_EQ(lines.last(), QString(25, '-'));
 
+  // A correction of expense (sign 3) of 2.50 is counted apart from the receipts.
+  ASSERT_EQ(Driver().FNBeginCorrectionReceipt(), 0);
+  Driver().CalculationSign = 3;
+  Driver().Summ1 = 25000;
+  ASSERT_EQ(Driver().FNBuildCorrectionReceipt(), 0);
   page->findChild<QComboBox*>("cbCheckType")->setCurrentIndex(4);
   page->findChild<QPushButton*>("btnFNGetNonClearableSummEx")->click();
-  EXPECT_EQ(memo().size(), 5);
+  EXPECT_EQ(memo(), (QStringList{"Необн. суммы коррекции:", "Коррекция прихода         : 0.00",
+                                 "Коррекция возврата прихода: 0.00", "Коррекция расхода         : 2.50",
+                                 "Коррекция возврата расхода: 0.00"}));
   delete page;
 }
