@@ -80,6 +80,18 @@ TEST_F(RegisterPages, OperationListEndsQuietlyOnCode51AndWithTheErrorOtherwise)
   EXPECT_FALSE(page.findChild<QPushButton*>("btnStop")->isEnabled());
 }
 
+TEST_F(RegisterPages, TheFiscalDocumentCounterFollowsTheStorage)
+{
+  SellOnce();
+  SellOnce();
+  TfmWorkTotalizer page;
+  const QStringList lines = Run(page, "btnReadAll");
+  ASSERT_EQ(Driver().FNGetStatus(), 0);
+  EXPECT_TRUE(lines.at(3 + 197).endsWith(QStringLiteral(" (Total: %1)").arg(static_cast<int>(Driver().DocumentNumber))))
+    << lines.at(3 + 197).toStdString();
+  EXPECT_TRUE(lines.at(3 + 199).contains(QStringLiteral("(Total: 2)"))) << lines.at(3 + 199).toStdString();
+}
+
 TEST_F(RegisterPages, CashListShowsTheReceiptsAmountsAndEndsOnAnyError)
 {
   SellOnce();
