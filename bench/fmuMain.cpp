@@ -94,7 +94,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -128,19 +127,6 @@ QLineEdit* NewResultEdit(QWidget* parent, const char* name)
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   edit->setPalette(palette);
   return edit;
-}
-
-// Only digits, the point, Backspace and Tab are typed; keys that type no character (moving,
-// deleting, shortcuts such as paste) keep their meaning.
-bool IsPasswordKey(const QKeyEvent& key)
-{
-  QString text = key.text();
-  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-    return true;
-  if (text.isEmpty() || !text.at(0).isPrint())
-    return true;
-  QChar c = text.at(0);
-  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
 }
 
 // The picture at the right of the top band.
@@ -310,7 +296,7 @@ void TfmMain::CreateControls()
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
   connect(edtPassword, &QLineEdit::textChanged, this, [this] { edtPasswordChange(); });
   edtPassword->installEventFilter(this);
-  platform::SetKeyFilter(edtPassword, [](const QKeyEvent& key) { return IsPasswordKey(key); });
+  platform::SetKeyFilter(edtPassword, platform::NumKeyPress);
 }
 
 void TfmMain::CreateMenu()
