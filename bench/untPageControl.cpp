@@ -3,6 +3,7 @@
 #include "bench/untFlowLayout.h"
 
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
@@ -16,7 +17,7 @@ TTabButton::TTabButton(const QString& caption, QWidget* parent)
 {
   setText(caption);
   setCheckable(true);
-  setFocusPolicy(Qt::TabFocus);
+  setFocusPolicy(Qt::NoFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -88,11 +89,33 @@ int TPageControl::addTab(QWidget* sheet, const QString& caption)
 {
   const int index = FStack->addWidget(sheet);
   auto* button = new TTabButton(caption, FTabs);
+  button->installEventFilter(this);
   FButtons->addButton(button, index);
   FTabs->layout()->addWidget(button);
   if (index == FStack->currentIndex())
-    button->setChecked(true);
+    MarkCurrent(button);
   return index;
+}
+
+void TPageControl::MarkCurrent(QAbstractButton* button)
+{
+  // As in a tab bar, the strip is one stop of the focus chain: the current tab.
+  for (QAbstractButton* other : FButtons->buttons())
+    other->setFocusPolicy(other == button ? Qt::TabFocus : Qt::NoFocus);
+  button->setChecked(true);
+}
+
+bool TPageControl::eventFilter(QObject* watched, QEvent* event)
+{
+  if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractButton*>(watched)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+      SelectNext(key == Qt::Key_Right ? 1 : -1);
+      TabButton(currentIndex())->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 int TPageControl::count() const
@@ -136,8 +159,11 @@ void TPageControl::Select(int index, bool byUser)
   const int previous = FStack->currentIndex();
   if (index < 0 || index >= count() || index == previous)
     return;
+  const bool focused = TabButton(previous) && TabButton(previous)->hasFocus();
   FStack->setCurrentIndex(index);
-  TabButton(index)->setChecked(true);
+  MarkCurrent(TabButton(index));
+  if (focused)
+    TabButton(index)->setFocus(Qt::OtherFocusReason);
   emit Changed(previous, index, byUser);
 }
 

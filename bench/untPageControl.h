@@ -38,12 +38,17 @@ public:
   QString tabText(int index) const;
   QAbstractButton* TabButton(int index) const;
 
+protected:
+  // Left and Right on the current tab choose the tab beside it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
   // After a switch: from the user (a tab clicked or Ctrl+Tab) or from code.
   void Changed(int previous, int index, bool byUser);
 
 private:
   void Select(int index, bool byUser);
+  void MarkCurrent(QAbstractButton* button);
   void SelectNext(int step);
 
   QWidget* FTabs;

@@ -169,6 +169,15 @@ TEST_F(PageFramework, OnlyTheUsersTabChoiceStoresTheLeftPageAndRefreshesTheShown
   QTest::keyClick(group.PageControl()->TabButton(1), Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(log, (QStringList{"second:UpdateObject", "first:FormShow", "first:UpdatePage"}));
   EXPECT_EQ(group.ActivePage(), first);
+  // The strip is one focus stop, the current tab, and the arrows move along it.
+  log.clear();
+  group.PageControl()->TabButton(0)->setFocus();
+  QTest::keyClick(group.PageControl()->TabButton(0), Qt::Key_Right);
+  EXPECT_EQ(log, (QStringList{"first:UpdateObject", "second:FormShow", "second:UpdatePage"}));
+  EXPECT_TRUE(group.PageControl()->TabButton(1)->hasFocus());
+  EXPECT_EQ(group.PageControl()->TabButton(0)->focusPolicy(), Qt::NoFocus);
+  QTest::keyClick(group.PageControl()->TabButton(1), Qt::Key_Left);
+  EXPECT_EQ(group.ActivePage(), first);
 
   // A tab selected by code shows its page and tells it nothing else; a hidden group not even that.
   log.clear();
