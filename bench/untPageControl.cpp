@@ -88,13 +88,38 @@ TPageControl::TPageControl(QWidget* parent)
 int TPageControl::addTab(QWidget* sheet, const QString& caption)
 {
   const int index = FStack->addWidget(sheet);
-  auto* button = new TTabButton(caption, FTabs);
+  FCaptions.append(caption);
+  if (FButtonsMade)
+    AddButton(index);
+  return index;
+}
+
+void TPageControl::AddButton(int index)
+{
+  auto* button = new TTabButton(FCaptions.at(index), FTabs);
   button->installEventFilter(this);
   FButtons->addButton(button, index);
   FTabs->layout()->addWidget(button);
+  if (FTabs->isVisible())
+    button->show();
   if (index == FStack->currentIndex())
     MarkCurrent(button);
-  return index;
+}
+
+void TPageControl::MakeButtons()
+{
+  // The tabs of the groups not shown at start are made when their group is first shown.
+  if (FButtonsMade)
+    return;
+  FButtonsMade = true;
+  for (int index = 0; index < FCaptions.size(); ++index)
+    AddButton(index);
+}
+
+void TPageControl::showEvent(QShowEvent* event)
+{
+  MakeButtons();
+  QWidget::showEvent(event);
 }
 
 void TPageControl::MarkCurrent(QAbstractButton* button)
@@ -145,12 +170,12 @@ QWidget* TPageControl::currentWidget() const
 
 QString TPageControl::tabText(int index) const
 {
-  QAbstractButton* button = TabButton(index);
-  return button ? button->text() : QString();
+  return FCaptions.value(index);
 }
 
-QAbstractButton* TPageControl::TabButton(int index) const
+QAbstractButton* TPageControl::TabButton(int index)
 {
+  MakeButtons();
   return FButtons->button(index);
 }
 
@@ -159,11 +184,14 @@ void TPageControl::Select(int index, bool byUser)
   const int previous = FStack->currentIndex();
   if (index < 0 || index >= count() || index == previous)
     return;
-  const bool focused = TabButton(previous) && TabButton(previous)->hasFocus();
+  QAbstractButton* left = FButtons->button(previous);
+  const bool focused = left && left->hasFocus();
   FStack->setCurrentIndex(index);
-  MarkCurrent(TabButton(index));
-  if (focused)
-    TabButton(index)->setFocus(Qt::OtherFocusReason);
+  if (QAbstractButton* shown = FButtons->button(index)) {
+    MarkCurrent(shown);
+    if (focused)
+      shown->setFocus(Qt::OtherFocusReason);
+  }
   emit Changed(previous, index, byUser);
 }
 

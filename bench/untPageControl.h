@@ -4,6 +4,7 @@
 // containers: they add no segment to the names of saved values.
 #include <QAbstractButton>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QButtonGroup;
@@ -36,9 +37,10 @@ public:
   QWidget* widget(int index) const;
   QWidget* currentWidget() const;
   QString tabText(int index) const;
-  QAbstractButton* TabButton(int index) const;
+  QAbstractButton* TabButton(int index);
 
 protected:
+  void showEvent(QShowEvent* event) override;
   // Left and Right on the current tab choose the tab beside it.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -47,6 +49,8 @@ signals:
   void Changed(int previous, int index, bool byUser);
 
 private:
+  void AddButton(int index);
+  void MakeButtons();
   void Select(int index, bool byUser);
   void MarkCurrent(QAbstractButton* button);
   void SelectNext(int step);
@@ -54,6 +58,8 @@ private:
   QWidget* FTabs;
   QButtonGroup* FButtons;
   QStackedWidget* FStack;
+  QStringList FCaptions;
+  bool FButtonsMade = false;
 };
 
 } // namespace bench
