@@ -72,6 +72,7 @@
 #include "bench/pages/device/fmuWriteSerial.h"
 #include "common/LangUtils.h"
 #include "common/VersionInfo.h"
+#include "common/forms/DesignScale.h"
 #include "common/forms/fmuAbout.h"
 #include "common/forms/untUtil.h"
 #include "common/BaudRates.h"
@@ -93,12 +94,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace bench {
@@ -108,10 +107,16 @@ using driver::FreeDriver;
 
 namespace {
 
+// Design sizes, scaled to the font in use (ScaleToFont).
 const QSize DesignSize(745, 510);
+const int ListDesignWidth = 165;
 const int ListMinWidth = 14;
+const int ListItemHeight = 22;
 const int SplitterMinSize = 60;
 const int SplitterMaxListWidth = 200;
+const int SiteMargin = 20;
+const int TopHeight = 41;
+const int InfoHeight = 86;
 
 QLineEdit* NewResultEdit(QWidget* parent, const char* name)
 {
@@ -122,19 +127,6 @@ QLineEdit* NewResultEdit(QWidget* parent, const char* name)
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   edit->setPalette(palette);
   return edit;
-}
-
-// Only digits, the point, Backspace and Tab are typed; keys that type no character (moving,
-// deleting, shortcuts such as paste) keep their meaning.
-bool IsPasswordKey(const QKeyEvent& key)
-{
-  QString text = key.text();
-  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-    return true;
-  if (text.isEmpty() || !text.at(0).isPrint())
-    return true;
-  QChar c = text.at(0);
-  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
 }
 
 // The picture at the right of the top band.
@@ -189,8 +181,14 @@ TfmMain::TfmMain(QWidget* owner)
 {
   setObjectName(QStringLiteral("fmMain"));
   setWindowTitle(QStringLiteral("LumeqTst"));
+  FListWidth = ScaleToFont(this, ListDesignWidth);
+  FListMaxWidth = FListWidth;
   CreateControls();
-  resize(DesignSize);
+  // A scaled design size larger than the screen keeps to the screen.
+  QSize size = ScaleToFont(this, DesignSize);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  resize(size);
   RunGuarded(this, [this] { FormCreate(); });
 }
 
@@ -209,7 +207,7 @@ void TfmMain::CreateControls()
 
   pnlTop = new QWidget(this);
   pnlTop->setObjectName(QStringLiteral("pnlTop"));
-  pnlTop->setFixedHeight(41);
+  pnlTop->setFixedHeight(ScaleToFont(this, TopHeight));
   pnlTop->setAutoFillBackground(true);
   QPalette topPalette = pnlTop->palette();
   topPalette.setColor(QPalette::Window, QColor(0, 124, 176));
@@ -237,7 +235,7 @@ void TfmMain::CreateControls()
 
   pnlInfo = new QWidget(pnlMain);
   pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
-  pnlInfo->setFixedHeight(86);
+  pnlInfo->setFixedHeight(ScaleToFont(this, InfoHeight));
   edtResult = NewResultEdit(pnlInfo, "edtResult");
   edtInput = NewResultEdit(pnlInfo, "edtInput");
   edtInput->setToolTip(QStringLiteral("Передано"));
@@ -298,7 +296,7 @@ void TfmMain::CreateControls()
   connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
   connect(edtPassword, &QLineEdit::textChanged, this, [this] { edtPasswordChange(); });
   edtPassword->installEventFilter(this);
-  platform::SetKeyFilter(edtPassword, [](const QKeyEvent& key) { return IsPasswordKey(key); });
+  platform::SetKeyFilter(edtPassword, platform::NumKeyPress);
 }
 
 void TfmMain::CreateMenu()
@@ -340,6 +338,8 @@ void TfmMain::FormCreate()
   FPages = new TPages;
   PageNotifier().OnChange = [this](TPageNotifier*, TChangeType changeType) { PagesChanged(changeType); };
   CreatePages();
+  FListWidth = qMax(FListWidth, ListItemsWidth());
+  ApplyListWidth();
   for (int i = 0; i < FPages->Count(); ++i)
     FPages->Items(i)->Initialize();
   LoadParams();
@@ -462,7 +462,7 @@ void TfmMain::AddGroup(const QString& caption, const QVector<TPage*>& pages)
   pnlSite->layout()->addWidget(group);
   FGroups.append(group);
   auto* item = new QListWidgetItem(QStringLiteral("  %1. %2").arg(FGroups.size(), 2, 10, QLatin1Char('0')).arg(caption));
-  item->setSizeHint(QSize(0, 22));
+  item->setSizeHint(QSize(0, ScaleToFont(this, ListItemHeight)));
   ListBox->addItem(item);
   for (TPage* page : pages) {
     FPages->InsertItem(page);
@@ -498,18 +498,28 @@ void TfmMain::ListBoxClick()
 void TfmMain::FormResize()
 {
   int pageMinimum = FPage ? FPage->minimumSizeHint().width() : 0;
-  FListMaxWidth = qMax(ListMinWidth, width() - pageMinimum - 20);
+  FListMaxWidth = qMax(ScaleToFont(this, ListMinWidth), width() - pageMinimum - ScaleToFont(this, SiteMargin));
   ApplyListWidth();
+}
+
+int TfmMain::ListItemsWidth() const
+{
+  // The item view leaves a focus margin and a pixel each side of the text.
+  const int textMargin = ListBox->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBox) + 1;
+  int widest = 0;
+  for (int row = 0; row < ListBox->count(); ++row)
+    widest = qMax(widest, ListBox->fontMetrics().horizontalAdvance(ListBox->item(row)->text()));
+  return widest + 2 * textMargin + 2 * ListBox->frameWidth();
 }
 
 void TfmMain::ApplyListWidth()
 {
-  ListBox->setFixedWidth(qBound(ListMinWidth, FListWidth, FListMaxWidth));
+  ListBox->setFixedWidth(qBound(ScaleToFont(this, ListMinWidth), FListWidth, FListMaxWidth));
 }
 
 void TfmMain::DragList(int newWidth)
 {
-  if (newWidth < SplitterMinSize || newWidth > SplitterMaxListWidth)
+  if (newWidth < ScaleToFont(this, SplitterMinSize) || newWidth > qMax(ScaleToFont(this, SplitterMaxListWidth), ListItemsWidth()))
     return;
   FListWidth = newWidth;
   ApplyListWidth();
@@ -694,7 +704,7 @@ void TfmMain::LoadParams()
   TfmTabbedPage* group = FGroups.at(pageIndex);
   ShowPage(group);
   if (tabIndex >= 0 && group->PageControl()->count() > tabIndex)
-    group->SetActiveTabQuietly(tabIndex);
+    group->PageControl()->setCurrentIndex(tabIndex);
 }
 
 void TfmMain::SaveParams()

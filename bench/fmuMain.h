@@ -50,6 +50,8 @@ private:
   void FormResize();
   // The list's width within its limits.
   void ApplyListWidth();
+  // The width that shows the longest group caption whole.
+  int ListItemsWidth() const;
   void PagesChanged(TChangeType changeType);
   void ListBoxClick();
   void btnPropertiesClick();
@@ -66,8 +68,8 @@ private:
   TfmTabbedPage* FPage = nullptr;
   QElapsedTimer FTickCount;
   QVector<TfmTabbedPage*> FGroups;
-  int FListWidth = 165;
-  int FListMaxWidth = 165;
+  int FListWidth = 0;
+  int FListMaxWidth = 0;
   bool FCentred = false;
   QPoint FRestoredPos;
   bool FHasRestoredPos = false;

@@ -1,23 +1,20 @@
 #include "bench/fmuTabbedPage.h"
 
-#include <QSignalBlocker>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace bench {
 
 TfmTabbedPage::TfmTabbedPage(QWidget* owner)
   : TPage(owner)
-  , FPageControl(new QTabWidget(this))
+  , FPageControl(new TPageControl(this))
 {
   setObjectName(QStringLiteral("fmTabbedPage"));
   setWindowTitle(QStringLiteral("TabbedPage"));
   FPageControl->setObjectName(QStringLiteral("PageControl"));
-  FPageControl->setUsesScrollButtons(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FPageControl);
-  connect(FPageControl, &QTabWidget::currentChanged, this, &TfmTabbedPage::PageControlChange);
+  connect(FPageControl, &TPageControl::Changed, this, &TfmTabbedPage::PageControlChange);
 }
 
 void TfmTabbedPage::AddPage(TPage* page)
@@ -26,17 +23,13 @@ void TfmTabbedPage::AddPage(TPage* page)
   auto* sheet = new QWidget;
   auto* layout = new QVBoxLayout(sheet);
   layout->setContentsMargins(0, 0, 0, 0);
-  {
-    QSignalBlocker quiet(FPageControl);
-    FPageControl->addTab(sheet, page->windowTitle());
-  }
+  FPageControl->addTab(sheet, page->windowTitle());
   // The sheet is in the tab control before the page is in the sheet, and the page is shown only
   // where it would not be shown with the window: a page is then polished and laid out when its
   // tab is first shown, not all of them at the program's start.
   layout->addWidget(page);
   if (page->isHidden())
     page->show();
-  FShownIndex = FPageControl->currentIndex();
 }
 
 TPage* TfmTabbedPage::PageAt(int index) const
@@ -54,13 +47,6 @@ TPage* TfmTabbedPage::PageAt(int index) const
 TPage* TfmTabbedPage::ActivePage() const
 {
   return PageAt(FPageControl->currentIndex());
-}
-
-void TfmTabbedPage::SetActiveTabQuietly(int index)
-{
-  QSignalBlocker quiet(FPageControl);
-  FPageControl->setCurrentIndex(index);
-  FShownIndex = FPageControl->currentIndex();
 }
 
 void TfmTabbedPage::UpdatePage()
@@ -81,21 +67,19 @@ void TfmTabbedPage::FormShow()
     page->FormShow();
 }
 
-void TfmTabbedPage::PageControlChange(int index)
+void TfmTabbedPage::PageControlChange(int previous, int index, bool byUser)
 {
-  // Qt reports a tab change only after it happened, so the page being left is the one shown
-  // before; it stores its inputs before the new one refreshes.
-  TPage* left = PageAt(FShownIndex);
-  FShownIndex = index;
-  RunGuarded(this, [this, left, index] {
-    if (left)
-      left->UpdateObject();
+  // The switch has happened: the page being left is the one shown before; it stores its inputs
+  // before the new one refreshes.
+  RunGuarded(this, [this, previous, index, byUser] {
+    TPage* left = PageAt(previous);
     TPage* shown = PageAt(index);
-    if (!shown)
-      return;
-    if (isVisible())
+    if (byUser && left)
+      left->UpdateObject();
+    if (shown && isVisible())
       shown->FormShow();
-    shown->UpdatePage();
+    if (byUser && shown)
+      shown->UpdatePage();
   });
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // A page group: a tab control with one page per tab.
+#include "bench/untPageControl.h"
 #include "bench/untPages.h"
-
-class QTabWidget;
 
 namespace bench {
 
@@ -11,13 +10,11 @@ class TfmTabbedPage : public TPage {
 public:
   explicit TfmTabbedPage(QWidget* owner = nullptr);
 
-  QTabWidget* PageControl() const { return FPageControl; }
+  TPageControl* PageControl() const { return FPageControl; }
   // Puts page on a new tab sheet captioned with the page's caption.
   void AddPage(TPage* page);
   // The page on the active tab, or nullptr.
   TPage* ActivePage() const;
-  // Selects a tab without telling the pages, as restoring the saved tab does.
-  void SetActiveTabQuietly(int index);
 
   void UpdatePage() override;
   void UpdateObject() override;
@@ -26,10 +23,11 @@ public:
 
 private:
   TPage* PageAt(int index) const;
-  void PageControlChange(int index);
+  // Only the user's choice of a tab stores the page left and refreshes the page shown; a tab
+  // selected by code (the saved tab at start) runs only the shown page's show logic.
+  void PageControlChange(int previous, int index, bool byUser);
 
-  QTabWidget* FPageControl;
-  int FShownIndex = -1;
+  TPageControl* FPageControl;
 };
 
 } // namespace bench

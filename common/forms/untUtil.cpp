@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QtEndian>
@@ -23,6 +24,15 @@ constexpr int ExcludedTag = 1000;
 bool IsExcluded(const QWidget* w) { return w->property("Tag").toInt() == ExcludedTag; }
 
 bool IsQtInternal(const QWidget* w) { return w->objectName().startsWith(QLatin1String("qt_")); }
+
+// What a scroll area scrolls is a container Qt needs and the form's design has not: the inputs
+// belong to the scroll area itself.
+bool IsScrolledContainer(const QWidget* w)
+{
+    const QWidget* viewport = w->parentWidget();
+    const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return area && area->widget() == w;
+}
 
 // Inputs and item views keep only Qt's internals inside; the walk does not enter them.
 bool IsLeaf(const QWidget* w)
@@ -123,7 +133,7 @@ void Walk(const QString& path, QWidget* parent, platform::TRegistry& reg, TContr
         auto* w = qobject_cast<QWidget*>(child);
         if (!w || w->isWindow() || IsExcluded(w))
             continue;
-        if (IsQtInternal(w)) {
+        if (IsQtInternal(w) || IsScrolledContainer(w)) {
             Walk(path, w, reg, step);
             continue;
         }

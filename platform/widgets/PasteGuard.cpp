@@ -151,6 +151,17 @@ void SetKeyFilter(QLineEdit* edit, TKeyFilter filter)
     TEditGuard::Of(edit)->KeyFilter = std::move(filter);
 }
 
+bool NumKeyPress(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return true;
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return true;
+    const QChar c = text.at(0);
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+}
+
 void SetSelectionSource(std::function<QString()> source)
 {
     SelectionSource() = std::move(source);

@@ -6,7 +6,7 @@
 // paste or the key, and the exception's text is shown by ShowError (Dialogs.h).
 //
 //     platform::SetPasteCheck(edtPassword, [this](const QString& text) { return CheckPaste(text); });
-//     platform::SetKeyFilter(edtPassword, [](const QKeyEvent& key) { return IsDigitKey(key); });
+//     platform::SetKeyFilter(edtPassword, platform::NumKeyPress);
 #include <QString>
 #include <functional>
 
@@ -23,6 +23,10 @@ using TKeyFilter = std::function<bool(const QKeyEvent& key)>;
 // Each replaces an earlier check or filter of the edit; an empty function removes it.
 void SetPasteCheck(QLineEdit* edit, TPasteCheck check);
 void SetKeyFilter(QLineEdit* edit, TKeyFilter filter);
+
+// The key filter of number fields: only digits, the point, Backspace and Tab are typed; keys
+// that type no character (moving, deleting, shortcuts such as paste) keep their meaning.
+bool NumKeyPress(const QKeyEvent& key);
 
 // Where a middle-click paste takes its text. By default it is the primary selection, where the
 // platform has one; tests set their own, since the offscreen platform has none. An empty function

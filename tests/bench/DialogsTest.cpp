@@ -42,6 +42,13 @@ TEST_F(Dialogs, ReasonCodesBoxesSurviveARestart)
   }
   TfmReasonCodes codes;
   EXPECT_EQ(codes.GetCode(), 0x80000005u);
+  // The scroll area's inner container adds no segment of its own.
+  platform::TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
+  EXPECT_EQ(reg.ReadInteger("fmReasonCodes.scrlbx.chk0"), 1);
+  EXPECT_EQ(reg.ReadInteger("fmReasonCodes.scrlbx.chk22"), 1);
+  EXPECT_EQ(reg.ReadInteger("fmReasonCodes.scrlbx.chk1"), 0);
+  EXPECT_FALSE(reg.ValueExists("fmReasonCodes.scrlbx..chk0"));
 }
 
 TEST_F(Dialogs, AmountsParseWithCommaOrPointAndTheSixteenthRowIsItsOwn)

@@ -3,6 +3,7 @@
 #include "bench/pages/device/fmuConnection.h"
 #include "bench/pages/device/fmuDeviceStatus.h"
 #include "common/LangUtils.h"
+#include "common/forms/DesignScale.h"
 #include "platform/widgets/PasteGuard.h"
 #include "tests/bench/BenchFixture.h"
 
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -86,7 +86,7 @@ TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
   int pages = 0;
   for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(List()->item(i)->text(), QString::fromUtf8(expected[i].group));
-    QTabWidget* tabs = window->Groups().at(i)->PageControl();
+    TPageControl* tabs = window->Groups().at(i)->PageControl();
     QStringList captions;
     for (int t = 0; t < tabs->count(); ++t)
       captions << tabs->tabText(t);
@@ -99,7 +99,7 @@ TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
   EXPECT_EQ(window->Page(), window->Groups().first());
   EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 0);
   EXPECT_EQ(List()->currentRow(), 0);
-  EXPECT_EQ(window->size(), QSize(745, 510));
+  EXPECT_EQ(window->size(), ScaleToFont(window.get(), QSize(745, 510)).boundedTo(window->screen()->availableGeometry().size()));
   QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2);
   EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("LumeqTst кассовой техники"));
@@ -125,7 +125,7 @@ TEST_F(MainWindow, EveryPageShowsWhenItsTabIsShown)
   for (int group = 0; group < 12; ++group) {
     List()->setCurrentRow(group);
     ASSERT_EQ(window->Page(), window->Groups().at(group));
-    QTabWidget* tabs = window->Page()->PageControl();
+    TPageControl* tabs = window->Page()->PageControl();
     for (int tab = 0; tab < tabs->count(); ++tab) {
       tabs->setCurrentIndex(tab);
       QCoreApplication::processEvents();

@@ -3,7 +3,6 @@
 #include "tests/bench/BenchFixture.h"
 
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTest>
 #include <stdexcept>
 
@@ -25,6 +24,7 @@ public:
   }
   void UpdatePage() override { Note("UpdatePage"); }
   void UpdateObject() override { Note("UpdateObject"); }
+  void FormShow() override { Note("FormShow"); }
   void btnRunClick() { Handler(this); }
 
   std::function<void(TTestPage*)> Handler = [](TTestPage*) {};
@@ -147,7 +147,7 @@ TEST_F(PageFramework, TheButtonThatHadTheFocusGetsItBack)
   EXPECT_FALSE(page.btnOther->hasFocus());
 }
 
-TEST_F(PageFramework, SwitchingTabsStoresTheLeftPageBeforeTheShownOneRefreshes)
+TEST_F(PageFramework, OnlyTheUsersTabChoiceStoresTheLeftPageAndRefreshesTheShownOne)
 {
   QStringList log;
   TfmTabbedPage group;
@@ -157,12 +157,35 @@ TEST_F(PageFramework, SwitchingTabsStoresTheLeftPageBeforeTheShownOneRefreshes)
   group.AddPage(second);
   EXPECT_EQ(group.PageControl()->tabText(1), QStringLiteral("second"));
   EXPECT_TRUE(log.isEmpty());
+  group.show();
+  group.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&group));
 
-  group.PageControl()->setCurrentIndex(1);
-  EXPECT_EQ(log, (QStringList{"first:UpdateObject", "second:UpdatePage"}));
-
+  QTest::mouseClick(group.PageControl()->TabButton(1), Qt::LeftButton);
+  EXPECT_EQ(log, (QStringList{"first:UpdateObject", "second:FormShow", "second:UpdatePage"}));
   log.clear();
-  group.SetActiveTabQuietly(0);
+  QTest::mouseClick(group.PageControl()->TabButton(1), Qt::LeftButton);
+  EXPECT_TRUE(log.isEmpty());
+  QTest::keyClick(group.PageControl()->TabButton(1), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(log, (QStringList{"second:UpdateObject", "first:FormShow", "first:UpdatePage"}));
+  EXPECT_EQ(group.ActivePage(), first);
+  // The strip is one focus stop, the current tab, and the arrows move along it.
+  log.clear();
+  group.PageControl()->TabButton(0)->setFocus();
+  QTest::keyClick(group.PageControl()->TabButton(0), Qt::Key_Right);
+  EXPECT_EQ(log, (QStringList{"first:UpdateObject", "second:FormShow", "second:UpdatePage"}));
+  EXPECT_TRUE(group.PageControl()->TabButton(1)->hasFocus());
+  EXPECT_EQ(group.PageControl()->TabButton(0)->focusPolicy(), Qt::NoFocus);
+  QTest::keyClick(group.PageControl()->TabButton(1), Qt::Key_Left);
+  EXPECT_EQ(group.ActivePage(), first);
+
+  // A tab selected by code shows its page and tells it nothing else; a hidden group not even that.
+  log.clear();
+  group.PageControl()->setCurrentIndex(1);
+  EXPECT_EQ(log, QStringList{"second:FormShow"});
+  group.hide();
+  log.clear();
+  group.PageControl()->setCurrentIndex(0);
   EXPECT_TRUE(log.isEmpty());
   group.UpdatePage();
   group.UpdateObject();

@@ -110,7 +110,7 @@ TEST_F(ControlParamsTest, ValueNamesFollowTheNamedWidgets)
     QStringList expected = {
         "fmMain.pnlMain.pnlInfo.edtPassword", Receipt + "edtPrice", Receipt + "memText",
         Receipt + "seQuantity", Receipt + "cbTax", Receipt + "chbCut", Receipt + "rbCash",
-        Receipt + "rbCard", Receipt + "dtpDate", "fmMain.sbInputs.pnlContent.chbScrolled",
+        Receipt + "rbCard", Receipt + "dtpDate", "fmMain.sbInputs.chbScrolled",
     };
     expected.sort();
     EXPECT_EQ(names, expected) << "no read-only, excluded or Qt-internal widget is stored";

@@ -1,12 +1,85 @@
 #include "bench/pages/fiscal/fmuRNM.h"
 
+#include "common/fmuRNM.h"
+#include "driver/untDriver.h"
+#include "platform/widgets/PasteGuard.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace bench {
+
+using driver::Driver;
+
+namespace {
+
+QLineEdit* NewNumberEdit(QWidget* parent, const char* name, int maxLength)
+{
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setMaxLength(maxLength);
+  platform::SetKeyFilter(edit, platform::NumKeyPress);
+  return edit;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
+{
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+} // namespace
 
 TfmRNM::TfmRNM(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmRNM"));
   setWindowTitle(QStringLiteral("РНМ"));
+
+  edtNumber = NewNumberEdit(this, "edtNumber", 10);
+  edtINN = NewNumberEdit(this, "edtINN", 12);
+  edtSerial = NewNumberEdit(this, "edtSerial", 20);
+  edtRNM = new QLineEdit(this);
+  edtRNM->setObjectName(QStringLiteral("edtRNM"));
+  edtRNM->setReadOnly(true);
+  btnOpenDrawer = NewButton(this, "btnOpenDrawer", QStringLiteral("Сгенерировать РНМ"));
+  btnGetSerial = NewButton(this, "btnGetSerial", QStringLiteral("Запросить зав. номер"));
+
+  auto* fields = new QFormLayout;
+  fields->addRow(QStringLiteral("Номер ККТ (макс. 10 симв.):"), edtNumber);
+  fields->addRow(QStringLiteral("ИНН (макс. 12 симв.):"), edtINN);
+  fields->addRow(QStringLiteral("Зав. Номер ККТ (макс 20 симв.):"), edtSerial);
+  fields->addRow(QStringLiteral("РНМ:"), edtRNM);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(btnOpenDrawer);
+  buttons->addWidget(btnGetSerial);
+  buttons->addStretch();
+  auto* layout = new QGridLayout(this);
+  layout->addLayout(fields, 0, 0);
+  layout->addLayout(buttons, 0, 1);
+  layout->setColumnStretch(0, 1);
+  layout->setRowStretch(1, 1);
+  setTabOrder(edtNumber, edtINN);
+  setTabOrder(edtINN, edtSerial);
+
+  // Generating asks the device nothing: it is no operation of the page.
+  connect(btnOpenDrawer, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnOpenDrawerClick(); }); });
+  ConnectButton(btnGetSerial, &TfmRNM::btnGetSerialClick);
+}
+
+void TfmRNM::btnOpenDrawerClick()
+{
+  edtRNM->setText(GenerateRNM(edtNumber->text(), edtINN->text(), edtSerial->text()));
+}
+
+void TfmRNM::btnGetSerialClick()
+{
+  Check(Driver().ReadSerialNumber());
+  edtSerial->setText(Driver().SerialNumber);
 }
 
 } // namespace bench

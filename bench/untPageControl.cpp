@@ -1,0 +1,204 @@
+#include "bench/untPageControl.h"
+
+#include "bench/untFlowLayout.h"
+
+#include <QButtonGroup>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QVBoxLayout>
+
+namespace bench {
+
+TTabButton::TTabButton(const QString& caption, QWidget* parent)
+  : QAbstractButton(parent)
+{
+  setText(caption);
+  setCheckable(true);
+  setFocusPolicy(Qt::NoFocus);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+namespace {
+
+QStyleOptionTab TabOption(const TTabButton* button)
+{
+  QStyleOptionTab option;
+  option.initFrom(button);
+  option.text = button->text();
+  option.shape = QTabBar::RoundedNorth;
+  option.position = QStyleOptionTab::Middle;
+  if (button->isChecked())
+    option.state |= QStyle::State_Selected;
+  if (button->isDown())
+    option.state |= QStyle::State_Sunken;
+  return option;
+}
+
+} // namespace
+
+QSize TTabButton::sizeHint() const
+{
+  // As a tab bar measures its tabs.
+  QStyleOptionTab option = TabOption(this);
+  const QFontMetrics metrics = fontMetrics();
+  const int hSpace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
+  const int vSpace = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
+  const QSize contents(metrics.size(Qt::TextShowMnemonic, text()).width() + hSpace, metrics.height() + vSpace);
+  return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this);
+}
+
+QSize TTabButton::minimumSizeHint() const
+{
+  return sizeHint();
+}
+
+void TTabButton::paintEvent(QPaintEvent*)
+{
+  QStylePainter painter(this);
+  const QStyleOptionTab option = TabOption(this);
+  painter.drawControl(QStyle::CE_TabBarTab, option);
+}
+
+TPageControl::TPageControl(QWidget* parent)
+  : QWidget(parent)
+  , FTabs(new QWidget(this))
+  , FButtons(new QButtonGroup(this))
+  , FStack(new QStackedWidget(this))
+{
+  FTabs->setObjectName(QStringLiteral("qt_tabwidget_tabbar"));
+  new TFlowLayout(FTabs);
+  FStack->setObjectName(QStringLiteral("qt_tabwidget_stackedwidget"));
+  FStack->setFrameShape(QFrame::StyledPanel);
+  FButtons->setExclusive(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FTabs);
+  layout->addWidget(FStack, 1);
+  connect(FButtons, &QButtonGroup::idClicked, this, [this](int index) { Select(index, true); });
+  auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this, [this] { SelectNext(1); });
+  auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this, [this] { SelectNext(-1); });
+  for (QShortcut* shortcut : {next, previous})
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+}
+
+int TPageControl::addTab(QWidget* sheet, const QString& caption)
+{
+  const int index = FStack->addWidget(sheet);
+  FCaptions.append(caption);
+  if (FButtonsMade)
+    AddButton(index);
+  return index;
+}
+
+void TPageControl::AddButton(int index)
+{
+  auto* button = new TTabButton(FCaptions.at(index), FTabs);
+  button->installEventFilter(this);
+  FButtons->addButton(button, index);
+  FTabs->layout()->addWidget(button);
+  if (FTabs->isVisible())
+    button->show();
+  if (index == FStack->currentIndex())
+    MarkCurrent(button);
+}
+
+void TPageControl::MakeButtons()
+{
+  // The tabs of the groups not shown at start are made when their group is first shown.
+  if (FButtonsMade)
+    return;
+  FButtonsMade = true;
+  for (int index = 0; index < FCaptions.size(); ++index)
+    AddButton(index);
+}
+
+void TPageControl::showEvent(QShowEvent* event)
+{
+  MakeButtons();
+  QWidget::showEvent(event);
+}
+
+void TPageControl::MarkCurrent(QAbstractButton* button)
+{
+  // As in a tab bar, the strip is one stop of the focus chain: the current tab.
+  for (QAbstractButton* other : FButtons->buttons())
+    other->setFocusPolicy(other == button ? Qt::TabFocus : Qt::NoFocus);
+  button->setChecked(true);
+}
+
+bool TPageControl::eventFilter(QObject* watched, QEvent* event)
+{
+  if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractButton*>(watched)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+      SelectNext(key == Qt::Key_Right ? 1 : -1);
+      TabButton(currentIndex())->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+int TPageControl::count() const
+{
+  return FStack->count();
+}
+
+int TPageControl::currentIndex() const
+{
+  return FStack->currentIndex();
+}
+
+void TPageControl::setCurrentIndex(int index)
+{
+  Select(index, false);
+}
+
+QWidget* TPageControl::widget(int index) const
+{
+  return FStack->widget(index);
+}
+
+QWidget* TPageControl::currentWidget() const
+{
+  return FStack->currentWidget();
+}
+
+QString TPageControl::tabText(int index) const
+{
+  return FCaptions.value(index);
+}
+
+QAbstractButton* TPageControl::TabButton(int index)
+{
+  MakeButtons();
+  return FButtons->button(index);
+}
+
+void TPageControl::Select(int index, bool byUser)
+{
+  const int previous = FStack->currentIndex();
+  if (index < 0 || index >= count() || index == previous)
+    return;
+  QAbstractButton* left = FButtons->button(previous);
+  const bool focused = left && left->hasFocus();
+  FStack->setCurrentIndex(index);
+  if (QAbstractButton* shown = FButtons->button(index)) {
+    MarkCurrent(shown);
+    if (focused)
+      shown->setFocus(Qt::OtherFocusReason);
+  }
+  emit Changed(previous, index, byUser);
+}
+
+void TPageControl::SelectNext(int step)
+{
+  if (count() > 1)
+    Select((currentIndex() + step + count()) % count(), true);
+}
+
+} // namespace bench
