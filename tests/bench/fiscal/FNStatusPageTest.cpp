@@ -1,0 +1,147 @@
+#include "bench/pages/fiscal/fmuFN.h"
+#include "common/forms/untUtil.h"
+#include "platform/Registry.h"
+#include "tests/bench/BenchFixture.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace bench;
+using driver::Driver;
+
+TEST(FNStatusTexts, KeyUpdateStateAndOKPAnswers)
+{
+  struct { int code; int status; QString text; } states[] = {
+    {0, 8, "ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ"},
+    {0, 10, "ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ\r\nОбновление ключей проверки не выполнено. Обратитесь в службу технической поддержки"},
+    {0, 9, "ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ\r\nОбновление ключей проверки не выполнено."},
+    {254, 0, "Обновление не требуется"},
+    {255, 1, "НЕТ СВЯЗИ\r\nОбновление ключей проверки не выполнено."},
+    {3, 0, "Отказ ФН"},
+  };
+  for (const auto& c : states)
+    EXPECT_EQ(GetUpdateKeysResult(c.code, c.status), c.text) << c.code << "/" << c.status;
+
+  EXPECT_EQ(OKPKeyUpdateResultToStr(0x01), QStringLiteral("Успешно. 1 ключ обновлен"));
+  EXPECT_EQ(OKPKeyUpdateResultToStr(0xFF), QStringLiteral("Нет связи с сервером ОКП"));
+  EXPECT_EQ(OKPKeyUpdateResultToStr(0x03), QStringLiteral("Неизвестный ответ"));
+  EXPECT_EQ(OSUSupportStatusToStr(255), QStringLiteral("255, ФН не поддерживает ОСУ"));
+  EXPECT_EQ(OSUSupportStatusToStr(7), QStringLiteral("7, Неизвестный код ответа"));
+}
+
+class FNStatusPage : public BenchTest {
+protected:
+  void SetUp() override
+  {
+    BenchTest::SetUp();
+    page = CreatePage<TfmFN>();
+  }
+  void TearDown() override
+  {
+    delete page;
+    BenchTest::TearDown();
+  }
+
+  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
+  QString Text() const { return page->findChild<QPlainTextEdit*>("Memo")->toPlainText(); }
+  QStringList Lines() const { return Text().split('\n'); }
+  QLineEdit* Edit(const char* name) const { return page->findChild<QLineEdit*>(name); }
+
+  TfmFN* page = nullptr;
+};
+
+TEST_F(FNStatusPage, StatusReportOfTheRegisteredStorage)
+{
+  Press("btnFNGetStatus");
+  const QStringList lines = Lines();
+  ASSERT_EQ(lines.size(), 15) << Text().toStdString();
+  const QString separator = ' ' + QString(40, '-');
+  EXPECT_EQ(lines[0], separator);
+  EXPECT_EQ(lines[1], QStringLiteral(" Состояние фазы жизни    : 03h, 3"));
+  EXPECT_EQ(lines[2], separator);
+  EXPECT_EQ(lines[3], QStringLiteral("   Проведена настройка ФН: [да]"));
+  EXPECT_EQ(lines[5], QStringLiteral("   Закрыт фискальный режим: [нет]"));
+  EXPECT_EQ(lines[7], separator);
+  EXPECT_EQ(lines[8], QStringLiteral(" Текущий документ        : 00h, Нет открытого документа"));
+  EXPECT_EQ(lines[10], QStringLiteral(" Состояние смены         : 00h, Смена закрыта"));
+  EXPECT_EQ(lines[13], " Номер ФН                : " + Driver().SerialNumber);
+  EXPECT_EQ(lines[14], " Номер последнего ФД     : " + QString::number(Driver().DocumentNumber));
+}
+
+TEST_F(FNStatusPage, ClosingTheFiscalModeShowsInTheStatus)
+{
+  Press("btnFNBeginCloseFiscalMode");
+  dialogs.AnswerMessage(QMessageBox::Ok);
+  Press("btnFNCloseFiscalMode");
+  ASSERT_EQ(Lines().size(), 2) << Text().toStdString();
+  EXPECT_EQ(Lines()[0], " Номер ФД                : " + QString::number(Driver().DocumentNumber));
+
+  Press("btnFNGetStatus");
+  const QStringList lines = Lines();
+  EXPECT_EQ(lines[1], QStringLiteral(" Состояние фазы жизни    : 07h, 7"));
+  EXPECT_EQ(lines[5], QStringLiteral("   Закрыт фискальный режим: [да]"));
+  EXPECT_EQ(lines[6], QStringLiteral("   Закончена передача фискальных данных в ОФД: [нет]"));
+}
+
+TEST_F(FNStatusPage, DocumentReportsFromTheDriverValues)
+{
+  Driver().DocumentType = 41;
+  TFNReport other;
+  AddFNDocumentReport(other);
+  EXPECT_EQ(other.Lines.size(), 2);
+
+  Driver().DocumentType = 11;
+  Driver().FiscalSign = -1;
+  Driver().RegistrationReasonCodeEx = qint32(0x80000000u);
+  TFNReport rereg;
+  AddFNDocumentReport(rereg);
+  EXPECT_TRUE(rereg.Lines.contains(QStringLiteral(" Фискальный признак      : 4294967295")));
+  const int header = rereg.Lines.indexOf(QStringLiteral(" Код причины изменения сведений о ККТ: 2147483648"));
+  ASSERT_GE(header, 0);
+  ASSERT_EQ(rereg.Lines.size(), header + 2);
+  EXPECT_EQ(rereg.Lines[header + 1], "   Иные причины" + QString(40 - 14, ' ') + ": [да]");
+}
+
+TEST_F(FNStatusPage, RegistrationDocumentFoundByNumber)
+{
+  Edit("edtDocumentNumber")->setText("1");
+  Press("btnFNFindDocument");
+  const QStringList lines = Lines();
+  ASSERT_GE(lines.size(), 6) << Text().toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral(" Тип фиск. документа     : 1, Отчет о регистрации"));
+  EXPECT_EQ(lines[4], QStringLiteral(" Фискальный признак      : ") + QString::number(quint32(qint32(Driver().FiscalSign))));
+  EXPECT_TRUE(lines.contains(" ИНН                     : " + Driver().INN));
+  EXPECT_TRUE(lines.contains(QStringLiteral(" Расширенные признаки работы ККТ: ") + QString::number(Driver().WorkModeEx)));
+}
+
+TEST_F(FNStatusPage, BadNumberAndCancelledCloseSendNothing)
+{
+  Press("btnFNGetSerial");
+  const QString before = Text();
+  Emulator().ClearCallLog();
+  Edit("edtDocumentNumber")->setText("1.5");
+  Press("btnFNFindDocument");
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"'1.5' is not a valid integer value"});
+  EXPECT_FALSE(Emulator().CalledMethods().contains("FNFindDocument"));
+
+  dialogs.AnswerMessage(QMessageBox::Cancel);
+  Press("btnFNCloseFiscalMode");
+  EXPECT_EQ(dialogs.Last().Caption, QStringLiteral("Закрытие фискального режима?"));
+  EXPECT_FALSE(Emulator().CalledMethods().contains("FNCloseFiscalMode"));
+}
+
+TEST_F(FNStatusPage, OKPKeyUpdateSendsTheParameterOfTheSettings)
+{
+  Press("btnFNUpdateOKPKeys");
+  ASSERT_FALSE(Emulator().CallLog().isEmpty());
+  EXPECT_EQ(Emulator().CallLog().last().Method, QStringLiteral("ExchangeBytes"));
+  EXPECT_EQ(Emulator().CallLog().last().Property("TransferBytes").toString(), QStringLiteral("FE E1 00 00 00 00"));
+
+  platform::TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
+  reg.WriteBinaryData(OKPKeyUpdateParameterName, QByteArray::fromHex("0A0B0C0D"));
+  reg.CloseKey();
+  Press("btnFNUpdateOKPKeys");
+  EXPECT_EQ(Emulator().CallLog().last().Property("TransferBytes").toString(), QStringLiteral("FE E1 0A 0B 0C 0D"));
+}
