@@ -126,3 +126,12 @@ QString CurrToStr2(qint64 amount)
     return (negative && cents != 0 ? QStringLiteral("-") : QString()) + QString::number(cents / 100)
            + QLocale().decimalPoint() + fraction;
 }
+
+qint64 StrToInt64(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+    return value;
+}

@@ -37,6 +37,7 @@ double StrToFloat(const QString& text);
 QString CurrToStr2(qint64 amount);
 // The same as a Currency (ten-thousandths), rounded to four decimals.
 qint64 StrToCurr(const QString& text);
+qint64 StrToInt64(const QString& text);
 
 inline int Min(int a, int b) { return std::min(a, b); }
 inline QString Int64ToStr(qint64 value) { return QString::number(value); }

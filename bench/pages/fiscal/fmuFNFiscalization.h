@@ -1,12 +1,76 @@
 #pragma once
+#include "bench/pages/fiscal/FNReport.h"
 #include "bench/untPages.h"
+
+#include <QVector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace bench {
 
+QString ReasonCodeToStr(int code);
+// The texts of the time-zone list and the hint of each zone; the hint without a zone is last.
+int TimeZoneCount();
+QString TimeZoneText(int index);
+QString TimeZoneHint(int index);
+// The mask of the checked boxes, each box's bit in its "Bit" property.
+int CheckBoxMask(const QVector<QCheckBox*>& boxes);
+
+// Registers and re-registers the cash register with its fiscal storage and reads the
+// registration back.
 class TfmFNFiscalization : public TPage {
   Q_OBJECT
 public:
   explicit TfmFNFiscalization(QWidget* owner = nullptr);
+
+  void UpdatePage() override;
+
+private:
+  void btnFNBeginFiscalizationClick();
+  void btnFNFiscalizationClick();
+  void btnFNBuildReregistrationReportClick();
+  void btnFNGetFiscalizationResultClick();
+  void btnFNGetFiscalizationResultByNumberClick();
+  void btnReadRegistrationDocClick();
+  void btnReadRegistrationTagClick();
+  void btn1Click();
+
+  void TaxSystemClick();
+  void WorkModeClick();
+  void UpdateForm();
+  void cbTimeZoneChange();
+
+  // False when the user chose not to go on with modes the storage may not support.
+  bool CheckAndQueryforOSU();
+  void CheckINNLength();
+  // The steps the registration and re-registration reports share, after the header line.
+  void BuildReport(bool reregistration);
+  void AddResults(bool byNumber);
+  void AddWorkModes(int workMode, int workModeEx);
+  void Report(const std::function<void()>& body);
+
+  TFNReport FReport;
+  QComboBox* cbReportTypeInt;
+  QLineEdit* edtINN;
+  QComboBox* cbINNType;
+  QLineEdit* edtKKTRegistrationNumber;
+  QComboBox* cbTimeZone;
+  QLineEdit* edtTaxType;
+  QVector<QCheckBox*> FTaxBoxes;
+  QLineEdit* edtWorkMode;
+  QVector<QCheckBox*> FWorkModeBoxes;
+  QLineEdit* edtWorkModeEx;
+  QVector<QCheckBox*> FWorkModeExBoxes;
+  QLineEdit* edtAutomatNumber;
+  QComboBox* cbReasonCode;
+  QLineEdit* edtReasonCodeEx;
+  QLineEdit* edtRegistrationNumber;
+  QLineEdit* edtTagNumber;
+  QPlainTextEdit* Memo;
 };
 
 } // namespace bench

@@ -1,0 +1,175 @@
+#include "bench/pages/fiscal/fmuFN.h"
+#include "bench/pages/fiscal/fmuFNFiscalization.h"
+#include "tests/bench/BenchFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace bench;
+using driver::Driver;
+
+class FNFiscalizationPage : public BenchTest {
+protected:
+  void SetUp() override
+  {
+    BenchTest::SetUp();
+    page = CreatePage<TfmFNFiscalization>();
+  }
+  void TearDown() override
+  {
+    delete page;
+    BenchTest::TearDown();
+  }
+
+  template <class T>
+  T* Child(const QString& name) const
+  {
+    T* child = page->findChild<T*>(name);
+    EXPECT_NE(child, nullptr) << name.toStdString();
+    return child;
+  }
+  void Press(const char* button) { Child<QPushButton>(button)->click(); }
+  void Tick(const QString& box) { Child<QCheckBox>(box)->setChecked(true); }
+  QLineEdit* Edit(const char* name) const { return Child<QLineEdit>(name); }
+  QStringList Lines() const { return Child<QPlainTextEdit>("Memo")->toPlainText().split('\n'); }
+  QVector<emulator::TCallRecord> Calls(const QString& method) const
+  {
+    QVector<emulator::TCallRecord> calls;
+    for (const auto& call : Emulator().CallLog())
+      if (call.Method == method)
+        calls.append(call);
+    return calls;
+  }
+  // The value the page wrote into a table cell, if it wrote one.
+  std::optional<int> Written(int table, int field) const
+  {
+    std::optional<int> value;
+    for (const auto& call : Calls("WriteTable"))
+      if (call.Property("TableNumber").toInt() == table && call.Property("FieldNumber").toInt() == field)
+        value = call.Property("ValueOfFieldInteger").toInt();
+    return value;
+  }
+  // A fresh storage in the device, ready for a registration report.
+  void NewStorage()
+  {
+    ASSERT_EQ(Driver().FNResetState(), 0);
+    Emulator().ClearCallLog();
+  }
+
+  TfmFNFiscalization* page = nullptr;
+};
+
+TEST_F(FNFiscalizationPage, ShortINNIsRefusedBeforeAnythingIsSent)
+{
+  Child<QComboBox>("cbINNType")->setCurrentIndex(1);
+  Edit("edtINN")->setMaxLength(12);
+  Edit("edtINN")->setText("123456789012");
+  Emulator().ClearCallLog();
+  Press("btnFNFiscalization");
+  Press("btnFNBuildReregistrationReport");
+  EXPECT_EQ(dialogs.MessageTexts(),
+            QStringList({"Длина ИНН должна быть 10 символов", "Длина ИНН должна быть 10 символов"}));
+  EXPECT_TRUE(Emulator().CallLog().isEmpty());
+}
+
+TEST_F(FNFiscalizationPage, RegistrationIsReportedEverywhereAndSurvivesARestart)
+{
+  NewStorage();
+  Tick("chbTax1");
+  Child<QComboBox>("cbTimeZone")->setCurrentIndex(4);
+  Tick("chbWorkMode3");
+  Edit("edtKKTRegistrationNumber")->setText(" 0000000001045587 ");
+  Press("btnFNFiscalization");
+  EXPECT_EQ(Written(17, 66), 5) << "a box ticked after the zone keeps the zone";
+  ASSERT_EQ(Calls("FNBuildRegistrationReport").size(), 1);
+  const auto& report = Calls("FNBuildRegistrationReport")[0];
+  EXPECT_EQ(report.Property("TaxType").toInt(), 2);
+  EXPECT_EQ(report.Property("WorkMode").toInt(), 8);
+  EXPECT_EQ(report.Property("KKTRegistrationNumber").toString(), QStringLiteral("0000000001045587"));
+  const QStringList built = Lines();
+  ASSERT_EQ(built.size(), 4) << built.join('\n').toStdString();
+  EXPECT_EQ(built[0], QStringLiteral(" Сформировать отчет о регистрации ККТ"));
+  const QString documentLine = built[2];
+
+  Edit("edtINN")->clear();
+  Press("btnFNGetFiscalizationResult");
+  EXPECT_EQ(Edit("edtINN")->text(), QStringLiteral("123456789012"));
+  EXPECT_TRUE(Lines().contains(QStringLiteral(" Рег. номер ККТ          : 0000000001045587")));
+  EXPECT_TRUE(Lines().contains(documentLine));
+  EXPECT_TRUE(Lines().contains("   УСН доход" + QString(40 - 11, ' ') + ": [да]"));
+
+  auto* status = CreatePage<TfmFN>();
+  const QString number = documentLine.section(": ", 1);
+  status->findChild<QLineEdit*>("edtDocumentNumber")->setText(number);
+  status->findChild<QPushButton*>("btnFNFindDocument")->click();
+  const QStringList found = status->findChild<QPlainTextEdit*>("Memo")->toPlainText().split('\n');
+  EXPECT_EQ(found.value(0), QStringLiteral(" Тип фиск. документа     : 1, Отчет о регистрации"));
+  EXPECT_TRUE(found.contains(" ИНН                     : 123456789012"));
+  delete status;
+
+  driver::TZelvik other;
+  ASSERT_EQ(other.FNGetFiscalizationResult(), 0);
+  EXPECT_EQ(QString(other.KKTRegistrationNumber), QStringLiteral("0000000001045587"));
+  driver::FreeDriver();
+  Emulator().ReloadDevices();
+  Press("btnFNGetFiscalizationResult");
+  EXPECT_TRUE(Lines().contains(documentLine));
+}
+
+TEST_F(FNFiscalizationPage, TimeoutIsRaisedForTheReportOnlyAndRestored)
+{
+  for (int timeout : {5000, 20000}) {
+    Driver().Timeout = timeout;
+    Emulator().ClearCallLog();
+    Press("btnFNBuildReregistrationReport");
+    ASSERT_EQ(Calls("FNBuildReregistrationReport").size(), 1) << timeout;
+    EXPECT_EQ(Calls("FNBuildReregistrationReport")[0].Property("Timeout").toInt(), qMax(timeout, 10000));
+    EXPECT_EQ(int(Driver().Timeout), timeout);
+  }
+}
+
+TEST_F(FNFiscalizationPage, ReasonMaskGoesToTheDeviceOnlyForNewerFormats)
+{
+  Edit("edtReasonCodeEx")->setText("2147483648");
+  Edit("edtKKTRegistrationNumber")->setText("0000000001045587");
+  Tick("chbTax0");
+  Tick("chkWorkModeEx2");
+  Driver().WriteTableInt(17, 1, 17, 2);
+  Emulator().ClearCallLog();
+  Press("btnFNBuildReregistrationReport");
+  EXPECT_EQ(Written(18, 21), 4);
+  EXPECT_FALSE(Written(18, 22).has_value());
+
+  Driver().WriteTableInt(17, 1, 17, 4);
+  Emulator().ClearCallLog();
+  Press("btnFNBuildReregistrationReport");
+  EXPECT_EQ(Written(18, 22), qint32(0x80000000u));
+  ASSERT_EQ(Calls("FNBuildReregistrationReport").size(), 1);
+  EXPECT_EQ(Calls("FNBuildReregistrationReport")[0].ResultCode, 0);
+  EXPECT_EQ(Calls("FNBuildReregistrationReport")[0].Property("RegistrationReasonCode").toInt(), 1);
+
+  Press("btnFNGetFiscalizationResult");
+  const QStringList lines = Lines();
+  EXPECT_TRUE(lines.contains(QStringLiteral(" Код причины перерегистрации: 1, Замена ФН")));
+  const int header = lines.indexOf(QStringLiteral(" Код причины изменения сведений о ККТ: 2147483648"));
+  ASSERT_GE(header, 0) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines[header + 1].startsWith(QStringLiteral("   Иные причины")));
+  EXPECT_TRUE(Child<QCheckBox>("chkWorkModeEx2")->isChecked());
+}
+
+TEST_F(FNFiscalizationPage, OSUQuestionStopsTheReportOnCancel)
+{
+  Tick("chbWorkMode6");
+  Emulator().ScriptResults("FNGetOSUSupportStatus", "55");
+  dialogs.AnswerMessage(QMessageBox::Cancel);
+  Emulator().ClearCallLog();
+  Press("btnFNBeginFiscalization");
+  EXPECT_EQ(dialogs.Last().Text, QStringLiteral("Текущая прошивка ККТ \r\nне поддерживает следующие параметры: \r\n"
+                                                " ККТ в обществ. питании,\r\n Опт. торговля с организациями и ИП,\r\n"
+                                                " ККТ с торговым автоматом.\r\nПродолжить в любом случае?"));
+  EXPECT_EQ(dialogs.Last().DefaultButton, QMessageBox::Cancel);
+  EXPECT_EQ(Emulator().CalledMethods(), QStringList{"FNGetOSUSupportStatus"});
+}
