@@ -10,59 +10,41 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QLocale>
+#include <QStringList>
 #include <QPlainTextEdit>
 
 namespace bench {
 
-namespace {
-
-constexpr int LineWidth = 24;
-constexpr int BoolWidth = 40;
-
-QString Aligned(const QString& label, const QString& value, int width)
+void AddBits(TReportWriter& report, const QString& header, int value, std::initializer_list<const char*> names)
 {
-  return QStringLiteral("%1: %2").arg(label.leftJustified(width), value);
-}
-
-} // namespace
-
-void TFNReport::AddLine(const QString& label, const QString& value)
-{
-  AddMemoLine(Aligned(label, value, LineWidth));
-}
-
-void TFNReport::AddBool(const QString& label, bool flag)
-{
-  AddMemoLine(Aligned(label, BoolToYesNo(flag), BoolWidth));
-}
-
-void TFNReport::AddSeparator()
-{
-  AddMemoLine(QString(40, QLatin1Char('-')));
-}
-
-void TFNReport::AddBits(const QString& header, int value, std::initializer_list<const char*> names)
-{
-  AddLine(header, QString::number(value));
+  report.AddLine(header, QString::number(value));
   int bit = 0;
   for (const char* name : names)
-    AddBool(QStringLiteral("  ") + GetRes(name), (value >> bit++) & 1);
+    report.AddBool(QStringLiteral("  ") + GetRes(name), (value >> bit++) & 1);
 }
 
-void TFNReport::AddTaxSystems(int value)
+void AddTaxSystems(TReportWriter& report, int value)
 {
-  AddBits(GetRes("Код сист. налогообложения"), value,
+  AddBits(report, GetRes("Код сист. налогообложения"), value,
           {"ОСН", "УСН доход", "УСН доход минус расход", "ЕНВД", "ЕСХН", "Патент"});
 }
 
-void TFNReport::AddRegistrationReasonCodeEx(quint32 code)
+void AddRegistrationReasonCodeEx(TReportWriter& report, quint32 code)
 {
-  AddLine(GetRes("Код причины изменения сведений о ККТ"), QString::number(code));
+  report.AddLine(GetRes("Код причины изменения сведений о ККТ"), QString::number(code));
   for (int bit = 0; bit < ReasonCodeExBits; ++bit) {
     const QString name = ReasonCodeExName(bit);
     if (!name.isEmpty() && (code >> bit) & 1)
-      AddBool(QStringLiteral("  ") + GetRes(name), true);
+      report.AddBool(QStringLiteral("  ") + GetRes(name), true);
   }
+}
+
+void AddMemoText(TReportWriter& report, const QString& text)
+{
+  const QStringList parts = text.split(QStringLiteral("\r\n"));
+  report.AddMemoLine(parts.first());
+  for (qsizetype i = 1; i < parts.size(); ++i)
+    report.AddRawLine(parts[i]);
 }
 
 QString FNDateTimeToStr(const QDateTime& date, const QDateTime& time)
@@ -77,38 +59,6 @@ QString FNDateTimeToStr(const QDateTime& date, const QDateTime& time)
 QString UIntToStr(qint32 value)
 {
   return QString::number(static_cast<quint32>(value));
-}
-
-void WriteReport(QPlainTextEdit* memo, TFNReport& report, const std::function<void()>& body)
-{
-  struct TShow {
-    QPlainTextEdit* memo;
-    TFNReport& report;
-    ~TShow()
-    {
-      QString text = report.Lines.join(QLatin1Char('\n'));
-      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-      memo->setPlainText(text);
-      memo->moveCursor(QTextCursor::Start);
-    }
-  } show{memo, report};
-  report.Lines.clear();
-  body();
-}
-
-QPlainTextEdit* NewReportMemo(QWidget* parent)
-{
-  auto* memo = new QPlainTextEdit(parent);
-  memo->setObjectName(QStringLiteral("Memo"));
-  memo->setReadOnly(true);
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
-  memo->setFont(font);
-  return memo;
 }
 
 QLineEdit* NewNumberEdit(QWidget* parent, const char* name, const QString& text)

@@ -1,10 +1,10 @@
 #pragma once
-// The text reports of the fiscal storage pages: every line starts with one blank, a label and
-// its value are aligned to a width per kind of line, yes and no are "[да]" and "[нет]".
+// What the fiscal storage pages' text reports share: their column widths, the bit lists, the
+// date-time and number texts, the number inputs and saving the report.
+#include "bench/untReportWriter.h"
+
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
-#include <functional>
 #include <initializer_list>
 
 class QLineEdit;
@@ -13,33 +13,21 @@ class QWidget;
 
 namespace bench {
 
-class TFNReport {
-public:
-  void AddMemoLine(const QString& text) { Lines.append(QLatin1Char(' ') + text); }
-  // A line as it is, without the leading blank.
-  void AddRawLine(const QString& text) { Lines.append(text); }
-  void AddLine(const QString& label, const QString& value);
-  void AddBool(const QString& label, bool flag);
-  void AddSeparator();
-  // The header line with the value, then one yes/no line per named bit, bit 0 first.
-  void AddBits(const QString& header, int value, std::initializer_list<const char*> names);
-  void AddTaxSystems(int value);
-  // The set reasons of a change of registration data, each as a "[да]" line.
-  void AddRegistrationReasonCodeEx(quint32 code);
+inline constexpr TReportWidths FNReportWidths{24, 40, 40};
 
-  QStringList Lines;
-};
+// The header line with the value, then one yes/no line per named bit, bit 0 first.
+void AddBits(TReportWriter& report, const QString& header, int value, std::initializer_list<const char*> names);
+void AddTaxSystems(TReportWriter& report, int value);
+// The set reasons of a change of registration data, each as a "[да]" line.
+void AddRegistrationReasonCodeEx(TReportWriter& report, quint32 code);
+// A text that may hold CR LF breaks, one report line per part, the first with the leading blank.
+void AddMemoText(TReportWriter& report, const QString& text);
 
 // The driver's Date and Time as one value: the short date and the time, the time left out at
-// midnight.
-QString FNDateTimeToStr(const QDateTime& date, const QDateTime& time);
+// midnight or when no time is given.
+QString FNDateTimeToStr(const QDateTime& date, const QDateTime& time = {});
 QString UIntToStr(qint32 value);
 
-// Runs a report into the memo: the memo shows what the report wrote, also when a step stopped
-// it, the caret at its start. Lines may hold CR LF breaks of their own.
-void WriteReport(QPlainTextEdit* memo, TFNReport& report, const std::function<void()>& body);
-// A read-only memo in a fixed-pitch font with both scroll bars.
-QPlainTextEdit* NewReportMemo(QWidget* parent);
 // An edit that takes only digits and '.', as the number inputs of the pages do.
 QLineEdit* NewNumberEdit(QWidget* parent, const char* name, const QString& text);
 

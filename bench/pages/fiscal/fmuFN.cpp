@@ -41,22 +41,22 @@ QString DriverDateTime()
   return FNDateTimeToStr(Driver().Date, Driver().Time);
 }
 
-void AddWorkModes(TFNReport& report)
+void AddWorkModes(TReportWriter& report)
 {
-  report.AddBits(GetRes("Режим работы"), Driver().WorkMode,
+  AddBits(report, GetRes("Режим работы"), Driver().WorkMode,
                  {"Шифрование", "Автономный режим", "Автоматический режим", "Применение в сфере услуг",
                   "Режим БСО", "Применение в Интернет"});
-  report.AddBits(GetRes("Расширенные признаки работы ККТ"), Driver().WorkModeEx,
+  AddBits(report, GetRes("Расширенные признаки работы ККТ"), Driver().WorkModeEx,
                  {"Продажа подакцизного товара", "Признак проведения азартных игр", "Признак проведения лотереи",
                   "Признак установки принтера в автомате"});
 }
 
-void AddRegistration(TFNReport& report)
+void AddRegistration(TReportWriter& report)
 {
   report.AddLine(GetRes("ИНН"), Driver().INN);
   report.AddLine(GetRes("ИНН ОФД"), Driver().INNOFD);
   report.AddLine(GetRes("Рег. номер ККТ"), Driver().KKTRegistrationNumber);
-  report.AddTaxSystems(Driver().TaxType);
+  AddTaxSystems(report, Driver().TaxType);
   AddWorkModes(report);
 }
 
@@ -145,7 +145,7 @@ QByteArray OKPKeyUpdateParameter()
   return DefaultOKPKeyUpdateParameter;
 }
 
-void AddFNStatusReport(TFNReport& report)
+void AddFNStatusReport(TReportWriter& report)
 {
   const int lifeState = Driver().FNLifeState;
   report.AddSeparator();
@@ -168,7 +168,7 @@ void AddFNStatusReport(TFNReport& report)
   report.AddLine(GetRes("Номер последнего ФД"), UIntToStr(Driver().DocumentNumber));
 }
 
-void AddFNDocumentReport(TFNReport& report)
+void AddFNDocumentReport(TReportWriter& report)
 {
   const int type = Driver().DocumentType;
   report.AddLine(GetRes("Тип фиск. документа"), QStringLiteral("%1, %2").arg(type).arg(FNFindDocumentTypeToStr(type)));
@@ -200,7 +200,7 @@ void AddFNDocumentReport(TFNReport& report)
   case 11:
     AddRegistration(report);
     report.AddLine(GetRes("Код причины перерегистрации"), QString::number(Driver().RegistrationReasonCode));
-    report.AddRegistrationReasonCodeEx(static_cast<quint32>(qint32(Driver().RegistrationReasonCodeEx)));
+    AddRegistrationReasonCodeEx(report, static_cast<quint32>(qint32(Driver().RegistrationReasonCodeEx)));
     break;
   case 21:
     report.AddLine(GetRes("Кол-во неподтвержд. документов"), UIntToStr(Driver().DocumentCount));
@@ -218,6 +218,7 @@ TfmFN::TfmFN(QWidget* owner)
   edtRequestType = NewNumberEdit(this, "edtRequestType", QStringLiteral("0"));
   edtDocumentNumber = NewNumberEdit(this, "edtDocumentNumber", QStringLiteral("0"));
   Memo = NewReportMemo(this);
+  FReport = std::make_unique<TReportWriter>(Memo, FNReportWidths);
 
   struct TButton {
     const char* name;
@@ -283,14 +284,15 @@ TfmFN::TfmFN(QWidget* owner)
 
 void TfmFN::Report(const std::function<void()>& body)
 {
-  WriteReport(Memo, FReport, body);
+  FReport->Clear();
+  body();
 }
 
 void TfmFN::btnFNGetStatusClick()
 {
   Report([this] {
     Check(Driver().FNGetStatus());
-    AddFNStatusReport(FReport);
+    AddFNStatusReport(*FReport);
   });
 }
 
@@ -298,7 +300,7 @@ void TfmFN::btnFNGetSerialClick()
 {
   Report([this] {
     Check(Driver().FNGetSerial());
-    FReport.AddLine(GetRes("Номер ФН"), Driver().SerialNumber);
+    FReport->AddLine(GetRes("Номер ФН"), Driver().SerialNumber);
   });
 }
 
@@ -306,9 +308,9 @@ void TfmFN::btnFNGetExpirationTimeClick()
 {
   Report([this] {
     Check(Driver().FNGetExpirationTime());
-    FReport.AddLine(GetRes("Срок действия ФН"), FNDateTimeToStr(Driver().Date, QDateTime()));
-    FReport.AddLine(GetRes("Кол-во оставшихся отчетов о перерегистрации"), QString::number(Driver().FreeRegistration));
-    FReport.AddLine(GetRes("Выполнено отчетов о перерегистрации"), QString::number(Driver().RegistrationNumber));
+    FReport->AddLine(GetRes("Срок действия ФН"), FNDateTimeToStr(Driver().Date));
+    FReport->AddLine(GetRes("Кол-во оставшихся отчетов о перерегистрации"), QString::number(Driver().FreeRegistration));
+    FReport->AddLine(GetRes("Выполнено отчетов о перерегистрации"), QString::number(Driver().RegistrationNumber));
   });
 }
 
@@ -316,9 +318,9 @@ void TfmFN::btnFNGetVersionClick()
 {
   Report([this] {
     Check(Driver().FNGetVersion());
-    FReport.AddLine(GetRes("Версия ПО ФН"), Driver().FNSoftVersion);
+    FReport->AddLine(GetRes("Версия ПО ФН"), Driver().FNSoftVersion);
     const int type = Driver().FNSoftType;
-    FReport.AddLine(GetRes("Тип ПО ФН"), HexAndText(type, FNVersionTypeToStr(type)));
+    FReport->AddLine(GetRes("Тип ПО ФН"), HexAndText(type, FNVersionTypeToStr(type)));
   });
 }
 
@@ -327,7 +329,7 @@ void TfmFN::btnFNGetImplementationClick()
   Report([this] {
     Driver().FNGetImplementation();
     if (Driver().ResultCode == 0)
-      FReport.AddLine(GetRes("Исполнение ФН:"), Driver().FNImplementation);
+      FReport->AddLine(GetRes("Исполнение ФН:"), Driver().FNImplementation);
   });
 }
 
@@ -337,8 +339,8 @@ void TfmFN::btnFNGetDocumentSizeClick()
     Driver().FNGetDocumentSize();
     if (Driver().ResultCode != 0)
       return;
-    FReport.AddLine(GetRes("Размер текущего документа для ОФД, байт"), QString::number(Driver().DocumentSize));
-    FReport.AddLine(GetRes("Размер текущего уведомления о реализации маркированных товаров для ОИСМ, байт"),
+    FReport->AddLine(GetRes("Размер текущего документа для ОФД, байт"), QString::number(Driver().DocumentSize));
+    FReport->AddLine(GetRes("Размер текущего уведомления о реализации маркированных товаров для ОИСМ, байт"),
                     QString::number(Driver().NotificationSize));
   });
 }
@@ -348,7 +350,7 @@ void TfmFN::btnFNGetOSUSupportStatusClick()
   Report([this] {
     Driver().FNGetOSUSupportStatus();
     if (Driver().ResultCode == 0)
-      FReport.AddLine(GetRes("Статус поддержки ОСУ:"), OSUSupportStatusToStr(Driver().FNOSUSupportStatus));
+      FReport->AddLine(GetRes("Статус поддержки ОСУ:"), OSUSupportStatusToStr(Driver().FNOSUSupportStatus));
   });
 }
 
@@ -358,13 +360,13 @@ void TfmFN::btnFNGetFreeMemoryResourceClick()
     Driver().FNGetFreeMemoryResource();
     if (Driver().ResultCode != 0)
       return;
-    FReport.AddLine(GetRes("Ресурс данных 5 летнего хранения"),
+    FReport->AddLine(GetRes("Ресурс данных 5 летнего хранения"),
                     UIntToStr(Driver().FN5YearResource) + QLatin1Char(' ') + GetRes("документов"));
-    FReport.AddLine(GetRes("Ресурс данных 30 дневного хранения"),
+    FReport->AddLine(GetRes("Ресурс данных 30 дневного хранения"),
                     UIntToStr(Driver().FN30DayResource) + QLatin1Char(' ') + GetRes("Кб"));
     const int percentage = Driver().FNMarkingFillPercentage;
     if (percentage >= 0)
-      FReport.AddLine(GetRes("Процент заполнения оласти хранения увед. о реализации маркир. товара"),
+      FReport->AddLine(GetRes("Процент заполнения оласти хранения увед. о реализации маркир. товара"),
                       QString::number(percentage) + QStringLiteral(" %"));
   });
 }
@@ -392,8 +394,8 @@ void TfmFN::btnFNOpenSessionClick()
   Report([this] {
     Check(Driver().OpenSession());
     Check(Driver().GetShortECRStatus());
-    FReport.AddMemoLine(GetRes("Состояние обновления ключей:"));
-    FReport.AddMemoLine(GetUpdateKeysResult(Driver().UpdateKeysResultCode, Driver().UpdateKeysStatus));
+    FReport->AddMemoLine(GetRes("Состояние обновления ключей:"));
+    AddMemoText(*FReport, GetUpdateKeysResult(Driver().UpdateKeysResultCode, Driver().UpdateKeysStatus));
   });
 }
 
@@ -416,10 +418,10 @@ void TfmFN::btnBuildCalculationStateReportClick()
 {
   Report([this] {
     Check(Driver().FNBuildCalculationStateReport());
-    FReport.AddLine(GetRes("Номер ФД"), UIntToStr(Driver().DocumentNumber));
-    FReport.AddLine(GetRes("Фискальный признак"), UIntToStr(Driver().FiscalSign));
-    FReport.AddLine(GetRes("Кол-во неподтвержденных документов"), UIntToStr(Driver().DocumentCount));
-    FReport.AddLine(GetRes("Дата первого неподтвержденного документа"), DriverDateTime());
+    FReport->AddLine(GetRes("Номер ФД"), UIntToStr(Driver().DocumentNumber));
+    FReport->AddLine(GetRes("Фискальный признак"), UIntToStr(Driver().FiscalSign));
+    FReport->AddLine(GetRes("Кол-во неподтвержденных документов"), UIntToStr(Driver().DocumentCount));
+    FReport->AddLine(GetRes("Дата первого неподтвержденного документа"), DriverDateTime());
   });
 }
 
@@ -432,9 +434,9 @@ void TfmFN::btnFNGetCurrentSessionParamsClick()
 {
   Report([this] {
     Check(Driver().FNGetCurrentSessionParams());
-    FReport.AddLine(GetRes("Номер смены"), QString::number(Driver().SessionNumber));
-    FReport.AddLine(GetRes("Состояние смены"), QString::number(Driver().FNSessionState));
-    FReport.AddLine(GetRes("Номер чека"), QString::number(Driver().ReceiptNumber));
+    FReport->AddLine(GetRes("Номер смены"), QString::number(Driver().SessionNumber));
+    FReport->AddLine(GetRes("Состояние смены"), QString::number(Driver().FNSessionState));
+    FReport->AddLine(GetRes("Номер чека"), QString::number(Driver().ReceiptNumber));
   });
 }
 
@@ -453,8 +455,8 @@ void TfmFN::btnFNCloseFiscalModeClick()
     return;
   Report([this] {
     Check(Driver().FNCloseFiscalMode());
-    FReport.AddLine(GetRes("Номер ФД"), UIntToStr(Driver().DocumentNumber));
-    FReport.AddLine(GetRes("Фискальный признак"), UIntToStr(Driver().FiscalSign));
+    FReport->AddLine(GetRes("Номер ФД"), UIntToStr(Driver().DocumentNumber));
+    FReport->AddLine(GetRes("Фискальный признак"), UIntToStr(Driver().FiscalSign));
   });
 }
 
@@ -463,7 +465,7 @@ void TfmFN::btnFNFindDocumentClick()
   Report([this] {
     Driver().DocumentNumber = StrToInt(edtDocumentNumber->text());
     Check(Driver().FNFindDocument());
-    AddFNDocumentReport(FReport);
+    AddFNDocumentReport(*FReport);
   });
 }
 
@@ -472,7 +474,7 @@ void TfmFN::btnFNReadFiscalBarcodeClick()
   Report([this] {
     Driver().DocumentNumber = StrToInt(edtDocumentNumber->text());
     Check(Driver().FNReadFiscalBarcode());
-    FReport.AddRawLine(Driver().BarCode);
+    FReport->AddRawLine(Driver().BarCode);
   });
 }
 
@@ -483,8 +485,8 @@ void TfmFN::btnFNUpdateOKPKeysClick()
     Check(Driver().SendCommand(QByteArray::fromHex("FEE1") + OKPKeyUpdateParameter(), answer));
     if (answer.isEmpty())
       return;
-    FReport.AddMemoLine(GetRes("Результат обновления ключей ОКП: "));
-    FReport.AddMemoLine(OKPKeyUpdateResultToStr(static_cast<quint8>(answer.at(0))));
+    FReport->AddMemoLine(GetRes("Результат обновления ключей ОКП: "));
+    AddMemoText(*FReport, OKPKeyUpdateResultToStr(static_cast<quint8>(answer.at(0))));
   });
 }
 

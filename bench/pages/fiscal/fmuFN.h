@@ -2,6 +2,8 @@
 #include "bench/pages/fiscal/FNReport.h"
 #include "bench/untPages.h"
 
+#include <memory>
+
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -22,8 +24,8 @@ QByteArray OKPKeyUpdateParameter();
 inline const char* const OKPKeyUpdateParameterName = "OKPKeyUpdateParameter";
 
 // Reports of the fiscal storage from the driver's properties, after the request named.
-void AddFNStatusReport(TFNReport& report);          // FNGetStatus
-void AddFNDocumentReport(TFNReport& report);        // FNFindDocument
+void AddFNStatusReport(TReportWriter& report);          // FNGetStatus
+void AddFNDocumentReport(TReportWriter& report);        // FNFindDocument
 
 // The fiscal storage's state and its service operations.
 class TfmFN : public TPage {
@@ -60,7 +62,7 @@ private:
   // Clears the memo and runs the report.
   void Report(const std::function<void()>& body);
 
-  TFNReport FReport;
+  std::unique_ptr<TReportWriter> FReport;
   QLineEdit* edtRequestType;
   QLineEdit* edtDocumentNumber;
   QPlainTextEdit* Memo;

@@ -220,6 +220,7 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner)
   ConnectButton(btn1, &TfmFNFiscalization::btn1Click);
 
   Memo = NewReportMemo(this);
+  FReport = std::make_unique<TReportWriter>(Memo, FNReportWidths);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(scroll, 3);
@@ -235,7 +236,7 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner)
   UpdateForm();
 }
 
-void TfmFNFiscalization::UpdatePage()
+void TfmFNFiscalization::FormShow()
 {
   cbTimeZone->setCurrentIndex(-1);
   UpdateForm();
@@ -270,7 +271,8 @@ void TfmFNFiscalization::cbTimeZoneChange()
 
 void TfmFNFiscalization::Report(const std::function<void()>& body)
 {
-  WriteReport(Memo, FReport, body);
+  FReport->Clear();
+  body();
 }
 
 bool TfmFNFiscalization::CheckAndQueryforOSU()
@@ -340,8 +342,8 @@ void TfmFNFiscalization::BuildReport(bool reregistration)
   if (timeout < 10000)
     Driver().Timeout = 10000;
   Check(reregistration ? Driver().FNBuildReregistrationReport() : Driver().FNBuildRegistrationReport());
-  FReport.AddLine(GetRes("Номер ФД"), UIntToStr(Driver().DocumentNumber));
-  FReport.AddLine(GetRes("Фискальный признак"), UIntToStr(Driver().FiscalSign));
+  FReport->AddLine(GetRes("Номер ФД"), UIntToStr(Driver().DocumentNumber));
+  FReport->AddLine(GetRes("Фискальный признак"), UIntToStr(Driver().FiscalSign));
 }
 
 void TfmFNFiscalization::btnFNFiscalizationClick()
@@ -352,8 +354,8 @@ void TfmFNFiscalization::btnFNFiscalizationClick()
   if (cbTimeZone->currentIndex() >= 0)
     Driver().WriteTableInt(17, 1, 66, cbTimeZone->currentIndex() + 1);
   Report([this] {
-    FReport.AddMemoLine(GetRes("Сформировать отчет о регистрации ККТ"));
-    FReport.AddSeparator();
+    FReport->AddMemoLine(GetRes("Сформировать отчет о регистрации ККТ"));
+    FReport->AddSeparator();
     BuildReport(false);
   });
 }
@@ -364,22 +366,22 @@ void TfmFNFiscalization::btnFNBuildReregistrationReportClick()
     return;
   CheckINNLength();
   Report([this] {
-    FReport.AddMemoLine(GetRes("Сформировать отчет о перерегистрации"));
-    FReport.AddSeparator();
+    FReport->AddMemoLine(GetRes("Сформировать отчет о перерегистрации"));
+    FReport->AddSeparator();
     BuildReport(true);
   });
 }
 
 void TfmFNFiscalization::AddWorkModes(int workMode, int workModeEx)
 {
-  FReport.AddTaxSystems(Driver().TaxType);
+  AddTaxSystems(*FReport, Driver().TaxType);
   for (QCheckBox* box : FTaxBoxes)
     box->setChecked((Driver().TaxType >> box->property("Bit").toInt()) & 1);
   edtTaxType->setText(QString::number(Driver().TaxType));
-  FReport.AddBits(GetRes("Режим работы"), workMode,
+  AddBits(*FReport, GetRes("Режим работы"), workMode,
                   {"Шифрование", "Автономный режим", "Автоматический режим", "Применение в сфере услуг", "Режим БСО",
                    "Применение в Интернет", "ККТ в общественном питании", "Оптовая торговля с организациями и ИП"});
-  FReport.AddBits(GetRes("Расширенные признаки работы ККТ"), workModeEx,
+  AddBits(*FReport, GetRes("Расширенные признаки работы ККТ"), workModeEx,
                   {"Продажа подакцизного товара", "Признак проведения азартных игр", "Признак проведения лотереи",
                    "Признак установки принтера в автомате", "Признак торговли маркиров. товарами (1.2)",
                    "Признак ломбардной деятельности (1.2)", "Признак страховой деятельности (1.2)",
@@ -404,23 +406,23 @@ void TfmFNFiscalization::AddResults(bool byNumber)
     if (workModeEx == 0)
       workModeEx = Driver().ReadTableDef(fsTable, 1, 21, 0);
   }
-  FReport.AddMemoLine(byNumber ? GetRes("Запрос итогов фискализации ФН по номеру") : GetRes("Запрос итогов фискализации ФН"));
-  FReport.AddSeparator();
+  FReport->AddMemoLine(byNumber ? GetRes("Запрос итогов фискализации ФН по номеру") : GetRes("Запрос итогов фискализации ФН"));
+  FReport->AddSeparator();
   const QString inn = Driver().INN;
-  FReport.AddLine(GetRes("ИНН"), inn);
+  FReport->AddLine(GetRes("ИНН"), inn);
   edtINN->setText(byNumber ? inn.trimmed() : inn);
-  FReport.AddLine(GetRes("ИНН ОФД"), innOFD);
+  FReport->AddLine(GetRes("ИНН ОФД"), innOFD);
   const QString rnm = Driver().KKTRegistrationNumber;
-  FReport.AddLine(GetRes("Рег. номер ККТ"), rnm);
+  FReport->AddLine(GetRes("Рег. номер ККТ"), rnm);
   edtKKTRegistrationNumber->setText(rnm.trimmed());
   AddWorkModes(Driver().WorkMode, workModeEx);
-  FReport.AddLine(GetRes("Дата"), QLocale().toString(QDateTime(Driver().Date).date(), QLocale::ShortFormat));
-  FReport.AddLine(GetRes("Время"), QLocale().toString(QDateTime(Driver().Time).time(), QStringLiteral("hh:mm:ss")));
+  FReport->AddLine(GetRes("Дата"), QLocale().toString(QDateTime(Driver().Date).date(), QLocale::ShortFormat));
+  FReport->AddLine(GetRes("Время"), QLocale().toString(QDateTime(Driver().Time).time(), QStringLiteral("hh:mm:ss")));
   const int reason = Driver().RegistrationReasonCode;
-  FReport.AddLine(GetRes("Код причины перерегистрации"), QStringLiteral("%1, %2").arg(reason).arg(ReasonCodeToStr(reason)));
-  FReport.AddRegistrationReasonCodeEx(static_cast<quint32>(qint32(Driver().RegistrationReasonCodeEx)));
-  FReport.AddLine(GetRes("Номер ФД"), UIntToStr(Driver().DocumentNumber));
-  FReport.AddLine(GetRes("Фискальный признак"), UIntToStr(Driver().FiscalSign));
+  FReport->AddLine(GetRes("Код причины перерегистрации"), QStringLiteral("%1, %2").arg(reason).arg(ReasonCodeToStr(reason)));
+  AddRegistrationReasonCodeEx(*FReport, static_cast<quint32>(qint32(Driver().RegistrationReasonCodeEx)));
+  FReport->AddLine(GetRes("Номер ФД"), UIntToStr(Driver().DocumentNumber));
+  FReport->AddLine(GetRes("Фискальный признак"), UIntToStr(Driver().FiscalSign));
 }
 
 void TfmFNFiscalization::btnFNGetFiscalizationResultClick()
@@ -448,7 +450,7 @@ void TfmFNFiscalization::btnReadRegistrationDocClick()
     Driver().ShowTagNumber = true;
     Driver().RegistrationNumber = StrToInt(edtRegistrationNumber->text());
     if (Driver().FNGetDocumentAsString() == 0)
-      FReport.AddRawLine(Driver().StringForPrinting);
+      FReport->AddRawLine(Driver().StringForPrinting);
   });
 }
 
@@ -458,7 +460,7 @@ void TfmFNFiscalization::btnReadRegistrationTagClick()
     Driver().TagNumber = StrToInt(edtTagNumber->text());
     Driver().RegistrationNumber = StrToInt(edtRegistrationNumber->text());
     if (Driver().FNRequestRegistrationTLV() == 0)
-      FReport.AddRawLine(StrToHex(QString(Driver().TLVData).toLatin1()));
+      FReport->AddRawLine(StrToHex(QString(Driver().TLVData).toLatin1()));
   });
 }
 

@@ -2,6 +2,8 @@
 #include "bench/pages/fiscal/FNReport.h"
 #include "bench/untPages.h"
 
+#include <memory>
+
 #include <QVector>
 
 class QCheckBox;
@@ -27,7 +29,7 @@ class TfmFNFiscalization : public TPage {
 public:
   explicit TfmFNFiscalization(QWidget* owner = nullptr);
 
-  void UpdatePage() override;
+  void FormShow() override;
 
 private:
   void btnFNBeginFiscalizationClick();
@@ -53,7 +55,7 @@ private:
   void AddWorkModes(int workMode, int workModeEx);
   void Report(const std::function<void()>& body);
 
-  TFNReport FReport;
+  std::unique_ptr<TReportWriter> FReport;
   QComboBox* cbReportTypeInt;
   QLineEdit* edtINN;
   QComboBox* cbINNType;

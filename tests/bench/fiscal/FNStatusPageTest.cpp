@@ -86,21 +86,23 @@ TEST_F(FNStatusPage, ClosingTheFiscalModeShowsInTheStatus)
 
 TEST_F(FNStatusPage, DocumentReportsFromTheDriverValues)
 {
+  QPlainTextEdit memo;
+  TReportWriter report(&memo, FNReportWidths);
+  auto lines = [&memo] { return memo.toPlainText().split('\n'); };
   Driver().DocumentType = 41;
-  TFNReport other;
-  AddFNDocumentReport(other);
-  EXPECT_EQ(other.Lines.size(), 2);
+  AddFNDocumentReport(report);
+  EXPECT_EQ(lines().size(), 2);
 
+  report.Clear();
   Driver().DocumentType = 11;
   Driver().FiscalSign = -1;
   Driver().RegistrationReasonCodeEx = qint32(0x80000000u);
-  TFNReport rereg;
-  AddFNDocumentReport(rereg);
-  EXPECT_TRUE(rereg.Lines.contains(QStringLiteral(" Фискальный признак      : 4294967295")));
-  const int header = rereg.Lines.indexOf(QStringLiteral(" Код причины изменения сведений о ККТ: 2147483648"));
+  AddFNDocumentReport(report);
+  EXPECT_TRUE(lines().contains(QStringLiteral(" Фискальный признак      : 4294967295")));
+  const int header = lines().indexOf(QStringLiteral(" Код причины изменения сведений о ККТ: 2147483648"));
   ASSERT_GE(header, 0);
-  ASSERT_EQ(rereg.Lines.size(), header + 2);
-  EXPECT_EQ(rereg.Lines[header + 1], "   Иные причины" + QString(40 - 14, ' ') + ": [да]");
+  ASSERT_EQ(lines().size(), header + 2);
+  EXPECT_EQ(lines()[header + 1], "   Иные причины" + QString(40 - 14, ' ') + ": [да]");
 }
 
 TEST_F(FNStatusPage, RegistrationDocumentFoundByNumber)
