@@ -22,6 +22,11 @@ public:
     TCommandContext& operator=(const TCommandContext&) = delete;
 
     TPropertyValues Values;
+    // The stored document being read out item by item: its number (0: none) and next item.
+    struct TDocumentRead {
+        int Number = 0;
+        int Next = 0;
+    } DocumentRead;
 
     // Runs a device command on the connected device (connecting first when needed): checks the
     // port lock and the password, holds the device's lock, and commits the device afterwards.

@@ -10,7 +10,7 @@ QJsonObject TDeviceConfig::ToJson() const
 {
     return QJsonObject{{"id", Id},     {"comNumber", ComNumber}, {"baudCode", BaudCode},
                        {"host", Host}, {"tcpPort", TcpPort},     {"factoryRegistered", FactoryRegistered},
-                       {"altTableLayout", AltTableLayout}};
+                       {"altTableLayout", AltTableLayout}, {"ofdAnswers", OFDAnswers}};
 }
 
 TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
@@ -23,6 +23,7 @@ TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
     c.TcpPort = json.value("tcpPort").toInt(7778);
     c.FactoryRegistered = json.value("factoryRegistered").toBool(true);
     c.AltTableLayout = json.value("altTableLayout").toBool(false);
+    c.OFDAnswers = json.value("ofdAnswers").toBool(false);
     return c;
 }
 

@@ -18,6 +18,7 @@ struct TDeviceConfig {
     int TcpPort = 7778;
     bool FactoryRegistered = true; // the factory state has a registered fiscal storage
     bool AltTableLayout = false;   // a model of the alternative table layout (model parameter 28)
+    bool OFDAnswers = false;       // the virtual operator sends a ticket for every document
 
     QJsonObject ToJson() const;
     static TDeviceConfig FromJson(const QJsonObject& json);

@@ -94,6 +94,7 @@ int DoFNGetCurrentSessionParams(TCommandContext& c)
 int DoFNGetInfoExchangeStatus(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        d.ExchangeWithOFD();
         const TFiscalStorage& fn = d.FN();
         const int unsent = fn.UnsentCount();
         c.Values.InfoExchangeStatus = unsent > 0 ? 0x02 : 0;
@@ -110,6 +111,7 @@ int DoFNGetInfoExchangeStatus(TCommandContext& c)
 int DoFNGetUnconfirmedDocCount(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        d.ExchangeWithOFD();
         c.Values.DocumentCount = d.FN().UnsentCount();
         return Err::Ok;
     });
@@ -162,6 +164,7 @@ int DoFNGetFiscalizationResultByNumber(TCommandContext& c)
 int DoFNFindDocument(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        d.ExchangeWithOFD();
         const TFNDocument* document = d.FN().Find(c.Values.DocumentNumber);
         if (!document)
             return Err::FNNoData;

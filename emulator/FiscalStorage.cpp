@@ -40,6 +40,7 @@ QJsonObject TFNDocument::ToJson() const
                        {"when", TimeText(When)},
                        {"sign", qint64(FiscalSign)},
                        {"ticket", TicketReceived},
+                       {"ticketTime", TimeText(TicketTime)},
                        {"session", SessionNumber},
                        {"receipt", ReceiptNumber},
                        {"operation", OperationType},
@@ -65,6 +66,7 @@ TFNDocument TFNDocument::FromJson(const QJsonObject& o)
     d.When = TimeFrom(o.value("when"));
     d.FiscalSign = quint32(o.value("sign").toInteger());
     d.TicketReceived = o.value("ticket").toBool();
+    d.TicketTime = TimeFrom(o.value("ticketTime"));
     d.SessionNumber = o.value("session").toInt();
     d.ReceiptNumber = o.value("receipt").toInt();
     d.OperationType = o.value("operation").toInt();
@@ -137,6 +139,19 @@ const TFNDocument* TFiscalStorage::FirstUnsent() const
     return nullptr;
 }
 
+int TFiscalStorage::DeliverTickets(const QDateTime& when)
+{
+    int count = 0;
+    for (auto& d : FDocuments) {
+        if (d.TicketReceived)
+            continue;
+        d.TicketReceived = true;
+        d.TicketTime = when;
+        ++count;
+    }
+    return count;
+}
+
 QDate TFiscalStorage::Expiry() const
 {
     const auto regs = Registrations();
@@ -158,7 +173,8 @@ QJsonObject TFiscalStorage::ToJson() const
                        {"receiptNumber", ReceiptNumber},
                        {"sessionOpened", TimeText(SessionOpened)},
                        {"openDocument", OpenDocument},
-                       {"pendingTags", TagsToJson(PendingTags)}};
+                       {"pendingTags", TagsToJson(PendingTags)},
+                       {"keysUpdated", KeysUpdated}};
 }
 
 void TFiscalStorage::FromJson(const QJsonObject& o)
@@ -171,6 +187,7 @@ void TFiscalStorage::FromJson(const QJsonObject& o)
     SessionOpened = TimeFrom(o.value("sessionOpened"));
     OpenDocument = o.value("openDocument").toInt();
     PendingTags = TagsFromJson(o.value("pendingTags").toArray());
+    KeysUpdated = o.value("keysUpdated").toBool();
 }
 
 QByteArray TFiscalStorage::DocumentLine(const TFNDocument& document)

@@ -57,6 +57,7 @@ struct TFNDocument {
     QDateTime When;
     quint32 FiscalSign = 0;
     bool TicketReceived = false;
+    QDateTime TicketTime; // when the operator's ticket came
     int SessionNumber = 0;
     int ReceiptNumber = 0;
     int OperationType = 0; // receipts: 1 приход, 2 возврат прихода, 3 расход, 4 возврат расхода
@@ -91,6 +92,7 @@ public:
     QDateTime SessionOpened;
     int OpenDocument = FNOpen::None;
     QVector<TFNTag> PendingTags;
+    bool KeysUpdated = false; // the OKP verification keys were updated
 
     const QVector<TFNDocument>& Documents() const { return FDocuments; }
     int LastDocumentNumber() const { return FDocuments.isEmpty() ? 0 : FDocuments.last().Number; }
@@ -104,6 +106,9 @@ public:
     // Documents the operator has not confirmed yet (the virtual device has no operator link).
     int UnsentCount() const;
     const TFNDocument* FirstUnsent() const;
+    // The operator's tickets for every document still unsent, all received at this time;
+    // the count of documents that got one.
+    int DeliverTickets(const QDateTime& when);
     QDate Expiry() const;
     int FreeRegistrations() const;
 

@@ -80,8 +80,11 @@ int DoGetShortECRStatus(TCommandContext& c)
         c.Values.PreviousECRMode = d.Status().PreviousMode;
         c.Values.PrinterHeadTemperature = 25;
         c.Values.LastPrintResult = 0;
-        c.Values.UpdateKeysResultCode = 254;
-        c.Values.UpdateKeysStatus = 0;
+        int keysResult = 0;
+        int keysStatus = 0;
+        d.KeyUpdateState(keysResult, keysStatus);
+        c.Values.UpdateKeysResultCode = keysResult;
+        c.Values.UpdateKeysStatus = keysStatus;
         return Err::Ok;
     });
 }

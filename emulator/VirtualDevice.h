@@ -121,6 +121,12 @@ public:
     int FNBuildCalculationState(const TFNDocument*& document);
     int FNCancelDocument();
     int FNResetState();
+    // The exchange with the virtual operator (DeviceOFD.cpp): an answering operator sends its
+    // tickets for the unsent documents.
+    void ExchangeWithOFD();
+    // The OKP key update: the answer byte of the raw command, and the state a short status shows.
+    int UpdateOKPKeys(const QByteArray& parameter, quint8& answer);
+    void KeyUpdateState(int& resultCode, int& status) const;
     // Documents appended since the last call, for the append-only documents file.
     QVector<TFNDocument> TakeNewDocuments();
     // Whether the documents were dropped (a new or reset fiscal storage) since the last take.

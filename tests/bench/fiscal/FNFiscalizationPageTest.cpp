@@ -1,5 +1,6 @@
 #include "bench/pages/fiscal/fmuFN.h"
 #include "bench/pages/fiscal/fmuFNFiscalization.h"
+#include "common/BinUtils.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QCheckBox>
@@ -172,4 +173,18 @@ TEST_F(FNFiscalizationPage, OSUQuestionStopsTheReportOnCancel)
                                                 " ККТ с торговым автоматом.\r\nПродолжить в любом случае?"));
   EXPECT_EQ(dialogs.Last().DefaultButton, QMessageBox::Cancel);
   EXPECT_EQ(Emulator().CalledMethods(), QStringList{"FNGetOSUSupportStatus"});
+}
+
+TEST_F(FNFiscalizationPage, RegistrationDocumentAsTextAndOneTagAsHex)
+{
+  ASSERT_EQ(Driver().FNGetFiscalizationResult(), 0);
+  const QString inn = Driver().INN;
+  Press("btnReadRegistrationDoc");
+  EXPECT_TRUE(Lines().contains("[1018] ИНН ПОЛЬЗ.: " + inn)) << Lines().join('\n').toStdString();
+  Edit("edtTagNumber")->setText("1018");
+  Press("btnReadRegistrationTag");
+  EXPECT_EQ(Lines(), QStringList{"FA 03 " + StrToHex(IntToBin(inn.size(), 2) + inn.toLatin1())});
+  Edit("edtRegistrationNumber")->setText("9");
+  Press("btnReadRegistrationTag");
+  EXPECT_EQ(Lines(), QStringList{QString()}) << "a registration the storage does not hold leaves the memo empty";
 }

@@ -139,6 +139,12 @@ TEST_F(FNStatusPage, OKPKeyUpdateSendsTheParameterOfTheSettings)
   ASSERT_FALSE(Emulator().CallLog().isEmpty());
   EXPECT_EQ(Emulator().CallLog().last().Method, QStringLiteral("ExchangeBytes"));
   EXPECT_EQ(Emulator().CallLog().last().Property("TransferBytes").toString(), QStringLiteral("FE E1 00 00 00 00"));
+  EXPECT_EQ(Lines(), QStringList({" Результат обновления ключей ОКП: ", " Успешно. 2 ключа обновлено"}));
+  Press("btnFNUpdateOKPKeys");
+  EXPECT_EQ(Lines(), QStringList({" Результат обновления ключей ОКП: ", " Ошибка. См. напечатанное.",
+                                  " Либо не поддерживается данной прошивкой,", " либо ключи уже обновлены"}));
+  Press("btnFNOpenSession");
+  EXPECT_EQ(Lines(), QStringList({" Состояние обновления ключей:", " ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ"}));
 
   platform::TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
@@ -146,4 +152,5 @@ TEST_F(FNStatusPage, OKPKeyUpdateSendsTheParameterOfTheSettings)
   reg.CloseKey();
   Press("btnFNUpdateOKPKeys");
   EXPECT_EQ(Emulator().CallLog().last().Property("TransferBytes").toString(), QStringLiteral("FE E1 0A 0B 0C 0D"));
+  EXPECT_EQ(Text(), QString()) << "the device refuses another parameter";
 }

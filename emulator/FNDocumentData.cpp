@@ -1,0 +1,158 @@
+#include "emulator/FNDocumentData.h"
+
+#include "common/BinUtils.h"
+#include "common/StringUtils.h"
+
+#include <QStringList>
+
+namespace emulator {
+
+namespace {
+
+QByteArray Item(int tag, const QByteArray& value)
+{
+    return IntToBin(tag, 2) + IntToBin(value.size(), 2) + value;
+}
+
+QByteArray UInt(qint64 value, int bytes) { return IntToBin(value, bytes); }
+
+// Variable length: the value's bytes, least significant first, without the zero bytes on top.
+QByteArray Vln(qint64 value)
+{
+    QByteArray bytes = IntToBin(value, 8);
+    while (bytes.size() > 1 && bytes.endsWith('\0'))
+        bytes.chop(1);
+    return bytes;
+}
+
+QByteArray Text(const QString& text) { return EncodeCP866(text); }
+
+QByteArray UnixTime(const QDateTime& when) { return IntToBin(when.isValid() ? when.toSecsSinceEpoch() : 0, 4); }
+
+// The fiscal sign as the storage keeps it: two zero bytes and the four bytes most significant first.
+QByteArray Sign(quint32 sign)
+{
+    QByteArray bytes(2, '\0');
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((sign >> shift) & 0xFF));
+    return bytes;
+}
+
+struct TRequisite {
+    int Tag;
+    QString Name;
+    QByteArray Value;
+    QString Text;
+};
+
+QVector<TRequisite> Requisites(const TFNDocument& d, const QString& fnSerial)
+{
+    const auto time = d.When.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    QVector<TRequisite> r{
+        {1012, QStringLiteral("ДАТА, ВРЕМЯ"), UnixTime(d.When), time},
+        {1040, QStringLiteral("НОМЕР ФД"), UInt(d.Number, 4), QString::number(d.Number)},
+        {1041, QStringLiteral("НОМЕР ФН"), Text(fnSerial), fnSerial},
+        {1077, QStringLiteral("ФПД"), Sign(d.FiscalSign), QString::number(d.FiscalSign)},
+    };
+    switch (d.Type) {
+    case FNDoc::Registration:
+    case FNDoc::Reregistration:
+        r.append({1018, QStringLiteral("ИНН ПОЛЬЗ."), Text(d.INN), d.INN});
+        r.append({1037, QStringLiteral("РН ККТ"), Text(d.RNM), d.RNM});
+        r.append({1017, QStringLiteral("ИНН ОФД"), Text(d.INNOFD), d.INNOFD});
+        r.append({1062, QStringLiteral("СНО"), UInt(d.TaxType, 1), QString::number(d.TaxType)});
+        if (d.Type == FNDoc::Reregistration) {
+            r.append({1101, QStringLiteral("КОД ПРИЧИНЫ ПЕРЕРЕГ."), UInt(d.ReasonCode, 1), QString::number(d.ReasonCode)});
+            r.append({1205, QStringLiteral("КОДЫ ПРИЧИН ИЗМЕН."), UInt(d.ReasonCodeEx, 4), QString::number(d.ReasonCodeEx)});
+        }
+        break;
+    case FNDoc::OpenSession:
+    case FNDoc::CloseSession:
+        r.append({1038, QStringLiteral("СМЕНА"), UInt(d.SessionNumber, 4), QString::number(d.SessionNumber)});
+        break;
+    case FNDoc::Receipt:
+    case FNDoc::Correction:
+        r.append({1038, QStringLiteral("СМЕНА"), UInt(d.SessionNumber, 4), QString::number(d.SessionNumber)});
+        r.append({1042, QStringLiteral("ЧЕК"), UInt(d.ReceiptNumber, 4), QString::number(d.ReceiptNumber)});
+        r.append({1054, QStringLiteral("ПРИЗН. РАСЧ."), UInt(d.OperationType, 1), QString::number(d.OperationType)});
+        r.append({1020, QStringLiteral("ИТОГ"), Vln(d.Sum / 100),
+                  QStringLiteral("%1.%2").arg(d.Sum / 10000).arg((d.Sum / 100) % 100, 2, 10, QLatin1Char('0'))});
+        break;
+    case FNDoc::CalculationState:
+        r.append({1097, QStringLiteral("НЕПЕРЕДАННЫХ ФД"), UInt(d.UnconfirmedCount, 4), QString::number(d.UnconfirmedCount)});
+        r.append({1098, QStringLiteral("ФД НЕ ПЕРЕДАНЫ С"), UnixTime(d.FirstUnconfirmed),
+                  d.FirstUnconfirmed.toString(QStringLiteral("dd.MM.yyyy hh:mm"))});
+        break;
+    default:
+        break;
+    }
+    for (const TFNTag& tag : d.Tags) {
+        const QByteArray item = TagItem(tag);
+        r.append({tag.Number, QStringLiteral("ТЕГ"), item.mid(4), tag.Value.toString()});
+    }
+    return r;
+}
+
+} // namespace
+
+int DocumentTag(const TFNDocument& document) { return document.Type; }
+
+QByteArray TagItem(const TFNTag& tag)
+{
+    switch (tag.Type) {
+    case 0: return Item(tag.Number, UInt(tag.Value.toLongLong(), 1));
+    case 1: return Item(tag.Number, UInt(tag.Value.toLongLong(), 2));
+    case 2: return Item(tag.Number, UInt(tag.Value.toLongLong(), 4));
+    case 3: return Item(tag.Number, Vln(tag.Value.toString().toLongLong()));
+    case 6: return Item(tag.Number, UnixTime(QDateTime::fromString(tag.Value.toString(), Qt::ISODate)));
+    case 7: return Item(tag.Number, Text(tag.Value.toString()));
+    case 8: return Item(tag.Number, tag.Value.toString().toLatin1());
+    default: return Item(tag.Number, tag.Value.toString().toLatin1());
+    }
+}
+
+QVector<QByteArray> DocumentItems(const TFNDocument& document, const QString& fnSerial)
+{
+    QVector<QByteArray> items;
+    for (const TRequisite& r : Requisites(document, fnSerial))
+        items.append(Item(r.Tag, r.Value));
+    return items;
+}
+
+QByteArray DocumentTLV(const TFNDocument& document, const QString& fnSerial)
+{
+    QByteArray body;
+    for (const QByteArray& item : DocumentItems(document, fnSerial))
+        body += item;
+    return Item(DocumentTag(document), body);
+}
+
+QByteArray DocumentTagTLV(const TFNDocument& document, const QString& fnSerial, int tag)
+{
+    for (const TRequisite& r : Requisites(document, fnSerial))
+        if (r.Tag == tag)
+            return Item(r.Tag, r.Value);
+    return {};
+}
+
+QString DocumentText(const TFNDocument& document, const QString& fnSerial, bool showTagNumbers)
+{
+    QStringList lines;
+    for (const TRequisite& r : Requisites(document, fnSerial))
+        lines.append((showTagNumbers ? QStringLiteral("[%1] ").arg(r.Tag) : QString()) + r.Name + QStringLiteral(": ") + r.Text);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString DocumentBarcode(const TFNDocument& document, const QString& fnSerial)
+{
+    return QStringLiteral("t=%1&s=%2.%3&fn=%4&i=%5&fp=%6&n=%7")
+        .arg(document.When.toString(QStringLiteral("yyyyMMddTHHmm")))
+        .arg(document.Sum / 10000)
+        .arg((document.Sum / 100) % 100, 2, 10, QLatin1Char('0'))
+        .arg(fnSerial)
+        .arg(document.Number)
+        .arg(document.FiscalSign)
+        .arg(document.OperationType);
+}
+
+} // namespace emulator

@@ -1,0 +1,145 @@
+#include "common/BinUtils.h"
+#include "common/StringUtils.h"
+#include "emulator/DeviceErrors.h"
+#include "tests/emulator/VirtualKKTFixture.h"
+
+#include <QStringList>
+
+namespace {
+
+class FNDocumentsTest : public VirtualKKTTest {
+protected:
+    // An FN receipt with the buyer's e-mail tag; its document number.
+    int ReceiptWithTag()
+    {
+        kkt->CheckType = 1;
+        kkt->Price = 50 * Rub;
+        kkt->Quantity = 2;
+        kkt->Tax1 = 1;
+        kkt->Department = 0;
+        kkt->StringForPrinting = QStringLiteral("Товар");
+        EXPECT_EQ(kkt->FNOperation(), 0);
+        kkt->TagNumber = 1008;
+        kkt->TagType = 7;
+        kkt->TagValueStr = QStringLiteral("покупатель@почта.рф");
+        EXPECT_EQ(kkt->FNSendTag(), 0);
+        kkt->Summ1 = 100 * Rub;
+        kkt->TaxType = 1;
+        EXPECT_EQ(kkt->FNCloseCheckEx(), 0);
+        return kkt->DocumentNumber;
+    }
+    // Every item of the document, read until the storage answers 8.
+    QVector<QByteArray> ReadItems(int number)
+    {
+        QVector<QByteArray> items;
+        kkt->DocumentNumber = number;
+        for (int guard = 0; guard < 100; ++guard) {
+            const int code = kkt->FNReadFiscalDocumentTLV();
+            if (code == emulator::Err::FNNoData)
+                return items;
+            EXPECT_EQ(code, 0);
+            items.append(QString(kkt->TLVData).toLatin1());
+        }
+        ADD_FAILURE() << "the reading does not end";
+        return items;
+    }
+    static QByteArray ValueOf(const QVector<QByteArray>& items, int tag)
+    {
+        for (const QByteArray& item : items)
+            if (BinToInt(item, 1, 2) == tag)
+                return item.mid(4, int(BinToInt(item, 3, 2)));
+        return {};
+    }
+};
+
+TEST_F(FNDocumentsTest, ReceiptReadAsTLVHoldsItsRequisitesAndTheSentTag)
+{
+    const int number = ReceiptWithTag();
+    const QVector<QByteArray> items = ReadItems(number);
+    EXPECT_EQ(BinToInt(ValueOf(items, 1040), 1, 4), number);
+    EXPECT_EQ(ValueOf(items, 1008), EncodeCP866(QStringLiteral("покупатель@почта.рф")));
+    EXPECT_EQ(BinToInt(ValueOf(items, 1054), 1, 1), 1);
+    const QByteArray total = ValueOf(items, 1020);
+    EXPECT_EQ(BinToInt(total, 1, int(total.size())), 10000) << "the total in kopecks";
+
+    kkt->DocumentNumber = number;
+    ASSERT_EQ(kkt->FNRequestFiscalDocumentTLV(), 0);
+    EXPECT_EQ(int(kkt->DocumentType), emulator::FNDoc::Receipt);
+    qsizetype length = 0;
+    for (const QByteArray& item : items)
+        length += item.size();
+    EXPECT_EQ(int(kkt->DataLength), length);
+    EXPECT_EQ(ReadItems(number), items) << "a second reading starts again at the first item";
+
+    ASSERT_EQ(kkt->FNReadFiscalBarcode(), 0);
+    EXPECT_TRUE(QString(kkt->BarCode).contains(QStringLiteral("&s=100.00&"))) << QString(kkt->BarCode).toStdString();
+    kkt->DocumentNumber = number + 1;
+    EXPECT_EQ(kkt->FNReadFiscalDocumentTLV(), emulator::Err::FNNoData);
+}
+
+TEST_F(FNDocumentsTest, RegistrationAsTextAndAsOneTag)
+{
+    ASSERT_EQ(kkt->FNGetFiscalizationResult(), 0);
+    const QString inn = kkt->INN;
+    kkt->RequestDocumentType = 1;
+    kkt->RegistrationNumber = 1;
+    kkt->ShowTagNumber = true;
+    ASSERT_EQ(kkt->FNGetDocumentAsString(), 0);
+    EXPECT_TRUE(QString(kkt->StringForPrinting).split("\r\n").contains("[1018] ИНН ПОЛЬЗ.: " + inn))
+        << QString(kkt->StringForPrinting).toStdString();
+
+    kkt->TagNumber = 1018;
+    ASSERT_EQ(kkt->FNRequestRegistrationTLV(), 0);
+    EXPECT_EQ(QString(kkt->TLVData).toLatin1(), QByteArray::fromHex("FA03") + IntToBin(inn.size(), 2) + inn.toLatin1());
+    kkt->RegistrationNumber = 2;
+    EXPECT_EQ(kkt->FNRequestRegistrationTLV(), emulator::Err::FNNoData);
+}
+
+TEST_F(FNDocumentsTest, TicketsArriveOnlyFromAnAnsweringOperatorAndAreKept)
+{
+    const int number = ReceiptWithTag();
+    ASSERT_EQ(kkt->FNGetInfoExchangeStatus(), 0);
+    EXPECT_EQ(int(kkt->MessageCount), number);
+    EXPECT_EQ(int(kkt->DocumentNumber), 1);
+    kkt->DocumentNumber = number;
+    EXPECT_EQ(kkt->FNGetOFDTicketByDocNumber(), emulator::Err::FNNoData);
+
+    emulator::TDeviceConfig config = emulator::TDeviceSet::Instance().Configs().value(0);
+    ASSERT_EQ(config.Id, 1);
+    config.OFDAnswers = true;
+    emulator::TEmulatorTestInterface::SetDeviceConfig(config);
+    ASSERT_EQ(kkt->FNGetInfoExchangeStatus(), 0);
+    EXPECT_EQ(int(kkt->MessageCount), 0);
+    config.OFDAnswers = false;
+    emulator::TEmulatorTestInterface::SetDeviceConfig(config);
+    Restart();
+    ASSERT_EQ(kkt->FNGetUnconfirmedDocCount(), 0);
+    EXPECT_EQ(int(kkt->DocumentCount), 0);
+    kkt->DocumentNumber = number;
+    ASSERT_EQ(kkt->FNGetOFDTicketByDocNumber(), 0);
+    EXPECT_EQ(QString(kkt->FiscalSignOFD).size(), 18);
+    EXPECT_EQ(int(kkt->DocumentNumber), number);
+}
+
+TEST_F(FNDocumentsTest, OKPKeyUpdateAnswersAndShowsInTheShortStatus)
+{
+    ASSERT_EQ(kkt->GetShortECRStatus(), 0);
+    EXPECT_EQ(int(kkt->UpdateKeysResultCode), 254);
+    struct { const char* command; int code; const char* answer; } cases[] = {
+        {"FE E1 01 02 03 04", emulator::Err::BadParameters, ""},
+        {"FE E1 00 00 00 00", 0, "02"},
+        {"FE E1 00 00 00 00", 0, "FE"},
+        {"FE E2", emulator::Err::NotSupportedByModel, ""},
+    };
+    for (const auto& c : cases) {
+        kkt->TransferBytes = QString::fromLatin1(c.command);
+        EXPECT_EQ(kkt->ExchangeBytes(), c.code) << c.command;
+        if (c.code == 0)
+            EXPECT_EQ(QString(kkt->TransferBytes), QString::fromLatin1(c.answer)) << c.command;
+    }
+    ASSERT_EQ(kkt->GetShortECRStatus(), 0);
+    EXPECT_EQ(int(kkt->UpdateKeysResultCode), 0);
+    EXPECT_EQ(int(kkt->UpdateKeysStatus), 8);
+}
+
+} // namespace
