@@ -4,6 +4,7 @@
 #include "emulator/PropertyValues.h"
 
 #include <QString>
+#include <QVector>
 #include <functional>
 
 namespace emulator {
@@ -27,6 +28,17 @@ public:
         int Number = 0;
         int Next = 0;
     } DocumentRead;
+    // The notifications being read out block by block: the next notification and its offset.
+    struct TNotificationRead {
+        bool Active = false;
+        int Index = 0;
+        int Offset = 0;
+    } NotificationRead;
+    // The documents read for an archive file, in reading order.
+    struct TArchiveRead {
+        bool Active = false;
+        QVector<int> Numbers;
+    } ArchiveRead;
 
     // Runs a device command on the connected device (connecting first when needed): checks the
     // port lock and the password, holds the device's lock, and commits the device afterwards.

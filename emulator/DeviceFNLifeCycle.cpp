@@ -40,6 +40,7 @@ void TVirtualDevice::ReplaceFiscalStorage()
 void TVirtualDevice::NewFiscalStorage(const QString& serial)
 {
     FFN = TFiscalStorage(serial);
+    FNotifications = {};
     FNewDocuments.clear();
     FDocumentsRewritten = true;
 }
@@ -49,6 +50,7 @@ const TFNDocument& TVirtualDevice::IssueFNDocument(TFNDocument document)
     document.When = Now();
     const TFNDocument& stored = FFN.Append(document);
     FNewDocuments.append(stored);
+    FNotifications.AddFor(stored, FFN.Serial);
     FRegisters.SetCounter32(OpReg::FNDocumentNumber32, quint32(stored.Number));
     FFN.OpenDocument = FNOpen::None;
     PrintFNTrailer(stored);

@@ -37,6 +37,14 @@ int TVirtualDevice::UpdateOKPKeys(const QByteArray& parameter, quint8& answer)
     return Err::Ok;
 }
 
+int TVirtualDevice::ConfirmNotification(int number, quint16 checkSum)
+{
+    if (!FNotifications.Confirm(number, checkSum))
+        return Err::FNBadParameters;
+    Touch();
+    return Err::Ok;
+}
+
 void TVirtualDevice::KeyUpdateState(int& resultCode, int& status) const
 {
     // Bits 2 and up of the status count the updated keys.

@@ -108,6 +108,7 @@ QJsonObject TVirtualDevice::ToJson() const
                        {"tables", FTables.ToJson()},
                        {"registers", FRegisters.ToJson()},
                        {"fn", FFN.ToJson()},
+                       {"notifications", FNotifications.ToJson()},
                        {"exchange", exchange},
                        {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
                        {"zBuffer", QJsonArray::fromStringList(FZBuffer)},
@@ -126,6 +127,7 @@ void TVirtualDevice::FromJson(const QJsonObject& json, const QByteArray& documen
     FTables.FromJson(json.value("tables").toObject());
     FRegisters.FromJson(json.value("registers").toObject());
     FFN.FromJson(json.value("fn").toObject());
+    FNotifications.FromJson(json.value("notifications").toObject());
     const bool documentsClean = FFN.LoadDocuments(documentLines);
     FExchange.clear();
     const QJsonObject exchange = json.value("exchange").toObject();

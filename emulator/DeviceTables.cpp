@@ -99,6 +99,10 @@ QVector<TTableDef> BuildSchema()
         for (int g = 0; g < 4; ++g)
             for (int b = 0; b < 4; ++b)
                 net.Fields.append(Num(QStringLiteral("%1, байт %2").arg(groups[g]).arg(b + 1), 1, 0, 255, bytes[g][b]));
+        net.Fields.append(Flag(QStringLiteral("Socks5 клиент")));
+        for (int b = 0; b < 4; ++b)
+            net.Fields.append(Num(QStringLiteral("IP Socks5, байт %1").arg(b + 1), 1, 0, 255));
+        net.Fields.append(Num(QStringLiteral("Порт Socks5"), 2, 0, 65535, 1080));
         t.append(net);
     }
     {

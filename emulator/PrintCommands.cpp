@@ -41,6 +41,12 @@ int DoPrintStringWithFont(TCommandContext& c)
                     [&c](TVirtualDevice& d) { return d.PrintLine(c.Values.StringForPrinting, c.Values.FontType); });
 }
 
+// The paper document ends: the device cuts it off.
+int DoFinishDocument(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.Cut(false); });
+}
+
 int DoPrintStringWithWrap(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) { return d.PrintWrapped(c.Values.StringForPrinting, 1); });
@@ -81,6 +87,7 @@ std::span<const TCommandEntry> PrintCommands()
         {M_PrintDocumentTitle, DoPrintDocumentTitle, "18"},
         {M_FeedDocument, DoFeedDocument, "29"},
         {M_CutCheck, DoCutCheck, "25"},
+        {M_FinishDocument, DoFinishDocument, "25"},
         {M_OpenNonfiscalDocument, DoOpenNonfiscalDocument, "E2"},
         {M_CloseNonFiscalDocument, DoCloseNonFiscalDocument, "E3"},
     };

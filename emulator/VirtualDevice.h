@@ -8,6 +8,7 @@
 #include "emulator/DeviceRegisters.h"
 #include "emulator/DeviceTables.h"
 #include "emulator/DeviceTypes.h"
+#include "emulator/FNNotifications.h"
 #include "emulator/FiscalStorage.h"
 #include "emulator/PrintJournal.h"
 
@@ -127,6 +128,10 @@ public:
     // The OKP key update: the answer byte of the raw command, and the state a short status shows.
     int UpdateOKPKeys(const QByteArray& parameter, quint8& answer);
     void KeyUpdateState(int& resultCode, int& status) const;
+    // The notifications about sold marked goods the storage keeps until they are confirmed.
+    const TFNNotifications& Notifications() const { return FNotifications; }
+    // FNBadParameters unless the notification is kept and the checksum is its own.
+    int ConfirmNotification(int number, quint16 checkSum);
     // Documents appended since the last call, for the append-only documents file.
     QVector<TFNDocument> TakeNewDocuments();
     // Whether the documents were dropped (a new or reset fiscal storage) since the last take.
@@ -196,6 +201,7 @@ private:
     TDeviceTables FTables;
     TDeviceRegisters FRegisters;
     TFiscalStorage FFN;
+    TFNNotifications FNotifications;
     TPrintJournal FJournal;
     QMap<int, TExchangeParams> FExchange;
     TReceiptState FReceipt;

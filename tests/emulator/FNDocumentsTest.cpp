@@ -1,16 +1,19 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
+#include "common/fmuRNM.h"
 #include "emulator/DeviceErrors.h"
 #include "tests/emulator/VirtualKKTFixture.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace {
 
 class FNDocumentsTest : public VirtualKKTTest {
 protected:
     // An FN receipt with the buyer's e-mail tag; its document number.
-    int ReceiptWithTag()
+    int ReceiptWithTag(int tagNumber = 1008)
     {
         kkt->CheckType = 1;
         kkt->Price = 50 * Rub;
@@ -19,7 +22,7 @@ protected:
         kkt->Department = 0;
         kkt->StringForPrinting = QStringLiteral("Товар");
         EXPECT_EQ(kkt->FNOperation(), 0);
-        kkt->TagNumber = 1008;
+        kkt->TagNumber = tagNumber;
         kkt->TagType = 7;
         kkt->TagValueStr = QStringLiteral("покупатель@почта.рф");
         EXPECT_EQ(kkt->FNSendTag(), 0);
@@ -140,6 +143,78 @@ TEST_F(FNDocumentsTest, OKPKeyUpdateAnswersAndShowsInTheShortStatus)
     ASSERT_EQ(kkt->GetShortECRStatus(), 0);
     EXPECT_EQ(int(kkt->UpdateKeysResultCode), 0);
     EXPECT_EQ(int(kkt->UpdateKeysStatus), 8);
+}
+
+TEST_F(FNDocumentsTest, MarkedReceiptGivesANotificationReadInBlocksAndConfirmedByItsChecksum)
+{
+    ReceiptWithTag();
+    ASSERT_EQ(kkt->FNBeginReadNotifications(), 0);
+    EXPECT_EQ(int(kkt->NotificationCount), 0) << "a receipt without a marking code has none";
+    ReceiptWithTag(1162);
+    ReceiptWithTag(1162);
+    ASSERT_EQ(kkt->FNGetKMServerExchangeStatus(), 0);
+    EXPECT_EQ(int(kkt->MessageCount), 2);
+    EXPECT_EQ(int(kkt->MessageNumber), 1);
+
+    ASSERT_EQ(kkt->FNBeginReadNotifications(), 0);
+    EXPECT_EQ(int(kkt->NotificationCount), 2);
+    QMap<int, QByteArray> read;
+    int blocks = 0;
+    int code = 0;
+    while ((code = kkt->FNReadNotificationBlock()) == 0 && blocks++ < 100) {
+        QByteArray& data = read[kkt->NotificationNumber];
+        EXPECT_EQ(int(kkt->DataOffset), data.size());
+        data += QString(kkt->DataBlock).toLatin1();
+    }
+    EXPECT_EQ(code, emulator::Err::FNNoData);
+    EXPECT_GT(blocks, 2) << "each notification takes more than one block";
+    ASSERT_EQ(read.keys(), QList<int>({1, 2}));
+    for (const QByteArray& data : read) {
+        const quint16 crc = CRCCITT16(data.left(2) + data.mid(4), 0x1021, 0xFFFF);
+        EXPECT_EQ(BinToInt(data, 3, 2), crc);
+    }
+
+    kkt->NotificationNumber = 1;
+    kkt->CheckSum = int(BinToInt(read[1], 3, 2) ^ 1);
+    EXPECT_EQ(kkt->FNConfirmNotificationRead(), emulator::Err::FNBadParameters);
+    kkt->CheckSum = int(BinToInt(read[1], 3, 2));
+    ASSERT_EQ(kkt->FNConfirmNotificationRead(), 0);
+    Restart();
+    ASSERT_EQ(kkt->FNBeginReadNotifications(), 0);
+    EXPECT_EQ(int(kkt->NotificationCount), 1);
+    EXPECT_EQ(int(kkt->NotificationNumber), 2);
+}
+
+TEST_F(FNDocumentsTest, ArchiveFileHoldsTheDocumentsRead)
+{
+    const int plain = ReceiptWithTag();
+    const int marked = ReceiptWithTag(1162);
+    QTemporaryDir dir;
+    struct { bool markingOnly; int type; QList<int> documents; } cases[] = {
+        {false, 1, {plain, marked}},
+        {true, 1, {marked}},
+        {false, 0, {plain, marked}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kkt->FNReadArchiveItem(), emulator::Err::FNWrongState) << "nothing is read before the archive begins";
+        ASSERT_EQ(kkt->FNBeginReadArchive(), 0);
+        for (int number : {plain, marked}) {
+            kkt->DocumentNumber = number;
+            ASSERT_EQ(kkt->FNReadArchiveItem(), 0);
+        }
+        kkt->FileName = dir.filePath(QStringLiteral("archive"));
+        kkt->FNArchiveType = c.type;
+        kkt->MarkingOnly = c.markingOnly;
+        ASSERT_EQ(kkt->FNSaveArchive(), 0);
+        QFile file(dir.filePath(QStringLiteral("archive")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray contents = file.readAll();
+        for (int number : {plain, marked}) {
+            const QByteArray mark = c.type == 1 ? QStringLiteral("[1040] НОМЕР ФД: %1\r\n").arg(number).toUtf8()
+                                                : QByteArray::fromHex("1004") + QByteArray::fromHex("0400") + IntToBin(number, 4);
+            EXPECT_EQ(contents.contains(mark), c.documents.contains(number)) << c.type << " " << number;
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+#include "emulator/FNNotifications.h"
+
+#include "common/BinUtils.h"
+#include "common/StringUtils.h"
+#include "common/fmuRNM.h"
+#include "emulator/FNDocumentData.h"
+
+#include <QJsonObject>
+
+namespace emulator {
+
+namespace {
+
+constexpr int MarkingCodeTag = 2000;
+constexpr int ProductCodeTag = 1162;
+constexpr int Capacity = 1000; // notifications the storage holds
+const QByteArray Head = QByteArray::fromHex("0101");
+
+quint16 Crc(const QByteArray& data) { return CRCCITT16(data.left(2) + data.mid(4), 0x1021, 0xFFFF); }
+
+} // namespace
+
+quint16 TFNNotification::CheckSum() const { return quint16(BinToInt(Data, 3, 2)); }
+
+bool TFNNotifications::HasMarking(const TFNDocument& receipt)
+{
+    for (const TFNTag& tag : receipt.Tags)
+        if (tag.Number == MarkingCodeTag || tag.Number == ProductCodeTag)
+            return true;
+    return false;
+}
+
+void TFNNotifications::AddFor(const TFNDocument& receipt, const QString& fnSerial)
+{
+    if (receipt.Type != FNDoc::Receipt || !HasMarking(receipt))
+        return;
+    QByteArray body = IntToBin(receipt.Number, 4) + IntToBin(receipt.When.toSecsSinceEpoch(), 4)
+                      + EncodeCP866(fnSerial);
+    for (const TFNTag& tag : receipt.Tags)
+        if (tag.Number == MarkingCodeTag || tag.Number == ProductCodeTag)
+            body += TagItem(tag);
+    QByteArray data = Head + QByteArray(2, '\0') + body;
+    const QByteArray crc = IntToBin(Crc(data), 2);
+    data[2] = crc[0];
+    data[3] = crc[1];
+    FPending.append(TFNNotification{++FLastNumber, receipt.When, data});
+}
+
+const TFNNotification* TFNNotifications::Find(int number) const
+{
+    for (const auto& n : FPending)
+        if (n.Number == number)
+            return &n;
+    return nullptr;
+}
+
+bool TFNNotifications::Confirm(int number, quint16 checkSum)
+{
+    for (qsizetype i = 0; i < FPending.size(); ++i) {
+        if (FPending[i].Number != number)
+            continue;
+        if (FPending[i].CheckSum() != checkSum || Crc(FPending[i].Data) != checkSum)
+            return false;
+        FPending.removeAt(i);
+        return true;
+    }
+    return false;
+}
+
+int TFNNotifications::FillPercentage() const { return int(FPending.size() * 100 / Capacity); }
+
+QJsonObject TFNNotifications::ToJson() const
+{
+    QJsonArray pending;
+    for (const auto& n : FPending)
+        pending.append(QJsonObject{{"number", n.Number},
+                                   {"when", n.When.toString(Qt::ISODateWithMs)},
+                                   {"data", QString::fromLatin1(n.Data.toHex())}});
+    return QJsonObject{{"last", FLastNumber}, {"pending", pending}};
+}
+
+void TFNNotifications::FromJson(const QJsonObject& json)
+{
+    FLastNumber = json.value("last").toInt();
+    FPending.clear();
+    for (const auto& v : json.value("pending").toArray()) {
+        const QJsonObject o = v.toObject();
+        FPending.append(TFNNotification{o.value("number").toInt(),
+                                        QDateTime::fromString(o.value("when").toString(), Qt::ISODateWithMs),
+                                        QByteArray::fromHex(o.value("data").toString().toLatin1())});
+    }
+}
+
+} // namespace emulator

@@ -1,0 +1,114 @@
+#include "bench/pages/fiscal/fmuFNOFD.h"
+#include "emulator/DeviceSet.h"
+#include "tests/bench/BenchFixture.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace bench;
+using driver::Driver;
+
+TEST(FNOFDTexts, OperatorErrorsAndNotificationStates)
+{
+  struct { int flag; int code; QString text; } errors[] = {
+    {0, 9, "0, Нет ошибок"},
+    {1, 9, "9, Неизвестный код ошибки"},
+    {1, 5, "5, Неверный CRC"},
+  };
+  for (const auto& e : errors)
+    EXPECT_EQ(OFDErrorToStr(e.flag, e.code), e.text) << e.flag << "/" << e.code;
+  EXPECT_EQ(MessageStateToStr(2), QStringLiteral("ожидание квитанции на уведомление"));
+  EXPECT_EQ(MessageStateToStr(3), QStringLiteral("неизвестное значение"));
+}
+
+class FNOFDPage : public BenchTest {
+protected:
+  void SetUp() override
+  {
+    BenchTest::SetUp();
+    page = CreatePage<TfmFNOFD>();
+  }
+  void TearDown() override
+  {
+    delete page;
+    BenchTest::TearDown();
+  }
+
+  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
+  QStringList Lines() const { return page->findChild<QPlainTextEdit*>("Memo")->toPlainText().split('\n'); }
+  static void SetDevice(bool ofdAnswers, bool altLayout)
+  {
+    emulator::TDeviceConfig config = emulator::TDeviceSet::Instance().Configs().value(0);
+    config.OFDAnswers = ofdAnswers;
+    config.AltTableLayout = altLayout;
+    emulator::TEmulatorTestInterface::SetDeviceConfig(config);
+  }
+
+  TfmFNOFD* page = nullptr;
+};
+
+TEST_F(FNOFDPage, UnsentDocumentsUntilTheOperatorAnswers)
+{
+  ASSERT_EQ(Driver().FNGetStatus(), 0);
+  const int last = Driver().DocumentNumber;
+  ASSERT_EQ(Driver().FNFindDocument(), 0);
+  Press("btnFNGetInfoExchangeStatus");
+  QStringList lines = Lines();
+  ASSERT_EQ(lines.size(), 14) << lines.join('\n').toStdString();
+  EXPECT_EQ(lines[1], QStringLiteral(" Статус инф. обмена      : 2h"));
+  EXPECT_EQ(lines[4], QStringLiteral(" Есть сообщение для передачи в ОФД       : [да]"));
+  EXPECT_EQ(lines[10], QStringLiteral(" Состояние чтения сообщения              : [нет]"));
+  EXPECT_EQ(lines[11], " Количество сообщений для ОФД: " + QString::number(last));
+  EXPECT_EQ(lines[12], QStringLiteral(" Номер документа для ОФД первого в очереди: 1"));
+  EXPECT_EQ(lines[13].section(": ", 1), FNDateTimeToStr(Driver().Date, Driver().Time));
+  EXPECT_NE(lines[13].section(": ", 1), FNDateTimeToStr(QDateTime(QDate(1899, 12, 30), QTime(0, 0))));
+  page->findChild<QLineEdit*>("edtDocumentNumber")->setText("1");
+  Press("btnFNGetOFDTicketByDocNumber");
+  EXPECT_EQ(Lines(), QStringList{QString()}) << "no ticket yet";
+
+  SetDevice(true, false);
+  Press("btnFNGetInfoExchangeStatus");
+  lines = Lines();
+  EXPECT_EQ(lines[1], QStringLiteral(" Статус инф. обмена      : 0h"));
+  for (int line = 3; line < 9; ++line)
+    EXPECT_TRUE(lines[line].endsWith(": [нет]")) << lines[line].toStdString();
+  EXPECT_EQ(lines[11], QStringLiteral(" Количество сообщений для ОФД: 0"));
+  Press("btnFNGetUnconfirmedDocCount");
+  EXPECT_EQ(Lines(), QStringList{" Кол-во неподтвержденных документов: 0"});
+
+  Press("btnFNGetOFDTicketByDocNumber");
+  lines = Lines();
+  ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
+  EXPECT_EQ(lines[1], QStringLiteral("Квитанция"));
+  EXPECT_EQ(lines[4].section(": ", 1).split(' ').size(), 18);
+  EXPECT_EQ(lines[5], QStringLiteral(" Номер ФД                : 1"));
+}
+
+TEST_F(FNOFDPage, ExtendedStatusAddsTheExchangeLogAndTheNetworkUnlessAltLayout)
+{
+  Driver().WriteTableInt(20, 1, 6, 1);
+  Driver().WriteTableInt(20, 1, 7, 9);
+  Press("btnFNGetInfoExchangeStatusEx");
+  const QStringList lines = Lines();
+  EXPECT_TRUE(lines.contains(QStringLiteral(" Код ответа ОФД: 9, Неизвестный код ошибки"))) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral(" IP ККТ     : 192.168.137.111")));
+  EXPECT_TRUE(lines.contains(QStringLiteral(" Socks5 клиент: Выключен")));
+  EXPECT_TRUE(lines.contains(QStringLiteral(" Порт ОФД   : 7777")));
+  EXPECT_EQ(lines.last(), QStringLiteral(" Tarvik    : Служба не установлена"));
+
+  SetDevice(false, true);
+  Emulator().ClearCallLog();
+  Press("btnFNGetInfoExchangeStatusEx");
+  EXPECT_EQ(Lines().size(), 14);
+  EXPECT_FALSE(Emulator().CalledMethods().contains("ReadTable"));
+}
+
+TEST_F(FNOFDPage, NotificationStateWithNothingPending)
+{
+  Press("btnFNGetKMServerExchangeStatus");
+  EXPECT_EQ(Lines(), QStringList({"Состояние передачи уведомлений   : 0, нет активного обмена",
+                                  "Количество уведомлений в очереди : 0", "Номер текущего уведомления       : 0",
+                                  "Дата и время текущего уведомления: на все уведомления получена квитанция",
+                                  "Заполн. обл. хранения уведомлений  : 0%"}));
+}
