@@ -57,20 +57,33 @@ bool AppendToken(const QString& token, QByteArray& result)
 
 } // namespace
 
-QByteArray HexToStr(const QString& text)
+bool TryHexToStr(const QString& text, QByteArray& data, QString& badPair)
 {
-    QByteArray result;
+    data.clear();
+    badPair.clear();
     QString token;
     for (const QChar c : text) {
         token = Trimmed(token + c);
         if (!token.isEmpty() && (token.size() == 2 || c == u' ')) {
-            if (!AppendToken(token, result))
-                return result;
+            if (!AppendToken(token, data)) {
+                badPair = token;
+                return false;
+            }
             token.clear();
         }
     }
-    if (!token.isEmpty())
-        AppendToken(token, result);
+    if (!token.isEmpty() && !AppendToken(token, data)) {
+        badPair = token;
+        return false;
+    }
+    return true;
+}
+
+QByteArray HexToStr(const QString& text)
+{
+    QByteArray result;
+    QString badPair;
+    TryHexToStr(text, result, badPair);
     return result;
 }
 

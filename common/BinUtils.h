@@ -16,6 +16,9 @@ QString StrToHex(const QByteArray& data, bool spaces);
 // Lenient parser: pairs or blank-separated digits ("1 2 3", "0a0B", "123" -> 12 03);
 // stops at the first token that is not hex and returns what it has so far.
 QByteArray HexToStr(const QString& text);
+// The same parser, but all or nothing: false, with the first token that is not hex, when the
+// text holds one; data then holds what came before it.
+bool TryHexToStr(const QString& text, QByteArray& data, QString& badPair);
 
 inline QString BytesToHex(const QByteArray& bytes) { return StrToHex(bytes); }
 inline QByteArray HexToBytes(const QString& text) { return HexToStr(text); }

@@ -1,6 +1,8 @@
 // Fiscal-storage receipt commands: items, closing, correction receipts and the tags sent to a document.
 #include "emulator/CommandTable.h"
 
+#include "common/BinUtils.h"
+
 #include "emulator/CommandValues.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/VirtualDevice.h"
@@ -105,6 +107,26 @@ int DoFNSendTag(TCommandContext& c)
     });
 }
 
+// Every TLV item of TLVData goes to the open document as it is.
+int DoFNSendTLV(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        const QByteArray data = c.Values.TLVData.toLatin1();
+        if (data.size() < 4)
+            return Err::FNBadParameters;
+        for (qsizetype pos = 0; pos < data.size();) {
+            const int length = int(BinToInt(data, int(pos) + 3, 2));
+            if (pos + 4 + length > data.size())
+                return Err::FNBadParameters;
+            const TFNTag tag{int(BinToInt(data, int(pos) + 1, 2)), 8, QString::fromLatin1(data.mid(pos + 4, length))};
+            if (int code = d.FNSendTag(tag))
+                return code;
+            pos += 4 + length;
+        }
+        return Err::Ok;
+    });
+}
+
 } // namespace
 
 std::span<const TCommandEntry> FNReceiptCommands()
@@ -116,6 +138,8 @@ std::span<const TCommandEntry> FNReceiptCommands()
         {M_FNBeginCorrectionReceipt, DoFNBeginCorrectionReceipt, "FF35"},
         {M_FNBuildCorrectionReceipt, DoFNBuildCorrectionReceipt, "FF36"},
         {M_FNBuildCorrectionReceipt2, DoFNBuildCorrectionReceipt, "FF4A"},
+        {M_FNSendTLV, DoFNSendTLV, "FF0C"},
+        {M_FNSendTLVOperation, DoFNSendTLV, "FF4D"},
         {M_FNSendTag, DoFNSendTag, "FF0C"},
     };
     return entries;
