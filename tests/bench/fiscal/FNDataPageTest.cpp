@@ -1,6 +1,6 @@
 #include "bench/pages/fiscal/fmuFNData.h"
 #include "bench/pages/fiscal/fmuSelectFNDocumentRange.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/fiscal/FNPageFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,22 +43,8 @@ TEST(FNDataTexts, DocumentTypesWithOperationAndShift)
   EXPECT_EQ(DocumentRowTexts(receipt)[3], QStringLiteral("-"));
 }
 
-class FNDataPage : public BenchTest {
+class FNDataPage : public FNPageTest<TfmFNData> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmFNData>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-
-  template <class T>
-  T* Child(const char* name) const { return page->findChild<T*>(QString::fromLatin1(name)); }
-  void Press(const char* button) { Child<QPushButton>(button)->click(); }
   QPlainTextEdit* Memo() const { return Child<QPlainTextEdit>("Memo"); }
   QTreeWidget* List() const { return Child<QTreeWidget>("lvDocuments"); }
 
@@ -97,18 +83,6 @@ protected:
     EXPECT_EQ(Driver().FNGetStatus(), 0);
     return Driver().DocumentNumber;
   }
-  void OpenReceipt()
-  {
-    Driver().CheckType = 1;
-    Driver().Price = 10 * 10000;
-    Driver().Quantity = 1;
-    Driver().Tax1 = 1;
-    Driver().Department = 0;
-    Driver().StringForPrinting = QStringLiteral("Товар");
-    ASSERT_EQ(Driver().FNOperation(), 0);
-  }
-
-  TfmFNData* page = nullptr;
 };
 
 TEST_F(FNDataPage, SentTLVComesBackInTheStoredDocument)
@@ -124,9 +98,7 @@ TEST_F(FNDataPage, SentTLVComesBackInTheStoredDocument)
   Press("btnFNSendTLV");
   ASSERT_EQ(Emulator().CalledMethods(), QStringList{"FNSendTLV"});
   EXPECT_EQ(Emulator().CallLog().last().ResultCode, 0);
-  Driver().Summ1 = 10 * 10000;
-  Driver().TaxType = 1;
-  ASSERT_EQ(Driver().FNCloseCheckEx(), 0);
+  CloseReceipt();
   const int number = Driver().DocumentNumber;
 
   Child<QLineEdit>("edtDocumentNumber")->setText(QString::number(number));

@@ -1,0 +1,132 @@
+#include "bench/pages/fiscal/fmuFNArchive.h"
+#include "common/BinUtils.h"
+#include "tests/bench/fiscal/FNPageFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+using namespace bench;
+using driver::Driver;
+
+class FNArchivePage : public FNPageTest<TfmFNArchive> {
+protected:
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  int Count(const QString& method) const { return int(Emulator().CalledMethods().count(method)); }
+  // A receipt with a marking code: the storage keeps a notification for it.
+  void MarkedReceipt()
+  {
+    OpenReceipt();
+    Driver().TagNumber = 1162;
+    Driver().TagType = 7;
+    Driver().TagValueStr = QStringLiteral("0104601234567890215abc");
+    ASSERT_EQ(Driver().FNSendTag(), 0);
+    CloseReceipt();
+  }
+  int PendingNotifications()
+  {
+    EXPECT_EQ(Driver().FNBeginReadNotifications(), 0);
+    return Driver().NotificationCount;
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST(FNArchiveNames, DefaultArchiveName)
+{
+  EXPECT_EQ(GetDefaultFileName(QStringLiteral(" 9999078900000001 "), 1, 12), QStringLiteral("Arc_9999078900000001_01_12"));
+  EXPECT_EQ(GetDefaultFileName(QStringLiteral("42"), 3, 4), QStringLiteral("Arc_0000000000000042_03_04"));
+}
+
+TEST_F(FNArchivePage, ArchiveOfOneDocumentIsSavedByTheDriver)
+{
+  dialogs.AnswerFile(Path("arc"));
+  Press("btnReadFNArchive");
+  EXPECT_EQ(dialogs.Log().front().File.FileName, GetDefaultFileName(Driver().SerialNumber, 1, 1));
+  EXPECT_EQ(Count("FNReadArchiveItem"), 1);
+  EXPECT_EQ(Child<QLabel>("lblPercent")->text(), QStringLiteral("100%"));
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Файл успешно сохранен"});
+  EXPECT_TRUE(QFile::exists(Path("arc.crpt")));
+
+  dialogs.Clear();
+  dialogs.AnswerFile(Path("arc.txt"));
+  Child<QCheckBox>("chkIncludeMarkingOnly")->setChecked(true);
+  Press("btnReadFNArchive");
+  EXPECT_EQ(Emulator().CallLog().last().Property("FNArchiveType").toInt(), 1);
+  EXPECT_EQ(Emulator().CallLog().last().Property("FileName").toString(), Path("arc.txt"));
+  EXPECT_TRUE(Emulator().CallLog().last().Property("MarkingOnly").toBool());
+}
+
+TEST_F(FNArchivePage, LastBelowFirstIsRefusedAfterTheDialog)
+{
+  Child<QSpinBox>("seFirstDocumentNumber")->setValue(3);
+  Child<QSpinBox>("seLastDocumentNumber")->setValue(2);
+  dialogs.AnswerFile(Path("arc"));
+  Emulator().ClearCallLog();
+  Press("btnReadFNArchive");
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Номер последнего документа не может быть меньше номера первого документа"});
+  EXPECT_EQ(Emulator().CalledMethods(), QStringList{"FNGetStatus"});
+}
+
+TEST_F(FNArchivePage, NotificationsAreConfirmedOnlyAfterTheFileIsWritten)
+{
+  MarkedReceipt();
+  MarkedReceipt();
+  dialogs.AnswerFile(std::nullopt);
+  Press("btnSaveNotifications");
+  EXPECT_EQ(PendingNotifications(), 2) << "a cancelled file confirms nothing";
+  EXPECT_EQ(Count("FNConfirmNotificationRead"), 0);
+
+  const QString serial = QString::fromLatin1(Driver().ReadTableStr(18, 1, 4)).trimmed();
+  dialogs.Clear();
+  dialogs.AnswerFile(Path("notifications.crpt2"));
+  Press("btnSaveNotifications");
+  EXPECT_EQ(dialogs.Log().front().File.FileName, serial + "_1_2");
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Файл успешно сохранен"});
+  QFile file(Path("notifications.crpt2"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_EQ(BinToInt(bytes, 360, 4), 1);
+  EXPECT_EQ(BinToInt(bytes, 364, 4), 2);
+  EXPECT_EQ(BinToInt(bytes, 368, 4), 2);
+  EXPECT_EQ(PendingNotifications(), 0);
+  EXPECT_EQ(Child<QLabel>("lblPercent")->text(), QStringLiteral("100%"));
+
+  dialogs.Clear();
+  Press("btnSaveNotifications");
+  EXPECT_TRUE(dialogs.Log().empty()) << "without notifications nothing is asked or shown";
+}
+
+TEST_F(FNArchivePage, SomeNotificationsFromAGivenNumber)
+{
+  MarkedReceipt();
+  MarkedReceipt();
+  MarkedReceipt();
+  Child<QCheckBox>("chkDownloadAll")->click();
+  EXPECT_TRUE(Child<QLineEdit>("edtFirstNotification")->isEnabled());
+  Child<QLineEdit>("edtFirstNotification")->setText("2");
+  Child<QLineEdit>("edtNotificationCount")->setText("1");
+  dialogs.AnswerFile(Path("some"));
+  Press("btnSaveNotifications");
+  EXPECT_EQ(dialogs.Log().front().File.FileName.section('_', 1), QStringLiteral("2_2"));
+  ASSERT_EQ(Driver().FNBeginReadNotifications(), 0);
+  EXPECT_EQ(int(Driver().NotificationCount), 2);
+  EXPECT_EQ(int(Driver().NotificationNumber), 1);
+}
+
+TEST_F(FNArchivePage, StoppedArchiveIsNotSaved)
+{
+  Child<QSpinBox>("seLastDocumentNumber")->setValue(1);
+  dialogs.AnswerFile(Path("arc"));
+  Emulator().ClearCallLog();
+  QMetaObject::invokeMethod(Child<QPushButton>("btnStop"), &QPushButton::click, Qt::QueuedConnection);
+  Press("btnReadFNArchive");
+  EXPECT_EQ(Count("FNBeginReadArchive"), 1);
+  EXPECT_EQ(Count("FNSaveArchive"), 0);
+  EXPECT_TRUE(dialogs.MessageTexts().isEmpty());
+  EXPECT_FALSE(Child<QPushButton>("btnStop")->isEnabled());
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A fiscal storage page on a fresh test bench, with the steps its tests share.
+#include "driver/untDriver.h"
+#include "tests/bench/BenchFixture.h"
+
+#include <QPushButton>
+
+template <class TPageClass>
+class FNPageTest : public BenchTest {
+protected:
+  void SetUp() override
+  {
+    BenchTest::SetUp();
+    page = bench::CreatePage<TPageClass>();
+  }
+  void TearDown() override
+  {
+    delete page;
+    BenchTest::TearDown();
+  }
+
+  template <class T>
+  T* Child(const char* name) const { return page->template findChild<T*>(QString::fromLatin1(name)); }
+  void Press(const char* button) { Child<QPushButton>(button)->click(); }
+
+  // An FN receipt with one item of 10 roubles, left open.
+  static void OpenReceipt()
+  {
+    auto& kkt = driver::Driver();
+    kkt.CheckType = 1;
+    kkt.Price = 10 * 10000;
+    kkt.Quantity = 1;
+    kkt.Tax1 = 1;
+    kkt.Department = 0;
+    kkt.StringForPrinting = QStringLiteral("Товар");
+    ASSERT_EQ(kkt.FNOperation(), 0);
+  }
+  static void CloseReceipt()
+  {
+    auto& kkt = driver::Driver();
+    kkt.Summ1 = 10 * 10000;
+    kkt.TaxType = 1;
+    ASSERT_EQ(kkt.FNCloseCheckEx(), 0);
+  }
+
+  TPageClass* page = nullptr;
+};
