@@ -1,7 +1,7 @@
 #include "bench/pages/fiscal/fmuFN.h"
 
 #include "bench/pages/device/PrinterTypes.h"
-#include "bench/pages/device/fmuDeviceStatus.h"
+#include "bench/pages/device/fmuReports.h"
 #include "common/LangUtils.h"
 #include "common/forms/untUtil.h"
 #include "common/untTypes.h"
@@ -101,23 +101,6 @@ QString OSUSupportStatusToStr(int value)
   default: text = GetRes("Неизвестный код ответа"); break;
   }
   return QStringLiteral("%1, %2").arg(value).arg(text);
-}
-
-QString GetUpdateKeysResult(int code, int status)
-{
-  QString text;
-  switch (code) {
-  case 0: text = GetRes("ОБНОВЛЕНО КЛЮЧЕЙ: %1, ОШИБОК НЕТ").arg(GetKeysCount(status)); break;
-  case 254: text = GetRes("Обновление не требуется"); break;
-  case 255: text = GetRes("НЕТ СВЯЗИ"); break;
-  default: text = GetFNErrorDescription(code); break;
-  }
-  if (status & 0x03) {
-    text += QStringLiteral("\r\n");
-    text += (status & 0x02) ? GetRes("Обновление ключей проверки не выполнено. Обратитесь в службу технической поддержки")
-                            : GetRes("Обновление ключей проверки не выполнено.");
-  }
-  return text;
 }
 
 QString OKPKeyUpdateResultToStr(quint8 answer)

@@ -13,9 +13,6 @@ QString FNDocumentDataToStr(int value);
 QString FNSessionStateToStr(int value);
 QString FNVersionTypeToStr(int value);
 QString OSUSupportStatusToStr(int value);
-// The key-update state the device left after opening a shift; a second line follows a CR LF
-// when the verification keys were not updated.
-QString GetUpdateKeysResult(int code, int status);
 // The answer of the OKP key update by its first byte.
 QString OKPKeyUpdateResultToStr(quint8 answer);
 // The parameter the device needs to accept the OKP key update: a setting of the test bench,

@@ -10,19 +10,8 @@
 using namespace bench;
 using driver::Driver;
 
-TEST(FNStatusTexts, KeyUpdateStateAndOKPAnswers)
+TEST(FNStatusTexts, OKPAnswersAndOSUStatus)
 {
-  struct { int code; int status; QString text; } states[] = {
-    {0, 8, "ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ"},
-    {0, 10, "ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ\r\nОбновление ключей проверки не выполнено. Обратитесь в службу технической поддержки"},
-    {0, 9, "ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ\r\nОбновление ключей проверки не выполнено."},
-    {254, 0, "Обновление не требуется"},
-    {255, 1, "НЕТ СВЯЗИ\r\nОбновление ключей проверки не выполнено."},
-    {3, 0, "Отказ ФН"},
-  };
-  for (const auto& c : states)
-    EXPECT_EQ(GetUpdateKeysResult(c.code, c.status), c.text) << c.code << "/" << c.status;
-
   EXPECT_EQ(OKPKeyUpdateResultToStr(0x01), QStringLiteral("Успешно. 1 ключ обновлен"));
   EXPECT_EQ(OKPKeyUpdateResultToStr(0xFF), QStringLiteral("Нет связи с сервером ОКП"));
   EXPECT_EQ(OKPKeyUpdateResultToStr(0x03), QStringLiteral("Неизвестный ответ"));
