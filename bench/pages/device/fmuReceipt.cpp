@@ -46,7 +46,8 @@ void FillTypes(QComboBox* list, int count)
   list->setCurrentIndex(0);
 }
 
-// The drop-down shows every item in full.
+} // namespace
+
 void SetComboDropDownWidth(QComboBox* list)
 {
   int width = 0;
@@ -55,8 +56,6 @@ void SetComboDropDownWidth(QComboBox* list)
     width = std::max(width, metrics.horizontalAdvance(list->itemText(i)));
   list->view()->setMinimumWidth(width + 10);
 }
-
-} // namespace
 
 TfmReceipt::TfmReceipt(QWidget* owner)
   : TPage(owner)

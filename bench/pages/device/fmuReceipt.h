@@ -15,6 +15,9 @@ class TZelvik;
 
 namespace bench {
 
+// The drop-down of a list shows every item in full, also when the list itself is narrower.
+void SetComboDropDownWidth(QComboBox* list);
+
 // The classic receipt methods of the driver, one button each.
 class TfmReceipt : public TPage {
   Q_OBJECT

@@ -1,5 +1,6 @@
 #include "bench/pages/fiscal/fmuFNFiscalization.h"
 
+#include "bench/pages/device/fmuReceipt.h"
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
@@ -233,6 +234,8 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner)
     connect(box, &QCheckBox::toggled, this, &TfmFNFiscalization::WorkModeClick);
   connect(cbINNType, &QComboBox::currentIndexChanged, this, &TfmFNFiscalization::UpdateForm);
   connect(cbTimeZone, &QComboBox::activated, this, &TfmFNFiscalization::cbTimeZoneChange);
+  SetComboDropDownWidth(cbReportTypeInt);
+  SetComboDropDownWidth(cbTimeZone);
   UpdateForm();
 }
 
