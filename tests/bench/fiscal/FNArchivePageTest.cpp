@@ -1,5 +1,6 @@
 #include "bench/pages/fiscal/fmuFNArchive.h"
 #include "common/BinUtils.h"
+#include "emulator/VirtualDevice.h"
 #include "tests/bench/fiscal/FNPageFixture.h"
 
 #include <QCheckBox>
@@ -8,7 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <mutex>
 
 using namespace bench;
 using driver::Driver;
@@ -129,4 +133,35 @@ TEST_F(FNArchivePage, StoppedArchiveIsNotSaved)
   EXPECT_EQ(Count("FNSaveArchive"), 0);
   EXPECT_TRUE(dialogs.MessageTexts().isEmpty());
   EXPECT_FALSE(Child<QPushButton>("btnStop")->isEnabled());
+}
+
+TEST_F(FNArchivePage, ANotificationWithABadChecksumStopsTheExportBeforeTheFile)
+{
+  MarkedReceipt();
+  MarkedReceipt();
+  {
+    // The storage's copy of the first notification loses one bit of its body.
+    auto device = emulator::TEmulatorTestInterface::Device(1);
+    std::lock_guard guard(device->Lock());
+    QJsonObject state = device->ToJson();
+    QJsonObject notifications = state.value("notifications").toObject();
+    QJsonArray pending = notifications.value("pending").toArray();
+    QJsonObject first = pending[0].toObject();
+    QByteArray data = QByteArray::fromHex(first.value("data").toString().toLatin1());
+    data[data.size() - 1] = char(data[data.size() - 1] ^ 1);
+    first.insert("data", QString::fromLatin1(data.toHex()));
+    pending[0] = first;
+    notifications.insert("pending", pending);
+    state.insert("notifications", notifications);
+    QByteArray documents;
+    for (const auto& document : device->FN().Documents())
+      documents += emulator::TFiscalStorage::DocumentLine(document);
+    device->FromJson(state, documents);
+  }
+  dialogs.AnswerFile(Path("bad.crpt2"));
+  Press("btnSaveNotifications");
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Notification 1: Invalid CRC"});
+  EXPECT_FALSE(QFile::exists(Path("bad.crpt2")));
+  EXPECT_EQ(Count("FNConfirmNotificationRead"), 0);
+  EXPECT_EQ(PendingNotifications(), 2);
 }

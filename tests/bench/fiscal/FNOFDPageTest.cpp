@@ -112,3 +112,22 @@ TEST_F(FNOFDPage, NotificationStateWithNothingPending)
                                   "Дата и время текущего уведомления: на все уведомления получена квитанция",
                                   "Заполн. обл. хранения уведомлений  : 0%"}));
 }
+
+TEST_F(FNOFDPage, PrintedReportEndsItsDocument)
+{
+  Press("btnFNGetUnconfirmedDocCount");
+  Emulator().ClearCallLog();
+  Press("btnPrint");
+  const QStringList called = Emulator().CalledMethods();
+  ASSERT_FALSE(called.isEmpty());
+  EXPECT_EQ(called.last(), QStringLiteral("FinishDocument"));
+  EXPECT_EQ(Emulator().CallLog().last().ResultCode, 0);
+  int printed = 0;
+  for (const auto& call : Emulator().CallLog())
+    if (call.Method == "PrintStringWithFont") {
+      EXPECT_EQ(call.Property("FontType").toInt(), 5);
+      EXPECT_TRUE(call.Property("StringForPrinting").toString().startsWith(" Кол-во неподтвержденных"));
+      ++printed;
+    }
+  EXPECT_GE(printed, 1);
+}

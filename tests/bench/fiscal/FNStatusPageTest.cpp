@@ -1,9 +1,12 @@
 #include "bench/pages/fiscal/fmuFN.h"
 #include "common/forms/untUtil.h"
+#include "common/StringUtils.h"
 #include "platform/Registry.h"
 #include "tests/bench/BenchFixture.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -142,4 +145,35 @@ TEST_F(FNStatusPage, OKPKeyUpdateSendsTheParameterOfTheSettings)
   Press("btnFNUpdateOKPKeys");
   EXPECT_EQ(Emulator().CallLog().last().Property("TransferBytes").toString(), QStringLiteral("FE E1 0A 0B 0C 0D"));
   EXPECT_EQ(Text(), QString()) << "the device refuses another parameter";
+}
+
+TEST_F(FNStatusPage, ReceiptQRCodeAndTheSavedReport)
+{
+  auto& kkt = Driver();
+  kkt.CheckType = 1;
+  kkt.Price = 25 * 10000;
+  kkt.Quantity = 1;
+  kkt.Tax1 = 1;
+  kkt.Department = 0;
+  kkt.StringForPrinting = QStringLiteral("Товар");
+  ASSERT_EQ(kkt.FNOperation(), 0);
+  kkt.Summ1 = 25 * 10000;
+  kkt.TaxType = 1;
+  ASSERT_EQ(kkt.FNCloseCheckEx(), 0);
+  const int number = kkt.DocumentNumber;
+  Edit("edtDocumentNumber")->setText(QString::number(number));
+  Press("btnFNReadFiscalBarcode");
+  EXPECT_TRUE(Text().startsWith("t=")) << Text().toStdString();
+  EXPECT_TRUE(Text().contains(QStringLiteral("&s=25.00&"))) << Text().toStdString();
+  EXPECT_TRUE(Text().contains(QStringLiteral("&i=%1&").arg(number)));
+
+  Press("btnFNGetStatus");
+  QTemporaryDir dir;
+  dialogs.AnswerFile(dir.filePath("status.txt"));
+  Press("btnSaveAs");
+  QFile file(dir.filePath("status.txt"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+  EXPECT_EQ(saved, EncodeCP1251(Lines().join("\r\n") + "\r\n"));
+  EXPECT_TRUE(saved.contains(EncodeCP1251(QStringLiteral(" Состояние фазы жизни    : 03h, 3\r\n"))));
 }
