@@ -2,7 +2,7 @@
 #include "common/forms/untUtil.h"
 #include "common/StringUtils.h"
 #include "platform/Registry.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/fiscal/FNPageFixture.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -22,25 +22,11 @@ TEST(FNStatusTexts, OKPAnswersAndOSUStatus)
   EXPECT_EQ(OSUSupportStatusToStr(7), QStringLiteral("7, Неизвестный код ответа"));
 }
 
-class FNStatusPage : public BenchTest {
+class FNStatusPage : public FNPageTest<TfmFN> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmFN>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-
-  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
   QString Text() const { return page->findChild<QPlainTextEdit*>("Memo")->toPlainText(); }
   QStringList Lines() const { return Text().split('\n'); }
   QLineEdit* Edit(const char* name) const { return page->findChild<QLineEdit*>(name); }
-
-  TfmFN* page = nullptr;
 };
 
 TEST_F(FNStatusPage, StatusReportOfTheRegisteredStorage)
@@ -149,22 +135,13 @@ TEST_F(FNStatusPage, OKPKeyUpdateSendsTheParameterOfTheSettings)
 
 TEST_F(FNStatusPage, ReceiptQRCodeAndTheSavedReport)
 {
-  auto& kkt = Driver();
-  kkt.CheckType = 1;
-  kkt.Price = 25 * 10000;
-  kkt.Quantity = 1;
-  kkt.Tax1 = 1;
-  kkt.Department = 0;
-  kkt.StringForPrinting = QStringLiteral("Товар");
-  ASSERT_EQ(kkt.FNOperation(), 0);
-  kkt.Summ1 = 25 * 10000;
-  kkt.TaxType = 1;
-  ASSERT_EQ(kkt.FNCloseCheckEx(), 0);
-  const int number = kkt.DocumentNumber;
+  OpenReceipt();
+  CloseReceipt();
+  const int number = Driver().DocumentNumber;
   Edit("edtDocumentNumber")->setText(QString::number(number));
   Press("btnFNReadFiscalBarcode");
   EXPECT_TRUE(Text().startsWith("t=")) << Text().toStdString();
-  EXPECT_TRUE(Text().contains(QStringLiteral("&s=25.00&"))) << Text().toStdString();
+  EXPECT_TRUE(Text().contains(QStringLiteral("&s=10.00&"))) << Text().toStdString();
   EXPECT_TRUE(Text().contains(QStringLiteral("&i=%1&").arg(number)));
 
   Press("btnFNGetStatus");
