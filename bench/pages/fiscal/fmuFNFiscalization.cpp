@@ -101,6 +101,24 @@ QString ReasonCodeToStr(int code)
   }
 }
 
+TINNValidator::TINNValidator(QLineEdit* edit)
+  : QValidator(edit)
+  , FText(edit->text())
+{
+  // The edit shows the new text already while it is validated, so the old one is kept here.
+  connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { FText = text; });
+}
+
+QValidator::State TINNValidator::validate(QString& input, int&) const
+{
+  for (const QChar c : input)
+    if (!c.isDigit() && c != QLatin1Char('.'))
+      return Invalid;
+  if (input.size() > FMaxLength)
+    return input.size() > FText.size() ? Invalid : Intermediate;
+  return Acceptable;
+}
+
 int CheckBoxMask(const QVector<QCheckBox*>& boxes)
 {
   int mask = 0;
@@ -130,8 +148,11 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner)
                              QStringLiteral("Отчет об изменении параметров регистрации ККТ без замены ФН")});
   cbReportTypeInt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cbReportTypeInt->setMinimumContentsLength(24);
-  edtINN = NewNumberEdit(panel, "edtINN", QStringLiteral("123456789012"));
-  edtINN->setMaxLength(12);
+  edtINN = NewEdit(panel, "edtINN", QStringLiteral("123456789012"));
+  // The length limit follows the INN type without cutting a text already there, so a report
+  // refuses a wrong length instead of sending a shortened INN.
+  FINNValidator = new TINNValidator(edtINN);
+  edtINN->setValidator(FINNValidator);
   cbINNType = NewList(panel, "cbINNType", {QStringLiteral("ИП (12 цифр)"), QStringLiteral("ЮР. лицо (10 цифр)")});
   edtKKTRegistrationNumber = NewEdit(panel, "edtKKTRegistrationNumber", QString());
   cbTimeZone = new QComboBox(panel);
@@ -264,7 +285,7 @@ void TfmFNFiscalization::UpdateForm()
   const bool automat = FWorkModeBoxes[2]->isChecked();
   edtAutomatNumber->setEnabled(automat);
   edtAutomatNumber->setBackgroundRole(automat ? QPalette::Base : QPalette::Button);
-  edtINN->setMaxLength(cbINNType->currentIndex() == 1 ? 10 : 12);
+  FINNValidator->SetMaxLength(cbINNType->currentIndex() == 1 ? 10 : 12);
 }
 
 void TfmFNFiscalization::cbTimeZoneChange()

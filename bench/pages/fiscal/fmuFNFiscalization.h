@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QValidator>
 #include <QVector>
 
 class QCheckBox;
@@ -21,6 +22,19 @@ QString TimeZoneText(int index);
 QString TimeZoneHint(int index);
 // The mask of the checked boxes, each box's bit in its "Bit" property.
 int CheckBoxMask(const QVector<QCheckBox*>& boxes);
+
+// Digits and '.', at most so many of them as typed; a longer text that is already there stays,
+// and may be shortened, so that a report refuses it rather than sending a cut INN.
+class TINNValidator : public QValidator {
+public:
+  explicit TINNValidator(QLineEdit* edit);
+  void SetMaxLength(int length) { FMaxLength = length; }
+  State validate(QString& input, int& pos) const override;
+
+private:
+  QString FText;
+  int FMaxLength = 12;
+};
 
 // Registers and re-registers the cash register with its fiscal storage and reads the
 // registration back.
@@ -58,6 +72,7 @@ private:
   std::unique_ptr<TReportWriter> FReport;
   QComboBox* cbReportTypeInt;
   QLineEdit* edtINN;
+  TINNValidator* FINNValidator;
   QComboBox* cbINNType;
   QLineEdit* edtKKTRegistrationNumber;
   QComboBox* cbTimeZone;

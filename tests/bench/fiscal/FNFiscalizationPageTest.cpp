@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace bench;
 using driver::Driver;
@@ -65,8 +66,15 @@ protected:
 
 TEST_F(FNFiscalizationPage, ShortINNIsRefusedBeforeAnythingIsSent)
 {
+  Edit("edtINN")->setText("123456789012");
   Child<QComboBox>("cbINNType")->setCurrentIndex(1);
-  Edit("edtINN")->setMaxLength(12);
+  EXPECT_EQ(Edit("edtINN")->text(), QStringLiteral("123456789012")) << "the type change cuts nothing";
+  EXPECT_FALSE(Edit("edtINN")->hasAcceptableInput());
+  QTest::keyClick(Edit("edtINN"), Qt::Key_1);
+  EXPECT_EQ(Edit("edtINN")->text(), QStringLiteral("123456789012")) << "no digit beyond the limit";
+  Edit("edtINN")->end(false);
+  QTest::keyClick(Edit("edtINN"), Qt::Key_Backspace);
+  EXPECT_EQ(Edit("edtINN")->text(), QStringLiteral("12345678901")) << "a long text can be shortened";
   Edit("edtINN")->setText("123456789012");
   Emulator().ClearCallLog();
   Press("btnFNFiscalization");
