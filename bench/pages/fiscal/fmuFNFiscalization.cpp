@@ -418,10 +418,9 @@ void TfmFNFiscalization::AddWorkModes(int workMode, int workModeEx)
   edtWorkModeEx->setText(QString::number(workModeEx));
 }
 
-void TfmFNFiscalization::AddResults(bool byNumber)
+void TfmFNFiscalization::AddResults(bool byNumber, int fsTable)
 {
   const bool modelType2 = Driver().IsModelType2();
-  const int fsTable = Driver().FSTableNumber();
   QString innOFD = Driver().INNOFD;
   int workModeEx = Driver().WorkModeEx;
   if (!byNumber && !modelType2) {
@@ -452,9 +451,9 @@ void TfmFNFiscalization::AddResults(bool byNumber)
 void TfmFNFiscalization::btnFNGetFiscalizationResultClick()
 {
   Report([this] {
-    Driver().FSTableNumber();
+    const int fsTable = Driver().FSTableNumber();
     Check(Driver().FNGetFiscalizationResult());
-    AddResults(false);
+    AddResults(false, fsTable);
   });
 }
 
@@ -463,7 +462,7 @@ void TfmFNFiscalization::btnFNGetFiscalizationResultByNumberClick()
   Report([this] {
     Driver().RegistrationNumber = StrToInt(edtRegistrationNumber->text());
     Check(Driver().FNGetFiscalizationResultByNumber());
-    AddResults(true);
+    AddResults(true, 0);
   });
 }
 

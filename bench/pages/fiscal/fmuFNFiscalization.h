@@ -65,7 +65,9 @@ private:
   void CheckINNLength();
   // The steps the registration and re-registration reports share, after the header line.
   void BuildReport(bool reregistration);
-  void AddResults(bool byNumber);
+  // The results after a registration query; the storage's table fills in what the current
+  // results leave empty.
+  void AddResults(bool byNumber, int fsTable);
   void AddWorkModes(int workMode, int workModeEx);
   void Report(const std::function<void()>& body);
 
