@@ -56,6 +56,8 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     chkFactoryRegistered->setObjectName(QStringLiteral("chkFactoryRegistered"));
     chkAltTableLayout = new QCheckBox(QStringLiteral("Альтернативная раскладка таблиц"), this);
     chkAltTableLayout->setObjectName(QStringLiteral("chkAltTableLayout"));
+    chkOFDAnswers = new QCheckBox(QStringLiteral("ОФД присылает квитанции"), this);
+    chkOFDAnswers->setObjectName(QStringLiteral("chkOFDAnswers"));
     btnAdd = new QPushButton(QStringLiteral("Добавить"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnRemove = new QPushButton(QStringLiteral("Удалить"), this);
@@ -77,6 +79,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     row(QStringLiteral("TCP порт:"), seTCPPort);
     form->addRow(chkFactoryRegistered);
     form->addRow(chkAltTableLayout);
+    form->addRow(chkOFDAnswers);
 
     auto* listButtons = new QHBoxLayout;
     listButtons->addWidget(btnAdd);
@@ -96,7 +99,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
         connect(edit, &QSpinBox::valueChanged, this, &TfmVirtualKKTProperties::StoreDevice);
     connect(cbBaudRate, &QComboBox::currentIndexChanged, this, &TfmVirtualKKTProperties::StoreDevice);
     connect(edtHost, &QLineEdit::textChanged, this, &TfmVirtualKKTProperties::StoreDevice);
-    for (auto* check : {chkFactoryRegistered, chkAltTableLayout})
+    for (auto* check : {chkFactoryRegistered, chkAltTableLayout, chkOFDAnswers})
         connect(check, &QCheckBox::toggled, this, &TfmVirtualKKTProperties::StoreDevice);
     connect(btnAdd, &QPushButton::clicked, this, &TfmVirtualKKTProperties::AddDevice);
     connect(btnRemove, &QPushButton::clicked, this, &TfmVirtualKKTProperties::RemoveDevice);
@@ -128,7 +131,7 @@ void TfmVirtualKKTProperties::ShowDevice(int row)
     FCurrent = row;
     const bool any = row >= 0 && row < FConfigs.size();
     for (QWidget* w : std::initializer_list<QWidget*>{seComNumber, cbBaudRate, edtHost, seTCPPort, chkFactoryRegistered,
-                                                      chkAltTableLayout, btnRemove, btnReset})
+                                                      chkAltTableLayout, chkOFDAnswers, btnRemove, btnReset})
         w->setEnabled(any);
     if (!any)
         return;
@@ -140,6 +143,7 @@ void TfmVirtualKKTProperties::ShowDevice(int row)
     seTCPPort->setValue(c.TcpPort);
     chkFactoryRegistered->setChecked(c.FactoryRegistered);
     chkAltTableLayout->setChecked(c.AltTableLayout);
+    chkOFDAnswers->setChecked(c.OFDAnswers);
     FShowing = false;
 }
 
@@ -154,6 +158,7 @@ void TfmVirtualKKTProperties::StoreDevice()
     c.TcpPort = seTCPPort->value();
     c.FactoryRegistered = chkFactoryRegistered->isChecked();
     c.AltTableLayout = chkAltTableLayout->isChecked();
+    c.OFDAnswers = chkOFDAnswers->isChecked();
     lstDevices->item(FCurrent)->setText(DeviceTitle(c));
 }
 

@@ -32,6 +32,7 @@ public:
     QSpinBox* seTCPPort;
     QCheckBox* chkFactoryRegistered;
     QCheckBox* chkAltTableLayout;
+    QCheckBox* chkOFDAnswers;
     QPushButton* btnAdd;
     QPushButton* btnRemove;
     QPushButton* btnReset;

@@ -2,9 +2,12 @@
 #include "common/StringUtils.h"
 #include "common/fmuRNM.h"
 #include "emulator/DeviceErrors.h"
+#include "emulator/fmuVirtualKKTProperties.h"
 #include "tests/emulator/VirtualKKTFixture.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QListWidget>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -107,10 +110,16 @@ TEST_F(FNDocumentsTest, TicketsArriveOnlyFromAnAnsweringOperatorAndAreKept)
     kkt->DocumentNumber = number;
     EXPECT_EQ(kkt->FNGetOFDTicketByDocNumber(), emulator::Err::FNNoData);
 
+    emulator::TEmulatorTestInterface::Instance().SetDialogHandler([](QDialog& dialog) {
+        auto& form = static_cast<emulator::TfmVirtualKKTProperties&>(dialog);
+        form.lstDevices->setCurrentRow(0);
+        form.chkOFDAnswers->setChecked(true);
+        return true;
+    });
+    ASSERT_EQ(kkt->ShowProperties(), 0);
     emulator::TDeviceConfig config = emulator::TDeviceSet::Instance().Configs().value(0);
     ASSERT_EQ(config.Id, 1);
-    config.OFDAnswers = true;
-    emulator::TEmulatorTestInterface::SetDeviceConfig(config);
+    ASSERT_TRUE(config.OFDAnswers);
     ASSERT_EQ(kkt->FNGetInfoExchangeStatus(), 0);
     EXPECT_EQ(int(kkt->MessageCount), 0);
     config.OFDAnswers = false;
