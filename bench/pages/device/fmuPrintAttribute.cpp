@@ -1,12 +1,70 @@
 #include "bench/pages/device/fmuPrintAttribute.h"
 
+#include "bench/pages/device/PrintPageKit.h"
+#include "driver/untDriver.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <climits>
+
 namespace bench {
+
+using driver::Driver;
 
 TfmPrintAttribute::TfmPrintAttribute(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmPrintAttribute"));
   setWindowTitle(QStringLiteral("Реквизиты"));
+
+  seAttributeNumber = NewSpin(this, "seAttributeNumber", INT_MIN, INT_MAX, 1);
+  memAttribute = new QPlainTextEdit(QStringLiteral("test1"), this);
+  memAttribute->setObjectName(QStringLiteral("memAttribute"));
+  connect(memAttribute, &QPlainTextEdit::textChanged, this, [this] {
+    // The value holds at most 4096 characters, as the device field does.
+    const QString text = memAttribute->toPlainText();
+    if (text.size() > 4096)
+      memAttribute->setPlainText(text.left(4096));
+  });
+  btnPrintAttribute = NewButton(this, "btnPrintAttribute", QStringLiteral("Печать реквизита"));
+  btnPrintAttributes = NewButton(this, "btnPrintAttributes", QStringLiteral("Печать реквизитов"));
+
+  auto* inputs = new QFormLayout;
+  inputs->addRow(QStringLiteral("Номер реквизита, 0..255:"), seAttributeNumber);
+  inputs->addRow(QStringLiteral("Значение реквизита:"), memAttribute);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(btnPrintAttribute);
+  buttons->addWidget(btnPrintAttributes);
+  buttons->addStretch();
+  auto* grid = new QGridLayout(this);
+  grid->addLayout(inputs, 0, 0);
+  grid->addLayout(buttons, 0, 1);
+  grid->setRowStretch(1, 1);
+  grid->setColumnStretch(0, 1);
+
+  ConnectButton(btnPrintAttribute, &TfmPrintAttribute::btnPrintAttributeClick);
+  ConnectButton(btnPrintAttributes, &TfmPrintAttribute::btnPrintAttributesClick);
+}
+
+void TfmPrintAttribute::btnPrintAttributeClick()
+{
+  Driver().AttributeNumber = seAttributeNumber->value();
+  Driver().AttributeValue = memAttribute->toPlainText();
+  Driver().PrintAttribute();
+}
+
+void TfmPrintAttribute::btnPrintAttributesClick()
+{
+  // A sweep over every number: a rejected number does not stop it.
+  for (int number = 0; number <= 255; ++number) {
+    Driver().AttributeNumber = number;
+    Driver().AttributeValue = QStringLiteral(" ");
+    Driver().PrintAttribute();
+  }
 }
 
 } // namespace bench

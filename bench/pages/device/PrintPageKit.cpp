@@ -1,0 +1,183 @@
+#include "bench/pages/device/PrintPageKit.h"
+
+#include "common/FileUtils.h"
+#include "driver/untDriver.h"
+#include "common/LangUtils.h"
+#include "common/forms/Guarded.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace bench {
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
+{
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+QSpinBox* NewSpin(QWidget* parent, const char* name, int minimum, int maximum, int value)
+{
+  auto* spin = new QSpinBox(parent);
+  spin->setObjectName(QString::fromLatin1(name));
+  spin->setRange(minimum, maximum);
+  spin->setValue(value);
+  return spin;
+}
+
+QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption, bool checked)
+{
+  auto* check = new QCheckBox(caption, parent);
+  check->setObjectName(QString::fromLatin1(name));
+  check->setChecked(checked);
+  return check;
+}
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text, int maxLength)
+{
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setMaxLength(maxLength);
+  return edit;
+}
+
+QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items, int index)
+{
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QString::fromLatin1(name));
+  combo->addItems(items);
+  combo->setCurrentIndex(index);
+  return combo;
+}
+
+QGroupBox* NewGroup(QWidget* parent, const char* name, const QString& caption)
+{
+  auto* group = new QGroupBox(caption, parent);
+  group->setObjectName(QString::fromLatin1(name));
+  return group;
+}
+
+QPlainTextEdit* NewMemo(QWidget* parent, const char* name, bool readOnly)
+{
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(QString::fromLatin1(name));
+  memo->setReadOnly(readOnly);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  memo->setFont(font);
+  return memo;
+}
+
+TPrintFlags::TPrintFlags(QWidget* parent, bool carry, bool slipCheck)
+{
+  FBox = NewGroup(parent, "gbPrintFlags", QString());
+  chbUseReceiptRibbon = NewCheck(FBox, "chbUseReceiptRibbon", QStringLiteral("Чековая лента"), true);
+  chbUseJournalRibbon = NewCheck(FBox, "chbUseJournalRibbon", QStringLiteral("Контрольная лента"), true);
+  chbUseSlipDocument = NewCheck(FBox, "chbUseSlipDocument", QStringLiteral("ПД"), true);
+  if (carry)
+    chbCarryStrings = NewCheck(FBox, "chbCarryStrings", QStringLiteral("Переносить строки"), false);
+  chbDelayedPrint = NewCheck(FBox, "chbDelayedPrint", QStringLiteral("Отложенная печать"), false);
+  if (slipCheck)
+    chkUseSlipCheck = NewCheck(FBox, "chkUseSlipCheck", QStringLiteral("Слип-чек"), false);
+  auto* layout = new QVBoxLayout(FBox);
+  for (QCheckBox* check : {chbUseReceiptRibbon, chbUseJournalRibbon, chbUseSlipDocument, chbCarryStrings,
+                           chbDelayedPrint, chkUseSlipCheck}) {
+    if (check)
+      layout->addWidget(check);
+  }
+}
+
+void TPrintFlags::SendBasic() const
+{
+  driver::TDriver& d = driver::Driver();
+  d.UseReceiptRibbon = chbUseReceiptRibbon->isChecked();
+  d.UseJournalRibbon = chbUseJournalRibbon->isChecked();
+  d.UseSlipDocument = chbUseSlipDocument->isChecked();
+  if (chbCarryStrings)
+    d.CarryStrings = chbCarryStrings->isChecked();
+  d.DelayedPrint = chbDelayedPrint->isChecked();
+}
+
+void TPrintFlags::SendFull() const
+{
+  SendBasic();
+  if (chkUseSlipCheck)
+    driver::Driver().UseSlipCheck = chkUseSlipCheck->isChecked();
+}
+
+void TStoppablePage::EnableButtons(bool value)
+{
+  TPage::EnableButtons(value);
+  if (!FStopButton)
+    return;
+  if (!value)
+    FStopped = false;
+  FStopButton->setEnabled(!value);
+}
+
+void TStoppablePage::ConnectStopButton(QAbstractButton* button)
+{
+  FStopButton = button;
+  button->setEnabled(false);
+  connect(button, &QAbstractButton::clicked, this, [this] { FStopped = true; });
+}
+
+bool TStoppablePage::Stopped()
+{
+  QCoreApplication::processEvents();
+  return FStopped;
+}
+
+void LoadMemoFromFile(QWidget* parent, QPlainTextEdit* memo)
+{
+  RunGuarded(parent, [parent, memo] {
+    platform::TFileDialogParams params;
+    params.Filter = GetRes(TextFilesFilter);
+    params.DefaultExt = QStringLiteral("txt");
+    if (auto name = platform::Dialogs::Current().OpenFile(parent, params))
+      memo->setPlainText(QString::fromUtf8(ReadFileData(*name)));
+  });
+}
+
+void SaveMemoToFile(QWidget* parent, QPlainTextEdit* memo)
+{
+  RunGuarded(parent, [parent, memo] {
+    platform::TFileDialogParams params;
+    params.Filter = GetRes(TextFilesFilter);
+    params.DefaultExt = QStringLiteral("txt");
+    params.OverwritePrompt = true;
+    auto name = platform::Dialogs::Current().SaveFile(parent, params);
+    if (!name)
+      return;
+    QFile file(*name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(memo->toPlainText().toUtf8()) < 0)
+      throw std::runtime_error(QStringLiteral("Не удается создать файл \"%1\": %2")
+                                 .arg(*name, file.errorString()).toStdString());
+  });
+}
+
+QStringList MemoLines(const QPlainTextEdit* memo)
+{
+  const QString text = memo->toPlainText();
+  if (text.isEmpty())
+    return {};
+  QStringList lines = text.split(QLatin1Char('\n'));
+  if (lines.last().isEmpty())
+    lines.removeLast();
+  return lines;
+}
+
+} // namespace bench

@@ -1,0 +1,81 @@
+#pragma once
+// What the printing pages share: named input controls built in one line each, the print-target
+// flags several pages send, and a page whose loops a "Прервать" button ends.
+#include "bench/untPages.h"
+
+#include <QString>
+#include <QStringList>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+namespace bench {
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
+QSpinBox* NewSpin(QWidget* parent, const char* name, int minimum, int maximum, int value);
+QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption, bool checked);
+QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text, int maxLength = 4096);
+QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items, int index = 0);
+QGroupBox* NewGroup(QWidget* parent, const char* name, const QString& caption);
+// A memo in a fixed-pitch font.
+QPlainTextEdit* NewMemo(QWidget* parent, const char* name, bool readOnly);
+
+// The print targets: receipt, journal and slip document, and the optional further flags.
+class TPrintFlags {
+public:
+  // slipCheck, carry: whether the page has "Слип-чек" and "Переносить строки".
+  TPrintFlags(QWidget* parent, bool carry, bool slipCheck);
+
+  // The receipt, journal and slip flags, "Переносить строки" when present and "Отложенная печать".
+  void SendBasic() const;
+  // The basic flags and "Слип-чек".
+  void SendFull() const;
+  QGroupBox* Box() const { return FBox; }
+
+  QCheckBox* chbUseReceiptRibbon = nullptr;
+  QCheckBox* chbUseJournalRibbon = nullptr;
+  QCheckBox* chbUseSlipDocument = nullptr;
+  QCheckBox* chbCarryStrings = nullptr;
+  QCheckBox* chbDelayedPrint = nullptr;
+  QCheckBox* chkUseSlipCheck = nullptr;
+
+private:
+  QGroupBox* FBox = nullptr;
+};
+
+// A page with a loop that "Прервать" ends: the stop button is enabled only while one of the
+// page's operations runs, and a click on it is seen by Stopped().
+class TStoppablePage : public TPage {
+  Q_OBJECT
+public:
+  using TPage::TPage;
+  void EnableButtons(bool value) override;
+
+protected:
+  void ConnectStopButton(QAbstractButton* button);
+  // Processes pending events, then says whether the stop button was clicked since the running
+  // operation started.
+  bool Stopped();
+
+private:
+  QAbstractButton* FStopButton = nullptr;
+  bool FStopped = false;
+};
+
+// Text files of the memo pages: the filter of their dialogs, and loading and saving a memo
+// through them (a file error is shown in a message box).
+inline const QString TextFilesFilter = QStringLiteral("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*");
+void LoadMemoFromFile(QWidget* parent, QPlainTextEdit* memo);
+void SaveMemoToFile(QWidget* parent, QPlainTextEdit* memo);
+
+// The memo's text split into lines as the user sees them; an empty memo has none.
+QStringList MemoLines(const QPlainTextEdit* memo);
+
+} // namespace bench
