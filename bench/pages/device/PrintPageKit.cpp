@@ -3,11 +3,13 @@
 #include "common/FileUtils.h"
 #include "driver/untDriver.h"
 #include "common/LangUtils.h"
+#include "common/StringUtils.h"
 #include "common/forms/Guarded.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
@@ -178,6 +180,41 @@ QStringList MemoLines(const QPlainTextEdit* memo)
   if (lines.last().isEmpty())
     lines.removeLast();
   return lines;
+}
+
+void Wait(int milliseconds)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() <= milliseconds)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+QString LineDataText(const QByteArray& bytes)
+{
+  return DecodeCP1251(bytes);
+}
+
+void PrintMaxWidthLine()
+{
+  driver::TDriver& d = driver::Driver();
+  d.FontType = 1;
+  driver::TDriver::Check(d.GetFontMetrics());
+  d.LineNumber = 10;
+  d.LineData = LineDataText(QByteArray(d.PrintWidth / 8, char(0xFF)));
+  driver::TDriver::Check(d.PrintLine());
+}
+
+void FeedAndCut()
+{
+  driver::TDriver& d = driver::Driver();
+  d.UseJournalRibbon = false;
+  d.UseReceiptRibbon = true;
+  d.UseSlipDocument = false;
+  d.StringQuantity = 10;
+  driver::TDriver::Check(d.FeedDocument());
+  d.CutType = true;
+  driver::TDriver::Check(d.CutCheck());
 }
 
 } // namespace bench

@@ -78,4 +78,15 @@ void SaveMemoToFile(QWidget* parent, QPlainTextEdit* memo);
 // The memo's text split into lines as the user sees them; an empty memo has none.
 QStringList MemoLines(const QPlainTextEdit* memo);
 
+// Waits until strictly more than the time has passed, processing pending events meanwhile.
+void Wait(int milliseconds);
+
+// Raster data in the driver's LineData: one character per byte through the ANSI code page.
+QString LineDataText(const QByteArray& bytes);
+
+// A black line as wide as font 1 prints, ten dots high; a non-zero answer ends the handler.
+void PrintMaxWidthLine();
+// Ten lines of receipt feed and a full cut; a non-zero answer ends the handler.
+void FeedAndCut();
+
 } // namespace bench
