@@ -171,6 +171,19 @@ void SaveMemoToFile(QWidget* parent, QPlainTextEdit* memo)
   });
 }
 
+void OpenDataFile(QWidget* parent, QByteArray& data, QLineEdit* status)
+{
+  RunGuarded(parent, [parent, &data, status] {
+    platform::TFileDialogParams params;
+    params.InitialDir = QCoreApplication::applicationDirPath();
+    auto name = platform::Dialogs::Current().OpenFile(parent, params);
+    if (!name)
+      return;
+    data = ReadFileData(*name);
+    status->setText(GetRes("Файл открыт, длина %d байт").replace(QStringLiteral("%d"), QString::number(data.size())));
+  });
+}
+
 QStringList MemoLines(const QPlainTextEdit* memo)
 {
   const QString text = memo->toPlainText();

@@ -3,6 +3,7 @@
 // flags several pages send, and a page whose loops a "Прервать" button ends.
 #include "bench/untPages.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +75,10 @@ private:
 inline const QString TextFilesFilter = QStringLiteral("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*");
 void LoadMemoFromFile(QWidget* parent, QPlainTextEdit* memo);
 void SaveMemoToFile(QWidget* parent, QPlainTextEdit* memo);
+
+// A data file chosen in a dialog that starts in the program's folder: its bytes replace data and
+// the status field shows their count; a cancelled dialog or a file error leaves both unchanged.
+void OpenDataFile(QWidget* parent, QByteArray& data, QLineEdit* status);
 
 // The memo's text split into lines as the user sees them; an empty memo has none.
 QStringList MemoLines(const QPlainTextEdit* memo);
