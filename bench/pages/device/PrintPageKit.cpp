@@ -120,29 +120,6 @@ void TPrintFlags::SendFull() const
     driver::Driver().UseSlipCheck = chkUseSlipCheck->isChecked();
 }
 
-void TStoppablePage::EnableButtons(bool value)
-{
-  TPage::EnableButtons(value);
-  if (!FStopButton)
-    return;
-  if (!value)
-    FStopped = false;
-  FStopButton->setEnabled(!value);
-}
-
-void TStoppablePage::ConnectStopButton(QAbstractButton* button)
-{
-  FStopButton = button;
-  button->setEnabled(false);
-  connect(button, &QAbstractButton::clicked, this, [this] { FStopped = true; });
-}
-
-bool TStoppablePage::Stopped()
-{
-  QCoreApplication::processEvents();
-  return FStopped;
-}
-
 void LoadMemoFromFile(QWidget* parent, QPlainTextEdit* memo)
 {
   RunGuarded(parent, [parent, memo] {

@@ -1,6 +1,6 @@
 #pragma once
 // What the printing pages share: named input controls built in one line each, the print-target
-// flags several pages send, and a page whose loops a "Прервать" button ends.
+// flags several pages send, file and raster helpers.
 #include "bench/untPages.h"
 
 #include <QByteArray>
@@ -49,25 +49,6 @@ public:
 
 private:
   QGroupBox* FBox = nullptr;
-};
-
-// A page with a loop that "Прервать" ends: the stop button is enabled only while one of the
-// page's operations runs, and a click on it is seen by Stopped().
-class TStoppablePage : public TPage {
-  Q_OBJECT
-public:
-  using TPage::TPage;
-  void EnableButtons(bool value) override;
-
-protected:
-  void ConnectStopButton(QAbstractButton* button);
-  // Processes pending events, then says whether the stop button was clicked since the running
-  // operation started.
-  bool Stopped();
-
-private:
-  QAbstractButton* FStopButton = nullptr;
-  bool FStopped = false;
 };
 
 // Text files of the memo pages: the filter of their dialogs, and loading and saving a memo

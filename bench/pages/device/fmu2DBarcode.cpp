@@ -122,7 +122,7 @@ Tfm2DBarcode::Tfm2DBarcode(QWidget* owner)
   UpdateParameterCaptions();
 }
 
-void Tfm2DBarcode::UpdatePage()
+void Tfm2DBarcode::FormShow()
 {
   UpdateParameterCaptions();
 }

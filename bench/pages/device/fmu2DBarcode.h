@@ -23,7 +23,7 @@ class Tfm2DBarcode : public TPage {
   Q_OBJECT
 public:
   explicit Tfm2DBarcode(QWidget* owner = nullptr);
-  void UpdatePage() override;
+  void FormShow() override;
 
 private:
   void btnOpenFileClick();

@@ -16,7 +16,7 @@ namespace bench {
 using driver::Driver;
 
 TfmPrintBuffer::TfmPrintBuffer(QWidget* owner)
-  : TStoppablePage(owner)
+  : TPage(owner)
 {
   setObjectName(QStringLiteral("fmPrintBuffer"));
   setWindowTitle(QStringLiteral("Буфер"));

@@ -9,7 +9,7 @@ class QSpinBox;
 namespace bench {
 
 // The device's print buffer: its line count, one line, all lines, clearing it.
-class TfmPrintBuffer : public TStoppablePage {
+class TfmPrintBuffer : public TPage {
   Q_OBJECT
 public:
   explicit TfmPrintBuffer(QWidget* owner = nullptr);

@@ -38,7 +38,7 @@ const char* const SampleVerse =
 } // namespace
 
 TfmPrintText::TfmPrintText(QWidget* owner)
-  : TStoppablePage(owner)
+  : TPage(owner)
 {
   setObjectName(QStringLiteral("fmPrintText"));
   setWindowTitle(QStringLiteral("Текст"));
@@ -109,7 +109,7 @@ TfmPrintText::TfmPrintText(QWidget* owner)
   UpdateLineCount();
 }
 
-void TfmPrintText::UpdatePage()
+void TfmPrintText::FormShow()
 {
   UpdateLineCount();
 }

@@ -11,11 +11,11 @@ namespace bench {
 
 // Text lines printed by the driver's string methods, a memo printed line by line, and the
 // non-fiscal document around them.
-class TfmPrintText : public TStoppablePage {
+class TfmPrintText : public TPage {
   Q_OBJECT
 public:
   explicit TfmPrintText(QWidget* owner = nullptr);
-  void UpdatePage() override;
+  void FormShow() override;
 
 private:
   void btnPrintStringClick();
