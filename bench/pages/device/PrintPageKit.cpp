@@ -84,17 +84,18 @@ QPlainTextEdit* NewMemo(QWidget* parent, const char* name, bool readOnly)
 }
 
 TPrintFlags::TPrintFlags(QWidget* parent, bool carry, bool slipCheck)
+  : QGroupBox(parent)
 {
-  FBox = NewGroup(parent, "gbPrintFlags", QString());
-  chbUseReceiptRibbon = NewCheck(FBox, "chbUseReceiptRibbon", QStringLiteral("Чековая лента"), true);
-  chbUseJournalRibbon = NewCheck(FBox, "chbUseJournalRibbon", QStringLiteral("Контрольная лента"), true);
-  chbUseSlipDocument = NewCheck(FBox, "chbUseSlipDocument", QStringLiteral("ПД"), true);
+  setObjectName(QStringLiteral("gbPrintFlags"));
+  chbUseReceiptRibbon = NewCheck(this, "chbUseReceiptRibbon", QStringLiteral("Чековая лента"), true);
+  chbUseJournalRibbon = NewCheck(this, "chbUseJournalRibbon", QStringLiteral("Контрольная лента"), true);
+  chbUseSlipDocument = NewCheck(this, "chbUseSlipDocument", QStringLiteral("ПД"), true);
   if (carry)
-    chbCarryStrings = NewCheck(FBox, "chbCarryStrings", QStringLiteral("Переносить строки"), false);
-  chbDelayedPrint = NewCheck(FBox, "chbDelayedPrint", QStringLiteral("Отложенная печать"), false);
+    chbCarryStrings = NewCheck(this, "chbCarryStrings", QStringLiteral("Переносить строки"), false);
+  chbDelayedPrint = NewCheck(this, "chbDelayedPrint", QStringLiteral("Отложенная печать"), false);
   if (slipCheck)
-    chkUseSlipCheck = NewCheck(FBox, "chkUseSlipCheck", QStringLiteral("Слип-чек"), false);
-  auto* layout = new QVBoxLayout(FBox);
+    chkUseSlipCheck = NewCheck(this, "chkUseSlipCheck", QStringLiteral("Слип-чек"), false);
+  auto* layout = new QVBoxLayout(this);
   for (QCheckBox* check : {chbUseReceiptRibbon, chbUseJournalRibbon, chbUseSlipDocument, chbCarryStrings,
                            chbDelayedPrint, chkUseSlipCheck}) {
     if (check)

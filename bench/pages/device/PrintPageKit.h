@@ -4,13 +4,13 @@
 #include "bench/untPages.h"
 
 #include <QByteArray>
+#include <QGroupBox>
 #include <QString>
 #include <QStringList>
 
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -29,7 +29,8 @@ QGroupBox* NewGroup(QWidget* parent, const char* name, const QString& caption);
 QPlainTextEdit* NewMemo(QWidget* parent, const char* name, bool readOnly);
 
 // The print targets: receipt, journal and slip document, and the optional further flags.
-class TPrintFlags {
+class TPrintFlags : public QGroupBox {
+  Q_OBJECT
 public:
   // slipCheck, carry: whether the page has "Слип-чек" and "Переносить строки".
   TPrintFlags(QWidget* parent, bool carry, bool slipCheck);
@@ -38,7 +39,7 @@ public:
   void SendBasic() const;
   // The basic flags and "Слип-чек".
   void SendFull() const;
-  QGroupBox* Box() const { return FBox; }
+  QGroupBox* Box() { return this; }
 
   QCheckBox* chbUseReceiptRibbon = nullptr;
   QCheckBox* chbUseJournalRibbon = nullptr;
@@ -46,9 +47,6 @@ public:
   QCheckBox* chbCarryStrings = nullptr;
   QCheckBox* chbDelayedPrint = nullptr;
   QCheckBox* chkUseSlipCheck = nullptr;
-
-private:
-  QGroupBox* FBox = nullptr;
 };
 
 // Text files of the memo pages: the filter of their dialogs, and loading and saving a memo
