@@ -1,12 +1,117 @@
 #include "bench/pages/device/fmuPrintImage2.h"
 
+#include "bench/pages/device/PrintPageKit.h"
+#include "common/forms/Guarded.h"
+#include "driver/untDriver.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <climits>
+#include <stdexcept>
+
 namespace bench {
+
+using driver::Driver;
 
 TfmPrintImage2::TfmPrintImage2(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmPrintImage2"));
   setWindowTitle(QStringLiteral("Изображение из файла"));
+
+  FFlags = new TPrintFlags(this, false, true);
+  edtFileName = NewEdit(this, "edtFileName", QString(), 32767);
+  chbCenterImage = NewCheck(this, "chbCenterImage", QStringLiteral("Центрировать"), true);
+  chbShowProgress = NewCheck(this, "chbShowProgress", QStringLiteral("Прогресс"), false);
+  seFirstLineNumber = NewSpin(this, "seFirstLineNumber", INT_MIN, INT_MAX, 1);
+  seLastLineNumber = NewSpin(this, "seLastLineNumber", INT_MIN, INT_MAX, 200);
+  imgPreview = new QLabel(this);
+  imgPreview->setObjectName(QStringLiteral("imgPreview"));
+  imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  imgPreview->setMinimumSize(160, 120);
+  btnOpen = NewButton(this, "btnOpen", QStringLiteral("Открыть"));
+  btnLoad = NewButton(this, "btnLoad", QStringLiteral("Загрузить из файла"));
+  btnDraw = NewButton(this, "btnDraw", QStringLiteral("Печать"));
+  btnDrawEx = NewButton(this, "btnDrawEx", QStringLiteral("Расширенная печать"));
+
+  auto* inputs = new QFormLayout;
+  inputs->addRow(QStringLiteral("Файл:"), edtFileName);
+  inputs->addRow(chbCenterImage);
+  inputs->addRow(chbShowProgress);
+  inputs->addRow(QStringLiteral("Номер первой строки:"), seFirstLineNumber);
+  inputs->addRow(QStringLiteral("Номер последней строки:"), seLastLineNumber);
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* button : {btnOpen, btnLoad, btnDraw, btnDrawEx})
+    buttons->addWidget(button);
+  buttons->addStretch();
+  auto* grid = new QGridLayout(this);
+  grid->addLayout(inputs, 0, 0);
+  grid->addWidget(FFlags, 1, 0);
+  grid->addWidget(imgPreview, 0, 1, 2, 1);
+  grid->addLayout(buttons, 0, 2, 2, 1);
+  grid->setRowStretch(2, 1);
+  grid->setColumnStretch(1, 1);
+
+  connect(btnOpen, &QPushButton::clicked, this, &TfmPrintImage2::btnOpenClick);
+  ConnectButton(btnLoad, &TfmPrintImage2::btnLoadClick);
+  ConnectButton(btnDraw, &TfmPrintImage2::btnDrawClick);
+  ConnectButton(btnDrawEx, &TfmPrintImage2::btnDrawExClick);
+}
+
+void TfmPrintImage2::btnOpenClick()
+{
+  RunGuarded(this, [this] {
+    platform::TFileDialogParams params;
+    params.Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
+    params.InitialDir = QCoreApplication::applicationDirPath();
+    params.FileName = edtFileName->text();
+    auto name = platform::Dialogs::Current().OpenFile(this, params);
+    if (!name)
+      return;
+    QImageReader reader(*name);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+      throw std::runtime_error(QStringLiteral("%1: %2").arg(*name, reader.errorString()).toStdString());
+    imgPreview->setPixmap(QPixmap::fromImage(picture));
+    edtFileName->setText(*name);
+  });
+}
+
+void TfmPrintImage2::btnLoadClick()
+{
+  Driver().LineNumber = 1;
+  Driver().ShowProgress = chbShowProgress->isChecked();
+  Driver().CenterImage = chbCenterImage->isChecked();
+  Driver().FileName = edtFileName->text();
+  Driver().LoadImage();
+  // The line numbers show what the driver holds, also after a failed load.
+  seFirstLineNumber->setValue(Driver().FirstLineNumber);
+  seLastLineNumber->setValue(Driver().LastLineNumber);
+}
+
+void TfmPrintImage2::btnDrawClick()
+{
+  Driver().FirstLineNumber = seFirstLineNumber->value();
+  Driver().LastLineNumber = seLastLineNumber->value();
+  Driver().Draw();
+}
+
+void TfmPrintImage2::btnDrawExClick()
+{
+  FFlags->SendFull();
+  Driver().FirstLineNumber = seFirstLineNumber->value();
+  Driver().LastLineNumber = seLastLineNumber->value();
+  Driver().DrawEx();
 }
 
 } // namespace bench
