@@ -1,5 +1,6 @@
 #include "bench/pages/device/PrintPageKit.h"
 
+#include "bench/untReportWriter.h"
 #include "common/FileUtils.h"
 #include "driver/untDriver.h"
 #include "common/LangUtils.h"
@@ -72,14 +73,8 @@ QGroupBox* NewGroup(QWidget* parent, const char* name, const QString& caption)
 
 QPlainTextEdit* NewMemo(QWidget* parent, const char* name, bool readOnly)
 {
-  auto* memo = new QPlainTextEdit(parent);
-  memo->setObjectName(QString::fromLatin1(name));
+  QPlainTextEdit* memo = NewReportMemo(parent, name);
   memo->setReadOnly(readOnly);
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
-  memo->setFont(font);
   return memo;
 }
 

@@ -1,12 +1,106 @@
 #include "bench/pages/device/fmuTestEncoding.h"
 
+#include "bench/pages/device/CharTables.h"
+#include "bench/pages/device/PrintPageKit.h"
+#include "driver/untDriver.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
 namespace bench {
+
+using driver::Driver;
 
 TfmTestEncoding::TfmTestEncoding(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmTestEncoding"));
   setWindowTitle(QStringLiteral("Кодировки"));
+
+  Memo = NewMemo(this, "Memo", false);
+  lblLineCount = new QLabel(this);
+  lblLineCount->setObjectName(QStringLiteral("lblLineCount"));
+  seFontType = NewSpin(this, "seFontType", 1, 10, 1);
+  btnPrint = NewButton(this, "btnPrint", QStringLiteral("Печать"));
+  btnStop = NewButton(this, "btnStop", QStringLiteral("Прервать"));
+  btnOpen = NewButton(this, "btnOpen", QStringLiteral("Загрузить"));
+  btnSave = NewButton(this, "btnSave", QStringLiteral("Сохранить"));
+  edtFontCodepage = NewButton(this, "edtFontCodepage", QStringLiteral("Кодовая страница"));
+  btnArmenianText = NewButton(this, "btnArmenianText", QStringLiteral("Армянский текст"));
+  edtEcrCodePage = NewButton(this, "edtEcrCodePage", QStringLiteral("Кодовая страница ФР"));
+  btnFont1 = NewButton(this, "btnFont1", QStringLiteral("Шрифт (Font)"));
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("Текст:"), this));
+  top->addStretch();
+  top->addWidget(new QLabel(QStringLiteral("Количество строк:"), this));
+  top->addWidget(lblLineCount);
+  auto* font = new QHBoxLayout;
+  font->addWidget(new QLabel(QStringLiteral("Шрифт:"), this));
+  font->addWidget(seFontType);
+  auto* buttons = new QVBoxLayout;
+  buttons->addLayout(font);
+  for (QPushButton* button :
+       {btnPrint, btnStop, btnOpen, btnSave, edtFontCodepage, btnArmenianText, edtEcrCodePage, btnFont1})
+    buttons->addWidget(button);
+  buttons->addStretch();
+  auto* grid = new QGridLayout(this);
+  grid->addLayout(top, 0, 0);
+  grid->addWidget(Memo, 1, 0);
+  grid->addLayout(buttons, 0, 1, 2, 1);
+  grid->setRowStretch(1, 1);
+  grid->setColumnStretch(0, 1);
+
+  ConnectButton(btnPrint, &TfmTestEncoding::btnPrintClick);
+  ConnectStopButton(btnStop);
+  connect(btnOpen, &QPushButton::clicked, this, [this] { LoadMemoFromFile(this, Memo); });
+  connect(btnSave, &QPushButton::clicked, this, [this] { SaveMemoToFile(this, Memo); });
+  connect(edtFontCodepage, &QPushButton::clicked, this,
+          [this] { Memo->setPlainText(CodePointTable(false).join(QLatin1Char('\n'))); });
+  connect(btnArmenianText, &QPushButton::clicked, this,
+          [this] { Memo->setPlainText(ArmenianTable().join(QLatin1Char('\n'))); });
+  connect(edtEcrCodePage, &QPushButton::clicked, this,
+          [this] { Memo->setPlainText(DeviceCodeTable().join(QLatin1Char('\n'))); });
+  connect(btnFont1, &QPushButton::clicked, this, &TfmTestEncoding::btnFont1Click);
+  connect(Memo, &QPlainTextEdit::textChanged, this, &TfmTestEncoding::UpdateLineCount);
+  UpdateLineCount();
+}
+
+void TfmTestEncoding::FormShow()
+{
+  UpdateLineCount();
+}
+
+void TfmTestEncoding::UpdateLineCount()
+{
+  lblLineCount->setText(QString::number(MemoLines(Memo).size()));
+}
+
+void TfmTestEncoding::btnPrintClick()
+{
+  Driver().FontType = seFontType->value();
+  Driver().UseReceiptRibbon = true;
+  Driver().UseJournalRibbon = true;
+  Driver().UseSlipDocument = true;
+  Driver().UseSlipCheck = false;
+  for (const QString& line : MemoLines(Memo)) {
+    if (Stopped())
+      break;
+    Driver().StringForPrinting = line;
+    Check(Driver().PrintStringWithFont());
+  }
+}
+
+void TfmTestEncoding::btnFont1Click()
+{
+  if (auto font = platform::Dialogs::Current().SelectFont(this, Memo->font()))
+    Memo->setFont(*font);
 }
 
 } // namespace bench
