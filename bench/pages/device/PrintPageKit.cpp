@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -61,6 +62,9 @@ QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items,
   combo->setObjectName(QString::fromLatin1(name));
   combo->addItems(items);
   combo->setCurrentIndex(index);
+  // Long items show in the open list; the closed box keeps the page narrow.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(12);
   return combo;
 }
 
@@ -75,10 +79,11 @@ QPlainTextEdit* NewMemo(QWidget* parent, const char* name, bool readOnly)
 {
   QPlainTextEdit* memo = NewReportMemo(parent, name);
   memo->setReadOnly(readOnly);
+  memo->setMinimumWidth(120);
   return memo;
 }
 
-TPrintFlags::TPrintFlags(QWidget* parent, bool carry, bool slipCheck)
+TPrintFlags::TPrintFlags(QWidget* parent, bool carry, bool slipCheck, int columns)
   : QGroupBox(parent)
 {
   setObjectName(QStringLiteral("gbPrintFlags"));
@@ -90,11 +95,16 @@ TPrintFlags::TPrintFlags(QWidget* parent, bool carry, bool slipCheck)
   chbDelayedPrint = NewCheck(this, "chbDelayedPrint", QStringLiteral("Отложенная печать"), false);
   if (slipCheck)
     chkUseSlipCheck = NewCheck(this, "chkUseSlipCheck", QStringLiteral("Слип-чек"), false);
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QGridLayout(this);
+  int placed = 0;
+  const int perColumn = (carry ? 1 : 0) + (slipCheck ? 1 : 0) + 4;
+  const int rows = (perColumn + columns - 1) / columns;
   for (QCheckBox* check : {chbUseReceiptRibbon, chbUseJournalRibbon, chbUseSlipDocument, chbCarryStrings,
                            chbDelayedPrint, chkUseSlipCheck}) {
-    if (check)
-      layout->addWidget(check);
+    if (!check)
+      continue;
+    layout->addWidget(check, placed % rows, placed / rows);
+    ++placed;
   }
 }
 
@@ -139,7 +149,7 @@ void SaveMemoToFile(QWidget* parent, QPlainTextEdit* memo)
       return;
     QFile file(*name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(memo->toPlainText().toUtf8()) < 0)
-      throw std::runtime_error(QStringLiteral("Не удается создать файл \"%1\": %2")
+      throw std::runtime_error(GetRes("Не удается создать файл \"%1\": %2")
                                  .arg(*name, file.errorString()).toStdString());
   });
 }

@@ -33,7 +33,8 @@ class TPrintFlags : public QGroupBox {
   Q_OBJECT
 public:
   // slipCheck, carry: whether the page has "Слип-чек" and "Переносить строки".
-  TPrintFlags(QWidget* parent, bool carry, bool slipCheck);
+  // columns: how many columns the check boxes take.
+  TPrintFlags(QWidget* parent, bool carry, bool slipCheck, int columns = 1);
 
   // The receipt, journal and slip flags, "Переносить строки" when present and "Отложенная печать".
   void SendBasic() const;

@@ -74,13 +74,14 @@ Tfm2DBarcode::Tfm2DBarcode(QWidget* owner)
   for (int i = 0; i < 5; ++i) {
     seBarcodeParameters[i] =
       NewSpin(gbParams, QStringLiteral("seBarcodeParameter%1").arg(i + 1).toLatin1().constData(), 0, 255, defaults[i]);
-    lblParameters[i] = new QLabel(QStringLiteral("Параметр %1:").arg(i + 1), gbParams);
+    lblParameters[i] = new QLabel(gbParams);
   }
   cbBarcodeAlignment = NewCombo(gbParams, "cbBarcodeAlignment",
                                 {QStringLiteral("по центру"), QStringLiteral("влево"), QStringLiteral("вправо")});
   chkDelayedPrint = NewCheck(gbParams, "chkDelayedPrint", QStringLiteral("Отложенная печать"), false);
   chbCutPaper = NewCheck(gbParams, "chbCutPaper", QStringLiteral("Выполнять отрезку"), false);
   auto* params = new QFormLayout(gbParams);
+  params->setRowWrapPolicy(QFormLayout::WrapLongRows);
   params->addRow(QStringLiteral("Тип штрихкода:"), cbBarcodeType);
   params->addRow(QStringLiteral("Длина данных:"), seBarcodeDataLength);
   params->addRow(QStringLiteral("Начальный блок:"), seStartBlockNumber);

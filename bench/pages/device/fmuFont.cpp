@@ -47,7 +47,6 @@ TfmFont::TfmFont(QWidget* owner)
   auto* font = new QHBoxLayout;
   font->addWidget(new QLabel(QStringLiteral("Номер шрифта:"), this));
   font->addWidget(seFontType);
-  font->addWidget(note);
   font->addStretch();
   auto* buttons = new QVBoxLayout;
   for (QPushButton* button : {btnGetFontMetrics, btnGetFontsMetrics, btnTestPrint, btnLoadFont, btnLoadSmallFont,
@@ -56,9 +55,10 @@ TfmFont::TfmFont(QWidget* owner)
   buttons->addStretch();
   auto* grid = new QGridLayout(this);
   grid->addLayout(font, 0, 0);
-  grid->addWidget(Memo, 1, 0);
-  grid->addLayout(buttons, 0, 1, 2, 1);
-  grid->setRowStretch(1, 1);
+  grid->addWidget(note, 1, 0);
+  grid->addWidget(Memo, 2, 0);
+  grid->addLayout(buttons, 0, 1, 3, 1);
+  grid->setRowStretch(2, 1);
   grid->setColumnStretch(0, 1);
 
   ConnectButton(btnGetFontMetrics, &TfmFont::btnGetFontMetricsClick);

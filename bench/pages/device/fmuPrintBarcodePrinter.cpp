@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -97,15 +98,14 @@ TfmPrintBarcodePrinter::TfmPrintBarcodePrinter(QWidget* owner)
   inputs->addRow(QStringLiteral("Позиция HRI:"), seHRIPosition);
   inputs->addRow(chbCutPaper);
   inputs->addRow(chbPrintMaxWidth);
-  auto* buttons = new QVBoxLayout;
+  auto* buttons = new QHBoxLayout;
   buttons->addWidget(btnPrintBarcodeUsingPrinter);
   buttons->addWidget(btnPrintAllBarcodes);
   buttons->addStretch();
   auto* grid = new QGridLayout(this);
   grid->addLayout(inputs, 0, 0);
-  grid->addLayout(buttons, 0, 1);
-  grid->setRowStretch(1, 1);
-  grid->setColumnStretch(0, 1);
+  grid->addLayout(buttons, 1, 0);
+  grid->setRowStretch(2, 1);
 
   ConnectButton(btnPrintBarcodeUsingPrinter, &TfmPrintBarcodePrinter::btnPrintBarcodeUsingPrinterClick);
   ConnectButton(btnPrintAllBarcodes, &TfmPrintBarcodePrinter::btnPrintAllBarcodesClick);

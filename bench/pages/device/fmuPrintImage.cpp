@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
@@ -87,17 +88,17 @@ TfmPrintImage::TfmPrintImage(QWidget* owner)
                               btnPrintGraphics512})
     buttons->addWidget(button);
   buttons->addStretch();
-  auto* left = new QVBoxLayout;
-  left->addLayout(inputs);
-  left->addWidget(FFlags->Box());
-  left->addStretch();
+  auto* lower = new QHBoxLayout;
+  lower->addWidget(FFlags->Box(), 0, Qt::AlignTop);
+  lower->addWidget(scroll, 1);
 
   auto* grid = new QGridLayout(this);
-  grid->addLayout(left, 0, 0);
-  grid->addWidget(scroll, 0, 1);
-  grid->addLayout(buttons, 0, 2);
-  grid->addWidget(ProgressBar, 1, 0, 1, 3);
-  grid->setColumnStretch(1, 1);
+  grid->addLayout(inputs, 0, 0);
+  grid->addLayout(lower, 1, 0);
+  grid->addLayout(buttons, 0, 1, 2, 1);
+  grid->addWidget(ProgressBar, 2, 0, 1, 2);
+  grid->setRowStretch(1, 1);
+  grid->setColumnStretch(0, 1);
 
   ConnectButton(btnOpenPicture, &TfmPrintImage::btnOpenPictureClick);
   ConnectPictureButton(btnMonochrome1, &TfmPrintImage::btnMonochrome1Click);

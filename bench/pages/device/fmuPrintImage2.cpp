@@ -38,13 +38,14 @@ TfmPrintImage2::TfmPrintImage2(QWidget* owner)
   imgPreview = new QLabel(this);
   imgPreview->setObjectName(QStringLiteral("imgPreview"));
   imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  imgPreview->setMinimumSize(160, 120);
+  imgPreview->setMinimumSize(100, 100);
   btnOpen = NewButton(this, "btnOpen", QStringLiteral("Открыть"));
   btnLoad = NewButton(this, "btnLoad", QStringLiteral("Загрузить из файла"));
   btnDraw = NewButton(this, "btnDraw", QStringLiteral("Печать"));
   btnDrawEx = NewButton(this, "btnDrawEx", QStringLiteral("Расширенная печать"));
 
   auto* inputs = new QFormLayout;
+  inputs->setRowWrapPolicy(QFormLayout::WrapLongRows);
   inputs->addRow(QStringLiteral("Файл:"), edtFileName);
   inputs->addRow(chbCenterImage);
   inputs->addRow(chbShowProgress);

@@ -29,6 +29,7 @@ TfmPrintOperations::TfmPrintOperations(QWidget* owner)
   chkUseSlipDocument = NewCheck(gbFeed, "chkUseSlipDocument", QStringLiteral("Подкладной документ"), false);
   btnFeedDocument = NewButton(gbFeed, "btnFeedDocument", QStringLiteral("Продвинуть документ"));
   auto* feed = new QFormLayout(gbFeed);
+  feed->setRowWrapPolicy(QFormLayout::WrapLongRows);
   feed->addRow(QStringLiteral("Количество строк:"), seStringQuantity);
   feed->addRow(chbUseReceiptRibbon2);
   feed->addRow(chbUseJournalRibbon2);
@@ -40,6 +41,7 @@ TfmPrintOperations::TfmPrintOperations(QWidget* owner)
   btnStartTechTest = NewButton(gbTest, "btnStartTechTest", QStringLiteral("Начать"));
   btnStopTechTest = NewButton(gbTest, "btnStopTechTest", QStringLiteral("Прервать"));
   auto* test = new QFormLayout(gbTest);
+  test->setRowWrapPolicy(QFormLayout::WrapLongRows);
   test->addRow(QStringLiteral("Период прогона в минутах:"), sePeriod);
   test->addRow(btnStartTechTest, btnStopTechTest);
 
@@ -52,6 +54,7 @@ TfmPrintOperations::TfmPrintOperations(QWidget* owner)
   btnJournalOperation =
     NewButton(gbOperations, "btnJournalOperation", QStringLiteral("Операция с контрольной лентой"));
   auto* operations = new QFormLayout(gbOperations);
+  operations->setRowWrapPolicy(QFormLayout::WrapLongRows);
   operations->addRow(QStringLiteral("Тип отрезки:"), cbCutType);
   operations->addRow(btnCutCheck);
   operations->addRow(btnContinuePrint);

@@ -49,6 +49,7 @@ TfmPrintTest::TfmPrintTest(QWidget* owner)
   lblTestSeconds = NewValueLabel(gbLock, "lblTestSeconds");
   lblCommandTime = NewValueLabel(gbLock, "lblCommandTime");
   auto* lock = new QFormLayout(gbLock);
+  lock->setRowWrapPolicy(QFormLayout::WrapLongRows);
   lock->addRow(btnStartPrintWithLock, btnStopPrintWithLock);
   lock->addRow(chbStopOnError);
   lock->addRow(QStringLiteral("Количество повторов:"), lblRepeatCount);
@@ -64,6 +65,7 @@ TfmPrintTest::TfmPrintTest(QWidget* owner)
   btnStopSpeedPrintTest = NewButton(gbSpeed, "btnStopSpeedPrintTest", QStringLiteral("Прервать"));
   lblSpeed = NewValueLabel(gbSpeed, "lblSpeed");
   auto* speed = new QFormLayout(gbSpeed);
+  speed->setRowWrapPolicy(QFormLayout::WrapLongRows);
   speed->addRow(QStringLiteral("Количество строк:"), sePrintCount);
   speed->addRow(btnStartSpeedPrintTest, btnStopSpeedPrintTest);
   speed->addRow(QStringLiteral("Скорость печати, строк/сек:"), lblSpeed);

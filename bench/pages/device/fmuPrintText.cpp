@@ -45,7 +45,7 @@ TfmPrintText::TfmPrintText(QWidget* owner)
 
   edtStringForPrinting = NewEdit(this, "edtStringForPrinting", QStringLiteral("Строка для печати"));
   seFontType = NewSpin(this, "seFontType", 1, 9, 1);
-  FFlags = new TPrintFlags(this, true, true);
+  FFlags = new TPrintFlags(this, true, true, 2);
   btnPrintString = NewButton(this, "btnPrintString", QStringLiteral("Печать строки"));
   btnPrintWideString = NewButton(this, "btnPrintWideString", QStringLiteral("Жирная строка"));
   btnPrintStringWithFont = NewButton(this, "btnPrintStringWithFont", QStringLiteral("Строка шрифтом"));
@@ -68,11 +68,13 @@ TfmPrintText::TfmPrintText(QWidget* owner)
   auto* inputs = new QFormLayout;
   inputs->addRow(QStringLiteral("Строка:"), edtStringForPrinting);
   inputs->addRow(QStringLiteral("Шрифт:"), seFontType);
-  auto* lineButtons = new QVBoxLayout;
+  auto* lineButtons = new QGridLayout;
+  int placed = 0;
   for (QPushButton* button : {btnPrintString, btnPrintWideString, btnPrintStringWithFont, btnPrintStringWithWrap,
-                              btnOpenNonFiscalDocument, btnCloseNonFiscalDocument})
-    lineButtons->addWidget(button);
-  lineButtons->addStretch();
+                              btnOpenNonFiscalDocument, btnCloseNonFiscalDocument}) {
+    lineButtons->addWidget(button, placed / 2, placed % 2);
+    ++placed;
+  }
 
   auto* count = new QHBoxLayout;
   count->addWidget(new QLabel(QStringLiteral("Количество строк:"), gbText));
@@ -88,9 +90,9 @@ TfmPrintText::TfmPrintText(QWidget* owner)
   textLayout->addLayout(count, 1, 0);
 
   auto* grid = new QGridLayout(this);
-  grid->addLayout(inputs, 0, 0);
-  grid->addWidget(FFlags->Box(), 1, 0);
-  grid->addLayout(lineButtons, 0, 1, 2, 1);
+  grid->addLayout(inputs, 0, 0, Qt::AlignTop);
+  grid->addWidget(FFlags->Box(), 0, 1);
+  grid->addLayout(lineButtons, 1, 0, 1, 2);
   grid->addWidget(gbText, 2, 0, 1, 2);
   grid->setRowStretch(2, 1);
   grid->setColumnStretch(0, 1);
