@@ -58,6 +58,9 @@ public:
     // Which of the table value properties the caller set last.
     bool IntegerWrittenLast() const { return FIntegerWrittenLast; }
     void SetIntegerWrittenLast(bool integer) { FIntegerWrittenLast = integer; }
+    // Whether the caller gave a 2D barcode's data as BlockDataHex after BarCode.
+    bool BlockDataWrittenLast() const { return FBlockDataWrittenLast; }
+    void SetBlockDataWrittenLast(bool blockData) { FBlockDataWrittenLast = blockData; }
 
 private:
     bool FConnected = false;
@@ -66,6 +69,7 @@ private:
     int FConnectedBaud = 0;
     QString FLockedPort;
     bool FIntegerWrittenLast = true;
+    bool FBlockDataWrittenLast = false;
 };
 
 } // namespace emulator

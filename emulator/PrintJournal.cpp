@@ -35,6 +35,48 @@ void TPrintJournal::Cut(bool partial)
     FLines.append(line);
 }
 
+void TPrintJournal::PrintRaster(const QByteArray& row, int count)
+{
+    TJournalLine line;
+    line.Kind = TJournalLine::TKind::Raster;
+    line.Raster = row;
+    line.Count = count;
+    FLines.append(line);
+}
+
+void TPrintJournal::PrintBarcode(const TBarcodePrint& barcode)
+{
+    TJournalLine line;
+    line.Kind = TJournalLine::TKind::Barcode;
+    line.Barcode = barcode;
+    FLines.append(line);
+}
+
+QString SymbologyName(TSymbology symbology)
+{
+    static const char* const names[] = {
+        "EAN-13", "EAN-8", "UPC-A", "UPC-E", "Code 128A", "Code 128B", "Code 128C", "Code 128", "Code 39",
+        "Code 93", "ITF-14", "ITF", "Codabar", "Code 32", "GS1 DataBar Omnidirectional", "GS1 DataBar Truncated",
+        "GS1 DataBar Limited", "GS1 DataBar Expanded", "GS1 DataBar Stacked", "GS1 DataBar Stacked Omnidirectional",
+        "GS1 DataBar Expanded Stacked", "PDF417", "DataMatrix", "Aztec", "QR Code"};
+    return QString::fromLatin1(names[int(symbology)]);
+}
+
+namespace {
+
+// A raster row in the text tape: one character per eight dots, '#' where any of them is black.
+QByteArray RasterText(const QByteArray& row)
+{
+    QByteArray text;
+    for (char byte : row)
+        text += byte ? '#' : ' ';
+    while (text.endsWith(' '))
+        text.chop(1);
+    return text + '\n';
+}
+
+} // namespace
+
 QStringList TPrintJournal::Texts() const
 {
     QStringList texts;
@@ -48,6 +90,7 @@ void TPrintJournal::Clear()
 {
     FLines.clear();
     FFlushed = 0;
+    FPictured = 0;
 }
 
 void TPrintJournal::FlushToTape(const QString& tapePath)
@@ -66,6 +109,12 @@ void TPrintJournal::FlushToTape(const QString& tapePath)
                 case TJournalLine::TKind::Feed:
                     out += QByteArray(line.Count, '\n');
                     break;
+                case TJournalLine::TKind::Raster:
+                    out += RasterText(line.Raster).repeated(qMin(line.Count, 8));
+                    break;
+                case TJournalLine::TKind::Barcode:
+                    out += '[' + SymbologyName(line.Barcode.Symbology).toUtf8() + ": " + line.Barcode.Data + "]\n";
+                    break;
                 case TJournalLine::TKind::Cut:
                     out += line.Count ? "- - - - - - - - - - - - - - - - - - - - - - - -\n"
                                       : "- - - - - - - - - - - -\n";
@@ -77,9 +126,18 @@ void TPrintJournal::FlushToTape(const QString& tapePath)
     }
     FFlushed = FLines.size();
     if (FLines.size() > MaxJournalLines) {
-        FLines.remove(0, FLines.size() - MaxJournalLines / 2);
+        const qsizetype dropped = FLines.size() - MaxJournalLines / 2;
+        FLines.remove(0, dropped);
         FFlushed = FLines.size();
+        FPictured = qMax<qsizetype>(0, FPictured - dropped);
     }
+}
+
+QVector<TJournalLine> TPrintJournal::TakeForPicture()
+{
+    QVector<TJournalLine> lines = FLines.mid(FPictured);
+    FPictured = FLines.size();
+    return lines;
 }
 
 } // namespace emulator

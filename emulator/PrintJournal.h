@@ -1,17 +1,40 @@
 #pragma once
-// What the virtual device printed: text lines with their font, paper feeds and cuts, in order.
-// Tests read it back; a person reads the tape file the device appends it to.
+// What the virtual device printed: text lines with their font, paper feeds and cuts, raster
+// lines and barcodes, in order. Tests read it back; a person reads the tape file the device
+// appends it to and the picture of the tape.
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
 namespace emulator {
 
+// The barcodes the device prints, whoever builds them.
+enum class TSymbology {
+    EAN13, EAN8, UPCA, UPCE, Code128A, Code128B, Code128C, Code128, Code39, Code93, ITF14, ITF, Codabar,
+    Code32, GS1Omni, GS1Truncated, GS1Limited, GS1Expanded, GS1Stacked, GS1StackedOmni, GS1ExpandedStacked,
+    PDF417, DataMatrix, Aztec, QR
+};
+QString SymbologyName(TSymbology symbology);
+
+// A barcode as printed: its data and the parameters it was printed with.
+struct TBarcodePrint {
+    TSymbology Symbology = TSymbology::EAN13;
+    QByteArray Data;
+    int ModuleWidth = 2;  // dots per module (bar width, or the 2D code's dot size)
+    int Height = 100;     // dots, 1D codes
+    int Alignment = 0;    // 0 centre, 1 left, 2 right
+    int TextPosition = 0; // 1D: 0 none, 1 below, 2 above, 3 both
+    int Parameters[5] = {0, 0, 0, 0, 0}; // 2D codes: as sent
+};
+
 struct TJournalLine {
-    enum class TKind { Text, Feed, Cut };
+    enum class TKind { Text, Feed, Cut, Raster, Barcode };
     TKind Kind = TKind::Text;
-    int Font = 1;   // text lines
-    QString Text;   // text lines
-    int Count = 1;  // feeds: lines fed; cuts: 1 full, 0 partial
+    int Font = 1;       // text lines
+    QString Text;       // text lines
+    int Count = 1;      // feeds: lines fed; cuts: 1 full, 0 partial; raster: times the row is printed
+    QByteArray Raster;  // raster: one row of dots, the leftmost dot in bit 0 of the first byte
+    TBarcodePrint Barcode;
 };
 
 class TPrintJournal {
@@ -19,6 +42,8 @@ public:
     void PrintText(const QString& text, int font = 1);
     void Feed(int lines);
     void Cut(bool partial);
+    void PrintRaster(const QByteArray& row, int count = 1);
+    void PrintBarcode(const TBarcodePrint& barcode);
 
     const QVector<TJournalLine>& Lines() const { return FLines; }
     // The text lines only, in order.
@@ -27,10 +52,13 @@ public:
 
     // Appends the lines printed since the last flush to the tape file (the printed form).
     void FlushToTape(const QString& tapePath);
+    // The lines printed since the picture was last taken, for the picture beside the tape file.
+    QVector<TJournalLine> TakeForPicture();
 
 private:
     QVector<TJournalLine> FLines;
     qsizetype FFlushed = 0;
+    qsizetype FPictured = 0;
 };
 
 } // namespace emulator

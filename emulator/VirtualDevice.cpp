@@ -42,6 +42,9 @@ void TVirtualDevice::ResetToFactory()
     if (FConfig.FactoryRegistered)
         FactoryRegister();
     FJournal.Clear();
+    for (auto& memory : FGraphics)
+        memory.clear();
+    FDataBlocks.clear();
     Touch();
 }
 

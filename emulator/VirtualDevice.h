@@ -109,7 +109,26 @@ public:
     int OpenNonFiscal();
     int CloseNonFiscal();
     const TPrintJournal& Journal() const { return FJournal; }
+    TPrintJournal& Journal() { return FJournal; }
     void FlushTape(const QString& tapePath) { FJournal.FlushToTape(tapePath); }
+
+    // Graphics, barcodes and data blocks (DeviceGraphics.cpp). Graphics memory 0 holds lines of
+    // 40 bytes, memory 1 (the 512-dot graphics) lines of 64; lines are numbered from 1. Like
+    // the device's RAM they are not kept across a restart.
+    static int GraphicsLineBytes(int memory) { return memory == 1 ? 64 : 40; }
+    static int GraphicsLineCount() { return 1200; }
+    // Lines of lineBytes each (at most the memory's width) into lines first, first + 1, ...
+    int LoadGraphics(int memory, int first, const QByteArray& data, int lineBytes);
+    QByteArray GraphicsLine(int memory, int line) const;
+    // Prints lines first .. last of the memory, each dot widened and each line repeated by the scales.
+    int DrawGraphics(int memory, int first, int last, int vertScale, int horizScale);
+    // One raster row printed count times; it must fit the print width.
+    int PrintRaster(const QByteArray& row, int count);
+    int PrintBarcode(const TBarcodePrint& barcode);
+    // Blocks of 2D barcode data, numbered from 0, at most 64 bytes each.
+    int LoadDataBlock(int number, const QByteArray& data);
+    // length bytes of the blocks from the first one on.
+    int BlockData(int firstBlock, int length, QByteArray& data) const;
 
     // Fiscal storage (DeviceFNLifeCycle.cpp; its documents in FiscalStorage.cpp)
     const TFiscalStorage& FN() const { return FFN; }
@@ -203,6 +222,8 @@ private:
     TFiscalStorage FFN;
     TFNNotifications FNotifications;
     TPrintJournal FJournal;
+    QVector<QByteArray> FGraphics[2];
+    QMap<int, QByteArray> FDataBlocks;
     QMap<int, TExchangeParams> FExchange;
     TReceiptState FReceipt;
     bool FNonFiscalOpen = false;

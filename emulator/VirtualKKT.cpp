@@ -1,6 +1,7 @@
 #include "emulator/VirtualKKT.h"
 
 #include "common/BinUtils.h"
+#include "common/StringUtils.h"
 #include "emulator/CommandTable.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/DeviceSet.h"
@@ -97,6 +98,19 @@ void TVirtualKKT::Written(int property, bool changed)
         break;
     case P_ValueOfFieldString:
         FContext.SetIntegerWrittenLast(false);
+        break;
+    // A raster line is one value seen two ways: bytes through the ANSI code page, or hex text.
+    case P_LineData:
+        FContext.Values.LineDataHex = StrToHex(EncodeCP1251(FContext.Values.LineData), true);
+        break;
+    case P_LineDataHex:
+        FContext.Values.LineData = DecodeCP1251(HexToStr(FContext.Values.LineDataHex));
+        break;
+    case P_BarCode:
+        FContext.SetBlockDataWrittenLast(false);
+        break;
+    case P_BlockDataHex:
+        FContext.SetBlockDataWrittenLast(true);
         break;
     default:
         break;

@@ -1,0 +1,181 @@
+#include "common/BinUtils.h"
+#include "common/StringUtils.h"
+#include "tests/emulator/VirtualKKTFixture.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+using emulator::TJournalLine;
+using emulator::TSymbology;
+
+namespace {
+
+QVector<TJournalLine> Journal()
+{
+    const auto device = emulator::TEmulatorTestInterface::Device(1);
+    std::lock_guard guard(device->Lock());
+    return device->Journal().Lines();
+}
+
+QString LineData(const QByteArray& bytes) { return DecodeCP1251(bytes); }
+
+} // namespace
+
+TEST_F(VirtualKKTTest, GraphicsMemoryPrintsItsLinesScaled)
+{
+    kkt->LineNumber = 2;
+    kkt->LineData = LineData(QByteArray("\x01", 1) + QByteArray(38, 0) + QByteArray("\x80", 1));
+    ASSERT_EQ(kkt->LoadLineData(), 0);
+    kkt->LineData = LineData(QByteArray(41, 0));
+    EXPECT_NE(kkt->LoadLineData(), 0) << "one line holds 40 bytes";
+
+    kkt->FirstLineNumber = 1;
+    kkt->LastLineNumber = 2;
+    kkt->VertScale = 3;
+    kkt->HorizScale = 1;
+    ASSERT_EQ(kkt->DrawScale(), 0);
+    auto lines = Journal();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].Raster, QByteArray(40, 0)) << "a line never loaded is white";
+    EXPECT_EQ(lines[1].Count, 3);
+    EXPECT_EQ(lines[1].Raster.at(39), char(0x80));
+
+    kkt->HorizScale = 2;
+    kkt->FirstLineNumber = 2;
+    ASSERT_EQ(kkt->DrawScale(), 0);
+    lines = Journal();
+    EXPECT_EQ(lines.last().Raster.size(), 72) << "cut at the paper's width";
+    EXPECT_EQ(lines.last().Raster.at(0), char(0x03)) << "each dot twice";
+    EXPECT_EQ(lines.last().Raster.at(71), char(0));
+}
+
+TEST_F(VirtualKKTTest, Graphics512LoadsBlocksOfTheGivenLineLength)
+{
+    kkt->FirstLineNumber = 5;
+    kkt->LineLength = 64;
+    kkt->LineNumber = 3;
+    kkt->GraphBufferType = 1;
+    kkt->LineData = LineData(QByteArray(64 * 3, char(0x0F)));
+    ASSERT_EQ(kkt->LoadGraphics512(), 0);
+    kkt->LineNumber = 4;
+    EXPECT_NE(kkt->LoadGraphics512(), 0) << "the data must hold LineNumber lines";
+
+    kkt->FirstLineNumber = 5;
+    kkt->LastLineNumber = 7;
+    kkt->VertScale = 1;
+    kkt->HorizScale = 1;
+    ASSERT_EQ(kkt->PrintGraphics512(), 0);
+    const auto lines = Journal();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2].Raster, QByteArray(64, char(0x0F)));
+}
+
+TEST_F(VirtualKKTTest, PrintLineTakesHexOrBytesAndSwapsDots)
+{
+    kkt->LineDataHex = QStringLiteral("01 80");
+    kkt->LineNumber = 4;
+    kkt->LineSwapBytes = true;
+    ASSERT_EQ(kkt->PrintLine(), 0);
+    kkt->LineData = LineData(QByteArray(73, char(0xFF)));
+    kkt->LineSwapBytes = false;
+    EXPECT_NE(kkt->PrintLine(), 0) << "wider than 576 dots";
+    const auto lines = Journal();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].Raster, QByteArray("\x80\x01", 2));
+    EXPECT_EQ(lines[0].Count, 4);
+}
+
+TEST_F(VirtualKKTTest, LoadImageCentresTheBitmapAndAnswersItsLines)
+{
+    QTemporaryDir dir;
+    QImage image(8, 3, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setPixel(0, 1, qRgb(0, 0, 0));
+    const QString name = dir.filePath("p.bmp");
+    ASSERT_TRUE(image.save(name));
+    kkt->FileName = name;
+    kkt->LineNumber = 1;
+    kkt->CenterImage = true;
+    ASSERT_EQ(kkt->LoadImage(), 0);
+    EXPECT_EQ(kkt->FirstLineNumber, 1);
+    EXPECT_EQ(kkt->LastLineNumber, 3);
+    ASSERT_EQ(kkt->Draw(), 0);
+    const auto lines = Journal();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1].Raster.at(19), char(0x10)) << "pixel 0 of 8 centred in 320 dots is dot 156";
+
+    kkt->FileName = dir.filePath("missing.bmp");
+    EXPECT_NE(kkt->LoadImage(), 0);
+}
+
+TEST_F(VirtualKKTTest, BarcodesAreRecordedWithTheirTypeAndParameters)
+{
+    struct {
+        const char* method;
+        int type;
+        TSymbology expected; // printed
+        bool accepted;
+    } cases[] = {
+        {"PrintBarcodeLine", 7, TSymbology::ITF14, true},      {"PrintBarcodeLine", 3, TSymbology::QR, false},
+        {"PrintBarcodeGraph", 10, TSymbology::PDF417, true},   {"PrintBarcodeGraph", 0, TSymbology::Code128A, false},
+        {"PrintBarcodeUsingPrinter", 20, TSymbology::Code32, true}, {"PrintBarcodeUsingPrinter", 9, TSymbology::EAN13, false},
+    };
+    for (const auto& c : cases) {
+        kkt->BarcodeType = c.type;
+        kkt->BarCode = QStringLiteral("123456789012");
+        kkt->BarWidth = 3;
+        kkt->LineNumber = 80;
+        const auto before = Journal().size();
+        int code = 0;
+        if (QString(c.method) == "PrintBarcodeLine")
+            code = kkt->PrintBarcodeLine();
+        else if (QString(c.method) == "PrintBarcodeGraph")
+            code = kkt->PrintBarcodeGraph();
+        else
+            code = kkt->PrintBarcodeUsingPrinter();
+        EXPECT_EQ(code == 0, c.accepted) << c.method << ' ' << c.type;
+        const auto lines = Journal();
+        ASSERT_EQ(lines.size(), before + (c.accepted ? 1 : 0));
+        if (c.accepted) {
+            EXPECT_EQ(lines.last().Kind, TJournalLine::TKind::Barcode);
+            EXPECT_EQ(lines.last().Barcode.Symbology, c.expected);
+            EXPECT_EQ(lines.last().Barcode.Data, "123456789012");
+            EXPECT_EQ(lines.last().Barcode.ModuleWidth, 3);
+            EXPECT_EQ(lines.last().Barcode.Height, 80);
+        }
+    }
+}
+
+TEST_F(VirtualKKTTest, TwoDimensionalCodeFromLoadedBlocks)
+{
+    const QByteArray data = QByteArray(64, 'a') + QByteArray(6, 'b');
+    for (int block = 0; block < 2; ++block) {
+        kkt->BlockType = 0;
+        kkt->BlockNumber = block;
+        kkt->BlockDataHex = StrToHex(data.mid(block * 64, 64), true);
+        ASSERT_EQ(kkt->LoadBlockData(), 0);
+    }
+    kkt->BarcodeType = 1;
+    kkt->BarcodeStartBlockNumber = 0;
+    kkt->BarcodeDataLength = 70;
+    kkt->BarcodeParameter3 = 5;
+    ASSERT_EQ(kkt->Print2DBarcode(), 0);
+    kkt->BarcodeDataLength = 200;
+    EXPECT_NE(kkt->Print2DBarcode(), 0) << "more data than loaded";
+    kkt->BarcodeType = 4;
+    EXPECT_NE(kkt->Print2DBarcode(), 0);
+
+    kkt->BlockDataHex = QStringLiteral("41 42 ");
+    kkt->BarcodeType = 131;
+    ASSERT_EQ(kkt->LoadAndPrint2DBarcode(), 0);
+    kkt->BarCode = QStringLiteral("typed");
+    ASSERT_EQ(kkt->LoadAndPrint2DBarcode(), 0);
+    const auto lines = Journal();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].Barcode.Symbology, TSymbology::DataMatrix);
+    EXPECT_EQ(lines[0].Barcode.Data, data);
+    EXPECT_EQ(lines[0].Barcode.Parameters[2], 5);
+    EXPECT_EQ(lines[1].Barcode.Symbology, TSymbology::QR);
+    EXPECT_EQ(lines[1].Barcode.Data, "AB") << "the data written last counts";
+    EXPECT_EQ(lines[2].Barcode.Data, "typed");
+}
