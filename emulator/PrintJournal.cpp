@@ -90,7 +90,6 @@ void TPrintJournal::Clear()
 {
     FLines.clear();
     FFlushed = 0;
-    FPictured = 0;
 }
 
 void TPrintJournal::FlushToTape(const QString& tapePath)
@@ -126,18 +125,9 @@ void TPrintJournal::FlushToTape(const QString& tapePath)
     }
     FFlushed = FLines.size();
     if (FLines.size() > MaxJournalLines) {
-        const qsizetype dropped = FLines.size() - MaxJournalLines / 2;
-        FLines.remove(0, dropped);
+        FLines.remove(0, FLines.size() - MaxJournalLines / 2);
         FFlushed = FLines.size();
-        FPictured = qMax<qsizetype>(0, FPictured - dropped);
     }
-}
-
-QVector<TJournalLine> TPrintJournal::TakeForPicture()
-{
-    QVector<TJournalLine> lines = FLines.mid(FPictured);
-    FPictured = FLines.size();
-    return lines;
 }
 
 } // namespace emulator

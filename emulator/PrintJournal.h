@@ -52,13 +52,10 @@ public:
 
     // Appends the lines printed since the last flush to the tape file (the printed form).
     void FlushToTape(const QString& tapePath);
-    // The lines printed since the picture was last taken, for the picture beside the tape file.
-    QVector<TJournalLine> TakeForPicture();
 
 private:
     QVector<TJournalLine> FLines;
     qsizetype FFlushed = 0;
-    qsizetype FPictured = 0;
 };
 
 } // namespace emulator

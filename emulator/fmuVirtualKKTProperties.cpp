@@ -1,6 +1,7 @@
 #include "emulator/fmuVirtualKKTProperties.h"
 
 #include "common/BaudRates.h"
+#include "emulator/TapePicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -34,7 +37,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
 {
     setObjectName(QStringLiteral("fmVirtualKKTProperties"));
     setWindowTitle(QStringLiteral("Виртуальная ККТ: свойства"));
-    resize(520, 360);
+    resize(900, 480);
 
     lstDevices = new QListWidget(this);
     lstDevices->setObjectName(QStringLiteral("lstDevices"));
@@ -85,7 +88,21 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     listButtons->addWidget(btnAdd);
     listButtons->addWidget(btnRemove);
     listButtons->addWidget(btnReset);
-    auto* layout = new QVBoxLayout(this);
+    imgTape = new QLabel(this);
+    imgTape->setObjectName(QStringLiteral("imgTape"));
+    imgTape->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto* tape = new QScrollArea(this);
+    tape->setWidget(imgTape);
+    tape->setWidgetResizable(true);
+    tape->setMinimumWidth(360);
+    auto* tapeGroup = new QGroupBox(QStringLiteral("Лента"), this);
+    auto* tapeLayout = new QVBoxLayout(tapeGroup);
+    tapeLayout->addWidget(tape);
+
+    auto* columns = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout;
+    columns->addLayout(layout, 1);
+    columns->addWidget(tapeGroup, 1);
     auto* devicesLabel = new QLabel(QStringLiteral("Устройства:"), this);
     devicesLabel->setBuddy(lstDevices);
     layout->addWidget(devicesLabel);
@@ -133,10 +150,12 @@ void TfmVirtualKKTProperties::ShowDevice(int row)
     for (QWidget* w : std::initializer_list<QWidget*>{seComNumber, cbBaudRate, edtHost, seTCPPort, chkFactoryRegistered,
                                                       chkAltTableLayout, chkOFDAnswers, btnRemove, btnReset})
         w->setEnabled(any);
+    imgTape->clear();
     if (!any)
         return;
     FShowing = true;
     const TDeviceConfig& c = FConfigs[row];
+    imgTape->setPixmap(QPixmap::fromImage(SaveTapePicture(c.Id)));
     seComNumber->setValue(c.ComNumber);
     cbBaudRate->setCurrentIndex(qBound(0, c.BaudCode, 9));
     edtHost->setText(c.Host);

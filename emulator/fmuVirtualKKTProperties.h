@@ -1,7 +1,7 @@
 #pragma once
 // The virtual KKT's own properties dialog: the virtual devices with the serial port, baud rate
 // and TCP address each answers at, the table layout of its model, and a reset of a device to its
-// factory state.
+// factory state, and the picture of what the chosen device printed.
 #include "emulator/VirtualDevice.h"
 
 #include <QDialog>
@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -36,6 +37,8 @@ public:
     QPushButton* btnAdd;
     QPushButton* btnRemove;
     QPushButton* btnReset;
+    // The picture of what the chosen device printed last.
+    QLabel* imgTape;
 
 private:
     void FillList();
