@@ -5,6 +5,8 @@
 #include "emulator/DeviceErrors.h"
 #include "emulator/DeviceFormat.h"
 
+#include "common/StringUtils.h"
+
 namespace emulator {
 
 QString AmountText(qint64 tenThousandths)
@@ -32,21 +34,42 @@ void TVirtualDevice::Print(const QString& left, const QString& right, int font)
         const QString l = left.left(qMax(0, width - int(right.size()) - 1));
         line = l + QString(qMax(1, width - int(l.size()) - int(right.size())), QLatin1Char(' ')) + right;
     }
+    // The device prints what its character table holds; the rest comes out as '?'.
+    line = DecodeCP1251(EncodeCP1251(line));
     if (FToBuffer) {
         FZBuffer.append(line);
         return;
     }
     FDocumentLines.append(line);
     FJournal.PrintText(line, font);
+    constexpr qsizetype MaxPrintBuffer = 1000;
+    FPrintBuffer.append(line);
+    if (FPrintBuffer.size() > MaxPrintBuffer)
+        FPrintBuffer.removeFirst();
+    ++FPrintedLines;
 }
 
-void TVirtualDevice::PrintHeader(const QString& title)
+void TVirtualDevice::PrintClicheLines()
 {
     for (int row = 1; row <= 4; ++row) {
         const QString cliche = FTables.Str(4, row, 1);
         if (!cliche.isEmpty())
             Print(cliche);
     }
+}
+
+void TVirtualDevice::PrintTrailerLines()
+{
+    for (int row = 12; row <= 14; ++row) {
+        const QString trailer = FTables.Str(4, row, 1);
+        if (!trailer.isEmpty())
+            Print(trailer);
+    }
+}
+
+void TVirtualDevice::PrintHeader(const QString& title)
+{
+    PrintClicheLines();
     const QString user = FTables.Str(18, 1, 7);
     if (!user.isEmpty())
         Print(user);
@@ -63,15 +86,12 @@ void TVirtualDevice::PrintFNTrailer(const TFNDocument& document)
     Print(QStringLiteral("ФП:"), QString::number(document.FiscalSign));
 }
 
-void TVirtualDevice::EndDocument()
+void TVirtualDevice::EndDocument(bool withTrailer)
 {
     // A copy repeats the document; the trailer comes again with the copy's own ending.
     FLastDocument = FDocumentLines;
-    for (int row = 12; row <= 14; ++row) {
-        const QString trailer = FTables.Str(4, row, 1);
-        if (!trailer.isEmpty())
-            Print(trailer);
-    }
+    if (withTrailer)
+        PrintTrailerLines();
     FJournal.Feed(int(FTables.Int(1, 1, 12)));
     switch (FTables.Int(1, 1, 4)) {
     case 1:
@@ -107,9 +127,9 @@ int TVirtualDevice::CharsPerLine(int font)
 
 int TVirtualDevice::PrintLine(const QString& text, int font)
 {
-    if (CharWidth(font) == 0)
+    if (!HasFont(font))
         return Err::BadParameters;
-    Print(text, {}, font);
+    Print(text, {}, CellFont(font));
     Touch();
     return Err::Ok;
 }

@@ -112,7 +112,8 @@ QJsonObject TVirtualDevice::ToJson() const
                        {"exchange", exchange},
                        {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
                        {"zBuffer", QJsonArray::fromStringList(FZBuffer)},
-                       {"receipt", ReceiptToJson()}};
+                       {"receipt", ReceiptToJson()},
+                       {"userFont", QString::fromLatin1(FUserFont.toBase64())}};
 }
 
 void TVirtualDevice::FromJson(const QJsonObject& json, const QByteArray& documentLines)
@@ -143,6 +144,7 @@ void TVirtualDevice::FromJson(const QJsonObject& json, const QByteArray& documen
     for (const auto& v : json.value("zBuffer").toArray())
         FZBuffer.append(v.toString());
     ReceiptFromJson(json.value("receipt").toObject());
+    FUserFont = QByteArray::fromBase64(json.value("userFont").toString().toLatin1());
     FNewDocuments.clear();
     FDocumentsRewritten = !documentsClean;
     FDirty = false;

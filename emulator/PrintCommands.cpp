@@ -13,10 +13,10 @@ int DoWaitForPrinting(TCommandContext& c) { return c.OnDevice(TAccess::None, [](
 
 int DoGetFontMetrics(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice&) {
-        const int font = c.Values.FontType;
-        if (TVirtualDevice::CharWidth(font) == 0)
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        if (!d.HasFont(c.Values.FontType))
             return Err::BadParameters;
+        const int font = d.CellFont(c.Values.FontType);
         c.Values.PrintWidth = TVirtualDevice::PrintWidthDots();
         c.Values.CharWidth = TVirtualDevice::CharWidth(font);
         c.Values.CharHeight = TVirtualDevice::CharHeight(font);

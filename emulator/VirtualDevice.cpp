@@ -45,6 +45,9 @@ void TVirtualDevice::ResetToFactory()
     for (auto& memory : FGraphics)
         memory.clear();
     FDataBlocks.clear();
+    FPrintBuffer.clear();
+    FPrintedLines = 0;
+    FUserFont.clear();
     Touch();
 }
 

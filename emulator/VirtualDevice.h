@@ -112,6 +112,26 @@ public:
     TPrintJournal& Journal() { return FJournal; }
     void FlushTape(const QString& tapePath) { FJournal.FlushToTape(tapePath); }
 
+    // Print buffer, attributes, cliche and trailer, the user font (DeviceDocuments.cpp). The
+    // buffer holds the text lines printed since it was last cleared; the user font, number 9,
+    // prints in the cell of font 1 once loaded.
+    static int UserFont() { return 9; }
+    bool HasFont(int font) const;
+    // The font whose metrics a font prints with.
+    int CellFont(int font) const { return font == UserFont() && HasFont(font) ? 1 : font; }
+    int PrintBufferLineCount() const { return int(FPrintBuffer.size()); }
+    int PrintedLineCount() const { return FPrintedLines; }
+    // Format 0 the line as printed, 1 its text without control characters, 2 control characters as [hex].
+    int PrintBufferLine(int index, int format, QString& line) const;
+    void ClearPrintBuffer();
+    int PrintAttribute(int number, const QString& value);
+    int LoadUserFont(const QByteArray& font);
+    int ResetUserFont();
+    QByteArray FontHash() const;
+    int PrintCliche();
+    int PrintTrailer();
+    int FinishDocument(bool withTrailer);
+
     // Graphics, barcodes and data blocks (DeviceGraphics.cpp). Graphics memory 0 holds lines of
     // 40 bytes, memory 1 (the 512-dot graphics) lines of 64; lines are numbered from 1. Like
     // the device's RAM they are not kept across a restart.
@@ -189,7 +209,9 @@ private:
     void PrintHeader(const QString& title);
     void PrintTotals();
     void PrintFNTrailer(const TFNDocument& document);
-    void EndDocument();
+    void EndDocument(bool withTrailer = true);
+    void PrintClicheLines();
+    void PrintTrailerLines();
     void ApplyRegistrationToTables(const TRegistrationInput& input);
     void ApplyAddressToTables();
     // The table of the extended work modes and reason codes: 13 in the alternative layout.
@@ -224,6 +246,9 @@ private:
     TPrintJournal FJournal;
     QVector<QByteArray> FGraphics[2];
     QMap<int, QByteArray> FDataBlocks;
+    QStringList FPrintBuffer;
+    int FPrintedLines = 0;
+    QByteArray FUserFont;
     QMap<int, TExchangeParams> FExchange;
     TReceiptState FReceipt;
     bool FNonFiscalOpen = false;

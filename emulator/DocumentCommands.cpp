@@ -1,0 +1,97 @@
+// Document commands outside receipts: the print buffer, attributes, cliche, trailer and the end
+// of a document, and the user font.
+#include "emulator/CommandTable.h"
+
+#include "common/BinUtils.h"
+#include "emulator/DeviceErrors.h"
+#include "emulator/VirtualDevice.h"
+
+#include <QFile>
+
+namespace emulator {
+
+namespace {
+
+int DoReadPrintBufferLineNumber(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        c.Values.PrintBufferLineNumber = d.PrintBufferLineCount();
+        c.Values.LineNumber = d.PrintedLineCount();
+        return Err::Ok;
+    });
+}
+
+int DoReadPrintBufferLine(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        QString line;
+        if (int code = d.PrintBufferLine(c.Values.LineNumber, c.Values.PrintBufferFormat, line))
+            return code;
+        c.Values.StringForPrinting = line;
+        return Err::Ok;
+    });
+}
+
+int DoClearPrintBuffer(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) {
+        d.ClearPrintBuffer();
+        return Err::Ok;
+    });
+}
+
+int DoPrintAttribute(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator,
+                      [&c](TVirtualDevice& d) { return d.PrintAttribute(c.Values.AttributeNumber, c.Values.AttributeValue); });
+}
+
+int DoPrintCliche(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.PrintCliche(); }); }
+
+int DoPrintTrailer(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.PrintTrailer(); }); }
+
+int DoFinishDocument(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator,
+                      [&c](TVirtualDevice& d) { return d.FinishDocument(c.Values.FinishDocumentMode == 1); });
+}
+
+int DoLoadFont(TCommandContext& c)
+{
+    QFile file(c.Values.FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return Err::BadParameters;
+    const QByteArray font = file.read(64 * 1024 + 1);
+    return c.OnDevice(TAccess::Operator, [&font](TVirtualDevice& d) { return d.LoadUserFont(font); });
+}
+
+int DoResetFont(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.ResetUserFont(); }); }
+
+int DoReadFontHash(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        c.Values.FontHashHex = StrToHex(d.FontHash());
+        return Err::Ok;
+    });
+}
+
+} // namespace
+
+std::span<const TCommandEntry> DocumentCommands()
+{
+    static const TCommandEntry entries[] = {
+        {M_ReadPrintBufferLineNumber, DoReadPrintBufferLineNumber, "FE"},
+        {M_ReadPrintBufferLine, DoReadPrintBufferLine, "FE"},
+        {M_ClearPrintBuffer, DoClearPrintBuffer, "FE"},
+        {M_PrintAttribute, DoPrintAttribute, "E1"},
+        {M_PrintCliche, DoPrintCliche, "52"},
+        {M_PrintTrailer, DoPrintTrailer, "53"},
+        {M_FinishDocument, DoFinishDocument, "53"},
+        {M_LoadFont, DoLoadFont, "FE"},
+        {M_ResetFont, DoResetFont, "FE"},
+        {M_ReadFontHash, DoReadFontHash, "FE"},
+    };
+    return entries;
+}
+
+} // namespace emulator
