@@ -1,5 +1,5 @@
 // Document commands outside receipts: the print buffer, attributes, cliche, trailer and the end
-// of a document, and the user font.
+// of a document, the user font, and the test run.
 #include "emulator/CommandTable.h"
 
 #include "common/BinUtils.h"
@@ -75,6 +75,21 @@ int DoReadFontHash(TCommandContext& c)
     });
 }
 
+// The test run prints its heading and ends at once; the model keeps no journal ribbon.
+int DoTest(TCommandContext& c)
+{
+    if (c.Values.RunningPeriod < 0 || c.Values.RunningPeriod > 99)
+        return Err::BadParameters;
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.PrintLine(QStringLiteral("ТЕСТОВЫЙ ПРОГОН"), 1); });
+}
+
+int DoInterruptTest(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice&) { return Err::Ok; }); }
+
+int DoJournalOperation(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice&) { return Err::NotSupportedByModel; });
+}
+
 } // namespace
 
 std::span<const TCommandEntry> DocumentCommands()
@@ -90,6 +105,9 @@ std::span<const TCommandEntry> DocumentCommands()
         {M_LoadFont, DoLoadFont, "FE"},
         {M_ResetFont, DoResetFont, "FE"},
         {M_ReadFontHash, DoReadFontHash, "FE"},
+        {M_Test, DoTest, "19"},
+        {M_InterruptTest, DoInterruptTest, "2B"},
+        {M_JournalOperation, DoJournalOperation, "FE"},
     };
     return entries;
 }

@@ -34,6 +34,12 @@ TEST_F(PrintTextPage, MemoPrintsEveryLineInTheChosenFont)
   EXPECT_TRUE(Find<QPushButton>("btnPrint")->isEnabled());
 }
 
+TEST_F(PrintTextPage, MemoHoldsAtMost4096Characters)
+{
+  Find<QPlainTextEdit>("Memo")->setPlainText(QString(5000, 'a'));
+  EXPECT_EQ(Find<QPlainTextEdit>("Memo")->toPlainText().size(), 4096);
+}
+
 TEST_F(PrintTextPage, MemoLoopStopsAtAFailureAndAtTheStopButton)
 {
   Find<QPlainTextEdit>("Memo")->setPlainText("1\n2\n3\n4");
@@ -161,6 +167,14 @@ TEST_F(PrintBufferPage, LineCountReport)
 }
 
 using PrintOperationsPage = PrintPageTest<TfmPrintOperations>;
+
+TEST_F(PrintOperationsPage, TestRunSendsItsPeriod)
+{
+  Find<QSpinBox>("sePeriod")->setValue(5);
+  Press("btnStartTechTest");
+  EXPECT_EQ(Printed(), QStringList({"ТЕСТОВЫЙ ПРОГОН"}));
+  EXPECT_EQ(Emulator().CallLog().at(0).Property("RunningPeriod").toInt(), 5);
+}
 
 TEST_F(PrintOperationsPage, FeedAndCutReachTheTape)
 {

@@ -167,6 +167,15 @@ void OpenDataFile(QWidget* parent, QByteArray& data, QLineEdit* status)
   });
 }
 
+void LimitMemo(QPlainTextEdit* memo, int maxLength)
+{
+  QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
+    const QString text = memo->toPlainText();
+    if (text.size() > maxLength)
+      memo->setPlainText(text.left(maxLength));
+  });
+}
+
 QStringList MemoLines(const QPlainTextEdit* memo)
 {
   const QString text = memo->toPlainText();

@@ -60,6 +60,9 @@ void SaveMemoToFile(QWidget* parent, QPlainTextEdit* memo);
 // the status field shows their count; a cancelled dialog or a file error leaves both unchanged.
 void OpenDataFile(QWidget* parent, QByteArray& data, QLineEdit* status);
 
+// Keeps the memo's text to at most maxLength characters, as the user types or pastes.
+void LimitMemo(QPlainTextEdit* memo, int maxLength = 4096);
+
 // The memo's text split into lines as the user sees them; an empty memo has none.
 QStringList MemoLines(const QPlainTextEdit* memo);
 

@@ -24,12 +24,7 @@ TfmPrintAttribute::TfmPrintAttribute(QWidget* owner)
   seAttributeNumber = NewSpin(this, "seAttributeNumber", INT_MIN, INT_MAX, 1);
   memAttribute = new QPlainTextEdit(QStringLiteral("test1"), this);
   memAttribute->setObjectName(QStringLiteral("memAttribute"));
-  connect(memAttribute, &QPlainTextEdit::textChanged, this, [this] {
-    // The value holds at most 4096 characters, as the device field does.
-    const QString text = memAttribute->toPlainText();
-    if (text.size() > 4096)
-      memAttribute->setPlainText(text.left(4096));
-  });
+  LimitMemo(memAttribute);
   btnPrintAttribute = NewButton(this, "btnPrintAttribute", QStringLiteral("Печать реквизита"));
   btnPrintAttributes = NewButton(this, "btnPrintAttributes", QStringLiteral("Печать реквизитов"));
 

@@ -58,6 +58,7 @@ TfmPrintText::TfmPrintText(QWidget* owner)
   auto* gbText = NewGroup(this, "gbText", QStringLiteral("Печать текста"));
   Memo = NewMemo(gbText, "Memo", false);
   Memo->setPlainText(QString::fromUtf8(SampleVerse));
+  LimitMemo(Memo);
   lblLineCount = new QLabel(gbText);
   lblLineCount->setObjectName(QStringLiteral("lblLineCount"));
   btnPrint = NewButton(gbText, "btnPrint", QStringLiteral("Печать"));

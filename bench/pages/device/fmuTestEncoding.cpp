@@ -24,6 +24,7 @@ TfmTestEncoding::TfmTestEncoding(QWidget* owner)
   setWindowTitle(QStringLiteral("Кодировки"));
 
   Memo = NewMemo(this, "Memo", false);
+  LimitMemo(Memo);
   lblLineCount = new QLabel(this);
   lblLineCount->setObjectName(QStringLiteral("lblLineCount"));
   seFontType = NewSpin(this, "seFontType", 1, 10, 1);
