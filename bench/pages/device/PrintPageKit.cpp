@@ -24,22 +24,6 @@
 
 namespace bench {
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
-QSpinBox* NewSpin(QWidget* parent, const char* name, int minimum, int maximum, int value)
-{
-  auto* spin = new QSpinBox(parent);
-  spin->setObjectName(QString::fromLatin1(name));
-  spin->setRange(minimum, maximum);
-  spin->setValue(value);
-  return spin;
-}
-
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption, bool checked)
 {
   auto* check = new QCheckBox(caption, parent);
@@ -48,19 +32,9 @@ QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption, b
   return check;
 }
 
-QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text, int maxLength)
-{
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setMaxLength(maxLength);
-  return edit;
-}
-
 QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items, int index)
 {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(QString::fromLatin1(name));
-  combo->addItems(items);
+  QComboBox* combo = NewList(parent, name, items);
   combo->setCurrentIndex(index);
   // Long items show in the open list; the closed box keeps the page narrow.
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -1,6 +1,8 @@
 #pragma once
-// What the printing pages share: named input controls built in one line each, the print-target
-// flags several pages send, file and raster helpers.
+// What the printing pages share besides the named controls of PageWidgets.h: check boxes, lists,
+// groups and memos built in one line each, the print-target flags several pages send, file and
+// raster helpers.
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/untPages.h"
 
 #include <QByteArray>
@@ -19,10 +21,8 @@ class QWidget;
 
 namespace bench {
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
-QSpinBox* NewSpin(QWidget* parent, const char* name, int minimum, int maximum, int value);
 QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption, bool checked);
-QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text, int maxLength = 4096);
+// A list kept narrow when closed, its long items shown in full when open.
 QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items, int index = 0);
 QGroupBox* NewGroup(QWidget* parent, const char* name, const QString& caption);
 // A memo in a fixed-pitch font.

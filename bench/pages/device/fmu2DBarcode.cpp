@@ -68,12 +68,12 @@ Tfm2DBarcode::Tfm2DBarcode(QWidget* owner)
   for (const TBarcodeKind& kind : BarcodeKinds)
     cbBarcodeType->addItem(QString::fromUtf8(kind.Name), kind.Code);
   cbBarcodeType->setCurrentIndex(0);
-  seBarcodeDataLength = NewSpin(gbParams, "seBarcodeDataLength", 0, 65535, 0);
-  seStartBlockNumber = NewSpin(gbParams, "seStartBlockNumber", 0, 255, 0);
+  seBarcodeDataLength = NewSpinEdit(gbParams, "seBarcodeDataLength", 0, 0, 65535);
+  seStartBlockNumber = NewSpinEdit(gbParams, "seStartBlockNumber", 0, 0, 255);
   const int defaults[5] = {0, 0, 6, 0, 2};
   for (int i = 0; i < 5; ++i) {
     seBarcodeParameters[i] =
-      NewSpin(gbParams, QStringLiteral("seBarcodeParameter%1").arg(i + 1).toLatin1().constData(), 0, 255, defaults[i]);
+      NewSpinEdit(gbParams, QStringLiteral("seBarcodeParameter%1").arg(i + 1).toLatin1().constData(), defaults[i], 0, 255);
     lblParameters[i] = new QLabel(gbParams);
   }
   cbBarcodeAlignment = NewCombo(gbParams, "cbBarcodeAlignment",
@@ -100,8 +100,8 @@ Tfm2DBarcode::Tfm2DBarcode(QWidget* owner)
 
   auto* gbFile = NewGroup(this, "gbFile", QStringLiteral("Печать штрихкода из файла"));
   btnOpenFile = NewButton(gbFile, "btnOpenFile", QStringLiteral("Открыть файл"));
-  edtFileStatus = NewEdit(gbFile, "edtFileStatus", QStringLiteral("Файл не открыт"));
-  edtFileStatus->setReadOnly(true);
+  edtFileStatus = NewOutput(gbFile, "edtFileStatus");
+  edtFileStatus->setText(GetRes("Файл не открыт"));
   btnLoadBlockData = NewButton(gbFile, "btnLoadBlockData", QStringLiteral("Загрузить данные"));
   btnPrint2DBarcode = NewButton(gbFile, "btnPrint2DBarcode", QStringLiteral("Распечатать ШК"));
   auto* file = new QVBoxLayout(gbFile);

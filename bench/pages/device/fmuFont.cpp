@@ -31,7 +31,7 @@ TfmFont::TfmFont(QWidget* owner)
   setObjectName(QStringLiteral("fmFont"));
   setWindowTitle(QStringLiteral("Шрифты"));
 
-  seFontType = NewSpin(this, "seFontType", INT_MIN, INT_MAX, 1);
+  seFontType = NewSpinEdit(this, "seFontType", 1, INT_MIN, INT_MAX);
   auto* note = new QLabel(QStringLiteral("* Пользовательский шрифт имеет номер 9"), this);
   note->setObjectName(QStringLiteral("lblUserFont"));
   Memo = NewReportMemo(this);

@@ -40,10 +40,10 @@ TfmPDF417::TfmPDF417(QWidget* owner)
 
   auto* gbPDF417 = NewGroup(this, "gbPDF417", QStringLiteral("PDF417"));
   cbColumnCount = NewCombo(gbPDF417, "cbColumnCount", QStringList{QStringLiteral("0, autoselect")} + Numbers(1, 30));
-  seRowCount = NewSpin(gbPDF417, "seRowCount", 0, 255, 0);
+  seRowCount = NewSpinEdit(gbPDF417, "seRowCount", 0, 0, 255);
   cbModuleWidth = NewCombo(gbPDF417, "cbModuleWidth", Numbers(2, 8), 1);
   cbSymbolHeight = NewCombo(gbPDF417, "cbSymbolHeight", Numbers(2, 8), 1);
-  seErrorCorrectionLevel = NewSpin(gbPDF417, "seErrorCorrectionLevel", 0, 255, 0);
+  seErrorCorrectionLevel = NewSpinEdit(gbPDF417, "seErrorCorrectionLevel", 0, 0, 255);
   cbBarcodeAlignment = NewCombo(gbPDF417, "cbBarcodeAlignment",
                                 {QStringLiteral("по центру"), QStringLiteral("влево"), QStringLiteral("вправо")});
   chbCutPaper = NewCheck(gbPDF417, "chbCutPaper", QStringLiteral("Выполнять отрезку"), true);
@@ -59,8 +59,8 @@ TfmPDF417::TfmPDF417(QWidget* owner)
   auto* note = new QLabel(QStringLiteral("Печать штрих-кода PDF417 на принтере VKP80"), this);
   note->setObjectName(QStringLiteral("lblNote"));
   btnOpenFile = NewButton(this, "btnOpenFile", QStringLiteral("Открыть файл"));
-  edtFileStatus = NewEdit(this, "edtFileStatus", QStringLiteral("Файл не открыт"));
-  edtFileStatus->setReadOnly(true);
+  edtFileStatus = NewOutput(this, "edtFileStatus");
+  edtFileStatus->setText(GetRes("Файл не открыт"));
   btnPrintPDF417 = NewButton(this, "btnPrintPDF417", QStringLiteral("Напечатать"));
   btnCutPaper = NewButton(this, "btnCutPaper", QStringLiteral("Выполнить отрезку"));
   auto* buttons = new QVBoxLayout;

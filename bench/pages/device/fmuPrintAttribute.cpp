@@ -21,7 +21,7 @@ TfmPrintAttribute::TfmPrintAttribute(QWidget* owner)
   setObjectName(QStringLiteral("fmPrintAttribute"));
   setWindowTitle(QStringLiteral("Реквизиты"));
 
-  seAttributeNumber = NewSpin(this, "seAttributeNumber", INT_MIN, INT_MAX, 1);
+  seAttributeNumber = NewSpinEdit(this, "seAttributeNumber", 1, INT_MIN, INT_MAX);
   memAttribute = new QPlainTextEdit(QStringLiteral("test1"), this);
   memAttribute->setObjectName(QStringLiteral("memAttribute"));
   LimitMemo(memAttribute);

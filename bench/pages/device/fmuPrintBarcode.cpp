@@ -24,8 +24,8 @@ TfmPrintBarcode::TfmPrintBarcode(QWidget* owner)
   setObjectName(QStringLiteral("fmPrintBarcode"));
   setWindowTitle(QStringLiteral("Штрихкод"));
 
-  edtBarcode = NewEdit(this, "edtBarcode", QStringLiteral("12345678901234567890"));
-  seBarWidth = NewSpin(this, "seBarWidth", INT_MIN, INT_MAX, 2);
+  edtBarcode = NewEdit(this, "edtBarcode", QStringLiteral("12345678901234567890"), 4096);
+  seBarWidth = NewSpinEdit(this, "seBarWidth", 2, INT_MIN, INT_MAX);
   cbBarcodeType = NewCombo(this, "cbBarcodeType",
                            {QStringLiteral("0. Code128A (только линии)"), QStringLiteral("1. Code128B (только линии)"),
                             QStringLiteral("2. Code128C (только линии)"), QStringLiteral("3. QR Code (только графика)"),
@@ -37,8 +37,8 @@ TfmPrintBarcode::TfmPrintBarcode(QWidget* owner)
   cbPrintBarcodeText = NewCombo(this, "cbPrintBarcodeText",
                                 {QStringLiteral("не печатать"), QStringLiteral("под штрихкодом"),
                                  QStringLiteral("над штрихкодом"), QStringLiteral("под и над штрихкодом")});
-  seLineNumber = NewSpin(this, "seLineNumber", 0, 1199, 100);
-  seFirstLineNumber = NewSpin(this, "seFirstLineNumber", 0, 1199, 1);
+  seLineNumber = NewSpinEdit(this, "seLineNumber", 100, 0, 1199);
+  seFirstLineNumber = NewSpinEdit(this, "seFirstLineNumber", 1, 0, 1199);
   chbLineSwapBytes = NewCheck(this, "chbLineSwapBytes", QStringLiteral("Переворачивать байты"), false);
   chbPrintMaxWidth = NewCheck(this, "chbPrintMaxWidth", QStringLiteral("Печатать максимальную ширину"), false);
   chbCutPaper = NewCheck(this, "chbCutPaper", QStringLiteral("Выполнять отрезку"), true);

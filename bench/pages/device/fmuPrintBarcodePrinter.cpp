@@ -75,14 +75,14 @@ TfmPrintBarcodePrinter::TfmPrintBarcodePrinter(QWidget* owner)
   setWindowTitle(QStringLiteral("Штрихкод 2"));
 
   edtBarcode = NewEdit(this, "edtBarcode", QStringLiteral("12345678901234567890"));
-  seBarWidth = NewSpin(this, "seBarWidth", INT_MIN, INT_MAX, 2);
+  seBarWidth = NewSpinEdit(this, "seBarWidth", 2, INT_MIN, INT_MAX);
   cbBarcodeType = NewCombo(this, "cbBarcodeType", {});
   for (const TPrinterBarcode& barcode : PrinterBarcodes)
     cbBarcodeType->addItem(QString::fromLatin1(barcode.Name), barcode.Code);
   cbBarcodeType->setCurrentIndex(0);
-  seLineNumber = NewSpin(this, "seLineNumber", 0, 1199, 100);
-  seFontType = NewSpin(this, "seFontType", INT_MIN, INT_MAX, 0);
-  seHRIPosition = NewSpin(this, "seHRIPosition", INT_MIN, INT_MAX, 0);
+  seLineNumber = NewSpinEdit(this, "seLineNumber", 100, 0, 1199);
+  seFontType = NewSpinEdit(this, "seFontType", 0, INT_MIN, INT_MAX);
+  seHRIPosition = NewSpinEdit(this, "seHRIPosition", 0, INT_MIN, INT_MAX);
   chbCutPaper = NewCheck(this, "chbCutPaper", QStringLiteral("Выполнять отрезку"), true);
   chbPrintMaxWidth = NewCheck(this, "chbPrintMaxWidth", QStringLiteral("Печатать максимальную ширину"), true);
   btnPrintBarcodeUsingPrinter =

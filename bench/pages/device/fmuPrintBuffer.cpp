@@ -21,7 +21,7 @@ TfmPrintBuffer::TfmPrintBuffer(QWidget* owner)
   setObjectName(QStringLiteral("fmPrintBuffer"));
   setWindowTitle(QStringLiteral("Буфер"));
 
-  seLineNumber = NewSpin(this, "seLineNumber", 0, 65535, 0);
+  seLineNumber = NewSpinEdit(this, "seLineNumber", 0, 0, 65535);
   cbPrintBufferFormat = NewCombo(this, "cbPrintBufferFormat",
                                  {QStringLiteral("Без изменений"), QStringLiteral("Только текст"),
                                   QStringLiteral("Все символы")},

@@ -22,11 +22,10 @@ TfmPrintHeader::TfmPrintHeader(QWidget* owner)
   setObjectName(QStringLiteral("fmPrintHeader"));
   setWindowTitle(QStringLiteral("Клише"));
 
-  edtDocumentName = NewEdit(this, "edtDocumentName", QStringLiteral("Заголовок документа"));
-  seDocumentNumber = NewSpin(this, "seDocumentNumber", 0, INT_MAX, 0);
+  edtDocumentName = NewEdit(this, "edtDocumentName", QStringLiteral("Заголовок документа"), 4096);
+  seDocumentNumber = NewSpinEdit(this, "seDocumentNumber", 0, 0, INT_MAX);
   chkFinishDocumentMode = NewCheck(this, "chkFinishDocumentMode", QStringLiteral("С рекламным текстом"), true);
-  edtOpenDocumentNumber = NewEdit(this, "edtOpenDocumentNumber", QString());
-  edtOpenDocumentNumber->setReadOnly(true);
+  edtOpenDocumentNumber = NewOutput(this, "edtOpenDocumentNumber");
   btnPrintDocumentTitle = NewButton(this, "btnPrintDocumentTitle", QStringLiteral("Печать заголовка"));
   btnPrintDocumentTitle2 = NewButton(this, "btnPrintDocumentTitle2", QStringLiteral("Печать заголовка 2"));
   btnPrintCliche = NewButton(this, "btnPrintCliche", QStringLiteral("Печать клише"));

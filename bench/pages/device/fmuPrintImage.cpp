@@ -57,10 +57,10 @@ TfmPrintImage::TfmPrintImage(QWidget* owner)
 
   cbGraphBufferType = NewCombo(this, "cbGraphBufferType",
                                {QStringLiteral("Буфер расшир. графики"), QStringLiteral("Буфер графики 512")});
-  seFirstLineNumber = NewSpin(this, "seFirstLineNumber", INT_MIN, INT_MAX, 1);
-  seLastLineNumber = NewSpin(this, "seLastLineNumber", INT_MIN, INT_MAX, 200);
-  edtVertScale = NewSpin(this, "edtVertScale", 1, 255, 1);
-  edtHorizScale = NewSpin(this, "edtHorizScale", 1, 255, 1);
+  seFirstLineNumber = NewSpinEdit(this, "seFirstLineNumber", 1, INT_MIN, INT_MAX);
+  seLastLineNumber = NewSpinEdit(this, "seLastLineNumber", 200, INT_MIN, INT_MAX);
+  edtVertScale = NewSpinEdit(this, "edtVertScale", 1, 1, 255);
+  edtHorizScale = NewSpinEdit(this, "edtHorizScale", 1, 1, 255);
   FFlags = new TPrintFlags(this, false, true);
 
   btnOpenPicture = NewButton(this, "btnOpenPicture", QStringLiteral("Открыть файл"));

@@ -30,11 +30,11 @@ TfmPrintImage2::TfmPrintImage2(QWidget* owner)
   setWindowTitle(QStringLiteral("Изображение из файла"));
 
   FFlags = new TPrintFlags(this, false, true);
-  edtFileName = NewEdit(this, "edtFileName", QString(), 32767);
+  edtFileName = NewEdit(this, "edtFileName", QString());
   chbCenterImage = NewCheck(this, "chbCenterImage", QStringLiteral("Центрировать"), true);
   chbShowProgress = NewCheck(this, "chbShowProgress", QStringLiteral("Прогресс"), false);
-  seFirstLineNumber = NewSpin(this, "seFirstLineNumber", INT_MIN, INT_MAX, 1);
-  seLastLineNumber = NewSpin(this, "seLastLineNumber", INT_MIN, INT_MAX, 200);
+  seFirstLineNumber = NewSpinEdit(this, "seFirstLineNumber", 1, INT_MIN, INT_MAX);
+  seLastLineNumber = NewSpinEdit(this, "seLastLineNumber", 200, INT_MIN, INT_MAX);
   imgPreview = new QLabel(this);
   imgPreview->setObjectName(QStringLiteral("imgPreview"));
   imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -25,8 +25,8 @@ TfmPrintLine::TfmPrintLine(QWidget* owner)
 
   FFlags = new TPrintFlags(this, false, true);
   auto* gbLine = NewGroup(this, "gbLine", QStringLiteral("Печать произвольной линии"));
-  edtLineData = NewEdit(gbLine, "edtLineData", QStringLiteral("FF FF FF FF FF FF FF FF FF FF FF FF "));
-  seLineNumber = NewSpin(gbLine, "seLineNumber", 1, 65535, 10);
+  edtLineData = NewEdit(gbLine, "edtLineData", QStringLiteral("FF FF FF FF FF FF FF FF FF FF FF FF "), 4096);
+  seLineNumber = NewSpinEdit(gbLine, "seLineNumber", 10, 1, 65535);
   chbLineSwapBytes = NewCheck(gbLine, "chbLineSwapBytes", QStringLiteral("Переворачивать байты"), false);
   btnPrintLine = NewButton(gbLine, "btnPrintLine", QStringLiteral("Печать линии"));
   auto* line = new QFormLayout(gbLine);
@@ -36,8 +36,8 @@ TfmPrintLine::TfmPrintLine(QWidget* owner)
   line->addRow(btnPrintLine);
 
   auto* gbBlack = NewGroup(this, "gbBlackLine", QStringLiteral("Печать черной линии"));
-  seByteCount = NewSpin(gbBlack, "seByteCount", 0, INT_MAX, 0);
-  seLineCount = NewSpin(gbBlack, "seLineCount", INT_MIN, INT_MAX, 20);
+  seByteCount = NewSpinEdit(gbBlack, "seByteCount", 0, 0, INT_MAX);
+  seLineCount = NewSpinEdit(gbBlack, "seLineCount", 20, INT_MIN, INT_MAX);
   btnBlackLine = NewButton(gbBlack, "btnBlackLine", QStringLiteral("Печать линии"));
   auto* black = new QFormLayout(gbBlack);
   black->addRow(QStringLiteral("Длина линии, байт:"), seByteCount);

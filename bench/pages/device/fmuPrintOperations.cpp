@@ -23,7 +23,7 @@ TfmPrintOperations::TfmPrintOperations(QWidget* owner)
   setWindowTitle(QStringLiteral("Операции"));
 
   auto* gbFeed = NewGroup(this, "gbFeed", QStringLiteral("Продвижение"));
-  seStringQuantity = NewSpin(gbFeed, "seStringQuantity", 0, INT_MAX, 15);
+  seStringQuantity = NewSpinEdit(gbFeed, "seStringQuantity", 15, 0, INT_MAX);
   chbUseReceiptRibbon2 = NewCheck(gbFeed, "chbUseReceiptRibbon2", QStringLiteral("Чековая лента"), true);
   chbUseJournalRibbon2 = NewCheck(gbFeed, "chbUseJournalRibbon2", QStringLiteral("Контрольная лента"), true);
   chkUseSlipDocument = NewCheck(gbFeed, "chkUseSlipDocument", QStringLiteral("Подкладной документ"), false);
@@ -37,7 +37,7 @@ TfmPrintOperations::TfmPrintOperations(QWidget* owner)
   feed->addRow(btnFeedDocument);
 
   auto* gbTest = NewGroup(this, "gbTest", QStringLiteral("Тестовый прогон"));
-  sePeriod = NewSpin(gbTest, "sePeriod", 0, 99, 1);
+  sePeriod = NewSpinEdit(gbTest, "sePeriod", 1, 0, 99);
   btnStartTechTest = NewButton(gbTest, "btnStartTechTest", QStringLiteral("Начать"));
   btnStopTechTest = NewButton(gbTest, "btnStopTechTest", QStringLiteral("Прервать"));
   auto* test = new QFormLayout(gbTest);

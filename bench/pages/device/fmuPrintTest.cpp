@@ -60,7 +60,7 @@ TfmPrintTest::TfmPrintTest(QWidget* owner)
   lock->addRow(QStringLiteral("Время команды, мс.:"), lblCommandTime);
 
   auto* gbSpeed = NewGroup(this, "gbSpeed", QStringLiteral("Скорость печати"));
-  sePrintCount = NewSpin(gbSpeed, "sePrintCount", 0, 1000000, 1);
+  sePrintCount = NewSpinEdit(gbSpeed, "sePrintCount", 1, 0, 1000000);
   btnStartSpeedPrintTest = NewButton(gbSpeed, "btnStartSpeedPrintTest", QStringLiteral("Тест скорости печати"));
   btnStopSpeedPrintTest = NewButton(gbSpeed, "btnStopSpeedPrintTest", QStringLiteral("Прервать"));
   lblSpeed = NewValueLabel(gbSpeed, "lblSpeed");

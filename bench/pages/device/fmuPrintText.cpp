@@ -43,8 +43,8 @@ TfmPrintText::TfmPrintText(QWidget* owner)
   setObjectName(QStringLiteral("fmPrintText"));
   setWindowTitle(QStringLiteral("Текст"));
 
-  edtStringForPrinting = NewEdit(this, "edtStringForPrinting", QStringLiteral("Строка для печати"));
-  seFontType = NewSpin(this, "seFontType", 1, 9, 1);
+  edtStringForPrinting = NewEdit(this, "edtStringForPrinting", QStringLiteral("Строка для печати"), 4096);
+  seFontType = NewSpinEdit(this, "seFontType", 1, 1, 9);
   FFlags = new TPrintFlags(this, true, true, 2);
   btnPrintString = NewButton(this, "btnPrintString", QStringLiteral("Печать строки"));
   btnPrintWideString = NewButton(this, "btnPrintWideString", QStringLiteral("Жирная строка"));

@@ -27,7 +27,7 @@ TfmTestEncoding::TfmTestEncoding(QWidget* owner)
   LimitMemo(Memo);
   lblLineCount = new QLabel(this);
   lblLineCount->setObjectName(QStringLiteral("lblLineCount"));
-  seFontType = NewSpin(this, "seFontType", 1, 10, 1);
+  seFontType = NewSpinEdit(this, "seFontType", 1, 1, 10);
   btnPrint = NewButton(this, "btnPrint", QStringLiteral("Печать"));
   btnStop = NewButton(this, "btnStop", QStringLiteral("Прервать"));
   btnOpen = NewButton(this, "btnOpen", QStringLiteral("Загрузить"));
