@@ -60,6 +60,23 @@ TEST_F(TwoDBarcodePage, FileLoadsInBlocksAndSetsTheDataLength)
   EXPECT_EQ(Find<QSpinBox>("seBarcodeDataLength")->value(), 7) << "a rejected block leaves the fields";
 }
 
+TEST_F(TwoDBarcodePage, FilePrintedFromTheVirtualDevicesBlocks)
+{
+  const QByteArray data = QByteArray("https://example.org/").repeated(5);
+  dialogs.AnswerFile(WriteFile(data));
+  Press("btnOpenFile");
+  Find<QComboBox>("cbBarcodeType")->setCurrentIndex(3);
+  Press("btnLoadBlockData");
+  Press("btnPrint2DBarcode");
+  const auto device = Emulator().Device(1);
+  std::lock_guard guard(device->Lock());
+  const auto& lines = device->Journal().Lines();
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_EQ(lines[0].Barcode.Symbology, emulator::TSymbology::QR);
+  EXPECT_EQ(lines[0].Barcode.Data, data);
+  EXPECT_EQ(lines[0].Barcode.Parameters[2], 6);
+}
+
 TEST_F(TwoDBarcodePage, NoFileSendsNothingAndZeroesTheLength)
 {
   auto& kkt = UseScriptedControl();

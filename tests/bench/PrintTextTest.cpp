@@ -156,6 +156,19 @@ TEST_F(PrintBufferPage, WholeBufferListsNumberedLinesAndKeepsThemOnAFailure)
   EXPECT_TRUE(memo->toPlainText().isEmpty());
 }
 
+TEST_F(PrintBufferPage, WholeBufferOfTheVirtualDevice)
+{
+  for (const char* text : {"alpha", "beta"}) {
+    driver::Driver().StringForPrinting = QString::fromLatin1(text);
+    ASSERT_EQ(driver::Driver().PrintString(), 0);
+  }
+  Press("btnReadPrintBuffer");
+  EXPECT_EQ(Find<QPlainTextEdit>("Memo")->toPlainText(), "000: alpha\n001: beta");
+  Press("btnClearPrintBuffer");
+  Press("btnReadPrintBuffer");
+  EXPECT_TRUE(Find<QPlainTextEdit>("Memo")->toPlainText().isEmpty());
+}
+
 TEST_F(PrintBufferPage, LineCountReport)
 {
   auto& kkt = UseScriptedControl();
