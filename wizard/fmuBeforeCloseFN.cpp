@@ -1,5 +1,12 @@
 #include "wizard/fmuBeforeCloseFN.h"
 
+#include "wizard/PageTools.h"
+#include "wizard/fmuCloseFN.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
 namespace wizard {
 
 TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget* parent)
@@ -7,6 +14,32 @@ TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmBeforeCloseFN"));
     setWindowTitle(QStringLiteral("Закрытие архива ФН"));
+    edtCashier = new QLineEdit(this);
+    edtCashier->setObjectName(QStringLiteral("edtCashier"));
+    edtCashier->setMaxLength(64);
+    auto* label = new QLabel(QStringLiteral("Имя и должность кассира:"), this);
+    label->setBuddy(edtCashier);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->addWidget(new QLabel(QStringLiteral("Введите имя и должность кассира и нажмите \"Далее\", \r\nчтобы закрыть архив ФН"), this), 0, 0, 1, 3);
+    layout->addWidget(label, 1, 0);
+    layout->addWidget(edtCashier, 1, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(2, 1);
+}
+
+void TfmBeforeCloseFN::Next()
+{
+    if (edtCashier->text().isEmpty())
+        Refuse(QStringLiteral("Введите имя и должность кассира"));
+    {
+        TDisconnectOnExit disconnect;
+        WriteTableString(2, 30, 2, edtCashier->text());
+    }
+    // The archive is closed once, on this step, not on every show of the close page.
+    if (auto* closePage = static_cast<TfmCloseFN*>(Controller().FindPageByClass(&TfmCloseFN::staticMetaObject)))
+        closePage->RequestClose();
+    Controller().NextPageClass = &TfmCloseFN::staticMetaObject;
 }
 
 } // namespace wizard

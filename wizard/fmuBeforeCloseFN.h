@@ -1,5 +1,9 @@
 #pragma once
+// The cashier who closes the fiscal storage's archive; "Далее >" writes it and asks the
+// device to close the archive.
 #include "wizard/ParamPage.h"
+
+class QLineEdit;
 
 namespace wizard {
 
@@ -8,6 +12,11 @@ class TfmBeforeCloseFN : public TParamPage {
 
 public:
     explicit TfmBeforeCloseFN(QWidget* parent = nullptr);
+
+    void Next() override;
+
+private:
+    QLineEdit* edtCashier;
 };
 
 } // namespace wizard

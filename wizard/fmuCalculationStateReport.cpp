@@ -1,5 +1,14 @@
 #include "wizard/fmuCalculationStateReport.h"
 
+#include "wizard/PageTools.h"
+#include "wizard/fmuSelectWorkType.h"
+
+#include "driver/LumeqLib_TLB.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
 namespace wizard {
 
 TfmCalculationStateReport::TfmCalculationStateReport(QWidget* parent)
@@ -7,6 +16,20 @@ TfmCalculationStateReport::TfmCalculationStateReport(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmCalculationStateReport"));
     setWindowTitle(QStringLiteral("Отчет о текущем состоянии расчетов"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->addWidget(new QLabel(QStringLiteral("Нажмите \"Далее\" чтобы распечатать отчет о состоянии расчетов"), this));
+    layout->addStretch();
+}
+
+void TfmCalculationStateReport::Next()
+{
+    Controller().NextPageClass = &TfmSelectWorkType::staticMetaObject;
+    {
+        TDisconnectOnExit disconnect;
+        CheckResult(GlobalDriver().FNBuildCalculationStateReport());
+    }
+    platform::ShowMessage(QStringLiteral("Отчет успешно распечатан"));
 }
 
 } // namespace wizard

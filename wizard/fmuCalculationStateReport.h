@@ -1,4 +1,5 @@
 #pragma once
+// Prints the report on the current state of settlements.
 #include "wizard/ParamPage.h"
 
 namespace wizard {
@@ -8,6 +9,8 @@ class TfmCalculationStateReport : public TParamPage {
 
 public:
     explicit TfmCalculationStateReport(QWidget* parent = nullptr);
+
+    void Next() override;
 };
 
 } // namespace wizard

@@ -3,7 +3,7 @@
 namespace wizard {
 
 TfmCheckEthernet::TfmCheckEthernet(QWidget* parent)
-    : TParamPage(parent)
+    : TCheckLANPage(parent)
 {
     setObjectName(QStringLiteral("fmCheckEthernet"));
     setWindowTitle(QStringLiteral("Проверка связи по Ethernet"));

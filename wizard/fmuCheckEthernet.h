@@ -1,9 +1,10 @@
 #pragma once
-#include "wizard/ParamPage.h"
+// The network check after the Ethernet settings were written.
+#include "wizard/CheckLANPage.h"
 
 namespace wizard {
 
-class TfmCheckEthernet : public TParamPage {
+class TfmCheckEthernet : public TCheckLANPage {
     Q_OBJECT
 
 public:

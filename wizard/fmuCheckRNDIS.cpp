@@ -3,7 +3,7 @@
 namespace wizard {
 
 TfmCheckRNDIS::TfmCheckRNDIS(QWidget* parent)
-    : TParamPage(parent)
+    : TCheckLANPage(parent)
 {
     setObjectName(QStringLiteral("fmCheckRNDIS"));
     setWindowTitle(QStringLiteral("Проверка связи по RNDIS"));

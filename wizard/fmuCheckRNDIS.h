@@ -1,9 +1,10 @@
 #pragma once
-#include "wizard/ParamPage.h"
+// The network check after the RNDIS settings were written.
+#include "wizard/CheckLANPage.h"
 
 namespace wizard {
 
-class TfmCheckRNDIS : public TParamPage {
+class TfmCheckRNDIS : public TCheckLANPage {
     Q_OBJECT
 
 public:

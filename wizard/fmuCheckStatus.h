@@ -3,13 +3,40 @@
 // one form, three classes, so that each work leads its own way.
 #include "wizard/ParamPage.h"
 
+#include <QDateTime>
+
+class QLabel;
+class QPushButton;
+
 namespace wizard {
+
+// "2 мин. 5 сек." for 125 seconds, " 5 сек." for 5; empty for 0.
+QString TimeDifferenceText(qint64 seconds);
 
 class TfmCheckStatus : public TParamPage {
     Q_OBJECT
 
 public:
     explicit TfmCheckStatus(QWidget* parent = nullptr);
+
+    void FormShow() override;
+    // Reads the clock, the shift and the unsent messages and opens "Далее >" only when the shift
+    // is closed and nothing waits for the OFD.
+    void UpdateState();
+
+private:
+    void btnCloseSessionClick();
+    void btnSyncDateTimeClick();
+    void btnSkipClick();
+
+    QLabel* lblOFDStatus;
+    QLabel* lblTimeKKT;
+    QLabel* lblTimePC;
+    QLabel* lblTimeDiff;
+    QPushButton* btnUpdataState;
+    QPushButton* btnCloseSession;
+    QPushButton* btnSkip;
+    QPushButton* btnSyncDateTime;
 };
 
 class TFmCheckStatusBeforeCloseFN : public TfmCheckStatus {
@@ -17,6 +44,7 @@ class TFmCheckStatusBeforeCloseFN : public TfmCheckStatus {
 
 public:
     explicit TFmCheckStatusBeforeCloseFN(QWidget* parent = nullptr);
+    void Next() override;
 };
 
 class TFmCheckStatusBeforeRegistration : public TfmCheckStatus {
@@ -24,6 +52,7 @@ class TFmCheckStatusBeforeRegistration : public TfmCheckStatus {
 
 public:
     explicit TFmCheckStatusBeforeRegistration(QWidget* parent = nullptr);
+    void Next() override;
 };
 
 class TFmCheckStatusBeforeReRegistration : public TfmCheckStatus {
@@ -31,6 +60,7 @@ class TFmCheckStatusBeforeReRegistration : public TfmCheckStatus {
 
 public:
     explicit TFmCheckStatusBeforeReRegistration(QWidget* parent = nullptr);
+    void Next() override;
 };
 
 } // namespace wizard

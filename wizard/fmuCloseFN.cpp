@@ -1,5 +1,17 @@
 #include "wizard/fmuCloseFN.h"
 
+#include "wizard/PageTools.h"
+#include "wizard/fmuSelectWorkType.h"
+
+#include "common/forms/Guarded.h"
+#include "driver/LumeqLib_TLB.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
 namespace wizard {
 
 TfmCloseFN::TfmCloseFN(QWidget* parent)
@@ -7,6 +19,94 @@ TfmCloseFN::TfmCloseFN(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmCloseFN"));
     setWindowTitle(QStringLiteral("Закрытие архива ФН"));
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setWordWrap(true);
+    btnSaveZ8 = new QPushButton(QStringLiteral("Сохранить в формате Z8..."), this);
+    btnSaveZ8->setObjectName(QStringLiteral("btnSaveZ8"));
+    edtZ8FactoryCode = new QLineEdit(this);
+    edtZ8FactoryCode->setObjectName(QStringLiteral("edtZ8FactoryCode"));
+    lblZ8FactoryCode = new QLabel(QStringLiteral("Код завода:"), this);
+    lblZ8FactoryCode->setBuddy(edtZ8FactoryCode);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->addWidget(lblStatus, 0, 0, 1, 3);
+    layout->addWidget(lblZ8FactoryCode, 1, 0);
+    layout->addWidget(edtZ8FactoryCode, 1, 1);
+    layout->addWidget(btnSaveZ8, 2, 1, Qt::AlignLeft);
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(3, 1);
+    connect(btnSaveZ8, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveZ8Click(); }); });
+}
+
+void TfmCloseFN::FormShow()
+{
+    if (!FCloseRequested)
+        return;
+    FCloseRequested = false;
+    CloseArchive();
+}
+
+void TfmCloseFN::CloseArchive()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{btnSaveZ8, lblZ8FactoryCode, edtZ8FactoryCode})
+        w->hide();
+    driver::TZelvik& d = GlobalDriver();
+    TDisconnectOnExit disconnect;
+    QPalette palette = lblStatus->palette();
+    if (d.FNCloseFiscalMode() != 0) {
+        palette.setColor(QPalette::WindowText, Qt::red);
+        lblStatus->setPalette(palette);
+        lblStatus->setText(QStringLiteral("Ошибка при закрытии архива ФН: %1, %2").arg(int(d.ResultCode)).arg(QString(d.ResultCodeDescription)));
+        return;
+    }
+    palette.setColor(QPalette::WindowText, Qt::black);
+    lblStatus->setPalette(palette);
+    lblStatus->setText(QStringLiteral("Архив ФН успешно закрыт "));
+    if (!Controller().Z8Mode)
+        return;
+    ReadZ8Params();
+    for (QWidget* w : std::initializer_list<QWidget*>{btnSaveZ8, lblZ8FactoryCode, edtZ8FactoryCode})
+        w->show();
+}
+
+void TfmCloseFN::ReadZ8Params()
+{
+    driver::TZelvik& d = GlobalDriver();
+    TZ8CloseFNRec& r = FZ8Params;
+    r.DocNumber = d.DocumentNumber;
+    r.FiscalSign = d.FiscalSignAsString;
+    r.Address = ReadTableString(18, 1, 9).trimmed();
+    r.PayPlace = ReadTableString(18, 1, 14).trimmed();
+    r.UserName = ReadTableString(18, 1, 7).trimmed();
+    r.INN = ReadTableString(18, 1, 2).trimmed();
+    r.RNM = ReadTableString(18, 1, 3).trimmed();
+    r.KKTSerial = ReadTableString(18, 1, 1).trimmed();
+    r.FFD = ReadFFDVersion();
+    r.Cashier = ReadTableString(18, 1, 8).trimmed();
+    r.CashierINN.clear();
+    r.FNSerial = ReadTableString(18, 1, 4).trimmed();
+    CheckResult(d.FNGetStatus());
+    CheckResult(d.FNFindDocument());
+    r.DateTime = QDateTime(QDateTime(d.Date).date(), QDateTime(d.Time).time());
+    CheckResult(d.FNGetCurrentSessionParams());
+    r.SessionNumber = d.SessionNumber;
+}
+
+void TfmCloseFN::btnSaveZ8Click()
+{
+    platform::TFileDialogParams p;
+    p.FileName = Z8FileName(FZ8Params.DateTime.date(), z8CloseFN, edtZ8FactoryCode->text(), FZ8Params.KKTSerial);
+    p.DefaultExt = QStringLiteral(".txt");
+    p.Filter = QStringLiteral("*.txt|*.txt|*.*|*.*");
+    p.OverwritePrompt = true;
+    if (const auto path = platform::Dialogs::Current().SaveFile(this, p))
+        WriteTextFile(*path, Z8CloseFNLines(FZ8Params));
+}
+
+void TfmCloseFN::Next()
+{
+    Controller().NextPageClass = &TfmSelectWorkType::staticMetaObject;
 }
 
 } // namespace wizard

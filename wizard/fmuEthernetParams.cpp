@@ -1,12 +1,49 @@
 #include "wizard/fmuEthernetParams.h"
 
+#include "wizard/PageTools.h"
+#include "wizard/fmuCheckEthernet.h"
+
+#include "platform/widgets/Dialogs.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
 namespace wizard {
 
 TfmEthernetParams::TfmEthernetParams(QWidget* parent)
-    : TParamPage(parent)
+    : TNetParamsPage(true, QStringLiteral("Введите настройки сети и нажмите \"Далее\""), parent)
 {
     setObjectName(QStringLiteral("fmEthernetParams"));
     setWindowTitle(QStringLiteral("Параметры Ethernet"));
+}
+
+void TfmEthernetParams::FormShow()
+{
+    TDisconnectOnExit disconnect;
+    chkDHCP->setChecked(ReadTableInteger(16, 1, 1) == 0);
+    ApplyDHCP();
+    ReadTable16();
+}
+
+void TfmEthernetParams::Next()
+{
+    TController& controller = Controller();
+    {
+        TDisconnectOnExit disconnect;
+        if (chkDHCP->isChecked()) {
+            WriteTableInteger(16, 1, 1, 0);
+            controller.DHCP = true;
+        } else {
+            WriteTableInteger(16, 1, 1, 1);
+            WriteTable16();
+            controller.DHCP = false;
+            controller.IP = FAddress[adStatic]->text();
+            controller.TCPPort = Port();
+        }
+        WriteLink(false, false);
+    }
+    controller.NextPageClass = &TfmCheckEthernet::staticMetaObject;
+    platform::ShowMessage(QStringLiteral("Настройки Ethernet успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
 }
 
 } // namespace wizard

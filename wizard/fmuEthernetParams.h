@@ -1,13 +1,17 @@
 #pragma once
-#include "wizard/ParamPage.h"
+// The device's Ethernet settings for its link to the OFD.
+#include "wizard/NetParamsPage.h"
 
 namespace wizard {
 
-class TfmEthernetParams : public TParamPage {
+class TfmEthernetParams : public TNetParamsPage {
     Q_OBJECT
 
 public:
     explicit TfmEthernetParams(QWidget* parent = nullptr);
+
+    void FormShow() override;
+    void Next() override;
 };
 
 } // namespace wizard

@@ -1,5 +1,8 @@
 #pragma once
+// The fiscal data format version the registration writes.
 #include "wizard/ParamPage.h"
+
+class QComboBox;
 
 namespace wizard {
 
@@ -8,6 +11,12 @@ class TfmFFD : public TParamPage {
 
 public:
     explicit TfmFFD(QWidget* parent = nullptr);
+
+    void FormShow() override;
+    void Next() override;
+
+private:
+    QComboBox* cbbFFD;
 };
 
 } // namespace wizard

@@ -1,5 +1,10 @@
 #include "wizard/fmuFinalMessage.h"
 
+#include "wizard/fmuConnectDevice.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
 namespace wizard {
 
 TfmFinalMessage::TfmFinalMessage(QWidget* parent)
@@ -7,6 +12,17 @@ TfmFinalMessage::TfmFinalMessage(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmFinalMessage"));
     setWindowTitle(QStringLiteral("Завершение"));
+    auto* lblInfo = new QLabel(QStringLiteral("Все шаги выполнены. \r\nНажмите \"Далее\" для возврата в начало"), this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->addWidget(lblInfo);
+    layout->addStretch();
+}
+
+void TfmFinalMessage::Next()
+{
+    Controller().NextPageClass = &TfmConnectDevice::staticMetaObject;
 }
 
 } // namespace wizard

@@ -1,4 +1,5 @@
 #pragma once
+// The end of a run; "Далее >" returns to the start.
 #include "wizard/ParamPage.h"
 
 namespace wizard {
@@ -8,6 +9,8 @@ class TfmFinalMessage : public TParamPage {
 
 public:
     explicit TfmFinalMessage(QWidget* parent = nullptr);
+
+    void Next() override;
 };
 
 } // namespace wizard

@@ -1,5 +1,15 @@
 #include "wizard/fmuFiscalizationBefore.h"
 
+#include "wizard/PageTools.h"
+#include "wizard/fmuFiscalizationInfo.h"
+
+#include "driver/LumeqLib_TLB.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
 namespace wizard {
 
 TfmFiscalizationBefore::TfmFiscalizationBefore(QWidget* parent)
@@ -7,6 +17,44 @@ TfmFiscalizationBefore::TfmFiscalizationBefore(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmFiscalizationBefore"));
     setWindowTitle(QStringLiteral("Регистрация ККТ"));
+    lbl1 = new QLabel(this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    Memo = new QPlainTextEdit(this);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setReadOnly(true);
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 8, 16, 8);
+    layout->addWidget(lbl1);
+    layout->addWidget(Memo, 1);
+}
+
+void TfmFiscalizationBefore::FormShow()
+{
+    TRegParams& p = Controller().RegParams;
+    lbl1->setText(p.FirstTime ? QStringLiteral("Будет произведена регистрация ККТ со следующими параметрами:")
+                              : QStringLiteral("Будет произведена перерегистрация ККТ со следующими параметрами:"));
+    driver::TZelvik& d = GlobalDriver();
+    TDisconnectOnExit disconnect;
+    CheckResult(d.ReadSerialNumber());
+    p.KKTSerial = d.SerialNumber;
+    CheckResult(d.FNGetSerial());
+    p.FNSerial = d.SerialNumber;
+    FSlip = TSlip(80);
+    FSlip.SetWidth2(24);
+    FSlip.SetRightAligned(false);
+    AddRegistrationReport(FSlip, p, false);
+    Memo->setPlainText(FSlip.Lines().join(QLatin1Char('\n')));
+}
+
+void TfmFiscalizationBefore::Next()
+{
+    {
+        TDisconnectOnExit disconnect;
+        RegisterKKT(Controller().RegParams);
+    }
+    Controller().NextPageClass = &TfmFiscalizationInfo::staticMetaObject;
 }
 
 } // namespace wizard

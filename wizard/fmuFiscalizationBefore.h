@@ -1,5 +1,10 @@
 #pragma once
+// Shows every parameter the registration will send and runs it on "Далее >".
 #include "wizard/ParamPage.h"
+#include "wizard/slip.h"
+
+class QLabel;
+class QPlainTextEdit;
 
 namespace wizard {
 
@@ -8,6 +13,14 @@ class TfmFiscalizationBefore : public TParamPage {
 
 public:
     explicit TfmFiscalizationBefore(QWidget* parent = nullptr);
+
+    void FormShow() override;
+    void Next() override;
+
+private:
+    QLabel* lbl1;
+    QPlainTextEdit* Memo;
+    TSlip FSlip{80};
 };
 
 } // namespace wizard

@@ -1,12 +1,102 @@
 #include "wizard/fmuINN.h"
 
+#include "wizard/PageTools.h"
+#include "wizard/fmuWorkMode.h"
+#include "wizard/slip.h"
+#include "wizard/untCheckRNM.h"
+
+#include "common/Abort.h"
+#include "driver/LumeqLib_TLB.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
 namespace wizard {
+
+namespace {
+
+QLineEdit* NewDigitsEdit(const char* name, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+} // namespace
 
 TfmINN::TfmINN(QWidget* parent)
     : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmINN"));
     setWindowTitle(QStringLiteral("Введите ИНН и РНМ ККТ"));
+    edtINN = NewDigitsEdit("edtINN", this);
+    edtRNM = NewDigitsEdit("edtRNM", this);
+    edtRNM->setMaxLength(20);
+    lblInfo = new QLabel(QStringLiteral("Внимание! Менять ИНН и РНМ при перерегистрации без замены ФН нельзя!"), this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setWordWrap(true);
+    lblInfo->hide();
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(24, 16, 24, 16);
+    auto* innLabel = new QLabel(QStringLiteral("ИНН:"), this);
+    innLabel->setBuddy(edtINN);
+    auto* rnmLabel = new QLabel(QStringLiteral("РНМ:"), this);
+    rnmLabel->setBuddy(edtRNM);
+    grid->addWidget(innLabel, 0, 0);
+    grid->addWidget(edtINN, 0, 1);
+    grid->addWidget(rnmLabel, 1, 0);
+    grid->addWidget(edtRNM, 1, 1);
+    grid->addWidget(lblInfo, 2, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(3, 1);
+}
+
+void TfmINN::FormShow()
+{
+    const TController& controller = Controller();
+    const TRegParams& p = controller.RegParams;
+    const bool locked = !p.FirstTime && !p.NewFN;
+    lblInfo->setVisible(locked);
+    SetEditable(edtINN, !locked);
+    SetEditable(edtRNM, !locked);
+    edtINN->clear();
+    edtRNM->clear();
+    edtINN->setMaxLength(controller.Yur ? 10 : 12);
+    if (!p.FirstTime) {
+        TDisconnectOnExit disconnect;
+        edtINN->setText(ReadTableString(18, 1, 2).trimmed());
+        edtRNM->setText(ReadTableString(18, 1, 3).trimmed());
+    }
+    if (edtINN->isEnabled()) {
+        edtINN->setFocus();
+        edtINN->setCursorPosition(0);
+    }
+}
+
+void TfmINN::Next()
+{
+    if (!IsValidINN(edtINN->text()))
+        Refuse(QStringLiteral("Введен некорректный ИНН!"));
+    if (edtRNM->text().isEmpty())
+        Refuse(QStringLiteral("Введите РНМ!"));
+    driver::TZelvik& d = GlobalDriver();
+    QString serial;
+    {
+        TDisconnectOnExit disconnect;
+        CheckResult(d.ReadSerialNumber());
+        serial = QString(d.SerialNumber).trimmed();
+    }
+    if (!CheckRNM(edtRNM->text().trimmed(), edtINN->text().trimmed(), serial)
+        && !AskWarning(this, QStringLiteral("Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?"),
+                       QStringLiteral("Внимание!"), true))
+        throw EAbort();
+    TRegParams& p = Controller().RegParams;
+    p.INN = edtINN->text();
+    p.RNM = edtRNM->text();
+    Controller().NextPageClass = &TfmWorkMode::staticMetaObject;
 }
 
 } // namespace wizard

@@ -1,5 +1,15 @@
 #include "wizard/fmuOFDExchangeState.h"
 
+#include "wizard/PageTools.h"
+#include "wizard/fmuFinalMessage.h"
+
+#include "common/forms/Guarded.h"
+#include "driver/LumeqLib_TLB.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace wizard {
 
 TfmOFDExchangeState::TfmOFDExchangeState(QWidget* parent)
@@ -7,6 +17,37 @@ TfmOFDExchangeState::TfmOFDExchangeState(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmOFDExchangeState"));
     setWindowTitle(QStringLiteral("Проверка отправки данных в ОФД"));
+    lblInfo = new QLabel(this);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo->setWordWrap(true);
+    auto* btnRefresh = new QPushButton(QStringLiteral("Обновить состояние"), this);
+    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->addWidget(lblInfo);
+    layout->addWidget(btnRefresh, 0, Qt::AlignLeft);
+    layout->addStretch();
+    connect(btnRefresh, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { UpdateState(); }); });
+}
+
+void TfmOFDExchangeState::FormShow()
+{
+    UpdateState();
+}
+
+void TfmOFDExchangeState::UpdateState()
+{
+    driver::TZelvik& d = GlobalDriver();
+    TDisconnectOnExit disconnect;
+    CheckResult(d.FNGetInfoExchangeStatus());
+    const int count = d.MessageCount;
+    lblInfo->setText(count != 0 ? QStringLiteral("Кол-во неотправленных документов в ОФД: %1\r\nПроверьте настройки соединения с Интернет").arg(count)
+                                : QStringLiteral("Все документы успешно отправлены в ОФД\r\nНажмите \"Далее\""));
+}
+
+void TfmOFDExchangeState::Next()
+{
+    Controller().NextPageClass = &TfmFinalMessage::staticMetaObject;
 }
 
 } // namespace wizard

@@ -1,5 +1,8 @@
 #pragma once
+// Whether the device has sent all its documents to the OFD.
 #include "wizard/ParamPage.h"
+
+class QLabel;
 
 namespace wizard {
 
@@ -8,6 +11,14 @@ class TfmOFDExchangeState : public TParamPage {
 
 public:
     explicit TfmOFDExchangeState(QWidget* parent = nullptr);
+
+    void FormShow() override;
+    void Next() override;
+
+private:
+    void UpdateState();
+
+    QLabel* lblInfo;
 };
 
 } // namespace wizard

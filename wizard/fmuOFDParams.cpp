@@ -1,12 +1,240 @@
 #include "wizard/fmuOFDParams.h"
 
+#include "wizard/PageTools.h"
+#include "wizard/fmuSelectNetType.h"
+#include "wizard/fmuUserParams.h"
+#include "wizard/slip.h"
+
+#include "common/forms/Guarded.h"
+#include "common/untUtil.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+
 namespace wizard {
+
+namespace {
+
+const QString TemplateFilter = QStringLiteral("*.xml|*.xml|*.*|*.*");
+
+QLineEdit* AddField(QGridLayout* grid, int row, int column, const QString& caption, const char* name,
+                    QWidget* parent, QLabel** label = nullptr)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    auto* title = new QLabel(caption, parent);
+    title->setBuddy(edit);
+    grid->addWidget(title, row, column);
+    grid->addWidget(edit, row, column + 1);
+    if (label)
+        *label = title;
+    return edit;
+}
+
+int PortOf(const QString& text)
+{
+    return text.isEmpty() ? 0 : StrToInt(text);
+}
+
+int LenientPortOf(const QString& text)
+{
+    return text.toInt();
+}
+
+platform::TFileDialogParams TemplateDialog()
+{
+    platform::TFileDialogParams p;
+    p.InitialDir = OFDTemplatesFolder();
+    p.Filter = TemplateFilter;
+    p.DefaultExt = QStringLiteral("xml");
+    return p;
+}
+
+} // namespace
 
 TfmOFDParams::TfmOFDParams(QWidget* parent)
     : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmOFDParams"));
     setWindowTitle(QStringLiteral("Настройки ОФД"));
+
+    auto* grid = new QGridLayout;
+    edtOFDServer = AddField(grid, 0, 0, QStringLiteral("Сервер ОФД (URL):"), "edtOFDServer", this);
+    edtOFDPort = AddField(grid, 1, 0, QStringLiteral("Порт сервера ОФД:"), "edtOFDPort", this);
+    edtOFDName = AddField(grid, 2, 0, QStringLiteral("Имя ОФД:"), "edtOFDName", this);
+    edtOFDUrl = AddField(grid, 3, 0, QStringLiteral("URL ОФД:"), "edtOFDUrl", this);
+    edtINNOFD = AddField(grid, 4, 0, QStringLiteral("ИНН ОФД:"), "edtINNOFD", this);
+    edtTaxOfficeURL = AddField(grid, 5, 0, QStringLiteral("URL налог. органа:"), "edtTaxOfficeURL", this);
+    edtServerKM = AddField(grid, 6, 0, QStringLiteral("Сервер КМ:"), "edtServerKM", this, &lblServerKM);
+    edtServerKM->setMaxLength(64);
+    edtPortKM = AddField(grid, 7, 0, QStringLiteral("Порт сервера КМ:"), "edtPortKM", this, &lblPortKM);
+    edtPortKM->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtPortKM));
+    edtSenderEmail = AddField(grid, 8, 0, QStringLiteral("E-mail отправителя:"), "edtSenderEmail", this);
+    edtSenderEmail->setMaxLength(64);
+
+    cbTemplate = new QComboBox(this);
+    cbTemplate->setObjectName(QStringLiteral("cbTemplate"));
+    cbTemplate->setMinimumWidth(200);
+    btnOpenFile = new QPushButton(QStringLiteral("Открыть шаблон..."), this);
+    btnOpenFile->setObjectName(QStringLiteral("btnOpenFile"));
+    btnSaveFile = new QPushButton(QStringLiteral("Сохранить шаблон..."), this);
+    btnSaveFile->setObjectName(QStringLiteral("btnSaveFile"));
+    auto* templates = new QVBoxLayout;
+    templates->addWidget(new QLabel(QStringLiteral("Шаблоны:"), this));
+    templates->addWidget(cbTemplate);
+    templates->addWidget(btnOpenFile);
+    templates->addWidget(btnSaveFile);
+    templates->addStretch();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 8);
+    layout->addLayout(grid, 1);
+    layout->addSpacing(16);
+    layout->addLayout(templates);
+
+    connect(btnOpenFile, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnOpenFileClick(); }); });
+    connect(btnSaveFile, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveFileClick(); }); });
+    connect(cbTemplate, &QComboBox::currentIndexChanged, this,
+            [this](int index) { RunGuarded(this, [this, index] { cbTemplateChange(index); }); });
+}
+
+void TfmOFDParams::FormShow()
+{
+    const QSignalBlocker detached(cbTemplate);
+    cbTemplate->clear();
+    cbTemplate->addItem(QStringLiteral("--Выбрать шаблон--"));
+    FFileList = ListOFDTemplates(OFDTemplatesFolder());
+    for (const QString& path : FFileList)
+        cbTemplate->addItem(QFileInfo(path).completeBaseName());
+    cbTemplate->setCurrentIndex(0);
+    cbTemplate->setMaxVisibleItems(qMax(1, cbTemplate->count()));
+
+    const TRegParams& p = Controller().RegParams;
+    SetEditable(edtOFDServer, p.OFDEnabled);
+    SetEditable(edtOFDPort, p.OFDEnabled);
+    const bool ffd12 = p.FFD == ffd12;
+    for (QWidget* w : std::initializer_list<QWidget*>{edtServerKM, edtPortKM, lblServerKM, lblPortKM})
+        w->setEnabled(ffd12);
+    ReadFromKKT();
+    FDefRegParams = Fields();
+}
+
+void TfmOFDParams::ReadFromKKT()
+{
+    TDisconnectOnExit disconnect;
+    const TRegParams& p = Controller().RegParams;
+    if (p.OFDEnabled) {
+        edtOFDServer->setText(!p.OFDServer.isEmpty() ? p.OFDServer : ReadTableString(19, 1, 1));
+        edtOFDPort->setText(QString::number(p.OFDPort != 0 ? p.OFDPort : ReadTableInteger(19, 1, 2)));
+    }
+    edtOFDName->setText(!p.OFDName.isEmpty() ? p.OFDName : ReadTableString(18, 1, 10));
+    edtOFDUrl->setText(!p.OFDUrl.isEmpty() ? p.OFDUrl : ReadTableString(18, 1, 11));
+    edtINNOFD->setText(!p.OFDINN.isEmpty() ? p.OFDINN : ReadTableString(18, 1, 12));
+    edtTaxOfficeURL->setText(!p.TaxOfficeURL.isEmpty() ? p.TaxOfficeURL : TaxOfficeSite);
+    if (p.FFD == ffd12) {
+        if (p.ServerKM.isEmpty())
+            edtServerKM->setText(ReadTableString(19, 1, 5));
+        if (p.PortKM == 0)
+            edtPortKM->setText(QString::number(ReadTableInteger(19, 1, 6)));
+    }
+    edtSenderEmail->setText(!p.SenderEmail.isEmpty() ? p.SenderEmail : ReadTableStringDef(18, 1, 15));
+}
+
+TOFDTemplate TfmOFDParams::Fields() const
+{
+    return {edtOFDServer->text(), edtOFDPort->text(), edtOFDName->text(), edtOFDUrl->text(), edtINNOFD->text(),
+            edtTaxOfficeURL->text(), edtServerKM->text(), edtPortKM->text(), edtSenderEmail->text()};
+}
+
+void TfmOFDParams::SetFields(const TOFDTemplate& f)
+{
+    edtOFDServer->setText(f.OFDServer);
+    edtOFDPort->setText(f.OFDPort);
+    edtOFDName->setText(f.OFDName);
+    edtOFDUrl->setText(f.OFDUrl);
+    edtINNOFD->setText(f.INNOFD);
+    edtTaxOfficeURL->setText(f.TaxOfficeURL);
+    edtServerKM->setText(f.ServerKM);
+    edtPortKM->setText(f.PortKM);
+    edtSenderEmail->setText(f.SenderEmail);
+}
+
+void TfmOFDParams::LoadTemplate(const QString& path)
+{
+    if (const auto fields = LoadOFDTemplate(path))
+        SetFields(*fields);
+}
+
+void TfmOFDParams::btnOpenFileClick()
+{
+    if (const auto path = platform::Dialogs::Current().OpenFile(this, TemplateDialog()))
+        LoadTemplate(*path);
+}
+
+void TfmOFDParams::btnSaveFileClick()
+{
+    platform::TFileDialogParams p = TemplateDialog();
+    p.OverwritePrompt = true;
+    if (const auto path = platform::Dialogs::Current().SaveFile(this, p))
+        SaveOFDTemplate(*path, Fields());
+}
+
+void TfmOFDParams::cbTemplateChange(int index)
+{
+    if (cbTemplate->count() <= 1 || index < 0)
+        return;
+    if (index == 0)
+        SetFields(FDefRegParams);
+    else
+        LoadTemplate(FFileList.at(index - 1));
+}
+
+void TfmOFDParams::Next()
+{
+    TRegParams& p = Controller().RegParams;
+    if (p.OFDEnabled) {
+        RequireValue(edtOFDServer->text(), QStringLiteral("Сервер ОФД"));
+        RequireValue(edtOFDPort->text(), QStringLiteral("Порт сервера ОФД"));
+    }
+    RequireValue(edtOFDName->text(), QStringLiteral("Имя ОФД"));
+    RequireValue(edtOFDUrl->text(), QStringLiteral("URL ОФД"));
+    RequireValue(edtINNOFD->text(), QStringLiteral("ИНН ОФД"));
+    RequireValue(edtTaxOfficeURL->text(), QStringLiteral("URL налог. органа"));
+    if (edtTaxOfficeURL->text() != TaxOfficeSite
+        && !AskWarning(this, QStringLiteral("URL налогового органа отличается от \r\n\"%1\"\r\nПродолжить?").arg(TaxOfficeSite),
+                       QStringLiteral("Внимание!"), true))
+        Refuse(QStringLiteral("Исправьте URL налогового органа"));
+    if (p.FFD == ffd12) {
+        RequireValue(edtServerKM->text(), QStringLiteral("Сервер KM"));
+        RequireValue(edtPortKM->text(), QStringLiteral("Порт сервера KM"));
+    }
+    CheckSenderEmail(edtSenderEmail->text());
+    if (!IsValidINN(edtINNOFD->text().trimmed()))
+        Refuse(QStringLiteral("ИНН ОФД не валидный!"));
+    SaveToKKT();
+    Controller().NextPageClass = Controller().IsOFDSettingMode ? &TfmSelectNetType::staticMetaObject
+                                                               : &TfmUserParams::staticMetaObject;
+}
+
+void TfmOFDParams::SaveToKKT()
+{
+    TRegParams& p = Controller().RegParams;
+    p.OFDServer = edtOFDServer->text();
+    p.OFDPort = PortOf(edtOFDPort->text());
+    p.OFDName = edtOFDName->text();
+    p.OFDUrl = edtOFDUrl->text();
+    p.OFDINN = edtINNOFD->text();
+    p.TaxOfficeURL = edtTaxOfficeURL->text();
+    p.ServerKM = edtServerKM->text();
+    p.PortKM = LenientPortOf(edtPortKM->text());
+    p.SenderEmail = edtSenderEmail->text();
 }
 
 } // namespace wizard

@@ -1,4 +1,5 @@
 #pragma once
+// Customer mode: opens the registration parameters file the head office prepared.
 #include "wizard/ParamPage.h"
 
 namespace wizard {
@@ -8,6 +9,8 @@ class TfmOpenRegParamsZ8 : public TParamPage {
 
 public:
     explicit TfmOpenRegParamsZ8(QWidget* parent = nullptr);
+
+    void Next() override;
 };
 
 } // namespace wizard

@@ -1,12 +1,45 @@
 #include "wizard/fmuRNDISParams.h"
 
+#include "wizard/PageTools.h"
+#include "wizard/fmuCheckRNDIS.h"
+
+#include "platform/widgets/Dialogs.h"
+
+#include <QLineEdit>
+
 namespace wizard {
 
 TfmRNDISParams::TfmRNDISParams(QWidget* parent)
-    : TParamPage(parent)
+    : TNetParamsPage(false,
+                     QStringLiteral("Введите настройки сети, подключите ККТ к ПК при помощи USB кабеля и нажмите \"Далее\""),
+                     parent)
 {
     setObjectName(QStringLiteral("fmRNDISParams"));
     setWindowTitle(QStringLiteral("Настройки подключения RNDIS"));
+}
+
+void TfmRNDISParams::FormShow()
+{
+    {
+        TDisconnectOnExit disconnect;
+        ReadTable16();
+    }
+    FAddress[adStatic]->setFocus();
+}
+
+void TfmRNDISParams::Next()
+{
+    TController& controller = Controller();
+    {
+        TDisconnectOnExit disconnect;
+        WriteTableInteger(16, 1, 1, 1);
+        WriteTable16();
+        WriteLink(false, true);
+    }
+    controller.IP = FAddress[adStatic]->text();
+    controller.TCPPort = Port();
+    controller.NextPageClass = &TfmCheckRNDIS::staticMetaObject;
+    platform::ShowMessage(QStringLiteral("Настройки RNDIS успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
 }
 
 } // namespace wizard

@@ -1,13 +1,17 @@
 #pragma once
-#include "wizard/ParamPage.h"
+// The device's network settings over the USB cable (RNDIS), always a static address.
+#include "wizard/NetParamsPage.h"
 
 namespace wizard {
 
-class TfmRNDISParams : public TParamPage {
+class TfmRNDISParams : public TNetParamsPage {
     Q_OBJECT
 
 public:
     explicit TfmRNDISParams(QWidget* parent = nullptr);
+
+    void FormShow() override;
+    void Next() override;
 };
 
 } // namespace wizard

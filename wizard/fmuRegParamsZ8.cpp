@@ -1,5 +1,15 @@
 #include "wizard/fmuRegParamsZ8.h"
 
+#include "wizard/PageTools.h"
+#include "wizard/Z8File.h"
+#include "wizard/fmuFiscalizationBefore.h"
+#include "wizard/slip.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
 namespace wizard {
 
 TfmRegParamsZ8::TfmRegParamsZ8(QWidget* parent)
@@ -7,6 +17,69 @@ TfmRegParamsZ8::TfmRegParamsZ8(QWidget* parent)
 {
     setObjectName(QStringLiteral("fmRegParamsZ8"));
     setWindowTitle(QStringLiteral("Параметры регистрации (Z8)"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(24, 12, 24, 8);
+    auto addEdit = [this, grid](const QString& caption, const char* name, const QString& text = {}) {
+        auto* edit = new QLineEdit(text, this);
+        edit->setObjectName(QLatin1String(name));
+        const int row = grid->rowCount();
+        grid->addWidget(new QLabel(caption, this), row, 0);
+        grid->addWidget(edit, row, 1);
+        return edit;
+    };
+    edtCashierName = addEdit(QStringLiteral("ФИО кассира:"), "edtCashierName");
+    edtCashierPosition = addEdit(QStringLiteral("Должность кассира:"), "edtCashierPosition");
+    edtCashierINN = addEdit(QStringLiteral("ИНН кассира:"), "edtCashierINN");
+    edtCashierINN->setMaxLength(12);
+    edtFNSSite = addEdit(QStringLiteral("Сайт ФНС:"), "edtFNSSite", TaxOfficeSite);
+    edtSenderEmail = addEdit(QStringLiteral("Адрес отправителя:"), "edtSenderEmail", Z8SenderEmail);
+    cbbFFD = new QComboBox(this);
+    cbbFFD->setObjectName(QStringLiteral("cbbFFD"));
+    // Each label gives its own version's code.
+    cbbFFD->addItem(QStringLiteral("1.0"), int(ffd10New));
+    cbbFFD->addItem(QStringLiteral("1.0 beta"), int(ffd10Beta));
+    cbbFFD->addItem(QStringLiteral("1.05"), int(ffd105));
+    cbbFFD->addItem(QStringLiteral("1.1"), int(ffd11));
+    int row = grid->rowCount();
+    grid->addWidget(new QLabel(QStringLiteral("Версия ФФД:"), this), row, 0);
+    grid->addWidget(cbbFFD, row, 1);
+    lblReasonCode = new QLabel(QStringLiteral("Причина перерегистрации:"), this);
+    lblReasonCode->setObjectName(QStringLiteral("lblReasonCode"));
+    cbbReasonCode = new QComboBox(this);
+    cbbReasonCode->setObjectName(QStringLiteral("cbbReasonCode"));
+    cbbReasonCode->addItems({QStringLiteral("Замена ОФД"), QStringLiteral("Изменение реквизитов"),
+                             QStringLiteral("Изменение настроек ККТ")});
+    row = grid->rowCount();
+    grid->addWidget(lblReasonCode, row, 0);
+    grid->addWidget(cbbReasonCode, row, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(grid->rowCount(), 1);
+}
+
+void TfmRegParamsZ8::FormShow()
+{
+    const TRegParams& p = Controller().RegParams;
+    const bool reason = !p.FirstTime && !p.NewFN;
+    lblReasonCode->setVisible(reason);
+    cbbReasonCode->setVisible(reason);
+}
+
+void TfmRegParamsZ8::Next()
+{
+    if (edtCashierName->text().isEmpty())
+        Refuse(QStringLiteral("Введите ФИО кассира!"));
+    if (edtCashierPosition->text().isEmpty())
+        Refuse(QStringLiteral("Введите должность кассира!"));
+    if (!edtCashierINN->text().isEmpty() && !IsValidINN(edtCashierINN->text()))
+        Refuse(QStringLiteral("Некорректный ИНН кассира!"));
+    TRegParams& p = Controller().RegParams;
+    p.Cashier = edtCashierPosition->text() + QLatin1Char(' ') + edtCashierName->text();
+    p.CashierINN = edtCashierINN->text();
+    p.TaxOfficeURL = edtFNSSite->text();
+    p.SenderEmail = edtSenderEmail->text();
+    p.FFD = cbbFFD->currentData().toInt();
+    p.ReasonCode = cbbReasonCode->currentIndex() + 2;
+    Controller().NextPageClass = &TfmFiscalizationBefore::staticMetaObject;
 }
 
 } // namespace wizard

@@ -1,5 +1,8 @@
 #pragma once
+// Whether the user is a legal entity or an individual entrepreneur.
 #include "wizard/ParamPage.h"
+
+class QListWidget;
 
 namespace wizard {
 
@@ -8,6 +11,12 @@ class TfmSelectClientType : public TParamPage {
 
 public:
     explicit TfmSelectClientType(QWidget* parent = nullptr);
+
+    void FormShow() override;
+    void Next() override;
+
+private:
+    QListWidget* listBox;
 };
 
 } // namespace wizard

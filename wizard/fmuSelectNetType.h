@@ -1,5 +1,8 @@
 #pragma once
+// How the device reaches the OFD: Ethernet, WiFi or RNDIS.
 #include "wizard/ParamPage.h"
+
+class QListWidget;
 
 namespace wizard {
 
@@ -8,6 +11,12 @@ class TfmSelectNetType : public TParamPage {
 
 public:
     explicit TfmSelectNetType(QWidget* parent = nullptr);
+
+    void FormShow() override;
+    void Next() override;
+
+private:
+    QListWidget* listBox;
 };
 
 } // namespace wizard

@@ -1,12 +1,76 @@
 #include "wizard/fmuWiFiParams.h"
 
+#include "wizard/PageTools.h"
+#include "wizard/fmuOFDExchangeState.h"
+
+#include "platform/widgets/Dialogs.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
 namespace wizard {
 
+namespace {
+
+constexpr int WiFiTable = 22;
+// Fields of table 22 for the static address, mask, gateway and DNS, in the order of the edits.
+constexpr int WiFiAddressField[] = {2, 3, 4, 5};
+
+} // namespace
+
 TfmWiFiParams::TfmWiFiParams(QWidget* parent)
-    : TParamPage(parent)
+    : TNetParamsPage(true, QStringLiteral("Введите настройки сети и нажмите \"Далее\""), parent)
 {
     setObjectName(QStringLiteral("fmWiFiParams"));
     setWindowTitle(QStringLiteral("Настройки подключения WiFi"));
+    edtWiFiSSID = new QLineEdit(this);
+    edtWiFiSSID->setObjectName(QStringLiteral("edtWiFiSSID"));
+    edtWiFiPass = new QLineEdit(this);
+    edtWiFiPass->setObjectName(QStringLiteral("edtWiFiPass"));
+    edtWiFiPass->setEchoMode(QLineEdit::Password);
+    const int row = Grid()->rowCount();
+    Grid()->addWidget(new QLabel(QStringLiteral("Точка доступа WiFI:"), this), row, 0);
+    Grid()->addWidget(edtWiFiSSID, row, 1);
+    Grid()->addWidget(new QLabel(QStringLiteral("Пароль WiFi:"), this), row + 1, 0);
+    Grid()->addWidget(edtWiFiPass, row + 1, 1);
+    FAddress[adStatic]->hide();
+    FAddressLabel[adStatic]->hide();
+}
+
+void TfmWiFiParams::FormShow()
+{
+    TDisconnectOnExit disconnect;
+    edtWiFiSSID->setText(ReadTableString(21, 1, 7));
+    edtWiFiPass->setText(ReadTableString(21, 1, 8));
+    chkDHCP->setChecked(ReadTableInteger(WiFiTable, 1, 1) == 0);
+    ApplyDHCP();
+    const TAddress order[] = {adStatic, adMask, adGateway, adDNS};
+    for (int i = 0; i < 4; ++i)
+        FAddress[order[i]]->setText(ReadTableString(WiFiTable, 1, WiFiAddressField[i]));
+    edtTCPPort->setText(QString::number(ReadTableInteger(21, 1, 4)));
+}
+
+void TfmWiFiParams::Next()
+{
+    {
+        TDisconnectOnExit disconnect;
+        WriteTableString(21, 1, 7, edtWiFiSSID->text());
+        WriteTableString(21, 1, 8, edtWiFiPass->text());
+        if (chkDHCP->isChecked()) {
+            WriteTableInteger(WiFiTable, 1, 1, 0);
+        } else {
+            WriteTableInteger(WiFiTable, 1, 1, 1);
+            const TAddress order[] = {adStatic, adMask, adGateway, adDNS};
+            for (int i = 0; i < 4; ++i)
+                WriteTableString(WiFiTable, 1, WiFiAddressField[i], FAddress[order[i]]->text());
+        }
+        WriteLink(true, false);
+    }
+    // The network check reads the Ethernet settings only; a WiFi link goes on to the exchange check.
+    Controller().NextPageClass = &TfmOFDExchangeState::staticMetaObject;
+    platform::ShowMessage(QStringLiteral("Настройки WiFi успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
 }
 
 } // namespace wizard

@@ -13,6 +13,14 @@
 
 namespace wizard {
 
+int ReadModelParamInt(int number)
+{
+    driver::TZelvik& d = GlobalDriver();
+    d.ModelParamNumber = number;
+    CheckResult(d.ReadModelParamValue());
+    return QVariant(d.ModelParamValue).toInt();
+}
+
 TController& Controller()
 {
     static TController controller;
@@ -103,14 +111,6 @@ void SelectField(int table, int row, int field)
     d.TableNumber = number;
     d.RowNumber = row;
     d.FieldNumber = field;
-}
-
-int ReadModelParamInt(int number)
-{
-    driver::TZelvik& d = GlobalDriver();
-    d.ModelParamNumber = number;
-    CheckResult(d.ReadModelParamValue());
-    return QVariant(d.ModelParamValue).toInt();
 }
 
 void WriteFFDVersion(bool altLayout, int ffd)

@@ -195,6 +195,9 @@ inline constexpr std::chrono::milliseconds BusyRetryPause{50};
 int RepeatWhileBusy(const std::function<int()>& call, int maxTries = BusyRetryCount,
                     std::chrono::milliseconds pause = BusyRetryPause);
 
+// A model parameter's value as an integer; a failed read raises.
+int ReadModelParamInt(int number);
+
 // Tables 18, 19 and 24 have numbers of the model's own (model parameters 72, 73 and 75).
 int GetTableNumber(int table);
 void WriteTableString(int table, int row, int field, const QString& text);
