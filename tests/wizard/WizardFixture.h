@@ -18,6 +18,7 @@ public:
     explicit Wizard(std::array<int, 4> version = {4, 13, 0, 594})
     {
         RegisterVersionedKKT(version);
+        TVersionedKKT::UnsentMessages.reset();
         form = std::make_unique<wizard::TfmMain>();
         Page<wizard::TfmTCPParams>()->Search().SetPort(0);
         // No serial port of the computer running the tests.
@@ -27,8 +28,15 @@ public:
 
     template <typename T>
     T* Page() const { return static_cast<T*>(form->Pages().PageByClass(&T::staticMetaObject)); }
+    // Pages share control names, so the shown page is searched first, then the whole window.
     template <typename T>
-    T* Child(const char* name) const { return form->findChild<T*>(name); }
+    T* Child(const char* name) const
+    {
+        if (form->PageIndex() >= 0)
+            if (T* child = form->Pages().Items(form->PageIndex())->findChild<T*>(name))
+                return child;
+        return form->findChild<T*>(name);
+    }
     QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
     QString Title() const { return Child<QLabel>("pnlTop")->text(); }
     template <typename TPage>
@@ -44,6 +52,20 @@ public:
     void ChooseTCP()
     {
         Child<QListWidget>("listBox")->setCurrentRow(1);
+        Next();
+    }
+
+    // Over TCP to the virtual KKT, as far as the work-type list.
+    void ToWorkTypePage()
+    {
+        ToTCPPage();
+        Button("btnCheckConnection")->click();
+        Next();
+    }
+    // Chooses the row of the shown page's list and presses "Далее >".
+    void Choose(int row)
+    {
+        Child<QListWidget>("listBox")->setCurrentRow(row);
         Next();
     }
 

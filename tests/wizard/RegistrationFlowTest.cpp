@@ -1,0 +1,265 @@
+// The registration roads through the real window on the virtual KKT: a new registration, the
+// two re-registrations, and "< Назад" retracing the path.
+#include "WizardFixture.h"
+#include "wizard/fmuCheckStatus.h"
+#include "wizard/fmuConnectDevice.h"
+#include "wizard/fmuFFD.h"
+#include "wizard/fmuFinalMessage.h"
+#include "wizard/fmuFiscalizationBefore.h"
+#include "wizard/fmuFiscalizationInfo.h"
+#include "wizard/fmuINN.h"
+#include "wizard/fmuOFDParams.h"
+#include "wizard/fmuSelectClientType.h"
+#include "wizard/fmuSelectWorkType.h"
+#include "wizard/fmuSerial.h"
+#include "wizard/fmuUserParams.h"
+#include "wizard/fmuWorkMode.h"
+#include "wizard/untController.h"
+
+#include "common/fmuRNM.h"
+#include "emulator/EmulatorTestInterface.h"
+#include "emulator/VirtualDevice.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+using namespace wizard;
+using emulator::TEmulatorTestInterface;
+
+namespace {
+
+const QString UserINN = QStringLiteral("7707083893");
+
+class RegistrationFlowTest : public ::testing::Test {
+protected:
+    RegistrationFlowTest() { TEmulatorTestInterface::ResetDevices(); }
+
+    // The device the TCP page reaches; it comes with a new fiscal storage.
+    static std::shared_ptr<emulator::TVirtualDevice> Device() { return TEmulatorTestInterface::Device(2); }
+    static void NewFiscalStorage()
+    {
+        auto device = Device();
+        std::lock_guard guard(device->Lock());
+        device->ReplaceFiscalStorage();
+    }
+    // A registration made before the wizard's run, straight through the registration procedure.
+    static void Registered()
+    {
+        TRegParams p;
+        p.FirstTime = true;
+        p.FFD = ffd105;
+        p.INN = UserINN;
+        p.RNM = GenerateRNM("1", UserINN, Device()->SerialNumber());
+        p.User = "ООО Ромашка";
+        p.Cashier = "Петров";
+        p.Address = "Москва";
+        p.OFDName = "ОФД";
+        p.OFDINN = "7704358518";
+        p.TaxSystem = 1;
+        RegisterKKT(p);
+        GlobalDriver().Disconnect();
+    }
+    // From the client type over the FFD page, with FFD 1.05.
+    void ThroughFFD()
+    {
+        Expect("client", w.Shows<TfmSelectClientType>());
+        w.Next();
+        Expect("FFD", w.Shows<TfmFFD>());
+        w.Child<QComboBox>("cbbFFD")->setCurrentIndex(0);
+        w.Next();
+    }
+    QLineEdit* Edit(const char* name) const { return w.Child<QLineEdit>(name); }
+    QString Memo() const { return w.Child<QPlainTextEdit>("Memo")->toPlainText(); }
+    void Expect(const char* step, bool shown) const
+    {
+        EXPECT_TRUE(shown) << step << ": shows \"" << w.Title().toStdString() << "\", messages: "
+                           << w.dialogs.MessageTexts().join(" | ").toStdString();
+    }
+
+    // From the OFD settings to the confirmation page, with what a user types.
+    void FillParameters(bool typeINN)
+    {
+        Expect("OFD", w.Shows<TfmOFDParams>());
+        Edit("edtOFDServer")->setText("ofd.example.org");
+        Edit("edtOFDPort")->setText("7777");
+        Edit("edtOFDName")->setText("ОФД");
+        Edit("edtOFDUrl")->setText("www.ofd.example.org");
+        Edit("edtINNOFD")->setText("7704358518");
+        Edit("edtSenderEmail")->setText("shop@example.org");
+        w.Next();
+        Expect("user", w.Shows<TfmUserParams>());
+        for (const char* name : {"edtUser", "edtAddress", "edtPaymentPlace"})
+            if (Edit(name)->text().isEmpty())
+                Edit(name)->setText("ООО Ромашка");
+        Edit("edtOperator")->setText("Иванов");
+        w.Next();
+        Expect("INN", w.Shows<TfmINN>());
+        if (typeINN) {
+            Edit("edtINN")->setText(UserINN);
+            Edit("edtRNM")->setText(GenerateRNM("1", UserINN, Device()->SerialNumber()));
+        }
+        w.Next();
+        Expect("work mode", w.Shows<TfmWorkMode>());
+        w.Child<QCheckBox>("chkTax1")->setChecked(true);
+        w.Next();
+        Expect("confirmation", w.Shows<TfmFiscalizationBefore>());
+    }
+
+    Wizard w;
+};
+
+TEST_F(RegistrationFlowTest, ANewRegistrationRunsEndToEndAndTheDeviceKeepsIt)
+{
+    w.ToWorkTypePage();
+    ASSERT_TRUE(w.Shows<TfmSelectWorkType>());
+    EXPECT_EQ(w.Child<QListWidget>("listBox")->count(), 6); // the model has OFD link settings
+    w.Choose(0);
+    Expect("status", w.Shows<TFmCheckStatusBeforeRegistration>());
+    EXPECT_TRUE(w.Button("btnNext")->isEnabled()); // a new storage has sent everything
+    w.Next();
+    Expect("serial", w.Shows<TfmEnterSerial>());
+    EXPECT_TRUE(w.Child<QLabel>("lblSerialEntered")->isVisible());
+    EXPECT_FALSE(Edit("edtSerial")->isEnabled());
+    EXPECT_EQ(Edit("edtSerial")->text(), Device()->SerialNumber());
+    w.Next();
+    ThroughFFD();
+    FillParameters(true);
+    EXPECT_TRUE(Memo().contains("ИНН пользователя:       : " + UserINN)) << Memo().toStdString();
+    w.Next();
+    Expect("result", w.Shows<TfmFiscalizationInfo>());
+
+    const emulator::TFiscalStorage& fn = Device()->FN();
+    EXPECT_EQ(fn.LifeState, emulator::FNPhase::Fiscal);
+    ASSERT_EQ(fn.Registrations().size(), 1);
+    EXPECT_EQ(fn.Registrations().front()->INN, UserINN);
+    EXPECT_EQ(fn.Registrations().front()->TaxType, 2);
+    EXPECT_TRUE(Memo().contains("ОТЧЕТ О РЕГИСТРАЦИИ"));
+    EXPECT_TRUE(Memo().contains(UserINN));
+    EXPECT_EQ(Controller().RegParams.DocNumber, fn.Registrations().front()->Number);
+
+    w.Next();
+    Expect("final", w.Shows<TfmFinalMessage>());
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmConnectDevice>());
+}
+
+TEST_F(RegistrationFlowTest, BackRetracesThePathAndTheWorkTypeListReturnsToTheStart)
+{
+    w.ToWorkTypePage();
+    w.Choose(0);
+    w.Next(); // status
+    w.Next(); // serial
+    ThroughFFD();
+    ASSERT_TRUE(w.Shows<TfmOFDParams>());
+    const char* back[] = {"Версия ФФД", "Выберите тип работы", "Введите заводской номер", "Проверка состояния",
+                          "Выберите тип работы", "Подключите устройство"};
+    for (const char* title : back) {
+        w.Prev();
+        EXPECT_EQ(w.Title(), QString::fromUtf8(title));
+    }
+    EXPECT_FALSE(w.Button("btnPrev")->isEnabled());
+}
+
+TEST_F(RegistrationFlowTest, UnsentDocumentsHoldTheStatusCheckUntilSkippedOrSent)
+{
+    w.ToWorkTypePage();
+    Registered();
+    w.Choose(1); // re-registration without a new storage
+    ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeReRegistration>());
+    auto* status = w.Child<QLabel>("lblOFDStatus");
+    EXPECT_EQ(status->text(), "Внимание! Есть неотправленные сообщения для ОФД (1 шт.)\r\nПродолжение невозможно");
+    EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+    EXPECT_TRUE(w.Child<QPushButton>("btnSkip")->isVisible());
+    EXPECT_TRUE(bool(GlobalDriver().Connected)); // left connected to send them
+
+    TVersionedKKT::UnsentMessages = 0; // the tickets arrived
+    w.Child<QPushButton>("btnUpdataState")->click();
+    EXPECT_TRUE(w.Button("btnNext")->isEnabled());
+    EXPECT_FALSE(w.Child<QPushButton>("btnSkip")->isVisible());
+    EXPECT_TRUE(status->text().startsWith("Смена закрыта. Все сообщения отправлены в ОФД."));
+    EXPECT_FALSE(bool(GlobalDriver().Connected));
+
+    EXPECT_FALSE(w.Child<QPushButton>("btnUpdataState")->isEnabled()); // nothing to wait for
+    TVersionedKKT::UnsentMessages = 3;
+    w.Page<TFmCheckStatusBeforeReRegistration>()->UpdateState();
+    EXPECT_TRUE(status->text().contains("(3 шт.)"));
+    w.Child<QPushButton>("btnSkip")->click();
+    Expect("skipped", w.Shows<TfmSelectClientType>());
+}
+
+TEST_F(RegistrationFlowTest, ReregistrationsWithAndWithoutANewFiscalStorage)
+{
+    for (const bool newFN : {false, true}) {
+        SCOPED_TRACE(newFN ? "new storage" : "same storage");
+        TEmulatorTestInterface::ResetDevices();
+        TVersionedKKT::UnsentMessages = 0;
+        w.Button("btnHome")->click();
+        w.ToWorkTypePage();
+        Registered();
+        if (newFN)
+            NewFiscalStorage();
+        w.Choose(newFN ? 2 : 1);
+        Expect("status", w.Shows<TFmCheckStatusBeforeReRegistration>());
+        w.Next();
+        ThroughFFD();
+        FillParameters(false);
+        // The INN and RNM come from the device; without a new storage they cannot be changed.
+        const QString registered = Device()->Tables().Str(18, 1, 2);
+        if (!newFN) {
+            w.Prev();
+            w.Prev();
+            ASSERT_TRUE(w.Shows<TfmINN>());
+            EXPECT_FALSE(Edit("edtINN")->isEnabled());
+            EXPECT_TRUE(w.Child<QLabel>("lblInfo")->isVisible());
+            EXPECT_EQ(Edit("edtINN")->text(), registered);
+            w.Next();
+            w.Child<QComboBox>("cbReasonCode")->setCurrentIndex(1);
+            w.Next();
+        }
+        w.Next();
+        Expect("result", w.Shows<TfmFiscalizationInfo>());
+        const auto registrations = Device()->FN().Registrations();
+        ASSERT_EQ(registrations.size(), newFN ? 1 : 2);
+        EXPECT_EQ(registrations.last()->Type, newFN ? emulator::FNDoc::Registration : emulator::FNDoc::Reregistration);
+        if (!newFN)
+            EXPECT_EQ(registrations.last()->ReasonCode, 3);
+        EXPECT_EQ(registrations.last()->INN, registered);
+        EXPECT_TRUE(w.Child<QLabel>("lbl1")->text().startsWith("Произведена перерегистрация ККТ"));
+    }
+}
+
+TEST_F(RegistrationFlowTest, WorkModeStoresOnlyTheBoxesThatApply)
+{
+    TRegParams& p = Controller().RegParams;
+    w.ToWorkTypePage();
+    w.Choose(0);
+    w.Next(); // status
+    w.Next(); // serial
+    ThroughFFD();
+    FillParameters(true);
+    w.Prev();
+    ASSERT_TRUE(w.Shows<TfmWorkMode>());
+    // FFD 1.05: the 1.2 boxes are disabled; a tick left in one is not part of the choice.
+    auto* catering = w.Child<QCheckBox>("chkWorkMode6");
+    EXPECT_FALSE(catering->isEnabled());
+    catering->setChecked(true);
+    w.Child<QCheckBox>("chkWorkModeEx4")->setChecked(true);
+    w.Child<QCheckBox>("chkAgent2")->setChecked(true);
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmFiscalizationBefore>());
+    EXPECT_EQ(p.WorkMode & (1 << wmCatering), 0);
+    EXPECT_EQ(p.WorkModeEx & (1 << wmxMarking), 0);
+    EXPECT_EQ(p.Agent, 1 << agPaymentAgent);
+
+    w.Prev();
+    for (QCheckBox* box : w.Page<TfmWorkMode>()->findChildren<QCheckBox*>(QRegularExpression("^chkTax")))
+        box->setChecked(false);
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmWorkMode>());
+    EXPECT_EQ(w.dialogs.MessageTexts().last(), "Внимание!\r\nВыберите систему налогообложения");
+}
+
+} // namespace
