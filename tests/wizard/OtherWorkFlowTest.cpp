@@ -1,0 +1,204 @@
+// The calculation-state report, the archive close and the OFD link set-up through the real
+// window on the virtual KKT.
+#include "WizardFixture.h"
+#include "wizard/fmuBeforeCloseFN.h"
+#include "wizard/fmuCalculationStateReport.h"
+#include "wizard/fmuCheckEthernet.h"
+#include "wizard/fmuCheckStatus.h"
+#include "wizard/fmuCloseFN.h"
+#include "wizard/fmuEthernetParams.h"
+#include "wizard/fmuFinalMessage.h"
+#include "wizard/fmuOFDExchangeState.h"
+#include "wizard/fmuOFDParams.h"
+#include "wizard/fmuSelectNetType.h"
+#include "wizard/fmuSelectWorkType.h"
+#include "wizard/fmuWiFiParams.h"
+#include "wizard/untController.h"
+
+#include "common/fmuRNM.h"
+#include "emulator/EmulatorTestInterface.h"
+#include "emulator/VirtualDevice.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace wizard;
+using emulator::TEmulatorTestInterface;
+
+namespace {
+
+class OtherWorkFlowTest : public ::testing::Test {
+protected:
+    OtherWorkFlowTest()
+    {
+        TEmulatorTestInterface::ResetDevices();
+        w.ToWorkTypePage();
+    }
+    ~OtherWorkFlowTest() override { TEmulatorTestInterface::Instance().Reset(); }
+
+    static std::shared_ptr<emulator::TVirtualDevice> Device() { return TEmulatorTestInterface::Device(2); }
+    static void Registered()
+    {
+        TRegParams p;
+        p.FirstTime = true;
+        p.FFD = ffd105;
+        p.INN = "7707083893";
+        p.RNM = GenerateRNM("1", p.INN, Device()->SerialNumber());
+        p.TaxSystem = 1;
+        p.User = "ООО Ромашка";
+        p.Address = "Москва";
+        RegisterKKT(p);
+        GlobalDriver().Disconnect();
+    }
+    QLineEdit* Edit(const char* name) const { return w.Child<QLineEdit>(name); }
+    void ToNetTypePage()
+    {
+        w.Choose(5);
+        ASSERT_TRUE(w.Shows<TfmOFDParams>());
+        Edit("edtOFDServer")->setText("ofd.example.org");
+        Edit("edtOFDName")->setText("ОФД");
+        Edit("edtOFDUrl")->setText("www.ofd.example.org");
+        Edit("edtINNOFD")->setText("7704358518");
+        Edit("edtSenderEmail")->setText("shop@example.org");
+        w.Next();
+        ASSERT_TRUE(w.Shows<TfmSelectNetType>()) << w.dialogs.MessageTexts().join('|').toStdString();
+    }
+    void Static(const QString& ip, const QString& dns)
+    {
+        w.Child<QCheckBox>("chkDHCP")->click();
+        Edit("ipStatic")->setText(ip);
+        Edit("ipDNS")->setText(dns);
+        Edit("edtTCPPort")->setText("7778");
+    }
+
+    Wizard w;
+};
+
+TEST_F(OtherWorkFlowTest, TheCalculationStateReportIsPrintedAndLeadsBackToTheList)
+{
+    Registered();
+    w.Choose(3);
+    ASSERT_TRUE(w.Shows<TfmCalculationStateReport>());
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmSelectWorkType>());
+    EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{"Отчет успешно распечатан"});
+    EXPECT_EQ(Device()->FN().Documents().last().Type, emulator::FNDoc::CalculationState);
+
+    // An unregistered storage refuses it; the page stays with the device's message.
+    TEmulatorTestInterface::ResetDevices();
+    w.Choose(3);
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmCalculationStateReport>());
+    EXPECT_TRUE(w.dialogs.MessageTexts().last().startsWith("Ошибка "));
+}
+
+TEST_F(OtherWorkFlowTest, TheArchiveCloseWritesTheCashierAndClosesOnceOnTheStepForward)
+{
+    Registered();
+    TVersionedKKT::UnsentMessages = 0;
+    w.Choose(4);
+    ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeCloseFN>());
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmBeforeCloseFN>());
+    w.Next();
+    EXPECT_EQ(w.dialogs.MessageTexts().last(), "Введите имя и должность кассира");
+    EXPECT_TRUE(w.Shows<TfmBeforeCloseFN>());
+
+    auto& test = TEmulatorTestInterface::Instance();
+    test.EnableCallLog(true);
+    Edit("edtCashier")->setText("Старший кассир Иванов");
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmCloseFN>());
+    auto* status = w.Child<QLabel>("lblStatus");
+    EXPECT_EQ(status->text(), "Архив ФН успешно закрыт ");
+    EXPECT_FALSE(w.Child<QPushButton>("btnSaveZ8")->isVisible()); // not in customer mode
+    EXPECT_EQ(Device()->FN().LifeState, emulator::FNPhase::PostFiscal);
+    EXPECT_EQ(Device()->Tables().Str(2, 30, 2), "Старший кассир Иванов");
+    EXPECT_EQ(test.CalledMethods().count("FNCloseFiscalMode"), 1);
+
+    // Back and forward again: the second request meets a closed storage and shows its error.
+    w.Prev();
+    w.Next();
+    EXPECT_TRUE(status->text().startsWith("Ошибка при закрытии архива ФН: ")) << status->text().toStdString();
+    EXPECT_EQ(test.CalledMethods().count("FNCloseFiscalMode"), 2);
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmSelectWorkType>());
+}
+
+TEST_F(OtherWorkFlowTest, EthernetSetUpWritesTheAddressesChecksTheLinkAndTheExchange)
+{
+    ToNetTypePage();
+    w.Choose(0);
+    ASSERT_TRUE(w.Shows<TfmEthernetParams>());
+    EXPECT_TRUE(w.Child<QCheckBox>("chkDHCP")->isChecked());
+    EXPECT_FALSE(Edit("ipStatic")->isEnabled());
+    EXPECT_EQ(Edit("ipDNS")->text(), "8.8.8.8");
+    Static("127.0.0.1", "1.1.1.2");
+    EXPECT_TRUE(Edit("ipStatic")->isEnabled());
+    w.Next();
+    EXPECT_EQ(w.dialogs.MessageTexts().last(),
+              "Настройки Ethernet успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\"");
+    const emulator::TDeviceTables& tables = Device()->Tables();
+    EXPECT_EQ(tables.Int(16, 1, 1), 1);
+    EXPECT_EQ(QStringList({QString::number(tables.Int(16, 1, 3)), QString::number(tables.Int(16, 1, 6))}),
+              QStringList({"127", "1"}));
+    // An edited DNS server is kept.
+    EXPECT_EQ(QStringList({QString::number(tables.Int(16, 1, 15)), QString::number(tables.Int(16, 1, 18))}),
+              QStringList({"1", "2"}));
+    EXPECT_EQ(Controller().IP, "127.0.0.1");
+    EXPECT_FALSE(Controller().DHCP);
+
+    ASSERT_TRUE(w.Shows<TfmCheckEthernet>());
+    auto* status = w.Child<QLabel>("lblStatus");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Button("btnNext")->isEnabled(); }, 10000));
+    EXPECT_EQ(status->text(), "Связь успешно установлена: 127.0.0.1:7778\r\nНажмите \"Далее\"");
+    EXPECT_TRUE(w.Button("btnHome")->isEnabled());
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmOFDExchangeState>());
+    EXPECT_EQ(w.Child<QLabel>("lblInfo")->text(), "Все документы успешно отправлены в ОФД\r\nНажмите \"Далее\"");
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmFinalMessage>());
+}
+
+TEST_F(OtherWorkFlowTest, BackDuringTheCheckStopsTheTaskBeforeThePageIsLeft)
+{
+    ToNetTypePage();
+    w.Choose(0);
+    Static("127.0.0.1", "8.8.8.8");
+    TEmulatorTestInterface::Instance().SetLatency("GetECRStatus", 400);
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmCheckEthernet>());
+    auto& task = w.Page<TfmCheckEthernet>()->Task();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return task.GetStarted(); }, 2000));
+    EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+    EXPECT_FALSE(w.Button("btnHome")->isEnabled());
+    EXPECT_FALSE(w.Button("btnMenu")->isEnabled());
+    w.Prev();
+    EXPECT_FALSE(task.GetState().IsRunning()); // stopped and waited for
+    EXPECT_TRUE(w.Shows<TfmEthernetParams>());
+    QTest::qWait(50); // the completion that arrives late leaves the shown page alone
+    EXPECT_TRUE(w.Button("btnMenu")->isEnabled());
+}
+
+TEST_F(OtherWorkFlowTest, TheWiFiPageWritesItsTableAndGoesOnToTheExchangeCheck)
+{
+    ToNetTypePage();
+    w.Choose(1);
+    ASSERT_TRUE(w.Shows<TfmWiFiParams>());
+    EXPECT_FALSE(Edit("ipStatic")->isVisible());
+    Edit("edtWiFiSSID")->setText("shop");
+    Edit("edtWiFiPass")->setText("secret");
+    w.Child<QCheckBox>("chkDHCP")->click();
+    Edit("ipMask")->setText("255.255.0.0");
+    w.Next();
+    const emulator::TDeviceTables& tables = Device()->Tables();
+    EXPECT_EQ(tables.Str(21, 1, 7), "shop");
+    EXPECT_EQ(tables.Int(21, 1, 6), 1);
+    EXPECT_EQ(tables.Int(22, 1, 1), 1);
+    EXPECT_EQ(tables.Str(22, 1, 3), "255.255.0.0");
+    EXPECT_TRUE(w.Shows<TfmOFDExchangeState>());
+}
+
+} // namespace
