@@ -1,0 +1,229 @@
+// The customer's parameter and report files, the OFD template files, and customer mode through
+// the real window.
+#include "WizardFixture.h"
+#include "wizard/OFDTemplate.h"
+#include "wizard/Z8File.h"
+#include "wizard/fmuFiscalizationBefore.h"
+#include "wizard/fmuFiscalizationInfo.h"
+#include "wizard/fmuKKTParamsZ8.h"
+#include "wizard/fmuOpenRegParamsZ8.h"
+#include "wizard/fmuRegParamsZ8.h"
+#include "wizard/untController.h"
+
+#include "common/StringUtils.h"
+#include "common/fmuRNM.h"
+#include "emulator/EmulatorTestInterface.h"
+#include "emulator/VirtualDevice.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace wizard;
+using emulator::TEmulatorTestInterface;
+
+namespace {
+
+QStringList ReadLines(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return DecodeCP1251(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QStringList RegParamsFile(int taxSystem, bool withPort = true)
+{
+    QStringList lines{"наименование пользователя: ООО Ромашка", "АДРЕС:Москва", "ИНН пользователя: 7707083893",
+                      "рег. номер ККТ: 0000000001045587", QStringLiteral("системы налогообложения: %1").arg(taxSystem),
+                      "Признак банковского агента: 1", "Признак банковского субагента: 0", "признак платежного агента: 0",
+                      "Признак платежного субагента: 1", "автономный режим: 0", "признак АС БСО: 1",
+                      "признак шифрования: 0", "автоматический режим: 0", "признак услуги: 1",
+                      "признак расчетов в интернете: 0", "признак лотереи: 1", "признак развозной торговли: 0",
+                      "признак продажи подакцизных товаров: 0", "признак проведения игр: 0",
+                      "признак платежный терминал: 0", "признак установки принтера в автомате: 1",
+                      "место расчетов:  Зал", "наименование ОФД: ОФД", "ИНН ОФД: 7704358518",
+                      "Сервер ОФД: ofd.example.org"};
+    if (withPort)
+        lines << "Порт: 7777";
+    return lines;
+}
+
+TEST(Z8FileTest, ReadsTheRegistrationParametersAttributeByAttribute)
+{
+    TRegParams p;
+    ReadZ8RegParams(RegParamsFile(2), p);
+    EXPECT_EQ(p.Address, "Москва"); // any letter case, no blank after the colon
+    EXPECT_EQ(p.PayPlace, " Зал");   // one blank dropped, the second kept
+    EXPECT_EQ(p.TaxSystem, 4);
+    EXPECT_EQ(p.Agent, 0b1001);
+    EXPECT_EQ(p.WorkMode, (1 << wmBSO) | (1 << wmServices));
+    EXPECT_TRUE(p.LotterySign);
+    EXPECT_TRUE(p.PrinterInAutomat);
+    EXPECT_EQ(p.OFDPort, 7777);
+
+    const struct {
+        QStringList lines;
+        const char* error;
+        bool readOFDServer;
+    } failures[] = {
+        {RegParamsFile(6), "Некорректная система налогообложения: 6", false},
+        {RegParamsFile(1, false), "Не найден атрибут файла: Порт", true},
+        {QStringList(RegParamsFile(1)).replaceInStrings("Порт: 7777", "Порт: 77a"),
+         "Некорректное значение атрибута файла\"Порт\": 77a", true},
+    };
+    for (const auto& f : failures) {
+        TRegParams q;
+        try {
+            ReadZ8RegParams(f.lines, q);
+            ADD_FAILURE() << f.error;
+        } catch (const EZ8FileError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(f.error));
+        }
+        EXPECT_EQ(q.User, "ООО Ромашка"); // read before the failure
+        EXPECT_EQ(q.OFDServer.isEmpty(), !f.readOFDServer);
+    }
+}
+
+TEST(Z8FileTest, TheRegistrationReportNamesTheReasonOnlyForAReregistration)
+{
+    TRegParams p;
+    p.FirstTime = true;
+    p.TaxSystem = 0b100100;
+    p.DocType = 1;
+    p.ReasonCode = 3;
+    p.DateTime = QDateTime(QDate(2026, 3, 5), QTime(9, 7, 1));
+    QStringList lines = Z8RegistrationLines(p);
+    EXPECT_EQ(lines.mid(0, 2), QStringList({"Отчёт о регистрации", QString(36, '=')}));
+    EXPECT_TRUE(lines.contains("системы налогообложения: 2"));
+    EXPECT_TRUE(lines.contains("дата, время: 05.03.2026 09:07:01"));
+    EXPECT_FALSE(lines.filter("Код причины перерегистрации").size());
+    p.FirstTime = false;
+    EXPECT_TRUE(Z8RegistrationLines(p).contains("Код причины перерегистрации: 3"));
+    EXPECT_EQ(Z8FileName(QDate(2026, 3, 5), z8CloseFN, "F1", "0012"), "20260305_03_F1_0012.txt");
+}
+
+TEST(OFDTemplateTest, SavesAndLoadsAllNineFields)
+{
+    QTemporaryDir dir;
+    const TOFDTemplate fields{"ofd.example.org", "7777", "ОФД «Пример»", "www.ofd.example.org", "7704358518",
+                              "www.nalog.gov.ru", "km.example.org", "8888", "shop@example.org"};
+    const QString path = dir.filePath("a.xml");
+    SaveOFDTemplate(path, fields);
+    EXPECT_EQ(LoadOFDTemplate(path), fields);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << text.toStdString();
+    EXPECT_LT(text.indexOf("<OFDServer>"), text.indexOf("<SenderEmail>"));
+
+    WriteFile(dir.filePath("part.xml"), "<OFDParams><OFDName>Н</OFDName></OFDParams>");
+    const auto part = LoadOFDTemplate(dir.filePath("part.xml"));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->OFDName, "Н");
+    EXPECT_TRUE(part->OFDServer.isEmpty());
+    WriteFile(dir.filePath("other.xml"), "<Other><OFDName>Н</OFDName></Other>");
+    EXPECT_FALSE(LoadOFDTemplate(dir.filePath("other.xml")));
+    WriteFile(dir.filePath("broken.xml"), "<OFDParams><OFDName>");
+    EXPECT_THROW(LoadOFDTemplate(dir.filePath("broken.xml")), EXmlError);
+
+    WriteFile(dir.filePath("Zorten (ОФД-Z) 2.xml"), "<OFDParams/>");
+    WriteFile(dir.filePath("notes.txt"), "");
+    const QStringList listed = ListOFDTemplates(dir.path());
+    ASSERT_EQ(listed.size(), 5);
+    EXPECT_TRUE(listed.front().endsWith("Zorten (ОФД-Z) 2.xml"));
+}
+
+TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
+{
+    TEmulatorTestInterface::ResetDevices();
+    QTemporaryDir dir;
+    Wizard w;
+    w.ToWorkTypePage();
+    auto device = TEmulatorTestInterface::Device(2);
+    TRegParams before;
+    before.FirstTime = true;
+    before.FFD = ffd105;
+    before.INN = "7707083893";
+    before.RNM = GenerateRNM("1", before.INN, device->SerialNumber());
+    before.TaxSystem = 1;
+    RegisterKKT(before);
+    GlobalDriver().Disconnect();
+    TVersionedKKT::UnsentMessages = 0;
+    Controller().Z8Mode = true;
+
+    w.Choose(1); // re-registration without a new storage
+    ASSERT_TRUE(w.Shows<TfmKKTParamsZ8>());
+    w.Child<QLineEdit>("edtFactoryCode")->setText("F7");
+    w.Child<QLineEdit>("edtAutomatNumber")->setText("12");
+    w.Next(); // the save dialog is cancelled: the page stays
+    EXPECT_TRUE(w.Shows<TfmKKTParamsZ8>());
+    const QString serial = device->SerialNumber();
+    EXPECT_EQ(w.dialogs.Last().File.FileName, Z8FileName(QDate::currentDate(), 4, "F7", serial));
+    w.dialogs.AnswerFile(dir.filePath("params.txt"));
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmOpenRegParamsZ8>());
+    const QStringList params = ReadLines(dir.filePath("params.txt"));
+    ASSERT_EQ(params.size(), 10);
+    EXPECT_EQ(params[2], "Код завода: F7");
+    EXPECT_EQ(params[3], "зав. номер ККТ: " + serial);
+    EXPECT_EQ(params[6], "Модель ФН: ФН Шифровальное (криптографическое) средство защиты фискальных данных фискальный накопитель ФН-1");
+    EXPECT_EQ(params[8], "Номер автомата: 12");
+
+    QStringList regParams = RegParamsFile(0);
+    regParams.replaceInStrings("0000000001045587", before.RNM);
+    WriteFile(dir.filePath("reg.txt"), EncodeCP1251(regParams.join("\r\n")));
+    w.dialogs.AnswerFile(dir.filePath("reg.txt"));
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmRegParamsZ8>());
+    EXPECT_TRUE(w.Child<QComboBox>("cbbReasonCode")->isVisible());
+    w.Child<QLineEdit>("edtCashierName")->setText("Иванов");
+    w.Next();
+    EXPECT_EQ(w.dialogs.MessageTexts().last(), "Введите должность кассира!");
+    w.Child<QLineEdit>("edtCashierPosition")->setText("кассир");
+    w.Child<QLineEdit>("edtCashierINN")->setText("77a7");
+    w.Next();
+    EXPECT_EQ(w.dialogs.MessageTexts().last(), "Некорректный ИНН кассира!");
+    w.Child<QLineEdit>("edtCashierINN")->clear();
+    // Each label of the FFD list gives its own version's code.
+    auto* ffd = w.Child<QComboBox>("cbbFFD");
+    const std::pair<const char*, int> labels[] = {{"1.0", ffd10New}, {"1.0 beta", ffd10Beta}, {"1.05", ffd105}, {"1.1", ffd11}};
+    ASSERT_EQ(ffd->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ffd->itemText(i), QString::fromUtf8(labels[i].first));
+        EXPECT_EQ(ffd->itemData(i).toInt(), labels[i].second) << labels[i].first;
+    }
+    ffd->setCurrentIndex(2);
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmFiscalizationBefore>());
+    EXPECT_EQ(Controller().RegParams.Cashier, "кассир Иванов");
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmFiscalizationInfo>()) << w.dialogs.MessageTexts().join('|').toStdString();
+    const auto registrations = device->FN().Registrations();
+    ASSERT_EQ(registrations.size(), 2);
+    EXPECT_EQ(registrations.last()->ReasonCode, 2);
+    EXPECT_EQ(registrations.last()->TaxType, 1);
+
+    auto* saveZ8 = w.Child<QPushButton>("btnSaveZ8");
+    ASSERT_TRUE(saveZ8->isVisible());
+    w.dialogs.AnswerFile(dir.filePath("report.txt"));
+    saveZ8->click();
+    EXPECT_EQ(w.dialogs.Last().File.FileName,
+              Z8FileName(Controller().RegParams.DateTime.date(), 2, "F7", serial));
+    const QStringList report = ReadLines(dir.filePath("report.txt"));
+    EXPECT_EQ(report.value(0), "Отчёт о регистрации");
+    for (const QString& line : {QStringLiteral("Тип документа: 2"), QStringLiteral("Код причины перерегистрации: 2"),
+                                QStringLiteral("кассир: кассир Иванов"), QStringLiteral("версия ККТ: 001"),
+                                "порядковый номер ФД: " + QString::number(registrations.last()->Number)})
+        EXPECT_TRUE(report.contains(line)) << line.toStdString();
+}
+
+} // namespace
