@@ -1,0 +1,190 @@
+// The parameter pages' checks and prefills: OFD settings with templates, user requisites, INN.
+#include "WizardFixture.h"
+#include "wizard/OFDTemplate.h"
+#include "wizard/fmuINN.h"
+#include "wizard/fmuOFDParams.h"
+#include "wizard/fmuUserParams.h"
+#include "wizard/untController.h"
+
+#include "emulator/EmulatorTestInterface.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace wizard;
+using emulator::TEmulatorTestInterface;
+
+namespace {
+
+class ParameterPagesTest : public ::testing::Test {
+protected:
+    ParameterPagesTest() { TEmulatorTestInterface::ResetDevices(); }
+
+    // Shows the page with the parameters of a new registration over the TCP-connected device.
+    template <typename TPage>
+    void Show(int ffd, bool ofdEnabled = true)
+    {
+        w.ToWorkTypePage();
+        TRegParams& p = Controller().RegParams;
+        p.FirstTime = true;
+        p.FFD = ffd;
+        p.OFDEnabled = ofdEnabled;
+        w.form->ShowPage(w.form->Pages().PageIndexByClass(&TPage::staticMetaObject));
+        Controller().CurrentPage = w.Page<TPage>();
+    }
+    QLineEdit* Edit(const char* name) const { return w.Child<QLineEdit>(name); }
+    void Fill(const std::initializer_list<std::pair<const char*, const char*>>& values)
+    {
+        for (const auto& [name, text] : values)
+            Edit(name)->setText(QString::fromUtf8(text));
+    }
+    // The error box of "Далее >" after the edits were filled; empty when it passed.
+    QString Refusal()
+    {
+        w.dialogs.Clear();
+        w.Next();
+        for (const auto& shown : w.dialogs.Log())
+            if (shown.Icon == QMessageBox::Critical)
+                return shown.Text;
+        return {};
+    }
+
+    Wizard w;
+};
+
+TEST_F(ParameterPagesTest, OFDSettingsAreCheckedInTheirOrder)
+{
+    Show<TfmOFDParams>(ffd12);
+    const std::initializer_list<std::pair<const char*, const char*>> valid = {
+        {"edtOFDServer", "ofd.example.org"}, {"edtOFDPort", "7777"}, {"edtOFDName", "ОФД"},
+        {"edtOFDUrl", "www.ofd.example.org"}, {"edtINNOFD", "7704358518"}, {"edtTaxOfficeURL", "www.nalog.gov.ru"},
+        {"edtServerKM", "km.example.org"}, {"edtPortKM", "8888"}, {"edtSenderEmail", "shop@example.org"}};
+    const struct {
+        const char* edit;
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {"edtOFDServer", "", "Введите значение \"Сервер ОФД\"!"},
+        {"edtOFDName", "", "Введите значение \"Имя ОФД\"!"},
+        {"edtServerKM", "", "Введите значение \"Сервер KM\"!"},
+        {"edtSenderEmail", "@example.org", "Введен некорректный E-mail отправителя"},
+        {"edtSenderEmail", "shop@", "Введен некорректный E-mail отправителя"},
+        {"edtINNOFD", "7704358519", "ИНН ОФД не валидный!"},
+        {"edtINNOFD", "77043585a8", "ИНН ОФД не валидный!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        Fill(valid);
+        Edit(c.edit)->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(Refusal(), QString::fromUtf8(c.refusal));
+        EXPECT_TRUE(w.Shows<TfmOFDParams>());
+    }
+    Fill(valid);
+    Edit("edtTaxOfficeURL")->setText("nalog.example.org");
+    EXPECT_EQ(Refusal(), "Исправьте URL налогового органа"); // the question's default is Cancel
+    EXPECT_EQ(w.dialogs.Log().front().Text, "URL налогового органа отличается от \r\n\"www.nalog.gov.ru\"\r\nПродолжить?");
+    w.dialogs.AnswerMessage(QMessageBox::Ok);
+    EXPECT_EQ(Refusal(), "");
+    const TRegParams& p = Controller().RegParams;
+    EXPECT_EQ(p.TaxOfficeURL, "nalog.example.org");
+    EXPECT_EQ(p.PortKM, 8888);
+    EXPECT_EQ(p.OFDPort, 7777);
+}
+
+TEST_F(ParameterPagesTest, TemplatesAreOfferedAndTheFirstEntryRestoresTheDevicesValues)
+{
+    const QString folder = OFDTemplatesFolder();
+    TOFDTemplate other{"a.example.org", "1", "Другой", "a", "1", "t", "", "", "x@y"};
+    TOFDTemplate preferred = other;
+    preferred.OFDName = "Zorten";
+    SaveOFDTemplate(QDir(folder).filePath("A other.xml"), other);
+    SaveOFDTemplate(QDir(folder).filePath("Zorten (ОФД-Z).xml"), preferred);
+    Show<TfmOFDParams>(ffd105, false);
+    auto* list = w.Child<QComboBox>("cbTemplate");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0), "--Выбрать шаблон--");
+    EXPECT_EQ(list->itemText(1), "Zorten (ОФД-Z)");
+    EXPECT_FALSE(Edit("edtOFDServer")->isEnabled());
+    EXPECT_FALSE(Edit("edtServerKM")->isEnabled());
+    const QString deviceName = Edit("edtOFDName")->text();
+
+    list->setCurrentIndex(2);
+    EXPECT_EQ(Edit("edtOFDName")->text(), "Другой");
+    list->setCurrentIndex(0);
+    EXPECT_EQ(Edit("edtOFDName")->text(), deviceName);
+    EXPECT_TRUE(Edit("edtOFDServer")->text().isEmpty());
+}
+
+TEST_F(ParameterPagesTest, UserRequisitesAndTheirQuestions)
+{
+    Show<TfmUserParams>(ffd105);
+    const struct {
+        const char* user;
+        const char* address;
+        const char* place;
+        const char* email;
+        const char* cashierINN;
+        const char* refusal;
+    } cases[] = {
+        {"", "Москва", "Зал", "a@b", "", "Введите значение \"Наименование организации\"!"},
+        {"ООО", "", "Зал", "a@b", "", "Введите значение \"Адрес организации\"!"},
+        {"ООО", "", "", "a@b", "", ""}, // neither address nor place
+        {"ООО", "Москва", "Зал", "", "", "Введите значение \"E-mail отправителя\"!"},
+        {"ООО", "Москва", "Зал", "ab", "", "Введен некорректный E-mail отправителя"},
+        {"ООО", "Москва", "Зал", "a@b", "500100732258", "Введен невалидный \"ИНН кассира\" !"},
+        {"ООО", "Москва", "Зал", "a@b", "50010073225a", "Введен невалидный \"ИНН кассира\" !"},
+        {"ООО", "Москва", "Зал", "a@b", "500100732259", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmUserParams::staticMetaObject));
+        Controller().CurrentPage = w.Page<TfmUserParams>();
+        Fill({{"edtUser", c.user}, {"edtOperator", "Иванов"}, {"edtAddress", c.address}, {"edtPaymentPlace", c.place},
+              {"edtSenderEmail", c.email}, {"edtCashierINN", c.cashierINN}});
+        EXPECT_EQ(Refusal(), QString::fromUtf8(c.refusal));
+    }
+    // An address without a place asks; OK goes on without one.
+    w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmUserParams::staticMetaObject));
+    Controller().CurrentPage = w.Page<TfmUserParams>();
+    Fill({{"edtUser", "ООО"}, {"edtAddress", "Москва"}, {"edtPaymentPlace", ""}, {"edtSenderEmail", "a@b"},
+          {"edtCashierINN", ""}});
+    EXPECT_EQ(Refusal(), "");
+    EXPECT_EQ(w.dialogs.Log().front().Text, "Не введено место расчета\r\nПродолжить?\r\n");
+    EXPECT_TRUE(w.Shows<TfmINN>());
+}
+
+TEST_F(ParameterPagesTest, TheINNPageChecksTheNumbersAndAsksOnAForeignRNM)
+{
+    Controller().Yur = false;
+    Show<TfmINN>(ffd105);
+    EXPECT_EQ(Edit("edtINN")->maxLength(), 12);
+    const struct {
+        const char* inn;
+        const char* rnm;
+        const char* refusal;
+    } cases[] = {
+        {"7707083894", "1", "Введен некорректный ИНН!"},
+        {"77070838931", "1", "Введен некорректный ИНН!"},
+        {"7707083893", "", "Введите РНМ!"},
+        {"7707083893", "0000000001045587", ""}, // a foreign number asks, Cancel stops silently
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        Fill({{"edtINN", c.inn}, {"edtRNM", c.rnm}});
+        w.dialogs.Clear();
+        w.Next();
+        EXPECT_TRUE(w.Shows<TfmINN>());
+        if (*c.refusal)
+            EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{QString::fromUtf8(c.refusal)});
+        else
+            EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{"Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?"});
+    }
+    w.dialogs.AnswerMessage(QMessageBox::Ok);
+    w.Next();
+    EXPECT_FALSE(w.Shows<TfmINN>());
+    EXPECT_EQ(Controller().RegParams.INN, "7707083893");
+}
+
+} // namespace
