@@ -143,7 +143,12 @@ TfmMain::TfmMain(QWidget* parent)
     CreatePages();
     controller.CurrentPage = FPages->Count() > 0 ? FPages->Items(0) : nullptr;
 
-    resize(730, 458);
+    // Wide and tall enough for the largest page, so that no page is cut off.
+    QSize pages;
+    for (int i = 0; i < FPages->Count(); ++i)
+        pages = pages.expandedTo(FPages->Items(i)->minimumSizeHint());
+    const int frame = pnlTop->minimumHeight() + pnlBottom->minimumHeight();
+    resize(qMax(730, pages.width()), qMax(458, pages.height() + frame));
     platform::CenterWindow(this);
 }
 
@@ -250,10 +255,11 @@ void TfmMain::ShowPage(int index)
         const int oldIndex = FIndex;
         TParamPage* old = oldIndex >= 0 && oldIndex < FPages->Count() ? FPages->Items(oldIndex) : nullptr;
         TParamPage* page = FPages->Items(index);
-        page->show();
-        pnlTop->setText(page->windowTitle());
+        // The old page goes first, so that the page area never has to hold both.
         if (old)
             old->hide();
+        page->show();
+        pnlTop->setText(page->windowTitle());
         FIndex = index;
         try {
             page->FormShow();

@@ -1,5 +1,6 @@
 #include "wizard/fmuTCPParams.h"
 
+#include "wizard/PageTools.h"
 #include "wizard/fmuSelectWorkType.h"
 
 #include "common/forms/Guarded.h"
@@ -120,10 +121,7 @@ void TfmTCPParams::ListViewClick(QTreeWidgetItem* row)
 void TfmTCPParams::btnCheckConnectionClick()
 {
     driver::TZelvik& d = GlobalDriver();
-    struct TDisconnect {
-        driver::TZelvik& d;
-        ~TDisconnect() { d.Disconnect(); }
-    } finally{d};
+    TDisconnectOnExit disconnect;
     d.ConnectionType = TCPConnectionType;
     d.ProtocolType = 0;
     d.ComputerName = edtIP->text();
