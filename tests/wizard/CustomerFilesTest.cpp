@@ -157,7 +157,7 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
     before.TaxSystem = 1;
     RegisterKKT(before);
     GlobalDriver().Disconnect();
-    TVersionedKKT::UnsentMessages = 0;
+    Wizard::OFDAnswers(2, true);
     Controller().Z8Mode = true;
 
     w.Choose(1); // re-registration without a new storage

@@ -97,7 +97,7 @@ TEST_F(OtherWorkFlowTest, TheCalculationStateReportIsPrintedAndLeadsBackToTheLis
 TEST_F(OtherWorkFlowTest, TheArchiveCloseWritesTheCashierAndClosesOnceOnTheStepForward)
 {
     Registered();
-    TVersionedKKT::UnsentMessages = 0;
+    Wizard::OFDAnswers(2, true);
     w.Choose(4);
     ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeCloseFN>());
     w.Next();

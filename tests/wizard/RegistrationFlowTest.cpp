@@ -175,17 +175,22 @@ TEST_F(RegistrationFlowTest, UnsentDocumentsHoldTheStatusCheckUntilSkippedOrSent
     EXPECT_TRUE(w.Child<QPushButton>("btnSkip")->isVisible());
     EXPECT_TRUE(bool(GlobalDriver().Connected)); // left connected to send them
 
-    TVersionedKKT::UnsentMessages = 0; // the tickets arrived
+    Wizard::OFDAnswers(2, true); // the virtual operator sends its tickets
     w.Child<QPushButton>("btnUpdataState")->click();
     EXPECT_TRUE(w.Button("btnNext")->isEnabled());
     EXPECT_FALSE(w.Child<QPushButton>("btnSkip")->isVisible());
     EXPECT_TRUE(status->text().startsWith("Смена закрыта. Все сообщения отправлены в ОФД."));
     EXPECT_FALSE(bool(GlobalDriver().Connected));
-
     EXPECT_FALSE(w.Child<QPushButton>("btnUpdataState")->isEnabled()); // nothing to wait for
-    TVersionedKKT::UnsentMessages = 3;
-    w.Page<TFmCheckStatusBeforeReRegistration>()->UpdateState();
-    EXPECT_TRUE(status->text().contains("(3 шт.)"));
+
+    // A report the operator does not answer waits again; skipping the check goes on.
+    Wizard::OFDAnswers(2, false);
+    w.Button("btnHome")->click();
+    w.ToWorkTypePage();
+    w.Choose(3);
+    w.Next();
+    w.Choose(1);
+    EXPECT_TRUE(status->text().contains("(1 шт.)")) << status->text().toStdString();
     w.Child<QPushButton>("btnSkip")->click();
     Expect("skipped", w.Shows<TfmSelectClientType>());
 }
@@ -195,7 +200,7 @@ TEST_F(RegistrationFlowTest, ReregistrationsWithAndWithoutANewFiscalStorage)
     for (const bool newFN : {false, true}) {
         SCOPED_TRACE(newFN ? "new storage" : "same storage");
         TEmulatorTestInterface::ResetDevices();
-        TVersionedKKT::UnsentMessages = 0;
+        Wizard::OFDAnswers(2, true);
         w.Button("btnHome")->click();
         w.ToWorkTypePage();
         Registered();

@@ -7,24 +7,16 @@
 #include "platform/ObjectLayer.h"
 
 #include <array>
-#include <optional>
 
 class TVersionedKKT : public emulator::TVirtualKKT {
 public:
     static inline std::array<int, 4> Version{4, 13, 0, 594};
     static inline QDateTime SoftDate; // the device's own when not valid
-    // Documents waiting for the OFD's tickets as the exchange status reports them; the device's
-    // own count when not set.
-    static inline std::optional<int> UnsentMessages;
 
     driver::types::Integer Get_DriverMajorVersion() override { return Version[0]; }
     driver::types::Integer Get_DriverMinorVersion() override { return Version[1]; }
     driver::types::Integer Get_DriverRelease() override { return Version[2]; }
     driver::types::Integer Get_DriverBuild() override { return Version[3]; }
-    driver::types::Integer Get_MessageCount() override
-    {
-        return UnsentMessages ? *UnsentMessages : emulator::TVirtualKKT::Get_MessageCount();
-    }
     driver::types::TDateTime Get_ECRSoftDate() override
     {
         return SoftDate.isValid() ? SoftDate : emulator::TVirtualKKT::Get_ECRSoftDate();

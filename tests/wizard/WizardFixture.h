@@ -1,6 +1,7 @@
 #pragma once
 // The wizard's main window on the virtual KKT, shown on its first page, with a recent driver.
 #include "VersionedKKT.h"
+#include "emulator/VirtualDevice.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 #include "wizard/fmuMain.h"
 #include "wizard/fmuSearchDevice.h"
@@ -18,7 +19,6 @@ public:
     explicit Wizard(std::array<int, 4> version = {4, 13, 0, 594})
     {
         RegisterVersionedKKT(version);
-        TVersionedKKT::UnsentMessages.reset();
         form = std::make_unique<wizard::TfmMain>();
         Page<wizard::TfmTCPParams>()->Search().SetPort(0);
         // No serial port of the computer running the tests.
@@ -61,6 +61,17 @@ public:
         ToTCPPage();
         Button("btnCheckConnection")->click();
         Next();
+    }
+    // Whether the device's virtual operator sends a ticket for every document.
+    static void OFDAnswers(int deviceId, bool answers)
+    {
+        auto device = emulator::TEmulatorTestInterface::Device(deviceId);
+        emulator::TDeviceConfig config = [&] {
+            std::lock_guard guard(device->Lock());
+            return device->Config();
+        }();
+        config.OFDAnswers = answers;
+        emulator::TEmulatorTestInterface::SetDeviceConfig(config);
     }
     // Chooses the row of the shown page's list and presses "Далее >".
     void Choose(int row)
