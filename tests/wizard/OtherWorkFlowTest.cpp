@@ -15,11 +15,14 @@
 #include "wizard/fmuWiFiParams.h"
 #include "wizard/untController.h"
 
+#include "common/StringUtils.h"
 #include "common/fmuRNM.h"
 #include "emulator/EmulatorTestInterface.h"
 #include "emulator/VirtualDevice.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -49,6 +52,7 @@ protected:
         p.TaxSystem = 1;
         p.User = "ООО Ромашка";
         p.Address = "Москва";
+        p.Cashier = "Петров";
         RegisterKKT(p);
         GlobalDriver().Disconnect();
     }
@@ -199,6 +203,39 @@ TEST_F(OtherWorkFlowTest, TheWiFiPageWritesItsTableAndGoesOnToTheExchangeCheck)
     EXPECT_EQ(tables.Int(22, 1, 1), 1);
     EXPECT_EQ(tables.Str(22, 1, 3), "255.255.0.0");
     EXPECT_TRUE(w.Shows<TfmOFDExchangeState>());
+}
+
+TEST_F(OtherWorkFlowTest, InCustomerModeTheArchiveCloseOffersTheCustomerReport)
+{
+    Registered();
+    Wizard::OFDAnswers(2, true);
+    Controller().Z8Mode = true;
+    w.Choose(4);
+    w.Next();
+    Edit("edtCashier")->setText("Иванов");
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmCloseFN>());
+    auto* save = w.Child<QPushButton>("btnSaveZ8");
+    ASSERT_TRUE(save->isVisible()) << w.dialogs.MessageTexts().join('|').toStdString();
+    Edit("edtZ8FactoryCode")->setText("F7");
+    QTemporaryDir dir;
+    w.dialogs.AnswerFile(dir.filePath("close.txt"));
+    save->click();
+    const QString serial = Device()->SerialNumber();
+    EXPECT_EQ(w.dialogs.Last().File.FileName, QDate::currentDate().toString("yyyyMMdd") + "_03_F7_" + serial + ".txt");
+    QFile file(dir.filePath("close.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = DecodeCP1251(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 17);
+    const emulator::TFNDocument& closing = Device()->FN().Documents().last();
+    EXPECT_EQ(closing.Type, emulator::FNDoc::CloseFiscalMode);
+    EXPECT_EQ(lines[0], "Отчёт о закрытии архива");
+    EXPECT_EQ(lines[2], "Тип документа: 3");
+    EXPECT_EQ(lines[3], "наименование пользователя: ООО Ромашка");
+    EXPECT_EQ(lines[8], "зав. номер ККТ: " + serial);
+    EXPECT_EQ(lines[11], "кассир: Петров"); // the registered one
+    EXPECT_EQ(lines[15], "порядковый номер ФД: " + QString::number(closing.Number));
+    EXPECT_EQ(lines[16], "ФП документа: " + QString::number(closing.FiscalSign));
 }
 
 } // namespace

@@ -267,4 +267,27 @@ TEST_F(RegistrationFlowTest, WorkModeStoresOnlyTheBoxesThatApply)
     EXPECT_EQ(w.dialogs.MessageTexts().last(), "Внимание!\r\nВыберите систему налогообложения");
 }
 
+TEST_F(RegistrationFlowTest, TheResultIsPrintedLineByLineAndABusyLineIsSkipped)
+{
+    w.ToWorkTypePage();
+    Registered();
+    w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmFiscalizationInfo::staticMetaObject));
+    Controller().CurrentPage = w.Page<TfmFiscalizationInfo>();
+    const QStringList lines = Memo().split('\n');
+    // The width of font 1, values flush right.
+    const int width = emulator::TVirtualDevice::CharsPerLine(1);
+    EXPECT_EQ(lines.value(1).size(), width) << lines.value(1).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("ИНН пользователя:").leftJustified(width - UserINN.size(), ' ') + UserINN));
+
+    auto& test = TEmulatorTestInterface::Instance();
+    test.ScriptResults("PrintString", "0, 80, 80, 80, 80, 80");
+    const int printed = Device()->Journal().Texts().size();
+    w.Child<QPushButton>("btnPrintReceipt")->click();
+    const QStringList tape = Device()->Journal().Texts().mid(printed);
+    EXPECT_EQ(tape.value(0).trimmed(), lines.value(0).trimmed());
+    EXPECT_EQ(tape.value(1).trimmed(), lines.value(2).trimmed()); // the second line stayed busy
+    EXPECT_TRUE(w.dialogs.Log().empty()) << w.dialogs.MessageTexts().join('|').toStdString();
+    test.Reset();
+}
+
 } // namespace
