@@ -4,12 +4,14 @@
 #include "wizard/fmuBeforeCloseFN.h"
 #include "wizard/fmuCalculationStateReport.h"
 #include "wizard/fmuCheckEthernet.h"
+#include "wizard/fmuCheckRNDIS.h"
 #include "wizard/fmuCheckStatus.h"
 #include "wizard/fmuCloseFN.h"
 #include "wizard/fmuEthernetParams.h"
 #include "wizard/fmuFinalMessage.h"
 #include "wizard/fmuOFDExchangeState.h"
 #include "wizard/fmuOFDParams.h"
+#include "wizard/fmuRNDISParams.h"
 #include "wizard/fmuSelectNetType.h"
 #include "wizard/fmuSelectWorkType.h"
 #include "wizard/fmuWiFiParams.h"
@@ -236,6 +238,28 @@ TEST_F(OtherWorkFlowTest, InCustomerModeTheArchiveCloseOffersTheCustomerReport)
     EXPECT_EQ(lines[11], "кассир: Петров"); // the registered one
     EXPECT_EQ(lines[15], "порядковый номер ФД: " + QString::number(closing.Number));
     EXPECT_EQ(lines[16], "ФП документа: " + QString::number(closing.FiscalSign));
+}
+
+TEST_F(OtherWorkFlowTest, RNDISSetUpAlwaysWritesAStaticAddressAndChecksIt)
+{
+    ToNetTypePage();
+    w.Choose(2);
+    ASSERT_TRUE(w.Shows<wizard::TfmRNDISParams>());
+    EXPECT_TRUE(Controller().IsRNDIS);
+    EXPECT_FALSE(w.Page<wizard::TfmRNDISParams>()->findChild<QCheckBox*>("chkDHCP"));
+    Edit("ipStatic")->setText("127.0.0.1");
+    Edit("edtTCPPort")->setText("7778");
+    w.Next();
+    const emulator::TDeviceTables& tables = Device()->Tables();
+    EXPECT_EQ(tables.Int(16, 1, 1), 1);
+    EXPECT_EQ(tables.Int(21, 1, 9), 1);
+    EXPECT_EQ(Controller().IP, "127.0.0.1");
+    EXPECT_EQ(Controller().TCPPort, 7778);
+    ASSERT_TRUE(w.Shows<wizard::TfmCheckRNDIS>());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Button("btnNext")->isEnabled(); }, 10000));
+    EXPECT_EQ(w.Child<QLabel>("lblStatus")->text(), "Связь успешно установлена: 127.0.0.1:7778\r\nНажмите \"Далее\"");
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmOFDExchangeState>());
 }
 
 } // namespace

@@ -80,7 +80,7 @@ protected:
     }
 
     // From the OFD settings to the confirmation page, with what a user types.
-    void FillParameters(bool typeINN)
+    void FillParameters(bool typeINN, bool toConfirmation = true)
     {
         Expect("OFD", w.Shows<TfmOFDParams>());
         Edit("edtOFDServer")->setText("ofd.example.org");
@@ -104,6 +104,8 @@ protected:
         w.Next();
         Expect("work mode", w.Shows<TfmWorkMode>());
         w.Child<QCheckBox>("chkTax1")->setChecked(true);
+        if (!toConfirmation)
+            return;
         w.Next();
         Expect("confirmation", w.Shows<TfmFiscalizationBefore>());
     }
@@ -288,6 +290,42 @@ TEST_F(RegistrationFlowTest, TheResultIsPrintedLineByLineAndABusyLineIsSkipped)
     EXPECT_EQ(tape.value(1).trimmed(), lines.value(2).trimmed()); // the second line stayed busy
     EXPECT_TRUE(w.dialogs.Log().empty()) << w.dialogs.MessageTexts().join('|').toStdString();
     test.Reset();
+}
+
+TEST_F(RegistrationFlowTest, FFD12AsksOnOldFirmwareAndAReregistrationNeedsItsExtendedReasons)
+{
+    w.ToWorkTypePage();
+    Registered();
+    Wizard::OFDAnswers(2, true);
+    w.Choose(1);
+    w.Next();
+    w.Next(); // client type
+    ASSERT_TRUE(w.Shows<TfmFFD>());
+    w.Child<QComboBox>("cbbFFD")->setCurrentIndex(1); // "ФФД 1.2" on firmware C.1
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmFFD>()); // the question's default is Cancel
+    EXPECT_EQ(w.dialogs.Last().Text, "Установленная в ККТ версия прошивки\r\nскорее всего несовместима ФФД 1.2\r\n"
+                                     "Вы уверены, что хотите продолжить?");
+    w.dialogs.AnswerMessage(QMessageBox::Ok);
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmOFDParams>());
+    EXPECT_EQ(Controller().RegParams.FFD, ffd12);
+    Edit("edtServerKM")->setText("km.example.org");
+    Edit("edtPortKM")->setText("8888");
+    FillParameters(false, false);
+    EXPECT_TRUE(w.Child<QCheckBox>("chkWorkMode6")->isEnabled());
+    w.Child<QLineEdit>("edtReasonCodes")->setText("0");
+    w.Next();
+    EXPECT_TRUE(w.dialogs.MessageTexts().last().startsWith("Внимание!\r\nНе выбрана ни один из расширенных кодов"));
+    w.Child<QLineEdit>("edtReasonCodes")->setText("2147483648");
+    w.Child<QComboBox>("cbTimeZone")->setCurrentIndex(4);
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmFiscalizationBefore>());
+    EXPECT_EQ(Device()->Tables().Int(17, 1, 66), 5);
+    EXPECT_TRUE(Memo().contains("  31 [Иные причины]"));
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmFiscalizationInfo>()) << w.dialogs.MessageTexts().join('|').toStdString();
+    EXPECT_EQ(Device()->FN().Registrations().last()->ReasonCodeEx, 0x80000000u);
 }
 
 } // namespace
