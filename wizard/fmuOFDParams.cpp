@@ -119,9 +119,9 @@ void TfmOFDParams::FormShow()
     const TRegParams& p = Controller().RegParams;
     SetEditable(edtOFDServer, p.OFDEnabled);
     SetEditable(edtOFDPort, p.OFDEnabled);
-    const bool ffd12 = p.FFD == ffd12;
+    const bool markingServer = p.FFD == ffd12;
     for (QWidget* w : std::initializer_list<QWidget*>{edtServerKM, edtPortKM, lblServerKM, lblPortKM})
-        w->setEnabled(ffd12);
+        w->setEnabled(markingServer);
     ReadFromKKT();
     FDefRegParams = Fields();
 }

@@ -27,7 +27,7 @@ bool KeyAllowed(const QString& text)
     if (text.size() != 1)
         return false;
     const QChar c = text.front();
-    return c == QLatin1Char('-') || c == QLatin1Char(';') || c.isDigit() && c.unicode() < 128
+    return c == QLatin1Char('-') || c == QLatin1Char(';') || (c.isDigit() && c.unicode() < 128)
         || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
         || (c.unicode() >= 123 && c.unicode() <= 255);
 }

@@ -57,6 +57,8 @@ protected:
 TEST_F(ParameterPagesTest, OFDSettingsAreCheckedInTheirOrder)
 {
     Show<TfmOFDParams>(ffd12);
+    EXPECT_TRUE(Edit("edtServerKM")->isEnabled());
+    EXPECT_TRUE(Edit("edtOFDServer")->isEnabled());
     const std::initializer_list<std::pair<const char*, const char*>> valid = {
         {"edtOFDServer", "ofd.example.org"}, {"edtOFDPort", "7777"}, {"edtOFDName", "ОФД"},
         {"edtOFDUrl", "www.ofd.example.org"}, {"edtINNOFD", "7704358518"}, {"edtTaxOfficeURL", "www.nalog.gov.ru"},
