@@ -3,6 +3,7 @@
 #include "wizard/PageTools.h"
 #include "wizard/Z8File.h"
 #include "wizard/fmuFinalMessage.h"
+#include "wizard/fmuOpenRegParamsZ8.h"
 
 #include "common/forms/Guarded.h"
 #include "driver/LumeqLib_TLB.h"
@@ -168,8 +169,10 @@ void TfmFiscalizationInfo::btnSaveClick()
 void TfmFiscalizationInfo::btnSaveZ8Click()
 {
     const TRegParams& p = Controller().RegParams;
-    const QString name = Z8FileName(p.DateTime.date(), p.DocType, p.Z8FactoryCode, p.KKTSerial);
-    if (const auto path = platform::Dialogs::Current().SaveFile(this, TextFileDialog(name)))
+    platform::TFileDialogParams dialog = TextFileDialog(Z8FileName(p.DateTime.date(), p.DocType, p.Z8FactoryCode, p.KKTSerial));
+    if (auto* opened = static_cast<TfmOpenRegParamsZ8*>(Controller().FindPageByClass(&TfmOpenRegParamsZ8::staticMetaObject)))
+        dialog.InitialDir = opened->OpenedFolder();
+    if (const auto path = platform::Dialogs::Current().SaveFile(this, dialog))
         WriteTextFile(*path, Z8RegistrationLines(p));
 }
 

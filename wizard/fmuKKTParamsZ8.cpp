@@ -8,6 +8,7 @@
 #include "platform/widgets/Dialogs.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,7 @@ void TfmKKTParamsZ8::Next()
     dialog.OverwritePrompt = true;
     if (const auto path = platform::Dialogs::Current().SaveFile(this, dialog)) {
         WriteTextFile(*path, Z8KKTParamsLines(rec));
+        FSavedFolder = QFileInfo(*path).absolutePath();
         Controller().NextPageClass = &TfmOpenRegParamsZ8::staticMetaObject;
     }
 }

@@ -14,11 +14,14 @@ public:
     explicit TfmKKTParamsZ8(QWidget* parent = nullptr);
 
     void Next() override;
+    // Where the parameters file was saved; the customer's other files go next to it.
+    QString SavedFolder() const { return FSavedFolder; }
 
 private:
     QLineEdit* edtFactoryCode;
     QLineEdit* edtAutomatNumber;
     QComboBox* cbbModelFN;
+    QString FSavedFolder;
 };
 
 } // namespace wizard

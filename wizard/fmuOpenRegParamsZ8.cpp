@@ -2,11 +2,13 @@
 
 #include "wizard/PageTools.h"
 #include "wizard/Z8File.h"
+#include "wizard/fmuKKTParamsZ8.h"
 #include "wizard/fmuRegParamsZ8.h"
 
 #include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/Dialogs.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -28,11 +30,14 @@ void TfmOpenRegParamsZ8::Next()
     platform::TFileDialogParams dialog;
     dialog.DefaultExt = QStringLiteral(".txt");
     dialog.Filter = QStringLiteral("*.txt|*.txt|*.*|*.*");
+    if (auto* saved = static_cast<TfmKKTParamsZ8*>(Controller().FindPageByClass(&TfmKKTParamsZ8::staticMetaObject)))
+        dialog.InitialDir = saved->SavedFolder();
     const auto path = platform::Dialogs::Current().OpenFile(this, dialog);
     if (!path)
         return;
     TRegParams& p = Controller().RegParams;
     ReadZ8RegParams(*path, p);
+    FOpenedFolder = QFileInfo(*path).absolutePath();
     driver::TZelvik& d = GlobalDriver();
     {
         TDisconnectOnExit disconnect;

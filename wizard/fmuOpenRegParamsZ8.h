@@ -11,6 +11,11 @@ public:
     explicit TfmOpenRegParamsZ8(QWidget* parent = nullptr);
 
     void Next() override;
+    // The folder of the parameters file read; the reports are proposed there.
+    QString OpenedFolder() const { return FOpenedFolder; }
+
+private:
+    QString FOpenedFolder;
 };
 
 } // namespace wizard

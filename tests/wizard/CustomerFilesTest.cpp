@@ -183,6 +183,7 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
     WriteFile(dir.filePath("reg.txt"), EncodeCP1251(regParams.join("\r\n")));
     w.dialogs.AnswerFile(dir.filePath("reg.txt"));
     w.Next();
+    EXPECT_EQ(w.dialogs.Last().File.InitialDir, dir.path()); // where the parameters were saved
     ASSERT_TRUE(w.Shows<TfmRegParamsZ8>());
     EXPECT_TRUE(w.Child<QComboBox>("cbbReasonCode")->isVisible());
     w.Child<QLineEdit>("edtCashierName")->setText("Иванов");
@@ -218,6 +219,7 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
     saveZ8->click();
     EXPECT_EQ(w.dialogs.Last().File.FileName,
               Z8FileName(Controller().RegParams.DateTime.date(), 2, "F7", serial));
+    EXPECT_EQ(w.dialogs.Last().File.InitialDir, dir.path()); // next to the parameters file
     const QStringList report = ReadLines(dir.filePath("report.txt"));
     EXPECT_EQ(report.value(0), "Отчёт о регистрации");
     for (const QString& line : {QStringLiteral("Тип документа: 2"), QStringLiteral("Код причины перерегистрации: 2"),
