@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace wizard;
@@ -326,6 +327,53 @@ TEST_F(RegistrationFlowTest, FFD12AsksOnOldFirmwareAndAReregistrationNeedsItsExt
     w.Next();
     ASSERT_TRUE(w.Shows<TfmFiscalizationInfo>()) << w.dialogs.MessageTexts().join('|').toStdString();
     EXPECT_EQ(Device()->FN().Registrations().last()->ReasonCodeEx, 0x80000000u);
+}
+
+TEST_F(RegistrationFlowTest, AnOpenShiftIsClosedFromTheStatusCheck)
+{
+    w.ToWorkTypePage();
+    Registered();
+    {
+        auto device = Device();
+        std::lock_guard guard(device->Lock());
+        ASSERT_EQ(device->OpenSession(), 0);
+    }
+    w.Choose(1);
+    ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeReRegistration>());
+    EXPECT_EQ(w.Child<QLabel>("lblOFDStatus")->text(), "Внимание! Смена не закрыта.\r\nПродолжение невозможно");
+    EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+    auto* close = w.Child<QPushButton>("btnCloseSession");
+    ASSERT_TRUE(close->isEnabled());
+    Wizard::OFDAnswers(2, true);
+    close->click();
+    EXPECT_FALSE(Device()->FN().SessionOpen);
+    EXPECT_FALSE(close->isEnabled());
+    EXPECT_TRUE(w.Button("btnNext")->isEnabled()) << w.dialogs.MessageTexts().join('|').toStdString();
+}
+
+TEST_F(RegistrationFlowTest, ADeviceWithoutASerialNumberTakesTheScannedOne)
+{
+    {
+        auto device = Device();
+        std::lock_guard guard(device->Lock());
+        ASSERT_EQ(device->SetSerialNumber("0000"), 0);
+    }
+    w.ToWorkTypePage();
+    w.Choose(0);
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmEnterSerial>());
+    QLineEdit* serial = Edit("edtSerial");
+    EXPECT_TRUE(serial->isEnabled());
+    EXPECT_FALSE(w.Child<QLabel>("lblSerialEntered")->isVisible());
+    serial->setFocus();
+    QTest::keyClicks(serial, "A1;B2;0012345678;x!");
+    EXPECT_EQ(serial->text(), "A1;B2;0012345678;x"); // "!" is not taken
+    QTest::keyClick(serial, Qt::Key_Return);
+    EXPECT_EQ(serial->text(), "0012345678");
+    w.Next();
+    EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{"Заводской номер успешно введен!\r\nПерезагрузите устройство"});
+    EXPECT_EQ(Device()->SerialNumber(), "0012345678");
+    EXPECT_TRUE(w.Shows<TfmSelectClientType>());
 }
 
 } // namespace
