@@ -376,4 +376,17 @@ TEST_F(RegistrationFlowTest, ADeviceWithoutASerialNumberTakesTheScannedOne)
     EXPECT_TRUE(w.Shows<TfmSelectClientType>());
 }
 
+TEST(CheckStatusTextTest, ClockDifferenceAndReportWidth)
+{
+    const std::pair<qint64, const char*> differences[] = {{0, ""}, {5, " 5 сек."}, {59, " 59 сек."}, {60, "1 мин. 0 сек."},
+                                                          {125, "2 мин. 5 сек."}};
+    for (const auto& [seconds, text] : differences)
+        EXPECT_EQ(TimeDifferenceText(seconds), QString::fromUtf8(text)) << seconds;
+    const struct {
+        int printWidth, charWidth, chars;
+    } widths[] = {{576, 12, 48}, {576, 0, 40}, {5, 12, 1}, {570, 12, 48}};
+    for (const auto& c : widths)
+        EXPECT_EQ(CharsPerLine(c.printWidth, c.charWidth), c.chars) << c.printWidth << "/" << c.charWidth;
+}
+
 } // namespace
