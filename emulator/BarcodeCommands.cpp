@@ -142,12 +142,12 @@ std::span<const TCommandEntry> BarcodeCommands()
 {
     static const TCommandEntry entries[] = {
         {M_PrintBarCode, DoPrintBarCode, "C2"},
-        {M_PrintBarcodeLine, DoPrintBarcodeLine, "C5"},
-        {M_PrintBarcodeGraph, DoPrintBarcodeGraph, "C4"},
+        {M_PrintBarcodeLine, DoPrintBarcodeLine, "FD01"},
+        {M_PrintBarcodeGraph, DoPrintBarcodeGraph, "FD02"},
         {M_PrintBarcodeUsingPrinter, DoPrintBarcodeUsingPrinter, "CB"},
         {M_LoadBlockData, DoLoadBlockData, "DD"},
         {M_Print2DBarcode, DoPrint2DBarcode, "DE"},
-        {M_LoadAndPrint2DBarcode, DoLoadAndPrint2DBarcode, "DE"},
+        {M_LoadAndPrint2DBarcode, DoLoadAndPrint2DBarcode, "FD04"},
     };
     return entries;
 }

@@ -10,11 +10,16 @@ namespace {
 
 // Whether the device answers where the properties point: a serial port at the given rate, or a
 // TCP address.
+bool AnswersLocked(const TVirtualDevice& device, const TPropertyValues& values, int baudCode)
+{
+    return values.ByTcp() ? device.AnswersTcp(values.TcpHost(), values.TCPPort)
+                          : device.AnswersAt(values.ComNumber, baudCode);
+}
+
 bool Answers(TVirtualDevice& device, const TPropertyValues& values, int baudCode)
 {
     std::lock_guard guard(device.Lock());
-    return values.ByTcp() ? device.AnswersTcp(values.TcpHost(), values.TCPPort)
-                          : device.AnswersAt(values.ComNumber, baudCode);
+    return AnswersLocked(device, values, baudCode);
 }
 
 } // namespace
@@ -82,24 +87,33 @@ int TCommandContext::OnDevice(TAccess access, const std::function<int(TVirtualDe
             return code;
     auto& set = TDeviceSet::Instance();
     auto device = set.Device(FDeviceId);
-    // The open port keeps its rate until the next connection, whatever BaudRate says meanwhile.
-    if (!device || !Answers(*device, Values, FConnectedBaud)) {
+    if (!device) {
         DropConnection();
         return Err::NoConnection;
     }
     if (set.LockedByOther(FConnectedPort, this))
         return Err::PortBusy;
     std::lock_guard guard(device->Lock());
-    if (access != TAccess::None) {
-        const int password = access == TAccess::SystemAdministrator ? Values.SysAdminPassword : Values.Password;
-        int operatorNumber = 0;
-        if (int code = device->CheckPassword(password, access != TAccess::Operator, operatorNumber))
-            return code;
-        Values.OperatorNumber = operatorNumber;
-    }
-    const int code = command(*device);
-    device->NoteMode();
-    set.Commit(*device);
+    bool silent = false;
+    const int code = set.Run(*device, [&](TVirtualDevice& d) {
+        // The open port keeps its rate until the next connection, whatever BaudRate says meanwhile.
+        if (!AnswersLocked(d, Values, FConnectedBaud)) {
+            silent = true;
+            return int(Err::NoConnection);
+        }
+        if (access != TAccess::None) {
+            const int password = access == TAccess::SystemAdministrator ? Values.SysAdminPassword : Values.Password;
+            int operatorNumber = 0;
+            if (int refused = d.CheckPassword(password, access != TAccess::Operator, operatorNumber))
+                return refused;
+            Values.OperatorNumber = operatorNumber;
+        }
+        const int result = command(d);
+        d.NoteMode();
+        return result;
+    });
+    if (silent || code == Err::NoConnection)
+        DropConnection();
     return code;
 }
 

@@ -79,11 +79,11 @@ int DoClearResult(TCommandContext&) { return Err::Ok; }
 std::span<const TCommandEntry> ConnectionCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_Connect, DoConnect, "11"},
+        {M_Connect, DoConnect, "FE00"},
         {M_Disconnect, DoDisconnect, ""},
-        {M_CheckConnection, DoCheckConnection, "10"},
-        {M_WaitConnection, DoWaitConnection, "10"},
-        {M_FindDevice, DoFindDevice, "FC"},
+        {M_CheckConnection, DoCheckConnection, "FE10"},
+        {M_WaitConnection, DoWaitConnection, "FE11"},
+        {M_FindDevice, DoFindDevice, "FE01"},
         {M_GetExchangeParam, DoGetExchangeParam, "15"},
         {M_SetExchangeParam, DoSetExchangeParam, "14"},
         {M_LockPort, DoLockPort, ""},

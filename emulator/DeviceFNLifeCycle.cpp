@@ -6,6 +6,8 @@
 #include "emulator/DeviceErrors.h"
 #include "emulator/DeviceFormat.h"
 
+#include <algorithm>
+
 namespace emulator {
 
 namespace {
@@ -16,6 +18,7 @@ const QString FactoryINN = QStringLiteral("7700000009");
 
 void TVirtualDevice::FactoryRegister()
 {
+    FFN.OpenDocument = FNOpen::Registration;
     TRegistrationInput input;
     input.INN = FactoryINN;
     input.RNM = GenerateRNM(QString::number(FConfig.Id), FactoryINN, FSerial);
@@ -91,19 +94,14 @@ int TVirtualDevice::FNBeginRegistration(int reportType)
     case 1:
         if (FFN.LifeState != FNPhase::Setup)
             return Err::FNWrongState;
-        FFN.OpenDocument = reportType == 0 ? FNOpen::Registration : FNOpen::ReregistrationNewFN;
-        break;
+        return FNBegin(reportType == 0 ? FNOpen::Registration : FNOpen::ReregistrationNewFN);
     case 2:
         if (!Fiscal())
             return Err::FNWrongState;
-        FFN.OpenDocument = FNOpen::Reregistration;
-        break;
+        return FNBegin(FNOpen::Reregistration);
     default:
         return Err::FNBadParameters;
     }
-    FFN.PendingTags.clear();
-    Touch();
-    return Err::Ok;
 }
 
 void TVirtualDevice::ApplyRegistrationToTables(const TRegistrationInput& input)
@@ -122,6 +120,9 @@ int TVirtualDevice::FNBuildRegistration(const TRegistrationInput& input, bool re
                                         const TFNDocument*& document)
 {
     if (int code = BetweenShiftsState())
+        return code;
+    if (int code = reregistration ? FNBuilding({FNOpen::Reregistration, FNOpen::ReregistrationNewFN})
+                                  : FNBuilding({FNOpen::Registration, FNOpen::ReregistrationNewFN}))
         return code;
     const QString inn = input.INN.trimmed();
     const QString rnm = input.RNM.trimmed();
@@ -145,8 +146,10 @@ int TVirtualDevice::FNBuildRegistration(const TRegistrationInput& input, bool re
     doc.TaxType = input.TaxType;
     doc.WorkMode = input.WorkMode;
     doc.WorkModeEx = int(FTables.Int(RegistrationExTable(), 1, 21));
-    doc.ReasonCode = reregistration ? input.ReasonCode : 0;
-    doc.ReasonCodeEx = reregistration ? quint32(FTables.Int(RegistrationExTable(), 1, 22)) : 0;
+    // A replacement storage records why, as a re-registration does.
+    const bool withReason = reregistration || FFN.OpenDocument == FNOpen::ReregistrationNewFN;
+    doc.ReasonCode = withReason ? input.ReasonCode : 0;
+    doc.ReasonCodeEx = withReason ? quint32(FTables.Int(RegistrationExTable(), 1, 22)) : 0;
     FFN.LifeState = FNPhase::Fiscal;
     TRegistrationInput applied = input;
     applied.INN = inn;
@@ -167,14 +170,14 @@ int TVirtualDevice::FNBeginCloseFiscalMode()
 {
     if (int code = FNReportState(true))
         return code;
-    FFN.OpenDocument = FNOpen::CloseFiscalMode;
-    Touch();
-    return Err::Ok;
+    return FNBegin(FNOpen::CloseFiscalMode);
 }
 
 int TVirtualDevice::FNCloseFiscalMode(const TFNDocument*& document)
 {
     if (int code = FNReportState(true))
+        return code;
+    if (int code = FNBuilding({FNOpen::CloseFiscalMode}))
         return code;
     TFNDocument doc;
     doc.Type = FNDoc::CloseFiscalMode;
@@ -191,14 +194,14 @@ int TVirtualDevice::FNBeginCalculationState()
 {
     if (int code = FNReportState(false))
         return code;
-    FFN.OpenDocument = FNOpen::CalculationState;
-    Touch();
-    return Err::Ok;
+    return FNBegin(FNOpen::CalculationState);
 }
 
 int TVirtualDevice::FNBuildCalculationState(const TFNDocument*& document)
 {
     if (int code = FNReportState(false))
+        return code;
+    if (int code = FNBuilding({FNOpen::CalculationState}))
         return code;
     TFNDocument doc;
     doc.Type = FNDoc::CalculationState;
@@ -221,13 +224,36 @@ int TVirtualDevice::FNCancelDocument()
     return Err::Ok;
 }
 
-int TVirtualDevice::FNResetState()
+int TVirtualDevice::FNResetState(int requestType)
 {
+    // The one request a storage knows: back to its state as delivered, same serial number.
+    constexpr int ResetToDelivered = 0x16;
+    if (requestType != ResetToDelivered)
+        return Err::FNUnknownCommand;
     if (FReceipt.Open || FNonFiscalOpen)
         return Err::ReceiptOpen;
     NewFiscalStorage(FFN.Serial);
+    FTables.Set(18, 1, 19, qint64(0));
     Touch();
     return Err::Ok;
+}
+
+int TVirtualDevice::FNBegin(int document)
+{
+    if (FFN.OpenDocument != FNOpen::None)
+        return Err::FNWrongState;
+    FFN.OpenDocument = document;
+    FFN.PendingTags.clear();
+    Touch();
+    return Err::Ok;
+}
+
+int TVirtualDevice::FNBuilding(std::initializer_list<int> begun) const
+{
+    // With nothing open the driver's Build begins the document itself.
+    if (FFN.OpenDocument == FNOpen::None)
+        return Err::Ok;
+    return std::find(begun.begin(), begun.end(), FFN.OpenDocument) != begun.end() ? Err::Ok : Err::FNWrongState;
 }
 
 QVector<TFNDocument> TVirtualDevice::TakeNewDocuments()

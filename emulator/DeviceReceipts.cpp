@@ -307,15 +307,15 @@ int TVirtualDevice::FNBeginCorrection()
         return Err::ReceiptOpen;
     if (int code = EnsureShiftForReceipt())
         return code;
-    FFN.OpenDocument = FNOpen::Correction;
-    Touch();
-    return Err::Ok;
+    return FNBegin(FNOpen::Correction);
 }
 
 int TVirtualDevice::FNBuildCorrection(int calculationSign, qint64 sum, const TFNDocument*& document)
 {
     if (FReceipt.Open || FNonFiscalOpen)
         return Err::ReceiptOpen;
+    if (int code = FNBuilding({FNOpen::Correction}))
+        return code;
     if (calculationSign < 1 || calculationSign > 4 || sum < 0)
         return Err::FNBadParameters;
     if (int code = EnsureShiftForReceipt())

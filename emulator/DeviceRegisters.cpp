@@ -214,13 +214,20 @@ void TDeviceRegisters::Clear()
 }
 
 namespace {
+// Written by hand: the registers change with every receipt, and a JSON tree of a thousand
+// numbers costs more than the receipt itself.
 template <typename T>
-QJsonArray ToArray(const QVector<T>& values)
+void AppendArray(QByteArray& text, const char* name, const QVector<T>& values)
 {
-    QJsonArray array;
-    for (T v : values)
-        array.append(qint64(v));
-    return array;
+    text += '"';
+    text += name;
+    text += "\":[";
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i)
+            text += ',';
+        text += QByteArray::number(qint64(values[i]));
+    }
+    text += ']';
 }
 template <typename T>
 void FromArray(const QJsonArray& array, QVector<T>& values)
@@ -230,13 +237,22 @@ void FromArray(const QJsonArray& array, QVector<T>& values)
 }
 } // namespace
 
-QJsonObject TDeviceRegisters::ToJson() const
+QByteArray TDeviceRegisters::ToJsonText() const
 {
-    return QJsonObject{{"cash", ToArray(FCash)},
-                       {"extended", ToArray(FExtended)},
-                       {"operations", ToArray(FOperations)},
-                       {"nonClearable", ToArray(FNonClearable)},
-                       {"corrections", ToArray(FCorrections)}};
+    QByteArray text;
+    text.reserve(4096);
+    text += '{';
+    AppendArray(text, "cash", FCash);
+    text += ',';
+    AppendArray(text, "extended", FExtended);
+    text += ',';
+    AppendArray(text, "operations", FOperations);
+    text += ',';
+    AppendArray(text, "nonClearable", FNonClearable);
+    text += ',';
+    AppendArray(text, "corrections", FCorrections);
+    text += '}';
+    return text;
 }
 
 void TDeviceRegisters::FromJson(const QJsonObject& json)

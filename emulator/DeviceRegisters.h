@@ -89,8 +89,10 @@ public:
     void ClearShift();
     void Clear();
 
-    QJsonObject ToJson() const;
+    // A JSON object of the three register arrays.
+    QByteArray ToJsonText() const;
     void FromJson(const QJsonObject& json);
+    bool operator==(const TDeviceRegisters&) const = default;
 
 private:
     QVector<qint64> FCash;

@@ -1,11 +1,14 @@
 #include "emulator/DeviceSet.h"
 
+#include "emulator/DeviceErrors.h"
 #include "platform/UserFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QFileInfo>
+#include <QtDebug>
+#include <algorithm>
 
 namespace emulator {
 
@@ -28,98 +31,141 @@ QVector<TDeviceConfig> TDeviceSet::DefaultConfigs()
 }
 
 QString TDeviceSet::StateFolder() { return platform::DataHome() + QStringLiteral("/Veldar/Zelvik/VirtualKKT"); }
-QString TDeviceSet::StateFilePath() { return StateFolder() + QStringLiteral("/state.json"); }
-QString TDeviceSet::TapeFilePath(int deviceId) { return StateFolder() + QStringLiteral("/tape-%1.txt").arg(deviceId); }
-QString TDeviceSet::DocumentsFilePath(int deviceId)
+QString TDeviceSet::StoreFilePath() { return StateFolder() + QStringLiteral("/devices.sqlite"); }
+QString TDeviceSet::TapePicturePath(int deviceId) { return StateFolder() + QStringLiteral("/tape-%1.png").arg(deviceId); }
+
+void TDeviceSet::ReportStoreError()
 {
-    return StateFolder() + QStringLiteral("/documents-%1.jsonl").arg(deviceId);
+    const QString error = FStore.Error();
+    if (error.isEmpty() || error == FReported)
+        return;
+    FReported = error;
+    qWarning().noquote() << QStringLiteral("Виртуальная ККТ: хранилище устройств недоступно: %1").arg(error);
 }
 
-void TDeviceSet::EnsureLoaded()
+bool TDeviceSet::EnsureOpenLocked()
 {
-    if (!FLoaded)
-        LoadLocked();
-}
-
-void TDeviceSet::LoadLocked()
-{
-    FLoaded = true;
-    FDevices.clear();
-    FStates.clear();
-    QFile file(StateFilePath());
-    QJsonArray devices;
-    if (file.open(QIODevice::ReadOnly))
-        devices = QJsonDocument::fromJson(file.readAll()).object().value("devices").toArray();
-    for (const auto& value : devices) {
-        const QJsonObject json = value.toObject();
-        auto device = std::make_shared<TVirtualDevice>(TDeviceConfig::FromJson(json.value("config").toObject()));
-        QFile documents(DocumentsFilePath(device->Config().Id));
-        const QByteArray lines = documents.open(QIODevice::ReadOnly) ? documents.readAll() : QByteArray();
-        device->FromJson(json, lines);
-        FStates.insert(device->Config().Id, json);
-        FDevices.append(device);
-    }
-    if (FDevices.isEmpty())
-        AddDefaultDevicesLocked();
-}
-
-void TDeviceSet::AddDefaultDevicesLocked()
-{
+    std::lock_guard store(FStoreLock);
+    if (FOpenTried)
+        return FStore.IsOpen();
+    FOpenTried = true;
+    QVector<std::shared_ptr<TVirtualDevice>> defaults;
+    QVector<TVirtualDevice*> initial;
     for (const auto& config : DefaultConfigs()) {
-        auto device = std::make_shared<TVirtualDevice>(config);
-        FDevices.append(device);
-        CommitLocked(*device);
+        defaults.append(std::make_shared<TVirtualDevice>(config));
+        initial.append(defaults.last().get());
     }
+    if (!FStore.Open(StoreFilePath(), initial)) {
+        FStore.Close();
+        ReportStoreError();
+        return false;
+    }
+    FReported.clear();
+    return true;
 }
 
-void TDeviceSet::WriteStateLocked()
+void TDeviceSet::CloseLocked()
 {
-    QJsonArray devices;
-    for (const auto& device : FDevices)
-        devices.append(FStates.value(device->Config().Id));
-    // Written after every changing command: atomic, but left to the file system to flush, as a
-    // device's own memory would not be synced per command either.
-    platform::WriteFileAtomic(StateFilePath(), QJsonDocument(QJsonObject{{"devices", devices}}).toJson(QJsonDocument::Compact),
-                              nullptr, false);
+    std::lock_guard store(FStoreLock);
+    FStore.Close();
+    FOpenTried = false;
+    FDevices.clear();
 }
 
-void TDeviceSet::CommitLocked(TVirtualDevice& device)
-{
-    const int id = device.Config().Id;
-    device.FlushTape(TapeFilePath(id));
-    const bool rewritten = device.TakeDocumentsRewritten();
-    const QVector<TFNDocument> added = device.TakeNewDocuments();
-    if (rewritten || !added.isEmpty()) {
-        platform::MakePrivateDirs(StateFolder());
-        QFile documents(DocumentsFilePath(id));
-        if (rewritten) {
-            QByteArray all;
-            for (const auto& d : device.FN().Documents())
-                all += TFiscalStorage::DocumentLine(d);
-            platform::WriteFileAtomic(documents.fileName(), all, nullptr, false);
-        } else if (documents.open(QIODevice::Append)) {
-            for (const auto& d : added)
-                documents.write(TFiscalStorage::DocumentLine(d));
-        }
-    }
-    if (device.TakeDirty() || !FStates.contains(id)) {
-        FStates.insert(id, device.ToJson());
-        WriteStateLocked();
-    }
-}
-
-void TDeviceSet::Commit(TVirtualDevice& device)
+QString TDeviceSet::StoreError()
 {
     std::lock_guard guard(FLock);
-    CommitLocked(device);
+    EnsureOpenLocked();
+    std::lock_guard store(FStoreLock);
+    return FStore.IsOpen() ? QString() : FStore.Error();
+}
+
+QVector<TDeviceSet::TListedDevice> TDeviceSet::RefreshLocked()
+{
+    QVector<TListedDevice> listed;
+    if (!EnsureOpenLocked()) {
+        FDevices.clear();
+        return listed;
+    }
+    QVector<TDeviceStore::TListed> rows;
+    {
+        std::lock_guard store(FStoreLock);
+        const bool read = FStore.Begin(false) && FStore.List(rows);
+        FStore.Rollback();
+        if (!read) {
+            ReportStoreError();
+            rows.clear();
+            for (const auto& device : FDevices)
+                rows.append({device->Config().Id, -1});
+        }
+    }
+    QVector<std::shared_ptr<TVirtualDevice>> devices;
+    for (const auto& row : rows) {
+        std::shared_ptr<TVirtualDevice> device;
+        for (const auto& known : FDevices)
+            if (known->Config().Id == row.Id)
+                device = known;
+        if (!device) {
+            TDeviceConfig config;
+            config.Id = row.Id;
+            device = std::make_shared<TVirtualDevice>(config);
+            // Nobody else holds the new copy yet: it is read from its row before it is handed out.
+            Run(*device, [](TVirtualDevice&) { return Err::Ok; });
+        }
+        devices.append(device);
+        listed.append(TListedDevice{device, row.Revision});
+    }
+    FDevices = devices;
+    return listed;
+}
+
+QVector<TDeviceSet::TListedDevice> TDeviceSet::Snapshot()
+{
+    std::lock_guard guard(FLock);
+    return RefreshLocked();
+}
+
+std::shared_ptr<TVirtualDevice> TDeviceSet::FindFirst(const std::function<bool(const TVirtualDevice&)>& answers)
+{
+    for (const auto& listed : Snapshot()) {
+        std::lock_guard deviceGuard(listed.Device->Lock());
+        if (listed.Device->StoreSync().Revision != listed.Revision)
+            Run(*listed.Device, [](TVirtualDevice&) { return Err::Ok; });
+        if (answers(*listed.Device))
+            return listed.Device;
+    }
+    return nullptr;
+}
+
+int TDeviceSet::Run(TVirtualDevice& device, const std::function<int(TVirtualDevice&)>& command)
+{
+    std::lock_guard store(FStoreLock);
+    if (!FStore.IsOpen())
+        return Err::NoConnection;
+    if (!FStore.Begin() || !FStore.Sync(device)) {
+        FStore.Rollback();
+        ReportStoreError();
+        return Err::NoConnection;
+    }
+    const int code = command(device);
+    if (!FStore.Write(device) || !FStore.Commit()) {
+        FStore.Rollback();
+        // What the command did in memory is not stored: the next command reads the row again.
+        device.StoreSync().Revision = -1;
+        ReportStoreError();
+        return Err::NoConnection;
+    }
+    return code;
 }
 
 QVector<TDeviceConfig> TDeviceSet::Configs()
 {
     QVector<TDeviceConfig> configs;
-    for (const auto& device : Snapshot()) {
-        std::lock_guard deviceGuard(device->Lock());
-        configs.append(device->Config());
+    for (const auto& listed : Snapshot()) {
+        std::lock_guard deviceGuard(listed.Device->Lock());
+        if (listed.Device->StoreSync().Revision != listed.Revision)
+            Run(*listed.Device, [](TVirtualDevice&) { return Err::Ok; });
+        configs.append(listed.Device->Config());
     }
     return configs;
 }
@@ -127,27 +173,15 @@ QVector<TDeviceConfig> TDeviceSet::Configs()
 std::shared_ptr<TVirtualDevice> TDeviceSet::Device(int id)
 {
     std::lock_guard guard(FLock);
-    EnsureLoaded();
+    if (FDevices.isEmpty())
+        RefreshLocked();
     for (const auto& device : FDevices)
         if (device->Config().Id == id)
             return device;
-    return nullptr;
-}
-
-QVector<std::shared_ptr<TVirtualDevice>> TDeviceSet::Snapshot()
-{
-    std::lock_guard guard(FLock);
-    EnsureLoaded();
-    return FDevices;
-}
-
-std::shared_ptr<TVirtualDevice> TDeviceSet::FindFirst(const std::function<bool(const TVirtualDevice&)>& answers)
-{
-    for (const auto& device : Snapshot()) {
-        std::lock_guard deviceGuard(device->Lock());
-        if (answers(*device))
-            return device;
-    }
+    // A device another process added since.
+    for (const auto& listed : RefreshLocked())
+        if (listed.Device->Config().Id == id)
+            return listed.Device;
     return nullptr;
 }
 
@@ -172,58 +206,108 @@ QVector<int> TDeviceSet::SerialPorts()
 
 void TDeviceSet::SetConfigs(const QVector<TDeviceConfig>& configs)
 {
-    const QVector<std::shared_ptr<TVirtualDevice>> existing = Snapshot();
+    std::lock_guard guard(FLock);
+    const QVector<TListedDevice> existing = RefreshLocked();
+    if (!FStore.IsOpen())
+        return;
+    std::lock_guard store(FStoreLock);
     QVector<std::shared_ptr<TVirtualDevice>> devices;
-    QVector<std::shared_ptr<TVirtualDevice>> added;
-    for (const auto& config : configs) {
+    bool ok = FStore.Begin();
+    for (int i = 0; ok && i < configs.size(); ++i) {
         std::shared_ptr<TVirtualDevice> device;
-        for (const auto& candidate : existing)
-            if (candidate->Config().Id == config.Id)
-                device = candidate;
+        for (const auto& listed : existing)
+            if (listed.Device->Config().Id == configs[i].Id)
+                device = listed.Device;
         if (device) {
             std::lock_guard deviceGuard(device->Lock());
-            device->SetConfig(config);
-            Commit(*device);
+            ok = FStore.Sync(*device);
+            if (ok)
+                device->SetConfig(configs[i]);
+            ok = ok && FStore.Write(*device) && FStore.SetPosition(configs[i].Id, i);
         } else {
-            device = std::make_shared<TVirtualDevice>(config);
-            added.append(device);
+            device = std::make_shared<TVirtualDevice>(configs[i]);
+            ok = FStore.Insert(*device, i);
         }
         devices.append(device);
     }
-    std::lock_guard guard(FLock);
-    FDevices = devices;
-    for (const auto& device : added) {
-        FStates.remove(device->Config().Id);
-        CommitLocked(*device);
+    for (const auto& listed : existing) {
+        const int id = listed.Device->Config().Id;
+        const bool kept = std::any_of(configs.begin(), configs.end(), [id](const auto& c) { return c.Id == id; });
+        ok = ok && (kept || FStore.Remove(id));
     }
-    WriteStateLocked();
+    if (ok && FStore.Commit()) {
+        FDevices = devices;
+        return;
+    }
+    FStore.Rollback();
+    ReportStoreError();
+    for (const auto& device : devices) {
+        std::lock_guard deviceGuard(device->Lock());
+        device->StoreSync().Revision = -1;
+    }
 }
 
-void TDeviceSet::ResetDevice(int id)
+void TDeviceSet::Change(int id, void (TVirtualDevice::*change)())
 {
     auto device = Device(id);
     if (!device)
         return;
     std::lock_guard deviceGuard(device->Lock());
-    device->ResetToFactory();
-    Commit(*device);
+    Run(*device, [change](TVirtualDevice& d) {
+        (d.*change)();
+        return Err::Ok;
+    });
 }
+
+void TDeviceSet::ResetDevice(int id) { Change(id, &TVirtualDevice::ResetToFactory); }
+
+void TDeviceSet::ReplaceFiscalStorage(int id) { Change(id, &TVirtualDevice::ReplaceFiscalStorage); }
 
 void TDeviceSet::ResetAll()
 {
     std::lock_guard guard(FLock);
-    FLoaded = true;
-    FDevices.clear();
-    FStates.clear();
+    CloseLocked();
     FPortLocks.clear();
     QDir(StateFolder()).removeRecursively();
-    AddDefaultDevicesLocked();
+    EnsureOpenLocked();
+}
+
+QString TDeviceSet::ResetDamagedStore()
+{
+    std::lock_guard guard(FLock);
+    CloseLocked();
+    const QString path = StoreFilePath();
+    const QString aside = QStringLiteral("%1.damaged-%2").arg(path, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString target = aside;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = QStringLiteral("%1-%2").arg(aside).arg(n);
+    if (QFileInfo::exists(path) && !QFile::rename(path, target))
+        return {};
+    // The journal files belong to the damaged store and go aside with it.
+    for (const char* suffix : {"-wal", "-shm"})
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            QFile::rename(path + QLatin1String(suffix), target + QLatin1String(suffix));
+    EnsureOpenLocked();
+    return target;
 }
 
 void TDeviceSet::Reload()
 {
     std::lock_guard guard(FLock);
-    LoadLocked();
+    CloseLocked();
+}
+
+QByteArray TDeviceSet::Tape(int id)
+{
+    std::lock_guard guard(FLock);
+    QByteArray text;
+    if (!EnsureOpenLocked())
+        return text;
+    std::lock_guard store(FStoreLock);
+    if (!FStore.Begin(false) || !FStore.Tape(id, text))
+        ReportStoreError();
+    FStore.Rollback();
+    return text;
 }
 
 bool TDeviceSet::LockPort(const QString& port, const void* owner)

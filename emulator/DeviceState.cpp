@@ -10,7 +10,7 @@ QJsonObject TDeviceConfig::ToJson() const
 {
     return QJsonObject{{"id", Id},     {"comNumber", ComNumber}, {"baudCode", BaudCode},
                        {"host", Host}, {"tcpPort", TcpPort},     {"factoryRegistered", FactoryRegistered},
-                       {"altTableLayout", AltTableLayout}, {"ofdAnswers", OFDAnswers}};
+                       {"altTableLayout", AltTableLayout}, {"ofdAnswers", OFDAnswers}, {"announce", Announce}};
 }
 
 TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
@@ -24,6 +24,7 @@ TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
     c.FactoryRegistered = json.value("factoryRegistered").toBool(true);
     c.AltTableLayout = json.value("altTableLayout").toBool(false);
     c.OFDAnswers = json.value("ofdAnswers").toBool(false);
+    c.Announce = json.value("announce").toBool(true);
     return c;
 }
 
@@ -105,8 +106,6 @@ QJsonObject TVirtualDevice::ToJson() const
                        {"mode", FMode},
                        {"previousMode", FPreviousMode},
                        {"clockOffsetMs", QString::number(FClockOffsetMs)},
-                       {"tables", FTables.ToJson()},
-                       {"registers", FRegisters.ToJson()},
                        {"fn", FFN.ToJson()},
                        {"notifications", FNotifications.ToJson()},
                        {"exchange", exchange},
@@ -116,7 +115,7 @@ QJsonObject TVirtualDevice::ToJson() const
                        {"userFont", QString::fromLatin1(FUserFont.toBase64())}};
 }
 
-void TVirtualDevice::FromJson(const QJsonObject& json, const QByteArray& documentLines)
+void TVirtualDevice::FromJson(const QJsonObject& json)
 {
     FConfig = TDeviceConfig::FromJson(json.value("config").toObject());
     FSerial = json.value("serial").toString(FSerial);
@@ -124,12 +123,8 @@ void TVirtualDevice::FromJson(const QJsonObject& json, const QByteArray& documen
     FMode = json.value("mode").toInt(4);
     FPreviousMode = json.value("previousMode").toInt();
     FClockOffsetMs = json.value("clockOffsetMs").toString().toLongLong();
-    FTables = TDeviceTables(FConfig.AltTableLayout);
-    FTables.FromJson(json.value("tables").toObject());
-    FRegisters.FromJson(json.value("registers").toObject());
     FFN.FromJson(json.value("fn").toObject());
     FNotifications.FromJson(json.value("notifications").toObject());
-    const bool documentsClean = FFN.LoadDocuments(documentLines);
     FExchange.clear();
     const QJsonObject exchange = json.value("exchange").toObject();
     for (auto it = exchange.begin(); it != exchange.end(); ++it) {
@@ -146,8 +141,23 @@ void TVirtualDevice::FromJson(const QJsonObject& json, const QByteArray& documen
     ReceiptFromJson(json.value("receipt").toObject());
     FUserFont = QByteArray::fromBase64(json.value("userFont").toString().toLatin1());
     FNewDocuments.clear();
-    FDocumentsRewritten = !documentsClean;
+    FDocumentsRewritten = false;
     FDirty = false;
+}
+
+void TVirtualDevice::RestoreTables(const QJsonObject& json)
+{
+    FTables = TDeviceTables(FConfig.AltTableLayout);
+    FTables.FromJson(json);
+}
+
+void TVirtualDevice::RestoreRegisters(const QJsonObject& json) { FRegisters.FromJson(json); }
+
+bool TVirtualDevice::RestoreDocuments(const QVector<TFNDocument>& documents, bool all)
+{
+    FNewDocuments.clear();
+    FDocumentsRewritten = false;
+    return FFN.RestoreDocuments(documents, all);
 }
 
 } // namespace emulator

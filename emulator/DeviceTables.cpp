@@ -3,6 +3,8 @@
 #include "emulator/DeviceErrors.h"
 
 #include <QJsonArray>
+#include <algorithm>
+#include <iterator>
 
 namespace emulator {
 
@@ -113,7 +115,7 @@ QVector<TTableDef> BuildSchema()
         regional.Fields[11] = Num(QStringLiteral("Печать реквизитов"), 4, 0, 0xFFFFFFFFLL, 0);
         regional.Fields[16] = Num(QStringLiteral("Версия ФФД"), 1, 0, 4, 4);
         regional.Fields[27] = Num(QStringLiteral("Печать дополнительных реквизитов"), 4, 0, 0xFFFFFFFFLL, 0);
-        regional.Fields[65] = Num(QStringLiteral("Часовая зона"), 1, 0, 11, 2);
+        regional.Fields[65] = Num(QStringLiteral("Часовая зона"), 1, 0, 12, 2);
         t.append(regional);
     }
     t.append({18, QStringLiteral("Параметры фискального накопителя"), 1,
@@ -161,10 +163,14 @@ QVector<TTableDef> BuildSchema()
     return t;
 }
 
+// The alternative layout's service table shows its one FFD version in two fields.
+constexpr int AltFFDFields[] = {4, 29};
+
 QVector<TTableDef> BuildAltSchema()
 {
     QVector<TTableDef> t = BuildSchema();
     t[16 - 1] = AutomatTable(16);
+    t[10 - 1].Fields[AltFFDFields[1] - 1] = t[10 - 1].Fields[AltFFDFields[0] - 1];
     return t;
 }
 
@@ -250,6 +256,9 @@ int TDeviceTables::Write(int table, int row, int field, const QVariant& value)
     if (!ok || number < f.Min || number > f.Max)
         return Err::BadValue;
     FValues[table - 1][row - 1][field - 1] = number;
+    if (FAltLayout && table == 10 && std::find(std::begin(AltFFDFields), std::end(AltFFDFields), field) != std::end(AltFFDFields))
+        for (int shown : AltFFDFields)
+            FValues[table - 1][row - 1][shown - 1] = number;
     return Err::Ok;
 }
 

@@ -53,6 +53,7 @@ public:
 
     QJsonObject ToJson() const;
     void FromJson(const QJsonObject& json);
+    bool operator==(const TDeviceTables&) const = default;
 
 private:
     static QVariant FactoryValue(const TTableDef& table, int row, int field);

@@ -19,6 +19,7 @@ struct TDeviceConfig {
     bool FactoryRegistered = true; // the factory state has a registered fiscal storage
     bool AltTableLayout = false;   // a model of the alternative table layout (model parameter 28)
     bool OFDAnswers = false;       // the virtual operator sends a ticket for every document
+    bool Announce = true;          // a TCP device announces itself by UDP
 
     QJsonObject ToJson() const;
     static TDeviceConfig FromJson(const QJsonObject& json);

@@ -19,14 +19,23 @@ int DoShowProperties(TCommandContext&)
     if (!app || QThread::currentThread() != app->thread())
         return Err::NotSupported;
     auto& set = TDeviceSet::Instance();
-    TfmVirtualKKTProperties dialog(set.Configs());
+    // A store that cannot be read shows the default set: resetting a device is what sets it aside.
+    const QString storeError = set.StoreError();
+    TfmVirtualKKTProperties dialog(storeError.isEmpty() ? set.Configs() : TDeviceSet::DefaultConfigs(), storeError);
     const auto handler = TEmulatorTestInterface::Instance().DialogHandler();
     const bool accepted = handler ? handler(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted)
         return Err::Ok;
+    if (!storeError.isEmpty()) {
+        if (dialog.ResetIds().isEmpty())
+            return Err::Ok;
+        set.ResetDamagedStore();
+    }
     set.SetConfigs(dialog.Configs());
     for (int id : dialog.ResetIds())
         set.ResetDevice(id);
+    for (int id : dialog.ReplaceFNIds())
+        set.ReplaceFiscalStorage(id);
     return Err::Ok;
 }
 

@@ -95,19 +95,19 @@ int DoJournalOperation(TCommandContext& c)
 std::span<const TCommandEntry> DocumentCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_ReadPrintBufferLineNumber, DoReadPrintBufferLineNumber, "FE"},
-        {M_ReadPrintBufferLine, DoReadPrintBufferLine, "FE"},
-        {M_ClearPrintBuffer, DoClearPrintBuffer, "FE"},
+        {M_ReadPrintBufferLineNumber, DoReadPrintBufferLineNumber, "FD05"},
+        {M_ReadPrintBufferLine, DoReadPrintBufferLine, "FD06"},
+        {M_ClearPrintBuffer, DoClearPrintBuffer, "FD07"},
         {M_PrintAttribute, DoPrintAttribute, "E1"},
         {M_PrintCliche, DoPrintCliche, "52"},
         {M_PrintTrailer, DoPrintTrailer, "53"},
-        {M_FinishDocument, DoFinishDocument, "53"},
-        {M_LoadFont, DoLoadFont, "FE"},
-        {M_ResetFont, DoResetFont, "FE"},
-        {M_ReadFontHash, DoReadFontHash, "FE"},
+        {M_FinishDocument, DoFinishDocument, "FD0C"},
+        {M_LoadFont, DoLoadFont, "FD08"},
+        {M_ResetFont, DoResetFont, "FD09"},
+        {M_ReadFontHash, DoReadFontHash, "FD0A"},
         {M_Test, DoTest, "19"},
         {M_InterruptTest, DoInterruptTest, "2B"},
-        {M_JournalOperation, DoJournalOperation, "FE"},
+        {M_JournalOperation, DoJournalOperation, "FD0B"},
     };
     return entries;
 }

@@ -61,7 +61,7 @@ public:
     // function returns whether the dialog was accepted.
     void SetDialogHandler(std::function<bool(QDialog&)> handler);
 
-    // The devices: factory state for the whole set (state files removed), one device, a restart.
+    // The devices: factory state for the whole set (the store removed), one device, a restart.
     static void ResetDevices();
     static std::shared_ptr<TVirtualDevice> Device(int id);
     static void ReloadDevices();

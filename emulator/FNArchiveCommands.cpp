@@ -125,7 +125,7 @@ std::span<const TCommandEntry> FNArchiveCommands()
 {
     static const TCommandEntry entries[] = {
         {M_FNBeginReadNotifications, DoFNBeginReadNotifications, "FF60"},
-        {M_FNReadNotificationBlock, DoFNReadNotificationBlock, "FF61"},
+        {M_FNReadNotificationBlock, DoFNReadNotificationBlock, "FD0D"},
         {M_FNConfirmNotificationRead, DoFNConfirmNotificationRead, "FF62"},
         {M_FNGetKMServerExchangeStatus, DoFNGetKMServerExchangeStatus, "FF63"},
         {M_FNBeginReadArchive, DoFNBeginReadArchive, "FF64"},

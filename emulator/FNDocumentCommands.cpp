@@ -126,12 +126,12 @@ std::span<const TCommandEntry> FNDocumentCommands()
 {
     static const TCommandEntry entries[] = {
         {M_FNRequestFiscalDocumentTLV, DoFNRequestFiscalDocumentTLV, "FF3A"},
-        {M_FNReadFiscalDocumentTLV, DoFNReadFiscalDocumentTLV, "FF3B"},
-        {M_FNGetDocumentAsString, DoFNGetDocumentAsString, "FF3A"},
-        {M_FNPrintDocument, DoFNPrintDocument, "FF3A"},
+        {M_FNReadFiscalDocumentTLV, DoFNReadFiscalDocumentTLV, "FD11"},
+        {M_FNGetDocumentAsString, DoFNGetDocumentAsString, "FD0E"},
+        {M_FNPrintDocument, DoFNPrintDocument, "FD0F"},
         {M_FNGetDocumentSize, DoFNGetDocumentSize, "FF70"},
-        {M_FNReadFiscalBarcode, DoFNReadFiscalBarcode, "FF3A"},
-        {M_FNRequestRegistrationTLV, DoFNRequestRegistrationTLV, "FF44"},
+        {M_FNReadFiscalBarcode, DoFNReadFiscalBarcode, "FD10"},
+        {M_FNRequestRegistrationTLV, DoFNRequestRegistrationTLV, "FD12"},
     };
     return entries;
 }

@@ -76,7 +76,7 @@ std::span<const TCommandEntry> FNExchangeCommands()
 {
     static const TCommandEntry entries[] = {
         {M_FNGetOFDTicketByDocNumber, DoFNGetOFDTicketByDocNumber, "FF3C"},
-        {M_FNPrintOperatorConfirm, DoFNPrintOperatorConfirm, "FF3C"},
+        {M_FNPrintOperatorConfirm, DoFNPrintOperatorConfirm, "FD13"},
         {M_ExchangeBytes, DoExchangeBytes, ""},
     };
     return entries;

@@ -9,7 +9,7 @@ namespace emulator {
 
 namespace {
 
-int DoFNResetState(TCommandContext& c) { return c.OnDevice(TAccess::Administrator, [](TVirtualDevice& d) { return d.FNResetState(); }); }
+int DoFNResetState(TCommandContext& c) { return c.OnDevice(TAccess::Administrator, [&c](TVirtualDevice& d) { return d.FNResetState(c.Values.RequestType); }); }
 
 int DoFNCancelDocument(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.FNCancelDocument(); }); }
 
@@ -22,7 +22,8 @@ int DoFNBuildRegistrationReport(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Administrator, [&c](TVirtualDevice& d) {
         const TFNDocument* document = nullptr;
-        TRegistrationInput input{c.Values.INN, c.Values.KKTRegistrationNumber, c.Values.TaxType, c.Values.WorkMode, 0};
+        TRegistrationInput input{c.Values.INN, c.Values.KKTRegistrationNumber, c.Values.TaxType, c.Values.WorkMode,
+                                 c.Values.RegistrationReasonCode};
         const int code = d.FNBuildRegistration(input, false, document);
         if (code == Err::Ok)
             PutSign(c.Values, *document);
@@ -93,8 +94,8 @@ std::span<const TCommandEntry> FNLifeCycleCommands()
     static const TCommandEntry entries[] = {
         {M_FNResetState, DoFNResetState, "FF07"},
         {M_FNCancelDocument, DoFNCancelDocument, "FF08"},
-        {M_FNBeginRegistrationReport, DoFNBeginRegistrationReport, "FF41"},
-        {M_FNBuildRegistrationReport, DoFNBuildRegistrationReport, "FF0C"},
+        {M_FNBeginRegistrationReport, DoFNBeginRegistrationReport, "FF30"},
+        {M_FNBuildRegistrationReport, DoFNBuildRegistrationReport, "FF31"},
         {M_FNBuildReregistrationReport, DoFNBuildReregistrationReport, "FF34"},
         {M_FNBeginCloseFiscalMode, DoFNBeginCloseFiscalMode, "FF3D"},
         {M_FNCloseFiscalMode, DoFNCloseFiscalMode, "FF3E"},

@@ -134,11 +134,11 @@ std::span<const TCommandEntry> FNReceiptCommands()
     static const TCommandEntry entries[] = {
         {M_FNOperation, DoFNOperation, "FF46"},
         {M_FNCloseCheckEx, DoFNCloseCheckEx, "FF45"},
-        {M_FNOpenCheckCorrection, DoFNOpenCheckCorrection, "FF35"},
+        {M_FNOpenCheckCorrection, DoFNOpenCheckCorrection, "FF4B"},
         {M_FNBeginCorrectionReceipt, DoFNBeginCorrectionReceipt, "FF35"},
         {M_FNBuildCorrectionReceipt, DoFNBuildCorrectionReceipt, "FF36"},
         {M_FNBuildCorrectionReceipt2, DoFNBuildCorrectionReceipt, "FF4A"},
-        {M_FNSendTLV, DoFNSendTLV, "FF0C"},
+        {M_FNSendTLV, DoFNSendTLV, "FD14"},
         {M_FNSendTLVOperation, DoFNSendTLV, "FF4D"},
         {M_FNSendTag, DoFNSendTag, "FF0C"},
     };

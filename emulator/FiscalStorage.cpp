@@ -2,7 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 
 namespace emulator {
 
@@ -110,16 +109,22 @@ const TFNDocument& TFiscalStorage::Append(TFNDocument document)
     const QByteArray digest = hash.result();
     document.FiscalSign = (quint32(quint8(digest[0])) << 24) | (quint32(quint8(digest[1])) << 16)
                           | (quint32(quint8(digest[2])) << 8) | quint32(quint8(digest[3]));
+    NoteRegistration(document, FDocuments.size());
     FDocuments.append(document);
     return FDocuments.last();
+}
+
+void TFiscalStorage::NoteRegistration(const TFNDocument& document, qsizetype index)
+{
+    if (document.Type == FNDoc::Registration || document.Type == FNDoc::Reregistration)
+        FRegistrationIndexes.append(index);
 }
 
 QVector<const TFNDocument*> TFiscalStorage::Registrations() const
 {
     QVector<const TFNDocument*> result;
-    for (const auto& d : FDocuments)
-        if (d.Type == FNDoc::Registration || d.Type == FNDoc::Reregistration)
-            result.append(&d);
+    for (qsizetype index : FRegistrationIndexes)
+        result.append(&FDocuments[index]);
     return result;
 }
 
@@ -190,23 +195,18 @@ void TFiscalStorage::FromJson(const QJsonObject& o)
     KeysUpdated = o.value("keysUpdated").toBool();
 }
 
-QByteArray TFiscalStorage::DocumentLine(const TFNDocument& document)
+bool TFiscalStorage::RestoreDocuments(const QVector<TFNDocument>& documents, bool all)
 {
-    return QJsonDocument(document.ToJson()).toJson(QJsonDocument::Compact) + '\n';
-}
-
-bool TFiscalStorage::LoadDocuments(const QByteArray& lines)
-{
-    FDocuments.clear();
-    for (const QByteArray& line : lines.split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        const QJsonDocument json = QJsonDocument::fromJson(line);
-        if (!json.isObject())
-            return false; // a torn last line of a crashed write
-        TFNDocument d = TFNDocument::FromJson(json.object());
-        if (d.Number != LastDocumentNumber() + 1)
+    int last = all ? 0 : LastDocumentNumber();
+    for (const TFNDocument& d : documents)
+        if (d.Number != ++last)
             return false;
+    if (all) {
+        FDocuments.clear();
+        FRegistrationIndexes.clear();
+    }
+    for (const TFNDocument& d : documents) {
+        NoteRegistration(d, FDocuments.size());
         FDocuments.append(d);
     }
     return true;

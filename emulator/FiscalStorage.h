@@ -114,13 +114,16 @@ public:
 
     QJsonObject ToJson() const;  // everything but the documents
     void FromJson(const QJsonObject& json);
-    // The documents as appended lines, one JSON object each.
-    static QByteArray DocumentLine(const TFNDocument& document);
-    // False when a damaged tail was dropped: the file needs writing anew.
-    bool LoadDocuments(const QByteArray& lines);
+    // Stored documents: all of them, or those after the last one held. False when their numbers
+    // do not follow on (nothing is taken then).
+    bool RestoreDocuments(const QVector<TFNDocument>& documents, bool all);
 
 private:
+    void NoteRegistration(const TFNDocument& document, qsizetype index);
+
     QVector<TFNDocument> FDocuments;
+    // Where the registration reports are among the documents, which are many.
+    QVector<qsizetype> FRegistrationIndexes;
 };
 
 } // namespace emulator

@@ -119,7 +119,7 @@ std::span<const TCommandEntry> GraphicsCommands()
     static const TCommandEntry entries[] = {
         {M_LoadLineData, DoLoadLineData, "C0"},
         {M_LoadLineDataEx, DoLoadLineDataEx, "C4"},
-        {M_WideLoadLineData, DoLoadLineDataEx, "C4"},
+        {M_WideLoadLineData, DoLoadLineDataEx, "FD03"},
         {M_Draw, DoDraw, "C1"},
         {M_DrawEx, DoDraw, "C3"},
         {M_DrawScale, DoDrawScale, "4F"},

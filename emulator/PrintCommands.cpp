@@ -42,11 +42,6 @@ int DoPrintStringWithFont(TCommandContext& c)
 }
 
 // The paper document ends: the device cuts it off.
-int DoFinishDocument(TCommandContext& c)
-{
-    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.Cut(false); });
-}
-
 int DoPrintStringWithWrap(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) { return d.PrintWrapped(c.Values.StringForPrinting, 1); });
@@ -78,16 +73,15 @@ int DoCloseNonFiscalDocument(TCommandContext& c) { return c.OnDevice(TAccess::Op
 std::span<const TCommandEntry> PrintCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_WaitForPrinting, DoWaitForPrinting, "10"},
+        {M_WaitForPrinting, DoWaitForPrinting, "FE13"},
         {M_GetFontMetrics, DoGetFontMetrics, "26"},
         {M_PrintString, DoPrintString, "17"},
         {M_PrintWideString, DoPrintWideString, "12"},
         {M_PrintStringWithFont, DoPrintStringWithFont, "2F"},
-        {M_PrintStringWithWrap, DoPrintStringWithWrap, "2F"},
+        {M_PrintStringWithWrap, DoPrintStringWithWrap, "FE2F"},
         {M_PrintDocumentTitle, DoPrintDocumentTitle, "18"},
         {M_FeedDocument, DoFeedDocument, "29"},
         {M_CutCheck, DoCutCheck, "25"},
-        {M_FinishDocument, DoFinishDocument, "25"},
         {M_OpenNonfiscalDocument, DoOpenNonfiscalDocument, "E2"},
         {M_CloseNonFiscalDocument, DoCloseNonFiscalDocument, "E3"},
     };

@@ -1,13 +1,8 @@
 #include "emulator/PrintJournal.h"
 
-#include "platform/UserFiles.h"
-
-#include <QFile>
-#include <QFileInfo>
-
 namespace emulator {
 
-// The journal of a long-running process is kept to a window; the tape file holds everything.
+// The journal of a long-running process is kept to a window; the stored tape holds everything.
 constexpr qsizetype MaxJournalLines = 100000;
 
 void TPrintJournal::PrintText(const QString& text, int font)
@@ -92,35 +87,27 @@ void TPrintJournal::Clear()
     FFlushed = 0;
 }
 
-void TPrintJournal::FlushToTape(const QString& tapePath)
+QByteArray TPrintJournal::TakeTape()
 {
-    if (FFlushed < FLines.size() && !tapePath.isEmpty()
-        && platform::MakePrivateDirs(QFileInfo(tapePath).absolutePath())) {
-        QFile tape(tapePath);
-        if (tape.open(QIODevice::Append | QIODevice::Text)) {
-            QByteArray out;
-            for (qsizetype i = FFlushed; i < FLines.size(); ++i) {
-                const auto& line = FLines[i];
-                switch (line.Kind) {
-                case TJournalLine::TKind::Text:
-                    out += line.Text.toUtf8() + '\n';
-                    break;
-                case TJournalLine::TKind::Feed:
-                    out += QByteArray(line.Count, '\n');
-                    break;
-                case TJournalLine::TKind::Raster:
-                    out += RasterText(line.Raster).repeated(qMin(line.Count, 8));
-                    break;
-                case TJournalLine::TKind::Barcode:
-                    out += '[' + SymbologyName(line.Barcode.Symbology).toUtf8() + ": " + line.Barcode.Data + "]\n";
-                    break;
-                case TJournalLine::TKind::Cut:
-                    out += line.Count ? "- - - - - - - - - - - - - - - - - - - - - - - -\n"
-                                      : "- - - - - - - - - - - -\n";
-                    break;
-                }
-            }
-            tape.write(out);
+    QByteArray out;
+    for (qsizetype i = FFlushed; i < FLines.size(); ++i) {
+        const auto& line = FLines[i];
+        switch (line.Kind) {
+        case TJournalLine::TKind::Text:
+            out += line.Text.toUtf8() + '\n';
+            break;
+        case TJournalLine::TKind::Feed:
+            out += QByteArray(line.Count, '\n');
+            break;
+        case TJournalLine::TKind::Raster:
+            out += RasterText(line.Raster).repeated(qMin(line.Count, 8));
+            break;
+        case TJournalLine::TKind::Barcode:
+            out += '[' + SymbologyName(line.Barcode.Symbology).toUtf8() + ": " + line.Barcode.Data + "]\n";
+            break;
+        case TJournalLine::TKind::Cut:
+            out += line.Count ? "- - - - - - - - - - - - - - - - - - - - - - - -\n" : "- - - - - - - - - - - -\n";
+            break;
         }
     }
     FFlushed = FLines.size();
@@ -128,6 +115,7 @@ void TPrintJournal::FlushToTape(const QString& tapePath)
         FLines.remove(0, FLines.size() - MaxJournalLines / 2);
         FFlushed = FLines.size();
     }
+    return out;
 }
 
 } // namespace emulator

@@ -1,7 +1,7 @@
 #pragma once
 // What the virtual device printed: text lines with their font, paper feeds and cuts, raster
-// lines and barcodes, in order. Tests read it back; a person reads the tape file the device
-// appends it to and the picture of the tape.
+// lines and barcodes, in order. Tests read it back; the store keeps the printed form as the
+// device's tape, and the properties dialog shows its picture.
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -50,8 +50,8 @@ public:
     QStringList Texts() const;
     void Clear();
 
-    // Appends the lines printed since the last flush to the tape file (the printed form).
-    void FlushToTape(const QString& tapePath);
+    // The printed form of the lines since the last take, for the tape.
+    QByteArray TakeTape();
 
 private:
     QVector<TJournalLine> FLines;

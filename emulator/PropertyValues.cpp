@@ -77,11 +77,12 @@ TPropertyValues::TPropertyValues()
     RegisterNumber = 0;
     UseReceiptRibbon = true;
     PointPosition = true;
-    DriverMajorVersion = 1;
-    DriverMinorVersion = 0;
+    // The interface the virtual KKT implements is that of this driver version.
+    DriverMajorVersion = 4;
+    DriverMinorVersion = 13;
     DriverRelease = 0;
-    DriverBuild = 1;
-    DriverVersion = QStringLiteral("1.0.0.1");
+    DriverBuild = 594;
+    DriverVersion = QStringLiteral("4.13.0.594");
     FNMarkingFillPercentage = 0;
     OFDExchangeSuspended = false;
 }

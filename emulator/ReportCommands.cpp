@@ -53,13 +53,13 @@ std::span<const TCommandEntry> ReportCommands()
 {
     static const TCommandEntry entries[] = {
         {M_OpenSession, DoOpenSession, "E0"},
-        {M_FNOpenSession, DoOpenSession, "E0"},
+        {M_FNOpenSession, DoOpenSession, "FF0B"},
         {M_PrintReportWithCleaning, DoPrintReportWithCleaning, "41"},
-        {M_FNCloseSession, DoPrintReportWithCleaning, "41"},
+        {M_FNCloseSession, DoPrintReportWithCleaning, "FF43"},
         {M_PrintReportWithoutCleaning, DoPrintReportWithoutCleaning, "40"},
         {M_PrintDepartmentReport, DoPrintDepartmentReport, "42"},
         {M_PrintTaxReport, DoPrintTaxReport, "43"},
-        {M_PrintOperationalTaxReport, DoPrintOperationalTaxReport, "43"},
+        {M_PrintOperationalTaxReport, DoPrintOperationalTaxReport, "FE43"},
         {M_PrintCashierReport, DoPrintCashierReport, "44"},
         {M_PrintHourlyReport, DoPrintHourlyReport, "45"},
         {M_PrintWareReport, DoPrintWareReport, "46"},

@@ -185,22 +185,28 @@ int DoSetSerialNumber(TCommandContext& c)
     return c.OnDevice(TAccess::None, [&c](TVirtualDevice& d) { return d.SetSerialNumber(c.Values.SerialNumber.trimmed()); });
 }
 
+int DoRebootKKT(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Administrator, [](TVirtualDevice& d) { return d.Reboot(); });
+}
+
 } // namespace
 
 std::span<const TCommandEntry> StatusCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_ReadErrorDescription, DoReadErrorDescription, "FC"},
+        {M_ReadErrorDescription, DoReadErrorDescription, "FE02"},
         {M_GetECRStatus, DoGetECRStatus, "11"},
         {M_GetShortECRStatus, DoGetShortECRStatus, "10"},
         {M_GetDeviceMetrics, DoGetDeviceMetrics, "FC"},
         {M_ReadSerialNumber, DoReadSerialNumber, "0F"},
-        {M_ReadLoaderVersion, DoReadLoaderVersion, "FC"},
+        {M_ReadLoaderVersion, DoReadLoaderVersion, "FE03"},
         {M_ReadModelParam, DoReadModelParam, "F7"},
-        {M_ReadModelParamValue, DoReadModelParamValue, "F7"},
-        {M_ReadModelParamDescription, DoReadModelParamDescription, "F7"},
+        {M_ReadModelParamValue, DoReadModelParamValue, "F701"},
+        {M_ReadModelParamDescription, DoReadModelParamDescription, "F702"},
         {M_Beep, DoBeep, "13"},
         {M_ResetECR, DoResetECR, "FE"},
+        {M_RebootKKT, DoRebootKKT, "FEF3"},
         {M_SetDate, DoSetDate, "22"},
         {M_ConfirmDate, DoConfirmDate, "23"},
         {M_SetTime, DoSetTime, "21"},

@@ -98,16 +98,14 @@ int DoGetFieldStruct(TCommandContext& c)
 int DoInitTable(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Administrator, [](TVirtualDevice& d) {
-        // The registration data in the fiscal storage's table comes from the storage, not the defaults.
-        TDeviceTables& tables = d.Tables();
-        QVariant kept[6];
-        for (int f = 1; f <= 6; ++f)
-            tables.Read(18, 1, f, kept[f - 1]);
-        tables.InitAll();
-        for (int f = 1; f <= 6; ++f)
-            tables.Set(18, 1, f, kept[f - 1]);
+        d.InitTables();
         return Err::Ok;
     });
+}
+
+int DoResetSettings(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Administrator, [](TVirtualDevice& d) { return d.TechnologicalReset(); });
 }
 
 } // namespace
@@ -120,7 +118,7 @@ std::span<const TCommandEntry> TableCommands()
         {M_GetTableStruct, DoGetTableStruct, "2D"},
         {M_GetFieldStruct, DoGetFieldStruct, "2E"},
         {M_InitTable, DoInitTable, "24"},
-        {M_ResetSettings, DoInitTable, "24"},
+        {M_ResetSettings, DoResetSettings, "16"},
     };
     return entries;
 }

@@ -229,16 +229,10 @@ QImage SaveTapePicture(int deviceId, int maxLines)
         lines = all.mid(std::max<qsizetype>(0, all.size() - maxLines));
     }
     const QImage picture = RenderTape(lines);
-    const QString path = TapePicturePath(TDeviceSet::TapeFilePath(deviceId));
+    const QString path = TDeviceSet::TapePicturePath(deviceId);
     if (platform::MakePrivateDirs(QFileInfo(path).absolutePath()))
         picture.save(path, "PNG");
     return picture;
-}
-
-QString TapePicturePath(const QString& tapePath)
-{
-    const QFileInfo info(tapePath);
-    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".png");
 }
 
 } // namespace emulator

@@ -15,9 +15,7 @@ namespace emulator {
 QImage RenderTape(const QVector<TJournalLine>& lines, QVector<QRect>* parts = nullptr);
 // The picture of a barcode alone, one pixel a dot; a null image when the data cannot be encoded.
 QImage RenderBarcode(const TBarcodePrint& barcode);
-// The tape picture's file beside the tape file: the same name with ".png".
-QString TapePicturePath(const QString& tapePath);
-// The picture of a device's latest lines (at most maxLines), saved beside its tape file.
+// The picture of a device's latest lines (at most maxLines), saved beside the device store.
 QImage SaveTapePicture(int deviceId, int maxLines = 400);
 
 } // namespace emulator

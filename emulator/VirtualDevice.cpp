@@ -51,6 +51,55 @@ void TVirtualDevice::ResetToFactory()
     Touch();
 }
 
+void TVirtualDevice::InitTables()
+{
+    // The registration data in the storage's table comes from the storage, not the defaults.
+    QVariant kept[6];
+    for (int f = 1; f <= 6; ++f)
+        FTables.Read(18, 1, f, kept[f - 1]);
+    FTables.InitAll();
+    for (int f = 1; f <= 6; ++f)
+        FTables.Set(18, 1, f, kept[f - 1]);
+    Touch();
+}
+
+int TVirtualDevice::TechnologicalReset()
+{
+    if (int code = BetweenShiftsState())
+        return code;
+    if (FFN.OpenDocument != FNOpen::None)
+        return Err::FNWrongState;
+    InitTables();
+    FTables.Set(18, 1, 19, qint64(Fiscal() ? 1 : 0));
+    FTables.Set(1, 1, 15, qint64(FConfig.BaudCode));
+    ApplyAddressToTables();
+    FRegisters.Clear();
+    FDocumentNumber = 0;
+    FExchange.clear();
+    FLastDocument.clear();
+    FZBuffer.clear();
+    FDatePending = false;
+    Touch();
+    return Err::Ok;
+}
+
+int TVirtualDevice::Reboot()
+{
+    if (FReceipt.Open || FNonFiscalOpen)
+        return Err::ReceiptOpen;
+    // A device without a TCP interface keeps none after its restart.
+    if (FConfig.TcpPort > 0)
+        FConfig.TcpPort = int(FTables.Int(21, 1, 4));
+    if (FConfig.TcpPort > 0 && !FConfig.AltTableLayout) {
+        QStringList bytes;
+        for (int b = 0; b < 4; ++b)
+            bytes << QString::number(FTables.Int(16, 1, 3 + b));
+        FConfig.Host = bytes.join(QLatin1Char('.'));
+    }
+    Touch();
+    return Err::Ok;
+}
+
 void TVirtualDevice::ApplyAddressToTables()
 {
     if (FConfig.TcpPort <= 0)

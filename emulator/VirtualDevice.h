@@ -16,9 +16,21 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <initializer_list>
 #include <mutex>
 
 namespace emulator {
+
+// The store's bookkeeping for one copy of a device: the stored revisions it holds, and its tables
+// and registers as last written (implicitly shared, so an unchanged part compares at no cost).
+struct TStoreSync {
+    qint64 Revision = -1; // -1: nothing held, read everything
+    qint64 TablesRevision = -1;
+    qint64 RegistersRevision = -1;
+    qint64 DocumentsGeneration = -1;
+    TDeviceTables Tables;
+    TDeviceRegisters Registers;
+};
 
 class TVirtualDevice {
 public:
@@ -30,11 +42,18 @@ public:
     void ResetToFactory();
     // A new, unregistered fiscal storage (the tables keep their values).
     void ReplaceFiscalStorage();
+    // Every table as delivered, but for the registration data the storage holds.
+    void InitTables();
+    // The technological reset: registers, the device's documents and tables as delivered; the
+    // fiscal storage and its registration stay. Refused in a shift or with a document open.
+    int TechnologicalReset();
 
     const TDeviceConfig& Config() const { return FConfig; }
     void SetConfig(const TDeviceConfig& config);
 
     // Connection (VirtualDevice.cpp)
+    // A restart: the device answers TCP at the address and port its network tables name now.
+    int Reboot();
     bool AnswersSerial(int comNumber) const { return comNumber == FConfig.ComNumber; }
     bool AnswersAt(int comNumber, int baudCode) const;
     bool AnswersTcp(const QString& host, int port) const;
@@ -110,7 +129,8 @@ public:
     int CloseNonFiscal();
     const TPrintJournal& Journal() const { return FJournal; }
     TPrintJournal& Journal() { return FJournal; }
-    void FlushTape(const QString& tapePath) { FJournal.FlushToTape(tapePath); }
+    // What was printed since the last take, for the stored tape.
+    QByteArray TakeTape() { return FJournal.TakeTape(); }
 
     // Print buffer, attributes, cliche and trailer, the user font (DeviceDocuments.cpp). The
     // buffer holds the text lines printed since it was last cleared; the user font, number 9,
@@ -160,7 +180,8 @@ public:
     int FNBeginCalculationState();
     int FNBuildCalculationState(const TFNDocument*& document);
     int FNCancelDocument();
-    int FNResetState();
+    // What the request code asks: 0x16 takes the storage back to its state as delivered.
+    int FNResetState(int requestType);
     // The exchange with the virtual operator (DeviceOFD.cpp): an answering operator sends its
     // tickets for the unsent documents.
     void ExchangeWithOFD();
@@ -176,10 +197,19 @@ public:
     // Whether the documents were dropped (a new or reset fiscal storage) since the last take.
     bool TakeDocumentsRewritten();
 
-    // Persistence (DeviceState.cpp): the state, and whether it changed since the last take.
+    // Persistence (DeviceState.cpp), in the parts the store keeps: the state (everything but the
+    // tables, the registers and the documents), then those. The state is restored first: its
+    // configuration picks the tables' layout.
     QJsonObject ToJson() const;
-    void FromJson(const QJsonObject& json, const QByteArray& documentLines);
+    void FromJson(const QJsonObject& json);
+    void RestoreTables(const QJsonObject& json);
+    void RestoreRegisters(const QJsonObject& json);
+    // The stored documents: all of them, or those after the last one held. False when they do not
+    // follow on.
+    bool RestoreDocuments(const QVector<TFNDocument>& documents, bool all);
+    // Whether the state changed since the last take.
     bool TakeDirty();
+    TStoreSync& StoreSync() { return FStoreSync; }
 
 private:
     struct TReceiptLine {
@@ -221,6 +251,11 @@ private:
     const TFNDocument& IssueFNDocument(TFNDocument document);
     // The code that stops a document outside a shift: an open document or an open shift.
     int BetweenShiftsState() const;
+    // Every storage document keeps one order: its Begin finds no other document open, and its
+    // Build finds one of the Begins it belongs to open, or none (then it begins itself, as the
+    // driver's Build does); the storage's own code otherwise.
+    int FNBegin(int document);
+    int FNBuilding(std::initializer_list<int> begun) const;
     // The code that stops a fiscal-storage report: an open document, a storage not in fiscal
     // mode, or an open shift where the report needs it closed.
     int FNReportState(bool needsClosedShift) const;
@@ -259,6 +294,7 @@ private:
     bool FDirty = false;
     QVector<TFNDocument> FNewDocuments;
     bool FDocumentsRewritten = false;
+    TStoreSync FStoreSync;
 };
 
 // Amounts as the device prints them: whole roubles, a point and two kopeck digits.

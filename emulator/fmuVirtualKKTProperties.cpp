@@ -32,13 +32,23 @@ QString DeviceTitle(const TDeviceConfig& c)
 
 } // namespace
 
-TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& configs, QWidget* parent)
+TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& configs, const QString& storeError,
+                                                 QWidget* parent)
     : QDialog(parent), FConfigs(configs)
 {
     setObjectName(QStringLiteral("fmVirtualKKTProperties"));
     setWindowTitle(QStringLiteral("Виртуальная ККТ: свойства"));
     resize(900, 480);
 
+    lblStoreError = new QLabel(QStringLiteral("Хранилище устройств не читается: %1\nСброс устройства отложит этот файл "
+                                              "под новым именем и начнёт новое хранилище.")
+                                   .arg(storeError),
+                               this);
+    lblStoreError->setObjectName(QStringLiteral("lblStoreError"));
+    lblStoreError->setWordWrap(true);
+    lblStoreError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblStoreError->setStyleSheet(QStringLiteral("color: #b00020;"));
+    lblStoreError->setVisible(!storeError.isEmpty());
     lstDevices = new QListWidget(this);
     lstDevices->setObjectName(QStringLiteral("lstDevices"));
     seComNumber = new QSpinBox(this);
@@ -61,12 +71,16 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     chkAltTableLayout->setObjectName(QStringLiteral("chkAltTableLayout"));
     chkOFDAnswers = new QCheckBox(QStringLiteral("ОФД присылает квитанции"), this);
     chkOFDAnswers->setObjectName(QStringLiteral("chkOFDAnswers"));
+    chkAnnounce = new QCheckBox(QStringLiteral("Объявлять себя по UDP (порт 16327)"), this);
+    chkAnnounce->setObjectName(QStringLiteral("chkAnnounce"));
     btnAdd = new QPushButton(QStringLiteral("Добавить"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnRemove = new QPushButton(QStringLiteral("Удалить"), this);
     btnRemove->setObjectName(QStringLiteral("btnRemove"));
     btnReset = new QPushButton(QStringLiteral("Сбросить к заводскому состоянию"), this);
     btnReset->setObjectName(QStringLiteral("btnReset"));
+    btnReplaceFN = new QPushButton(QStringLiteral("Заменить ФН"), this);
+    btnReplaceFN->setObjectName(QStringLiteral("btnReplaceFN"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
     auto* group = new QGroupBox(QStringLiteral("Подключение"), this);
@@ -83,11 +97,13 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     form->addRow(chkFactoryRegistered);
     form->addRow(chkAltTableLayout);
     form->addRow(chkOFDAnswers);
+    form->addRow(chkAnnounce);
 
     auto* listButtons = new QHBoxLayout;
     listButtons->addWidget(btnAdd);
     listButtons->addWidget(btnRemove);
     listButtons->addWidget(btnReset);
+    listButtons->addWidget(btnReplaceFN);
     imgTape = new QLabel(this);
     imgTape->setObjectName(QStringLiteral("imgTape"));
     imgTape->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -103,6 +119,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     auto* layout = new QVBoxLayout;
     columns->addLayout(layout, 1);
     columns->addWidget(tapeGroup, 1);
+    layout->addWidget(lblStoreError);
     auto* devicesLabel = new QLabel(QStringLiteral("Устройства:"), this);
     devicesLabel->setBuddy(lstDevices);
     layout->addWidget(devicesLabel);
@@ -116,11 +133,12 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
         connect(edit, &QSpinBox::valueChanged, this, &TfmVirtualKKTProperties::StoreDevice);
     connect(cbBaudRate, &QComboBox::currentIndexChanged, this, &TfmVirtualKKTProperties::StoreDevice);
     connect(edtHost, &QLineEdit::textChanged, this, &TfmVirtualKKTProperties::StoreDevice);
-    for (auto* check : {chkFactoryRegistered, chkAltTableLayout, chkOFDAnswers})
+    for (auto* check : {chkFactoryRegistered, chkAltTableLayout, chkOFDAnswers, chkAnnounce})
         connect(check, &QCheckBox::toggled, this, &TfmVirtualKKTProperties::StoreDevice);
     connect(btnAdd, &QPushButton::clicked, this, &TfmVirtualKKTProperties::AddDevice);
     connect(btnRemove, &QPushButton::clicked, this, &TfmVirtualKKTProperties::RemoveDevice);
     connect(btnReset, &QPushButton::clicked, this, &TfmVirtualKKTProperties::ResetDevice);
+    connect(btnReplaceFN, &QPushButton::clicked, this, &TfmVirtualKKTProperties::ReplaceFN);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -148,7 +166,8 @@ void TfmVirtualKKTProperties::ShowDevice(int row)
     FCurrent = row;
     const bool any = row >= 0 && row < FConfigs.size();
     for (QWidget* w : std::initializer_list<QWidget*>{seComNumber, cbBaudRate, edtHost, seTCPPort, chkFactoryRegistered,
-                                                      chkAltTableLayout, chkOFDAnswers, btnRemove, btnReset})
+                                                      chkAltTableLayout, chkOFDAnswers, chkAnnounce, btnRemove, btnReset,
+                                                      btnReplaceFN})
         w->setEnabled(any);
     imgTape->clear();
     if (!any)
@@ -163,6 +182,7 @@ void TfmVirtualKKTProperties::ShowDevice(int row)
     chkFactoryRegistered->setChecked(c.FactoryRegistered);
     chkAltTableLayout->setChecked(c.AltTableLayout);
     chkOFDAnswers->setChecked(c.OFDAnswers);
+    chkAnnounce->setChecked(c.Announce);
     FShowing = false;
 }
 
@@ -178,6 +198,7 @@ void TfmVirtualKKTProperties::StoreDevice()
     c.FactoryRegistered = chkFactoryRegistered->isChecked();
     c.AltTableLayout = chkAltTableLayout->isChecked();
     c.OFDAnswers = chkOFDAnswers->isChecked();
+    c.Announce = chkAnnounce->isChecked();
     lstDevices->item(FCurrent)->setText(DeviceTitle(c));
 }
 
@@ -202,6 +223,7 @@ void TfmVirtualKKTProperties::RemoveDevice()
     if (FCurrent < 0 || FCurrent >= FConfigs.size())
         return;
     FResetIds.remove(FConfigs[FCurrent].Id);
+    FReplaceFNIds.remove(FConfigs[FCurrent].Id);
     FConfigs.removeAt(FCurrent);
     FillList();
 }
@@ -210,6 +232,12 @@ void TfmVirtualKKTProperties::ResetDevice()
 {
     if (FCurrent >= 0 && FCurrent < FConfigs.size())
         FResetIds.insert(FConfigs[FCurrent].Id);
+}
+
+void TfmVirtualKKTProperties::ReplaceFN()
+{
+    if (FCurrent >= 0 && FCurrent < FConfigs.size())
+        FReplaceFNIds.insert(FConfigs[FCurrent].Id);
 }
 
 } // namespace emulator

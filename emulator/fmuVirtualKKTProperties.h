@@ -1,7 +1,9 @@
 #pragma once
 // The virtual KKT's own properties dialog: the virtual devices with the serial port, baud rate
 // and TCP address each answers at, the table layout of its model, and a reset of a device to its
-// factory state, and the picture of what the chosen device printed.
+// factory state or a replacement of its fiscal storage, and the picture of what the chosen device
+// printed. When the store cannot be read it says why: a reset then keeps the damaged file aside
+// and starts a new store.
 #include "emulator/VirtualDevice.h"
 
 #include <QDialog>
@@ -20,12 +22,16 @@ namespace emulator {
 
 class TfmVirtualKKTProperties : public QDialog {
 public:
-    explicit TfmVirtualKKTProperties(const QVector<TDeviceConfig>& configs, QWidget* parent = nullptr);
+    explicit TfmVirtualKKTProperties(const QVector<TDeviceConfig>& configs, const QString& storeError = {},
+                                     QWidget* parent = nullptr);
 
     QVector<TDeviceConfig> Configs() const { return FConfigs; }
     // Devices to bring back to factory state when the dialog is accepted.
     QSet<int> ResetIds() const { return FResetIds; }
+    // Devices that get a new fiscal storage when the dialog is accepted.
+    QSet<int> ReplaceFNIds() const { return FReplaceFNIds; }
 
+    QLabel* lblStoreError;
     QListWidget* lstDevices;
     QSpinBox* seComNumber;
     QComboBox* cbBaudRate;
@@ -34,9 +40,11 @@ public:
     QCheckBox* chkFactoryRegistered;
     QCheckBox* chkAltTableLayout;
     QCheckBox* chkOFDAnswers;
+    QCheckBox* chkAnnounce;
     QPushButton* btnAdd;
     QPushButton* btnRemove;
     QPushButton* btnReset;
+    QPushButton* btnReplaceFN;
     // The picture of what the chosen device printed last.
     QLabel* imgTape;
 
@@ -47,9 +55,11 @@ private:
     void AddDevice();
     void RemoveDevice();
     void ResetDevice();
+    void ReplaceFN();
 
     QVector<TDeviceConfig> FConfigs;
     QSet<int> FResetIds;
+    QSet<int> FReplaceFNIds;
     int FCurrent = -1;
     bool FShowing = false;
 };

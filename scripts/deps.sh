@@ -5,6 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config gettext openssl
   qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-qpa-plugins libgl-dev
   libqrencode-dev libzint-dev libzxing-dev
+  libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()

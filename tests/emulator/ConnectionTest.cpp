@@ -1,7 +1,13 @@
 #include "VirtualKKTFixture.h"
 
+#include "emulator/CommandTable.h"
+#include "emulator/DeviceAnnouncer.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/VirtualKKT.h"
+
+#include <QMap>
+#include <QUdpSocket>
+#include <vector>
 
 TEST_F(VirtualKKTTest, ConnectsOnlyWhereADeviceAnswers)
 {
@@ -79,6 +85,33 @@ TEST_F(VirtualKKTTest, ExchangeTraceAndOperatorFollowTheCall)
     EXPECT_EQ(kkt->WriteTable(), emulator::Err::WrongPassword) << "tables are the administrator's";
 }
 
+TEST_F(VirtualKKTTest, EveryMethodShowsItsOwnCommandInTheExchange)
+{
+    QMap<QByteArray, QString> methods;
+    for (int m = 0; m < emulator::M_Count; ++m) {
+        const QByteArray code = emulator::CommandOf(m).Code;
+        const QString name = QString::fromLatin1(driver::ZelvikMethods()[m].Name);
+        if (code.isEmpty())
+            continue;
+        EXPECT_FALSE(methods.contains(code)) << name.toStdString() << " and " << methods.value(code).toStdString()
+                                             << " share " << code.toHex().toStdString();
+        methods.insert(code, name);
+    }
+    kkt->Price = Rub;
+    kkt->Quantity = 1;
+    ASSERT_EQ(kkt->Sale(), 0);
+    const QString sale = kkt->ECRInput;
+    ASSERT_EQ(kkt->SaleEx(), 0);
+    EXPECT_NE(QString(kkt->ECRInput), sale) << "an alias of a command is still its own method";
+}
+
+TEST_F(VirtualKKTTest, TheVirtualKKTIsTheDriverVersionItImplements)
+{
+    const int version[] = {kkt->DriverMajorVersion, kkt->DriverMinorVersion, kkt->DriverRelease, kkt->DriverBuild};
+    EXPECT_GE(std::vector<int>(std::begin(version), std::end(version)), (std::vector<int>{4, 13, 0, 594}));
+    EXPECT_EQ(QString(kkt->DriverVersion), QStringLiteral("%1.%2.%3.%4").arg(version[0]).arg(version[1]).arg(version[2]).arg(version[3]));
+}
+
 TEST_F(VirtualKKTTest, PortLockKeepsOtherDriverObjectsOut)
 {
     driver::TZelvik other;
@@ -107,4 +140,65 @@ TEST_F(VirtualKKTTest, ExchangeRateChangeMovesTheDevice)
     other.BaudRate = 6;
     EXPECT_EQ(other.FindDevice(), 0);
     EXPECT_EQ(int(other.BaudRate), 1);
+}
+
+TEST_F(VirtualKKTTest, AfterARestartTheDeviceAnswersAtTheAddressItsTablesName)
+{
+    UseTcpDevice();
+    const auto write = [this](int table, int field, int value) {
+        kkt->TableNumber = table;
+        kkt->RowNumber = 1;
+        kkt->FieldNumber = field;
+        kkt->ValueOfFieldInteger = value;
+        return kkt->WriteTable();
+    };
+    ASSERT_EQ(write(21, 4, 7790), 0);
+    const int address[] = {10, 0, 0, 5};
+    for (int b = 0; b < 4; ++b)
+        ASSERT_EQ(write(16, 3 + b, address[b]), 0);
+    ASSERT_EQ(kkt->GetECRStatus(), 0) << "the tables apply at the restart";
+    ASSERT_EQ(kkt->RebootKKT(), 0);
+    EXPECT_EQ(kkt->GetECRStatus(), emulator::Err::NoConnection);
+    kkt->IPAddress = QStringLiteral("10.0.0.5");
+    kkt->TCPPort = 7790;
+    EXPECT_EQ(kkt->GetECRStatus(), 0);
+    Restart();
+    UseTcpDevice();
+    kkt->IPAddress = QStringLiteral("10.0.0.5");
+    kkt->TCPPort = 7790;
+    EXPECT_EQ(kkt->Connect(), 0) << "the new address is stored";
+}
+
+TEST_F(VirtualKKTTest, TcpDevicesAnnounceThemselvesByUdpWhileTheOptionIsOn)
+{
+    QUdpSocket listener;
+    ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));
+    auto* announcer = emulator::TDeviceAnnouncer::Start();
+    ASSERT_NE(announcer, nullptr);
+    announcer->SetTargetPort(listener.localPort());
+    const auto received = [&listener] {
+        QStringList datagrams;
+        while (listener.waitForReadyRead(300))
+            while (listener.hasPendingDatagrams()) {
+                QByteArray datagram(int(listener.pendingDatagramSize()), '\0');
+                listener.readDatagram(datagram.data(), datagram.size());
+                datagrams << QString::fromLatin1(datagram);
+            }
+        return datagrams;
+    };
+    announcer->AnnounceAll();
+    const auto device = emulator::TEmulatorTestInterface::Device(2);
+    const QString serial = [&] {
+        std::lock_guard guard(device->Lock());
+        return device->SerialNumber();
+    }();
+    EXPECT_EQ(received(), QStringList{QStringLiteral("SN:%1;IP:127.0.0.1; port:7778").arg(serial)})
+        << "only the device with a TCP port announces";
+
+    auto config = emulator::TDeviceSet::Instance().Configs().last();
+    config.Announce = false;
+    emulator::TEmulatorTestInterface::SetDeviceConfig(config);
+    announcer->AnnounceAll();
+    EXPECT_TRUE(received().isEmpty());
+    announcer->SetTargetPort(emulator::TDeviceAnnouncer::DefaultPort);
 }

@@ -6,28 +6,28 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using emulator::TDeviceSet;
 using emulator::TEmulatorTestInterface;
 
-TEST_F(VirtualKKTTest, StateFileAndTapeLieUnderTheDataFolder)
+TEST_F(VirtualKKTTest, StoreAndTapeLieUnderTheDataFolder)
 {
-    EXPECT_TRUE(TDeviceSet::StateFilePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    EXPECT_TRUE(TDeviceSet::StoreFilePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
     kkt->StringForPrinting = QStringLiteral("Строка на ленте");
     ASSERT_EQ(kkt->PrintString(), 0);
-    QFile tape(TDeviceSet::TapeFilePath(1));
-    ASSERT_TRUE(tape.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(tape.readAll()).contains(QStringLiteral("Строка на ленте")));
-    EXPECT_TRUE(QFile::exists(TDeviceSet::StateFilePath()));
-    EXPECT_EQ(QFile(TDeviceSet::StateFilePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0)
-        << "the state holds passwords";
+    EXPECT_TRUE(QString::fromUtf8(TDeviceSet::Instance().Tape(1)).contains(QStringLiteral("Строка на ленте")));
+    EXPECT_TRUE(QFile::exists(TDeviceSet::StoreFilePath()));
+    EXPECT_EQ(QFile(TDeviceSet::StoreFilePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0)
+        << "the store holds passwords";
     const QStringList leftovers = QDir(TDeviceSet::StateFolder()).entryList(QDir::Files);
     for (const QString& name : leftovers)
-        EXPECT_TRUE(name.endsWith(".json") || name.endsWith(".jsonl") || name.endsWith(".txt")) << name.toStdString();
+        EXPECT_TRUE(name.startsWith("devices.sqlite")) << name.toStdString();
 }
 
 TEST_F(VirtualKKTTest, ShiftRegistersAndDocumentsSurviveARestart)
@@ -121,7 +121,22 @@ TEST_F(VirtualKKTTest, PropertiesDialogMovesAndResetsDevices)
     Restart();
     kkt->ComNumber = 5;
     kkt->BaudRate = 2;
-    EXPECT_EQ(kkt->Connect(), 0) << "the set of devices is kept in the state file";
+    EXPECT_EQ(kkt->Connect(), 0) << "the set of devices is kept in the store";
+}
+
+TEST_F(VirtualKKTTest, PropertiesDialogReplacesTheStorage)
+{
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    const QString oldSerial = kkt->SerialNumber;
+    TEmulatorTestInterface::Instance().SetDialogHandler([](QDialog& dialog) {
+        auto& form = static_cast<emulator::TfmVirtualKKTProperties&>(dialog);
+        form.btnReplaceFN->click();
+        return true;
+    });
+    ASSERT_EQ(kkt->ShowProperties(), 0);
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    EXPECT_EQ(int(kkt->FNLifeState), emulator::FNPhase::Setup) << "a new storage waits for its registration";
+    EXPECT_NE(QString(kkt->SerialNumber), oldSerial);
 }
 
 TEST_F(VirtualKKTTest, ReceiptsFromSeveralThreadsUnderThePortLockAddUp)
@@ -156,34 +171,57 @@ TEST_F(VirtualKKTTest, ReceiptsFromSeveralThreadsUnderThePortLockAddUp)
     EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer), Threads * Receipts * Rub);
 }
 
-TEST_F(VirtualKKTTest, DamagedStateFilesFallBackSafely)
+TEST_F(VirtualKKTTest, ADamagedStoreIsReportedKeptAndSetAsideOnReset)
 {
     struct Case {
         const char* what;
-        bool damageState;
+        std::function<QByteArray(const QByteArray&)> damage;
     };
-    for (const Case& c : {Case{"torn documents file", false}, Case{"unreadable state file", true}}) {
+    const Case cases[] = {
+        {"truncated to nothing", [](const QByteArray&) { return QByteArray(); }},
+        {"cut in half", [](const QByteArray& bytes) { return bytes.left(bytes.size() / 2); }},
+        {"garbage", [](const QByteArray& bytes) { return QByteArray(bytes.size(), 'x'); }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TEmulatorTestInterface::ResetDevices();
-        ASSERT_EQ(kkt->OpenSession(), 0);
-        ASSERT_EQ(kkt->FNGetStatus(), 0);
-        const int documents = kkt->DocumentNumber;
-        QFile file(c.damageState ? TDeviceSet::StateFilePath() : TDeviceSet::DocumentsFilePath(1));
-        ASSERT_TRUE(file.open(c.damageState ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append));
-        file.write("{\"number\": 9");
+        kkt = std::make_unique<driver::TZelvik>();
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(kkt->OpenSession() == 0 && kkt->PrintReportWithCleaning() == 0, true);
+        kkt.reset();
+        TEmulatorTestInterface::ReloadDevices(); // the last connection folds the journal into the file
+        QFile file(TDeviceSet::StoreFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray damaged = c.damage(file.readAll());
+        file.resize(0);
+        file.write(damaged);
         file.close();
-        Restart();
+
+        kkt = std::make_unique<driver::TZelvik>();
+        EXPECT_EQ(kkt->FNGetStatus(), emulator::Err::NoConnection) << "a damaged store answers no connection";
+        const QString error = TDeviceSet::Instance().StoreError();
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(TDeviceSet::StoreFilePath()))) << error.toStdString();
+        file.open(QIODevice::ReadOnly);
+        EXPECT_EQ(file.readAll(), damaged) << "nothing is replaced";
+        file.close();
+
+        QString shown;
+        TEmulatorTestInterface::Instance().SetDialogHandler([&shown](QDialog& dialog) {
+            auto& form = static_cast<emulator::TfmVirtualKKTProperties&>(dialog);
+            shown = form.lblStoreError->isVisibleTo(&form) ? form.lblStoreError->text() : QString();
+            form.btnReset->click();
+            return true;
+        });
+        ASSERT_EQ(kkt->ShowProperties(), 0);
+        EXPECT_TRUE(shown.contains(error)) << "the properties dialog says what is wrong";
+        const QStringList aside = QDir(TDeviceSet::StateFolder()).entryList({"devices.sqlite.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(QDir(TDeviceSet::StateFolder()).filePath(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged) << "the damaged store is kept aside";
+        EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty());
         ASSERT_EQ(kkt->FNGetStatus(), 0);
-        if (c.damageState) {
-            EXPECT_EQ(int(kkt->FNSessionState), 0) << "an unreadable state starts from the factory";
-        } else {
-            EXPECT_EQ(int(kkt->DocumentNumber), documents) << "the torn line is dropped, the rest kept";
-            EXPECT_EQ(int(kkt->FNSessionState), 1);
-            ASSERT_EQ(kkt->PrintReportWithCleaning(), 0);
-            Restart();
-            ASSERT_EQ(kkt->FNGetStatus(), 0);
-            EXPECT_EQ(int(kkt->DocumentNumber), documents + 1) << "documents after the damage are kept";
-        }
+        EXPECT_EQ(int(kkt->FNSessionState), 0) << "a new store starts from the factory";
     }
 }
 

@@ -42,7 +42,7 @@ TEST_F(VirtualKKTTest, WriteTableTakesTheValueTheCallerSetLast)
     EXPECT_EQ(int(kkt->ValueOfFieldInteger), 7);
     EXPECT_FALSE(bool(kkt->FieldType));
 
-    kkt->ValueOfFieldInteger = 12;
+    kkt->ValueOfFieldInteger = 13;
     EXPECT_EQ(kkt->WriteTable(), emulator::Err::BadValue) << "beyond the field's range";
 
     kkt->TableNumber = 18;

@@ -142,6 +142,8 @@ TEST_F(VirtualKKTTest, RegistrationStepsAreRefusedInTheWrongPhase)
 
     kkt->RegistrationReasonCode = 3;
     kkt->TaxType = 2;
+    kkt->ReportTypeInt = 2;
+    ASSERT_EQ(kkt->FNBeginRegistrationReport(), 0);
     ASSERT_EQ(kkt->FNBuildReregistrationReport(), 0);
     ASSERT_EQ(kkt->FNGetFiscalizationResult(), 0);
     EXPECT_EQ(int(kkt->RegistrationReasonCode), 3);
@@ -150,6 +152,8 @@ TEST_F(VirtualKKTTest, RegistrationStepsAreRefusedInTheWrongPhase)
     ASSERT_EQ(kkt->FNGetFiscalizationResultByNumber(), 0);
     EXPECT_EQ(int(kkt->TaxType), 1) << "the first registration keeps its own data";
 
+    // A report refused for its data stays open for the next try.
+    ASSERT_EQ(kkt->FNBeginRegistrationReport(), 0);
     struct Case {
         const char* inn;
         int taxType;
@@ -167,8 +171,10 @@ TEST_F(VirtualKKTTest, ClosingTheFiscalModeEndsFiscalWork)
     ASSERT_EQ(kkt->OpenSession(), 0);
     EXPECT_EQ(kkt->FNCloseFiscalMode(), emulator::Err::WrongMode) << "the shift must be closed first";
     ASSERT_EQ(kkt->PrintReportWithCleaning(), 0);
+    ASSERT_EQ(kkt->FNBeginCalculationStateReport(), 0);
     ASSERT_EQ(kkt->FNBuildCalculationStateReport(), 0);
     EXPECT_GT(int(kkt->DocumentCount), 0) << "nothing reaches an operator from a virtual device";
+    ASSERT_EQ(kkt->FNBeginCloseFiscalMode(), 0);
     ASSERT_EQ(kkt->FNCloseFiscalMode(), 0);
     ASSERT_EQ(kkt->FNGetStatus(), 0);
     EXPECT_EQ(int(kkt->FNLifeState), emulator::FNPhase::PostFiscal);

@@ -167,13 +167,23 @@ TEST_F(VirtualKKTTest, EveryFiscalStorageDocumentEndsWithItsNumberAndSign)
          [](driver::TZelvik& k) {
              k.CalculationSign = 1;
              k.Summ1 = 5 * Rub;
+             if (int code = k.FNBeginCorrectionReceipt())
+                 return code;
              return k.FNBuildCorrectionReceipt();
          }},
         {"calculation state", emulator::FNDoc::CalculationState,
-         [](driver::TZelvik& k) { return k.FNBuildCalculationStateReport(); }},
+         [](driver::TZelvik& k) {
+             if (int code = k.FNBeginCalculationStateReport())
+                 return code;
+             return k.FNBuildCalculationStateReport();
+         }},
         {"shift closing", emulator::FNDoc::CloseSession, [](driver::TZelvik& k) { return k.PrintReportWithCleaning(); }},
         {"fiscal mode closing", emulator::FNDoc::CloseFiscalMode,
-         [](driver::TZelvik& k) { return k.FNCloseFiscalMode(); }},
+         [](driver::TZelvik& k) {
+             if (int code = k.FNBeginCloseFiscalMode())
+                 return code;
+             return k.FNCloseFiscalMode();
+         }},
     };
     const auto device = emulator::TEmulatorTestInterface::Device(1);
     for (const Case& c : cases) {

@@ -85,10 +85,9 @@ TEST_F(VirtualKKTTest, TapePictureDrawsRasterDotForDotAndFallsBackToTextForBadDa
     EXPECT_EQ(qGray(tape.pixel(17, y)), 255);
     EXPECT_TRUE(emulator::RenderBarcode(lines[1].Barcode).isNull()) << "EAN-13 takes digits only";
     EXPECT_GT(parts[1].height(), 0);
-    EXPECT_EQ(emulator::TapePicturePath("/s/tape-3.txt"), "/s/tape-3.png");
 }
 
-TEST_F(VirtualKKTTest, PropertiesDialogShowsTheTapePictureAndSavesItBesideTheTapeFile)
+TEST_F(VirtualKKTTest, PropertiesDialogShowsTheTapePictureAndSavesItBesideTheStore)
 {
     kkt->BarcodeType = 3;
     kkt->BarCode = QStringLiteral("dialog");
@@ -101,7 +100,7 @@ TEST_F(VirtualKKTTest, PropertiesDialogShowsTheTapePictureAndSavesItBesideTheTap
     });
     ASSERT_EQ(kkt->ShowProperties(), 0);
     EXPECT_EQ(shown.width(), 576);
-    const QImage saved(emulator::TapePicturePath(emulator::TDeviceSet::TapeFilePath(1)));
+    const QImage saved(emulator::TDeviceSet::TapePicturePath(1));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), shown);
 }

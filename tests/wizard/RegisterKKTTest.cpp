@@ -5,6 +5,7 @@
 #include "emulator/VirtualDevice.h"
 #include "emulator/VirtualKKTRegistration.h"
 #include "tests/driver/ScriptedZelvik.h"
+#include "tests/fixtures/ChildProcess.h"
 
 #include <QMap>
 #include <QTimer>
@@ -283,6 +284,43 @@ TEST_F(RegisterKKTTest, AbsentFieldsReadAsEmptyOnlyInTheDefaultingReads)
     EXPECT_THROW(ReadTableString(18, 1, 7), EDriverResult);
     Test().ScriptResults("ReadTable", "1");
     EXPECT_THROW(ReadTableIntegerDef(18, 1, 7), EDriverResult);
+}
+
+TEST_F(RegisterKKTTest, ARegistrationShowsInAProcessAlreadyRunningAndSurvivesARestart)
+{
+    const auto status = [](driver::TZelvik& kkt) {
+        kkt.FNGetStatus();
+        const int life = kkt.FNLifeState;
+        kkt.INN = QString();
+        kkt.FNGetFiscalizationResult();
+        return QByteArray::number(life) + ' ' + QString(kkt.INN).toUtf8();
+    };
+    if (fixtures::ChildRole() == "watcher") {
+        TEmulatorTestInterface::ReloadDevices();
+        driver::TZelvik own;
+        own.Password = 30;
+        while (!fixtures::ReadCommand().isEmpty())
+            fixtures::Say(status(own));
+        return;
+    }
+    NewFiscalStorage();
+    ReadTableInteger(17, 1, 17); // the new storage is stored with this command
+    fixtures::TChildProcess watcher;
+    ASSERT_TRUE(watcher.Start("RegisterKKTTest.ARegistrationShowsInAProcessAlreadyRunningAndSurvivesARestart", "watcher"));
+    watcher.Send("status");
+    ASSERT_EQ(watcher.WaitLine(), "1 ") << watcher.Output().toStdString();
+
+    const TRegParams p = Params(Kind::ReplaceFN, 4);
+    ASSERT_NO_THROW(RegisterKKT(p));
+    watcher.Send("status");
+    EXPECT_EQ(watcher.WaitLine(), "3 " + p.INN.toUtf8()) << "the running process sees the registration";
+    EXPECT_EQ(watcher.Finish(), 0);
+
+    FreeGlobalDriver();
+    TEmulatorTestInterface::ReloadDevices();
+    driver::TZelvik restarted;
+    restarted.Password = 30;
+    EXPECT_EQ(status(restarted), "3 " + p.INN.toUtf8()) << "the registration survives a restart";
 }
 
 TEST_F(RegisterKKTTest, DriverThatCannotBeCreatedIsTriedAgainNextTime)

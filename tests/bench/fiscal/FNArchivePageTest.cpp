@@ -153,10 +153,7 @@ TEST_F(FNArchivePage, ANotificationWithABadChecksumStopsTheExportBeforeTheFile)
     pending[0] = first;
     notifications.insert("pending", pending);
     state.insert("notifications", notifications);
-    QByteArray documents;
-    for (const auto& document : device->FN().Documents())
-      documents += emulator::TFiscalStorage::DocumentLine(document);
-    device->FromJson(state, documents);
+    device->FromJson(state);
   }
   dialogs.AnswerFile(Path("bad.crpt2"));
   Press("btnSaveNotifications");

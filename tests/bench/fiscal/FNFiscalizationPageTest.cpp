@@ -57,6 +57,7 @@ protected:
   // A fresh storage in the device, ready for a registration report.
   void NewStorage()
   {
+    Driver().RequestType = 0x16; // the storage back to its state as delivered
     ASSERT_EQ(Driver().FNResetState(), 0);
     Emulator().ClearCallLog();
   }

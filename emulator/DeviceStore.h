@@ -1,0 +1,77 @@
+#pragma once
+// The devices' store: one SQLite database that several processes share. Each device is a row
+// of parts (its state, tables, registers, each with the revision it was last written at), its
+// fiscal documents and its printed tape. A command runs in one write transaction: the device's
+// copy is brought up to its row, the command applies, and what changed is written back, so a
+// crash leaves the device as before or after the command. Not thread-safe: the caller
+// serializes the calls.
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace emulator {
+
+class TVirtualDevice;
+struct TFNDocument;
+
+class TDeviceStore {
+public:
+    TDeviceStore() = default;
+    ~TDeviceStore();
+    TDeviceStore(const TDeviceStore&) = delete;
+    TDeviceStore& operator=(const TDeviceStore&) = delete;
+
+    // Opens the store at the path, first creating it with these devices when there is none.
+    // A store that cannot be opened or read is left as it is: false, and Error() says why.
+    bool Open(const QString& path, const QVector<TVirtualDevice*>& initial);
+    void Close();
+    bool IsOpen() const { return FDb != nullptr; }
+    // "<file>: <reason>" of the last failure.
+    const QString& Error() const { return FError; }
+
+    // A write transaction (waits while another process holds one), or a read transaction.
+    bool Begin(bool write = true);
+    bool Commit();
+    void Rollback();
+
+    // In a transaction. The ids in the set's order, with each device's revision.
+    struct TListed {
+        int Id = 0;
+        qint64 Revision = 0;
+    };
+    bool List(QVector<TListed>& devices);
+    // Brings the copy up to the device's row: false when there is no row or it cannot be read.
+    bool Sync(TVirtualDevice& device);
+    // Writes what changed since the copy was synced; its printed lines go to the tape.
+    bool Write(TVirtualDevice& device);
+    // A new row, or one replaced whole, at this place in the set.
+    bool Insert(TVirtualDevice& device, int position);
+    bool SetPosition(int id, int position);
+    bool Remove(int id);
+    bool Tape(int id, QByteArray& text);
+
+private:
+    class TQuery;
+    bool Exec(const char* sql);
+    bool Fail(const QString& reason);
+    bool Failed(const char* what);
+    bool CreateAt(const QString& path, const QVector<TVirtualDevice*>& initial);
+    bool OpenAt(const QString& path, bool create);
+    bool WriteDocuments(int id, const QVector<TFNDocument>& documents, bool all);
+    bool ReadPart(int id, const char* name, QJsonObject& json);
+    bool WritePart(int id, const char* name, const QByteArray& body);
+    // The statement of this text, prepared once per connection.
+    sqlite3_stmt* Prepared(const char* sql);
+
+    sqlite3* FDb = nullptr;
+    QString FPath;
+    QString FError;
+    QHash<const char*, sqlite3_stmt*> FStatements;
+};
+
+} // namespace emulator

@@ -1,0 +1,54 @@
+// Receipts of five items against the virtual KKT, with its device store on a real disk (a folder
+// beside the working directory, not a memory file system): each command is a store transaction.
+#include "driver/LumeqLib_TLB.h"
+#include "emulator/EmulatorTestInterface.h"
+#include "emulator/VirtualKKTRegistration.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+static void BM_ReceiptOfFiveItems(benchmark::State& state)
+{
+    emulator::TEmulatorTestInterface::ResetDevices();
+    driver::TZelvik kkt;
+    kkt.Password = 30;
+    kkt.Price = 10000;
+    kkt.Quantity = 1;
+    kkt.Department = 1;
+    if (kkt.OpenSession() != 0) {
+        state.SkipWithError("the shift did not open");
+        return;
+    }
+    int receipts = 0;
+    for (auto _ : state) {
+        for (int item = 0; item < 5; ++item)
+            if (kkt.Sale() != 0)
+                state.SkipWithError("a sale failed");
+        kkt.Summ1 = 5 * 10000;
+        if (kkt.CloseCheck() != 0)
+            state.SkipWithError("a receipt did not close");
+        // A shift holds a bounded number of receipts, as on a device.
+        if (++receipts % 5000 == 0 && (kkt.PrintReportWithCleaning() != 0 || kkt.OpenSession() != 0))
+            state.SkipWithError("the shift did not turn over");
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["receipts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReceiptOfFiveItems)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home(QDir::current().filePath(QStringLiteral("bench_store-XXXXXX")));
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    QCoreApplication app(argc, argv);
+
+    emulator::RegisterVirtualKKT();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,172 @@
+// Several processes on one device store: no lost update between them, and a writer killed at any
+// moment leaves every device as before or after its last command.
+#include "VirtualKKTFixture.h"
+
+#include "emulator/DeviceErrors.h"
+#include "tests/fixtures/ChildProcess.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QThread>
+
+using emulator::TDeviceSet;
+using emulator::TEmulatorTestInterface;
+using emulator::TReceiptKind;
+namespace CashReg = emulator::CashReg;
+namespace OpReg = emulator::OpReg;
+
+namespace {
+
+constexpr qint64 Rub = 10000;
+
+int Receipt(driver::TZelvik& kkt, int items)
+{
+    kkt.Price = Rub;
+    kkt.Quantity = 1;
+    for (int i = 0; i < items; ++i)
+        if (int code = kkt.Sale())
+            return code;
+    kkt.Summ1 = items * Rub;
+    return kkt.CloseCheck();
+}
+
+// The child's side: the parent's store, a driver object of its own.
+std::unique_ptr<driver::TZelvik> ChildDriver()
+{
+    TEmulatorTestInterface::ReloadDevices();
+    auto kkt = std::make_unique<driver::TZelvik>();
+    kkt->Password = 30;
+    return kkt;
+}
+
+} // namespace
+
+class SharedStoreTest : public VirtualKKTTest {
+protected:
+    // The receipts the storage holds after the given document, and their sum.
+    void ReceiptDocumentsAfter(int first, int& count, qint64& sum)
+    {
+        auto device = TEmulatorTestInterface::Device(1);
+        std::lock_guard guard(device->Lock());
+        count = 0;
+        sum = 0;
+        int expected = 0;
+        for (const auto& d : device->FN().Documents()) {
+            EXPECT_EQ(d.Number, ++expected) << "numbers follow on";
+            if (d.Number > first && d.Type == emulator::FNDoc::Receipt) {
+                ++count;
+                sum += d.Sum;
+            }
+        }
+    }
+
+    int OperationRegister(int number)
+    {
+        kkt->RegisterNumber = number;
+        EXPECT_EQ(kkt->GetOperationReg(), 0);
+        return kkt->ContentsOfOperationRegister;
+    }
+
+    int LastDocument()
+    {
+        EXPECT_EQ(kkt->FNGetStatus(), 0);
+        return kkt->DocumentNumber;
+    }
+};
+
+TEST_F(SharedStoreTest, TwoProcessesAlternatingSalesAddUp)
+{
+    if (fixtures::ChildRole() == "alternate") {
+        auto own = ChildDriver();
+        for (QByteArray command = fixtures::ReadCommand(); !command.isEmpty(); command = fixtures::ReadCommand()) {
+            if (command == "sale")
+                fixtures::Say(QByteArray::number(Receipt(*own, 1)));
+            else if (command.startsWith("cash ")) {
+                int failures = 0;
+                own->Summ1 = Rub;
+                for (int i = command.mid(5).toInt(); i > 0; --i)
+                    failures += own->CashIncome() != 0;
+                fixtures::Say(QByteArray::number(failures));
+            } else if (command == "last") {
+                own->FNGetStatus();
+                fixtures::Say(QByteArray::number(int(own->DocumentNumber)));
+            }
+        }
+        return;
+    }
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    const int first = LastDocument();
+    fixtures::TChildProcess child;
+    ASSERT_TRUE(child.Start("SharedStoreTest.TwoProcessesAlternatingSalesAddUp", "alternate"));
+    constexpr int Rounds = 500;
+    for (int i = 0; i < Rounds; ++i) {
+        ASSERT_EQ(Receipt(*kkt, 1), 0);
+        child.Send("sale");
+        ASSERT_EQ(child.WaitLine(), "0") << child.Output().toStdString();
+    }
+    // Both at once: each command waits for the other's transaction.
+    constexpr int Incomes = 200;
+    child.Send("cash " + QByteArray::number(Incomes));
+    kkt->Summ1 = Rub;
+    for (int i = 0; i < Incomes; ++i)
+        ASSERT_EQ(kkt->CashIncome(), 0);
+    ASSERT_EQ(child.WaitLine(), "0");
+    child.Send("last");
+    const QByteArray childLast = child.WaitLine();
+    EXPECT_EQ(child.Finish(), 0) << child.Output().toStdString();
+
+    Restart();
+    EXPECT_EQ(OperationRegister(OpReg::ShiftReceipts(TReceiptKind::Sale)), 2 * Rounds);
+    EXPECT_EQ(CashRegister(CashReg::ShiftTotal(TReceiptKind::Sale)), 2 * Rounds * Rub);
+    EXPECT_EQ(CashRegister(CashReg::GrandTotal(TReceiptKind::Sale)), 2 * Rounds * Rub);
+    EXPECT_EQ(CashRegister(CashReg::CashInDrawer), (2 * Rounds + 2 * Incomes) * Rub);
+    EXPECT_EQ(LastDocument(), first + 2 * Rounds);
+    EXPECT_EQ(childLast.toInt(), first + 2 * Rounds) << "the other process sees the same storage";
+    int count = 0;
+    qint64 sum = 0;
+    ReceiptDocumentsAfter(first, count, sum);
+    EXPECT_EQ(count, 2 * Rounds);
+    EXPECT_EQ(sum, 2 * Rounds * Rub);
+}
+
+TEST_F(SharedStoreTest, AWriterKilledAtAnyMomentLeavesEveryClosedReceiptInDocumentsAndRegisters)
+{
+    constexpr int Items = 3;
+    if (fixtures::ChildRole() == "writer") {
+        auto own = ChildDriver();
+        fixtures::Say("ready");
+        for (;;)
+            Receipt(*own, Items);
+    }
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    const int first = LastDocument();
+    for (int kill = 0; kill < 50; ++kill) {
+        SCOPED_TRACE(kill);
+        {
+            fixtures::TChildProcess writer;
+            ASSERT_TRUE(writer.Start("SharedStoreTest.AWriterKilledAtAnyMomentLeavesEveryClosedReceiptInDocumentsAndRegisters",
+                                     "writer"));
+            ASSERT_EQ(writer.WaitLine(), "ready") << writer.Output().toStdString();
+            QThread::msleep(QRandomGenerator::global()->bounded(2, 40));
+            writer.Kill();
+        }
+        Restart();
+        ASSERT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+        ASSERT_EQ(kkt->GetShortECRStatus(), 0);
+        if (kkt->ECRMode == 8) {
+            // Only the writer's committed sales are in the open receipt.
+            ASSERT_EQ(kkt->CheckSubTotal(), 0);
+            EXPECT_GE(qint64(kkt->Summ1), 1 * Rub);
+            EXPECT_LE(qint64(kkt->Summ1), Items * Rub);
+            ASSERT_EQ(kkt->CancelCheck(), 0);
+        }
+        int count = 0;
+        qint64 sum = 0;
+        ReceiptDocumentsAfter(first, count, sum);
+        EXPECT_EQ(OperationRegister(OpReg::ShiftReceipts(TReceiptKind::Sale)), count);
+        EXPECT_EQ(CashRegister(CashReg::ShiftTotal(TReceiptKind::Sale)), sum);
+        EXPECT_EQ(sum, count * Items * Rub);
+    }
+    for (const QString& name : QDir(TDeviceSet::StateFolder()).entryList(QDir::Files))
+        EXPECT_TRUE(name.startsWith("devices.sqlite")) << "no leftovers: " << name.toStdString();
+}
