@@ -22,6 +22,11 @@ QByteArray KnownCode(const QByteArray& bytes)
     return found;
 }
 
+// The service command FEh EBh asks the upgrade board for its firmware version, which it gives
+// as text after the code and the result.
+const char BoardVersionCommand[] = "\xFE\xEB";
+const char BoardVersion[] = " 1.3.05 ";
+
 int DoExchangeBytes(TCommandContext& c)
 {
     const bool hex = c.Values.BinaryConversion == 1;
@@ -33,7 +38,9 @@ int DoExchangeBytes(TCommandContext& c)
         const int result = code.isEmpty() ? Err::NotSupportedByModel : Err::Ok;
         if (code.isEmpty())
             code = sent.left(sent.startsWith('\xFF') ? 2 : 1);
-        const QByteArray answer = code + char(result);
+        QByteArray answer = code + char(result);
+        if (sent.startsWith(BoardVersionCommand))
+            answer += BoardVersion;
         c.Values.TransferBytes = hex ? StrToHex(answer) : QString::fromLatin1(answer);
         return result;
     });
