@@ -168,21 +168,16 @@ TfmExtendedService::TfmExtendedService(QWidget* owner)
   QPushButton* compact = AddButton("bntEnableCompactPrint", QStringLiteral("Включить компактную форму печати"));
   connectTo(compact, [this] { SetPrintForm(false); });
 
+  // The right column holds each read-out under its button, so that the page stays narrow.
   row = 0;
-  place(btnSetLogging, row, 1);
-  place(cbLogSettings, row++, 2);
-  place(btnGetFwVersion, row, 1);
-  place(edtFwVersion, row++, 2);
-  place(btnDecrease, row++, 1);
-  place(btnReset, row++, 1);
-  place(btnFNOSUSupport, row, 1);
-  place(edtOSUSupport, row++, 2);
-  place(classic, row++, 1);
-  place(compact, row++, 1);
+  for (QWidget* widget : std::initializer_list<QWidget*>{btnSetLogging, cbLogSettings, btnGetFwVersion, edtFwVersion,
+                                                        btnDecrease, btnReset, btnFNOSUSupport, edtOSUSupport,
+                                                        classic, compact})
+    place(widget, row++, 1);
   grid->setRowStretch(static_cast<int>(std::size(left)), 1);
-  grid->setColumnStretch(2, 1);
 
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(bevel);
 }
 
