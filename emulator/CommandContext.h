@@ -1,6 +1,7 @@
 #pragma once
 // What a command handler works with: the driver object's property store and its connection to a
 // virtual device. One per driver object; the driver object serializes the calls.
+#include "emulator/LogicalDevices.h"
 #include "emulator/PropertyValues.h"
 
 #include <QString>
@@ -39,6 +40,8 @@ public:
         bool Active = false;
         QVector<int> Numbers;
     } ArchiveRead;
+    // The driver object's logical devices.
+    TLogicalDevices LogicalDevices;
 
     // Runs a device command on the connected device (connecting first when needed): checks the
     // port lock and the password, holds the device's lock, and commits the device afterwards.

@@ -1,8 +1,7 @@
 // The fiscal storage's exchange with the outside: the operator's tickets, the notification
-// exchange state, and the raw commands a page sends (the OKP key update).
+// exchange state.
 #include "emulator/CommandTable.h"
 
-#include "common/BinUtils.h"
 #include "emulator/CommandValues.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/VirtualDevice.h"
@@ -13,7 +12,6 @@ namespace emulator {
 
 namespace {
 
-const QByteArray OKPKeyUpdateCommand = QByteArray::fromHex("FEE1");
 constexpr int OperatorSignSize = 18;
 
 // The operator's sign of a ticket only has to be stable and to depend on the document.
@@ -56,20 +54,6 @@ int DoFNPrintOperatorConfirm(TCommandContext& c)
     });
 }
 
-int DoExchangeBytes(TCommandContext& c)
-{
-    return c.OnDevice(TAccess::None, [&c](TVirtualDevice& d) {
-        const QByteArray command = HexToStr(c.Values.TransferBytes);
-        if (!command.startsWith(OKPKeyUpdateCommand))
-            return Err::NotSupportedByModel;
-        quint8 answer = 0;
-        if (int code = d.UpdateOKPKeys(command.mid(OKPKeyUpdateCommand.size()), answer))
-            return code;
-        c.Values.TransferBytes = StrToHex(QByteArray(1, char(answer)));
-        return Err::Ok;
-    });
-}
-
 } // namespace
 
 std::span<const TCommandEntry> FNExchangeCommands()
@@ -77,7 +61,6 @@ std::span<const TCommandEntry> FNExchangeCommands()
     static const TCommandEntry entries[] = {
         {M_FNGetOFDTicketByDocNumber, DoFNGetOFDTicketByDocNumber, "FF3C"},
         {M_FNPrintOperatorConfirm, DoFNPrintOperatorConfirm, "FD13"},
-        {M_ExchangeBytes, DoExchangeBytes, ""},
     };
     return entries;
 }

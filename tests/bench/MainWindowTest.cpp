@@ -53,6 +53,8 @@ protected:
     return child;
   }
   QLineEdit* Edit(const char* name) const { return Child<QLineEdit>(name); }
+  // A field of the result panel: pages may have fields of the same name.
+  QLineEdit* InfoEdit(const char* name) const { return Child<QWidget>("pnlInfo")->findChild<QLineEdit*>(name); }
   QListWidget* List() const { return Child<QListWidget>("ListBox"); }
 
   std::unique_ptr<TfmMain> window;
@@ -196,7 +198,7 @@ TEST_F(MainWindow, AnOperationFillsTheResultPanel)
   EXPECT_FALSE(Edit("edtInput")->text().isEmpty());
   EXPECT_EQ(Edit("edtOutput")->text(), driver::Driver().ECROutput);
   EXPECT_EQ(Edit("edtOperator")->text(), QString::number(driver::Driver().OperatorNumber));
-  QStringList time = Edit("edtTime")->text().split(' ');
+  QStringList time = InfoEdit("edtTime")->text().split(' ');
   ASSERT_EQ(time.size(), 2);
   EXPECT_GE(time.at(0).toInt(), 15);
   EXPECT_EQ(time.at(1), QStringLiteral("мс"));

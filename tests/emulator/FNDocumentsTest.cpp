@@ -143,6 +143,7 @@ TEST_F(FNDocumentsTest, OKPKeyUpdateAnswersAndShowsInTheShortStatus)
         {"FE E1 00 00 00 00", 0, "FE"},
         {"FE E2", emulator::Err::NotSupportedByModel, ""},
     };
+    kkt->BinaryConversion = 1; // the byte properties carry hex text
     for (const auto& c : cases) {
         kkt->TransferBytes = QString::fromLatin1(c.command);
         EXPECT_EQ(kkt->ExchangeBytes(), c.code) << c.command;

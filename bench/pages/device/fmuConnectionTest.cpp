@@ -1,12 +1,233 @@
 #include "bench/pages/device/fmuConnectionTest.h"
 
+#include "common/LangUtils.h"
+#include "common/NotifyThread.h"
+#include "driver/untDriver.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
 namespace bench {
+
+using driver::Driver;
+using driver::TDriverOperation;
+
+namespace {
+
+const int PrintTestLines = 100;
+
+QLabel* NewCounter(QWidget* parent, const char* name)
+{
+  auto* label = new QLabel(QStringLiteral("0"), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption)
+{
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  return box;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
+{
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+} // namespace
 
 TfmConnectionTest::TfmConnectionTest(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmConnectionTest"));
   setWindowTitle(QStringLiteral("Проверка связи"));
+
+  auto* gbTest = new QGroupBox(QStringLiteral("Проверка связи"), this);
+  gbTest->setObjectName(QStringLiteral("gbTest"));
+  lblRepCount = NewCounter(gbTest, "lblRepCount");
+  lblErrCount = NewCounter(gbTest, "lblErrCount");
+  lblTxSpeed = NewCounter(gbTest, "lblTxSpeed");
+  lblErrRate = NewCounter(gbTest, "lblErrRate");
+  lblTimeLeft = NewCounter(gbTest, "lblTimeLeft");
+  lblCommandTime = NewCounter(gbTest, "lblCommandTime");
+  chbStopOnError = NewCheckBox(gbTest, "chbStopOnError", QStringLiteral("Остановка при ошибке"));
+  chkCheckFM = NewCheckBox(gbTest, "chkCheckFM", QStringLiteral("Связь с ФН"));
+  chkUseShortStatus = NewCheckBox(gbTest, "chkUseShortStatus", QStringLiteral("Использовать короткий запрос"));
+  btnStart = NewButton(gbTest, "btnStart", QStringLiteral("Начать"));
+  btnStop = NewButton(gbTest, "btnStop", QStringLiteral("Прервать"));
+  btnStop->setEnabled(false);
+
+  auto* counters = new QGridLayout;
+  const std::pair<const char*, QLabel*> rows[] = {
+    {"Количество повторов:", lblRepCount}, {"Количество ошибок:", lblErrCount},
+    {"Скорость, команд/c:", lblTxSpeed},   {"Процент ошибок:", lblErrRate},
+    {"Время теста, секунд:", lblTimeLeft}, {"Время команды, мс.:", lblCommandTime},
+  };
+  int row = 0;
+  for (const auto& [caption, counter] : rows) {
+    counters->addWidget(new QLabel(QString::fromUtf8(caption), gbTest), row, 0);
+    counters->addWidget(counter, row++, 1);
+  }
+  counters->setColumnStretch(2, 1);
+  auto* check = new QVBoxLayout;
+  check->addWidget(new QLabel(QStringLiteral("Проверять:"), gbTest));
+  check->addWidget(chkCheckFM);
+  check->addWidget(chkUseShortStatus);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(btnStart);
+  buttons->addWidget(btnStop);
+  buttons->addStretch();
+  auto* testGrid = new QGridLayout(gbTest);
+  testGrid->addLayout(counters, 0, 0);
+  testGrid->addLayout(buttons, 0, 1);
+  testGrid->addWidget(chbStopOnError, 1, 0);
+  testGrid->addLayout(check, 2, 0);
+
+  auto* gbConnect = new QGroupBox(QStringLiteral("Тест соединения"), this);
+  gbConnect->setObjectName(QStringLiteral("gbConnect"));
+  auto* note = new QLabel(QStringLiteral("Тест печатает 100 строк и выдает общее время печати."), gbConnect);
+  note->setWordWrap(true);
+  btnTestConnect = NewButton(gbConnect, "btnTestConnect", QStringLiteral("Тест соединения"));
+  edtTime = new QLineEdit(gbConnect);
+  edtTime->setObjectName(QStringLiteral("edtTime"));
+  edtTime->setReadOnly(true);
+  auto* connectGrid = new QGridLayout(gbConnect);
+  connectGrid->addWidget(note, 0, 0, 1, 3);
+  connectGrid->addWidget(new QLabel(QStringLiteral("Время теста, мс:"), gbConnect), 1, 0);
+  connectGrid->addWidget(edtTime, 1, 1);
+  connectGrid->addWidget(btnTestConnect, 1, 2);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(gbTest);
+  layout->addWidget(gbConnect);
+  layout->addStretch();
+
+  Timer = new QTimer(this);
+  Timer->setInterval(300);
+  connect(Timer, &QTimer::timeout, this, &TfmConnectionTest::TimerTimer);
+  // The stress run is no operation cycle: the worker takes the driver lock step by step.
+  connect(btnStart, &QPushButton::clicked, this, &TfmConnectionTest::btnStartClick);
+  connect(btnStop, &QPushButton::clicked, this, &TfmConnectionTest::btnStopClick);
+  ConnectButton(btnTestConnect, &TfmConnectionTest::btnTestConnectClick);
+}
+
+TfmConnectionTest::~TfmConnectionTest()
+{
+  FStopFlag = true;
+  FThread.reset();
+}
+
+void TfmConnectionTest::closeEvent(QCloseEvent* event)
+{
+  FStopFlag = true;
+  TPage::closeEvent(event);
+}
+
+void TfmConnectionTest::SetRunning(bool running)
+{
+  btnStop->setEnabled(running);
+  btnStart->setEnabled(!running);
+  chkCheckFM->setEnabled(!running);
+  chbStopOnError->setEnabled(!running);
+}
+
+void TfmConnectionTest::btnStartClick()
+{
+  FRepCount = 0;
+  FErrCount = 0;
+  FElapsed = 0;
+  FStopFlag = false;
+  FStopOnError = chbStopOnError->isChecked();
+  FCheckFM = chkCheckFM->isChecked();
+  FUseShortStatus = chkUseShortStatus->isChecked();
+  SetRunning(true);
+  {
+    TDriverOperation operation;
+    Driver().CheckFMConnection = FCheckFM;
+    Driver().StatusCommand = FUseShortStatus ? 1 : 2;
+  }
+  FStartTime.start();
+  FThread.reset();
+  FThread = std::make_unique<TNotifyThread>([this](TNotifyThread* thread) { Work(*thread); });
+  FThread->Start();
+  Timer->start();
+}
+
+void TfmConnectionTest::btnStopClick()
+{
+  FStopFlag = true;
+}
+
+void TfmConnectionTest::Work(TNotifyThread& thread)
+{
+  int lastResult = 0;
+  while (!FStopFlag) {
+    ++FRepCount;
+    {
+      TDriverOperation operation;
+      if (FCheckFM)
+        lastResult = Driver().FNGetStatus();
+      else if (FUseShortStatus)
+        lastResult = Driver().GetShortECRStatus();
+      else
+        lastResult = Driver().GetDeviceMetrics();
+    }
+    if (lastResult != 0)
+      ++FErrCount;
+    FElapsed = FStartTime.elapsed();
+    // Within the first millisecond nothing is measured yet, not even a stop on error.
+    if (FElapsed != 0 && lastResult != 0 && FStopOnError)
+      break;
+  }
+  thread.Synchronize([this] { WorkDone(); });
+}
+
+void TfmConnectionTest::WorkDone()
+{
+  Timer->stop();
+  {
+    TDriverOperation operation;
+    Driver().Disconnect();
+  }
+  SetRunning(false);
+}
+
+void TfmConnectionTest::TimerTimer()
+{
+  const int repetitions = FRepCount;
+  const int errors = FErrCount;
+  const qint64 elapsed = FElapsed;
+  lblRepCount->setText(QString::number(repetitions));
+  lblErrCount->setText(QString::number(errors));
+  if (elapsed == 0 || repetitions == 0)
+    return;
+  lblTxSpeed->setText(QString::number(repetitions * 1000 / elapsed));
+  lblErrRate->setText(QString::asprintf("%.2f", errors * 100.0 / repetitions));
+  lblTimeLeft->setText(QString::number(elapsed / 1000));
+  lblCommandTime->setText(QString::number(elapsed / repetitions));
+}
+
+void TfmConnectionTest::btnTestConnectClick()
+{
+  Driver().StringForPrinting = GetRes("Строка для печати");
+  QElapsedTimer timer;
+  timer.start();
+  for (int line = 0; line < PrintTestLines; ++line) {
+    if (Driver().PrintString() != 0)
+      break;
+  }
+  Driver().CutType = true;
+  Driver().CutCheck();
+  edtTime->setText(QString::number(timer.elapsed()));
 }
 
 } // namespace bench

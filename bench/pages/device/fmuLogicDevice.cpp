@@ -1,12 +1,203 @@
 #include "bench/pages/device/fmuLogicDevice.h"
 
+#include "common/LangUtils.h"
+#include "driver/untDriver.h"
+#include "platform/widgets/CompName.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <climits>
+
 namespace bench {
+
+using driver::Driver;
+
+namespace {
+
+const int MaxTextLength = 4096;
+
+QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value)
+{
+  auto* spin = new QSpinBox(parent);
+  spin->setObjectName(QString::fromLatin1(name));
+  spin->setRange(INT_MIN, INT_MAX);
+  spin->setValue(value);
+  return spin;
+}
+
+QLineEdit* NewEdit(QWidget* parent, const char* name)
+{
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setMaxLength(MaxTextLength);
+  return edit;
+}
+
+} // namespace
 
 TfmLogicDevice::TfmLogicDevice(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmLogicDevice"));
   setWindowTitle(QStringLiteral("ЛУ"));
+
+  seLDIndex = NewSpinEdit(this, "seLDIndex", 0);
+  edtLDCount = NewEdit(this, "edtLDCount");
+  edtLDCount->setReadOnly(true);
+  seLDNumber = NewSpinEdit(this, "seLDNumber", 1);
+  edtLDName = NewEdit(this, "edtLDName");
+  cbComNumber = new QComboBox(this);
+  cbComNumber->setObjectName(QStringLiteral("cbComNumber"));
+  cbComNumber->setMaxVisibleItems(20);
+  cbBaudRate = new QComboBox(this);
+  cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));
+  cbBaudRate->addItems({"2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600"});
+  seTimeout = NewSpinEdit(this, "seTimeout", 1);
+  edtComputerName = NewEdit(this, "edtComputerName");
+  auto* btnComputerName = new QPushButton(QStringLiteral("..."), this);
+  btnComputerName->setObjectName(QStringLiteral("btnComputerName"));
+  btnComputerName->setMaximumWidth(btnComputerName->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+  auto* computer = new QHBoxLayout;
+  computer->addWidget(edtComputerName);
+  computer->addWidget(btnComputerName);
+
+  auto* fields = new QFormLayout;
+  fields->addRow(QStringLiteral("Индекс:"), seLDIndex);
+  fields->addRow(QStringLiteral("Количество:"), edtLDCount);
+  fields->addRow(QStringLiteral("Номер:"), seLDNumber);
+  fields->addRow(QStringLiteral("Название:"), edtLDName);
+  fields->addRow(QStringLiteral("СOM порт:"), cbComNumber);
+  fields->addRow(QStringLiteral("Скорость:"), cbBaudRate);
+  fields->addRow(QStringLiteral("Таймаут:"), seTimeout);
+  fields->addRow(QStringLiteral("Компьютер:"), computer);
+
+  struct TButton {
+    const char* Name;
+    const char* Caption;
+    void (TfmLogicDevice::*Handler)();
+  };
+  const TButton buttons[] = {
+    {"btnAddLD", "Добавить ЛУ", &TfmLogicDevice::btnAddLDClick},
+    {"btnDeleteLD", "Удалить ЛУ", &TfmLogicDevice::btnDeleteLDClick},
+    {"btnGetCountLD", "Количество ЛУ", &TfmLogicDevice::btnGetCountLDClick},
+    {"btnEnumLD", "Перечислить ЛУ", &TfmLogicDevice::btnEnumLDClick},
+    {"btnSetParamLD", "Установить параметры ЛУ", &TfmLogicDevice::btnSetParamLDClick},
+    {"btnGetParamLD", "Получить параметры ЛУ", &TfmLogicDevice::btnGetParamLDClick},
+    {"btnSetActiveLD", "Установить активное ЛУ", &TfmLogicDevice::btnSetActiveLDClick},
+    {"btnGetActiveLD", "Получить активное ЛУ", &TfmLogicDevice::btnGetActiveLDClick},
+  };
+  auto* column = new QVBoxLayout;
+  for (const TButton& b : buttons) {
+    auto* button = new QPushButton(QString::fromUtf8(b.Caption), this);
+    button->setObjectName(QString::fromLatin1(b.Name));
+    ConnectButton(button, b.Handler);
+    column->addWidget(button);
+  }
+  column->addStretch();
+
+  auto* grid = new QGridLayout(this);
+  grid->addLayout(fields, 0, 0);
+  grid->addLayout(column, 0, 1);
+  grid->setRowStretch(1, 1);
+  grid->setColumnStretch(0, 1);
+
+  connect(btnComputerName, &QPushButton::clicked, this, &TfmLogicDevice::btnComputerNameClick);
+}
+
+void TfmLogicDevice::Initialize()
+{
+  cbComNumber->clear();
+  for (int number = 1; number <= 256; ++number)
+    cbComNumber->addItem(QStringLiteral("COM%1").arg(number), number);
+  cbComNumber->setCurrentIndex(0);
+}
+
+void TfmLogicDevice::PutParams()
+{
+  Driver().LDName = edtLDName->text();
+  Driver().LDBaudrate = cbBaudRate->currentIndex();
+  Driver().LDComNumber = cbComNumber->currentIndex() + 1;
+  Driver().LDComputerName = edtComputerName->text();
+  Driver().LDTimeout = seTimeout->value();
+}
+
+void TfmLogicDevice::GetParams()
+{
+  edtLDName->setText(Driver().LDName);
+  seLDNumber->setValue(Driver().LDNumber);
+  cbComNumber->setCurrentIndex(Driver().LDComNumber - 1);
+  cbBaudRate->setCurrentIndex(Driver().LDBaudrate);
+  edtLDCount->setText(QString::number(Driver().LDCount));
+  seLDIndex->setValue(Driver().LDIndex);
+  edtComputerName->setText(Driver().LDComputerName);
+  seTimeout->setValue(Driver().LDTimeout);
+}
+
+void TfmLogicDevice::btnAddLDClick()
+{
+  PutParams();
+  Driver().AddLD();
+  GetParams();
+}
+
+void TfmLogicDevice::btnDeleteLDClick()
+{
+  Driver().LDNumber = seLDNumber->value();
+  Driver().DeleteLD();
+  GetParams();
+}
+
+void TfmLogicDevice::btnGetCountLDClick()
+{
+  Driver().GetCountLD();
+  GetParams();
+}
+
+void TfmLogicDevice::btnEnumLDClick()
+{
+  Driver().LDIndex = seLDIndex->value();
+  Driver().EnumLD();
+  GetParams();
+}
+
+void TfmLogicDevice::btnSetParamLDClick()
+{
+  Driver().LDNumber = seLDNumber->value();
+  PutParams();
+  Driver().SetParamLD();
+}
+
+void TfmLogicDevice::btnGetParamLDClick()
+{
+  Driver().LDNumber = seLDNumber->value();
+  Driver().GetParamLD();
+  GetParams();
+}
+
+void TfmLogicDevice::btnSetActiveLDClick()
+{
+  Driver().LDNumber = seLDNumber->value();
+  Driver().SetActiveLD();
+  GetParams();
+}
+
+void TfmLogicDevice::btnGetActiveLDClick()
+{
+  Driver().GetActiveLD();
+  GetParams();
+}
+
+void TfmLogicDevice::btnComputerNameClick()
+{
+  QString name;
+  if (platform::BrowseComputer(window(), name, GetRes("Укажите имя компьютера"), -1))
+    edtComputerName->setText(name);
 }
 
 } // namespace bench

@@ -1,0 +1,45 @@
+#pragma once
+// The monitoring listener: a TCP server or a UDP socket on one port, handing on what devices
+// send. A datagram is one packet; a TCP stream is cut into lines, so what a packet holds does
+// not depend on how the sender's data was segmented.
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+class QUdpSocket;
+
+namespace bench {
+
+class TVarnoxListener : public QObject {
+  Q_OBJECT
+public:
+  explicit TVarnoxListener(QObject* parent = nullptr);
+  ~TVarnoxListener() override;
+
+  // Closes what was open, then listens; raises std::runtime_error with the reason on failure.
+  void Open(bool tcp, const QString& portText);
+  void Close();
+  // The port listened on, 0 when closed.
+  quint16 Port() const;
+
+signals:
+  void Packet(const QByteArray& data);
+
+private:
+  void ReadDatagrams();
+  void Accept();
+  void ReadStream(QTcpSocket* socket);
+  void EndStream(QTcpSocket* socket);
+
+  QTcpServer* FTCPServer;
+  QUdpSocket* FUDPServer;
+  QHash<QTcpSocket*, QByteArray> FPending;
+};
+
+// The lines of a decoded packet: CR LF, LF or CR end a line; a final break adds no empty line.
+QStringList PacketLines(const QString& text);
+
+} // namespace bench

@@ -1,0 +1,84 @@
+#include "bench/pages/device/fmuCommand.h"
+#include "tests/bench/BenchFixture.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace bench;
+
+class CommandPage : public BenchTest {
+protected:
+  void SetUp() override
+  {
+    BenchTest::SetUp();
+    page = CreatePage<TfmCommand>();
+  }
+  void TearDown() override
+  {
+    delete page;
+    BenchTest::TearDown();
+  }
+
+  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
+  QLineEdit* Edit(const char* name) const { return page->findChild<QLineEdit*>(name); }
+  QStringList Lines() const { return page->findChild<QPlainTextEdit*>("memOut")->toPlainText().split('\n'); }
+  int Calls(const QString& method) const { return Emulator().CalledMethods().count(method); }
+
+  TfmCommand* page = nullptr;
+};
+
+TEST_F(CommandPage, SendsTheTypedBytesAndShowsTheAnswer)
+{
+  struct { QString sent; QString answer; int code; } cases[] = {
+    {"13 2A 3C 5E 07", "13 00", 0},  // beep, with the default operator password
+    {"0a", "0A 37", 55},             // a code the device does not know
+    {"FF 01 1E 00 00 00", "FF 01 00", 0},
+  };
+  for (const auto& c : cases) {
+    Edit("edtTxData")->setText(c.sent);
+    Press("btnSend");
+    EXPECT_EQ(Edit("edtRxData")->text(), c.answer) << c.sent.toStdString();
+    EXPECT_EQ(static_cast<int>(driver::Driver().ResultCode), c.code) << c.sent.toStdString();
+  }
+  EXPECT_EQ(Emulator().CallLog().last().Property("BinaryConversion").toInt(), 1);
+}
+
+TEST_F(CommandPage, TheScanListsTheCodesTheDeviceDoesNotKnow)
+{
+  Press("btnSupportedCommands");
+  const QStringList lines = Lines();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_EQ(lines.first(), QStringLiteral("Неподдерживаемые команды"));
+  for (const char* unknown : {"00", "0A", "FF"})
+    EXPECT_TRUE(lines.contains(unknown)) << unknown;
+  for (const char* known : {"10", "11", "13", "16", "FC"})
+    EXPECT_FALSE(lines.contains(known)) << known;
+  EXPECT_EQ(Calls("ExchangeBytes"), 255);
+}
+
+TEST_F(CommandPage, ANegativeResultEndsTheScan)
+{
+  QVector<int> results(0x40 - 1, 0);  // 00 to 3F without 16
+  results << -1;
+  Emulator().ScriptResults("ExchangeBytes", results);
+  Press("btnSupportedCommands");
+  EXPECT_EQ(Lines().last(), QStringLiteral("Error: FFFFFFFF"));
+  EXPECT_EQ(Calls("ExchangeBytes"), 0x40);
+  EXPECT_EQ(Emulator().CallLog().last().Property("TransferBytes").toString(), QStringLiteral("40"));
+}
+
+TEST_F(CommandPage, PingFillsItsFieldsOnlyWhenAnswered)
+{
+  Edit("edtURL")->setText("kassa.local");
+  Press("TntBitBtn1");
+  EXPECT_EQ(Edit("edtPingResult")->text(), QStringLiteral("0"));
+  EXPECT_EQ(Edit("edtPingTime")->text(), QStringLiteral("1"));
+
+  Edit("edtPingResult")->setText("old");
+  Edit("edtPingTime")->setText("old");
+  Emulator().ScriptResults("Ping", QVector<int>{-1});
+  Press("TntBitBtn1");
+  EXPECT_EQ(Edit("edtPingResult")->text(), QStringLiteral("old"));
+  EXPECT_EQ(Edit("edtPingTime")->text(), QStringLiteral("old"));
+}

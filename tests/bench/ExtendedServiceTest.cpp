@@ -1,0 +1,138 @@
+#include "bench/pages/device/fmuExtendedService.h"
+#include "common/forms/untUtil.h"
+#include "emulator/DeviceErrors.h"
+#include "emulator/VirtualDevice.h"
+#include "platform/Registry.h"
+#include "tests/bench/BenchFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace bench;
+
+TEST(ExtendedServiceTexts, OsuSupportAndBoardVersion)
+{
+  struct { int value; QString text; } osu[] = {
+    {0, "0x00, ФН поддерживает ОСУ, режим ОСУ не активен"},
+    {1, "0x01, ФН поддерживает ОСУ и ОСУ активна"},
+    {255, "0xFF, ФН не поддерживает ОСУ"},
+    {2, "2, Неизвестное значение"},
+  };
+  for (const auto& c : osu)
+    EXPECT_EQ(OsuSupportValueToString(c.value), c.text) << c.value;
+
+  EXPECT_EQ(BoardVersionOfAnswer(QByteArray("\xFE\x00", 2)), QString());
+  EXPECT_EQ(BoardVersionOfAnswer(QByteArray("\xFE\x00 \t1.3\x01 ", 9)), QStringLiteral("1.3"));
+}
+
+class ExtendedServicePage : public BenchTest {
+protected:
+  void SetUp() override
+  {
+    BenchTest::SetUp();
+    page = CreatePage<TfmExtendedService>();
+  }
+  void TearDown() override
+  {
+    delete page;
+    BenchTest::TearDown();
+  }
+
+  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
+  QString Text(const char* edit) const { return page->findChild<QLineEdit*>(edit)->text(); }
+  qint64 TableValue(int table, int field) const
+  {
+    auto device = Emulator().Device(1);
+    std::lock_guard guard(device->Lock());
+    return std::as_const(*device).Tables().Int(table, 1, field);
+  }
+  emulator::TCallRecord LastCall(const QString& method) const
+  {
+    const auto log = Emulator().CallLog();
+    for (auto it = log.rbegin(); it != log.rend(); ++it)
+      if (it->Method == method)
+        return *it;
+    return {};
+  }
+
+  TfmExtendedService* page = nullptr;
+};
+
+TEST_F(ExtendedServicePage, RawServiceCommandsSendTheirBytes)
+{
+  struct { const char* button; QString bytes; } cases[] = {
+    {"btnSetDFU", "FE ED 00 00 00 00"},
+    {"btnFormatSD", "FE 04 00 00 00 00"},
+    {"btnEnable100Mbit", "FE 0E 01 01 00 00"},
+    {"btnDisable100Mbit", "FE 0E 01 00 00 00"},
+  };
+  for (const auto& c : cases) {
+    Press(c.button);
+    const auto call = LastCall("ExchangeBytes");
+    EXPECT_EQ(call.Property("TransferBytes").toString(), c.bytes) << c.button;
+    EXPECT_EQ(call.Property("BinaryConversion").toInt(), 1) << c.button;
+    EXPECT_EQ(call.ResultCode, 0) << c.button;
+  }
+  Press("SetLastFDDate");
+  const QString first = LastCall("ExchangeBytes").Property("TransferBytes").toString();
+  EXPECT_TRUE(first.startsWith("FE E2 ")) << first.toStdString();
+  EXPECT_EQ(first.size(), QString("FE E2 00 00 00 00").size());
+  Press("SetLastFDDate");
+  EXPECT_EQ(LastCall("ExchangeBytes").Property("TransferBytes").toString(), first);
+}
+
+TEST_F(ExtendedServicePage, ServiceWritesUseTheServicePasswordAndPutTheOldOneBack)
+{
+  driver::Driver().Password = 1;
+  page->findChild<QComboBox*>("cbLogSettings")->setCurrentIndex(2);
+  Press("btnSetLogging");
+  EXPECT_EQ(TableValue(10, 15), 2);
+  EXPECT_EQ(LastCall("WriteTable").Property("Password").toInt(), DefaultServiceTablePassword);
+  EXPECT_EQ(static_cast<int>(driver::Driver().Password), 1);
+
+  Press("btnSetFNTimeout30sec");
+  EXPECT_EQ(TableValue(10, 10), 30);
+  Press("btnResetReceiptSensorSensitive");
+  EXPECT_EQ(TableValue(10, 11), 130);
+
+  // A password the device does not know: the write fails, the old password comes back.
+  {
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
+    reg.WriteInteger("ServiceTablePassword", 1234567);
+  }
+  Press("btnSetNarrowTape");
+  EXPECT_EQ(LastCall("WriteTable").Property("Password").toInt(), 1234567);
+  EXPECT_EQ(LastCall("WriteTable").ResultCode, emulator::Err::WrongPassword);
+  EXPECT_EQ(TableValue(10, 7), 0);
+  EXPECT_EQ(static_cast<int>(driver::Driver().Password), 1);
+}
+
+TEST_F(ExtendedServicePage, APrintFormBatchStopsAtTheFirstFailure)
+{
+  // The virtual device's table 1 ends before field 16: the batch ends at its first call.
+  Press("bntEnableCompactPrint");
+  EXPECT_EQ(Emulator().CalledMethods(), QStringList{"GetFieldStruct"});
+  const auto call = LastCall("GetFieldStruct");
+  EXPECT_EQ(call.Property("TableNumber").toInt(), 1);
+  EXPECT_EQ(call.Property("FieldNumber").toInt(), 16);
+  EXPECT_EQ(call.Property("ValueOfFieldInteger").toInt(), 3);
+  EXPECT_EQ(call.ResultCode, emulator::Err::NoSuchTable);
+}
+
+TEST_F(ExtendedServicePage, ReadOutsFillTheirFieldsOnlyOnSuccess)
+{
+  Press("btnGetFwVersion");
+  EXPECT_EQ(Text("edtFwVersion"), QStringLiteral("1.3.05"));
+  Emulator().ScriptResults("ExchangeBytes", QVector<int>{-1});
+  Press("btnGetFwVersion");
+  EXPECT_EQ(Text("edtFwVersion"), QString());
+
+  Press("btnFNOSUSupport");
+  EXPECT_EQ(Text("edtOSUSupport"), OsuSupportValueToString(driver::Driver().FNOSUSupportStatus));
+  EXPECT_FALSE(Text("edtOSUSupport").isEmpty());
+  Emulator().ScriptResults("FNGetOSUSupportStatus", QVector<int>{-1});
+  Press("btnFNOSUSupport");
+  EXPECT_EQ(Text("edtOSUSupport"), QString());
+}

@@ -1,0 +1,165 @@
+#include "bench/pages/device/VarnoxListener.h"
+#include "bench/pages/device/fmuVarnox.h"
+#include "common/StringUtils.h"
+#include "tests/bench/BenchFixture.h"
+#include "tests/bench/WaitUntil.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+using namespace bench;
+
+TEST(VarnoxLines, LineBreaksOfEveryKind)
+{
+  struct { QString text; QStringList lines; } cases[] = {
+    {"abc", {"abc"}},
+    {"a\r\nb\r\nc", {"a", "b", "c"}},
+    {"a\nb\n", {"a", "b"}},
+    {"a\rb", {"a", "b"}},
+    {"", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PacketLines(c.text), c.lines) << c.text.toStdString();
+}
+
+class VarnoxPage : public BenchTest {
+protected:
+  void SetUp() override
+  {
+    BenchTest::SetUp();
+    page = CreatePage<TfmVarnox>();
+  }
+  void TearDown() override
+  {
+    delete page;
+    BenchTest::TearDown();
+  }
+
+  // Listens on a free port of the loopback.
+  quint16 Open(bool tcp)
+  {
+    page->findChild<QRadioButton*>(tcp ? "rbTCP" : "rbUDP")->setChecked(true);
+    page->findChild<QLineEdit*>("edtPort")->setText("0");
+    Button("btnOpenPort")->click();
+    return page->findChild<TVarnoxListener*>()->Port();
+  }
+  void SendUdp(quint16 port, const QByteArray& data)
+  {
+    QUdpSocket socket;
+    socket.writeDatagram(data, QHostAddress::LocalHost, port);
+  }
+  QPushButton* Button(const char* name) const { return page->findChild<QPushButton*>(name); }
+  QPlainTextEdit* Memo() const { return page->findChild<QPlainTextEdit*>("Memo"); }
+  QStringList Lines() const { return Memo()->toPlainText().split('\n'); }
+  int Count() const { return page->findChild<QLabel*>("lblLineCount")->text().toInt(); }
+
+  TfmVarnox* page = nullptr;
+};
+
+TEST_F(VarnoxPage, UdpPacketsShowLineByLine)
+{
+  const quint16 port = Open(false);
+  ASSERT_NE(port, 0);
+  EXPECT_FALSE(Button("btnOpenPort")->isEnabled());
+  EXPECT_TRUE(Button("btnClosePort")->isEnabled());
+  SendUdp(port, "abc");
+  SendUdp(port, "def");
+  ASSERT_TRUE(WaitUntil([&] { return Count() == 2; }));
+  EXPECT_EQ(Lines(), (QStringList{"abc", "def"}));
+
+  SendUdp(port, "1\r\n2\r\n3");
+  ASSERT_TRUE(WaitUntil([&] { return Count() == 5; }));
+
+  page->findChild<QCheckBox*>("chbShowData")->setChecked(false);
+  SendUdp(port, "hidden");
+  ASSERT_TRUE(WaitUntil([&] { return Count() == 6; }));
+  EXPECT_EQ(Lines().size(), 5);
+
+  Button("btnClosePort")->click();
+  EXPECT_TRUE(Button("btnOpenPort")->isEnabled());
+  EXPECT_FALSE(Button("btnClosePort")->isEnabled());
+}
+
+TEST_F(VarnoxPage, Cp866IsDecodedOnlyWhenChosen)
+{
+  const QByteArray privet("\x8F\xE0\xA8\xA2\xA5\xE2");  // "Привет" in code page 866
+  const quint16 port = Open(false);
+  SendUdp(port, privet);
+  ASSERT_TRUE(WaitUntil([&] { return Count() == 1; }));
+  page->findChild<QCheckBox*>("chbCP866")->setChecked(false);
+  SendUdp(port, privet);
+  ASSERT_TRUE(WaitUntil([&] { return Count() == 2; }));
+  EXPECT_EQ(Lines().at(0), QStringLiteral("Привет"));
+  EXPECT_EQ(Lines().at(1), DecodeCP1251(privet));
+  EXPECT_NE(Lines().at(1), QStringLiteral("Привет"));
+}
+
+TEST_F(VarnoxPage, TcpLinesDoNotDependOnSegments)
+{
+  const quint16 port = Open(true);
+  QTcpSocket sender;
+  sender.connectToHost(QHostAddress::LocalHost, port);
+  ASSERT_TRUE(sender.waitForConnected(5000));
+  for (const QByteArray& segment : {QByteArray("ab"), QByteArray("c\r"), QByteArray("\nde"), QByteArray("f\ngh")}) {
+    sender.write(segment);
+    sender.flush();
+    sender.waitForBytesWritten(1000);
+    WaitUntil([] { return false; }, 30);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Count() == 2; }));
+  EXPECT_EQ(Lines(), (QStringList{"abc", "def"}));
+  sender.disconnectFromHost();
+  ASSERT_TRUE(WaitUntil([&] { return Count() == 3; }));
+  EXPECT_EQ(Lines().last(), QStringLiteral("gh"));
+}
+
+TEST_F(VarnoxPage, TheMemoKeepsOnlyTheLastLines)
+{
+  const quint16 port = Open(false);
+  QByteArray many;
+  for (int i = 1; i <= TfmVarnox::MaxMemoLines + 5; ++i)
+    many += QByteArray::number(i) + '\n';
+  SendUdp(port, many);
+  ASSERT_TRUE(WaitUntil([&] { return Count() == TfmVarnox::MaxMemoLines + 5; }));
+  EXPECT_EQ(Memo()->blockCount(), TfmVarnox::MaxMemoLines);
+  EXPECT_EQ(Lines().first(), QStringLiteral("6"));
+  EXPECT_EQ(Lines().last(), QString::number(TfmVarnox::MaxMemoLines + 5));
+}
+
+TEST_F(VarnoxPage, AFailedOpenShowsWhyAndKeepsTheButtons)
+{
+  QTcpServer taken;
+  ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+  for (const QString& port : {QString::number(taken.serverPort()), QStringLiteral("порт")}) {
+    dialogs.Clear();
+    page->findChild<QLineEdit*>("edtPort")->setText(port);
+    Button("btnOpenPort")->click();
+    ASSERT_EQ(dialogs.Log().size(), 1u) << port.toStdString();
+    EXPECT_FALSE(dialogs.Last().Text.isEmpty());
+    EXPECT_TRUE(Button("btnOpenPort")->isEnabled());
+    EXPECT_FALSE(Button("btnClosePort")->isEnabled());
+  }
+}
+
+TEST_F(VarnoxPage, SaveWritesTheLinesInTheAnsiCodePage)
+{
+  QTemporaryDir dir;
+  const QString name = dir.filePath("Varnox.txt");
+  Memo()->setPlainText(QStringLiteral("Чек 1\nИтог"));
+  dialogs.AnswerFile(name);
+  Button("btnSaveData")->click();
+  EXPECT_EQ(dialogs.Last().File.DefaultExt, QStringLiteral("txt"));
+  EXPECT_EQ(dialogs.Last().File.FileName, QStringLiteral("Varnox"));
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), EncodeCP1251(QStringLiteral("Чек 1\r\nИтог\r\n")));
+}
