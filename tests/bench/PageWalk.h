@@ -1,0 +1,32 @@
+#pragma once
+// Checks that look at every page of the test bench as the user sees it: each in a run of its own
+// of the test binary for the language it checks, since the language is read once a run.
+#include "bench/untPages.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace bench {
+class TfmMain;
+}
+
+namespace benchtest {
+
+// Runs the current test again in a child process, in lang; a failure of the child fails the
+// current test with the child's output.
+void RunTestInLanguage(const QString& lang);
+// The language of the child run, empty in the parent run.
+QString LanguageOfThisRun();
+
+// Selects every group and every tab of the window in turn, so that each page builds its lazy
+// parts and is laid out at the window's size, and calls check with the page shown and where it
+// is ("03. ФН чеки / Агент").
+void ForEachPage(bench::TfmMain& window, const std::function<void(bench::TPage* page, const QString& where)>& check);
+
+// The object names from the page down to w ("TfmFNAgent/gbAgent/lblPhone"); a widget without a
+// name shows its class and its index among its parent's children.
+QString WidgetPath(const QWidget* page, const QWidget* w);
+
+} // namespace benchtest
