@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <climits>
 
@@ -45,6 +46,23 @@ QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items)
   list->setObjectName(QString::fromLatin1(name));
   list->addItems(items);
   return list;
+}
+
+TInputsScrollArea::TInputsScrollArea(QWidget* parent, QWidget* panel)
+  : QScrollArea(parent)
+{
+  setObjectName(QStringLiteral("qt_scrollarea_inputs"));
+  setWidgetResizable(true);
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setWidget(panel);
+}
+
+QSize TInputsScrollArea::minimumSizeHint() const
+{
+  QSize size = QScrollArea::minimumSizeHint();
+  size.setWidth(widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+  return size;
 }
 
 } // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 // Named controls of the pages: settings persistence finds an input by its
 // object name, so every control is created with one.
+#include <QScrollArea>
 #include <QStringList>
 #include <climits>
 
@@ -18,5 +19,15 @@ QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value = 0, int mini
 QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text, int maxLength = 32767);
 QLineEdit* NewOutput(QWidget* parent, const char* name);
 QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items = {});
+
+// Inputs that scroll up and down when the page is not tall enough, and are never narrower than
+// they need: the page is then as wide as its inputs. An internal container: the controls inside
+// keep the names of saved values they have without it.
+class TInputsScrollArea : public QScrollArea {
+public:
+  // panel holds the inputs and their layout.
+  TInputsScrollArea(QWidget* parent, QWidget* panel);
+  QSize minimumSizeHint() const override;
+};
 
 } // namespace bench

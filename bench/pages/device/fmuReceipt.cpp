@@ -93,32 +93,35 @@ TfmReceipt::TfmReceipt(QWidget* owner)
   edtChange = NewOutput(this, "edtChange");
   edtKPKStr = NewOutput(this, "edtKPKStr");
 
-  auto* left = new QFormLayout;
-  left->addRow(QStringLiteral("Цена:"), edtPrice);
-  left->addRow(QStringLiteral("Кол-во:"), edtQuantity);
-  left->addRow(QStringLiteral("Отдел:"), seDepartment);
-  left->addRow(QStringLiteral("Тип:"), cbCheckType);
+  // The inputs are one column that scrolls beside the buttons: side by side they would not fit
+  // the window's width.
+  auto* inputsPanel = new QWidget(this);
+  auto* inputs = new QFormLayout(inputsPanel);
+  inputs->setContentsMargins(0, 0, 0, 0);
+  inputs->addRow(QStringLiteral("Цена:"), edtPrice);
+  inputs->addRow(QStringLiteral("Кол-во:"), edtQuantity);
+  inputs->addRow(QStringLiteral("Отдел:"), seDepartment);
+  inputs->addRow(QStringLiteral("Тип:"), cbCheckType);
   for (int i = 0; i < 4; ++i)
-    left->addRow(QStringLiteral("Налог%1:").arg(i + 1), cbTax[i]);
+    inputs->addRow(QStringLiteral("Налог%1:").arg(i + 1), cbTax[i]);
   for (int i = 0; i < 4; ++i)
-    left->addRow(QStringLiteral("Сумма%1:").arg(i + 1), edtSumm[i]);
-  left->addRow(QStringLiteral("Скидка на чек,%"), edtDiscountOnCheck);
-  left->addRow(QStringLiteral("Подытог:"), edtCheckSubTotal);
-  left->addRow(QStringLiteral("Сдача"), edtChange);
-  left->addRow(QStringLiteral("КПК:"), edtKPKStr);
+    inputs->addRow(QStringLiteral("Сумма%1:").arg(i + 1), edtSumm[i]);
+  inputs->addRow(QStringLiteral("Скидка на чек,%"), edtDiscountOnCheck);
+  inputs->addRow(QStringLiteral("Подытог:"), edtCheckSubTotal);
+  inputs->addRow(QStringLiteral("Сдача"), edtChange);
+  inputs->addRow(QStringLiteral("КПК:"), edtKPKStr);
 
-  auto* middle = new QFormLayout;
-  middle->addRow(QStringLiteral("Название:"), edtName);
-  middle->addRow(QStringLiteral("Строка:"), edtStringForPrint);
-  middle->addRow(QStringLiteral("Исп. номер:"), cbNumber);
-  middle->addRow(QStringLiteral("Номер:"), seNumber);
-  middle->addRow(QStringLiteral("Штрихкод:"), edtBarcode);
-  middle->addRow(QStringLiteral("Операция:"), cbOperationType);
-  middle->addRow(QStringLiteral("Акциз:"), seExciseCode);
-  middle->addRow(QStringLiteral("Код товара:"), edtWareCode);
-  middle->addRow(QString(), cbUseWareCode);
-  middle->addRow(QStringLiteral("Абс. скидка (Бел.):"), edtDiscountValue);
-  middle->addRow(QStringLiteral("Абс. надбавка (Бел.):"), edtChargeValue);
+  inputs->addRow(QStringLiteral("Название:"), edtName);
+  inputs->addRow(QStringLiteral("Строка:"), edtStringForPrint);
+  inputs->addRow(QStringLiteral("Исп. номер:"), cbNumber);
+  inputs->addRow(QStringLiteral("Номер:"), seNumber);
+  inputs->addRow(QStringLiteral("Штрихкод:"), edtBarcode);
+  inputs->addRow(QStringLiteral("Операция:"), cbOperationType);
+  inputs->addRow(QStringLiteral("Акциз:"), seExciseCode);
+  inputs->addRow(QStringLiteral("Код товара:"), edtWareCode);
+  inputs->addRow(QString(), cbUseWareCode);
+  inputs->addRow(QStringLiteral("Абс. скидка (Бел.):"), edtDiscountValue);
+  inputs->addRow(QStringLiteral("Абс. надбавка (Бел.):"), edtChargeValue);
 
   auto* buttons = new QGridLayout;
   int index = 0;
@@ -160,11 +163,10 @@ TfmReceipt::TfmReceipt(QWidget* owner)
   connect(btnSummEx, &QPushButton::clicked, this, &TfmReceipt::btnSummExClick);
 
   auto* layout = new QGridLayout(this);
-  layout->addLayout(left, 0, 0);
-  layout->addLayout(middle, 0, 1);
-  layout->addLayout(buttons, 0, 2);
+  layout->addWidget(new TInputsScrollArea(this, inputsPanel), 0, 0, 2, 1);
+  layout->addLayout(buttons, 0, 1);
   layout->setRowStretch(1, 1);
-  layout->setColumnStretch(1, 1);
+  layout->setColumnStretch(0, 1);
 
   connect(cbNumber, &QComboBox::currentIndexChanged, this, &TfmReceipt::cbNumberChange);
   FormCreate();

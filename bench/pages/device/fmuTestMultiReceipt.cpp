@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,10 +96,21 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner)
   btnStart = NewButton(this, "btnStart", QStringLiteral("Начать"));
   btnStop = NewButton(this, "btnStop", QStringLiteral("Прервать"));
 
-  auto* inputs = new QGridLayout;
+  // The lists may be narrower than their longest item: the drop-down shows it in full. Set
+  // before the lists are laid out, which fixes their minimum width.
+  for (QComboBox* list : findChildren<QComboBox*>()) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(14);
+  }
+
+  // The inputs scroll above the run's status and buttons: beside them they would not fit the
+  // window's width.
+  auto* inputsPanel = new QWidget(this);
+  auto* inputs = new QGridLayout(inputsPanel);
+  inputs->setContentsMargins(0, 0, 0, 0);
   int row = 0;
   auto addRow = [&](const QString& label, QWidget* value, QWidget* mode) {
-    inputs->addWidget(new QLabel(label, this), row, 0);
+    inputs->addWidget(new QLabel(label, inputsPanel), row, 0);
     inputs->addWidget(value, row, 1);
     if (mode)
       inputs->addWidget(mode, row, 2);
@@ -120,6 +132,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner)
   addRow(QStringLiteral("Наименов. позиции:"), edtPositionName, chbPositionAddNumber);
   inputs->addWidget(chbRequestDocumentStatus, row++, 1, 1, 2);
   inputs->setColumnStretch(1, 1);
+  inputs->setRowStretch(row, 1);
 
   auto* status = new QGroupBox(this);
   auto* statusLayout = new QGridLayout(status);
@@ -130,28 +143,24 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner)
   statusLayout->addWidget(new QLabel(QStringLiteral("Количество смен:"), status), 2, 0);
   statusLayout->addWidget(edtDayCount, 2, 1);
 
-  auto* side = new QVBoxLayout;
-  side->addWidget(status);
-  side->addWidget(btnStart);
-  side->addWidget(btnStop);
-  side->addStretch();
-  auto* layout = new QGridLayout(this);
-  layout->addLayout(inputs, 0, 0);
-  layout->addLayout(side, 0, 1);
-  layout->setRowStretch(1, 1);
-  layout->setColumnStretch(0, 1);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(btnStart);
+  buttons->addWidget(btnStop);
+  buttons->addStretch();
+  auto* run = new QHBoxLayout;
+  run->addWidget(status, 1);
+  run->addLayout(buttons);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new TInputsScrollArea(this, inputsPanel), 1);
+  layout->addLayout(run);
 
   // FormCreate
   for (const TItemSign& sign : ItemSignCodes())
     cbItemSign->addItem(QString::fromUtf8(sign.Text), sign.Code);
   cbItemSign->setCurrentIndex(0);
 
-  // The lists may be narrower than their longest item: the drop-down shows it in full.
-  for (QComboBox* list : findChildren<QComboBox*>()) {
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setMinimumContentsLength(16);
+  for (QComboBox* list : findChildren<QComboBox*>())
     list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 10);
-  }
   for (QLineEdit* output : {edtTimeElapsed, edtReceiptCount, edtDayCount})
     output->setMinimumWidth(output->fontMetrics().horizontalAdvance(QStringLiteral("00 д. 00:00:00")) + 12);
   for (QCheckBox* box : findChildren<QCheckBox*>())
