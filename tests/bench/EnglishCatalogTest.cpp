@@ -23,22 +23,6 @@ using namespace benchtest;
 
 namespace {
 
-// Texts a page shows in Russian under English too, by page class.
-struct KeptRussian {
-  const char* page;
-  const char* text;
-};
-const KeptRussian KeptRussianTexts[] = {
-};
-
-bool Kept(const TPage* page, const QString& text)
-{
-  for (const KeptRussian& kept : KeptRussianTexts)
-    if (QLatin1String(page->metaObject()->className()) == QLatin1String(kept.page) && text == QString::fromUtf8(kept.text))
-      return true;
-  return false;
-}
-
 bool HasCyrillic(const QString& text)
 {
   for (QChar c : text)
@@ -102,6 +86,8 @@ class EnglishCatalog : public BenchTest {};
 
 // Every page's texts come from the Russian source through the page's catalog; a text left in
 // Russian lacks its entry in locale/LumeqTst/<unit>.en.po, or the page sets it without GetRes.
+// No page text has to stay Russian: what the device needs in Russian is typed into inputs, and
+// inputs and memos are data.
 TEST_F(EnglishCatalog, EveryPageShowsItsTextsInEnglish)
 {
   if (LanguageOfThisRun().isEmpty()) {
@@ -121,7 +107,7 @@ TEST_F(EnglishCatalog, EveryPageShowsItsTextsInEnglish)
         continue;
       for (const QString& text : UiTexts(w)) {
         const QString line = where + QStringLiteral(": ") + WidgetPath(page, w) + QStringLiteral(": ") + text;
-        if (HasCyrillic(text) && !Kept(page, text) && !russian.contains(line))
+        if (HasCyrillic(text) && !russian.contains(line))
           russian << line;
       }
     }

@@ -145,11 +145,21 @@ void CheckFrameFits(TfmMain& window, const QString& where)
     option.text = list->item(row)->text();
     need = qMax(need, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width());
   }
-  EXPECT_LE(need, list->viewport()->width())
-    << where.toStdString() << ": the group list is squeezed to " << list->viewport()->width() << " px, its captions need "
-    << need << " px: the group's pages are " << window.Page()->minimumSizeHint().width()
-    << " px wide at least; let the widest page's layout shrink";
   TPageControl* tabs = window.Page()->PageControl();
+  // The tab stack is as wide as its widest page: name the page to mend.
+  QString widest;
+  int widestWidth = 0;
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    const QWidget* sheet = tabs->widget(tab);
+    if (sheet->minimumSizeHint().width() > widestWidth) {
+      widestWidth = sheet->minimumSizeHint().width();
+      widest = tabs->tabText(tab);
+    }
+  }
+  EXPECT_LE(need, list->viewport()->width())
+    << where.toStdString() << ": the group list is squeezed to " << list->viewport()->width()
+    << " px, its captions need " << need << " px: the group's widest page, \"" << widest.toStdString() << "\", is "
+    << widestWidth << " px wide at least; let its layout shrink (inputs that scroll, fewer columns)";
   for (int tab = 0; tab < tabs->count(); ++tab) {
     QAbstractButton* button = tabs->TabButton(tab);
     EXPECT_TRUE(button->isVisible()) << where.toStdString() << ": tab " << button->text().toStdString();
@@ -176,8 +186,13 @@ void CheckNothingIsCutOff()
   QCoreApplication::processEvents();
   EXPECT_EQ(window.size(), ScaleToFont(&window, QSize(745, 510)).boundedTo(window.screen()->availableGeometry().size()));
 
+  QList<TfmTabbedPage*> checkedGroups;
   ForEachPage(window, [&](TPage* page, const QString& where) {
-    CheckFrameFits(window, where);
+    // The frame is the same for every tab of a group.
+    if (!checkedGroups.contains(window.Page())) {
+      checkedGroups << window.Page();
+      CheckFrameFits(window, where);
+    }
     CheckPageFits(page, where);
   });
 }
