@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -108,6 +109,7 @@ QString Rect(const QRect& r)
 
 void CheckPageFits(TPage* page, const QString& where)
 {
+  QMap<const QWidget*, QStringList> outside;
   for (QWidget* w : page->findChildren<QWidget*>()) {
     if (!w->isVisible() || w->isWindow())
       continue;
@@ -122,11 +124,15 @@ void CheckPageFits(TPage* page, const QString& where)
                     << " px; give it room in the page's layout (a wider column, a row of its own, word wrap)";
     }
     const QWidget* parent = w->parentWidget();
-    if (parent && !ScrolledContents(w) && !parent->rect().contains(w->geometry())) {
-      ADD_FAILURE() << where.toStdString() << ": " << path.toStdString() << " lies partly outside its parent: at "
-                    << Rect(w->geometry()).toStdString() << " in " << parent->width() << "x" << parent->height()
-                    << "; put it in a layout, or make the parent's minimum size take it in";
-    }
+    if (parent && !ScrolledContents(w) && !parent->rect().contains(w->geometry()))
+      outside[parent] << w->objectName() + QLatin1Char(' ') + Rect(w->geometry());
+  }
+  // One failure a parent: its children outside it usually share one cause.
+  for (auto it = outside.cbegin(); it != outside.cend(); ++it) {
+    ADD_FAILURE() << where.toStdString() << ": " << it.value().size() << " widgets lie partly outside "
+                  << WidgetPath(page, it.key()).toStdString() << " (" << it.key()->width() << "x" << it.key()->height()
+                  << "): " << it.value().join(QStringLiteral(", ")).toStdString()
+                  << "; put them in a layout, or make the parent's minimum size take them in";
   }
 }
 
