@@ -99,6 +99,8 @@ TfmExtendedService::TfmExtendedService(QWidget* owner)
   bevel->setObjectName(QStringLiteral("Bevel"));
   bevel->setFrameShape(QFrame::StyledPanel);
   auto* grid = new QGridLayout(bevel);
+  // The two columns of long captions take the page's whole width: the bevel is margin enough.
+  grid->setContentsMargins(4, 4, 4, 4);
 
   auto place = [grid](QWidget* widget, int row, int column) { grid->addWidget(widget, row, column); };
   auto send = [this](const QByteArray& bytes) { return [this, bytes] { SendServiceCommand(bytes); }; };
