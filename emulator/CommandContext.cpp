@@ -62,6 +62,14 @@ void TCommandContext::DropConnection()
     FConnectedPort.clear();
 }
 
+void TCommandContext::ShowServer()
+{
+    Values.ServerConnected = Server.Connected();
+    Values.ServerVersion = Server.Version();
+    if (!Server.Connected())
+        Values.PortLocked = false; // the server dropped this client's locks with its connection
+}
+
 int TCommandContext::LockPort()
 {
     const QString port = PortKey();

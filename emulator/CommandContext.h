@@ -3,6 +3,7 @@
 // virtual device. One per driver object; the driver object serializes the calls.
 #include "emulator/LogicalDevices.h"
 #include "emulator/PropertyValues.h"
+#include "emulator/ServerClient.h"
 
 #include <QString>
 #include <QVector>
@@ -42,6 +43,11 @@ public:
     } ArchiveRead;
     // The driver object's logical devices.
     TLogicalDevices LogicalDevices;
+    // The KKT server this driver object is a client of, when connected: port locks and raw
+    // exchange go through it.
+    TServerClient Server;
+    // Puts the server connection's state into the properties; a lost connection drops the locks.
+    void ShowServer();
 
     // Runs a device command on the connected device (connecting first when needed): checks the
     // port lock and the password, holds the device's lock, and commits the device afterwards.

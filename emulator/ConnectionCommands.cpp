@@ -68,9 +68,26 @@ int DoSetExchangeParam(TCommandContext& c)
     });
 }
 
-int DoLockPort(TCommandContext& c) { return c.LockPort(); }
+int DoLockPort(TCommandContext& c)
+{
+    if (!c.Server.Connected())
+        return c.LockPort();
+    const int code = c.Server.LockPort(c.Values.ComNumber);
+    c.Values.PortLocked = code == Err::Ok;
+    c.ShowServer();
+    return code;
+}
 
-int DoUnlockPort(TCommandContext& c) { return c.UnlockPort(); }
+int DoUnlockPort(TCommandContext& c)
+{
+    if (!c.Server.Connected())
+        return c.UnlockPort();
+    const int code = c.Server.UnlockPort();
+    if (code == Err::Ok)
+        c.Values.PortLocked = false;
+    c.ShowServer();
+    return code;
+}
 
 int DoClearResult(TCommandContext&) { return Err::Ok; }
 

@@ -63,6 +63,13 @@ int DoExchangeBytes(TCommandContext& c)
     const QByteArray sent = hex ? HexToStr(c.Values.TransferBytes) : c.Values.TransferBytes.toLatin1();
     if (sent.isEmpty())
         return Err::BadParameters;
+    if (c.Server.Connected()) {
+        QByteArray answer;
+        const int code = c.Server.SendData(c.Values.ComNumber, c.Values.BaudRate, c.Values.Timeout, sent, answer);
+        c.Values.TransferBytes = hex ? StrToHex(answer) : QString::fromLatin1(answer);
+        c.ShowServer();
+        return code;
+    }
     return c.OnDevice(TAccess::None, [&c, &sent, hex](TVirtualDevice& d) {
         QByteArray answer;
         int result = Err::Ok;

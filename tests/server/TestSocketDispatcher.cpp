@@ -4,7 +4,7 @@
 #include "server/SocketDispatcher.h"
 #include "server/oleMain.h"
 #include "server/untDcom.h"
-#include "tests/fixtures/DataBlockClient.h"
+#include "common/DataBlockClient.h"
 #include "tests/server/ServerTestSupport.h"
 #include <QDir>
 #include <QtEndian>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-using fixtures::DataBlockClient;
+using datablock::DataBlockClient;
 using fixtures::DeviceSimulator;
 using namespace server;
 using namespace servertest;

@@ -4,11 +4,11 @@
 #include "server/TCPServer.h"
 #include "server/oleMain.h"
 #include "server/untDcom.h"
-#include "tests/fixtures/DataBlockClient.h"
+#include "common/DataBlockClient.h"
 #include "tests/server/ServerTestSupport.h"
 #include <QTcpServer>
 
-using fixtures::DataBlockClient;
+using datablock::DataBlockClient;
 using namespace server;
 using namespace servertest;
 

@@ -7,7 +7,7 @@
 #include "server/oleMain.h"
 #include "server/tray/fmuMain.h"
 #include "server/untDcom.h"
-#include "tests/fixtures/DataBlockClient.h"
+#include "common/DataBlockClient.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 #include "tests/server/ServerTestSupport.h"
 #include <QCheckBox>
@@ -21,7 +21,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-using fixtures::DataBlockClient;
+using datablock::DataBlockClient;
 using hubrik::TfmMain;
 using namespace server;
 using namespace servertest;

@@ -1,12 +1,135 @@
 #include "bench/pages/device/fmuPrintServer.h"
 
+#include "common/LangUtils.h"
+#include "common/forms/Guarded.h"
+#include "driver/untDriver.h"
+#include "platform/widgets/CompName.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace bench {
+
+using driver::Driver;
 
 TfmPrintServer::TfmPrintServer(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmPrintServer"));
   setWindowTitle(QStringLiteral("Сервер печати"));
+
+  edtComputerName = new QLineEdit(this);
+  edtComputerName->setObjectName(QStringLiteral("edtComputerName"));
+  edtComputerName->setMaxLength(4096);
+  auto* btnComputerName = new QPushButton(QStringLiteral("..."), this);
+  btnComputerName->setObjectName(QStringLiteral("btnComputerName"));
+  btnComputerName->setMaximumWidth(btnComputerName->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+  auto* computer = new QHBoxLayout;
+  computer->addWidget(edtComputerName);
+  computer->addWidget(btnComputerName);
+  cbCOMNumber = new QComboBox(this);
+  cbCOMNumber->setObjectName(QStringLiteral("cbCOMNumber"));
+  cbCOMNumber->setMaxVisibleItems(20);
+
+  auto* fields = new QFormLayout;
+  fields->addRow(QStringLiteral("Имя компьютера:"), computer);
+  fields->addRow(QStringLiteral("COM порт:"), cbCOMNumber);
+
+  struct TButton {
+    const char* Name;
+    const char* Caption;
+    void (TfmPrintServer::*Handler)();
+  };
+  const TButton operations[] = {
+    {"btnServerConnect", "Подключиться к серверу", &TfmPrintServer::btnServerConnectClick},
+    {"btnServerDisconnect", "Отключиться от сервера", &TfmPrintServer::btnServerDisconnectClick},
+    {"btnLockPort", "Занять порт", &TfmPrintServer::btnLockPortClick},
+    {"btnUnlockPort", "Освободить порт", &TfmPrintServer::btnUnlockPortClick},
+    {"btnAdminUnlockPort", "Освободить порт (администратор)", &TfmPrintServer::btnAdminUnlockPortClick},
+    {"btnAdminUnlockPorts", "Освободить порты (администратор)", &TfmPrintServer::btnAdminUnlockPortsClick},
+  };
+  auto* column = new QVBoxLayout;
+  for (const TButton& b : operations) {
+    auto* button = new QPushButton(QString::fromUtf8(b.Caption), this);
+    button->setObjectName(QString::fromLatin1(b.Name));
+    ConnectButton(button, b.Handler);
+    column->addWidget(button);
+  }
+  // Freeing and creating the driver object are no operations: they run outside its cycle.
+  const TButton driverButtons[] = {
+    {"btnDeleteDriver", "Удалить драйвер", &TfmPrintServer::btnDeleteDriverClick},
+    {"btnCreateDriver", "Создать драйвер", &TfmPrintServer::btnCreateDriverClick},
+  };
+  for (const TButton& b : driverButtons) {
+    auto* button = new QPushButton(QString::fromUtf8(b.Caption), this);
+    button->setObjectName(QString::fromLatin1(b.Name));
+    connect(button, &QPushButton::clicked, this, b.Handler);
+    column->addWidget(button);
+  }
+  column->addStretch();
+
+  auto* grid = new QGridLayout(this);
+  grid->addLayout(fields, 0, 0);
+  grid->addLayout(column, 0, 1);
+  grid->setRowStretch(1, 1);
+  grid->setColumnStretch(0, 1);
+
+  connect(btnComputerName, &QPushButton::clicked, this, &TfmPrintServer::btnComputerNameClick);
+}
+
+void TfmPrintServer::Initialize()
+{
+  cbCOMNumber->clear();
+  for (int number = 1; number <= 256; ++number)
+    cbCOMNumber->addItem(QStringLiteral("COM%1").arg(number), number);
+  cbCOMNumber->setCurrentIndex(0);
+}
+
+void TfmPrintServer::FormShow()
+{
+  if (!driver::DriverExists())
+    return;
+  cbCOMNumber->setCurrentIndex(Driver().ComNumber - 1);
+  edtComputerName->setText(Driver().ComputerName);
+}
+
+void TfmPrintServer::btnServerConnectClick()
+{
+  Driver().ComputerName = edtComputerName->text();
+  Driver().ServerConnect();
+}
+
+void TfmPrintServer::btnServerDisconnectClick() { Driver().ServerDisconnect(); }
+
+void TfmPrintServer::btnLockPortClick()
+{
+  Driver().ComNumber = cbCOMNumber->currentIndex() + 1;
+  Driver().LockPort();
+}
+
+void TfmPrintServer::btnUnlockPortClick() { Driver().UnlockPort(); }
+
+void TfmPrintServer::btnAdminUnlockPortClick() { Driver().AdminUnlockPort(); }
+
+void TfmPrintServer::btnAdminUnlockPortsClick() { Driver().AdminUnlockPorts(); }
+
+void TfmPrintServer::btnDeleteDriverClick() { driver::FreeDriver(); }
+
+void TfmPrintServer::btnCreateDriverClick()
+{
+  RunGuarded(this, [] { Driver().GetControlInterface(); });
+}
+
+void TfmPrintServer::btnComputerNameClick()
+{
+  QString name;
+  if (platform::BrowseComputer(window(), name, GetRes("Укажите имя компьютера"), -1))
+    edtComputerName->setText(name);
 }
 
 } // namespace bench
