@@ -2,6 +2,7 @@
 
 #include "bench/untReportWriter.h"
 #include "common/FileUtils.h"
+#include "common/forms/WhenShown.h"
 #include "driver/untDriver.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
@@ -37,8 +38,8 @@ QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items,
   QComboBox* combo = NewList(parent, name, items);
   combo->setCurrentIndex(index);
   // Long items show in the open list; the closed box keeps the page narrow.
-  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setMinimumContentsLength(12);
+  SetNarrowComboPolicy(combo);
   return combo;
 }
 

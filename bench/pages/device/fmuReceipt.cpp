@@ -3,6 +3,7 @@
 #include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/fmuExpayments2.h"
 #include "common/LangUtils.h"
+#include "common/forms/WhenShown.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
 
@@ -50,11 +51,13 @@ void FillTypes(QComboBox* list, int count)
 
 void SetComboDropDownWidth(QComboBox* list)
 {
-  int width = 0;
-  const QFontMetrics metrics(list->font());
-  for (int i = 0; i < list->count(); ++i)
-    width = std::max(width, metrics.horizontalAdvance(list->itemText(i)));
-  list->view()->setMinimumWidth(width + 10);
+  WhenShown(list, [list] {
+    int width = 0;
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < list->count(); ++i)
+      width = std::max(width, metrics.horizontalAdvance(list->itemText(i)));
+    list->view()->setMinimumWidth(width + 10);
+  });
 }
 
 TfmReceipt::TfmReceipt(QWidget* owner)
@@ -180,8 +183,8 @@ void TfmReceipt::FormCreate()
     SetComboDropDownWidth(list);
   // The lists may be narrower than their longest item: the drop-down shows it in full.
   for (QComboBox* list : findChildren<QComboBox*>()) {
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->setMinimumContentsLength(6);
+    SetNarrowComboPolicy(list);
   }
   cbNumber->setCurrentIndex(0);
   cbNumberChange();

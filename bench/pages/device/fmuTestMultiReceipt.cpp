@@ -2,6 +2,7 @@
 
 #include "bench/pages/device/PageWidgets.h"
 #include "common/LangUtils.h"
+#include "common/forms/WhenShown.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
 
@@ -99,8 +100,8 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner)
   // The lists may be narrower than their longest item: the drop-down shows it in full. Set
   // before the lists are laid out, which fixes their minimum width.
   for (QComboBox* list : findChildren<QComboBox*>()) {
-    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     list->setMinimumContentsLength(14);
+    SetNarrowComboPolicy(list);
   }
 
   // The inputs scroll above the run's status and buttons: beside them they would not fit the
@@ -160,7 +161,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner)
   cbItemSign->setCurrentIndex(0);
 
   for (QComboBox* list : findChildren<QComboBox*>())
-    list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 10);
+    WhenShown(list, [list] { list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 10); });
   for (QLineEdit* output : {edtTimeElapsed, edtReceiptCount, edtDayCount})
     output->setMinimumWidth(output->fontMetrics().horizontalAdvance(QStringLiteral("00 д. 00:00:00")) + 12);
   for (QCheckBox* box : findChildren<QCheckBox*>())

@@ -5,6 +5,7 @@
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
+#include "common/forms/WhenShown.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
@@ -146,7 +147,7 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner)
                             {QStringLiteral("Отчет о регистрации ККТ"),
                              QStringLiteral("Отчет об изменении параметров регистрации ККТ в связи с заменой ФН"),
                              QStringLiteral("Отчет об изменении параметров регистрации ККТ без замены ФН")});
-  cbReportTypeInt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  SetNarrowComboPolicy(cbReportTypeInt);
   cbReportTypeInt->setMinimumContentsLength(24);
   edtINN = NewEdit(panel, "edtINN", QStringLiteral("123456789012"));
   // The length limit follows the INN type without cutting a text already there, so a report
@@ -159,7 +160,7 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner)
   cbTimeZone->setObjectName(QStringLiteral("cbTimeZone"));
   for (int index = 0; index < TimeZoneCount(); ++index)
     cbTimeZone->addItem(TimeZoneText(index));
-  cbTimeZone->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  SetNarrowComboPolicy(cbTimeZone);
   cbTimeZone->setMinimumContentsLength(24);
   cbTimeZone->setCurrentIndex(-1);
   cbTimeZone->setToolTip(TimeZoneHint(-1));
