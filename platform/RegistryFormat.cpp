@@ -141,7 +141,23 @@ QSettings::Format StoreFormat()
 QString StoreKey(const QString& name)
 {
     // A leading letter, since an empty name (a key's default value) is no QSettings key.
-    return 'v' + QString::fromLatin1(name.toCaseFolded().toUtf8().toHex());
+    const bool ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return 'v' + QString::fromLatin1(name.toCaseFolded().toUtf8().toHex());
+    // The same key for the names of the forms' controls, which are all ASCII, built in one pass:
+    // every settings load and save at start and close looks up a thousand of them.
+    static const char digits[] = "0123456789abcdef";
+    QString key(1 + 2 * name.size(), Qt::Uninitialized);
+    QChar* out = key.data();
+    *out++ = u'v';
+    for (QChar c : name) {
+        char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            u += u'a' - u'A';
+        *out++ = QLatin1Char(digits[u >> 4]);
+        *out++ = QLatin1Char(digits[u & 0xF]);
+    }
+    return key;
 }
 
 qint64 NewValueOrder()

@@ -206,6 +206,38 @@ TEST_F(RegistryTest, OpenKeySeesChangesMadeElsewhere)
     EXPECT_FALSE(QFileInfo::exists(Home() + "/QZ/Tests/Param.conf"));
 }
 
+TEST_F(RegistryTest, NamesDifferingInCaseAreOneValue)
+{
+    // Folding to the same name counts, also where a non-ASCII letter folds to an ASCII one.
+    const struct {
+        QString written;
+        QString read;
+    } cases[] = {
+        {"fmMain.pnlSite.edtPassword", "FMMAIN.pnlsite.EdtPassword"},
+        {"Имя.Поля", "имЯ.пОЛЯ"},
+        {"Mixed Имя", "mIXED иМЯ"},
+        {QString::fromUtf8("\u212Aelvin"), "kELVIN"},
+        {"Zz@[`{", "zZ@[`{"},
+    };
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kKey, true));
+        for (const auto& c : cases)
+            reg.WriteString(c.written, c.written);
+        for (const auto& c : cases)
+            reg.WriteString(c.read, c.read);
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(ReadFromDisk(kKey), false));
+    QStringList names;
+    for (const auto& c : cases) {
+        EXPECT_EQ(reg.ReadString(c.written), c.read) << c.written.toStdString();
+        names << c.written;
+    }
+    EXPECT_EQ(reg.GetValueNames(), names);
+    EXPECT_FALSE(reg.ValueExists("Zz@[`{_"));
+}
+
 TEST_F(RegistryTest, MissingValues)
 {
     TRegistry reg;

@@ -3,6 +3,7 @@
 #include "bench/pages/device/PrinterTypes.h"
 #include "bench/pages/device/fmuReports.h"
 #include "common/LangUtils.h"
+#include "common/forms/WhenShown.h"
 #include "common/forms/untUtil.h"
 #include "common/untTypes.h"
 #include "common/untUtil.h"
@@ -240,6 +241,9 @@ TfmFN::TfmFN(QWidget* owner)
   buttonArea->setWidgetResizable(true);
   buttonArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* buttonPanel = new QWidget(buttonArea);
+  // Set while the panel is empty: the scroll area measures its widget at once, and the buttons
+  // are then measured when the page is first shown.
+  buttonArea->setWidget(buttonPanel);
   auto* buttonColumn = new QVBoxLayout(buttonPanel);
   buttonColumn->setContentsMargins(0, 0, 0, 0);
   for (const TButton& b : buttons) {
@@ -250,8 +254,9 @@ TfmFN::TfmFN(QWidget* owner)
     buttonColumn->addWidget(button);
     ConnectButton(button, b.handler);
   }
-  buttonArea->setWidget(buttonPanel);
-  buttonArea->setMinimumWidth(buttonPanel->sizeHint().width() + buttonArea->verticalScrollBar()->sizeHint().width());
+  WhenShown(buttonArea, [buttonArea, buttonPanel] {
+    buttonArea->setMinimumWidth(buttonPanel->sizeHint().width() + buttonArea->verticalScrollBar()->sizeHint().width());
+  });
 
   auto* inputs = new QFormLayout;
   inputs->addRow(QStringLiteral("Код запроса:"), edtRequestType);

@@ -142,6 +142,9 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner)
   scroll->setFrameShape(QFrame::NoFrame);
   auto* panel = new QWidget(scroll);
   panel->setObjectName(QStringLiteral("pnlParams"));
+  // Set while the panel is empty: the scroll area measures its widget at once, and the inputs
+  // are then measured when the page is first shown.
+  scroll->setWidget(panel);
 
   cbReportTypeInt = NewList(panel, "cbReportTypeInt",
                             {QStringLiteral("Отчет о регистрации ККТ"),
@@ -213,7 +216,6 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner)
   panelLayout->addWidget(BoxGroup(panel, QStringLiteral("Режим работы:"), edtWorkMode, FWorkModeBoxes));
   panelLayout->addWidget(BoxGroup(panel, QStringLiteral("Расш. режим работы:"), edtWorkModeEx, FWorkModeExBoxes));
   panelLayout->addWidget(lblOSU);
-  scroll->setWidget(panel);
 
   struct TButton {
     const char* name;
