@@ -4,12 +4,18 @@
 // Both children run on the offscreen platform with settings in a temporary folder. The test
 // bench's run also reports its ratio to bare windows started in turn with it ("vs_bare"), which
 // stays steady when other work on the machine slows both.
+// With --instructions it runs each child once under valgrind's callgrind instead and prints the
+// instructions of each whole process and their ratio: a measure that load on the machine does
+// not change. The test bench runs once before, so that it loads saved settings as it usually does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +24,7 @@
 namespace {
 
 const char* const BareWindowSwitch = "--bare-window";
+const char* const InstructionsSwitch = "--instructions";
 
 int RunBareWindow(int argc, char** argv)
 {
@@ -92,6 +99,53 @@ void RunChild(benchmark::State& state, const QString& program, const QStringList
     state.counters["vs_bare"] = double(childNs) / double(bareNs);
 }
 
+// The instructions the child ran from start to exit, or -1 when it failed.
+qint64 CountInstructions(const QProcessEnvironment& env, const QString& valgrind, const QString& program,
+                         const QStringList& arguments, const QTemporaryDir& home)
+{
+  const QString out = home.filePath(QStringLiteral("callgrind.out"));
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.start(valgrind, QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + out,
+                                    program} + arguments);
+  if (!child.waitForFinished(600000) || child.exitCode() != 0)
+    return -1;
+  QFile file(out);
+  if (!file.open(QIODevice::ReadOnly))
+    return -1;
+  const QRegularExpressionMatch totals =
+    QRegularExpression(QStringLiteral("^totals: (\\d+)"), QRegularExpression::MultilineOption)
+      .match(QString::fromLatin1(file.readAll()));
+  return totals.hasMatch() ? totals.captured(1).toLongLong() : -1;
+}
+
+QString TestBenchProgram()
+{
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/lumeqtst"));
+}
+
+int RunInstructionCounts()
+{
+  const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+  if (valgrind.isEmpty()) {
+    std::fputs("valgrind is not installed\n", stderr);
+    return 1;
+  }
+  QTemporaryDir home;
+  const QProcessEnvironment env = ChildEnvironment(home);
+  if (StartChild(env, TestBenchProgram(), {}, nullptr) < 0)
+    return 1;
+  const qint64 bare = CountInstructions(env, valgrind, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, home);
+  const qint64 bench = CountInstructions(env, valgrind, TestBenchProgram(), {}, home);
+  if (bare <= 0 || bench <= 0) {
+    std::fputs("a child did not run to its end under valgrind\n", stderr);
+    return 1;
+  }
+  std::printf("bare window: %lld instructions\ntest bench: %lld instructions\nvs_bare: %.2f\n", bare, bench,
+              double(bench) / double(bare));
+  return 0;
+}
+
 void BM_BareWindowStart(benchmark::State& state)
 {
   RunChild(state, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, false);
@@ -99,8 +153,7 @@ void BM_BareWindowStart(benchmark::State& state)
 
 void BM_TestBenchStart(benchmark::State& state)
 {
-  QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/lumeqtst"));
-  RunChild(state, program, {}, true);
+  RunChild(state, TestBenchProgram(), {}, true);
 }
 
 } // namespace
@@ -113,6 +166,8 @@ int main(int argc, char** argv)
   if (argc > 1 && qstrcmp(argv[1], BareWindowSwitch) == 0)
     return RunBareWindow(argc, argv);
   QCoreApplication app(argc, argv);
+  if (argc > 1 && qstrcmp(argv[1], InstructionsSwitch) == 0)
+    return RunInstructionCounts();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -97,8 +97,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner)
   btnStart = NewButton(this, "btnStart", QStringLiteral("Начать"));
   btnStop = NewButton(this, "btnStop", QStringLiteral("Прервать"));
 
-  // The lists may be narrower than their longest item: the drop-down shows it in full. Set
-  // before the lists are laid out, which fixes their minimum width.
+  // The lists may be narrower than their longest item: the drop-down shows it in full.
   for (QComboBox* list : findChildren<QComboBox*>()) {
     list->setMinimumContentsLength(14);
     SetNarrowComboPolicy(list);
