@@ -18,7 +18,7 @@ constexpr int UpdateNotNeeded = 254;
 
 void TVirtualDevice::ExchangeWithOFD()
 {
-    if (!FConfig.OFDAnswers || FFN.DeliverTickets(Now()) == 0)
+    if (FConfig.OFDTicketDelay == OFDNever || FFN.DeliverTickets(Now(), FConfig.OFDTicketDelay) == 0)
         return;
     // Tickets change documents already written, so the documents are written anew.
     FDocumentsRewritten = true;

@@ -10,7 +10,7 @@ QJsonObject TDeviceConfig::ToJson() const
 {
     return QJsonObject{{"id", Id},     {"comNumber", ComNumber}, {"baudCode", BaudCode},
                        {"host", Host}, {"tcpPort", TcpPort},     {"factoryRegistered", FactoryRegistered},
-                       {"altTableLayout", AltTableLayout}, {"ofdAnswers", OFDAnswers}, {"announce", Announce}};
+                       {"altTableLayout", AltTableLayout}, {"ofdTicketDelay", OFDTicketDelay}, {"announce", Announce}};
 }
 
 TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
@@ -23,7 +23,7 @@ TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
     c.TcpPort = json.value("tcpPort").toInt(7778);
     c.FactoryRegistered = json.value("factoryRegistered").toBool(true);
     c.AltTableLayout = json.value("altTableLayout").toBool(false);
-    c.OFDAnswers = json.value("ofdAnswers").toBool(false);
+    c.OFDTicketDelay = qMax(OFDNever, json.value("ofdTicketDelay").toInt(2));
     c.Announce = json.value("announce").toBool(true);
     return c;
 }

@@ -47,6 +47,9 @@ QVector<TTableDef> BuildSchema()
                Num(QStringLiteral("Яркость печати"), 1, 1, 15, 8),
                Flag(QStringLiteral("Печать клише"), 1),
                Num(QStringLiteral("Скорость обмена"), 1, 0, 9, 6)}});
+    // The rest of the device's options: the print forms set several of them at once.
+    for (int f = 16; f <= 30; ++f)
+        t.last().Fields.append(Num(QStringLiteral("Параметр %1").arg(f), 1, 0, 255));
     t.append({2, QStringLiteral("Пароли кассиров и администраторов"), 30,
               {Num(QStringLiteral("Пароль"), 4, 0, 99999999), Text(QStringLiteral("Имя"), 21)}});
     t.append({3, QStringLiteral("Таблица перевода времени"), 1,
@@ -64,6 +67,8 @@ QVector<TTableDef> BuildSchema()
                Num(QStringLiteral("Шрифт итога"), 1, 1, 7, 2),
                Num(QStringLiteral("Шрифт оплаты и сдачи"), 1, 1, 7, 1),
                Num(QStringLiteral("Шрифт реквизитов ФН"), 1, 1, 7, 1)}});
+    for (int f = 7; f <= 24; ++f)
+        t.last().Fields.append(Num(QStringLiteral("Шрифт элемента %1").arg(f), 1, 1, 7, 1));
     t.append({9, QStringLiteral("Формат чека"), 1,
               {Flag(QStringLiteral("Печатать номер отдела"), 1), Flag(QStringLiteral("Печатать штрихкод ФД"), 1)}});
     {
@@ -71,7 +76,7 @@ QVector<TTableDef> BuildSchema()
         for (int f = 1; f <= 32; ++f)
             service.Fields.append(Num(QStringLiteral("Сервисный параметр %1").arg(f), 1, 0, 255));
         service.Fields[3] = Num(QStringLiteral("Версия ФФД"), 1, 0, 4, 0);
-        service.Fields[14] = Num(QStringLiteral("Уровень журнала"), 1, 0, 2, 0);
+        service.Fields[14] = Num(QStringLiteral("Уровень журнала"), 1, 0, 3, 0);
         t.append(service);
     }
     t.append({11, QStringLiteral("Параметры модема"), 1,

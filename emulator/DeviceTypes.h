@@ -9,6 +9,9 @@
 
 namespace emulator {
 
+// The operator never sends tickets, so documents stay unsent.
+constexpr int OFDNever = -1;
+
 // Where the device answers: a serial port at one baud-rate code, and a TCP address.
 struct TDeviceConfig {
     int Id = 1;
@@ -18,7 +21,8 @@ struct TDeviceConfig {
     int TcpPort = 7778;
     bool FactoryRegistered = true; // the factory state has a registered fiscal storage
     bool AltTableLayout = false;   // a model of the alternative table layout (model parameter 28)
-    bool OFDAnswers = false;       // the virtual operator sends a ticket for every document
+    // Seconds after which the virtual operator's ticket for a document arrives; OFDNever: none.
+    int OFDTicketDelay = 2;
     bool Announce = true;          // a TCP device announces itself by UDP
 
     QJsonObject ToJson() const;

@@ -150,6 +150,18 @@ std::shared_ptr<TVirtualDevice> TEmulatorTestInterface::Device(int id) { return 
 
 void TEmulatorTestInterface::ReloadDevices() { TDeviceSet::Instance().Reload(); }
 
+void TEmulatorTestInterface::AdvanceClock(int deviceId, int seconds)
+{
+    const auto device = Device(deviceId);
+    if (!device)
+        return;
+    std::lock_guard guard(device->Lock());
+    TDeviceSet::Instance().Run(*device, [seconds](TVirtualDevice& d) {
+        d.AdvanceClock(seconds);
+        return 0;
+    });
+}
+
 void TEmulatorTestInterface::SetDeviceConfig(const TDeviceConfig& config)
 {
     QVector<TDeviceConfig> configs = TDeviceSet::Instance().Configs();

@@ -68,6 +68,9 @@ public:
     // Changes the settings of the device with the config's id (adding it when there is none),
     // as the properties dialog does: the port, rate and address it answers at, its model's layout.
     static void SetDeviceConfig(const TDeviceConfig& config);
+    // Moves the device's clock on, as if the time had passed: what waits for a moment (the
+    // operator's tickets) comes without the test waiting.
+    static void AdvanceClock(int deviceId, int seconds);
 
     // Hooks of the control.
     bool Active() const { return FActive.load(std::memory_order_relaxed); }

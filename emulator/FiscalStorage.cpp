@@ -144,14 +144,18 @@ const TFNDocument* TFiscalStorage::FirstUnsent() const
     return nullptr;
 }
 
-int TFiscalStorage::DeliverTickets(const QDateTime& when)
+int TFiscalStorage::DeliverTickets(const QDateTime& now, int delaySeconds)
 {
     int count = 0;
     for (auto& d : FDocuments) {
         if (d.TicketReceived)
             continue;
+        const QDateTime arrives = d.When.addSecs(delaySeconds);
+        // Documents are in the order they were made: a later one cannot have its ticket sooner.
+        if (arrives > now)
+            break;
         d.TicketReceived = true;
-        d.TicketTime = when;
+        d.TicketTime = arrives;
         ++count;
     }
     return count;

@@ -106,9 +106,9 @@ public:
     // Documents the operator has not confirmed yet (the virtual device has no operator link).
     int UnsentCount() const;
     const TFNDocument* FirstUnsent() const;
-    // The operator's tickets for every document still unsent, all received at this time;
-    // the count of documents that got one.
-    int DeliverTickets(const QDateTime& when);
+    // The operator's tickets, in order, for the unsent documents made at least the delay before
+    // now (device time), each received the delay after its document; the count that got one.
+    int DeliverTickets(const QDateTime& now, int delaySeconds);
     QDate Expiry() const;
     int FreeRegistrations() const;
 

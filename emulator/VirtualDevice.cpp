@@ -309,4 +309,10 @@ int TVirtualDevice::SetTime(const QTime& time)
     return Err::Ok;
 }
 
+void TVirtualDevice::AdvanceClock(int seconds)
+{
+    FClockOffsetMs += qint64(seconds) * 1000;
+    Touch();
+}
+
 } // namespace emulator

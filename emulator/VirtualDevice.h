@@ -84,6 +84,7 @@ public:
     int SetDate(const QDate& date);
     int ConfirmDate(const QDate& date);
     int SetTime(const QTime& time);
+    void AdvanceClock(int seconds);
 
     // Tables (DeviceTables.cpp)
     TDeviceTables& Tables() { Touch(); return FTables; }
@@ -182,8 +183,8 @@ public:
     int FNCancelDocument();
     // What the request code asks: 0x16 takes the storage back to its state as delivered.
     int FNResetState(int requestType);
-    // The exchange with the virtual operator (DeviceOFD.cpp): an answering operator sends its
-    // tickets for the unsent documents.
+    // The exchange with the virtual operator (DeviceOFD.cpp): the tickets that have arrived by
+    // now, the configured delay after their documents; a command that looks calls it.
     void ExchangeWithOFD();
     // The OKP key update: the answer byte of the raw command, and the state a short status shows.
     int UpdateOKPKeys(const QByteArray& parameter, quint8& answer);

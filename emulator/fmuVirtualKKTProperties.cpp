@@ -69,8 +69,11 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     chkFactoryRegistered->setObjectName(QStringLiteral("chkFactoryRegistered"));
     chkAltTableLayout = new QCheckBox(QStringLiteral("Альтернативная раскладка таблиц"), this);
     chkAltTableLayout->setObjectName(QStringLiteral("chkAltTableLayout"));
-    chkOFDAnswers = new QCheckBox(QStringLiteral("ОФД присылает квитанции"), this);
-    chkOFDAnswers->setObjectName(QStringLiteral("chkOFDAnswers"));
+    seOFDTicketDelay = new QSpinBox(this);
+    seOFDTicketDelay->setObjectName(QStringLiteral("seOFDTicketDelay"));
+    seOFDTicketDelay->setRange(OFDNever, 24 * 60 * 60);
+    seOFDTicketDelay->setSuffix(QStringLiteral(" с"));
+    seOFDTicketDelay->setSpecialValueText(QStringLiteral("никогда"));
     chkAnnounce = new QCheckBox(QStringLiteral("Объявлять себя по UDP (порт 16327)"), this);
     chkAnnounce->setObjectName(QStringLiteral("chkAnnounce"));
     btnAdd = new QPushButton(QStringLiteral("Добавить"), this);
@@ -96,7 +99,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     row(QStringLiteral("TCP порт:"), seTCPPort);
     form->addRow(chkFactoryRegistered);
     form->addRow(chkAltTableLayout);
-    form->addRow(chkOFDAnswers);
+    row(QStringLiteral("Квитанция ОФД через:"), seOFDTicketDelay);
     form->addRow(chkAnnounce);
 
     auto* listButtons = new QHBoxLayout;
@@ -129,11 +132,11 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     layout->addWidget(buttons);
 
     connect(lstDevices, &QListWidget::currentRowChanged, this, &TfmVirtualKKTProperties::ShowDevice);
-    for (auto* edit : {seComNumber, seTCPPort})
+    for (auto* edit : {seComNumber, seTCPPort, seOFDTicketDelay})
         connect(edit, &QSpinBox::valueChanged, this, &TfmVirtualKKTProperties::StoreDevice);
     connect(cbBaudRate, &QComboBox::currentIndexChanged, this, &TfmVirtualKKTProperties::StoreDevice);
     connect(edtHost, &QLineEdit::textChanged, this, &TfmVirtualKKTProperties::StoreDevice);
-    for (auto* check : {chkFactoryRegistered, chkAltTableLayout, chkOFDAnswers, chkAnnounce})
+    for (auto* check : {chkFactoryRegistered, chkAltTableLayout, chkAnnounce})
         connect(check, &QCheckBox::toggled, this, &TfmVirtualKKTProperties::StoreDevice);
     connect(btnAdd, &QPushButton::clicked, this, &TfmVirtualKKTProperties::AddDevice);
     connect(btnRemove, &QPushButton::clicked, this, &TfmVirtualKKTProperties::RemoveDevice);
@@ -166,7 +169,7 @@ void TfmVirtualKKTProperties::ShowDevice(int row)
     FCurrent = row;
     const bool any = row >= 0 && row < FConfigs.size();
     for (QWidget* w : std::initializer_list<QWidget*>{seComNumber, cbBaudRate, edtHost, seTCPPort, chkFactoryRegistered,
-                                                      chkAltTableLayout, chkOFDAnswers, chkAnnounce, btnRemove, btnReset,
+                                                      chkAltTableLayout, seOFDTicketDelay, chkAnnounce, btnRemove, btnReset,
                                                       btnReplaceFN})
         w->setEnabled(any);
     imgTape->clear();
@@ -181,7 +184,7 @@ void TfmVirtualKKTProperties::ShowDevice(int row)
     seTCPPort->setValue(c.TcpPort);
     chkFactoryRegistered->setChecked(c.FactoryRegistered);
     chkAltTableLayout->setChecked(c.AltTableLayout);
-    chkOFDAnswers->setChecked(c.OFDAnswers);
+    seOFDTicketDelay->setValue(c.OFDTicketDelay);
     chkAnnounce->setChecked(c.Announce);
     FShowing = false;
 }
@@ -197,7 +200,7 @@ void TfmVirtualKKTProperties::StoreDevice()
     c.TcpPort = seTCPPort->value();
     c.FactoryRegistered = chkFactoryRegistered->isChecked();
     c.AltTableLayout = chkAltTableLayout->isChecked();
-    c.OFDAnswers = chkOFDAnswers->isChecked();
+    c.OFDTicketDelay = seOFDTicketDelay->value();
     c.Announce = chkAnnounce->isChecked();
     lstDevices->item(FCurrent)->setText(DeviceTitle(c));
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The virtual KKT's own properties dialog: the virtual devices with the serial port, baud rate
-// and TCP address each answers at, the table layout of its model, and a reset of a device to its
-// factory state or a replacement of its fiscal storage, and the picture of what the chosen device
-// printed. When the store cannot be read it says why: a reset then keeps the damaged file aside
+// and TCP address each answers at, the table layout of its model, the delay of its operator's
+// tickets, and a reset of a device to its factory state or a replacement of its fiscal storage,
+// and the picture of what the chosen device printed. When the store cannot be read it says why: a reset then keeps the damaged file aside
 // and starts a new store.
 #include "emulator/VirtualDevice.h"
 
@@ -39,7 +39,8 @@ public:
     QSpinBox* seTCPPort;
     QCheckBox* chkFactoryRegistered;
     QCheckBox* chkAltTableLayout;
-    QCheckBox* chkOFDAnswers;
+    // Seconds until the virtual operator's ticket arrives; its lowest value is "никогда".
+    QSpinBox* seOFDTicketDelay;
     QCheckBox* chkAnnounce;
     QPushButton* btnAdd;
     QPushButton* btnRemove;

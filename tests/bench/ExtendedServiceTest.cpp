@@ -85,9 +85,11 @@ TEST_F(ExtendedServicePage, RawServiceCommandsSendTheirBytes)
 TEST_F(ExtendedServicePage, ServiceWritesUseTheServicePasswordAndPutTheOldOneBack)
 {
   driver::Driver().Password = 1;
-  page->findChild<QComboBox*>("cbLogSettings")->setCurrentIndex(2);
-  Press("btnSetLogging");
-  EXPECT_EQ(TableValue(10, 15), 2);
+  for (int item : {2, 3}) {
+    page->findChild<QComboBox*>("cbLogSettings")->setCurrentIndex(item);
+    Press("btnSetLogging");
+    EXPECT_EQ(TableValue(10, 15), item);
+  }
   EXPECT_EQ(LastCall("WriteTable").Property("Password").toInt(), DefaultServiceTablePassword);
   EXPECT_EQ(static_cast<int>(driver::Driver().Password), 1);
 
@@ -109,16 +111,33 @@ TEST_F(ExtendedServicePage, ServiceWritesUseTheServicePasswordAndPutTheOldOneBac
   EXPECT_EQ(static_cast<int>(driver::Driver().Password), 1);
 }
 
-TEST_F(ExtendedServicePage, APrintFormBatchStopsAtTheFirstFailure)
+TEST_F(ExtendedServicePage, PrintFormBatchesWriteEveryFieldAndStopAtTheFirstFailure)
 {
-  // The virtual device's table 1 ends before field 16: the batch ends at its first call.
-  Press("bntEnableCompactPrint");
-  EXPECT_EQ(Emulator().CalledMethods(), QStringList{"GetFieldStruct"});
-  const auto call = LastCall("GetFieldStruct");
-  EXPECT_EQ(call.Property("TableNumber").toInt(), 1);
-  EXPECT_EQ(call.Property("FieldNumber").toInt(), 16);
-  EXPECT_EQ(call.Property("ValueOfFieldInteger").toInt(), 3);
-  EXPECT_EQ(call.ResultCode, emulator::Err::NoSuchTable);
+  struct { const char* button; int form; int layout; int fonts; int totalFont; } cases[] = {
+    {"bntEnableClassicPrint", 1, 4, 1, 2},
+    {"bntEnableCompactPrint", 3, 2, 5, 4},
+  };
+  for (const auto& c : cases) {
+    Press(c.button);
+    EXPECT_EQ(TableValue(1, 16), c.form) << c.button;
+    EXPECT_EQ(TableValue(1, 29), c.layout) << c.button;
+    EXPECT_EQ(TableValue(17, 56), c.form == 1 ? 0 : 6) << c.button;
+    EXPECT_EQ(TableValue(8, 1), 1) << c.button;
+    for (int field : {2, 17, 19, 23})
+      EXPECT_EQ(TableValue(8, field), c.fonts) << c.button << " field " << field;
+    EXPECT_EQ(TableValue(8, 18), c.totalFont) << c.button;
+    EXPECT_EQ(TableValue(8, 24), 5) << c.button;
+    EXPECT_EQ(LastCall("WriteTable").ResultCode, 0) << c.button;
+  }
+
+  // The third write fails: the two before it stay, nothing after it is tried.
+  Emulator().ClearCallLog();
+  Emulator().ScriptResults("WriteTable", QVector<int>{0, 0, emulator::Err::NoSuchTable});
+  Press("bntEnableClassicPrint");
+  EXPECT_EQ(Emulator().CalledMethods().count("WriteTable"), 3);
+  EXPECT_EQ(TableValue(1, 16), 1);
+  EXPECT_EQ(TableValue(1, 29), 4);
+  EXPECT_EQ(TableValue(17, 18), 6);
 }
 
 TEST_F(ExtendedServicePage, ReadOutsFillTheirFieldsOnlyOnSuccess)

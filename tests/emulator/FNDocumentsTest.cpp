@@ -5,7 +5,7 @@
 #include "emulator/fmuVirtualKKTProperties.h"
 #include "tests/emulator/VirtualKKTFixture.h"
 
-#include <QCheckBox>
+#include <QSpinBox>
 #include <QFile>
 #include <QListWidget>
 #include <QStringList>
@@ -101,11 +101,17 @@ TEST_F(FNDocumentsTest, RegistrationAsTextAndAsOneTag)
     EXPECT_EQ(kkt->FNRequestRegistrationTLV(), emulator::Err::FNNoData);
 }
 
-TEST_F(FNDocumentsTest, TicketsArriveOnlyFromAnAnsweringOperatorAndAreKept)
+TEST_F(FNDocumentsTest, TicketsArriveTheSetDelayAfterTheirDocumentsAndAreKept)
 {
+    emulator::TDeviceConfig config = emulator::TDeviceSet::Instance().Configs().value(0);
+    ASSERT_EQ(config.Id, 1);
+    EXPECT_EQ(config.OFDTicketDelay, 2) << "the factory delay";
+    config.OFDTicketDelay = emulator::OFDNever;
+    emulator::TEmulatorTestInterface::SetDeviceConfig(config);
     const int number = ReceiptWithTag();
+    emulator::TEmulatorTestInterface::AdvanceClock(1, 24 * 60 * 60);
     ASSERT_EQ(kkt->FNGetInfoExchangeStatus(), 0);
-    EXPECT_EQ(int(kkt->MessageCount), number);
+    EXPECT_EQ(int(kkt->MessageCount), number) << "an operator that never answers";
     EXPECT_EQ(int(kkt->DocumentNumber), 1);
     kkt->DocumentNumber = number;
     EXPECT_EQ(kkt->FNGetOFDTicketByDocNumber(), emulator::Err::FNNoData);
@@ -113,16 +119,21 @@ TEST_F(FNDocumentsTest, TicketsArriveOnlyFromAnAnsweringOperatorAndAreKept)
     emulator::TEmulatorTestInterface::Instance().SetDialogHandler([](QDialog& dialog) {
         auto& form = static_cast<emulator::TfmVirtualKKTProperties&>(dialog);
         form.lstDevices->setCurrentRow(0);
-        form.chkOFDAnswers->setChecked(true);
+        form.seOFDTicketDelay->setValue(60);
         return true;
     });
     ASSERT_EQ(kkt->ShowProperties(), 0);
-    emulator::TDeviceConfig config = emulator::TDeviceSet::Instance().Configs().value(0);
-    ASSERT_EQ(config.Id, 1);
-    ASSERT_TRUE(config.OFDAnswers);
+    config = emulator::TDeviceSet::Instance().Configs().value(0);
+    ASSERT_EQ(config.OFDTicketDelay, 60);
+    // Back to the time of the documents: none is a minute old yet.
+    emulator::TEmulatorTestInterface::AdvanceClock(1, -24 * 60 * 60);
+    ASSERT_EQ(kkt->FNGetInfoExchangeStatus(), 0);
+    EXPECT_EQ(int(kkt->MessageCount), number);
+    emulator::TEmulatorTestInterface::AdvanceClock(1, 61);
     ASSERT_EQ(kkt->FNGetInfoExchangeStatus(), 0);
     EXPECT_EQ(int(kkt->MessageCount), 0);
-    config.OFDAnswers = false;
+
+    config.OFDTicketDelay = emulator::OFDNever;
     emulator::TEmulatorTestInterface::SetDeviceConfig(config);
     Restart();
     ASSERT_EQ(kkt->FNGetUnconfirmedDocCount(), 0);

@@ -157,7 +157,7 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
     before.TaxSystem = 1;
     RegisterKKT(before);
     GlobalDriver().Disconnect();
-    Wizard::OFDAnswers(2, true);
+    Wizard::OFDTicketDelay(2, 0);
     Controller().Z8Mode = true;
 
     w.Choose(1); // re-registration without a new storage

@@ -103,7 +103,7 @@ TEST_F(OtherWorkFlowTest, TheCalculationStateReportIsPrintedAndLeadsBackToTheLis
 TEST_F(OtherWorkFlowTest, TheArchiveCloseWritesTheCashierAndClosesOnceOnTheStepForward)
 {
     Registered();
-    Wizard::OFDAnswers(2, true);
+    Wizard::OFDTicketDelay(2, 0);
     w.Choose(4);
     ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeCloseFN>());
     w.Next();
@@ -210,7 +210,7 @@ TEST_F(OtherWorkFlowTest, TheWiFiPageWritesItsTableAndGoesOnToTheExchangeCheck)
 TEST_F(OtherWorkFlowTest, InCustomerModeTheArchiveCloseOffersTheCustomerReport)
 {
     Registered();
-    Wizard::OFDAnswers(2, true);
+    Wizard::OFDTicketDelay(2, 0);
     Controller().Z8Mode = true;
     w.Choose(4);
     w.Next();

@@ -178,7 +178,7 @@ TEST_F(RegistrationFlowTest, UnsentDocumentsHoldTheStatusCheckUntilSkippedOrSent
     EXPECT_TRUE(w.Child<QPushButton>("btnSkip")->isVisible());
     EXPECT_TRUE(bool(GlobalDriver().Connected)); // left connected to send them
 
-    Wizard::OFDAnswers(2, true); // the virtual operator sends its tickets
+    Wizard::OFDTicketDelay(2, 0); // the virtual operator sends its tickets
     w.Child<QPushButton>("btnUpdataState")->click();
     EXPECT_TRUE(w.Button("btnNext")->isEnabled());
     EXPECT_FALSE(w.Child<QPushButton>("btnSkip")->isVisible());
@@ -187,7 +187,7 @@ TEST_F(RegistrationFlowTest, UnsentDocumentsHoldTheStatusCheckUntilSkippedOrSent
     EXPECT_FALSE(w.Child<QPushButton>("btnUpdataState")->isEnabled()); // nothing to wait for
 
     // A report the operator does not answer waits again; skipping the check goes on.
-    Wizard::OFDAnswers(2, false);
+    Wizard::OFDTicketDelay(2, emulator::OFDNever);
     w.Button("btnHome")->click();
     w.ToWorkTypePage();
     w.Choose(3);
@@ -203,7 +203,7 @@ TEST_F(RegistrationFlowTest, ReregistrationsWithAndWithoutANewFiscalStorage)
     for (const bool newFN : {false, true}) {
         SCOPED_TRACE(newFN ? "new storage" : "same storage");
         TEmulatorTestInterface::ResetDevices();
-        Wizard::OFDAnswers(2, true);
+        Wizard::OFDTicketDelay(2, 0);
         w.Button("btnHome")->click();
         w.ToWorkTypePage();
         Registered();
@@ -297,7 +297,7 @@ TEST_F(RegistrationFlowTest, FFD12AsksOnOldFirmwareAndAReregistrationNeedsItsExt
 {
     w.ToWorkTypePage();
     Registered();
-    Wizard::OFDAnswers(2, true);
+    Wizard::OFDTicketDelay(2, 0);
     w.Choose(1);
     w.Next();
     w.Next(); // client type
@@ -344,7 +344,7 @@ TEST_F(RegistrationFlowTest, AnOpenShiftIsClosedFromTheStatusCheck)
     EXPECT_FALSE(w.Button("btnNext")->isEnabled());
     auto* close = w.Child<QPushButton>("btnCloseSession");
     ASSERT_TRUE(close->isEnabled());
-    Wizard::OFDAnswers(2, true);
+    Wizard::OFDTicketDelay(2, 0);
     close->click();
     EXPECT_FALSE(Device()->FN().SessionOpen);
     EXPECT_FALSE(close->isEnabled());

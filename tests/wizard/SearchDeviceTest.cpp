@@ -184,11 +184,17 @@ class SearchPageTest : public ::testing::Test {
 protected:
     SearchPageTest()
     {
+        // The devices outlive a test in one process: start from the factory set.
+        TEmulatorTestInterface::ResetDevices();
         TEmulatorTestInterface::Instance().Reset();
         w.Next();
         w.Next(); // the serial port is chosen
     }
-    ~SearchPageTest() override { TEmulatorTestInterface::Instance().Reset(); }
+    ~SearchPageTest() override
+    {
+        TEmulatorTestInterface::Instance().Reset();
+        TEmulatorTestInterface::ResetDevices(); // the port or rate a test moved the device to
+    }
 
     TfmSearchDevice* Page() { return w.Page<TfmSearchDevice>(); }
     QListWidget* List() { return Page()->findChild<QListWidget*>("lvDevices"); }

@@ -62,15 +62,15 @@ public:
         Button("btnCheckConnection")->click();
         Next();
     }
-    // Whether the device's virtual operator sends a ticket for every document.
-    static void OFDAnswers(int deviceId, bool answers)
+    // How long the device's virtual operator takes to send a ticket (emulator::OFDNever: never).
+    static void OFDTicketDelay(int deviceId, int seconds)
     {
         auto device = emulator::TEmulatorTestInterface::Device(deviceId);
         emulator::TDeviceConfig config = [&] {
             std::lock_guard guard(device->Lock());
             return device->Config();
         }();
-        config.OFDAnswers = answers;
+        config.OFDTicketDelay = seconds;
         emulator::TEmulatorTestInterface::SetDeviceConfig(config);
     }
     // Chooses the row of the shown page's list and presses "Далее >".

@@ -136,6 +136,7 @@ protected:
     CheckLanTaskTest()
     {
         RegisterVersionedKKT();
+        TEmulatorTestInterface::ResetDevices(); // the device on COM1, whatever a test before did
         test.Reset();
         Controller().IsRNDIS = false;
         task.SetOnCompleted([this](TWorkThread*) { ++completed; });

@@ -37,10 +37,10 @@ protected:
 
   void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
   QStringList Lines() const { return page->findChild<QPlainTextEdit*>("Memo")->toPlainText().split('\n'); }
-  static void SetDevice(bool ofdAnswers, bool altLayout)
+  static void SetDevice(int ofdTicketDelay, bool altLayout)
   {
     emulator::TDeviceConfig config = emulator::TDeviceSet::Instance().Configs().value(0);
-    config.OFDAnswers = ofdAnswers;
+    config.OFDTicketDelay = ofdTicketDelay;
     config.AltTableLayout = altLayout;
     emulator::TEmulatorTestInterface::SetDeviceConfig(config);
   }
@@ -67,7 +67,7 @@ TEST_F(FNOFDPage, UnsentDocumentsUntilTheOperatorAnswers)
   Press("btnFNGetOFDTicketByDocNumber");
   EXPECT_EQ(Lines(), QStringList{QString()}) << "no ticket yet";
 
-  SetDevice(true, false);
+  SetDevice(0, false);
   Press("btnFNGetInfoExchangeStatus");
   lines = Lines();
   EXPECT_EQ(lines[1], QStringLiteral(" Статус инф. обмена      : 0h"));
@@ -97,7 +97,7 @@ TEST_F(FNOFDPage, ExtendedStatusAddsTheExchangeLogAndTheNetworkUnlessAltLayout)
   EXPECT_TRUE(lines.contains(QStringLiteral(" Порт ОФД   : 7777")));
   EXPECT_EQ(lines.last(), QStringLiteral(" Tarvik    : Служба не установлена"));
 
-  SetDevice(false, true);
+  SetDevice(emulator::OFDNever, true);
   Emulator().ClearCallLog();
   Press("btnFNGetInfoExchangeStatusEx");
   EXPECT_EQ(Lines().size(), 14);
