@@ -44,14 +44,18 @@ QString GetCenterAlignedString(const QString& text, int width)
   return QString((width - text.length()) / 2, QLatin1Char(' ')) + text;
 }
 
+int CharsPerLine(int printWidth, int charWidth)
+{
+  // A device that gives no character width gets the same width as one that does not answer.
+  return charWidth > 0 ? printWidth / charWidth : 40;
+}
+
 int GetPrintWidth()
 {
   Driver().FontType = 1;
   if (Driver().GetFontMetrics() != 0)
     return 40;
-  const int charWidth = Driver().CharWidth;
-  // A device that gives no character width gets the same fallback as one that does not answer.
-  return charWidth > 0 ? Driver().PrintWidth / charWidth : 40;
+  return CharsPerLine(Driver().PrintWidth, Driver().CharWidth);
 }
 
 TQrBox::TQrBox(QWidget* parent)

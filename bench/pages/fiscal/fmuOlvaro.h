@@ -18,6 +18,8 @@ class TReportWriter;
 QString StatusCodeToStr(int status);
 // The text centred in width characters; a longer text is unchanged.
 QString GetCenterAlignedString(const QString& text, int width);
+// Characters of a line: the dots divided by the dots of a character, 40 without a character width.
+int CharsPerLine(int printWidth, int charWidth);
 // Characters of font 1 on a line; 40 when the device does not say.
 int GetPrintWidth();
 

@@ -22,6 +22,8 @@ TEST(OlvaroTexts, StatusTextsAndCentring)
   EXPECT_EQ(GetCenterAlignedString(amount, 48), QString(11, ' ') + amount);
   EXPECT_EQ(GetCenterAlignedString(amount, 25), amount);
   EXPECT_EQ(GetCenterAlignedString(amount, 20), amount) << "a text wider than the line stays as it is";
+  EXPECT_EQ(CharsPerLine(576, 12), 48);
+  EXPECT_EQ(CharsPerLine(576, 0), 40) << "no character width: the page's own fallback, no division by zero";
 }
 
 class OlvaroPage : public FNPageTest<TfmOlvaro> {
