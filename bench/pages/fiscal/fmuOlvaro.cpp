@@ -9,7 +9,6 @@
 #include "platform/widgets/QrCode.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -62,8 +61,12 @@ TQrBox::TQrBox(QWidget* parent)
   : QWidget(parent)
 {
   setObjectName(QStringLiteral("pbQr"));
-  setFixedSize(ScaleToFont(this, QSize(240, 240)));
+  // Its design size when there is room; in a small window it gives way to the report.
+  setMinimumSize(ScaleToFont(this, QSize(150, 150)));
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
+
+QSize TQrBox::sizeHint() const { return ScaleToFont(this, QSize(240, 240)); }
 
 void TQrBox::SetPicture(const QImage& modules)
 {
@@ -95,6 +98,7 @@ TfmOlvaro::TfmOlvaro(QWidget* owner)
   edtCashRegisterCode = NewEdit(this, "edtCashRegisterCode", {});
   edtCashRegisterCode->setProperty("Tag", 1000);
   memResult = NewReportMemo(this, "memResult");
+  memResult->setMinimumWidth(ScaleToFont(memResult, 120));
   FReport = std::make_unique<TReportWriter>(memResult);
   pbQr = new TQrBox(this);
 
@@ -119,12 +123,10 @@ TfmOlvaro::TfmOlvaro(QWidget* owner)
     {"btnRefund", "Возврат", &TfmOlvaro::btnRefundClick},
     {"btnPrintQR", "Распечатать QR на ККТ", &TfmOlvaro::btnPrintQRClick},
   };
-  auto* grid = new QGridLayout;
-  int index = 0;
+  auto* column = new QVBoxLayout;
   for (const TButton& b : buttons) {
     QPushButton* button = NewButton(this, b.name, QString::fromUtf8(b.caption));
-    grid->addWidget(button, index / 2, index % 2);
-    ++index;
+    column->addWidget(button);
     // Showing the link calls no driver method, and printing starts no operation without a code.
     if (b.handler == &TfmOlvaro::btnShowLinkClick)
       connect(button, &QPushButton::clicked, this, [this] { btnShowLinkClick(); });
@@ -136,17 +138,15 @@ TfmOlvaro::TfmOlvaro(QWidget* owner)
     else
       ConnectButton(button, b.handler);
   }
+  column->addStretch();
 
-  auto* left = new QVBoxLayout;
-  left->addLayout(fields);
-  left->addLayout(grid);
-  left->addWidget(memResult, 1);
-  auto* right = new QVBoxLayout;
-  right->addWidget(pbQr);
-  right->addStretch();
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(left, 1);
-  layout->addLayout(right);
+  auto* work = new QHBoxLayout;
+  work->addLayout(column);
+  work->addWidget(memResult, 1);
+  work->addWidget(pbQr, 0, Qt::AlignTop);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addLayout(work, 1);
 }
 
 TfmOlvaro::~TfmOlvaro() = default;

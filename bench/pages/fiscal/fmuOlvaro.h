@@ -30,6 +30,7 @@ public:
   explicit TQrBox(QWidget* parent);
   void SetPicture(const QImage& modules);
   const QImage& Picture() const { return FModules; }
+  QSize sizeHint() const override;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
