@@ -12,6 +12,12 @@ constexpr int NoConnection = -1;
 constexpr int PortBusy = -2;
 constexpr int NotSupported = -12;
 constexpr int WaitTimeout = -13;
+// The fast-payment processing's refusals.
+constexpr int PaymentBadAmount = -30;
+constexpr int PaymentNotFound = -31;
+constexpr int PaymentWrongStatus = -32;
+constexpr int RefundAboveRest = -33;
+constexpr int CashLinkNotFound = -34;
 
 constexpr int FNUnknownCommand = 0x01;
 constexpr int FNWrongState = 0x02;

@@ -108,6 +108,7 @@ QJsonObject TVirtualDevice::ToJson() const
                        {"clockOffsetMs", QString::number(FClockOffsetMs)},
                        {"fn", FFN.ToJson()},
                        {"notifications", FNotifications.ToJson()},
+                       {"payments", FPayments.ToJson()},
                        {"exchange", exchange},
                        {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
                        {"zBuffer", QJsonArray::fromStringList(FZBuffer)},
@@ -125,6 +126,7 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
     FClockOffsetMs = json.value("clockOffsetMs").toString().toLongLong();
     FFN.FromJson(json.value("fn").toObject());
     FNotifications.FromJson(json.value("notifications").toObject());
+    FPayments.FromJson(json.value("payments").toObject());
     FExchange.clear();
     const QJsonObject exchange = json.value("exchange").toObject();
     for (auto it = exchange.begin(); it != exchange.end(); ++it) {

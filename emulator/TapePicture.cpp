@@ -3,13 +3,13 @@
 #include "emulator/DeviceSet.h"
 #include "emulator/VirtualDevice.h"
 #include "platform/UserFiles.h"
+#include "platform/widgets/QrCode.h"
 
 #include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <qrencode.h>
 #include <zint.h>
 
 namespace emulator {
@@ -67,26 +67,12 @@ int ModuleDots(const TBarcodePrint& barcode)
 
 QImage RenderQR(const TBarcodePrint& barcode)
 {
-    static const QRecLevel levels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
-    const QRecLevel level = levels[std::clamp(barcode.Parameters[4], 0, 3)];
-    const int version = std::clamp(barcode.Parameters[0], 0, 40);
-    std::unique_ptr<QRcode, void (*)(QRcode*)> code(
-        QRcode_encodeData(int(barcode.Data.size()), reinterpret_cast<const unsigned char*>(barcode.Data.constData()),
-                          version, level),
-        QRcode_free);
-    if (!code)
+    const QImage modules = platform::QrCodeImage(barcode.Data, 4, barcode.Parameters[0], barcode.Parameters[4]);
+    if (modules.isNull())
         return {};
     const int dots = std::clamp(barcode.ModuleWidth > 0 ? barcode.ModuleWidth : 4, 3, 8);
-    const int quiet = 4;
-    const int side = (code->width + 2 * quiet) * dots;
-    QImage image(side, side, QImage::Format_Grayscale8);
-    image.fill(255);
-    QPainter painter(&image);
-    for (int y = 0; y < code->width; ++y)
-        for (int x = 0; x < code->width; ++x)
-            if (code->data[y * code->width + x] & 1)
-                painter.fillRect((x + quiet) * dots, (y + quiet) * dots, dots, dots, Qt::black);
-    return image;
+    return modules.scaled(modules.size() * dots, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .convertToFormat(QImage::Format_Grayscale8);
 }
 
 QImage RenderZint(const TBarcodePrint& barcode)

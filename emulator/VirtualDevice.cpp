@@ -48,6 +48,7 @@ void TVirtualDevice::ResetToFactory()
     FPrintBuffer.clear();
     FPrintedLines = 0;
     FUserFont.clear();
+    FPayments = {};
     Touch();
 }
 

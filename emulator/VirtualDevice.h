@@ -10,6 +10,7 @@
 #include "emulator/DeviceTypes.h"
 #include "emulator/FNNotifications.h"
 #include "emulator/FiscalStorage.h"
+#include "emulator/PaymentProcessing.h"
 #include "emulator/PrintJournal.h"
 
 #include <QDateTime>
@@ -193,6 +194,12 @@ public:
     const TFNNotifications& Notifications() const { return FNotifications; }
     // FNBadParameters unless the notification is kept and the checksum is its own.
     int ConfirmNotification(int number, quint16 checkSum);
+    // The fast-payment processing of the device's terminal; using it counts as a change.
+    TPaymentProcessing& Payments()
+    {
+        Touch();
+        return FPayments;
+    }
     // Documents appended since the last call, for the append-only documents file.
     QVector<TFNDocument> TakeNewDocuments();
     // Whether the documents were dropped (a new or reset fiscal storage) since the last take.
@@ -279,6 +286,7 @@ private:
     TDeviceRegisters FRegisters;
     TFiscalStorage FFN;
     TFNNotifications FNotifications;
+    TPaymentProcessing FPayments;
     TPrintJournal FJournal;
     QVector<QByteArray> FGraphics[2];
     QMap<int, QByteArray> FDataBlocks;

@@ -1,31 +1,11 @@
 #include "emulator/TapePicture.h"
 #include "emulator/fmuVirtualKKTProperties.h"
 #include "tests/emulator/VirtualKKTFixture.h"
+#include "tests/fixtures/BarcodeDecoder.h"
 
 #include <QLabel>
-#include <ZXing/ReadBarcode.h>
 
 using emulator::TJournalLine;
-
-namespace {
-
-// What an independent decoder reads in the picture, as bytes.
-QByteArray Decode(const QImage& picture, ZXing::BarcodeFormat format)
-{
-    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                int(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
-    hints.setTryHarder(true);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid())
-        return {};
-    const auto& bytes = result.bytes();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
-
-} // namespace
 
 TEST_F(VirtualKKTTest, PrintedTwoDimensionalCodesDecodeFromTheTapePicture)
 {
@@ -56,9 +36,9 @@ TEST_F(VirtualKKTTest, PrintedTwoDimensionalCodesDecodeFromTheTapePicture)
     const QImage tape = emulator::RenderTape(lines, &parts);
     ASSERT_EQ(parts.size(), 3);
     EXPECT_EQ(tape.width(), 576);
-    EXPECT_EQ(Decode(tape.copy(parts[1]), ZXing::BarcodeFormat::QRCode), qrData.toLatin1());
-    EXPECT_EQ(Decode(tape.copy(parts[2]), ZXing::BarcodeFormat::PDF417), pdfData.toLatin1());
-    EXPECT_TRUE(Decode(tape.copy(parts[0]), ZXing::BarcodeFormat::QRCode).isEmpty());
+    EXPECT_EQ(DecodeBarcode(tape.copy(parts[1]), ZXing::BarcodeFormat::QRCode), qrData.toLatin1());
+    EXPECT_EQ(DecodeBarcode(tape.copy(parts[2]), ZXing::BarcodeFormat::PDF417), pdfData.toLatin1());
+    EXPECT_TRUE(DecodeBarcode(tape.copy(parts[0]), ZXing::BarcodeFormat::QRCode).isEmpty());
 }
 
 TEST_F(VirtualKKTTest, TapePictureDrawsRasterDotForDotAndFallsBackToTextForBadData)
