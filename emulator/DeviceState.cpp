@@ -112,7 +112,9 @@ QJsonObject TVirtualDevice::ToJson() const
                        {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
                        {"zBuffer", QJsonArray::fromStringList(FZBuffer)},
                        {"receipt", ReceiptToJson()},
-                       {"userFont", QString::fromLatin1(FUserFont.toBase64())}};
+                       {"userFont", QString::fromLatin1(FUserFont.toBase64())},
+                       {"servicePassword", FServicePassword},
+                       {"authKey", QString::fromLatin1(FAuthKey.toHex())}};
 }
 
 void TVirtualDevice::FromJson(const QJsonObject& json)
@@ -140,6 +142,8 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
         FZBuffer.append(v.toString());
     ReceiptFromJson(json.value("receipt").toObject());
     FUserFont = QByteArray::fromBase64(json.value("userFont").toString().toLatin1());
+    FServicePassword = json.value("servicePassword").toInt();
+    FAuthKey = QByteArray::fromHex(json.value("authKey").toString().toLatin1());
     FNewDocuments.clear();
     FDocumentsRewritten = false;
     FDirty = false;

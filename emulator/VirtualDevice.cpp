@@ -48,6 +48,8 @@ void TVirtualDevice::ResetToFactory()
     FPrintBuffer.clear();
     FPrintedLines = 0;
     FUserFont.clear();
+    FServicePassword = 0;
+    FAuthKey.clear();
     Touch();
 }
 

@@ -200,6 +200,16 @@ public:
     // Persistence (DeviceState.cpp), in the parts the store keeps: the state (everything but the
     // tables, the registers and the documents), then those. The state is restored first: its
     // configuration picks the tables' layout.
+    // Service (DeviceService.cpp): the general clearing, the service centre's password, the
+    // authorization key.
+    int ResetSummary();
+    int SetServicePassword(int password, int newPassword);
+    bool HasAuthKey() const { return !FAuthKey.isEmpty(); }
+    // A key of 16 bytes; writing needs no key yet, rewriting one in place.
+    int WriteAuthKey(const QByteArray& key, bool rewrite);
+    int ResetAuthKey();
+
+    // Persistence (DeviceState.cpp): the state, and whether it changed since the last take.
     QJsonObject ToJson() const;
     void FromJson(const QJsonObject& json);
     void RestoreTables(const QJsonObject& json);
@@ -291,6 +301,8 @@ private:
     QStringList FDocumentLines;
     QStringList FZBuffer;
     bool FToBuffer = false;
+    int FServicePassword = 0;
+    QByteArray FAuthKey;
     bool FDirty = false;
     QVector<TFNDocument> FNewDocuments;
     bool FDocumentsRewritten = false;

@@ -1,0 +1,49 @@
+// The device's service functions: the general clearing, the service centre's password and the
+// authorization key.
+#include "emulator/VirtualDevice.h"
+
+#include "emulator/DeviceErrors.h"
+
+namespace emulator {
+
+int TVirtualDevice::ResetSummary()
+{
+    if (FReceipt.Open || FNonFiscalOpen)
+        return Err::ReceiptOpen;
+    if (FFN.SessionOpen)
+        return Err::WrongMode;
+    FRegisters.Clear();
+    Touch();
+    return Err::Ok;
+}
+
+int TVirtualDevice::SetServicePassword(int password, int newPassword)
+{
+    if (password != FServicePassword)
+        return Err::WrongPassword;
+    if (newPassword < 0 || newPassword > 99999999)
+        return Err::BadParameters;
+    FServicePassword = newPassword;
+    Touch();
+    return Err::Ok;
+}
+
+int TVirtualDevice::WriteAuthKey(const QByteArray& key, bool rewrite)
+{
+    if (key.size() != 16)
+        return Err::BadParameters;
+    if (rewrite != HasAuthKey())
+        return Err::WrongOperation;
+    FAuthKey = key;
+    Touch();
+    return Err::Ok;
+}
+
+int TVirtualDevice::ResetAuthKey()
+{
+    FAuthKey.clear();
+    Touch();
+    return Err::Ok;
+}
+
+} // namespace emulator

@@ -1,0 +1,133 @@
+// Service commands: clearing and resets, decimal point and service password, reboot, the
+// authorization key, the firmware update, the cash drawer and the presenter.
+#include "emulator/CommandTable.h"
+
+#include "common/BinUtils.h"
+#include "emulator/DeviceErrors.h"
+#include "emulator/VirtualDevice.h"
+
+#include <QFileInfo>
+
+namespace emulator {
+
+namespace {
+
+namespace Update {
+constexpr int Running = 1;
+constexpr int Done = 2;
+constexpr int Cancelled = 3;
+} // namespace Update
+
+int Ok(TVirtualDevice&) { return Err::Ok; }
+
+int DoResetSummary(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::SystemAdministrator, [](TVirtualDevice& d) { return d.ResetSummary(); });
+}
+
+// The EEPROM initialisation is a command of another country's models.
+int DoInitEEPROM(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::SystemAdministrator, [](TVirtualDevice&) { return Err::NotSupportedByModel; });
+}
+
+// Prices always carry two decimals on a device with a fiscal storage.
+int DoSetPointPosition(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::None, [&c](TVirtualDevice&) { return c.Values.PointPosition ? Err::Ok : Err::NotSupportedByModel; });
+}
+
+int DoSetSCPassword(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::None, [&c](TVirtualDevice& d) {
+        return d.SetServicePassword(c.Values.SCPassword, c.Values.NewSCPassword);
+    });
+}
+
+int DoRebootKKT(TCommandContext& c)
+{
+    const int code = c.OnDevice(TAccess::None, Ok);
+    if (code == Err::Ok)
+        c.DropConnection();
+    return code;
+}
+
+int DoWriteAuthKey(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::SystemAdministrator,
+                      [&c](TVirtualDevice& d) { return d.WriteAuthKey(HexToStr(c.Values.AuthKey), false); });
+}
+
+int DoRewriteAuthKey(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::SystemAdministrator,
+                      [&c](TVirtualDevice& d) { return d.WriteAuthKey(HexToStr(c.Values.AuthKey), true); });
+}
+
+int DoResetAuthKey(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::SystemAdministrator, [](TVirtualDevice& d) { return d.ResetAuthKey(); });
+}
+
+// The simulated device takes a firmware file at once: the update is over by the first poll.
+int DoUpdateFirmware(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::None, [&c](TVirtualDevice&) {
+        const QFileInfo file(c.Values.FileName);
+        if (c.Values.UpdateFirmwareMethod < 0 || c.Values.UpdateFirmwareMethod > 1 || !file.isFile() || file.size() == 0)
+            return Err::BadParameters;
+        c.Values.UpdateFirmwareStatus = Update::Done;
+        c.Values.UpdateFirmwareStatusMessage = QStringLiteral("Обновление завершено");
+        return Err::Ok;
+    });
+}
+
+int DoCancelFirmwareUpdate(TCommandContext& c)
+{
+    if (c.Values.UpdateFirmwareStatus == Update::Running) {
+        c.Values.UpdateFirmwareStatus = Update::Cancelled;
+        c.Values.UpdateFirmwareStatusMessage = QStringLiteral("Обновление прервано");
+    }
+    return Err::Ok;
+}
+
+int DoOpenDrawer(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice&) {
+        return c.Values.DrawerNumber == 0 || c.Values.DrawerNumber == 1 ? Err::Ok : Err::BadParameters;
+    });
+}
+
+int DoOutputReceipt(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice&) {
+        return c.Values.ReceiptOutputType >= 0 && c.Values.ReceiptOutputType <= 2 ? Err::Ok : Err::BadParameters;
+    });
+}
+
+int DoScreen(TCommandContext& c) { return c.OnDevice(TAccess::Operator, Ok); }
+
+} // namespace
+
+std::span<const TCommandEntry> ServiceCommands()
+{
+    static const TCommandEntry entries[] = {
+        {M_ResetSummary, DoResetSummary, "16"},
+        {M_InitEEPROM, DoInitEEPROM, "16"},
+        {M_SetPointPosition, DoSetPointPosition, "0D"},
+        {M_SetSCPassword, DoSetSCPassword, "0C"},
+        {M_RebootKKT, DoRebootKKT, "FE"},
+        {M_WriteAuthKey, DoWriteAuthKey, "FE"},
+        {M_RewriteAuthKey, DoRewriteAuthKey, "FE"},
+        {M_ResetAuthKey, DoResetAuthKey, "FE"},
+        {M_UpdateFirmware, DoUpdateFirmware, ""},
+        {M_CancelFirmwareUpdate, DoCancelFirmwareUpdate, ""},
+        {M_OpenDrawer, DoOpenDrawer, "28"},
+        {M_OutputReceipt, DoOutputReceipt, "26"},
+        {M_OpenScreen, DoScreen, "27"},
+        {M_CloseScreen, DoScreen, "27"},
+    };
+    return entries;
+}
+
+} // namespace emulator
