@@ -42,6 +42,8 @@ public:
     } ArchiveRead;
     // The driver object's logical devices.
     TLogicalDevices LogicalDevices;
+    // The receipt database's documents of the queried shift not read yet, by number.
+    QVector<int> DBDocuments;
 
     // Runs a device command on the connected device (connecting first when needed): checks the
     // port lock and the password, holds the device's lock, and commits the device afterwards.

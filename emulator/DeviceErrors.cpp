@@ -14,6 +14,7 @@ const QHash<int, QString>& Texts()
         {Err::PortBusy, QStringLiteral("Порт занят другим подключением")},
         {Err::NotSupported, QStringLiteral("Не поддерживается виртуальной ККТ")},
         {Err::WaitTimeout, QStringLiteral("Истек таймаут ожидания")},
+        {Err::NoMoreDocuments, QStringLiteral("Документы не найдены")},
         {0x01, QStringLiteral("Неизвестная команда, неверный формат посылки или неизвестные параметры")},
         {0x02, QStringLiteral("Другое состояние ФН")},
         {0x03, QStringLiteral("Отказ ФН")},

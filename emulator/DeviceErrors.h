@@ -12,6 +12,7 @@ constexpr int NoConnection = -1;
 constexpr int PortBusy = -2;
 constexpr int NotSupported = -12;
 constexpr int WaitTimeout = -13;
+constexpr int NoMoreDocuments = -41;
 
 constexpr int FNUnknownCommand = 0x01;
 constexpr int FNWrongState = 0x02;

@@ -114,7 +114,8 @@ QJsonObject TVirtualDevice::ToJson() const
                        {"receipt", ReceiptToJson()},
                        {"userFont", QString::fromLatin1(FUserFont.toBase64())},
                        {"servicePassword", FServicePassword},
-                       {"authKey", QString::fromLatin1(FAuthKey.toHex())}};
+                       {"authKey", QString::fromLatin1(FAuthKey.toHex())},
+                       {"wares", WaresToJson()}};
 }
 
 void TVirtualDevice::FromJson(const QJsonObject& json)
@@ -144,6 +145,7 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
     FUserFont = QByteArray::fromBase64(json.value("userFont").toString().toLatin1());
     FServicePassword = json.value("servicePassword").toInt();
     FAuthKey = QByteArray::fromHex(json.value("authKey").toString().toLatin1());
+    WaresFromJson(json.value("wares").toObject());
     FNewDocuments.clear();
     FDocumentsRewritten = false;
     FDirty = false;

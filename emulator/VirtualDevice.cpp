@@ -50,6 +50,7 @@ void TVirtualDevice::ResetToFactory()
     FUserFont.clear();
     FServicePassword = 0;
     FAuthKey.clear();
+    FWares.clear();
     Touch();
 }
 

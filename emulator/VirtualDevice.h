@@ -209,6 +209,11 @@ public:
     int WriteAuthKey(const QByteArray& key, bool rewrite);
     int ResetAuthKey();
 
+    // Ware base (DeviceWares.cpp): records by code 1 to 9999.
+    int ReadWare(int code, TWare& ware) const;
+    int UpdateWare(int code, const TWare& ware);
+    int RemoveWare(int code);
+
     // Persistence (DeviceState.cpp): the state, and whether it changed since the last take.
     QJsonObject ToJson() const;
     void FromJson(const QJsonObject& json);
@@ -273,6 +278,8 @@ private:
     void NewFiscalStorage(const QString& serial);
     void FactoryRegister();
     QJsonObject ReceiptToJson() const;
+    QJsonObject WaresToJson() const;
+    void WaresFromJson(const QJsonObject& json);
     void ReceiptFromJson(const QJsonObject& json);
 
     std::recursive_mutex FLock;
@@ -303,6 +310,7 @@ private:
     bool FToBuffer = false;
     int FServicePassword = 0;
     QByteArray FAuthKey;
+    QMap<int, TWare> FWares;
     bool FDirty = false;
     QVector<TFNDocument> FNewDocuments;
     bool FDocumentsRewritten = false;
