@@ -1,5 +1,5 @@
-// The device's service functions: the general clearing, the service centre's password and the
-// authorization key.
+// The device's service functions: the general clearing, the service centre's password, the
+// authorization key and the files written onto the SD card.
 #include "emulator/VirtualDevice.h"
 
 #include "emulator/DeviceErrors.h"
@@ -42,6 +42,32 @@ int TVirtualDevice::WriteAuthKey(const QByteArray& key, bool rewrite)
 int TVirtualDevice::ResetAuthKey()
 {
     FAuthKey.clear();
+    Touch();
+    return Err::Ok;
+}
+
+int TVirtualDevice::LoadCardBlock(int fileType, int blockNumber, const QByteArray& data)
+{
+    if (fileType != 0 && fileType != 1)
+        return Err::BadParameters;
+    if (data.isEmpty()) {
+        if (FCardBytes[fileType] == 0)
+            return Err::WrongOperation;
+        FCardClosed[fileType] = true;
+        Touch();
+        return Err::Ok;
+    }
+    if (data.size() > 128)
+        return Err::BadParameters;
+    if (blockNumber == 0) {
+        FCardNextBlock[fileType] = 0;
+        FCardBytes[fileType] = 0;
+        FCardClosed[fileType] = false;
+    }
+    if (blockNumber != FCardNextBlock[fileType])
+        return Err::BadParameters;
+    ++FCardNextBlock[fileType];
+    FCardBytes[fileType] += data.size();
     Touch();
     return Err::Ok;
 }

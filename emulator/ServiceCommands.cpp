@@ -1,8 +1,9 @@
 // Service commands: clearing and resets, decimal point and service password, reboot, the
-// authorization key, the firmware update, the cash drawer and the presenter.
+// authorization key, the firmware update, the cash drawer and the presenter, the SD card.
 #include "emulator/CommandTable.h"
 
 #include "common/BinUtils.h"
+#include "common/StringUtils.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/VirtualDevice.h"
 
@@ -107,6 +108,13 @@ int DoOutputReceipt(TCommandContext& c)
 
 int DoScreen(TCommandContext& c) { return c.OnDevice(TAccess::Operator, Ok); }
 
+int DoLoadBlockOnSDCard(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::SystemAdministrator, [&c](TVirtualDevice& d) {
+        return d.LoadCardBlock(c.Values.FileType, c.Values.BlockNumber, EncodeCP1251(c.Values.BlockData));
+    });
+}
+
 } // namespace
 
 std::span<const TCommandEntry> ServiceCommands()
@@ -126,6 +134,7 @@ std::span<const TCommandEntry> ServiceCommands()
         {M_OutputReceipt, DoOutputReceipt, "26"},
         {M_OpenScreen, DoScreen, "27"},
         {M_CloseScreen, DoScreen, "27"},
+        {M_LoadBlockOnSDCard, DoLoadBlockOnSDCard, "FE"},
     };
     return entries;
 }

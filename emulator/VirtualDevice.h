@@ -214,6 +214,12 @@ public:
     int UpdateWare(int code, const TWare& ware);
     int RemoveWare(int code);
 
+    // SD card (DeviceService.cpp): a loader (0) or firmware (1) file written block by block
+    // from block 0; an empty block closes the file.
+    int LoadCardBlock(int fileType, int blockNumber, const QByteArray& data);
+    qint64 CardFileSize(int fileType) const { return fileType == 0 || fileType == 1 ? FCardBytes[fileType] : 0; }
+    bool CardFileClosed(int fileType) const { return (fileType == 0 || fileType == 1) && FCardClosed[fileType]; }
+
     // Persistence (DeviceState.cpp): the state, and whether it changed since the last take.
     QJsonObject ToJson() const;
     void FromJson(const QJsonObject& json);
@@ -311,6 +317,9 @@ private:
     int FServicePassword = 0;
     QByteArray FAuthKey;
     QMap<int, TWare> FWares;
+    int FCardNextBlock[2] = {0, 0};
+    qint64 FCardBytes[2] = {0, 0};
+    bool FCardClosed[2] = {false, false};
     bool FDirty = false;
     QVector<TFNDocument> FNewDocuments;
     bool FDocumentsRewritten = false;
