@@ -26,6 +26,11 @@ const int UpdateRunning = 1;
 
 } // namespace
 
+bool FNVersionFitsFFD12(const QString& version)
+{
+  return version.contains(QStringLiteral("fn 1.2")) || version.contains(QStringLiteral("fn_v_1_2"));
+}
+
 TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner)
   : TPage(owner)
 {
@@ -108,8 +113,7 @@ bool TfmFirmwareUpdate::CheckConnection()
 bool TfmFirmwareUpdate::CheckFNVersion()
 {
   Check(Driver().FNGetVersion());
-  const QString version = Driver().FNSoftVersion;
-  if (version.contains(QStringLiteral("fn 1.2")) || version.contains(QStringLiteral("fn_v_1_2")))
+  if (FNVersionFitsFFD12(Driver().FNSoftVersion))
     return true;
   return Confirmed(GetRes("Установленная в ККТ версия ФН скорее всего\r\nнесовместима c прошивкой для ФФД 1.2.\r\n"
                           "Если вы пытаетесь установить прошивку \r\nдля ФФД 1.2, то это может привести к \r\n"

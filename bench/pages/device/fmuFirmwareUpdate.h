@@ -7,6 +7,9 @@ class QTimer;
 
 namespace bench {
 
+// Whether the fiscal storage's software version is one for FFD 1.2 firmware (case matters).
+bool FNVersionFitsFFD12(const QString& version);
+
 // Starts the device's firmware update after its checks and shows the update's state until it ends.
 class TfmFirmwareUpdate : public TPage {
   Q_OBJECT
