@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -46,19 +47,28 @@ TBitMaskPage::TBitMaskPage(QWidget* owner, const char* name, const QString& capt
   top->addWidget(btnWriteValue);
   top->addStretch();
 
+  // The boxes scroll: their captions are longer than the page is wide.
+  auto* sbBoxes = new QScrollArea(this);
+  sbBoxes->setObjectName(QStringLiteral("sbBoxes"));
+  sbBoxes->setWidgetResizable(true);
+  auto* pnlBoxes = new QWidget(sbBoxes);
+  pnlBoxes->setObjectName(QStringLiteral("pnlBoxes"));
+  auto* boxLayout = new QVBoxLayout(pnlBoxes);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  layout->addWidget(sbBoxes, 1);
   for (const TBitBox& item : boxes) {
-    auto* box = new QCheckBox(QString::fromUtf8(item.Caption), this);
+    auto* box = new QCheckBox(QString::fromUtf8(item.Caption), pnlBoxes);
     box->setObjectName(QString::fromLatin1(item.Name));
     box->setProperty("Tag", item.Bit);
     if (item.Hint)
       box->setToolTip(QString::fromUtf8(item.Hint));
     // Restoring a saved state toggles the box too, so the value follows it.
     connect(box, &QCheckBox::toggled, this, &TBitMaskPage::BoxClicked);
-    layout->addWidget(box);
+    boxLayout->addWidget(box);
   }
-  layout->addStretch();
+  boxLayout->addStretch();
+  sbBoxes->setWidget(pnlBoxes);
 
   ConnectButton(btnReadValue, &TBitMaskPage::btnReadValueClick);
   ConnectButton(btnWriteValue, &TBitMaskPage::btnWriteValueClick);
@@ -66,7 +76,7 @@ TBitMaskPage::TBitMaskPage(QWidget* owner, const char* name, const QString& capt
 
 QList<QCheckBox*> TBitMaskPage::Boxes() const
 {
-  return findChildren<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly);
+  return findChildren<QCheckBox*>();
 }
 
 quint32 TBitMaskPage::BoxValue() const

@@ -20,6 +20,8 @@ QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value)
   spin->setObjectName(QString::fromLatin1(name));
   spin->setRange(INT_MIN, INT_MAX);
   spin->setValue(value);
+  // Room for ten digits and a sign is more than a page can give; the edit scrolls its text.
+  spin->setMinimumWidth(60);
   return spin;
 }
 

@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -52,12 +53,21 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget* owner)
   fiscalization->addRow(QStringLiteral("Количество оставшихся фискализаций:"), edtFreeRegistration);
   fiscalization->addRow(QStringLiteral("Номер смены перед фискализацией:"), edtSessionNumber);
   fiscalization->addRow(QStringLiteral("Дата фискализации:"), edtDate);
-  auto* range = new QFormLayout;
-  range->addRow(QStringLiteral("Начальная дата:"), dtpFirstSessionDate);
-  range->addRow(QStringLiteral("Конечная дата:"), dtpLastSessionDate);
-  range->addRow(QStringLiteral("Начальная смена:"), seFirstSessionNumber);
-  range->addRow(QStringLiteral("Конечная смена:"), seLastSessionNumber);
-  range->addRow(QStringLiteral("Тип отчета:"), cbReportType);
+  auto* range = new QGridLayout;
+  const struct {
+    const char* label;
+    QWidget* field;
+  } rangeFields[] = {
+    {"Начальная дата:", dtpFirstSessionDate}, {"Конечная дата:", dtpLastSessionDate},
+    {"Начальная смена:", seFirstSessionNumber}, {"Конечная смена:", seLastSessionNumber},
+    {"Тип отчета:", cbReportType},
+  };
+  for (int i = 0; i < 5; ++i) {
+    auto* label = new QLabel(QString::fromUtf8(rangeFields[i].label), this);
+    label->setObjectName(QStringLiteral("lblRange%1").arg(i));
+    range->addWidget(label, i / 2, (i % 2) * 2);
+    range->addWidget(rangeFields[i].field, i / 2, (i % 2) * 2 + 1);
+  }
 
   auto* btnFiscalization = NewButton(this, "btnFiscalization", QStringLiteral("Фискализация"));
   auto* btnGetFiscalizationParameters =
@@ -80,8 +90,8 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget* owner)
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(fiscalization, 0, 0);
-  grid->addLayout(range, 1, 0);
-  grid->addLayout(buttons, 0, 1, 2, 1);
+  grid->addLayout(buttons, 0, 1);
+  grid->addLayout(range, 1, 0, 1, 2);
   grid->setRowStretch(2, 1);
 
   ConnectButton(btnFiscalization, &TfmTaxOfficer::btnFiscalizationClick);

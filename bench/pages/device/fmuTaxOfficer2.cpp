@@ -64,9 +64,9 @@ TfmTaxOfficer2::TfmTaxOfficer2(QWidget* owner)
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(inputs, 0, 0);
-  grid->addLayout(outputs, 1, 0);
-  grid->addLayout(buttons, 0, 1, 2, 1);
-  grid->setRowStretch(2, 1);
+  grid->addLayout(buttons, 1, 0);
+  grid->addLayout(outputs, 0, 1, 2, 1);
+  grid->setRowStretch(1, 1);
 
   ConnectButton(btnGetShortReportInSessionRange, &TfmTaxOfficer2::btnGetShortReportInSessionRangeClick);
   ConnectButton(btnGetShortReportInDatesRange, &TfmTaxOfficer2::btnGetShortReportInDatesRangeClick);

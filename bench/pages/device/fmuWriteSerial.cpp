@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,11 +54,11 @@ TfmWriteSerial::TfmWriteSerial(QWidget* owner)
   scPassword->addRow(lblSCNote);
   scPassword->addRow(QString(), btnSetSCPassword);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(gbSerial);
-  layout->addWidget(gbPoint);
-  layout->addWidget(gbSCPassword);
-  layout->addStretch();
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(gbSerial, 0, 0);
+  layout->addWidget(gbPoint, 0, 1);
+  layout->addWidget(gbSCPassword, 1, 0, 1, 2);
+  layout->setRowStretch(2, 1);
 
   ConnectButton(btnSetSerialNumber, &TfmWriteSerial::btnSetSerialNumberClick);
   ConnectButton(btnSetPointPosition, &TfmWriteSerial::btnSetPointPositionClick);
