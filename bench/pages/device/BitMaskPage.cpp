@@ -1,6 +1,6 @@
 #include "bench/pages/device/BitMaskPage.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "driver/untDriver.h"
 
 #include <QCheckBox>
@@ -36,7 +36,7 @@ TBitMaskPage::TBitMaskPage(QWidget* owner, const char* name, const QString& capt
   setObjectName(QString::fromLatin1(name));
   setWindowTitle(caption);
 
-  edtValue = NewReadOnlyEdit(this, "edtValue");
+  edtValue = NewOutput(this, "edtValue");
   auto* btnReadValue = NewButton(this, "btnReadValue", QStringLiteral("Прочитать"));
   auto* btnWriteValue = NewButton(this, "btnWriteValue", QStringLiteral("Записать"));
   auto* top = new QHBoxLayout;

@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuAuthKey.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "driver/untDriver.h"
 
 #include <QFormLayout>
@@ -18,7 +18,7 @@ TfmAuthKey::TfmAuthKey(QWidget* owner)
   setObjectName(QStringLiteral("fmAuthKey"));
   setWindowTitle(QStringLiteral("Авторизация"));
 
-  edtAuthKey = NewEdit(this, "edtAuthKey");
+  edtAuthKey = NewEdit(this, "edtAuthKey", QString());
   edtAuthKey->setProperty("Tag", 1000);
   auto* btnWriteAuthKey = NewButton(this, "btnWriteAuthKey", QStringLiteral("Записать ключ авторизации"));
   auto* btnRewriteAuthKey = NewButton(this, "btnRewriteAuthKey", QStringLiteral("Перезаписать ключ авторизации"));

@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuBrondel.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "driver/untDriver.h"
 
 #include <QFormLayout>
@@ -19,7 +19,7 @@ TfmBrondel::TfmBrondel(QWidget* owner)
   setWindowTitle(QStringLiteral("Brondel"));
 
   edtErrorCode = NewSpinEdit(this, "edtErrorCode");
-  edtErrorDescription = NewReadOnlyEdit(this, "edtErrorDescription");
+  edtErrorDescription = NewOutput(this, "edtErrorDescription");
   auto* btnOpenDrawer = NewButton(this, "btnOpenDrawer", QStringLiteral("Получить описание ошибки"));
   auto* layout = new QFormLayout(this);
   layout->addRow(QStringLiteral("Код ошибки:"), edtErrorCode);

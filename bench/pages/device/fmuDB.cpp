@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuDB.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageDates.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/ReceiptDB.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
@@ -24,12 +25,12 @@ TfmDB::TfmDB(QWidget* owner)
   setWindowTitle(QStringLiteral("БД чеков"));
 
   edtDocumentNumber = NewEdit(this, "edtDocumentNumber", QStringLiteral("0"));
-  edtSerialNumber = NewEdit(this, "edtSerialNumber");
-  edtDBFilePath = NewEdit(this, "edtDBFilePath");
-  edtFiscalSign = NewReadOnlyEdit(this, "edtFiscalSign");
-  edtDateTime = NewReadOnlyEdit(this, "edtDateTime");
-  edtSessionNumber = NewReadOnlyEdit(this, "edtSessionNumber");
-  edtSumm = NewReadOnlyEdit(this, "edtSumm");
+  edtSerialNumber = NewEdit(this, "edtSerialNumber", QString());
+  edtDBFilePath = NewEdit(this, "edtDBFilePath", QString());
+  edtFiscalSign = NewOutput(this, "edtFiscalSign");
+  edtDateTime = NewOutput(this, "edtDateTime");
+  edtSessionNumber = NewOutput(this, "edtSessionNumber");
+  edtSumm = NewOutput(this, "edtSumm");
   Memo = new QPlainTextEdit(this);
   Memo->setObjectName(QStringLiteral("Memo"));
   Memo->setReadOnly(true);

@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuDBSession.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageDates.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/ReceiptDB.h"
 #include "common/LangUtils.h"
 #include "common/untUtil.h"
@@ -37,8 +38,8 @@ TfmDBSession::TfmDBSession(QWidget* owner)
   setWindowTitle(QStringLiteral("Контрольная лента"));
 
   edtSessionNumber = NewEdit(this, "edtSessionNumber", QStringLiteral("1"));
-  edtSerialNumber = NewEdit(this, "edtSerialNumber");
-  edtDBFilePath = NewEdit(this, "edtDBFilePath");
+  edtSerialNumber = NewEdit(this, "edtSerialNumber", QString());
+  edtDBFilePath = NewEdit(this, "edtDBFilePath", QString());
   Memo = new QPlainTextEdit(this);
   Memo->setObjectName(QStringLiteral("Memo"));
   Memo->setReadOnly(true);

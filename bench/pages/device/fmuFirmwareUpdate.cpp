@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuFirmwareUpdate.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
@@ -37,12 +37,12 @@ TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner)
   setObjectName(QStringLiteral("fmFirmwareUpdate"));
   setWindowTitle(QStringLiteral("Прошивка"));
 
-  edtFileName = NewEdit(this, "edtFileName", {}, 100);
+  edtFileName = NewEdit(this, "edtFileName", QString(), 100);
   auto* btnOpenFile = NewButton(this, "btnOpenFile", QStringLiteral("..."));
   cbUpdateMethod = new QComboBox(this);
   cbUpdateMethod->setObjectName(QStringLiteral("cbUpdateMethod"));
   cbUpdateMethod->addItems({QStringLiteral("DFU (подключение по USB)"), QStringLiteral("XMODEM (подключение по RS-232)")});
-  edtFWUpdateStatus = NewReadOnlyEdit(this, "edtFWUpdateStatus");
+  edtFWUpdateStatus = NewOutput(this, "edtFWUpdateStatus");
   auto* btnUpdateFirmware = NewButton(this, "btnUpdateFirmware", QStringLiteral("Начать обновление прошивки"));
   auto* btnCancelFirmwareUpdate =
     NewButton(this, "btnCancelFirmwareUpdate", QStringLiteral("Прервать обновление прошивки"));

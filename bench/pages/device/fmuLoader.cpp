@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuLoader.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "driver/untDriver.h"
 
 #include <QHBoxLayout>
@@ -19,7 +19,7 @@ TfmLoader::TfmLoader(QWidget* owner)
   setWindowTitle(QStringLiteral("Загрузчик"));
 
   auto* btnReadLoaderVersion = NewButton(this, "btnReadLoaderVersion", QStringLiteral("Прочитать версию загрузчика"));
-  edtLoaderVersion = NewReadOnlyEdit(this, "edtLoaderVersion");
+  edtLoaderVersion = NewOutput(this, "edtLoaderVersion");
   edtLoaderVersion->setMaxLength(100);
   auto* row = new QHBoxLayout;
   row->addWidget(btnReadLoaderVersion);

@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuPresenter.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "common/untTypes.h"
 #include "driver/untDriver.h"

@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuReadDump.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/fmuDump.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
@@ -75,9 +75,9 @@ TfmReadDump::TfmReadDump(QWidget* owner)
   auto* gbBlocks = new QGroupBox(QStringLiteral("Поблочный доступ"), this);
   gbBlocks->setObjectName(QStringLiteral("gbBlocks"));
   auto* btnDampRequest = NewButton(gbBlocks, "btnDampRequest", QStringLiteral("Запрос дампа"));
-  edtBlockCount = NewReadOnlyEdit(gbBlocks, "edtBlockCount");
+  edtBlockCount = NewOutput(gbBlocks, "edtBlockCount");
   auto* btnGetData = NewButton(gbBlocks, "btnGetData", QStringLiteral("Получить данные"));
-  edtBlockNumber = NewReadOnlyEdit(gbBlocks, "edtBlockNumber");
+  edtBlockNumber = NewOutput(gbBlocks, "edtBlockNumber");
   auto* btnInterruptDataStream =
     NewButton(gbBlocks, "btnInterruptDataStream", QStringLiteral("Прервать выдачу данных"));
   Memo = new QPlainTextEdit(gbBlocks);

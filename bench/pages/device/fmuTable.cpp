@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuTable.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
@@ -27,7 +27,7 @@ TfmTable::TfmTable(QWidget* owner)
   seRowNumber = NewSpinEdit(this, "seRowNumber", 1);
   seFieldNumber = NewSpinEdit(this, "seFieldNumber", 1);
   edtValue = NewEdit(this, "edtValue", QStringLiteral("0123456789012345678901234567890123456789"));
-  edtFileName = NewEdit(this, "edtFileName");
+  edtFileName = NewEdit(this, "edtFileName", QString());
   auto* btnOpenFile = NewButton(this, "btnOpenFile", QStringLiteral("..."));
   Memo = new QPlainTextEdit(this);
   Memo->setObjectName(QStringLiteral("Memo"));

@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuTaxOfficer.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageDates.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/TaxInspector.h"
 #include "common/LangUtils.h"
 #include "common/untTypes.h"
@@ -34,9 +35,11 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget* owner)
   for (QLineEdit* edit : {edtNewPasswordTI, edtRNM, edtINN})
     AllowDigitKeysOnly(edit);
   seRegistrationNumber = NewSpinEdit(this, "seRegistrationNumber");
-  edtFreeRegistration = NewReadOnlyEdit(this, "edtFreeRegistration");
-  edtSessionNumber = NewReadOnlyEdit(this, "edtSessionNumber");
-  edtDate = NewReadOnlyEdit(this, "edtDate");
+  // The unbounded range asks for room the page has not got; the edit scrolls its text.
+  seRegistrationNumber->setMinimumWidth(60);
+  edtFreeRegistration = NewOutput(this, "edtFreeRegistration");
+  edtSessionNumber = NewOutput(this, "edtSessionNumber");
+  edtDate = NewOutput(this, "edtDate");
   dtpFirstSessionDate = NewDatePicker(this, "dtpFirstSessionDate");
   dtpLastSessionDate = NewDatePicker(this, "dtpLastSessionDate");
   seFirstSessionNumber = NewSpinEdit(this, "seFirstSessionNumber");

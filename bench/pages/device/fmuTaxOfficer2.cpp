@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuTaxOfficer2.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageDates.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/TaxInspector.h"
 #include "driver/untDriver.h"
 
@@ -27,13 +28,13 @@ TfmTaxOfficer2::TfmTaxOfficer2(QWidget* owner)
   seFirstSessionNumber = NewSpinEdit(this, "seFirstSessionNumber", 1);
   seLastSessionNumber = NewSpinEdit(this, "seLastSessionNumber", 1);
   seRegistrationNumber = NewSpinEdit(this, "seRegistrationNumber", 1);
-  edtSumm1 = NewReadOnlyEdit(this, "edtSumm1");
-  edtSumm2 = NewReadOnlyEdit(this, "edtSumm2");
-  edtSumm3 = NewReadOnlyEdit(this, "edtSumm3");
-  edtSumm4 = NewReadOnlyEdit(this, "edtSumm4");
-  edtSessionNumber = NewReadOnlyEdit(this, "edtSessionNumber");
-  edtECRDate = NewReadOnlyEdit(this, "edtECRDate");
-  edtEKLZNumber = NewReadOnlyEdit(this, "edtEKLZNumber");
+  edtSumm1 = NewOutput(this, "edtSumm1");
+  edtSumm2 = NewOutput(this, "edtSumm2");
+  edtSumm3 = NewOutput(this, "edtSumm3");
+  edtSumm4 = NewOutput(this, "edtSumm4");
+  edtSessionNumber = NewOutput(this, "edtSessionNumber");
+  edtECRDate = NewOutput(this, "edtECRDate");
+  edtEKLZNumber = NewOutput(this, "edtEKLZNumber");
 
   auto* inputs = new QFormLayout;
   inputs->addRow(QStringLiteral("Начальная дата:"), dtpFirstSessionDate);

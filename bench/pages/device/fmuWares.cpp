@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuWares.h"
 
-#include "bench/pages/device/PageControls.h"
+#include "bench/pages/device/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 
@@ -42,7 +42,7 @@ TfmWares::TfmWares(QWidget* owner)
   edtWareCode = NewSpinEdit(this, "edtWareCode");
   edtDepartment = NewSpinEdit(this, "edtDepartment");
   edtPrice = NewEdit(this, "edtPrice", QStringLiteral("0"), 100);
-  edtStringForPrinting = NewEdit(this, "edtStringForPrinting");
+  edtStringForPrinting = NewEdit(this, "edtStringForPrinting", QString());
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Код товара:"), edtWareCode);
   form->addRow(QStringLiteral("Отдел:"), edtDepartment);
