@@ -46,6 +46,17 @@ int TVirtualDevice::ResetAuthKey()
     return Err::Ok;
 }
 
+int TVirtualDevice::FormatCard()
+{
+    for (int f = 0; f < 2; ++f) {
+        FCardNextBlock[f] = 0;
+        FCardBytes[f] = 0;
+        FCardClosed[f] = false;
+    }
+    Touch();
+    return Err::Ok;
+}
+
 int TVirtualDevice::LoadCardBlock(int fileType, int blockNumber, const QByteArray& data)
 {
     if (fileType != 0 && fileType != 1)

@@ -51,11 +51,7 @@ void TVirtualDevice::ResetToFactory()
     FServicePassword = 0;
     FAuthKey.clear();
     FWares.clear();
-    for (int f = 0; f < 2; ++f) {
-        FCardNextBlock[f] = 0;
-        FCardBytes[f] = 0;
-        FCardClosed[f] = false;
-    }
+    FormatCard();
     Touch();
 }
 

@@ -217,6 +217,7 @@ public:
     // SD card (DeviceService.cpp): a loader (0) or firmware (1) file written block by block
     // from block 0; an empty block closes the file.
     int LoadCardBlock(int fileType, int blockNumber, const QByteArray& data);
+    int FormatCard();
     qint64 CardFileSize(int fileType) const { return fileType == 0 || fileType == 1 ? FCardBytes[fileType] : 0; }
     bool CardFileClosed(int fileType) const { return (fileType == 0 || fileType == 1) && FCardClosed[fileType]; }
 

@@ -168,6 +168,18 @@ TEST_F(SDCardPage, ALoaderGoesInBlocksOf128WithItsClosingBlock)
   EXPECT_EQ(Find<QLabel>("lblLoading")->text(), QStringLiteral("Загрузка: 100%"));
 }
 
+TEST_F(SDCardPage, FormattingEmptiesTheCard)
+{
+  page->WriteFile(0, QByteArray(28672, 'f'));
+  EXPECT_EQ(Methods().count("LoadBlockOnSDCard"), 224);
+  const auto device = emulator::TEmulatorTestInterface::Device(1);
+  EXPECT_EQ(device->CardFileSize(0), 28672);
+  EXPECT_FALSE(device->CardFileClosed(0)) << "a loader of exactly the minimum gets no closing block";
+  Press("btnFormatSDCard");
+  EXPECT_EQ(driver::Driver().ResultCode, 0);
+  EXPECT_EQ(emulator::TEmulatorTestInterface::Device(1)->CardFileSize(0), 0);
+}
+
 TEST_F(SDCardPage, AShortFirmwareIsRefusedBeforeAnyBlock)
 {
   QTemporaryDir dir;
