@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <tuple>
 
 using namespace bench;
 
@@ -97,4 +99,21 @@ TEST_F(TablePage, ExportThenImportBringsTheTablesBack)
   EXPECT_EQ(Value()->text(), QString());
   EXPECT_EQ(Methods().mid(0, 1), QStringList{"ExportTables"});
   EXPECT_EQ(driver::Driver().ResultCode, 0);
+}
+
+TEST_F(TablePage, TheDriversTableEditorWritesWhatWasEditedOnAccept)
+{
+  for (const auto& [text, accept, expected, code] :
+       {std::tuple{"3", true, "3", 0}, {"9", true, "3", 0x6A}, {"1", false, "3", 0}}) {
+    Emulator().SetDialogHandler([text = QString(text), accept = accept](QDialog& dialog) {
+      auto* grid = dialog.findChild<QTableWidget*>("Grid");
+      grid->item(0, 5)->setText(text); // table 1, field 6: 0 to 4
+      return accept;
+    });
+    Press("btnShowTablesDlg");
+    EXPECT_EQ(driver::Driver().ResultCode, code) << text;
+    Select(1, 1, 6);
+    Press("btnReadTable");
+    EXPECT_EQ(Value()->text(), QString(expected)) << text;
+  }
 }
