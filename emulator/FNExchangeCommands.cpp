@@ -1,6 +1,5 @@
 // The fiscal storage's exchange with the outside: the operator's tickets, the notification
 // exchange state.
-// exchange state, and the raw commands a page sends (the OKP key update, the SD card's format).
 #include "emulator/CommandTable.h"
 
 #include "emulator/CommandValues.h"
@@ -13,8 +12,6 @@ namespace emulator {
 
 namespace {
 
-const QByteArray OKPKeyUpdateCommand = QByteArray::fromHex("FEE1");
-const QByteArray FormatCardCommand = QByteArray::fromHex("FE0400000000");
 constexpr int OperatorSignSize = 18;
 
 // The operator's sign of a ticket only has to be stable and to depend on the document.
@@ -53,24 +50,6 @@ int DoFNPrintOperatorConfirm(TCommandContext& c)
         d.PrintLine(QStringLiteral("ФПО: %1").arg(QString::fromLatin1(OperatorSign(*document).toHex().toUpper())), 1);
         d.PrintLine(document->TicketTime.toString(QStringLiteral("dd.MM.yyyy hh:mm")), 1);
         d.Cut(false);
-        return Err::Ok;
-    });
-}
-
-int DoExchangeBytes(TCommandContext& c)
-{
-    return c.OnDevice(TAccess::None, [&c](TVirtualDevice& d) {
-        const QByteArray command = HexToStr(c.Values.TransferBytes);
-        if (command == FormatCardCommand) {
-            c.Values.TransferBytes = StrToHex(QByteArray(1, '\0'));
-            return d.FormatCard();
-        }
-        if (!command.startsWith(OKPKeyUpdateCommand))
-            return Err::NotSupportedByModel;
-        quint8 answer = 0;
-        if (int code = d.UpdateOKPKeys(command.mid(OKPKeyUpdateCommand.size()), answer))
-            return code;
-        c.Values.TransferBytes = StrToHex(QByteArray(1, char(answer)));
         return Err::Ok;
     });
 }
