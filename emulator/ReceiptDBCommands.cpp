@@ -122,11 +122,6 @@ int DoDBGetNextDocument(TCommandContext& c) { return Next(c, false); }
 
 int DoDBPrintNextDocument(TCommandContext& c) { return Next(c, true); }
 
-int DoFinishDocument(TCommandContext& c)
-{
-    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.Cut(false); });
-}
-
 } // namespace
 
 std::span<const TCommandEntry> ReceiptDBCommands()
@@ -137,7 +132,6 @@ std::span<const TCommandEntry> ReceiptDBCommands()
         {M_DBQueryDocumentsInSession, DoDBQueryDocumentsInSession, ""},
         {M_DBGetNextDocument, DoDBGetNextDocument, ""},
         {M_DBPrintNextDocument, DoDBPrintNextDocument, ""},
-        {M_FinishDocument, DoFinishDocument, "25"},
     };
     return entries;
 }
