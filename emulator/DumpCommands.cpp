@@ -95,9 +95,9 @@ int DoInterruptDataStream(TCommandContext& c)
 std::span<const TCommandEntry> DumpCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_DampRequest, DoDampRequest, "01"},
-        {M_GetData, DoGetData, "02"},
-        {M_InterruptDataStream, DoInterruptDataStream, "03"},
+        {M_DampRequest, DoDampRequest, ""},
+        {M_GetData, DoGetData, ""},
+        {M_InterruptDataStream, DoInterruptDataStream, ""},
     };
     return entries;
 }

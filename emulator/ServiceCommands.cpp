@@ -1,4 +1,4 @@
-// Service commands: clearing and resets, decimal point and service password, reboot, the
+// Service commands: clearing and resets, decimal point and service password, the
 // authorization key, the firmware update, the cash drawer and the presenter, the SD card.
 #include "emulator/CommandTable.h"
 
@@ -43,14 +43,6 @@ int DoSetSCPassword(TCommandContext& c)
     return c.OnDevice(TAccess::None, [&c](TVirtualDevice& d) {
         return d.SetServicePassword(c.Values.SCPassword, c.Values.NewSCPassword);
     });
-}
-
-int DoRebootKKT(TCommandContext& c)
-{
-    const int code = c.OnDevice(TAccess::None, Ok);
-    if (code == Err::Ok)
-        c.DropConnection();
-    return code;
 }
 
 int DoWriteAuthKey(TCommandContext& c)
@@ -120,21 +112,20 @@ int DoLoadBlockOnSDCard(TCommandContext& c)
 std::span<const TCommandEntry> ServiceCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_ResetSummary, DoResetSummary, "16"},
-        {M_InitEEPROM, DoInitEEPROM, "16"},
-        {M_SetPointPosition, DoSetPointPosition, "0D"},
-        {M_SetSCPassword, DoSetSCPassword, "0C"},
-        {M_RebootKKT, DoRebootKKT, "FE"},
-        {M_WriteAuthKey, DoWriteAuthKey, "FE"},
-        {M_RewriteAuthKey, DoRewriteAuthKey, "FE"},
-        {M_ResetAuthKey, DoResetAuthKey, "FE"},
+        {M_ResetSummary, DoResetSummary, ""},
+        {M_InitEEPROM, DoInitEEPROM, ""},
+        {M_SetPointPosition, DoSetPointPosition, ""},
+        {M_SetSCPassword, DoSetSCPassword, ""},
+        {M_WriteAuthKey, DoWriteAuthKey, ""},
+        {M_RewriteAuthKey, DoRewriteAuthKey, ""},
+        {M_ResetAuthKey, DoResetAuthKey, ""},
         {M_UpdateFirmware, DoUpdateFirmware, ""},
         {M_CancelFirmwareUpdate, DoCancelFirmwareUpdate, ""},
-        {M_OpenDrawer, DoOpenDrawer, "28"},
-        {M_OutputReceipt, DoOutputReceipt, "26"},
-        {M_OpenScreen, DoScreen, "27"},
-        {M_CloseScreen, DoScreen, "27"},
-        {M_LoadBlockOnSDCard, DoLoadBlockOnSDCard, "FE"},
+        {M_OpenDrawer, DoOpenDrawer, ""},
+        {M_OutputReceipt, DoOutputReceipt, ""},
+        {M_OpenScreen, DoScreen, ""},
+        {M_CloseScreen, DoScreen, ""},
+        {M_LoadBlockOnSDCard, DoLoadBlockOnSDCard, ""},
     };
     return entries;
 }

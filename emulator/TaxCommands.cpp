@@ -129,15 +129,15 @@ int DoNoJournal(TCommandContext& c)
 std::span<const TCommandEntry> TaxCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_Fiscalization, DoFiscalization, "65"},
-        {M_GetFiscalizationParameters, DoGetFiscalizationParameters, "69"},
-        {M_GetRangeDatesAndSessions, DoGetRangeDatesAndSessions, "64"},
-        {M_FiscalReportForDatesRange, DoFiscalReportForDatesRange, "66"},
-        {M_FiscalReportForSessionRange, DoFiscalReportForSessionRange, "67"},
-        {M_InterruptFullReport, DoInterruptFullReport, "68"},
-        {M_GetShortReportInSessionRange, DoNoJournal, "AA"},
-        {M_GetShortReportInDatesRange, DoNoJournal, "A9"},
-        {M_ReadEKLZActivizationParams, DoNoJournal, "B2"},
+        {M_Fiscalization, DoFiscalization, ""},
+        {M_GetFiscalizationParameters, DoGetFiscalizationParameters, ""},
+        {M_GetRangeDatesAndSessions, DoGetRangeDatesAndSessions, ""},
+        {M_FiscalReportForDatesRange, DoFiscalReportForDatesRange, ""},
+        {M_FiscalReportForSessionRange, DoFiscalReportForSessionRange, ""},
+        {M_InterruptFullReport, DoInterruptFullReport, ""},
+        {M_GetShortReportInSessionRange, DoNoJournal, ""},
+        {M_GetShortReportInDatesRange, DoNoJournal, ""},
+        {M_ReadEKLZActivizationParams, DoNoJournal, ""},
     };
     return entries;
 }

@@ -65,10 +65,10 @@ int DoGetWareBaseCashRegs(TCommandContext& c)
 std::span<const TCommandEntry> WareCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_ReadWare, DoReadWare, "FE"},
-        {M_UpdateWare, DoUpdateWare, "FE"},
-        {M_RemoveWare, DoRemoveWare, "FE"},
-        {M_GetWareBaseCashRegs, DoGetWareBaseCashRegs, "FE"},
+        {M_ReadWare, DoReadWare, ""},
+        {M_UpdateWare, DoUpdateWare, ""},
+        {M_RemoveWare, DoRemoveWare, ""},
+        {M_GetWareBaseCashRegs, DoGetWareBaseCashRegs, ""},
     };
     return entries;
 }
