@@ -48,6 +48,14 @@ public:
     TServerClient Server;
     // Puts the server connection's state into the properties; a lost connection drops the locks.
     void ShowServer();
+    // The receipt database's documents of the queried shift not read yet, by number.
+    QVector<int> DBDocuments;
+    // The memory dump being read: its device code (-1: none), the blocks it has and the next one.
+    struct TDumpStream {
+        int DeviceCode = -1;
+        int Count = 0;
+        int Next = 0;
+    } Dump;
 
     // Runs a device command on the connected device (connecting first when needed): checks the
     // port lock and the password, holds the device's lock, and commits the device afterwards.

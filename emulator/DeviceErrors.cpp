@@ -19,6 +19,7 @@ const QHash<int, QString>& Texts()
         {Err::PaymentWrongStatus, QStringLiteral("Операция недопустима в текущем статусе платежа")},
         {Err::RefundAboveRest, QStringLiteral("Сумма возврата больше невозвращенной суммы платежа")},
         {Err::CashLinkNotFound, QStringLiteral("Кассовая ссылка не найдена")},
+        {Err::NoMoreDocuments, QStringLiteral("Документы не найдены")},
         {0x01, QStringLiteral("Неизвестная команда, неверный формат посылки или неизвестные параметры")},
         {0x02, QStringLiteral("Другое состояние ФН")},
         {0x03, QStringLiteral("Отказ ФН")},

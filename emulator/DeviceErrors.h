@@ -18,6 +18,7 @@ constexpr int PaymentNotFound = -31;
 constexpr int PaymentWrongStatus = -32;
 constexpr int RefundAboveRest = -33;
 constexpr int CashLinkNotFound = -34;
+constexpr int NoMoreDocuments = -41;
 
 constexpr int FNUnknownCommand = 0x01;
 constexpr int FNWrongState = 0x02;

@@ -113,7 +113,12 @@ QJsonObject TVirtualDevice::ToJson() const
                        {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
                        {"zBuffer", QJsonArray::fromStringList(FZBuffer)},
                        {"receipt", ReceiptToJson()},
-                       {"userFont", QString::fromLatin1(FUserFont.toBase64())}};
+                       {"userFont", QString::fromLatin1(FUserFont.toBase64())},
+                       {"servicePassword", FServicePassword},
+                       {"authKey", QString::fromLatin1(FAuthKey.toHex())},
+                       {"wares", WaresToJson()},
+                       {"card", QJsonArray{QJsonObject{{"next", FCardNextBlock[0]}, {"bytes", QString::number(FCardBytes[0])}, {"closed", FCardClosed[0]}},
+                                           QJsonObject{{"next", FCardNextBlock[1]}, {"bytes", QString::number(FCardBytes[1])}, {"closed", FCardClosed[1]}}}}};
 }
 
 void TVirtualDevice::FromJson(const QJsonObject& json)
@@ -142,6 +147,16 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
         FZBuffer.append(v.toString());
     ReceiptFromJson(json.value("receipt").toObject());
     FUserFont = QByteArray::fromBase64(json.value("userFont").toString().toLatin1());
+    FServicePassword = json.value("servicePassword").toInt();
+    FAuthKey = QByteArray::fromHex(json.value("authKey").toString().toLatin1());
+    WaresFromJson(json.value("wares").toObject());
+    const QJsonArray card = json.value("card").toArray();
+    for (int f = 0; f < 2; ++f) {
+        const QJsonObject file = card.at(f).toObject();
+        FCardNextBlock[f] = file.value("next").toInt();
+        FCardBytes[f] = file.value("bytes").toString().toLongLong();
+        FCardClosed[f] = file.value("closed").toBool();
+    }
     FNewDocuments.clear();
     FDocumentsRewritten = false;
     FDirty = false;

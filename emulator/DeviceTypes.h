@@ -85,4 +85,12 @@ struct TRegistrationInput {
     int ReasonCode = 0;
 };
 
+// A record of the device's ware base.
+struct TWare {
+    int Department = 1;   // 1..16
+    qint64 Price = 0;     // ten-thousandths
+    QString Text;
+    int Taxes[4] = {0, 0, 0, 0}; // tax groups 0..4
+};
+
 } // namespace emulator

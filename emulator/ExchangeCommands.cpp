@@ -31,6 +31,7 @@ const char ServiceGroup = '\xFE';
 constexpr int ServiceCommandSize = 6;
 const QByteArray OKPKeyUpdateCommand = QByteArray::fromHex("FEE1");
 const QByteArray BoardVersionCommand = QByteArray::fromHex("FEEB");
+const QByteArray FormatCardCommand = QByteArray::fromHex("FE04");
 const char BoardVersion[] = " 1.3.05 ";
 const char ServiceSubcommands[] = {'\xE1', '\xED', '\x04', '\x0E', '\xEB', '\xE2'};
 
@@ -51,6 +52,8 @@ int ServiceCommand(TVirtualDevice& d, const QByteArray& sent, QByteArray& answer
         answer = QByteArray(1, char(result));
         return Err::Ok;
     }
+    if (sent.startsWith(FormatCardCommand))
+        d.FormatCard();
     answer = QByteArray(1, ServiceGroup) + char(Err::Ok);
     if (sent.startsWith(BoardVersionCommand))
         answer += BoardVersion;

@@ -19,6 +19,16 @@ void PutField(TPropertyValues& v, const TFieldDef& field)
     v.MAXValueOfField = field.IsString ? 0 : qint32(quint32(field.Max));
 }
 
+void PutValue(TPropertyValues& v, const TFieldDef& field, const QVariant& value)
+{
+    if (field.IsString) {
+        v.ValueOfFieldString = value.toString();
+    } else {
+        v.ValueOfFieldInteger = qint32(quint32(value.toLongLong()));
+        v.ValueOfFieldString = QString::number(value.toLongLong());
+    }
+}
+
 const TFieldDef* FieldOf(const TDeviceTables& tables, int table, int field)
 {
     const TTableDef* def = tables.Def(table);
@@ -36,12 +46,7 @@ int DoReadTable(TCommandContext& c)
         const TFieldDef& field = *FieldOf(std::as_const(d).Tables(), c.Values.TableNumber, c.Values.FieldNumber);
         PutField(c.Values, field);
         c.Values.TableName = std::as_const(d).Tables().Def(c.Values.TableNumber)->Name;
-        if (field.IsString) {
-            c.Values.ValueOfFieldString = value.toString();
-        } else {
-            c.Values.ValueOfFieldInteger = qint32(quint32(value.toLongLong()));
-            c.Values.ValueOfFieldString = QString::number(value.toLongLong());
-        }
+        PutValue(c.Values, field, value);
         return Err::Ok;
     });
 }
@@ -67,7 +72,12 @@ int DoWriteTable(TCommandContext& c)
                 return Err::BadValue;
             value = number;
         }
-        return d.Tables().Write(c.Values.TableNumber, c.Values.RowNumber, c.Values.FieldNumber, value);
+        if (int code = d.Tables().Write(c.Values.TableNumber, c.Values.RowNumber, c.Values.FieldNumber, value))
+            return code;
+        // The device answers with the field and the value it now holds.
+        PutField(c.Values, *field);
+        PutValue(c.Values, *field, value);
+        return Err::Ok;
     });
 }
 

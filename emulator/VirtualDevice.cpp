@@ -49,6 +49,10 @@ void TVirtualDevice::ResetToFactory()
     FPrintedLines = 0;
     FUserFont.clear();
     FPayments = {};
+    FServicePassword = 0;
+    FAuthKey.clear();
+    FWares.clear();
+    FormatCard();
     Touch();
 }
 

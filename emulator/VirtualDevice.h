@@ -208,6 +208,28 @@ public:
     // Persistence (DeviceState.cpp), in the parts the store keeps: the state (everything but the
     // tables, the registers and the documents), then those. The state is restored first: its
     // configuration picks the tables' layout.
+    // Service (DeviceService.cpp): the general clearing, the service centre's password, the
+    // authorization key.
+    int ResetSummary();
+    int SetServicePassword(int password, int newPassword);
+    bool HasAuthKey() const { return !FAuthKey.isEmpty(); }
+    // A key of 16 bytes; writing needs no key yet, rewriting one in place.
+    int WriteAuthKey(const QByteArray& key, bool rewrite);
+    int ResetAuthKey();
+
+    // Ware base (DeviceWares.cpp): records by code 1 to 9999.
+    int ReadWare(int code, TWare& ware) const;
+    int UpdateWare(int code, const TWare& ware);
+    int RemoveWare(int code);
+
+    // SD card (DeviceService.cpp): a loader (0) or firmware (1) file written block by block
+    // from block 0; an empty block closes the file.
+    int LoadCardBlock(int fileType, int blockNumber, const QByteArray& data);
+    int FormatCard();
+    qint64 CardFileSize(int fileType) const { return fileType == 0 || fileType == 1 ? FCardBytes[fileType] : 0; }
+    bool CardFileClosed(int fileType) const { return (fileType == 0 || fileType == 1) && FCardClosed[fileType]; }
+
+    // Persistence (DeviceState.cpp): the state, and whether it changed since the last take.
     QJsonObject ToJson() const;
     void FromJson(const QJsonObject& json);
     void RestoreTables(const QJsonObject& json);
@@ -271,6 +293,8 @@ private:
     void NewFiscalStorage(const QString& serial);
     void FactoryRegister();
     QJsonObject ReceiptToJson() const;
+    QJsonObject WaresToJson() const;
+    void WaresFromJson(const QJsonObject& json);
     void ReceiptFromJson(const QJsonObject& json);
 
     std::recursive_mutex FLock;
@@ -300,6 +324,12 @@ private:
     QStringList FDocumentLines;
     QStringList FZBuffer;
     bool FToBuffer = false;
+    int FServicePassword = 0;
+    QByteArray FAuthKey;
+    QMap<int, TWare> FWares;
+    int FCardNextBlock[2] = {0, 0};
+    qint64 FCardBytes[2] = {0, 0};
+    bool FCardClosed[2] = {false, false};
     bool FDirty = false;
     QVector<TFNDocument> FNewDocuments;
     bool FDocumentsRewritten = false;

@@ -8,6 +8,7 @@
 #include "platform/Registry.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 
+#include <QDialog>
 #include <gtest/gtest.h>
 
 class BenchTest : public ::testing::Test {
@@ -18,6 +19,8 @@ protected:
     emulator::TEmulatorTestInterface::ResetDevices();
     Emulator().Reset();
     Emulator().EnableCallLog(true);
+    // The virtual KKT's own dialogs never wait for a user: a test that wants one answers it.
+    Emulator().SetDialogHandler([](QDialog&) { return false; });
     driver::FreeDriver();
     platform::TRegistry().DeleteKey(BenchParamsKey);
   }

@@ -68,8 +68,8 @@ TEST_F(VirtualKKTTest, EveryMethodAnswersWithACodeAndText)
         if (m.Argument != driver::TZelvikType::None || m.Result != driver::TZelvikType::Integer)
             continue;
         const QString name = QString::fromLatin1(m.Name);
-        if (name == QLatin1String("ShowProperties"))
-            continue; // a modal dialog; its own test drives it
+        if (name == QLatin1String("ShowProperties") || name == QLatin1String("ShowTablesDlg"))
+            continue; // modal dialogs; their own tests drive them
         driver::TZelvik fresh;
         const int code = fresh.CallMethod(name).toInt();
         EXPECT_EQ(int(fresh.ResultCode), code) << name.toStdString();

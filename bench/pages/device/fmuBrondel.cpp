@@ -1,12 +1,39 @@
 #include "bench/pages/device/fmuBrondel.h"
 
+#include "bench/pages/device/PageWidgets.h"
+#include "driver/untDriver.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
 namespace bench {
+
+using driver::Driver;
 
 TfmBrondel::TfmBrondel(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmBrondel"));
   setWindowTitle(QStringLiteral("Brondel"));
+
+  edtErrorCode = NewSpinEdit(this, "edtErrorCode");
+  edtErrorDescription = NewOutput(this, "edtErrorDescription");
+  auto* btnOpenDrawer = NewButton(this, "btnOpenDrawer", QStringLiteral("Получить описание ошибки"));
+  auto* layout = new QFormLayout(this);
+  layout->addRow(QStringLiteral("Код ошибки:"), edtErrorCode);
+  layout->addRow(QStringLiteral("Описание:"), edtErrorDescription);
+  layout->addRow(QString(), btnOpenDrawer);
+
+  ConnectButton(btnOpenDrawer, &TfmBrondel::btnOpenDrawerClick);
+}
+
+void TfmBrondel::btnOpenDrawerClick()
+{
+  Driver().ErrorCode = edtErrorCode->value();
+  if (Driver().ReadErrorDescription() == 0)
+    edtErrorDescription->setText(Driver().ErrorDescription);
 }
 
 } // namespace bench

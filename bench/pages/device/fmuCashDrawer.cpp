@@ -1,12 +1,35 @@
 #include "bench/pages/device/fmuCashDrawer.h"
 
+#include "bench/pages/device/PageWidgets.h"
+#include "driver/untDriver.h"
+
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
+
 namespace bench {
+
+using driver::Driver;
 
 TfmCashDrawer::TfmCashDrawer(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmCashDrawer"));
   setWindowTitle(QStringLiteral("Денежный ящик"));
+
+  seDrawer = NewSpinEdit(this, "seDrawer");
+  auto* btnOpenDrawer = NewButton(this, "btnOpenDrawer", QStringLiteral("Открыть денежный ящик"));
+  auto* layout = new QFormLayout(this);
+  layout->addRow(QStringLiteral("Номер денежного ящика:"), seDrawer);
+  layout->addRow(QString(), btnOpenDrawer);
+
+  ConnectButton(btnOpenDrawer, &TfmCashDrawer::btnOpenDrawerClick);
+}
+
+void TfmCashDrawer::btnOpenDrawerClick()
+{
+  Driver().DrawerNumber = seDrawer->value();
+  Driver().OpenDrawer();
 }
 
 } // namespace bench

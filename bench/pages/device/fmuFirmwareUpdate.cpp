@@ -1,12 +1,157 @@
 #include "bench/pages/device/fmuFirmwareUpdate.h"
 
+#include "bench/pages/device/PageWidgets.h"
+#include "common/LangUtils.h"
+#include "driver/untDriver.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
 namespace bench {
+
+using driver::Driver;
+
+namespace {
+
+const int PortRS232 = 0;
+const int PortWiFi = 3;
+const int ModeShiftClosed = 4;
+const int UpdateRunning = 1;
+
+} // namespace
+
+bool FNVersionFitsFFD12(const QString& version)
+{
+  return version.contains(QStringLiteral("fn 1.2")) || version.contains(QStringLiteral("fn_v_1_2"));
+}
 
 TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmFirmwareUpdate"));
   setWindowTitle(QStringLiteral("Прошивка"));
+
+  edtFileName = NewEdit(this, "edtFileName", QString(), 100);
+  auto* btnOpenFile = NewButton(this, "btnOpenFile", QStringLiteral("..."));
+  cbUpdateMethod = new QComboBox(this);
+  cbUpdateMethod->setObjectName(QStringLiteral("cbUpdateMethod"));
+  cbUpdateMethod->addItems({QStringLiteral("DFU (подключение по USB)"), QStringLiteral("XMODEM (подключение по RS-232)")});
+  edtFWUpdateStatus = NewOutput(this, "edtFWUpdateStatus");
+  auto* btnUpdateFirmware = NewButton(this, "btnUpdateFirmware", QStringLiteral("Начать обновление прошивки"));
+  auto* btnCancelFirmwareUpdate =
+    NewButton(this, "btnCancelFirmwareUpdate", QStringLiteral("Прервать обновление прошивки"));
+
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(edtFileName);
+  fileRow->addWidget(btnOpenFile);
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Файл прошивки:"), fileRow);
+  form->addRow(QStringLiteral("Метод обновления прошивки:"), cbUpdateMethod);
+  form->addRow(QStringLiteral("Состояние обновления:"), edtFWUpdateStatus);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnUpdateFirmware);
+  buttons->addWidget(btnCancelFirmwareUpdate);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+  layout->addStretch();
+
+  Timer = new QTimer(this);
+  Timer->setObjectName(QStringLiteral("Timer"));
+  Timer->setInterval(300);
+  connect(Timer, &QTimer::timeout, this, &TfmFirmwareUpdate::TimerTimer);
+  connect(btnOpenFile, &QPushButton::clicked, this, &TfmFirmwareUpdate::btnOpenFileClick);
+  ConnectButton(btnUpdateFirmware, &TfmFirmwareUpdate::btnUpdateFirmwareClick);
+  ConnectButton(btnCancelFirmwareUpdate, &TfmFirmwareUpdate::btnCancelFirmwareUpdateClick);
+}
+
+void TfmFirmwareUpdate::btnOpenFileClick()
+{
+  platform::TFileDialogParams params;
+  params.DefaultExt = QStringLiteral(".bin");
+  params.FileName = edtFileName->text().isEmpty() ? QStringLiteral("upd_app.bin") : edtFileName->text();
+  params.Filter = QStringLiteral("*.bin|*.bin|*.*|*.*");
+  if (auto name = platform::Dialogs::Current().OpenFile(this, params))
+    edtFileName->setText(*name);
+}
+
+bool TfmFirmwareUpdate::Confirmed(const QString& text)
+{
+  return platform::MessageBox(this, text, GetRes("Внимание!"), QMessageBox::Warning,
+                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool TfmFirmwareUpdate::CheckConnection()
+{
+  Check(Driver().GetECRStatus());
+  const int port = Driver().PortNumber;
+  if (port == PortRS232)
+    return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\r\n"
+                            "Выберите xmodem или подключите аппарат по USB.\r\nВсе равно продолжить?"));
+  if (port != PortWiFi)
+    return true;
+  Driver().TableNumber = 14;
+  Driver().RowNumber = 1;
+  Driver().FieldNumber = 1;
+  Check(Driver().ReadTable());
+  if (Driver().ValueOfFieldInteger != 0)
+    return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\r\n"
+                            "Следует подключиться к УМ напрямую по MicroUSB\r\nили установите карту памяти\r\n"
+                            "и прошейте через меню \"10. Сервис - SD-Карта\".\r\nВсе равно продолжить?"));
+  return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\r\n"
+                          "Прошейте через меню \"10. Сервис - SD-Карта\r\n"
+                          "или подключите напрямую к УМ кабель MicroUSB\r\nВсе равно продолжить?"));
+}
+
+bool TfmFirmwareUpdate::CheckFNVersion()
+{
+  Check(Driver().FNGetVersion());
+  if (FNVersionFitsFFD12(Driver().FNSoftVersion))
+    return true;
+  return Confirmed(GetRes("Установленная в ККТ версия ФН скорее всего\r\nнесовместима c прошивкой для ФФД 1.2.\r\n"
+                          "Если вы пытаетесь установить прошивку \r\nдля ФФД 1.2, то это может привести к \r\n"
+                          "блокировке ККТ.\r\nВы уверены, что хотите продолжить?"));
+}
+
+bool TfmFirmwareUpdate::CheckShiftClosed()
+{
+  Check(Driver().GetECRStatus());
+  if (Driver().ECRMode == ModeShiftClosed)
+    return true;
+  return Confirmed(GetRes("Смена не закрыта. Продолжить?"));
+}
+
+// A failed check or a failed start ends the handler with its result: there is no update to poll.
+void TfmFirmwareUpdate::btnUpdateFirmwareClick()
+{
+  if (!CheckConnection() || !CheckFNVersion() || !CheckShiftClosed())
+    return;
+  Driver().UpdateFirmwareMethod = cbUpdateMethod->currentIndex();
+  Driver().FileName = edtFileName->text();
+  Check(Driver().UpdateFirmware());
+  Timer->start();
+}
+
+void TfmFirmwareUpdate::btnCancelFirmwareUpdateClick()
+{
+  Driver().CancelFirmwareUpdate();
+}
+
+void TfmFirmwareUpdate::TimerTimer()
+{
+  driver::TDriverOperation operation;
+  const int status = Driver().UpdateFirmwareStatus;
+  edtFWUpdateStatus->setText(QString::number(status) + QStringLiteral(", ") +
+                             static_cast<QString>(Driver().UpdateFirmwareStatusMessage));
+  if (status != UpdateRunning)
+    Timer->stop();
 }
 
 } // namespace bench

@@ -1,9 +1,10 @@
 #pragma once
-#include "bench/untPages.h"
+#include "bench/pages/device/BitMaskPage.h"
 
 namespace bench {
 
-class TfmMinimizeEF : public TPage {
+// Which tags the device leaves out of the electronic form of its documents (table 17, field 28).
+class TfmMinimizeEF : public TBitMaskPage {
   Q_OBJECT
 public:
   explicit TfmMinimizeEF(QWidget* owner = nullptr);

@@ -1,9 +1,10 @@
 #pragma once
-#include "bench/untPages.h"
+#include "bench/pages/device/BitMaskPage.h"
 
 namespace bench {
 
-class TfmPrintCheckAttributeParams : public TPage {
+// Which receipt attributes the device prints (table 17, field 12).
+class TfmPrintCheckAttributeParams : public TBitMaskPage {
   Q_OBJECT
 public:
   explicit TfmPrintCheckAttributeParams(QWidget* owner = nullptr);

@@ -1,12 +1,67 @@
 #pragma once
 #include "bench/untPages.h"
 
+#include <QByteArray>
+#include <atomic>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class TNotifyThread;
+
 namespace bench {
 
+// A block's bytes as memo lines of 16 bytes, hex pairs each followed by a blank.
+QStringList DumpBlockLines(const QByteArray& block);
+
+// Reads a memory image of the device: block by block by hand, or all blocks in a worker thread,
+// then saves it or shows it in the hex view.
 class TfmReadDump : public TPage {
   Q_OBJECT
 public:
   explicit TfmReadDump(QWidget* owner = nullptr);
+  ~TfmReadDump() override;
+
+  void Initialize() override;
+  const QByteArray& Dump() const { return FDump; }
+  bool Downloading() const { return FThread != nullptr && !FCompleted; }
+
+private:
+  void btnDampRequestClick();
+  void btnGetDataClick();
+  void btnInterruptDataStreamClick();
+  void btnStartClick();
+  void btnStopClick();
+  void btnViewDataClick();
+  void btnSaveDumpClick();
+  void ThreadProc();
+  void UpdateProgress();
+  void OnCompleted();
+  // Whether the image holds every block the request announced.
+  bool Complete() const { return FBlockNumber.load() == FCount; }
+
+  QComboBox* cbDeviceCode;
+  QLineEdit* edtBlockCount;
+  QLineEdit* edtBlockNumber;
+  QPlainTextEdit* Memo;
+  QPushButton* btnStop;
+  QProgressBar* ProgressBar;
+  QLabel* lblCount;
+  QTimer* Timer;
+
+  QByteArray FDump;
+  int FCount = 0;
+  std::atomic<int> FBlockNumber{0};
+  std::atomic<bool> FStopFlag{false};
+  int FResultCode = 0;
+  QString FResultCodeDescription;
+  bool FCompleted = true;
+  std::unique_ptr<TNotifyThread> FThread;
 };
 
 } // namespace bench

@@ -1,5 +1,11 @@
 #include "bench/pages/device/fmuReboot.h"
 
+#include "bench/pages/device/PageWidgets.h"
+#include "driver/untDriver.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace bench {
 
 TfmReboot::TfmReboot(QWidget* owner)
@@ -7,6 +13,18 @@ TfmReboot::TfmReboot(QWidget* owner)
 {
   setObjectName(QStringLiteral("fmReboot"));
   setWindowTitle(QStringLiteral("Перезагрузка"));
+
+  auto* btnReboot = NewButton(this, "btnReboot", QStringLiteral("Перезагрузить ККТ"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(btnReboot, 0, Qt::AlignLeft);
+  layout->addStretch();
+
+  ConnectButton(btnReboot, &TfmReboot::btnRebootClick);
+}
+
+void TfmReboot::btnRebootClick()
+{
+  driver::Driver().RebootKKT();
 }
 
 } // namespace bench

@@ -3,10 +3,14 @@
 
 namespace bench {
 
+// Restarts the device.
 class TfmReboot : public TPage {
   Q_OBJECT
 public:
   explicit TfmReboot(QWidget* owner = nullptr);
+
+private:
+  void btnRebootClick();
 };
 
 } // namespace bench

@@ -1,0 +1,44 @@
+#include "bench/pages/device/ReceiptDB.h"
+
+#include "common/LangUtils.h"
+#include "driver/untDriver.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace bench {
+
+QLabel* NewReceiptDBNote(QWidget* parent)
+{
+  auto* note = new QLabel(QStringLiteral("*Поле \"ЗН ФН\" можно оставить пустым, тогда номер считается из подключенной "
+                                         "кассы автоматически. Поле \"Путь к файлам БД также можно оставить пустым, "
+                                         "тогда он считается из настройки драйвера \"Доп. параметры - БД чеков\""),
+                          parent);
+  note->setObjectName(QStringLiteral("lblNote"));
+  note->setWordWrap(true);
+  return note;
+}
+
+bool IsDBReceipt(int docType)
+{
+  return docType >= 1 && docType <= 4;
+}
+
+QString DBDocTypeToStr(int docType)
+{
+  switch (docType) {
+  case 1: return GetRes("ПРИХОД");
+  case 2: return GetRes("РАСХОД");
+  case 3: return GetRes("ВОЗВРАТ ПРИХОДА");
+  case 4: return GetRes("ВОЗВРАТ РАСХОДА");
+  default: return {};
+  }
+}
+
+void SetReceiptDBInputs(const QLineEdit* serialNumber, const QLineEdit* dbFilePath)
+{
+  driver::Driver().DBFilePath = dbFilePath->text();
+  driver::Driver().SerialNumber = serialNumber->text();
+}
+
+} // namespace bench

@@ -1,0 +1,134 @@
+#include "bench/pages/device/fmuAuthKey.h"
+#include "bench/pages/device/fmuFirmwareUpdate.h"
+#include "bench/pages/device/fmuPrintCheckAttributeParams.h"
+#include "bench/pages/device/fmuMinimizeEF.h"
+#include "emulator/VirtualDevice.h"
+#include "tests/bench/PageFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace bench;
+
+class FirmwarePage : public PageFixture<TfmFirmwareUpdate> {
+protected:
+  void SetUp() override
+  {
+    PageFixture::SetUp();
+    QFile file(dir.filePath("upd_app.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1000, '\x5A'));
+    file.close();
+    Find<QLineEdit>("edtFileName")->setText(file.fileName());
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(FirmwarePage, OverRS232WithAnOpenShiftEveryWarningComesAndCancelStartsNothing)
+{
+  driver::Driver().Password = 30;
+  driver::Driver().OpenSession();
+  Emulator().ClearCallLog();
+  for (int cancelAt = 0; cancelAt < 2; ++cancelAt) {
+    dialogs.Clear();
+    Emulator().ClearCallLog();
+    for (int i = 0; i < cancelAt; ++i)
+      dialogs.AnswerMessage(QMessageBox::Ok);
+    dialogs.AnswerMessage(QMessageBox::Cancel);
+    Press("btnUpdateFirmware");
+    ASSERT_EQ(dialogs.Log().size(), size_t(cancelAt + 1));
+    EXPECT_EQ(dialogs.Last().Caption, QStringLiteral("Внимание!"));
+    EXPECT_EQ(dialogs.Last().DefaultButton, QMessageBox::Cancel);
+    EXPECT_FALSE(Methods().contains("UpdateFirmware"));
+  }
+  const QStringList texts = dialogs.MessageTexts();
+  EXPECT_TRUE(texts.at(0).startsWith(QStringLiteral("Данный тип подключения не поддерживает прошивку по dfu.\r\nВыберите xmodem")));
+  EXPECT_EQ(texts.at(1), QStringLiteral("Смена не закрыта. Продолжить?"));
+
+  dialogs.Clear();
+  for (int i = 0; i < 2; ++i)
+    dialogs.AnswerMessage(QMessageBox::Ok);
+  Press("btnUpdateFirmware");
+  EXPECT_EQ(Methods().last(), QStringLiteral("UpdateFirmware"));
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !Find<QTimer>("Timer")->isActive(); }, 5000));
+  EXPECT_EQ(Find<QLineEdit>("edtFWUpdateStatus")->text(), QStringLiteral("2, Обновление завершено"));
+}
+
+TEST(FirmwareChecks, FNVersionForFFD12IsFoundCaseSensitively)
+{
+  EXPECT_TRUE(FNVersionFitsFFD12(QStringLiteral("xx fn_v_1_2 yy")));
+  EXPECT_TRUE(FNVersionFitsFFD12(QStringLiteral("fn 1.2")));
+  EXPECT_FALSE(FNVersionFitsFFD12(QStringLiteral("FN_V_1_2")));
+  EXPECT_FALSE(FNVersionFitsFFD12(QStringLiteral("fn 1.1")));
+}
+
+TEST_F(FirmwarePage, AFailedCheckOrStartStopsWithItsResult)
+{
+  Emulator().ScriptResults("GetECRStatus", QVector<int>{0x50});
+  Press("btnUpdateFirmware");
+  EXPECT_EQ(Methods(), QStringList{"GetECRStatus"});
+  EXPECT_EQ(driver::Driver().ResultCode, 0x50);
+
+  Emulator().ClearCallLog();
+  Emulator().ScriptResults("UpdateFirmware", QVector<int>{0x33});
+  dialogs.AnswerMessage(QMessageBox::Ok);
+  Press("btnUpdateFirmware");
+  EXPECT_EQ(Methods().last(), QStringLiteral("UpdateFirmware"));
+  EXPECT_FALSE(Find<QTimer>("Timer")->isActive());
+}
+
+using AuthKeyPage = PageFixture<TfmAuthKey>;
+
+TEST_F(AuthKeyPage, AWrittenKeyLeavesTheFieldAFailedOneStays)
+{
+  auto* key = Find<QLineEdit>("edtAuthKey");
+  key->setText("00112233445566778899AABBCCDDEEFF");
+  Press("btnRewriteAuthKey");
+  EXPECT_NE(driver::Driver().ResultCode, 0);
+  EXPECT_EQ(key->text(), QStringLiteral("00112233445566778899AABBCCDDEEFF"));
+  Press("btnWriteAuthKey");
+  EXPECT_EQ(driver::Driver().ResultCode, 0);
+  EXPECT_EQ(key->text(), QString());
+  EXPECT_TRUE(emulator::TEmulatorTestInterface::Device(1)->HasAuthKey());
+  EXPECT_EQ(key->property("Tag").toInt(), 1000) << "the key is never saved with the inputs";
+}
+
+using AttributesPage = PageFixture<TfmPrintCheckAttributeParams>;
+using MinimizePage = PageFixture<TfmMinimizeEF>;
+
+TEST_F(AttributesPage, AReadValueChecksItsBoxesWithoutTheirHandler)
+{
+  driver::Driver().WriteTableInt(17, 1, 12, 5);
+  Press("btnReadValue");
+  EXPECT_EQ(Find<QLineEdit>("edtValue")->text(), QStringLiteral("5"));
+  for (int bit = 0; bit <= 18; ++bit)
+    EXPECT_EQ(Find<QCheckBox>(QStringLiteral("chkAttribute%1").arg(bit).toLatin1())->isChecked(), bit == 0 || bit == 2)
+      << bit;
+  Find<QCheckBox>("chkAttribute1")->click();
+  EXPECT_EQ(Find<QLineEdit>("edtValue")->text(), QStringLiteral("7"));
+}
+
+TEST_F(MinimizePage, BitsWithoutABoxKeepWhatTheDeviceHeld)
+{
+  const quint32 held = (1u << 7) | (1u << 20) | (1u << 31) | 1u;
+  driver::Driver().WriteTableInt(17, 1, 28, static_cast<int>(held));
+  Press("btnReadValue");
+  EXPECT_EQ(Find<QLineEdit>("edtValue")->text(), QString::number(held));
+  Find<QCheckBox>("chkBit0")->click();
+  Find<QCheckBox>("chkBit12")->click();
+  const quint32 expected = (held & ~1u) | (1u << 12);
+  EXPECT_EQ(Find<QLineEdit>("edtValue")->text(), QString::number(expected));
+  Press("btnWriteValue");
+  EXPECT_EQ(static_cast<quint32>(driver::Driver().ReadTableInt(17, 1, 28)), expected);
+}
+
+TEST_F(MinimizePage, WritingBeforeAnyReadWritesTheBoxes)
+{
+  Find<QCheckBox>("chkBit11")->click();
+  Press("btnWriteValue");
+  EXPECT_EQ(driver::Driver().ReadTableInt(17, 1, 28), 1 << 11);
+}

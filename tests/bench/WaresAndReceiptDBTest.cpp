@@ -1,0 +1,139 @@
+#include "bench/pages/device/fmuDB.h"
+#include "bench/pages/device/fmuDBSession.h"
+#include "bench/pages/device/fmuWares.h"
+#include "tests/bench/PageFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+using namespace bench;
+using driver::Driver;
+
+namespace {
+
+// A shift with one sale of 200 roubles; the receipt's document number.
+int SellInNewShift()
+{
+  Driver().Password = 30;
+  EXPECT_EQ(Driver().OpenSession(), 0);
+  Driver().Price = 200 * 10000;
+  Driver().Quantity = 1;
+  Driver().Department = 1;
+  Driver().StringForPrinting = QStringLiteral("Товар");
+  EXPECT_EQ(Driver().Sale(), 0);
+  Driver().Summ1 = 200 * 10000;
+  EXPECT_EQ(Driver().CloseCheck(), 0);
+  EXPECT_EQ(Driver().FNGetStatus(), 0);
+  return Driver().DocumentNumber;
+}
+
+} // namespace
+
+class WaresPage : public PageFixture<TfmWares> {
+protected:
+  void SetUp() override
+  {
+    PageFixture::SetUp();
+    QLocale::setDefault(QLocale::c());
+  }
+  void TearDown() override
+  {
+    QLocale::setDefault(saved);
+    PageFixture::TearDown();
+  }
+  const QLocale saved;
+};
+
+TEST_F(WaresPage, AnUpdatedWareReadsBack)
+{
+  Find<QSpinBox>("edtWareCode")->setValue(7);
+  Find<QSpinBox>("edtDepartment")->setValue(2);
+  Find<QLineEdit>("edtPrice")->setText("12.50");
+  Find<QLineEdit>("edtStringForPrinting")->setText("Молоко");
+  Find<QComboBox>("cbTax3")->setCurrentIndex(4);
+  Press("btnUpdateWare");
+  ASSERT_EQ(Driver().ResultCode, 0);
+  Find<QLineEdit>("edtStringForPrinting")->clear();
+  Find<QComboBox>("cbTax3")->setCurrentIndex(0);
+  Press("btnReadWare");
+  EXPECT_EQ(Find<QLineEdit>("edtStringForPrinting")->text(), QStringLiteral("Молоко"));
+  EXPECT_EQ(Find<QComboBox>("cbTax3")->currentIndex(), 4);
+  EXPECT_EQ(Find<QLineEdit>("edtPrice")->text(), QStringLiteral("12.50"));
+
+  Press("btnGetWareBaseCashRegs");
+  const QStringList lines = Find<QPlainTextEdit>("memOut")->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 10);
+  EXPECT_EQ(lines.at(0), QStringLiteral("Запрос денежных регистров по коду товара: 7"));
+  EXPECT_EQ(lines.at(2), QStringLiteral("Регистр продаж по данному товару в чеке: 0.00"));
+  EXPECT_EQ(lines.at(9), QStringLiteral("Регистр возврата покупок по данному товару за смену: 0.00"));
+}
+
+TEST_F(WaresPage, APriceWithTheOtherSeparatorIsRefusedBeforeAnyCall)
+{
+  Find<QLineEdit>("edtPrice")->setText("12,50");
+  Press("btnUpdateWare");
+  EXPECT_TRUE(Methods().isEmpty());
+  EXPECT_EQ(dialogs.Log().size(), 1u);
+  QLocale::setDefault(QLocale(QLocale::Russian));
+  Press("btnUpdateWare");
+  EXPECT_EQ(Methods(), QStringList{"UpdateWare"});
+  EXPECT_EQ(Emulator().CallLog().last().Property("Price").toLongLong(), 125000);
+}
+
+using DBPage = PageFixture<TfmDB>;
+
+TEST_F(DBPage, FindsADocumentOfTheConnectedStorage)
+{
+  const int number = SellInNewShift();
+  Find<QLineEdit>("edtDocumentNumber")->setText(QString::number(number));
+  Press("btnFindDocument");
+  ASSERT_EQ(Driver().ResultCode, 0);
+  EXPECT_EQ(Find<QLineEdit>("edtSessionNumber")->text(), QStringLiteral("1"));
+  EXPECT_FALSE(Find<QLineEdit>("edtFiscalSign")->text().isEmpty());
+  EXPECT_TRUE(Find<QPlainTextEdit>("Memo")->toPlainText().contains(QStringLiteral("ИТОГ =200.00")));
+  EXPECT_EQ(Emulator().CallLog().last().Property("SerialNumber").toString(), QString());
+
+  Find<QLineEdit>("edtSerialNumber")->setText("1234");
+  Press("btnFindDocument");
+  EXPECT_NE(Driver().ResultCode, 0);
+  EXPECT_EQ(Find<QLineEdit>("edtFiscalSign")->text(), QString());
+  EXPECT_EQ(Find<QPlainTextEdit>("Memo")->toPlainText(), QString());
+}
+
+using DBSessionPage = PageFixture<TfmDBSession>;
+
+TEST_F(DBSessionPage, TotalsListOnlyReceiptsButAShiftWithNoneSaysSo)
+{
+  const int number = SellInNewShift();
+  Find<QLineEdit>("edtSessionNumber")->setText("1");
+  Press("btnSessionTotals");
+  const QStringList lines = Find<QPlainTextEdit>("Memo")->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines.at(0), QStringLiteral("СМЕНА 1/ФД %1").arg(number));
+  EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("  КАССОВЫЙ ЧЕК/ПРИХОД")));
+  EXPECT_EQ(lines.at(2), QStringLiteral("ИТОГ =200.00"));
+  EXPECT_TRUE(dialogs.Log().empty());
+  EXPECT_EQ(Driver().ResultCode, 0);
+  EXPECT_EQ(Methods().count("DBGetNextDocument"), 3) << "the shift's opening, the receipt, the end";
+
+  Emulator().ClearCallLog();
+  Find<QLineEdit>("edtSessionNumber")->setText("5");
+  Press("btnPrintSession");
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Нет найденных документов"});
+  EXPECT_FALSE(Methods().contains("FinishDocument"));
+  EXPECT_TRUE(Methods().contains("ClearResult"));
+}
+
+TEST_F(DBSessionPage, PrintingTheTapeFeedsAfterEachDocumentAndFinishes)
+{
+  SellInNewShift();
+  Emulator().ClearCallLog();
+  Press("btnPrintSession");
+  EXPECT_EQ(Methods(), (QStringList{"DBQueryDocumentsInSession", "DBPrintNextDocument", "FeedDocument",
+                                    "DBPrintNextDocument", "FeedDocument", "DBPrintNextDocument", "ClearResult",
+                                    "FinishDocument"}));
+  EXPECT_EQ(Emulator().CallLog().at(2).Property("StringQuantity").toInt(), 2);
+}
