@@ -1,5 +1,7 @@
 #include "emulator/CommandValues.h"
 
+#include "emulator/FNTagValues.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +37,36 @@ void PutSign(TPropertyValues& v, const TFNDocument& document)
     v.DocumentNumber = document.Number;
     v.FiscalSign = qint32(document.FiscalSign);
     v.FiscalSignAsString = QString::number(document.FiscalSign);
+}
+
+bool TagOfValues(const TPropertyValues& v, TFNTag& tag)
+{
+    tag.Number = v.TagNumber;
+    tag.Type = v.TagType;
+    switch (v.TagType) {
+    case FNTagType::Byte:
+    case FNTagType::UInt16:
+    case FNTagType::UInt32:
+        tag.Value = v.TagValueInt;
+        return true;
+    case FNTagType::VLN:
+        tag.Value = v.TagValueVLN;
+        return true;
+    case FNTagType::FVLN:
+        tag.Value = QString::number(v.TagValueFVLN);
+        return true;
+    case FNTagType::UnixTime:
+        tag.Value = v.TagValueDateTime.toString(Qt::ISODate);
+        return true;
+    case FNTagType::String:
+        tag.Value = v.TagValueStr;
+        return true;
+    case FNTagType::Binary:
+        tag.Value = v.TagValueBin;
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace emulator

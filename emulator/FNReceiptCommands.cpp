@@ -24,6 +24,15 @@ int DoFNOperation(TCommandContext& c)
         item.Department = c.Values.Department == 0 ? 1 : c.Values.Department;
         item.TaxRate = c.Values.Tax1;
         item.Text = c.Values.StringForPrinting;
+        item.TaxGiven = c.Values.TaxValueEnabled;
+        item.TaxValue = c.Values.TaxValue;
+        item.PaymentTypeSign = c.Values.PaymentTypeSign;
+        item.PaymentItemSign = c.Values.PaymentItemSign;
+        item.ProductAssignedStatus = c.Values.ProductAssignedStatus;
+        item.MeasureUnit = c.Values.MeasureUnit;
+        item.Divisional = c.Values.DivisionalQuantity;
+        item.Numerator = c.Values.Numerator;
+        item.Denominator = c.Values.Denominator;
         return d.RegisterItem(item);
     });
 }
@@ -77,32 +86,8 @@ int DoFNSendTag(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
         TFNTag tag;
-        tag.Number = c.Values.TagNumber;
-        tag.Type = c.Values.TagType;
-        switch (c.Values.TagType) {
-        case 0:
-        case 1:
-        case 2:
-            tag.Value = c.Values.TagValueInt;
-            break;
-        case 3:
-            tag.Value = c.Values.TagValueVLN;
-            break;
-        case 4:
-            tag.Value = QString::number(c.Values.TagValueFVLN);
-            break;
-        case 6:
-            tag.Value = c.Values.TagValueDateTime.toString(Qt::ISODate);
-            break;
-        case 7:
-            tag.Value = c.Values.TagValueStr;
-            break;
-        case 8:
-            tag.Value = c.Values.TagValueBin;
-            break;
-        default:
+        if (!TagOfValues(c.Values, tag))
             return Err::FNBadParameters;
-        }
         return d.FNSendTag(tag);
     });
 }

@@ -173,6 +173,12 @@ public:
     // Fiscal storage (DeviceFNLifeCycle.cpp; its documents in FiscalStorage.cpp)
     const TFiscalStorage& FN() const { return FFN; }
     int FNSendTag(const TFNTag& tag);
+    // Tags of the receipt's last item and STLV containers (DeviceFNTags.cpp)
+    int FNSendTagOperation(const TFNTag& tag);
+    int FNBeginSTLV(int number);
+    int FNAddSTLVMember(const TFNTag& tag);
+    // Sends the open container to the document or to the last item.
+    int FNSendSTLV(int number, bool operation);
     int FNBeginRegistration(int reportType);
     int FNBuildRegistration(const TRegistrationInput& input, bool reregistration, const TFNDocument*& document);
     int FNBeginCloseFiscalMode();
@@ -217,6 +223,7 @@ private:
         qint64 Sum = 0;
         qint64 Tax = 0;
         bool Storno = false;
+        QVector<TFNTag> Tags; // sent to this item, in order
     };
     struct TReceiptState {
         bool Open = false;
@@ -229,6 +236,8 @@ private:
     };
 
     void Touch() { FDirty = true; }
+    // A closing FN receipt's items (each with its tags) and payments join the document's tags.
+    void TakeReceiptTags(const TCloseParams& params);
     int ShiftState() const; // 0 ready, or the code that stops a receipt
     int EnsureShiftForReceipt();
     int NextDocumentNumber();

@@ -1,0 +1,61 @@
+#include "emulator/FNTagValues.h"
+
+#include "common/BinUtils.h"
+#include "common/StringUtils.h"
+
+namespace emulator {
+
+QByteArray VLNBytes(qint64 value)
+{
+    QByteArray bytes = IntToBin(value, 8);
+    while (bytes.size() > 1 && bytes.endsWith('\0'))
+        bytes.chop(1);
+    return bytes;
+}
+
+QByteArray FVLNBytes(qint64 tenThousandths)
+{
+    int places = 4;
+    while (places > 0 && tenThousandths % 10 == 0) {
+        tenThousandths /= 10;
+        --places;
+    }
+    return QByteArray(1, char(places)) + VLNBytes(tenThousandths);
+}
+
+QByteArray TLVItem(int tag, const QByteArray& value)
+{
+    return IntToBin(tag, 2) + IntToBin(value.size(), 2) + value;
+}
+
+QByteArray TagValueBytes(const TFNTag& tag)
+{
+    switch (tag.Type) {
+    case FNTagType::Byte: return IntToBin(tag.Value.toLongLong(), 1);
+    case FNTagType::UInt16: return IntToBin(tag.Value.toLongLong(), 2);
+    case FNTagType::UInt32: return IntToBin(tag.Value.toLongLong(), 4);
+    case FNTagType::VLN: return VLNBytes(tag.Value.toString().toLongLong());
+    case FNTagType::FVLN: return FVLNBytes(tag.Value.toString().toLongLong());
+    case FNTagType::UnixTime: {
+        const QDateTime when = QDateTime::fromString(tag.Value.toString(), Qt::ISODate);
+        return IntToBin(when.isValid() ? when.toSecsSinceEpoch() : 0, 4);
+    }
+    case FNTagType::String: return EncodeCP866(tag.Value.toString());
+    default: return tag.Value.toString().toLatin1();
+    }
+}
+
+TFNTag VLNTag(int number, qint64 value) { return TFNTag{number, FNTagType::VLN, QString::number(value)}; }
+TFNTag FVLNTag(int number, qint64 tenThousandths) { return TFNTag{number, FNTagType::FVLN, QString::number(tenThousandths)}; }
+TFNTag IntTag(int number, int type, qint64 value) { return TFNTag{number, type, value}; }
+TFNTag StringTag(int number, const QString& value) { return TFNTag{number, FNTagType::String, value}; }
+
+TFNTag STLVTag(int number, const QVector<TFNTag>& members)
+{
+    QByteArray bytes;
+    for (const TFNTag& member : members)
+        bytes += TagTLV(member);
+    return TFNTag{number, FNTagType::STLV, QString::fromLatin1(bytes)};
+}
+
+} // namespace emulator

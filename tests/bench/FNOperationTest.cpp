@@ -1,0 +1,98 @@
+#include "bench/pages/device/fmuExpayments.h"
+#include "bench/pages/fiscal/fmuFNAgent.h"
+#include "bench/pages/fiscal/fmuFNOperation.h"
+#include "common/BinUtils.h"
+#include "common/StringUtils.h"
+#include "tests/bench/FNReceiptPagesTest.h"
+
+#include <QLocale>
+#include <QPlainTextEdit>
+
+using namespace bench;
+
+namespace {
+
+constexpr qint64 Rub = 10000;
+
+QString Hex(const QString& text) { return StrToHex(EncodeCP866(text)); }
+QString Member(int tag, const QString& text) { return QStringLiteral("%1:%2").arg(tag).arg(Hex(text)); }
+
+// The members of the document's item containers (1059), one list per item.
+QVector<QStringList> Items(const emulator::TFNDocument& document)
+{
+  QVector<QStringList> items;
+  for (const auto& tag : document.Tags)
+    if (tag.Number == 1059)
+      items << STLVMembers(emulator::TagValueBytes(tag));
+  return items;
+}
+
+// The members of an "tag:HEX" container item of that tag.
+QStringList Inner(const QString& item, int tag)
+{
+  const QString prefix = QStringLiteral("%1:").arg(tag);
+  if (!item.startsWith(prefix))
+    return {QStringLiteral("not %1: ").arg(tag) + item};
+  return STLVMembers(HexToStr(item.mid(prefix.size())));
+}
+
+} // namespace
+
+class FNOperationPage : public FNReceiptPages {
+protected:
+  void SetUp() override
+  {
+    FNReceiptPages::SetUp();
+    operation = AddPage<TfmFNOperation>();
+  }
+  QString Memo() const { return operation->findChild<QPlainTextEdit*>("memResult")->toPlainText(); }
+
+  TfmFNOperation* operation = nullptr;
+};
+
+TEST_F(FNOperationPage, AReceiptOfTwoItemsWithAgentDataKeepsEveryTagInOrder)
+{
+  auto* agent = AddPage<TfmFNAgent>();
+  Child<QCheckBox>(agent, "chkAgent2")->setChecked(true);
+  Child<QCheckBox>(agent, "chkAgent6")->setChecked(true);
+  for (const char* use : {"chkUse1044", "chkUse1073", "chkUse1074", "chkUse1026", "chkUse1005", "chkUse1171"})
+    Child<QCheckBox>(agent, use)->setChecked(false);
+  SetText(agent, "edt1075", QStringLiteral("+79001112233, +79004445566"));
+  SetText(agent, "edt1016", QStringLiteral("7707083893"));
+  SetText(agent, "edt1225", QStringLiteral("ООО Поставщик"));
+  SetText(agent, "edtSupplierINN", QStringLiteral("500100732259"));
+
+  Press(operation, "btnOpenCheck");
+  Press(operation, "btnFNOperation");
+  SetText(operation, "edtName", QStringLiteral("Услуга агента"));
+  SetText(operation, "edtPrice", QStringLiteral("10,5"));
+  Child<QComboBox>(operation, "cbPaymentItemSign")->setCurrentIndex(3);
+  Press(operation, "btnFNOperationAgent");
+  SetText(operation, "edtSumm1", QStringLiteral("100"));
+  SetText(operation, "edtSumm2", QStringLiteral("10.5"));
+  Press(operation, "btnFNCloseCheckEx");
+  ASSERT_EQ(LastCall("FNCloseCheckEx").ResultCode, 0);
+
+  const auto document = LastDocument();
+  EXPECT_EQ(document.Type, emulator::FNDoc::Receipt);
+  EXPECT_EQ(Memo(), QStringLiteral("Сдача: %1\n№ ФД : %2\nФП   : %3")
+                      .arg(driver::Driver().AmountToStr(0))
+                      .arg(document.Number)
+                      .arg(document.FiscalSign));
+  const auto items = Items(document);
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0], (QStringList{Member(1030, "Товар"), "1079:10 27", "1023:00 01", "2108:00", "1199:01", "1043:10 27",
+                                   "1214:01", "1212:01"}));
+  const QStringList second = items[1];
+  ASSERT_EQ(second.size(), 12);
+  EXPECT_EQ(second.mid(0, 2), (QStringList{Member(1030, "Услуга агента"), "1079:1A 04"}));
+  EXPECT_EQ(second[7], "1212:04");
+  EXPECT_EQ(second[8], "1222:44");
+  EXPECT_EQ(Inner(second[9], 1223),
+            (QStringList{Member(1075, "+79001112233"), Member(1075, "+79004445566"), Member(1016, "7707083893")}));
+  EXPECT_EQ(second[10], Member(1226, "500100732259"));
+  EXPECT_EQ(Inner(second[11], 1224), QStringList{Member(1225, "ООО Поставщик")});
+  // The payments follow the items: cash 100, cashless 10,50 in kopecks.
+  const QStringList tags = LastDocumentTags();
+  EXPECT_EQ(tags.mid(2), (QStringList{"1031:10 27", "1081:1A 04", "1215:00", "1216:00", "1217:00"}));
+}
