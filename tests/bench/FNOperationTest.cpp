@@ -7,6 +7,8 @@
 
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 
 using namespace bench;
 
@@ -95,4 +97,119 @@ TEST_F(FNOperationPage, AReceiptOfTwoItemsWithAgentDataKeepsEveryTagInOrder)
   // The payments follow the items: cash 100, cashless 10,50 in kopecks.
   const QStringList tags = LastDocumentTags();
   EXPECT_EQ(tags.mid(2), (QStringList{"1031:10 27", "1081:1A 04", "1215:00", "1216:00", "1217:00"}));
+}
+
+TEST_F(FNOperationPage, ItemAttributesFollowTheListsAndTheReceiptType)
+{
+  auto* itemSign = Child<QComboBox>(operation, "cbPaymentItemSign");
+  auto* status = Child<QComboBox>(operation, "cbProductAssignedStatus");
+  itemSign->setCurrentIndex(itemSign->findData(30));
+  ASSERT_TRUE(status->isEnabled());
+  status->setCurrentIndex(status->findData(255));
+  Child<QComboBox>(operation, "cbCheckType")->setCurrentIndex(3); // "Возврат расхода"
+  Child<QComboBox>(operation, "cbTax1")->setCurrentIndex(9);
+  Child<QComboBox>(operation, "cbDepartment")->setCurrentIndex(16);
+  Child<QComboBox>(operation, "cbMeasureUnit")->setCurrentIndex(2);
+  Press(operation, "btnOpenCheck");
+  EXPECT_EQ(LastCall("OpenCheck").Property("CheckType").toInt(), 3);
+  Press(operation, "btnFNOperation");
+  auto call = LastCall("FNOperation");
+  EXPECT_EQ(call.ResultCode, 0);
+  EXPECT_EQ(call.Property("CheckType").toInt(), 4);
+  EXPECT_EQ(call.Property("PaymentItemSign").toInt(), 30);
+  EXPECT_EQ(call.Property("ProductAssignedStatus").toInt(), 255);
+  EXPECT_EQ(call.Property("Tax1").toInt(), 10);
+  EXPECT_EQ(call.Property("Department").toInt(), 16);
+  EXPECT_EQ(call.Property("MeasureUnit").toInt(), 11);
+  EXPECT_EQ(call.Property("PaymentTypeSign").toInt(), 1);
+
+  itemSign->setCurrentIndex(0);
+  EXPECT_FALSE(status->isEnabled());
+  Press(operation, "btnFNOperation");
+  EXPECT_EQ(LastCall("FNOperation").Property("ProductAssignedStatus").toInt(), 0);
+}
+
+TEST_F(FNOperationPage, AFractionalQuantityIsReadInTheUserLocale)
+{
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  SetText(operation, "edtQuantity", QStringLiteral("1,5"));
+  SetText(operation, "edtPrice", QStringLiteral("10.5"));
+  Press(operation, "btnFNOperation");
+  QLocale::setDefault(saved);
+  const auto call = LastCall("FNOperation");
+  EXPECT_EQ(call.Property("Quantity").toDouble(), 1.5);
+  EXPECT_EQ(call.Property("Price").toLongLong(), 105000);
+
+  // Fractional quantity: the quantity edit gives way to numerator and denominator.
+  auto* divisional = Child<QCheckBox>(operation, "chkDivisionalQuantity");
+  divisional->click();
+  EXPECT_FALSE(Child(operation, "edtQuantity")->isEnabled());
+  EXPECT_TRUE(Child(operation, "edtNumerator")->isEnabled());
+  SetText(operation, "edtQuantity", QStringLiteral("1"));
+  SetText(operation, "edtNumerator", QStringLiteral("1"));
+  SetText(operation, "edtDenominator", QStringLiteral("3"));
+  Press(operation, "btnFNOperation");
+  SetText(operation, "edtSumm1", QStringLiteral("200"));
+  Press(operation, "btnFNCloseCheckEx");
+  ASSERT_EQ(LastCall("FNCloseCheckEx").ResultCode, 0);
+  const auto items = Items(LastDocument());
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0][2], "1023:01 0F");
+  EXPECT_EQ(items[1].last(), "1291:" + QStringLiteral("0D 05 01 00 01 0E 05 01 00 03"));
+}
+
+TEST_F(FNOperationPage, FailuresStopBeforeTheDriverOrWriteNothing)
+{
+  // No receipt open: the close fails and the memo stays empty.
+  Press(operation, "btnFNCloseCheckEx");
+  EXPECT_NE(LastCall("FNCloseCheckEx").ResultCode, 0);
+  EXPECT_TRUE(Memo().isEmpty());
+
+  Press(operation, "btnFNOperation");
+  SetText(operation, "edtRoundingSumm", QStringLiteral("1.5"));
+  Emulator().ClearCallLog();
+  dialogs.Clear();
+  Press(operation, "btnFNCloseCheckEx");
+  EXPECT_FALSE(Emulator().CalledMethods().contains("FNCloseCheckEx"));
+  ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+  EXPECT_EQ(dialogs.MessageTexts().first(), QStringLiteral("'1.5' is not a valid integer value"));
+
+  // The non-clearable sums are shown only when the request answered.
+  Emulator().ScriptResults("FNGetNonClearableSumm", "1");
+  Press(operation, "btnFNGetClearableSumm");
+  EXPECT_TRUE(Memo().isEmpty());
+  Press(operation, "btnFNGetClearableSumm");
+  EXPECT_TRUE(Memo().startsWith(QStringLiteral("Сумма 1: "))) << Memo().toStdString();
+  EXPECT_EQ(Memo().split('\n').size(), 4);
+
+  // Without the agent page the item is added and the error names the missing page.
+  dialogs.Clear();
+  Press(operation, "btnFNOperationAgent");
+  EXPECT_EQ(LastCall("FNOperation").ResultCode, 0);
+  ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+  EXPECT_EQ(dialogs.MessageTexts().first(), QStringLiteral("Cannot find Agent page"));
+}
+
+TEST_F(FNOperationPage, SubtotalCashAndCloseWithDialogPayments)
+{
+  TfmExPayments payments;
+  fmExPayments = &payments;
+  payments.Edit(3)->setText(QStringLiteral("20"));
+  payments.findChild<QPushButton*>("btnOk")->click();
+  Press(operation, "btnFNOperation");
+  Press(operation, "btnSubtotal");
+  EXPECT_EQ(Memo(), QStringLiteral("Подытог чека: ") + driver::Driver().AmountToStr(100 * Rub));
+  SetText(operation, "edtSumm1", QStringLiteral("80"));
+  Press(operation, "btnFNCloseCheckEx");
+  fmExPayments = nullptr;
+  const auto close = LastCall("FNCloseCheckEx");
+  EXPECT_EQ(close.ResultCode, 0);
+  EXPECT_EQ(close.Property("Summ3").toLongLong(), 20 * Rub);
+  EXPECT_EQ(close.Property("TaxType").toInt(), 1);
+
+  SetText(operation, "edtSumm1", QStringLiteral("15"));
+  Press(operation, "btnCashIncome");
+  EXPECT_EQ(LastCall("CashIncome").ResultCode, 0);
+  EXPECT_EQ(LastCall("CashIncome").Property("Summ1").toLongLong(), 15 * Rub);
 }

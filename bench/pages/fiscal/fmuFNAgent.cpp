@@ -56,13 +56,12 @@ TfmFNAgent::TfmFNAgent(QWidget* owner)
                                  "Поверенный", "Комиссионер", "Агент"};
   auto* signs = new QGridLayout;
   for (int i = 0; i < 7; ++i) {
-    chkAgent[i] = new QCheckBox(QString::fromUtf8(agentCaptions[i]), agentGroup);
+    chkAgent[i] = new QCheckBox(QString::fromUtf8(agentCaptions[i]), this);
     chkAgent[i]->setObjectName(QStringLiteral("chkAgent%1").arg(i));
     signs->addWidget(chkAgent[i], i / 2, i % 2);
   }
-  agentGrid->addLayout(signs, 0, 0, 1, 3);
 
-  int row = 1;
+  int row = 0;
   auto addField = [&](QWidget* parent, QGridLayout* grid, int tag, const char* label, int maxLength, bool phones) {
     QLineEdit* edit = NewEdit(parent, QStringLiteral("edt%1").arg(tag).toLatin1().constData(), QString(), maxLength);
     QCheckBox* use = NewUseBox(parent, tag);
@@ -114,6 +113,8 @@ TfmFNAgent::TfmFNAgent(QWidget* owner)
   buttons->addSpacing(8);
   for (QPushButton* button : {btnSendAgentSign, btnSendAgentData, btnSendSupplierINN, btnSendSupplierData})
     buttons->addWidget(button);
+  buttons->addSpacing(8);
+  buttons->addLayout(signs);
   buttons->addStretch(1);
 
   auto* layout = new QGridLayout(this);

@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 namespace bench {
@@ -171,10 +173,10 @@ TfmFNOperation::TfmFNOperation(QWidget* owner)
 
   auto* buttons = new QGridLayout;
   int index = 0;
-  auto add = [&](const char* name, const char* caption, int columns = 1) {
+  auto add = [&](const char* name, const char* caption) {
     QPushButton* button = NewButton(this, name, QString::fromUtf8(caption));
-    buttons->addWidget(button, index / 2, index % 2, 1, columns);
-    index += columns;
+    buttons->addWidget(button, index / 3, index % 3);
+    ++index;
     return button;
   };
   ConnectButton(add("btnOpenCheck", "Открыть чек"), &TfmFNOperation::btnOpenCheckClick);
@@ -194,18 +196,28 @@ TfmFNOperation::TfmFNOperation(QWidget* owner)
   auto* agentNote = new QLabel(QStringLiteral("%1 \"%2\"").arg(QStringLiteral("*Данные агента указываются на закладке"),
                                                                QStringLiteral("Агент")), this);
   agentNote->setObjectName(QStringLiteral("lblAgentNote"));
-  buttons->addWidget(agentNote, index / 2 + 1, 0, 1, 2);
+  buttons->addWidget(agentNote, index / 3 + 1, 0, 1, 3);
 
   memResult = NewReportMemo(this, "memResult");
+  memResult->setMinimumHeight(120);
   FReport = std::make_unique<TReportWriter>(memResult);
 
-  auto* layout = new QGridLayout(this);
-  layout->addLayout(item, 0, 0, 2, 1);
-  layout->addLayout(close, 0, 1);
-  layout->addLayout(taxes, 1, 1);
-  layout->addLayout(buttons, 0, 2, 2, 1);
-  layout->addWidget(memResult, 2, 0, 1, 3);
-  layout->setRowStretch(2, 1);
+  // More inputs than the page's height: they scroll, nothing is squeezed.
+  auto* content = new QWidget;
+  auto* grid = new QGridLayout(content);
+  grid->addLayout(item, 0, 0, 2, 1);
+  grid->addLayout(close, 0, 1);
+  grid->addLayout(taxes, 1, 1);
+  grid->addLayout(buttons, 2, 0, 1, 2);
+  grid->addWidget(memResult, 3, 0, 1, 2);
+  grid->setRowStretch(3, 1);
+  auto* area = new QScrollArea(this);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setWidget(content);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(area);
 
   FillList(cbTaxSystem, TaxSystems, true);
   FillList(cbPaymentItemSign, PaymentItems, false);
@@ -213,7 +225,7 @@ TfmFNOperation::TfmFNOperation(QWidget* owner)
   FillList(cbProductAssignedStatus, AssignedStatuses, false);
   for (QComboBox* list : findChildren<QComboBox*>()) {
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    list->setMinimumContentsLength(12);
+    list->setMinimumContentsLength(14);
   }
 
   connect(chkDivisionalQuantity, &QCheckBox::clicked, this, &TfmFNOperation::UpdateForm);
