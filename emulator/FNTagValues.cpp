@@ -23,6 +23,8 @@ QByteArray FVLNBytes(qint64 tenThousandths)
     return QByteArray(1, char(places)) + VLNBytes(tenThousandths);
 }
 
+QByteArray UnixTimeBytes(const QDateTime& when) { return IntToBin(when.isValid() ? when.toSecsSinceEpoch() : 0, 4); }
+
 QByteArray TLVItem(int tag, const QByteArray& value)
 {
     return IntToBin(tag, 2) + IntToBin(value.size(), 2) + value;
@@ -36,10 +38,7 @@ QByteArray TagValueBytes(const TFNTag& tag)
     case FNTagType::UInt32: return IntToBin(tag.Value.toLongLong(), 4);
     case FNTagType::VLN: return VLNBytes(tag.Value.toString().toLongLong());
     case FNTagType::FVLN: return FVLNBytes(tag.Value.toString().toLongLong());
-    case FNTagType::UnixTime: {
-        const QDateTime when = QDateTime::fromString(tag.Value.toString(), Qt::ISODate);
-        return IntToBin(when.isValid() ? when.toSecsSinceEpoch() : 0, 4);
-    }
+    case FNTagType::UnixTime: return UnixTimeBytes(QDateTime::fromString(tag.Value.toString(), Qt::ISODate));
     case FNTagType::String: return EncodeCP866(tag.Value.toString());
     default: return tag.Value.toString().toLatin1();
     }

@@ -25,6 +25,7 @@ QByteArray VLNBytes(qint64 value);
 // A decimal of four places (a Currency): the count of places kept, then the digits as VLN;
 // trailing zero places are dropped.
 QByteArray FVLNBytes(qint64 tenThousandths);
+QByteArray UnixTimeBytes(const QDateTime& when);
 // One TLV item: tag, length and value.
 QByteArray TLVItem(int tag, const QByteArray& value);
 // The value bytes of a tag (strings in CP866, times as Unix seconds).

@@ -19,16 +19,6 @@ constexpr qint64 Rub = 10000;
 QString Hex(const QString& text) { return StrToHex(EncodeCP866(text)); }
 QString Member(int tag, const QString& text) { return QStringLiteral("%1:%2").arg(tag).arg(Hex(text)); }
 
-// The members of the document's item containers (1059), one list per item.
-QVector<QStringList> Items(const emulator::TFNDocument& document)
-{
-  QVector<QStringList> items;
-  for (const auto& tag : document.Tags)
-    if (tag.Number == 1059)
-      items << STLVMembers(emulator::TagValueBytes(tag));
-  return items;
-}
-
 // The members of an "tag:HEX" container item of that tag.
 QStringList Inner(const QString& item, int tag)
 {
@@ -81,7 +71,7 @@ TEST_F(FNOperationPage, AReceiptOfTwoItemsWithAgentDataKeepsEveryTagInOrder)
                       .arg(driver::Driver().AmountToStr(0))
                       .arg(document.Number)
                       .arg(document.FiscalSign));
-  const auto items = Items(document);
+  const auto items = LastDocumentItems();
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0], (QStringList{Member(1030, "Товар"), "1079:10 27", "1023:00 01", "2108:00", "1199:01", "1043:10 27",
                                    "1214:01", "1212:01"}));
@@ -153,7 +143,7 @@ TEST_F(FNOperationPage, AFractionalQuantityIsReadInTheUserLocale)
   SetText(operation, "edtSumm1", QStringLiteral("200"));
   Press(operation, "btnFNCloseCheckEx");
   ASSERT_EQ(LastCall("FNCloseCheckEx").ResultCode, 0);
-  const auto items = Items(LastDocument());
+  const auto items = LastDocumentItems();
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0][2], "1023:01 0F");
   EXPECT_EQ(items[1].last(), "1291:" + QStringLiteral("0D 05 01 00 01 0E 05 01 00 03"));

@@ -40,8 +40,11 @@ protected:
     return {};
   }
   static emulator::TFNDocument LastDocument() { return Emulator().Device(1)->FN().Documents().last(); }
-  // The TLV items of the tags the cash register sent to the last document, each "tag:hex".
+  // The TLV items of the tags the cash register sent to the last document, each "tag:HEX",
+  // read through the driver.
   static QStringList LastDocumentTags();
+  // The members of its item containers (1059), one list per item.
+  static QVector<QStringList> LastDocumentItems();
 
   bench::TPages pages;
 };
