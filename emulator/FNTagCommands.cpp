@@ -1,8 +1,10 @@
-// Fiscal-storage tag commands: tags of the current item and STLV containers.
+// Fiscal-storage tag commands: tags of the current item, STLV containers, the customer and
+// sender contacts and the user attribute.
 #include "emulator/CommandTable.h"
 
 #include "emulator/CommandValues.h"
 #include "emulator/DeviceErrors.h"
+#include "emulator/FNTagValues.h"
 #include "emulator/VirtualDevice.h"
 
 namespace emulator {
@@ -44,6 +46,22 @@ int DoFNSendSTLVTagOperation(TCommandContext& c)
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) { return d.FNSendSTLV(c.Values.TagNumber, true); });
 }
 
+// The contacts and the user attribute go to the document as its tags.
+int SendDocumentTag(TCommandContext& c, const TFNTag& tag)
+{
+    return c.OnDevice(TAccess::Operator, [&tag](TVirtualDevice& d) { return d.FNSendTag(tag); });
+}
+
+int DoFNSendCustomerEmail(TCommandContext& c) { return SendDocumentTag(c, StringTag(1008, c.Values.CustomerEmail)); }
+
+int DoFNSendSenderEmail(TCommandContext& c) { return SendDocumentTag(c, StringTag(1117, c.Values.EmailAddress)); }
+
+int DoFNSendUserAttribute(TCommandContext& c)
+{
+    return SendDocumentTag(c, STLVTag(1084, {StringTag(1085, c.Values.UserAttributeName),
+                                             StringTag(1086, c.Values.UserAttributeValue)}));
+}
+
 } // namespace
 
 std::span<const TCommandEntry> FNTagCommands()
@@ -54,6 +72,9 @@ std::span<const TCommandEntry> FNTagCommands()
         {M_FNAddTag, DoFNAddTag, ""},
         {M_FNSendSTLVTag, DoFNSendSTLVTag, "FF0C"},
         {M_FNSendSTLVTagOperation, DoFNSendSTLVTagOperation, "FF4D"},
+        {M_FNSendCustomerEmail, DoFNSendCustomerEmail, "FF0C"},
+        {M_FNSendSenderEmail, DoFNSendSenderEmail, "FF0C"},
+        {M_FNSendUserAttribute, DoFNSendUserAttribute, "FF0C"},
     };
     return entries;
 }
