@@ -1,5 +1,7 @@
 #include "emulator/CommandValues.h"
 
+#include "common/BinUtils.h"
+#include "common/StringUtils.h"
 #include "emulator/FNTagValues.h"
 
 #include <algorithm>
@@ -43,6 +45,8 @@ bool TagOfValues(const TPropertyValues& v, TFNTag& tag)
 {
     tag.Number = v.TagNumber;
     tag.Type = v.TagType;
+    // Byte values come as ANSI text, one character per byte.
+    const QString bytes = QString::fromLatin1(EncodeCP1251(v.TagValueBin));
     switch (v.TagType) {
     case FNTagType::Byte:
     case FNTagType::UInt16:
@@ -50,10 +54,15 @@ bool TagOfValues(const TPropertyValues& v, TFNTag& tag)
         tag.Value = v.TagValueInt;
         return true;
     case FNTagType::VLN:
-        tag.Value = v.TagValueVLN;
+        // The decimal text when given, else the value's bytes, least significant first.
+        tag.Value = !v.TagValueVLN.isEmpty() ? v.TagValueVLN
+                                             : QString::number(BinToInt(bytes.toLatin1(), 1, int(bytes.size())));
+        return true;
+    case FNTagType::FVLNCurrency:
+        tag.Value = CurrencyDecimal(v.TagValueFVLN);
         return true;
     case FNTagType::FVLN:
-        tag.Value = QString::number(v.TagValueFVLN);
+        tag.Value = QString::number(v.TagValueFVLND, 'f', 6);
         return true;
     case FNTagType::UnixTime:
         tag.Value = v.TagValueDateTime.toString(Qt::ISODate);
@@ -61,8 +70,10 @@ bool TagOfValues(const TPropertyValues& v, TFNTag& tag)
     case FNTagType::String:
         tag.Value = v.TagValueStr;
         return true;
-    case FNTagType::Binary:
-        tag.Value = v.TagValueBin;
+    case FNTagType::Bits:
+    case FNTagType::STLV:
+    case FNTagType::ByteArray:
+        tag.Value = bytes;
         return true;
     default:
         return false;

@@ -4,6 +4,7 @@
 
 #include "emulator/CommandValues.h"
 #include "emulator/DeviceErrors.h"
+#include "emulator/FNTagDictionary.h"
 #include "emulator/FNTagValues.h"
 #include "emulator/VirtualDevice.h"
 
@@ -62,6 +63,19 @@ int DoFNSendUserAttribute(TCommandContext& c)
                                              StringTag(1086, c.Values.UserAttributeValue)}));
 }
 
+int DoFNGetTagDescription(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice&) {
+        const TFNTagInfo* info = FindTagInfo(c.Values.TagNumber);
+        if (!info)
+            return Err::FNBadParameters;
+        c.Values.TagType = info->Type;
+        c.Values.TagValueLength = info->MaxLength;
+        c.Values.TagDescription = QString::fromUtf8(info->Name);
+        return Err::Ok;
+    });
+}
+
 } // namespace
 
 std::span<const TCommandEntry> FNTagCommands()
@@ -75,6 +89,7 @@ std::span<const TCommandEntry> FNTagCommands()
         {M_FNSendCustomerEmail, DoFNSendCustomerEmail, "FF0C"},
         {M_FNSendSenderEmail, DoFNSendSenderEmail, "FF0C"},
         {M_FNSendUserAttribute, DoFNSendUserAttribute, "FF0C"},
+        {M_FNGetTagDescription, DoFNGetTagDescription, ""},
     };
     return entries;
 }

@@ -3,6 +3,8 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 
+#include <cstdlib>
+
 namespace emulator {
 
 QByteArray VLNBytes(qint64 value)
@@ -13,14 +15,20 @@ QByteArray VLNBytes(qint64 value)
     return bytes;
 }
 
-QByteArray FVLNBytes(qint64 tenThousandths)
+QByteArray FVLNBytes(const QString& decimal)
 {
-    int places = 4;
-    while (places > 0 && tenThousandths % 10 == 0) {
-        tenThousandths /= 10;
-        --places;
-    }
-    return QByteArray(1, char(places)) + VLNBytes(tenThousandths);
+    QString whole = decimal.section(QLatin1Char('.'), 0, 0);
+    QString places = decimal.section(QLatin1Char('.'), 1);
+    while (places.endsWith(QLatin1Char('0')))
+        places.chop(1);
+    return QByteArray(1, char(places.size())) + VLNBytes((whole + places).toLongLong());
+}
+
+QString CurrencyDecimal(qint64 tenThousandths)
+{
+    const qint64 whole = tenThousandths / 10000;
+    const qint64 part = std::abs(tenThousandths % 10000);
+    return QStringLiteral("%1.%2").arg(whole).arg(part, 4, 10, QLatin1Char('0'));
 }
 
 QByteArray UnixTimeBytes(const QDateTime& when) { return IntToBin(when.isValid() ? when.toSecsSinceEpoch() : 0, 4); }
@@ -37,7 +45,8 @@ QByteArray TagValueBytes(const TFNTag& tag)
     case FNTagType::UInt16: return IntToBin(tag.Value.toLongLong(), 2);
     case FNTagType::UInt32: return IntToBin(tag.Value.toLongLong(), 4);
     case FNTagType::VLN: return VLNBytes(tag.Value.toString().toLongLong());
-    case FNTagType::FVLN: return FVLNBytes(tag.Value.toString().toLongLong());
+    case FNTagType::FVLNCurrency:
+    case FNTagType::FVLN: return FVLNBytes(tag.Value.toString());
     case FNTagType::UnixTime: return UnixTimeBytes(QDateTime::fromString(tag.Value.toString(), Qt::ISODate));
     case FNTagType::String: return EncodeCP866(tag.Value.toString());
     default: return tag.Value.toString().toLatin1();
@@ -45,7 +54,7 @@ QByteArray TagValueBytes(const TFNTag& tag)
 }
 
 TFNTag VLNTag(int number, qint64 value) { return TFNTag{number, FNTagType::VLN, QString::number(value)}; }
-TFNTag FVLNTag(int number, qint64 tenThousandths) { return TFNTag{number, FNTagType::FVLN, QString::number(tenThousandths)}; }
+TFNTag FVLNTag(int number, qint64 tenThousandths) { return TFNTag{number, FNTagType::FVLN, CurrencyDecimal(tenThousandths)}; }
 TFNTag IntTag(int number, int type, qint64 value) { return TFNTag{number, type, value}; }
 TFNTag StringTag(int number, const QString& value) { return TFNTag{number, FNTagType::String, value}; }
 

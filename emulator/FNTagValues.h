@@ -7,24 +7,30 @@
 
 namespace emulator {
 
-// The driver's TagType values; an STLV container holds its members' TLV bytes.
+// The driver's TagType values. Kept values: integers as numbers, VLN as decimal text of the
+// integer, FVLN as decimal text ("1.5"), times as ISO text, strings as text, and the bit field,
+// STLV (its members' TLV bytes) and byte array as bytes, one Latin-1 character each.
 namespace FNTagType {
 constexpr int Byte = 0;
 constexpr int UInt16 = 1;
 constexpr int UInt32 = 2;
 constexpr int VLN = 3;
-constexpr int FVLN = 4;
+constexpr int FVLNCurrency = 4; // FVLN from a Currency value
+constexpr int Bits = 5;
 constexpr int UnixTime = 6;
 constexpr int String = 7;
-constexpr int Binary = 8;
-constexpr int STLV = 9;
+constexpr int STLV = 8;
+constexpr int ByteArray = 9;
+constexpr int FVLN = 11;
 } // namespace FNTagType
 
 // The value's bytes, least significant first, without the zero bytes on top.
 QByteArray VLNBytes(qint64 value);
-// A decimal of four places (a Currency): the count of places kept, then the digits as VLN;
-// trailing zero places are dropped.
-QByteArray FVLNBytes(qint64 tenThousandths);
+// A decimal text: the count of places after the point (trailing zeros dropped), then the
+// digits as VLN.
+QByteArray FVLNBytes(const QString& decimal);
+// A Currency (ten-thousandths) as decimal text.
+QString CurrencyDecimal(qint64 tenThousandths);
 QByteArray UnixTimeBytes(const QDateTime& when);
 // One TLV item: tag, length and value.
 QByteArray TLVItem(int tag, const QByteArray& value);
