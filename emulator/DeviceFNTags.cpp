@@ -78,6 +78,17 @@ int TVirtualDevice::FNSendSTLV(int number, bool operation)
     return code;
 }
 
+int TVirtualDevice::FNBuildCorrectionWithTags(int calculationSign, qint64 sum, const QVector<TFNTag>& tags,
+                                              const TFNDocument*& document)
+{
+    const qsizetype pending = FFN.PendingTags.size();
+    FFN.PendingTags += tags;
+    const int code = FNBuildCorrection(calculationSign, sum, document);
+    if (code != Err::Ok)
+        FFN.PendingTags.resize(pending);
+    return code;
+}
+
 void TVirtualDevice::TakeReceiptTags(const TCloseParams& params)
 {
     for (const TReceiptLine& line : FReceipt.Lines) {

@@ -179,6 +179,9 @@ public:
     int FNAddSTLVMember(const TFNTag& tag);
     // Sends the open container to the document or to the last item.
     int FNSendSTLV(int number, bool operation);
+    // A correction receipt of one sum with the tags of its payment and tax sums.
+    int FNBuildCorrectionWithTags(int calculationSign, qint64 sum, const QVector<TFNTag>& tags,
+                                  const TFNDocument*& document);
     int FNBeginRegistration(int reportType);
     int FNBuildRegistration(const TRegistrationInput& input, bool reregistration, const TFNDocument*& document);
     int FNBeginCloseFiscalMode();

@@ -117,7 +117,8 @@ TfmFNAgent::TfmFNAgent(QWidget* owner)
   buttons->addLayout(signs);
   buttons->addStretch(1);
 
-  auto* layout = new QGridLayout(this);
+  auto* content = new QWidget;
+  auto* layout = new QGridLayout(content);
   layout->addWidget(agentGroup, 0, 0);
   layout->addLayout(buttons, 0, 1, 2, 1);
   layout->addWidget(supplierGroup, 1, 0);
@@ -127,6 +128,7 @@ TfmFNAgent::TfmFNAgent(QWidget* owner)
 
   connect(rbTagsPosition, &QRadioButton::clicked, this, &TfmFNAgent::UpdateView);
   connect(rbTagsDocument, &QRadioButton::clicked, this, &TfmFNAgent::UpdateView);
+  NewScrollBox(this, content);
 }
 
 void TfmFNAgent::FormShow()

@@ -229,14 +229,8 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* owner)
                          &TfmFNCheckAttributes::btnSendCashlessPaymentInfoClick));
   column->addStretch(1);
 
-  ScrollBox1 = new QScrollArea(this);
-  ScrollBox1->setFrameShape(QFrame::NoFrame);
-  ScrollBox1->setWidgetResizable(true);
-  ScrollBox1->setWidget(content);
+  ScrollBox1 = NewScrollBox(this, content);
   ScrollBox1->viewport()->installEventFilter(this);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ScrollBox1);
 
   connect(cbCorrectionType, &QComboBox::currentIndexChanged, this, &TfmFNCheckAttributes::cbCorrectionTypeChange);
   cbCorrectionTypeChange();

@@ -17,8 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
-#include <QVBoxLayout>
 #include <stdexcept>
 
 namespace bench {
@@ -202,7 +200,6 @@ TfmFNOperation::TfmFNOperation(QWidget* owner)
   memResult->setMinimumHeight(120);
   FReport = std::make_unique<TReportWriter>(memResult);
 
-  // More inputs than the page's height: they scroll, nothing is squeezed.
   auto* content = new QWidget;
   auto* grid = new QGridLayout(content);
   grid->addLayout(item, 0, 0, 2, 1);
@@ -211,13 +208,7 @@ TfmFNOperation::TfmFNOperation(QWidget* owner)
   grid->addLayout(buttons, 2, 0, 1, 2);
   grid->addWidget(memResult, 3, 0, 1, 2);
   grid->setRowStretch(3, 1);
-  auto* area = new QScrollArea(this);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setWidget(content);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(area);
+  NewScrollBox(this, content);
 
   FillList(cbTaxSystem, TaxSystems, true);
   FillList(cbPaymentItemSign, PaymentItems, false);

@@ -105,7 +105,8 @@ TfmFNTag::TfmFNTag(QWidget* owner)
     buttons->addWidget(button);
   buttons->addStretch(1);
 
-  auto* layout = new QGridLayout(this);
+  auto* content = new QWidget;
+  auto* layout = new QGridLayout(content);
   layout->addLayout(form, 0, 0);
   layout->addLayout(buttons, 0, 1);
   layout->setRowStretch(1, 1);
@@ -114,6 +115,7 @@ TfmFNTag::TfmFNTag(QWidget* owner)
   connect(cbTagType, &QComboBox::currentIndexChanged, this, &TfmFNTag::UpdateControls);
   connect(cbTagType, &QComboBox::activated, this, &TfmFNTag::UpdateControls);
   UpdateControls();
+  NewScrollBox(this, content);
 }
 
 void TfmFNTag::FormShow()
