@@ -78,6 +78,13 @@ int TVirtualDevice::FNSendSTLV(int number, bool operation)
     return code;
 }
 
+void TVirtualDevice::FNDropSTLV()
+{
+    FFN.STLVOpen = false;
+    FFN.OpenSTLV = {};
+    Touch();
+}
+
 int TVirtualDevice::FNBuildCorrectionWithTags(int calculationSign, qint64 sum, const QVector<TFNTag>& tags,
                                               const TFNDocument*& document)
 {

@@ -133,7 +133,8 @@ QJsonObject TVirtualDevice::ToJson() const
                        {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
                        {"zBuffer", QJsonArray::fromStringList(FZBuffer)},
                        {"receipt", ReceiptToJson()},
-                       {"userFont", QString::fromLatin1(FUserFont.toBase64())}};
+                       {"userFont", QString::fromLatin1(FUserFont.toBase64())},
+                       {"marking", MarkingToJson()}};
 }
 
 void TVirtualDevice::FromJson(const QJsonObject& json)
@@ -161,6 +162,7 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
         FZBuffer.append(v.toString());
     ReceiptFromJson(json.value("receipt").toObject());
     FUserFont = QByteArray::fromBase64(json.value("userFont").toString().toLatin1());
+    MarkingFromJson(json.value("marking").toObject());
     FNewDocuments.clear();
     FDocumentsRewritten = false;
     FDirty = false;

@@ -10,6 +10,7 @@
 #include "emulator/DeviceTypes.h"
 #include "emulator/FNNotifications.h"
 #include "emulator/FiscalStorage.h"
+#include "emulator/MarkingCheck.h"
 #include "emulator/PrintJournal.h"
 
 #include <QDateTime>
@@ -179,6 +180,17 @@ public:
     int FNAddSTLVMember(const TFNTag& tag);
     // Sends the open container to the document or to the last item.
     int FNSendSTLV(int number, bool operation);
+    // The container being filled, or null; dropping it ends it unsent.
+    const TFNTag* FNOpenSTLV() const { return FFN.STLVOpen ? &FFN.OpenSTLV : nullptr; }
+    void FNDropSTLV();
+    // Marking codes (DeviceMarking.cpp): a check leaves its result pending until the code is
+    // accepted (kept in the buffer) or declined; sending one binds it to the last item.
+    int CheckMarking(const QByteArray& code, const TMarkingCheck*& result);
+    int SendItemMarking(const QByteArray& code, const TMarkingCheck*& result);
+    int AcceptMarking(int& serverStatus);
+    int DeclineMarking(int& serverStatus);
+    int ClearMarkingBuffer();
+    int MarkingBufferCount() const { return int(FMarkingBuffer.size()); }
     // A correction receipt of one sum with the tags of its payment and tax sums.
     int FNBuildCorrectionWithTags(int calculationSign, qint64 sum, const QVector<TFNTag>& tags,
                                   const TFNDocument*& document);
@@ -275,6 +287,8 @@ private:
     void NewFiscalStorage(const QString& serial);
     void FactoryRegister();
     QJsonObject ReceiptToJson() const;
+    QJsonObject MarkingToJson() const;
+    void MarkingFromJson(const QJsonObject& json);
     void ReceiptFromJson(const QJsonObject& json);
 
     std::recursive_mutex FLock;
@@ -298,6 +312,9 @@ private:
     QByteArray FUserFont;
     QMap<int, TExchangeParams> FExchange;
     TReceiptState FReceipt;
+    bool FMarkingPending = false;
+    TMarkingCheck FMarkingCheck;
+    QVector<TMarkingCheck> FMarkingBuffer;
     bool FNonFiscalOpen = false;
     QStringList FLastDocument;
     QStringList FDocumentLines;

@@ -2,6 +2,7 @@
 
 #include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/fmuExpayments.h"
+#include "bench/pages/fiscal/MeasureUnits.h"
 #include "bench/pages/fiscal/fmuFNAgent.h"
 #include "bench/untReportWriter.h"
 #include "common/LangUtils.h"
@@ -42,15 +43,6 @@ const TValueItem PaymentItems[] = {
   {"21. Взносы на ОПС ИП", 21}, {"22. Взносы на ОПС", 22}, {"23. Взносы на ОМС ИП", 23},
   {"24. Взносы на ОМС", 24}, {"25. Взносы на ОСС", 25}, {"26. Платеж казино", 26}, {"27. Выдача ДС", 27},
   {"30. АТНМ", 30}, {"31. АТМ", 31}, {"32. ТНМ", 32}, {"33. ТМ", 33},
-};
-
-const TValueItem MeasureUnits[] = {
-  {"0. шт. или ед.", 0}, {"10. Грамм", 10}, {"11. Килограмм", 11}, {"12. Тонна", 12},
-  {"20. Сантиметр", 20}, {"21. Дециметр", 21}, {"22. Метр", 22}, {"30. Квадратный сантиметр", 30},
-  {"31. Квадратный дециметр", 31}, {"32. Квадратный метр", 32}, {"40. Миллилитр", 40}, {"41. Литр", 41},
-  {"42. Кубический метр", 42}, {"50. Киловатт час", 50}, {"51. Гигакалория", 51}, {"70. Сутки", 70},
-  {"71. Час", 71}, {"72. Минута", 72}, {"73. Секунда", 73}, {"80. Килобайт", 80}, {"81. Мегабайт", 81},
-  {"82. Гигабайт", 82}, {"83. Терабайт", 83}, {"255. Иное", 255},
 };
 
 const TValueItem AssignedStatuses[] = {
@@ -212,7 +204,7 @@ TfmFNOperation::TfmFNOperation(QWidget* owner)
 
   FillList(cbTaxSystem, TaxSystems, true);
   FillList(cbPaymentItemSign, PaymentItems, false);
-  FillList(cbMeasureUnit, MeasureUnits, false);
+  FillMeasureUnits(cbMeasureUnit);
   FillList(cbProductAssignedStatus, AssignedStatuses, false);
   for (QComboBox* list : findChildren<QComboBox*>()) {
     list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
