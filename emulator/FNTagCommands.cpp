@@ -81,14 +81,14 @@ int DoFNGetTagDescription(TCommandContext& c)
 std::span<const TCommandEntry> FNTagCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_FNSendTagOperation, DoFNSendTagOperation, "FF4D"},
+        {M_FNSendTagOperation, DoFNSendTagOperation, "FF4C"},
         {M_FNBeginSTLVTag, DoFNBeginSTLVTag, ""},
         {M_FNAddTag, DoFNAddTag, ""},
-        {M_FNSendSTLVTag, DoFNSendSTLVTag, "FF0C"},
-        {M_FNSendSTLVTagOperation, DoFNSendSTLVTagOperation, "FF4D"},
-        {M_FNSendCustomerEmail, DoFNSendCustomerEmail, "FF0C"},
-        {M_FNSendSenderEmail, DoFNSendSenderEmail, "FF0C"},
-        {M_FNSendUserAttribute, DoFNSendUserAttribute, "FF0C"},
+        {M_FNSendSTLVTag, DoFNSendSTLVTag, ""},
+        {M_FNSendSTLVTagOperation, DoFNSendSTLVTagOperation, ""},
+        {M_FNSendCustomerEmail, DoFNSendCustomerEmail, ""},
+        {M_FNSendSenderEmail, DoFNSendSenderEmail, ""},
+        {M_FNSendUserAttribute, DoFNSendUserAttribute, ""},
         {M_FNGetTagDescription, DoFNGetTagDescription, ""},
     };
     return entries;

@@ -108,10 +108,10 @@ int DoGetTagAsTLV(TCommandContext& c)
 std::span<const TCommandEntry> MarkingCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_FNCheckItemBarcode, DoFNCheckItemBarcode, "FF61"},
+        {M_FNCheckItemBarcode, DoFNCheckItemBarcode, "FF71"},
         {M_FNSendItemBarcode, DoFNSendItemBarcode, "FF67"},
         {M_FNAcceptMakringCode, DoFNAcceptMakringCode, "FF69"},
-        {M_FNDeclineMarkingCode, DoFNDeclineMarkingCode, "FF69"},
+        {M_FNDeclineMarkingCode, DoFNDeclineMarkingCode, "FF6B"},
         {M_FNMarkingClearBuffer, DoFNMarkingClearBuffer, "FF6A"},
         {M_GetTagAsTLV, DoGetTagAsTLV, ""},
     };
