@@ -84,6 +84,23 @@ int DoFNMarkingClearBuffer(TCommandContext& c)
     return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.ClearMarkingBuffer(); });
 }
 
+// The marking work status: whether a checked code waits for accept or decline, the kept results
+// and the notifications in the queue.
+int DoFNGetMarkingCodeWorkStatus(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        c.Values.MCCheckStatus = d.MarkingPending() ? 2 : 1;
+        c.Values.MCNotificationStatus = 0;
+        c.Values.MCCommandFlags = 0x0F;
+        c.Values.MCCheckResultSavedCount = d.MarkingBufferCount();
+        c.Values.MCRealizationCount = 0;
+        const int fill = d.Notifications().FillPercentage();
+        c.Values.MCStorageSize = fill < 50 ? 0 : fill < 80 ? 1 : fill < 90 ? 2 : 3;
+        c.Values.MessageCount = int(d.Notifications().Pending().size());
+        return Err::Ok;
+    });
+}
+
 // A container takes the members added since FNBeginSTLVTag; it is not sent anywhere.
 int DoGetTagAsTLV(TCommandContext& c)
 {
@@ -114,6 +131,7 @@ std::span<const TCommandEntry> MarkingCommands()
         {M_FNDeclineMarkingCode, DoFNDeclineMarkingCode, "FF6B"},
         {M_FNMarkingClearBuffer, DoFNMarkingClearBuffer, "FF6A"},
         {M_GetTagAsTLV, DoGetTagAsTLV, ""},
+        {M_FNGetMarkingCodeWorkStatus, DoFNGetMarkingCodeWorkStatus, "FF72"},
     };
     return entries;
 }

@@ -191,6 +191,7 @@ public:
     int DeclineMarking(int& serverStatus);
     int ClearMarkingBuffer();
     int MarkingBufferCount() const { return int(FMarkingBuffer.size()); }
+    bool MarkingPending() const { return FMarkingPending; }
     // A correction receipt of one sum with the tags of its payment and tax sums.
     int FNBuildCorrectionWithTags(int calculationSign, qint64 sum, const QVector<TFNTag>& tags,
                                   const TFNDocument*& document);

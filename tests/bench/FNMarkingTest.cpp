@@ -136,3 +136,37 @@ TEST_F(FNMarkingPage, ASentCodeGoesWithTheItemAndItsTypeIsNamed)
   ASSERT_EQ(driver::Driver().FNCloseCheckEx(), 0);
   EXPECT_TRUE(LastDocumentItems().value(0).last().startsWith("2000:30 31 30 34 36"));
 }
+
+TEST_F(FNMarkingPage, AReadNotificationIsConfirmedWithTheFilledEdits)
+{
+  auto& kkt = driver::Driver();
+  kkt.CheckType = 1;
+  kkt.Quantity = 1;
+  kkt.Price = 10000;
+  kkt.Tax1 = 1;
+  ASSERT_EQ(kkt.FNOperation(), 0);
+  kkt.TagNumber = 1162;
+  kkt.TagType = 9;
+  kkt.TagValueBin = QStringLiteral("code");
+  ASSERT_EQ(kkt.FNSendTag(), 0);
+  kkt.Summ1 = 10000;
+  ASSERT_EQ(kkt.FNCloseCheckEx(), 0);
+
+  Press(page, "btnFNGetMarkingCodeWorkStatus");
+  EXPECT_EQ(Memo().first(), QStringLiteral("Состояние проверки КМ               : 1, нет КМ на проверке"));
+  EXPECT_EQ(Memo().last(), QStringLiteral("Количество уведомлений в очереди: 1"));
+
+  // A text that is not a number stops before the driver.
+  SetText(page, "edtCheckSum", QStringLiteral("x"));
+  Emulator().ClearCallLog();
+  Press(page, "btnFNConfirmNotificationRead");
+  EXPECT_FALSE(Emulator().CalledMethods().contains("FNConfirmNotificationRead"));
+
+  Press(page, "btnFNBeginReadNotifications");
+  ASSERT_EQ(LastCall("FNBeginReadNotifications").ResultCode, 0);
+  Press(page, "btnReadNotification");
+  EXPECT_NE(Child(page, "edtCheckSum")->text(), QStringLiteral("x"));
+  Press(page, "btnFNConfirmNotificationRead");
+  EXPECT_EQ(LastCall("FNConfirmNotificationRead").ResultCode, 0);
+  EXPECT_TRUE(Emulator().Device(1)->Notifications().Pending().isEmpty());
+}

@@ -265,8 +265,9 @@ TfmFNKTN2::TfmFNKTN2(QWidget* owner)
   layout->addWidget(codeBox, 0, 0, 1, 2);
   layout->addLayout(form, 1, 0);
   layout->addLayout(buttons, 1, 1);
-  layout->addWidget(memResult, 2, 0, 1, 2);
-  layout->setRowStretch(2, 1);
+  layout->addWidget(NewNotificationBox(content), 2, 0, 1, 2);
+  layout->addWidget(memResult, 3, 0, 1, 2);
+  layout->setRowStretch(3, 1);
   NewScrollBox(this, content);
 
   connect(cbItemStatus, &QComboBox::currentIndexChanged, this, &TfmFNKTN2::UpdateForm);

@@ -38,6 +38,9 @@ QString KMServerErrorCodeToStr(int value);
 QString KMServerCheckingStatusToStr(int value);
 QString ReasonErrorToStr(int value);
 QString MarkingTypeToStr(int type, int extendedType);
+QString MCCheckStatusToStr(int value);
+QString MCNotificationStatusToStr(int value);
+QString MCStorageSizeToStr(int value);
 
 class TfmFNKTN2 : public TPage {
   Q_OBJECT
@@ -58,6 +61,14 @@ private:
   void btnFNAcceptMakringCodeClick();
   void btnFNDeclineMarkingCodeClick();
   void btnFNMarkingClearBufferClick();
+  // Status and notifications (fmuFNKTN2Status.cpp)
+  QWidget* NewNotificationBox(QWidget* parent);
+  void btnFNGetKMServerExchangeStatusClick();
+  void btnFNGetMarkingCodeWorkStatusClick();
+  void btnFNBeginReadNotificationsClick();
+  void btnFNReadNotificationBlockClick();
+  void btnReadNotificationClick();
+  void btnFNConfirmNotificationReadClick();
 
   TBarcodeMemo* memBarcode;
   QRadioButton* rbASCII;
@@ -70,6 +81,8 @@ private:
   QLineEdit* edtDenominator;
   QCheckBox* chkOSUSign;
   QCheckBox* chkSeparateKT;
+  QLineEdit* edtNotificationNumber;
+  QLineEdit* edtCheckSum;
   QPlainTextEdit* memResult;
   std::unique_ptr<TReportWriter> FReport;
 };
