@@ -69,10 +69,7 @@ QSize TInputsScrollArea::minimumSizeHint() const
 
 QScrollArea* NewScrollBox(QWidget* page, QWidget* content)
 {
-  auto* area = new QScrollArea(page);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setWidget(content);
+  auto* area = new TInputsScrollArea(page, content);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(area);

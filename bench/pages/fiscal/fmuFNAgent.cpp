@@ -119,11 +119,13 @@ TfmFNAgent::TfmFNAgent(QWidget* owner)
 
   auto* content = new QWidget;
   auto* layout = new QGridLayout(content);
-  layout->addWidget(agentGroup, 0, 0);
-  layout->addLayout(buttons, 0, 1, 2, 1);
-  layout->addWidget(supplierGroup, 1, 0);
-  layout->addWidget(new QLabel(QStringLiteral("* Можно указать несколько телефонных номеров, разделив их запятой"), this), 2, 0, 1, 2);
-  layout->setRowStretch(3, 1);
+  layout->addLayout(buttons, 0, 0);
+  layout->addWidget(agentGroup, 1, 0);
+  layout->addWidget(supplierGroup, 2, 0);
+  auto* note = new QLabel(QStringLiteral("* Можно указать несколько телефонных номеров, разделив их запятой"), this);
+  note->setWordWrap(true);
+  layout->addWidget(note, 3, 0);
+  layout->setRowStretch(4, 1);
   layout->setColumnStretch(0, 1);
 
   connect(rbTagsPosition, &QRadioButton::clicked, this, &TfmFNAgent::UpdateView);

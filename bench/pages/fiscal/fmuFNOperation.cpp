@@ -165,7 +165,7 @@ TfmFNOperation::TfmFNOperation(QWidget* owner)
   int index = 0;
   auto add = [&](const char* name, const char* caption) {
     QPushButton* button = NewButton(this, name, QString::fromUtf8(caption));
-    buttons->addWidget(button, index / 3, index % 3);
+    buttons->addWidget(button, index / 2, index % 2);
     ++index;
     return button;
   };
@@ -186,7 +186,7 @@ TfmFNOperation::TfmFNOperation(QWidget* owner)
   auto* agentNote = new QLabel(QStringLiteral("%1 \"%2\"").arg(QStringLiteral("*Данные агента указываются на закладке"),
                                                                QStringLiteral("Агент")), this);
   agentNote->setObjectName(QStringLiteral("lblAgentNote"));
-  buttons->addWidget(agentNote, index / 3 + 1, 0, 1, 3);
+  buttons->addWidget(agentNote, index / 2 + 1, 0, 1, 2);
 
   memResult = NewReportMemo(this, "memResult");
   memResult->setMinimumHeight(120);
@@ -194,12 +194,12 @@ TfmFNOperation::TfmFNOperation(QWidget* owner)
 
   auto* content = new QWidget;
   auto* grid = new QGridLayout(content);
-  grid->addLayout(item, 0, 0, 2, 1);
-  grid->addLayout(close, 0, 1);
-  grid->addLayout(taxes, 1, 1);
-  grid->addLayout(buttons, 2, 0, 1, 2);
-  grid->addWidget(memResult, 3, 0, 1, 2);
-  grid->setRowStretch(3, 1);
+  grid->addLayout(item, 0, 0);
+  grid->addLayout(close, 1, 0);
+  grid->addLayout(taxes, 2, 0);
+  grid->addLayout(buttons, 3, 0);
+  grid->addWidget(memResult, 4, 0);
+  grid->setRowStretch(4, 1);
   NewScrollBox(this, content);
 
   FillList(cbTaxSystem, TaxSystems, true);

@@ -88,10 +88,10 @@ TfmFNOperation2::TfmFNOperation2(QWidget* owner)
   auto* content = new QWidget;
   auto* layout = new QGridLayout(content);
   layout->addLayout(left, 0, 0);
-  layout->addLayout(right, 0, 1);
-  layout->addLayout(buttons, 1, 0, 1, 2);
-  layout->addWidget(Memo, 2, 0, 1, 2);
-  layout->setRowStretch(2, 1);
+  layout->addLayout(right, 1, 0);
+  layout->addLayout(buttons, 2, 0);
+  layout->addWidget(Memo, 3, 0);
+  layout->setRowStretch(3, 1);
   NewScrollBox(this, content);
 }
 

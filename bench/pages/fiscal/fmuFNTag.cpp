@@ -108,8 +108,8 @@ TfmFNTag::TfmFNTag(QWidget* owner)
   auto* content = new QWidget;
   auto* layout = new QGridLayout(content);
   layout->addLayout(form, 0, 0);
-  layout->addLayout(buttons, 0, 1);
-  layout->setRowStretch(1, 1);
+  layout->addLayout(buttons, 1, 0);
+  layout->setRowStretch(2, 1);
   layout->setColumnStretch(0, 1);
 
   connect(cbTagType, &QComboBox::currentIndexChanged, this, &TfmFNTag::UpdateControls);
