@@ -40,6 +40,11 @@ constexpr int MaxKopeckDigits = 15;
 
 } // namespace
 
+QString InvalidFieldMessage(const QString& fieldName)
+{
+    return FieldMessage(" ", fieldName);
+}
+
 // Exact decimal arithmetic instead of binary floating point: the value in kopecks is split into
 // its whole part and its fraction, and a fraction above 0.49999 rounds away from zero.
 qint64 GetSumm(const QString& text, const QString& fieldName)

@@ -18,6 +18,8 @@ constexpr qint64 MaxSummValue = 10995116277;
 // Parses an amount typed with ',' or '.' and blanks in any place, rounded to kopecks; the
 // result is the driver's Currency, in ten-thousandths. Raises EInputError naming the field.
 qint64 GetSumm(const QString& text, const QString& fieldName);
+// "Некорректное значение в поле" and the field's name in double quotes.
+QString InvalidFieldMessage(const QString& fieldName);
 // Raises EInputError naming the field when the text is longer than 1024 characters.
 void CheckIntStr(const QString& text, const QString& fieldName);
 

@@ -1,5 +1,9 @@
 #include "emulator/CommandValues.h"
 
+#include "common/BinUtils.h"
+#include "common/StringUtils.h"
+#include "emulator/FNTagValues.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +39,45 @@ void PutSign(TPropertyValues& v, const TFNDocument& document)
     v.DocumentNumber = document.Number;
     v.FiscalSign = qint32(document.FiscalSign);
     v.FiscalSignAsString = QString::number(document.FiscalSign);
+}
+
+bool TagOfValues(const TPropertyValues& v, TFNTag& tag)
+{
+    tag.Number = v.TagNumber;
+    tag.Type = v.TagType;
+    // Byte values come as ANSI text, one character per byte.
+    const QString bytes = QString::fromLatin1(EncodeCP1251(v.TagValueBin));
+    switch (v.TagType) {
+    case FNTagType::Byte:
+    case FNTagType::UInt16:
+    case FNTagType::UInt32:
+        tag.Value = v.TagValueInt;
+        return true;
+    case FNTagType::VLN:
+        // The decimal text when given, else the value's bytes, least significant first.
+        tag.Value = !v.TagValueVLN.isEmpty() ? v.TagValueVLN
+                                             : QString::number(BinToInt(bytes.toLatin1(), 1, int(bytes.size())));
+        return true;
+    case FNTagType::FVLNCurrency:
+        tag.Value = CurrencyDecimal(v.TagValueFVLN);
+        return true;
+    case FNTagType::FVLN:
+        tag.Value = QString::number(v.TagValueFVLND, 'f', 6);
+        return true;
+    case FNTagType::UnixTime:
+        tag.Value = v.TagValueDateTime.toString(Qt::ISODate);
+        return true;
+    case FNTagType::String:
+        tag.Value = v.TagValueStr;
+        return true;
+    case FNTagType::Bits:
+    case FNTagType::STLV:
+    case FNTagType::ByteArray:
+        tag.Value = bytes;
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace emulator

@@ -21,5 +21,7 @@ bool KindOfFNCheckType(int checkType, TReceiptKind& kind);
 void TakePayments(const TPropertyValues& v, qint64 (&payments)[16], int count = 16);
 // The number and fiscal sign of a document the storage issued.
 void PutSign(TPropertyValues& v, const TFNDocument& document);
+// The tag of TagNumber, TagType and the value property of its type; false for an unknown type.
+bool TagOfValues(const TPropertyValues& v, TFNTag& tag);
 
 } // namespace emulator

@@ -232,6 +232,8 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, bool fnReceipt, TCl
         Print(QStringLiteral("СДАЧА"), QStringLiteral("=") + AmountText(change));
     if (!params.Text.isEmpty())
         Print(params.Text);
+    if (fnReceipt)
+        TakeReceiptTags(params);
     TFNDocument document;
     document.Type = FReceipt.Correction ? FNDoc::Correction : FNDoc::Receipt;
     document.SessionNumber = FFN.SessionNumber;

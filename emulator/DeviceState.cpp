@@ -49,7 +49,17 @@ QJsonObject TVirtualDevice::ReceiptToJson() const
                                  {"text", i.Text},
                                  {"sum", QString::number(line.Sum)},
                                  {"tax", QString::number(line.Tax)},
-                                 {"storno", line.Storno}});
+                                 {"storno", line.Storno},
+                                 {"fn", QJsonObject{{"taxGiven", i.TaxGiven},
+                                                    {"taxValue", QString::number(i.TaxValue)},
+                                                    {"paymentTypeSign", i.PaymentTypeSign},
+                                                    {"paymentItemSign", i.PaymentItemSign},
+                                                    {"assignedStatus", i.ProductAssignedStatus},
+                                                    {"measureUnit", i.MeasureUnit},
+                                                    {"divisional", i.Divisional},
+                                                    {"numerator", i.Numerator},
+                                                    {"denominator", i.Denominator},
+                                                    {"tags", TagsToJson(line.Tags)}}}});
     }
     return QJsonObject{{"open", FReceipt.Open},
                        {"kind", int(FReceipt.Kind)},
@@ -84,6 +94,17 @@ void TVirtualDevice::ReceiptFromJson(const QJsonObject& json)
         line.Sum = o.value("sum").toString().toLongLong();
         line.Tax = o.value("tax").toString().toLongLong();
         line.Storno = o.value("storno").toBool();
+        const QJsonObject fn = o.value("fn").toObject();
+        line.Item.TaxGiven = fn.value("taxGiven").toBool();
+        line.Item.TaxValue = fn.value("taxValue").toString().toLongLong();
+        line.Item.PaymentTypeSign = fn.value("paymentTypeSign").toInt(4);
+        line.Item.PaymentItemSign = fn.value("paymentItemSign").toInt(1);
+        line.Item.ProductAssignedStatus = fn.value("assignedStatus").toInt();
+        line.Item.MeasureUnit = fn.value("measureUnit").toInt();
+        line.Item.Divisional = fn.value("divisional").toBool();
+        line.Item.Numerator = fn.value("numerator").toString();
+        line.Item.Denominator = fn.value("denominator").toString();
+        line.Tags = TagsFromJson(fn.value("tags").toArray());
         FReceipt.Lines.append(line);
     }
     FReceipt.Discounts = json.value("discounts").toString().toLongLong();
@@ -118,7 +139,8 @@ QJsonObject TVirtualDevice::ToJson() const
                        {"authKey", QString::fromLatin1(FAuthKey.toHex())},
                        {"wares", WaresToJson()},
                        {"card", QJsonArray{QJsonObject{{"next", FCardNextBlock[0]}, {"bytes", QString::number(FCardBytes[0])}, {"closed", FCardClosed[0]}},
-                                           QJsonObject{{"next", FCardNextBlock[1]}, {"bytes", QString::number(FCardBytes[1])}, {"closed", FCardClosed[1]}}}}};
+                                           QJsonObject{{"next", FCardNextBlock[1]}, {"bytes", QString::number(FCardBytes[1])}, {"closed", FCardClosed[1]}}}},
+                       {"marking", MarkingToJson()}};
 }
 
 void TVirtualDevice::FromJson(const QJsonObject& json)
@@ -157,6 +179,7 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
         FCardBytes[f] = file.value("bytes").toString().toLongLong();
         FCardClosed[f] = file.value("closed").toBool();
     }
+    MarkingFromJson(json.value("marking").toObject());
     FNewDocuments.clear();
     FDocumentsRewritten = false;
     FDirty = false;

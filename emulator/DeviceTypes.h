@@ -60,6 +60,16 @@ struct TItem {
     int TaxGroups[4] = {0, 0, 0, 0}; // classic items: groups 0..6
     int TaxRate = 0;          // FN items: 1..10
     QString Text;
+    // FN item attributes
+    bool TaxGiven = false;
+    qint64 TaxValue = 0;
+    int PaymentTypeSign = 4;
+    int PaymentItemSign = 1;
+    int ProductAssignedStatus = 0;
+    int MeasureUnit = 0;
+    bool Divisional = false;
+    QString Numerator;
+    QString Denominator;
 };
 
 struct TCloseParams {

@@ -2,6 +2,7 @@
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
+#include "emulator/FNTagValues.h"
 
 #include <QStringList>
 
@@ -9,25 +10,9 @@ namespace emulator {
 
 namespace {
 
-QByteArray Item(int tag, const QByteArray& value)
-{
-    return IntToBin(tag, 2) + IntToBin(value.size(), 2) + value;
-}
-
 QByteArray UInt(qint64 value, int bytes) { return IntToBin(value, bytes); }
 
-// Variable length: the value's bytes, least significant first, without the zero bytes on top.
-QByteArray Vln(qint64 value)
-{
-    QByteArray bytes = IntToBin(value, 8);
-    while (bytes.size() > 1 && bytes.endsWith('\0'))
-        bytes.chop(1);
-    return bytes;
-}
-
 QByteArray Text(const QString& text) { return EncodeCP866(text); }
-
-QByteArray UnixTime(const QDateTime& when) { return IntToBin(when.isValid() ? when.toSecsSinceEpoch() : 0, 4); }
 
 // The fiscal sign as the storage keeps it: two zero bytes and the four bytes most significant first.
 QByteArray Sign(quint32 sign)
@@ -49,7 +34,7 @@ QVector<TRequisite> Requisites(const TFNDocument& d, const QString& fnSerial)
 {
     const auto time = d.When.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     QVector<TRequisite> r{
-        {1012, QStringLiteral("ДАТА, ВРЕМЯ"), UnixTime(d.When), time},
+        {1012, QStringLiteral("ДАТА, ВРЕМЯ"), UnixTimeBytes(d.When), time},
         {1040, QStringLiteral("НОМЕР ФД"), UInt(d.Number, 4), QString::number(d.Number)},
         {1041, QStringLiteral("НОМЕР ФН"), Text(fnSerial), fnSerial},
         {1077, QStringLiteral("ФПД"), Sign(d.FiscalSign), QString::number(d.FiscalSign)},
@@ -75,19 +60,19 @@ QVector<TRequisite> Requisites(const TFNDocument& d, const QString& fnSerial)
         r.append({1038, QStringLiteral("СМЕНА"), UInt(d.SessionNumber, 4), QString::number(d.SessionNumber)});
         r.append({1042, QStringLiteral("ЧЕК"), UInt(d.ReceiptNumber, 4), QString::number(d.ReceiptNumber)});
         r.append({1054, QStringLiteral("ПРИЗН. РАСЧ."), UInt(d.OperationType, 1), QString::number(d.OperationType)});
-        r.append({1020, QStringLiteral("ИТОГ"), Vln(d.Sum / 100),
+        r.append({1020, QStringLiteral("ИТОГ"), VLNBytes(d.Sum / 100),
                   QStringLiteral("%1.%2").arg(d.Sum / 10000).arg((d.Sum / 100) % 100, 2, 10, QLatin1Char('0'))});
         break;
     case FNDoc::CalculationState:
         r.append({1097, QStringLiteral("НЕПЕРЕДАННЫХ ФД"), UInt(d.UnconfirmedCount, 4), QString::number(d.UnconfirmedCount)});
-        r.append({1098, QStringLiteral("ФД НЕ ПЕРЕДАНЫ С"), UnixTime(d.FirstUnconfirmed),
+        r.append({1098, QStringLiteral("ФД НЕ ПЕРЕДАНЫ С"), UnixTimeBytes(d.FirstUnconfirmed),
                   d.FirstUnconfirmed.toString(QStringLiteral("dd.MM.yyyy hh:mm"))});
         break;
     default:
         break;
     }
     for (const TFNTag& tag : d.Tags) {
-        const QByteArray item = TagItem(tag);
+        const QByteArray item = TagTLV(tag);
         r.append({tag.Number, QStringLiteral("ТЕГ"), item.mid(4), tag.Value.toString()});
     }
     return r;
@@ -97,25 +82,11 @@ QVector<TRequisite> Requisites(const TFNDocument& d, const QString& fnSerial)
 
 int DocumentTag(const TFNDocument& document) { return document.Type; }
 
-QByteArray TagItem(const TFNTag& tag)
-{
-    switch (tag.Type) {
-    case 0: return Item(tag.Number, UInt(tag.Value.toLongLong(), 1));
-    case 1: return Item(tag.Number, UInt(tag.Value.toLongLong(), 2));
-    case 2: return Item(tag.Number, UInt(tag.Value.toLongLong(), 4));
-    case 3: return Item(tag.Number, Vln(tag.Value.toString().toLongLong()));
-    case 6: return Item(tag.Number, UnixTime(QDateTime::fromString(tag.Value.toString(), Qt::ISODate)));
-    case 7: return Item(tag.Number, Text(tag.Value.toString()));
-    case 8: return Item(tag.Number, tag.Value.toString().toLatin1());
-    default: return Item(tag.Number, tag.Value.toString().toLatin1());
-    }
-}
-
 QVector<QByteArray> DocumentItems(const TFNDocument& document, const QString& fnSerial)
 {
     QVector<QByteArray> items;
     for (const TRequisite& r : Requisites(document, fnSerial))
-        items.append(Item(r.Tag, r.Value));
+        items.append(TLVItem(r.Tag, r.Value));
     return items;
 }
 
@@ -124,14 +95,14 @@ QByteArray DocumentTLV(const TFNDocument& document, const QString& fnSerial)
     QByteArray body;
     for (const QByteArray& item : DocumentItems(document, fnSerial))
         body += item;
-    return Item(DocumentTag(document), body);
+    return TLVItem(DocumentTag(document), body);
 }
 
 QByteArray DocumentTagTLV(const TFNDocument& document, const QString& fnSerial, int tag)
 {
     for (const TRequisite& r : Requisites(document, fnSerial))
         if (r.Tag == tag)
-            return Item(r.Tag, r.Value);
+            return TLVItem(r.Tag, r.Value);
     return {};
 }
 

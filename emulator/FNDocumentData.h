@@ -22,7 +22,5 @@ QByteArray DocumentTagTLV(const TFNDocument& document, const QString& fnSerial, 
 QString DocumentText(const TFNDocument& document, const QString& fnSerial, bool showTagNumbers);
 // "t=<yyyyMMddTHHmm>&s=<sum>&fn=<serial>&i=<number>&fp=<sign>&n=<operation>" of a receipt.
 QString DocumentBarcode(const TFNDocument& document, const QString& fnSerial);
-// A tag the cash register sent, as a TLV item.
-QByteArray TagItem(const TFNTag& tag);
 
 } // namespace emulator

@@ -4,6 +4,7 @@
 #include "common/StringUtils.h"
 #include "common/fmuRNM.h"
 #include "emulator/FNDocumentData.h"
+#include "emulator/FNTagValues.h"
 
 #include <QJsonObject>
 
@@ -38,7 +39,7 @@ void TFNNotifications::AddFor(const TFNDocument& receipt, const QString& fnSeria
                       + EncodeCP866(fnSerial);
     for (const TFNTag& tag : receipt.Tags)
         if (tag.Number == MarkingCodeTag || tag.Number == ProductCodeTag)
-            body += TagItem(tag);
+            body += TagTLV(tag);
     QByteArray data = Head + QByteArray(2, '\0') + body;
     const QByteArray crc = IntToBin(Crc(data), 2);
     data[2] = crc[0];

@@ -5,6 +5,7 @@
 
 #include "emulator/CommandValues.h"
 #include "emulator/DeviceErrors.h"
+#include "emulator/FNTagValues.h"
 #include "emulator/VirtualDevice.h"
 
 namespace emulator {
@@ -24,6 +25,15 @@ int DoFNOperation(TCommandContext& c)
         item.Department = c.Values.Department == 0 ? 1 : c.Values.Department;
         item.TaxRate = c.Values.Tax1;
         item.Text = c.Values.StringForPrinting;
+        item.TaxGiven = c.Values.TaxValueEnabled;
+        item.TaxValue = c.Values.TaxValue;
+        item.PaymentTypeSign = c.Values.PaymentTypeSign;
+        item.PaymentItemSign = c.Values.PaymentItemSign;
+        item.ProductAssignedStatus = c.Values.ProductAssignedStatus;
+        item.MeasureUnit = c.Values.MeasureUnit;
+        item.Divisional = c.Values.DivisionalQuantity;
+        item.Numerator = c.Values.Numerator;
+        item.Denominator = c.Values.Denominator;
         return d.RegisterItem(item);
     });
 }
@@ -62,13 +72,38 @@ int DoFNBeginCorrectionReceipt(TCommandContext& c)
     return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.FNBeginCorrection(); });
 }
 
+// The older one-sum form takes its calculation sign from CheckType.
 int DoFNBuildCorrectionReceipt(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
         const TFNDocument* document = nullptr;
-        const int code = d.FNBuildCorrection(c.Values.CalculationSign, c.Values.Summ1, document);
-        if (code == Err::Ok)
+        const int code = d.FNBuildCorrection(c.Values.CheckType, c.Values.Summ1, document);
+        if (code == Err::Ok) {
             PutSign(c.Values, *document);
+            c.Values.ReceiptNumber = document->ReceiptNumber;
+        }
+        return code;
+    });
+}
+
+// The current form: the payment and tax sums go to the document as its tags.
+int DoFNBuildCorrectionReceipt2(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        const TPropertyValues& v = c.Values;
+        if (v.CorrectionType < 0 || v.CorrectionType > 1)
+            return Err::FNBadParameters;
+        QVector<TFNTag> tags{IntTag(1173, FNTagType::Byte, v.CorrectionType), IntTag(1055, FNTagType::Byte, v.TaxType)};
+        const qint64 sums[] = {v.Summ2, v.Summ3, v.Summ4, v.Summ5, v.Summ6, v.Summ7, v.Summ8, v.Summ9, v.Summ10, v.Summ11, v.Summ12};
+        const int numbers[] = {1031, 1081, 1215, 1216, 1217, 1102, 1103, 1104, 1105, 1106, 1107};
+        for (int i = 0; i < 11; ++i)
+            tags << VLNTag(numbers[i], sums[i] / 100);
+        const TFNDocument* document = nullptr;
+        const int code = d.FNBuildCorrectionWithTags(v.CalculationSign, v.Summ1, tags, document);
+        if (code == Err::Ok) {
+            PutSign(c.Values, *document);
+            c.Values.ReceiptNumber = document->ReceiptNumber;
+        }
         return code;
     });
 }
@@ -77,32 +112,8 @@ int DoFNSendTag(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
         TFNTag tag;
-        tag.Number = c.Values.TagNumber;
-        tag.Type = c.Values.TagType;
-        switch (c.Values.TagType) {
-        case 0:
-        case 1:
-        case 2:
-            tag.Value = c.Values.TagValueInt;
-            break;
-        case 3:
-            tag.Value = c.Values.TagValueVLN;
-            break;
-        case 4:
-            tag.Value = QString::number(c.Values.TagValueFVLN);
-            break;
-        case 6:
-            tag.Value = c.Values.TagValueDateTime.toString(Qt::ISODate);
-            break;
-        case 7:
-            tag.Value = c.Values.TagValueStr;
-            break;
-        case 8:
-            tag.Value = c.Values.TagValueBin;
-            break;
-        default:
+        if (!TagOfValues(c.Values, tag))
             return Err::FNBadParameters;
-        }
         return d.FNSendTag(tag);
     });
 }
@@ -137,7 +148,7 @@ std::span<const TCommandEntry> FNReceiptCommands()
         {M_FNOpenCheckCorrection, DoFNOpenCheckCorrection, "FF4B"},
         {M_FNBeginCorrectionReceipt, DoFNBeginCorrectionReceipt, "FF35"},
         {M_FNBuildCorrectionReceipt, DoFNBuildCorrectionReceipt, "FF36"},
-        {M_FNBuildCorrectionReceipt2, DoFNBuildCorrectionReceipt, "FF4A"},
+        {M_FNBuildCorrectionReceipt2, DoFNBuildCorrectionReceipt2, "FF4A"},
         {M_FNSendTLV, DoFNSendTLV, "FD14"},
         {M_FNSendTLVOperation, DoFNSendTLV, "FF4D"},
         {M_FNSendTag, DoFNSendTag, "FF0C"},

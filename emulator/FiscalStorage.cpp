@@ -9,6 +9,11 @@ namespace {
 
 constexpr int MaxRegistrations = 30;
 
+QString TimeText(const QDateTime& t) { return t.isValid() ? t.toString(Qt::ISODateWithMs) : QString(); }
+QDateTime TimeFrom(const QJsonValue& v) { return QDateTime::fromString(v.toString(), Qt::ISODateWithMs); }
+
+} // namespace
+
 QJsonArray TagsToJson(const QVector<TFNTag>& tags)
 {
     QJsonArray array;
@@ -26,11 +31,6 @@ QVector<TFNTag> TagsFromJson(const QJsonArray& array)
     }
     return tags;
 }
-
-QString TimeText(const QDateTime& t) { return t.isValid() ? t.toString(Qt::ISODateWithMs) : QString(); }
-QDateTime TimeFrom(const QJsonValue& v) { return QDateTime::fromString(v.toString(), Qt::ISODateWithMs); }
-
-} // namespace
 
 QJsonObject TFNDocument::ToJson() const
 {
@@ -183,7 +183,9 @@ QJsonObject TFiscalStorage::ToJson() const
                        {"sessionOpened", TimeText(SessionOpened)},
                        {"openDocument", OpenDocument},
                        {"pendingTags", TagsToJson(PendingTags)},
-                       {"keysUpdated", KeysUpdated}};
+                       {"keysUpdated", KeysUpdated},
+                       {"stlvOpen", STLVOpen},
+                       {"openStlv", TagsToJson({OpenSTLV})}};
 }
 
 void TFiscalStorage::FromJson(const QJsonObject& o)
@@ -197,6 +199,8 @@ void TFiscalStorage::FromJson(const QJsonObject& o)
     OpenDocument = o.value("openDocument").toInt();
     PendingTags = TagsFromJson(o.value("pendingTags").toArray());
     KeysUpdated = o.value("keysUpdated").toBool();
+    STLVOpen = o.value("stlvOpen").toBool();
+    OpenSTLV = TagsFromJson(o.value("openStlv").toArray()).value(0);
 }
 
 bool TFiscalStorage::RestoreDocuments(const QVector<TFNDocument>& documents, bool all)

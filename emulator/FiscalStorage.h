@@ -3,6 +3,7 @@
 // with numbers and fiscal signs, and the tags sent to the document being built.
 #include <QDate>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QVariant>
@@ -51,6 +52,10 @@ struct TFNTag {
     QVariant Value;
 };
 
+// Tags in the store's JSON, in order.
+QJsonArray TagsToJson(const QVector<TFNTag>& tags);
+QVector<TFNTag> TagsFromJson(const QJsonArray& array);
+
 struct TFNDocument {
     int Number = 0;
     int Type = 0;
@@ -93,6 +98,8 @@ public:
     int OpenDocument = FNOpen::None;
     QVector<TFNTag> PendingTags;
     bool KeysUpdated = false; // the OKP verification keys were updated
+    bool STLVOpen = false; // a container is being filled
+    TFNTag OpenSTLV;
 
     const QVector<TFNDocument>& Documents() const { return FDocuments; }
     int LastDocumentNumber() const { return FDocuments.isEmpty() ? 0 : FDocuments.last().Number; }

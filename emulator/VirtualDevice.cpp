@@ -33,6 +33,9 @@ void TVirtualDevice::ResetToFactory()
     NewFiscalStorage(QStringLiteral("99990789000000%1").arg(FConfig.Id, 2, 10, QLatin1Char('0')));
     FExchange.clear();
     FReceipt = {};
+    FMarkingPending = false;
+    FMarkingCheck = {};
+    FMarkingBuffer.clear();
     FNonFiscalOpen = false;
     FLastDocument.clear();
     FDocumentLines.clear();

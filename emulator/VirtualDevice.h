@@ -11,6 +11,7 @@
 #include "emulator/FNNotifications.h"
 #include "emulator/FiscalStorage.h"
 #include "emulator/PaymentProcessing.h"
+#include "emulator/MarkingCheck.h"
 #include "emulator/PrintJournal.h"
 
 #include <QDateTime>
@@ -175,6 +176,27 @@ public:
     // Fiscal storage (DeviceFNLifeCycle.cpp; its documents in FiscalStorage.cpp)
     const TFiscalStorage& FN() const { return FFN; }
     int FNSendTag(const TFNTag& tag);
+    // Tags of the receipt's last item and STLV containers (DeviceFNTags.cpp)
+    int FNSendTagOperation(const TFNTag& tag);
+    int FNBeginSTLV(int number);
+    int FNAddSTLVMember(const TFNTag& tag);
+    // Sends the open container to the document or to the last item.
+    int FNSendSTLV(int number, bool operation);
+    // The container being filled, or null; dropping it ends it unsent.
+    const TFNTag* FNOpenSTLV() const { return FFN.STLVOpen ? &FFN.OpenSTLV : nullptr; }
+    void FNDropSTLV();
+    // Marking codes (DeviceMarking.cpp): a check leaves its result pending until the code is
+    // accepted (kept in the buffer) or declined; sending one binds it to the last item.
+    int CheckMarking(const QByteArray& code, const TMarkingCheck*& result);
+    int SendItemMarking(const QByteArray& code, const TMarkingCheck*& result);
+    int AcceptMarking(int& serverStatus);
+    int DeclineMarking(int& serverStatus);
+    int ClearMarkingBuffer();
+    int MarkingBufferCount() const { return int(FMarkingBuffer.size()); }
+    bool MarkingPending() const { return FMarkingPending; }
+    // A correction receipt of one sum with the tags of its payment and tax sums.
+    int FNBuildCorrectionWithTags(int calculationSign, qint64 sum, const QVector<TFNTag>& tags,
+                                  const TFNDocument*& document);
     int FNBeginRegistration(int reportType);
     int FNBuildRegistration(const TRegistrationInput& input, bool reregistration, const TFNDocument*& document);
     int FNBeginCloseFiscalMode();
@@ -247,6 +269,7 @@ private:
         qint64 Sum = 0;
         qint64 Tax = 0;
         bool Storno = false;
+        QVector<TFNTag> Tags; // sent to this item, in order
     };
     struct TReceiptState {
         bool Open = false;
@@ -259,6 +282,8 @@ private:
     };
 
     void Touch() { FDirty = true; }
+    // A closing FN receipt's items (each with its tags) and payments join the document's tags.
+    void TakeReceiptTags(const TCloseParams& params);
     int ShiftState() const; // 0 ready, or the code that stops a receipt
     int EnsureShiftForReceipt();
     int NextDocumentNumber();
@@ -295,6 +320,8 @@ private:
     QJsonObject ReceiptToJson() const;
     QJsonObject WaresToJson() const;
     void WaresFromJson(const QJsonObject& json);
+    QJsonObject MarkingToJson() const;
+    void MarkingFromJson(const QJsonObject& json);
     void ReceiptFromJson(const QJsonObject& json);
 
     std::recursive_mutex FLock;
@@ -319,6 +346,9 @@ private:
     QByteArray FUserFont;
     QMap<int, TExchangeParams> FExchange;
     TReceiptState FReceipt;
+    bool FMarkingPending = false;
+    TMarkingCheck FMarkingCheck;
+    QVector<TMarkingCheck> FMarkingBuffer;
     bool FNonFiscalOpen = false;
     QStringList FLastDocument;
     QStringList FDocumentLines;

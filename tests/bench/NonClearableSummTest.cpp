@@ -96,7 +96,7 @@ TEST_F(NonClearableSummPage, ExtendedSumsByPaymentTypeAndTheRunOverAllSigns)
 
   // A correction of expense (sign 3) of 2.50 is counted apart from the receipts.
   ASSERT_EQ(Driver().FNBeginCorrectionReceipt(), 0);
-  Driver().CalculationSign = 3;
+  Driver().CheckType = 3;
   Driver().Summ1 = 25000;
   ASSERT_EQ(Driver().FNBuildCorrectionReceipt(), 0);
   page->findChild<QComboBox*>("cbCheckType")->setCurrentIndex(4);

@@ -211,7 +211,7 @@ TEST_F(VirtualKKTTest, CorrectionReceiptsBecomeCorrectionDocuments)
     ASSERT_EQ(kkt->FNFindDocument(), 0);
     EXPECT_EQ(int(kkt->DocumentType), emulator::FNDoc::Correction);
 
-    kkt->CalculationSign = 3;
+    kkt->CheckType = 3;
     kkt->Summ1 = 15 * Rub;
     ASSERT_EQ(kkt->FNBeginCorrectionReceipt(), 0);
     ASSERT_EQ(kkt->FNBuildCorrectionReceipt(), 0);
@@ -219,7 +219,7 @@ TEST_F(VirtualKKTTest, CorrectionReceiptsBecomeCorrectionDocuments)
     EXPECT_EQ(int(kkt->DocumentType), emulator::FNDoc::Correction);
     EXPECT_EQ(int(kkt->OperationType), 3);
     EXPECT_EQ(qint64(kkt->Summ1), 15 * Rub);
-    kkt->CalculationSign = 9;
+    kkt->CheckType = 9;
     ASSERT_EQ(kkt->FNBeginCorrectionReceipt(), 0);
     EXPECT_EQ(kkt->FNBuildCorrectionReceipt(), emulator::Err::FNBadParameters);
 }

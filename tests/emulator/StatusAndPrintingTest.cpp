@@ -165,7 +165,7 @@ TEST_F(VirtualKKTTest, EveryFiscalStorageDocumentEndsWithItsNumberAndSign)
          }},
         {"correction", emulator::FNDoc::Correction,
          [](driver::TZelvik& k) {
-             k.CalculationSign = 1;
+             k.CheckType = 1;
              k.Summ1 = 5 * Rub;
              if (int code = k.FNBeginCorrectionReceipt())
                  return code;

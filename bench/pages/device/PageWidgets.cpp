@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QSpinBox>
 #include <climits>
 
@@ -63,6 +65,15 @@ QSize TInputsScrollArea::minimumSizeHint() const
   QSize size = QScrollArea::minimumSizeHint();
   size.setWidth(widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
   return size;
+}
+
+QScrollArea* NewScrollBox(QWidget* page, QWidget* content)
+{
+  auto* area = new TInputsScrollArea(page, content);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(area);
+  return area;
 }
 
 } // namespace bench

@@ -8,6 +8,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QWidget;
 
@@ -19,6 +20,9 @@ QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value = 0, int mini
 QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text, int maxLength = 32767);
 QLineEdit* NewOutput(QWidget* parent, const char* name);
 QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items = {});
+// Fills the page with a frameless scroll area around the content: a page with more inputs
+// than its height scrolls instead of squeezing them.
+QScrollArea* NewScrollBox(QWidget* page, QWidget* content);
 
 // Inputs that scroll up and down when the page is not tall enough, and are never narrower than
 // they need: the page is then as wide as its inputs. An internal container: the controls inside

@@ -1,0 +1,172 @@
+#include "bench/pages/fiscal/fmuFNKTN2.h"
+#include "tests/bench/FNReceiptPagesTest.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+using namespace bench;
+
+namespace {
+
+const QString Tail44 = QStringLiteral("Z2Fub3RoZXJzYW1wbGVjcnlwdG90YWlsdmFsdWUxMjM0");
+
+// GTIN 04601234567893 (its check digit right) or ...94 (wrong), serial, AI 91 and 92.
+QString Code(const char* gtin)
+{
+  return QStringLiteral("01") + QLatin1String(gtin) + QStringLiteral("215ABCDE<0x1d>91EE06<0x1d>92") + Tail44;
+}
+
+} // namespace
+
+class FNMarkingPage : public FNReceiptPages {
+protected:
+  void SetUp() override
+  {
+    FNReceiptPages::SetUp();
+    page = AddPage<TfmFNKTN2>();
+  }
+  QStringList Memo() const { return page->findChild<QPlainTextEdit*>("memResult")->toPlainText().split('\n'); }
+  void SetCode(const QString& code) { Child<QPlainTextEdit>(page, "memBarcode")->setPlainText(code); }
+
+  TfmFNKTN2* page = nullptr;
+};
+
+TEST_F(FNMarkingPage, TheMarkerInAnyCaseIsTheGSByteAndPastingLeavesTheClipboard)
+{
+  EXPECT_EQ(TakeBarcode(QStringLiteral("01<0x1D>\r\n91<0X1d>92"), false), QStringLiteral("01\x1d" "91\x1d" "92"));
+  EXPECT_EQ(TakeBarcode(QStringLiteral("30 31\r\n 1D"), true), QStringLiteral("30 31 1D"));
+
+  auto* memo = Child<QPlainTextEdit>(page, "memBarcode");
+  memo->clear();
+  QKeyEvent gs(QEvent::KeyPress, Qt::Key_BracketRight, Qt::ControlModifier, QStringLiteral("\x1d"));
+  QApplication::sendEvent(memo, &gs);
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("<0x1D>"));
+
+  QApplication::clipboard()->setText(QStringLiteral("91\x1d" "92"));
+  memo->paste();
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("<0x1D>91<0x1D>92"));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("91\x1d" "92"));
+}
+
+TEST_F(FNMarkingPage, ACheckedCodeShowsItsPartsAndResultsAndIsAcceptedIntoTheBuffer)
+{
+  SetCode(Code("04601234567893"));
+  Press(page, "btnFNCheckItemBarcode");
+  const auto check = LastCall("FNCheckItemBarcode");
+  ASSERT_EQ(check.ResultCode, 0);
+  EXPECT_EQ(check.Property("BarCode").toString(), QStringLiteral("0104601234567893215ABCDE\x1d" "91EE06\x1d" "92") + Tail44);
+  EXPECT_EQ(check.Property("ItemStatus").toInt(), 1);
+  EXPECT_TRUE(check.Property("TLVDataHex").toString().isEmpty());
+  const QStringList lines = Memo();
+  ASSERT_EQ(lines.size(), 13) << lines.join('\n').toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("Статус локальной проверки    : 3"));
+  EXPECT_EQ(lines[3], QStringLiteral("Результат локальной проверки : 0, КМ проверен в ФН"));
+  EXPECT_EQ(lines[4], QStringLiteral("Распознанный тип КМ          : 4, КМ со значением кода проверки длиной 44 символа, подлежащим проверке в ФН"));
+  EXPECT_EQ(lines[5], QStringLiteral("Код ответа ФН на команду онлайн-проверки: 0, Ошибок нет"));
+  EXPECT_EQ(lines[6], QStringLiteral("Результат проверки КМ        : 15"));
+  EXPECT_EQ(lines[7], QStringLiteral("  \"код маркировки проверен\""));
+  EXPECT_EQ(lines[12], QStringLiteral("Реквизиты ответа сервера     : 3A 08 01 00 0F"));
+
+  Press(page, "btnFNAcceptMakringCode");
+  EXPECT_EQ(LastCall("FNAcceptMakringCode").ResultCode, 0);
+  EXPECT_EQ(Memo().first(), QStringLiteral("Сохраненный результат проверки КМ: 15"));
+  EXPECT_EQ(Emulator().Device(1)->MarkingBufferCount(), 1);
+}
+
+TEST_F(FNMarkingPage, ACodeTheServerFailsIsDeclinedAndLeavesTheBufferEmpty)
+{
+  SetCode(Code("04601234567894"));
+  Press(page, "btnFNCheckItemBarcode");
+  ASSERT_EQ(LastCall("FNCheckItemBarcode").ResultCode, 0);
+  EXPECT_EQ(Memo()[6], QStringLiteral("Результат проверки КМ        : 5"));
+  Press(page, "btnFNDeclineMarkingCode");
+  EXPECT_EQ(LastCall("FNDeclineMarkingCode").ResultCode, 0);
+  EXPECT_EQ(Emulator().Device(1)->MarkingBufferCount(), 0);
+  // Nothing is pending any more.
+  Press(page, "btnFNAcceptMakringCode");
+  EXPECT_NE(LastCall("FNAcceptMakringCode").ResultCode, 0);
+  EXPECT_EQ(Emulator().Device(1)->MarkingBufferCount(), 0);
+}
+
+TEST_F(FNMarkingPage, AMeasuredStatusSendsTheQuantityTagsAndAFractionalOne)
+{
+  Child<QComboBox>(page, "cbItemStatus")->setCurrentIndex(1);
+  Child<QComboBox>(page, "cbMeasureUnit")->setCurrentIndex(2);
+  Child<QCheckBox>(page, "chkDivisionalQuantity")->setChecked(true);
+  SetText(page, "edtNumerator", QStringLiteral("1"));
+  SetText(page, "edtDenominator", QStringLiteral("3"));
+  Press(page, "btnFNCheckItemBarcode");
+  const auto check = LastCall("FNCheckItemBarcode");
+  ASSERT_EQ(check.ResultCode, 0);
+  EXPECT_EQ(check.Property("ItemStatus").toInt(), 2);
+  EXPECT_EQ(check.Property("TLVDataHex").toString(),
+            QStringLiteral("3C 08 01 00 0B FF 03 02 00 00 01 0B 05 0A 00 0D 05 01 00 01 0E 05 01 00 03"));
+
+  // A quantity that is not a number stops before the check.
+  Child<QCheckBox>(page, "chkDivisionalQuantity")->setChecked(false);
+  SetText(page, "edtQuantity", QStringLiteral("x"));
+  Emulator().ClearCallLog();
+  Press(page, "btnFNCheckItemBarcode");
+  EXPECT_FALSE(Emulator().CalledMethods().contains("FNCheckItemBarcode"));
+}
+
+TEST_F(FNMarkingPage, ASentCodeGoesWithTheItemAndItsTypeIsNamed)
+{
+  EXPECT_FALSE(Child<QCheckBox>(page, "chkSeparateKT")->isEnabled());
+  // Without an item the send fails and the memo stays empty.
+  Press(page, "btnFNSendItemBarcode");
+  EXPECT_NE(LastCall("FNSendItemBarcode").ResultCode, 0);
+  EXPECT_EQ(Memo(), QStringList{QString()});
+
+  driver::Driver().CheckType = 1;
+  driver::Driver().Quantity = 1;
+  driver::Driver().Price = 10000;
+  driver::Driver().Tax1 = 1;
+  ASSERT_EQ(driver::Driver().FNOperation(), 0);
+  SetCode(Code("04601234567893"));
+  Press(page, "btnFNSendItemBarcode");
+  ASSERT_EQ(LastCall("FNSendItemBarcode").ResultCode, 0);
+  EXPECT_EQ(Memo().first(), QStringLiteral("Распознанный тип КТ: Код GS1 Data Matrix: КМ-44"));
+  EXPECT_EQ(Memo().size(), 6);
+  driver::Driver().Summ1 = 10000;
+  ASSERT_EQ(driver::Driver().FNCloseCheckEx(), 0);
+  EXPECT_TRUE(LastDocumentItems().value(0).last().startsWith("2000:30 31 30 34 36"));
+}
+
+TEST_F(FNMarkingPage, AReadNotificationIsConfirmedWithTheFilledEdits)
+{
+  auto& kkt = driver::Driver();
+  kkt.CheckType = 1;
+  kkt.Quantity = 1;
+  kkt.Price = 10000;
+  kkt.Tax1 = 1;
+  ASSERT_EQ(kkt.FNOperation(), 0);
+  kkt.TagNumber = 1162;
+  kkt.TagType = 9;
+  kkt.TagValueBin = QStringLiteral("code");
+  ASSERT_EQ(kkt.FNSendTag(), 0);
+  kkt.Summ1 = 10000;
+  ASSERT_EQ(kkt.FNCloseCheckEx(), 0);
+
+  Press(page, "btnFNGetMarkingCodeWorkStatus");
+  EXPECT_EQ(Memo().first(), QStringLiteral("Состояние проверки КМ               : 1, нет КМ на проверке"));
+  EXPECT_EQ(Memo().last(), QStringLiteral("Количество уведомлений в очереди: 1"));
+
+  // A text that is not a number stops before the driver.
+  SetText(page, "edtCheckSum", QStringLiteral("x"));
+  Emulator().ClearCallLog();
+  Press(page, "btnFNConfirmNotificationRead");
+  EXPECT_FALSE(Emulator().CalledMethods().contains("FNConfirmNotificationRead"));
+
+  Press(page, "btnFNBeginReadNotifications");
+  ASSERT_EQ(LastCall("FNBeginReadNotifications").ResultCode, 0);
+  Press(page, "btnReadNotification");
+  EXPECT_NE(Child(page, "edtCheckSum")->text(), QStringLiteral("x"));
+  Press(page, "btnFNConfirmNotificationRead");
+  EXPECT_EQ(LastCall("FNConfirmNotificationRead").ResultCode, 0);
+  EXPECT_TRUE(Emulator().Device(1)->Notifications().Pending().isEmpty());
+}
