@@ -28,4 +28,19 @@ void AbortOnDriverError()
                        .arg(driver::Driver().ResultCodeDescription));
 }
 
+void AddCashRegisterLines(TReportWriter& report, int nameWidth, const std::function<bool()>& stopped)
+{
+  for (int number = 0; number <= 255; ++number) {
+    if (stopped())
+      AbortByUser();
+    driver::Driver().RegisterNumber = number;
+    if (driver::Driver().GetCashReg() != 0)
+      AbortOnDriverError();
+    report.AddRawLine(QStringLiteral(" %1.%2 : %3")
+                        .arg(number, 3)
+                        .arg(QString(driver::Driver().NameCashReg), -nameWidth)
+                        .arg(driver::Driver().AmountToStr(driver::Driver().ContentsOfCashRegister)));
+  }
+}
+
 } // namespace bench

@@ -27,5 +27,8 @@ void RunStoppableReport(TReportWriter& report, const std::function<void()>& body
 [[noreturn]] void AbortByUser();
 // Ends the report with "<Прервано в результате ошибки: %d %s>" of the driver's last result.
 [[noreturn]] void AbortOnDriverError();
+// The lines of cash registers 0 to 255, " nnn.<name padded to nameWidth> : <amount>"; ends the
+// report when stopped() says so or a read fails.
+void AddCashRegisterLines(TReportWriter& report, int nameWidth, const std::function<bool()>& stopped);
 
 } // namespace bench

@@ -64,17 +64,7 @@ void TfmCashTotalizer::AddAllRegisters()
   FReport.AddRawLine(QString());
   FReport.AddRawLine(GetRes(" ДЕНЕЖНЫЕ РЕГИСТРЫ:"));
   FReport.AddSeparator();
-  for (int number = 0; number <= 255; ++number) {
-    if (Stopped())
-      AbortByUser();
-    Driver().RegisterNumber = number;
-    if (Driver().GetCashReg() != 0)
-      AbortOnDriverError();
-    FReport.AddRawLine(QStringLiteral(" %1.%2 : %3")
-                         .arg(number, 3)
-                         .arg(QString(Driver().NameCashReg), -56)
-                         .arg(Driver().AmountToStr(Driver().ContentsOfCashRegister)));
-  }
+  AddCashRegisterLines(FReport, 56, [this] { return Stopped(); });
   FReport.CaretToStart();
 }
 

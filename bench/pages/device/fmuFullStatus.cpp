@@ -249,17 +249,7 @@ void TfmFullStatus::AddCashRegisters()
   FReport.AddRawLine(QString());
   FReport.AddRawLine(GetRes(" ДЕНЕЖНЫЕ РЕГИСТРЫ:"));
   FReport.AddMemoLine(QString(54, QLatin1Char('-')));
-  for (int number = 0; number <= 255; ++number) {
-    if (Stopped())
-      AbortByUser();
-    Driver().RegisterNumber = number;
-    if (Driver().GetCashReg() != 0)
-      AbortOnDriverError();
-    FReport.AddRawLine(QStringLiteral(" %1.%2 : %3")
-                         .arg(number, 3)
-                         .arg(QString(Driver().NameCashReg), -44)
-                         .arg(Driver().AmountToStr(Driver().ContentsOfCashRegister)));
-  }
+  AddCashRegisterLines(FReport, 44, [this] { return Stopped(); });
   FReport.CaretToStart();
 }
 
