@@ -1,5 +1,5 @@
-// Marking-code commands: check, send with an item, accept, decline, the buffer, and a tag as
-// TLV for the check's item data.
+// Marking-code commands: check, send with an item, accept, decline, the buffer, a tag as TLV
+// for the check's item data, and the FFD 1.05 product code of an item.
 #include "emulator/CommandTable.h"
 
 #include "common/BinUtils.h"
@@ -7,6 +7,7 @@
 #include "emulator/CommandValues.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/FNTagValues.h"
+#include "emulator/ProductCode.h"
 #include "emulator/VirtualDevice.h"
 
 namespace emulator {
@@ -84,6 +85,19 @@ int DoFNMarkingClearBuffer(TCommandContext& c)
     return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.ClearMarkingBuffer(); });
 }
 
+// A GS1 DataMatrix code comes as its serial number and GTIN, every other code as the code.
+int DoFNSendItemCodeData(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        const bool dataMatrix = c.Values.MarkingType == 17485;
+        const QByteArray code = dataMatrix ? EncodeCP1251(c.Values.SerialNumber) : CodeOf(c.Values);
+        QByteArray value;
+        if (!ProductCodeValue(c.Values.MarkingType, code, EncodeCP1251(c.Values.GTIN.trimmed()), value))
+            return Err::FNBadParameters;
+        return d.FNSendTagOperation(TFNTag{1162, FNTagType::ByteArray, QString::fromLatin1(value)});
+    });
+}
+
 // The marking work status: whether a checked code waits for accept or decline, the kept results
 // and the notifications in the queue.
 int DoFNGetMarkingCodeWorkStatus(TCommandContext& c)
@@ -132,6 +146,7 @@ std::span<const TCommandEntry> MarkingCommands()
         {M_FNMarkingClearBuffer, DoFNMarkingClearBuffer, "FF6A"},
         {M_GetTagAsTLV, DoGetTagAsTLV, ""},
         {M_FNGetMarkingCodeWorkStatus, DoFNGetMarkingCodeWorkStatus, "FF72"},
+        {M_FNSendItemCodeData, DoFNSendItemCodeData, ""},
     };
     return entries;
 }

@@ -1,12 +1,136 @@
 #include "bench/pages/fiscal/fmuFNKTN.h"
 
+#include "bench/pages/device/PageWidgets.h"
+#include "common/BinUtils.h"
+#include "common/LangUtils.h"
+#include "common/StringUtils.h"
+#include "driver/untDriver.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
 namespace bench {
+
+using driver::Driver;
+
+namespace {
+
+constexpr int DataMatrixType = 17485;
+
+struct TCodeType {
+  const char* Caption;
+  int Value;
+  const char* DataInfo;
+};
+
+const TCodeType CodeTypes[] = {
+  {"Нераспознанный код (0)", 0, "Массив информации шк товара. Длина до 30 байт"},
+  {"Код EAN-8, UPC-E (17672)", 17672, "Код товара в кодировке EAN-8 в формате ASCII. 8 цифр"},
+  {"Код EAN-13, UPC-A (17677)", 17677, "Код товара в кодировке EAN-13 в формате ASCII. 13 цифр"},
+  {"Код ITF-14 (18702)", 18702, "Код товара в кодировке ITF-14 в формате ASCII. 14 цифр"},
+  {"Код GS1 Data Matrix (17485)", DataMatrixType, "Серийный номер (и GTIN)"},
+  {"Код мехового изделия (21062)", 21062, "Код мехового изделия. 20 символов (СС-ЦЦЦЦЦЦ-СССССССССС)"},
+  {"Код EGAIS 2.0 PDF14 (50452)", 50452, "Код EGAIS 2.0 в кодировке ASCII. 23 символа (с 9 по 31 из 68)"},
+  {"Код EGAIS 3.0 Data Matrix (50462)", 50462, "Код EGAIS 3.0 в кодировке ASCII. Первые 14 символов из 150"},
+};
+
+} // namespace
 
 TfmFNKTN::TfmFNKTN(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmFNKTN"));
   setWindowTitle(QStringLiteral("КТ"));
+
+  auto* content = new QWidget;
+  cbMarkingType = NewList(content, "cbMarkingType");
+  for (const TCodeType& type : CodeTypes)
+    cbMarkingType->addItem(GetRes(type.Caption), type.Value);
+  edtGTIN = NewEdit(content, "edtGTIN", QString());
+  memBarcode = new QPlainTextEdit(content);
+  memBarcode->setObjectName(QStringLiteral("memBarcode"));
+  memBarcode->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memBarcode->setMaximumHeight(70);
+  lblDataInfo = new QLabel(QStringLiteral("Serial:"), content);
+  lblDataInfo->setObjectName(QStringLiteral("lblDataInfo"));
+  lblDataInfo->setWordWrap(true);
+  rbASCII = new QRadioButton(QStringLiteral("Интерпретировать как ASCII"), content);
+  rbASCII->setObjectName(QStringLiteral("rbASCII"));
+  rbASCII->setChecked(true);
+  rbHEX = new QRadioButton(QStringLiteral("Интерпретировать как HEX"), content);
+  rbHEX->setObjectName(QStringLiteral("rbHEX"));
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Тип маркировки:"), cbMarkingType);
+  form->addRow(QStringLiteral("GTIN:"), edtGTIN);
+
+  auto* codeBox = new QGroupBox(QStringLiteral("Код товара"), content);
+  auto* codeLayout = new QVBoxLayout(codeBox);
+  codeLayout->addWidget(lblDataInfo);
+  codeLayout->addWidget(memBarcode);
+  auto* radios = new QHBoxLayout;
+  radios->addWidget(rbASCII);
+  radios->addWidget(rbHEX);
+  radios->addStretch(1);
+  codeLayout->addLayout(radios);
+
+  QPushButton* send = NewButton(content, "btnFNSendItemCodeData", QStringLiteral("Передать КТ"));
+  ConnectButton(send, &TfmFNKTN::btnFNSendItemCodeDataClick);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(send);
+  buttons->addStretch(1);
+
+  auto* layout = new QVBoxLayout(content);
+  layout->addLayout(form);
+  layout->addWidget(codeBox);
+  layout->addLayout(buttons);
+  layout->addStretch(1);
+  NewScrollBox(this, content);
+
+  cbMarkingType->setCurrentIndex(0);
+  connect(cbMarkingType, &QComboBox::currentIndexChanged, this, &TfmFNKTN::UpdateMarkingType);
+  UpdateMarkingType();
+}
+
+void TfmFNKTN::FormShow()
+{
+  UpdateMarkingType();
+}
+
+void TfmFNKTN::UpdateMarkingType()
+{
+  const int index = cbMarkingType->currentIndex();
+  if (index < 0)
+    return;
+  edtGTIN->setEnabled(CodeTypes[index].Value == DataMatrixType);
+  lblDataInfo->setText(GetRes(CodeTypes[index].DataInfo));
+}
+
+void TfmFNKTN::btnFNSendItemCodeDataClick()
+{
+  QString code = memBarcode->toPlainText();
+  code.remove(QStringLiteral("\r\n"));
+  code.remove(QLatin1Char('\n'));
+  Driver().MarkingType = cbMarkingType->currentData().toInt();
+  if (Driver().MarkingType == DataMatrixType) {
+    Driver().SerialNumber = rbHEX->isChecked() ? DecodeCP1251(HexToStr(code)) : code;
+    Driver().GTIN = edtGTIN->text();
+  } else if (rbHEX->isChecked()) {
+    Driver().BarcodeHex = code;
+  } else {
+    // A hex code left from an earlier send would be taken instead of the typed one.
+    Driver().BarcodeHex = QString();
+    Driver().BarCode = code;
+  }
+  Check(Driver().FNSendItemCodeData());
 }
 
 } // namespace bench
