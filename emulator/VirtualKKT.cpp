@@ -106,8 +106,13 @@ void TVirtualKKT::Written(int property, bool changed)
     case P_LineDataHex:
         FContext.Values.LineData = DecodeCP1251(HexToStr(FContext.Values.LineDataHex));
         break;
+    // A barcode is one value seen two ways too, so the last one written is the one sent.
     case P_BarCode:
+        FContext.Values.BarcodeHex = StrToHex(EncodeCP1251(FContext.Values.BarCode), true);
         FContext.SetBlockDataWrittenLast(false);
+        break;
+    case P_BarcodeHex:
+        FContext.Values.BarCode = DecodeCP1251(HexToStr(FContext.Values.BarcodeHex));
         break;
     case P_BlockDataHex:
         FContext.SetBlockDataWrittenLast(true);

@@ -126,8 +126,6 @@ void TfmFNKTN::btnFNSendItemCodeDataClick()
   } else if (rbHEX->isChecked()) {
     Driver().BarcodeHex = code;
   } else {
-    // A hex code left from an earlier send would be taken instead of the typed one.
-    Driver().BarcodeHex = QString();
     Driver().BarCode = code;
   }
   Check(Driver().FNSendItemCodeData());
