@@ -38,6 +38,9 @@ QString Escape(const QString& text, bool isName)
 
 QString Unescape(const QString& text)
 {
+    // Most values have nothing escaped; the store reads every value at each start.
+    if (!text.contains(QLatin1Char('\\')))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
