@@ -2,7 +2,7 @@
 
 #include "bench/pages/device/PageDates.h"
 #include "bench/pages/device/PageWidgets.h"
-#include "bench/pages/device/TaxInspector.h"
+#include "bench/pages/device/TaxOfficerShared.h"
 #include "common/LangUtils.h"
 #include "common/untTypes.h"
 #include "common/untUtil.h"

@@ -2,7 +2,7 @@
 
 #include "bench/pages/device/PageDates.h"
 #include "bench/pages/device/PageWidgets.h"
-#include "bench/pages/device/TaxInspector.h"
+#include "bench/pages/device/TaxOfficerShared.h"
 #include "driver/untDriver.h"
 
 #include <QDateEdit>

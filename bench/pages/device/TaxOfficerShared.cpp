@@ -1,4 +1,4 @@
-#include "bench/pages/device/TaxInspector.h"
+#include "bench/pages/device/TaxOfficerShared.h"
 
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
