@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 #include <functional>
 
 class QAbstractButton;
@@ -55,6 +56,16 @@ protected:
   // Connects a button's click to a handler run through RunOperation.
   template <class TPageClass>
   void ConnectButton(QAbstractButton* button, void (TPageClass::*handler)());
+  // One row of a page's button table.
+  template <class TPageClass>
+  struct TButtonDef {
+    const char* Name;
+    const char* Caption;
+    void (TPageClass::*Handler)();
+  };
+  // Makes the table's buttons on parent, named and wired through ConnectButton, in table order.
+  template <class TPageClass, std::size_t N>
+  QList<QPushButton*> NewButtons(QWidget* parent, const TButtonDef<TPageClass> (&table)[N]);
 
   // Stop pattern for long loops ("Прервать"):
   //   ConnectButton(btnStart, &TfmX::btnStartClick);
@@ -84,6 +95,19 @@ void TPage::ConnectButton(QAbstractButton* button, void (TPageClass::*handler)()
 {
   auto* self = static_cast<TPageClass*>(this);
   ConnectClicked(button, [self, handler] { (self->*handler)(); });
+}
+
+template <class TPageClass, std::size_t N>
+QList<QPushButton*> TPage::NewButtons(QWidget* parent, const TButtonDef<TPageClass> (&table)[N])
+{
+  QList<QPushButton*> buttons;
+  for (const TButtonDef<TPageClass>& row : table) {
+    auto* button = new QPushButton(QString::fromUtf8(row.Caption), parent);
+    button->setObjectName(QString::fromLatin1(row.Name));
+    ConnectButton(button, row.Handler);
+    buttons.append(button);
+  }
+  return buttons;
 }
 
 // Builds a page and translates its texts; every page is created this way.

@@ -77,12 +77,7 @@ TfmLogicDevice::TfmLogicDevice(QWidget* owner)
   fields->addRow(QStringLiteral("Таймаут:"), seTimeout);
   fields->addRow(QStringLiteral("Компьютер:"), computer);
 
-  struct TButton {
-    const char* Name;
-    const char* Caption;
-    void (TfmLogicDevice::*Handler)();
-  };
-  const TButton buttons[] = {
+  const TButtonDef<TfmLogicDevice> buttons[] = {
     {"btnAddLD", "Добавить ЛУ", &TfmLogicDevice::btnAddLDClick},
     {"btnDeleteLD", "Удалить ЛУ", &TfmLogicDevice::btnDeleteLDClick},
     {"btnGetCountLD", "Количество ЛУ", &TfmLogicDevice::btnGetCountLDClick},
@@ -93,12 +88,8 @@ TfmLogicDevice::TfmLogicDevice(QWidget* owner)
     {"btnGetActiveLD", "Получить активное ЛУ", &TfmLogicDevice::btnGetActiveLDClick},
   };
   auto* column = new QVBoxLayout;
-  for (const TButton& b : buttons) {
-    auto* button = new QPushButton(QString::fromUtf8(b.Caption), this);
-    button->setObjectName(QString::fromLatin1(b.Name));
-    ConnectButton(button, b.Handler);
+  for (QPushButton* button : NewButtons(this, buttons))
     column->addWidget(button);
-  }
   column->addStretch();
 
   auto* grid = new QGridLayout(this);

@@ -40,12 +40,7 @@ TfmPrintServer::TfmPrintServer(QWidget* owner)
   fields->addRow(QStringLiteral("Имя компьютера:"), computer);
   fields->addRow(QStringLiteral("COM порт:"), cbCOMNumber);
 
-  struct TButton {
-    const char* Name;
-    const char* Caption;
-    void (TfmPrintServer::*Handler)();
-  };
-  const TButton operations[] = {
+  const TButtonDef<TfmPrintServer> operations[] = {
     {"btnServerConnect", "Подключиться к серверу", &TfmPrintServer::btnServerConnectClick},
     {"btnServerDisconnect", "Отключиться от сервера", &TfmPrintServer::btnServerDisconnectClick},
     {"btnLockPort", "Занять порт", &TfmPrintServer::btnLockPortClick},
@@ -54,18 +49,14 @@ TfmPrintServer::TfmPrintServer(QWidget* owner)
     {"btnAdminUnlockPorts", "Освободить порты (администратор)", &TfmPrintServer::btnAdminUnlockPortsClick},
   };
   auto* column = new QVBoxLayout;
-  for (const TButton& b : operations) {
-    auto* button = new QPushButton(QString::fromUtf8(b.Caption), this);
-    button->setObjectName(QString::fromLatin1(b.Name));
-    ConnectButton(button, b.Handler);
+  for (QPushButton* button : NewButtons(this, operations))
     column->addWidget(button);
-  }
   // Freeing and creating the driver object are no operations: they run outside its cycle.
-  const TButton driverButtons[] = {
+  const TButtonDef<TfmPrintServer> driverButtons[] = {
     {"btnDeleteDriver", "Удалить драйвер", &TfmPrintServer::btnDeleteDriverClick},
     {"btnCreateDriver", "Создать драйвер", &TfmPrintServer::btnCreateDriverClick},
   };
-  for (const TButton& b : driverButtons) {
+  for (const TButtonDef<TfmPrintServer>& b : driverButtons) {
     auto* button = new QPushButton(QString::fromUtf8(b.Caption), this);
     button->setObjectName(QString::fromLatin1(b.Name));
     connect(button, &QPushButton::clicked, this, b.Handler);

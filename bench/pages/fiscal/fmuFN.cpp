@@ -204,12 +204,7 @@ TfmFN::TfmFN(QWidget* owner)
   Memo = NewReportMemo(this);
   FReport = std::make_unique<TReportWriter>(Memo, FNReportWidths);
 
-  struct TButton {
-    const char* name;
-    const char* caption;
-    void (TfmFN::*handler)();
-  };
-  const TButton buttons[] = {
+  const TButtonDef<TfmFN> buttons[] = {
     {"btnFNGetStatus", "Запрос статуса ФН", &TfmFN::btnFNGetStatusClick},
     {"btnFNGetSerial", "Запрос номера ФН", &TfmFN::btnFNGetSerialClick},
     {"btnFNGetExpirationTime", "Запрос срока действ. ФН", &TfmFN::btnFNGetExpirationTimeClick},
@@ -246,13 +241,10 @@ TfmFN::TfmFN(QWidget* owner)
   buttonArea->setWidget(buttonPanel);
   auto* buttonColumn = new QVBoxLayout(buttonPanel);
   buttonColumn->setContentsMargins(0, 0, 0, 0);
-  for (const TButton& b : buttons) {
-    auto* button = new QPushButton(QString::fromUtf8(b.caption), buttonPanel);
-    button->setObjectName(QString::fromLatin1(b.name));
-    if (b.handler == &TfmFN::btnFNUpdateOKPKeysClick)
+  for (QPushButton* button : NewButtons(buttonPanel, buttons)) {
+    if (button->objectName() == QLatin1String("btnFNUpdateOKPKeys"))
       button->setToolTip(QStringLiteral("Требуется прошивка 13.02.23 и новее"));
     buttonColumn->addWidget(button);
-    ConnectButton(button, b.handler);
   }
   WhenShown(buttonArea, [buttonArea, buttonPanel] {
     buttonArea->setMinimumWidth(buttonPanel->sizeHint().width() + buttonArea->verticalScrollBar()->sizeHint().width());

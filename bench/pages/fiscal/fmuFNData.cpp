@@ -108,12 +108,7 @@ TfmFNData::TfmFNData(QWidget* owner)
     lvDocuments->setColumnWidth(column, widths[column]);
   lblDocs->setBuddy(lvDocuments);
 
-  struct TButton {
-    const char* name;
-    const char* caption;
-    void (TfmFNData::*handler)();
-  };
-  const TButton buttons[] = {
+  const TButtonDef<TfmFNData> buttons[] = {
     {"btnFNSendTLV", "Передать данные TLV", &TfmFNData::btnFNSendTLVClick},
     {"btnFNSendTLVOperation", "ПередатьTLV прив. к операции", &TfmFNData::btnFNSendTLVOperationClick},
     {"btnFNRequestFiscalDocumentTLV", "Запросить фиск. документ в TLV ", &TfmFNData::btnFNRequestFiscalDocumentTLVClick},
@@ -126,11 +121,8 @@ TfmFNData::TfmFNData(QWidget* owner)
   };
   auto* buttonGrid = new QGridLayout;
   int index = 0;
-  for (const TButton& b : buttons) {
-    auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
-    button->setObjectName(QString::fromLatin1(b.name));
+  for (QPushButton* button : NewButtons(this, buttons)) {
     buttonGrid->addWidget(button, index / 2, index % 2);
-    ConnectButton(button, b.handler);
     ++index;
   }
   btnUpdateDocuments = new QPushButton(QStringLiteral("Обновить список"), this);

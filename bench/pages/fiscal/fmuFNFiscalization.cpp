@@ -217,12 +217,7 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner)
   panelLayout->addWidget(BoxGroup(panel, QStringLiteral("Расш. режим работы:"), edtWorkModeEx, FWorkModeExBoxes));
   panelLayout->addWidget(lblOSU);
 
-  struct TButton {
-    const char* name;
-    const char* caption;
-    void (TfmFNFiscalization::*handler)();
-  };
-  const TButton buttons[] = {
+  const TButtonDef<TfmFNFiscalization> buttons[] = {
     {"btnFNBeginFiscalization", "Начать отчет о регистрации ККТ", &TfmFNFiscalization::btnFNBeginFiscalizationClick},
     {"btnFNFiscalization", "Сформировать отчет о регистрации ККТ", &TfmFNFiscalization::btnFNFiscalizationClick},
     {"btnFNBuildReregistrationReport", "Сформ. отчет о перерегистрации ККТ",
@@ -235,11 +230,8 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner)
   };
   auto* buttonGrid = new QGridLayout;
   int index = 0;
-  for (const TButton& b : buttons) {
-    auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
-    button->setObjectName(QString::fromLatin1(b.name));
+  for (QPushButton* button : NewButtons(this, buttons)) {
     buttonGrid->addWidget(button, index / 2, index % 2);
-    ConnectButton(button, b.handler);
     ++index;
   }
   ConnectButton(btn1, &TfmFNFiscalization::btn1Click);

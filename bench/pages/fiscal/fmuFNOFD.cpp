@@ -104,12 +104,7 @@ TfmFNOFD::TfmFNOFD(QWidget* owner)
   Memo = NewReportMemo(this);
   FReport = std::make_unique<TReportWriter>(Memo, FNReportWidths);
 
-  struct TButton {
-    const char* name;
-    const char* caption;
-    void (TfmFNOFD::*handler)();
-  };
-  const TButton buttons[] = {
+  const TButtonDef<TfmFNOFD> buttons[] = {
     {"btnFNGetOFDTicketByDocNumber", "Получить квитанцию ОФД по номеру ФД", &TfmFNOFD::btnFNGetOFDTicketByDocNumberClick},
     {"btnFNGetInfoExchangeStatus", "Получить статус инф. обмена", &TfmFNOFD::btnFNGetInfoExchangeStatusClick},
     {"btnFNGetInfoExchangeStatusEx", "Получить статус инф. обмена (расш.)", &TfmFNOFD::btnFNGetInfoExchangeStatusExClick},
@@ -124,12 +119,8 @@ TfmFNOFD::TfmFNOFD(QWidget* owner)
   auto* number = new QFormLayout;
   number->addRow(QStringLiteral("№ФД:"), edtDocumentNumber);
   column->addLayout(number);
-  for (const TButton& b : buttons) {
-    auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
-    button->setObjectName(QString::fromLatin1(b.name));
+  for (QPushButton* button : NewButtons(this, buttons))
     column->addWidget(button);
-    ConnectButton(button, b.handler);
-  }
   column->addStretch();
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(Memo, 1);
