@@ -76,4 +76,12 @@ QScrollArea* NewScrollBox(QWidget* page, QWidget* content)
   return area;
 }
 
+void FillComNumbers(QComboBox* list)
+{
+  list->clear();
+  for (int number = 1; number <= 256; ++number)
+    list->addItem(QStringLiteral("COM%1").arg(number), number);
+  list->setCurrentIndex(0);
+}
+
 } // namespace bench

@@ -20,6 +20,8 @@ QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value = 0, int mini
 QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text, int maxLength = 32767);
 QLineEdit* NewOutput(QWidget* parent, const char* name);
 QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items = {});
+// Fills the list with "COM1" to "COM256", each item holding its port number, and picks COM1.
+void FillComNumbers(QComboBox* list);
 // Fills the page with a frameless scroll area around the content: a page with more inputs
 // than its height scrolls instead of squeezing them.
 QScrollArea* NewScrollBox(QWidget* page, QWidget* content);

@@ -1,3 +1,4 @@
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/fmuLogicDevice.h"
 
 #include "common/LangUtils.h"
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <climits>
 
 namespace bench {
 
@@ -21,23 +21,6 @@ using driver::Driver;
 namespace {
 
 const int MaxTextLength = 4096;
-
-QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value)
-{
-  auto* spin = new QSpinBox(parent);
-  spin->setObjectName(QString::fromLatin1(name));
-  spin->setRange(INT_MIN, INT_MAX);
-  spin->setValue(value);
-  return spin;
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name)
-{
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setMaxLength(MaxTextLength);
-  return edit;
-}
 
 } // namespace
 
@@ -48,10 +31,10 @@ TfmLogicDevice::TfmLogicDevice(QWidget* owner)
   setWindowTitle(QStringLiteral("ЛУ"));
 
   seLDIndex = NewSpinEdit(this, "seLDIndex", 0);
-  edtLDCount = NewEdit(this, "edtLDCount");
+  edtLDCount = NewEdit(this, "edtLDCount", QString(), MaxTextLength);
   edtLDCount->setReadOnly(true);
   seLDNumber = NewSpinEdit(this, "seLDNumber", 1);
-  edtLDName = NewEdit(this, "edtLDName");
+  edtLDName = NewEdit(this, "edtLDName", QString(), MaxTextLength);
   cbComNumber = new QComboBox(this);
   cbComNumber->setObjectName(QStringLiteral("cbComNumber"));
   cbComNumber->setMaxVisibleItems(20);
@@ -59,7 +42,7 @@ TfmLogicDevice::TfmLogicDevice(QWidget* owner)
   cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));
   cbBaudRate->addItems({"2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600"});
   seTimeout = NewSpinEdit(this, "seTimeout", 1);
-  edtComputerName = NewEdit(this, "edtComputerName");
+  edtComputerName = NewEdit(this, "edtComputerName", QString(), MaxTextLength);
   auto* btnComputerName = new QPushButton(QStringLiteral("..."), this);
   btnComputerName->setObjectName(QStringLiteral("btnComputerName"));
   btnComputerName->setMaximumWidth(btnComputerName->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
@@ -103,10 +86,7 @@ TfmLogicDevice::TfmLogicDevice(QWidget* owner)
 
 void TfmLogicDevice::Initialize()
 {
-  cbComNumber->clear();
-  for (int number = 1; number <= 256; ++number)
-    cbComNumber->addItem(QStringLiteral("COM%1").arg(number), number);
-  cbComNumber->setCurrentIndex(0);
+  FillComNumbers(cbComNumber);
 }
 
 void TfmLogicDevice::PutParams()

@@ -1,3 +1,4 @@
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/fmuPrintServer.h"
 
 #include "common/LangUtils.h"
@@ -75,10 +76,7 @@ TfmPrintServer::TfmPrintServer(QWidget* owner)
 
 void TfmPrintServer::Initialize()
 {
-  cbCOMNumber->clear();
-  for (int number = 1; number <= 256; ++number)
-    cbCOMNumber->addItem(QStringLiteral("COM%1").arg(number), number);
-  cbCOMNumber->setCurrentIndex(0);
+  FillComNumbers(cbCOMNumber);
 }
 
 void TfmPrintServer::FormShow()
