@@ -1,0 +1,85 @@
+// The virtual KKT as a serial device: a pseudo-terminal named in the port map under a COM number,
+// speaking frame protocol 0 until SIGINT, SIGTERM or SIGHUP.
+#include "emulator/DeviceFrontEnd.h"
+#include "emulator/PseudoTerminal.h"
+#include "emulator/SerialDevice.h"
+#include "emulator/device/PortClaim.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+constexpr int UsageExitCode = 2;
+
+std::atomic<bool> Stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnStopSignal(int)
+{
+    Stop = true;
+}
+
+void CatchStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+// The COM number of the arguments; -1 when they are not a number the port map can hold.
+int ComNumberOf(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return 1;
+    static const QRegularExpression number(QStringLiteral("^[1-9][0-9]{0,5}$"));
+    if (arguments.size() > 1 || !number.match(arguments.first()).hasMatch())
+        return -1;
+    return arguments.first().toInt();
+}
+
+void Print(std::FILE* stream, const QString& line)
+{
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("lumeqdev"));
+    const int comNumber = ComNumberOf(app.arguments().mid(1));
+    if (comNumber < 0) {
+        Print(stderr, QStringLiteral("usage: lumeqdev [COM number, 1 by default]"));
+        return UsageExitCode;
+    }
+    CatchStopSignals();
+    try {
+        emulator::TPseudoTerminal pty;
+        lumeqdev::TPortClaim claim(comNumber, pty.SlavePath());
+        Print(stdout, QStringLiteral("Serving COM%1 on %2").arg(comNumber).arg(pty.SlavePath()));
+        emulator::TDeviceFrontEnd frontEnd(comNumber);
+        emulator::TSerialLine line(pty.Master(), Stop);
+        emulator::TSerialDevice device(line, [&](const QByteArray& command) {
+            try {
+                return frontEnd.Answer(command);
+            } catch (const std::exception& e) {
+                Print(stderr, QString::fromUtf8(e.what()));
+                return QByteArray();
+            }
+        });
+        device.Serve();
+        return 0;
+    } catch (const std::exception& e) {
+        Print(stderr, QString::fromUtf8(e.what()));
+        return 1;
+    }
+}
