@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts one program: bench (default), wizard or server.
+# Installs what is missing, builds, and starts one program: bench (default), wizard, server, or
+# device (the virtual KKT behind a pseudo-terminal, under the COM number given, 1 by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-bench}
@@ -7,7 +8,8 @@ case "$what" in
   bench)  binary=lumeqtst ;;
   wizard) binary=mervalo ;;
   server) binary=hubrik ;;
-  *) echo "usage: $0 [bench|wizard|server] [program arguments...]" >&2; exit 2 ;;
+  device) binary=lumeqdev ;;
+  *) echo "usage: $0 [bench|wizard|server|device] [program arguments...]" >&2; exit 2 ;;
 esac
 [ $# -gt 0 ] && shift
 ./scripts/deps.sh

@@ -1,0 +1,141 @@
+// lumeqdev as the server sees it: a device behind a COM number of the port map.
+#include "tests/server/ServerTestSupport.h"
+
+#include "platform/PortMap.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
+
+using namespace servertest;
+
+namespace {
+
+constexpr int kDeviceCom = 43;
+constexpr int kWaitMs = 20000;
+
+// lumeqdev of this build, sharing this test's settings, data and runtime folders.
+class TDeviceProgram {
+public:
+    explicit TDeviceProgram(const QStringList& arguments)
+    {
+        FProcess.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lumeqdev"), arguments);
+        FProcess.waitForStarted(kWaitMs);
+    }
+    ~TDeviceProgram()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.kill();
+            FProcess.waitForFinished(kWaitMs);
+        }
+    }
+
+    // The line it prints once it serves.
+    QString ServingLine()
+    {
+        while (!FProcess.canReadLine() && FProcess.waitForReadyRead(kWaitMs)) {
+        }
+        return QString::fromLocal8Bit(FProcess.readLine()).trimmed();
+    }
+    void Signal(int signal) { ::kill(pid_t(FProcess.processId()), signal); }
+    // The exit code of a normal end, -1 otherwise.
+    int Finish()
+    {
+        if (!FProcess.waitForFinished(kWaitMs) || FProcess.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return FProcess.exitCode();
+    }
+    bool Running() const { return FProcess.state() == QProcess::Running; }
+    QString Errors() { return QString::fromLocal8Bit(FProcess.readAllStandardError()); }
+
+private:
+    QProcess FProcess;
+};
+
+class DeviceProgramTest : public ServerTest {
+protected:
+    void TearDown() override
+    {
+        for (int com : platform::MappedPorts().keys())
+            platform::SetPortDevicePath(com, QString());
+        ServerTest::TearDown();
+    }
+
+    // The status request with the default password, through the server object.
+    static QString StatusRequest(server::THubrik& client, int& code)
+    {
+        return client.SendData(5000, QStringLiteral("111e000000"), code);
+    }
+};
+
+} // namespace
+
+TEST_F(DeviceProgramTest, ServesTheServerAcrossReopensUntilAStopSignalThenRemovesItsEntry)
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TDeviceProgram device({QString::number(kDeviceCom)});
+        const QString line = device.ServingLine();
+        const QString path = platform::MappedPorts().value(kDeviceCom);
+        ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("COM%1").arg(kDeviceCom)) && line.contains(path)) << line.toStdString();
+
+        server::THubrik client;
+        client.Connect(1, QStringLiteral("app"), QStringLiteral("pc"));
+        // The server closes an idle port and opens it again; the device keeps answering.
+        for (int open = 0; open < 2; ++open) {
+            ASSERT_EQ(client.OpenPort(kDeviceCom, 6, 1000), 0);
+            int code = -1;
+            const QString answer = StatusRequest(client, code);
+            // The device's own code, whatever the command made of it; the server's are negative.
+            EXPECT_GE(code, 0) << client.ResultDescription().toStdString();
+            EXPECT_TRUE(answer.size() >= 4 && answer.startsWith(QStringLiteral("11"))) << answer.toStdString();
+            EXPECT_EQ(client.ClosePort(), 0);
+        }
+
+        device.Signal(signal);
+        EXPECT_EQ(device.Finish(), 0);
+        EXPECT_FALSE(platform::MappedPorts().contains(kDeviceCom));
+    }
+}
+
+TEST_F(DeviceProgramTest, ArgumentsThatAreNoComNumberAreRefusedWithUsage)
+{
+    const QStringList cases[] = {{"0"}, {"x"}, {"-1"}, {"COM1"}, {"1234567"}, {"1", "2"}};
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        TDeviceProgram device(arguments);
+        EXPECT_EQ(device.Finish(), 2);
+        EXPECT_TRUE(device.Errors().startsWith(QStringLiteral("usage:")));
+        EXPECT_TRUE(platform::MappedPorts().isEmpty());
+    }
+}
+
+TEST_F(DeviceProgramTest, ALiveHolderKeepsItsNumberAKilledOneLeavesItFree)
+{
+    TDeviceProgram first({QString::number(kDeviceCom)});
+    first.ServingLine();
+    const QString firstPath = platform::PortDevicePath(kDeviceCom);
+
+    TDeviceProgram second({QString::number(kDeviceCom)});
+    EXPECT_EQ(second.Finish(), 1);
+    EXPECT_TRUE(second.Errors().contains(QStringLiteral("COM%1").arg(kDeviceCom)));
+    EXPECT_EQ(platform::PortDevicePath(kDeviceCom), firstPath);
+    EXPECT_TRUE(first.Running());
+
+    // Killed, it leaves its entry behind, but no claim on the number.
+    first.Signal(SIGKILL);
+    first.Finish();
+    EXPECT_EQ(platform::PortDevicePath(kDeviceCom), firstPath);
+    TDeviceProgram third({QString::number(kDeviceCom)});
+    EXPECT_FALSE(third.ServingLine().isEmpty());
+    const QString thirdPath = platform::PortDevicePath(kDeviceCom);
+    EXPECT_TRUE(QFileInfo::exists(thirdPath)) << thirdPath.toStdString();
+
+    // The number pointed elsewhere meanwhile stays so when the holder ends.
+    platform::SetPortDevicePath(kDeviceCom, QStringLiteral("/dev/ttyUSB9"));
+    third.Signal(SIGTERM);
+    EXPECT_EQ(third.Finish(), 0);
+    EXPECT_EQ(platform::PortDevicePath(kDeviceCom), QStringLiteral("/dev/ttyUSB9"));
+}
