@@ -16,18 +16,19 @@ bool AnswersLocked(const TVirtualDevice& device, const TPropertyValues& values, 
                           : device.AnswersAt(values.ComNumber, baudCode);
 }
 
-bool Answers(TVirtualDevice& device, const TPropertyValues& values, int baudCode)
-{
-    std::lock_guard guard(device.Lock());
-    return AnswersLocked(device, values, baudCode);
-}
-
 } // namespace
+
+bool TCommandContext::Reaches(const TVirtualDevice& device, int baudCode) const
+{
+    return FPinnedCom ? device.AnswersSerial(FPinnedCom) : AnswersLocked(device, Values, baudCode);
+}
 
 TCommandContext::~TCommandContext() { TDeviceSet::Instance().UnlockAll(this); }
 
 QString TCommandContext::PortKey() const
 {
+    if (FPinnedCom)
+        return QStringLiteral("COM%1").arg(FPinnedCom);
     if (Values.ByTcp())
         return QStringLiteral("TCP:%1:%2").arg(Values.TcpHost().toLower()).arg(Values.TCPPort);
     return QStringLiteral("COM%1").arg(Values.ComNumber);
@@ -36,13 +37,19 @@ QString TCommandContext::PortKey() const
 int TCommandContext::ConnectNow()
 {
     auto& set = TDeviceSet::Instance();
-    const std::shared_ptr<TVirtualDevice> device = Values.ByTcp() ? set.FindTcp(Values.TcpHost(), Values.TCPPort)
-                                                                  : set.FindSerial(Values.ComNumber);
+    const std::shared_ptr<TVirtualDevice> device = FPinnedCom      ? set.FindSerial(FPinnedCom)
+                                                   : Values.ByTcp() ? set.FindTcp(Values.TcpHost(), Values.TCPPort)
+                                                                    : set.FindSerial(Values.ComNumber);
     const QString port = PortKey();
     if (set.LockedByOther(port, this))
         return Err::PortBusy;
-    if (!device || !Answers(*device, Values, Values.BaudRate))
+    if (!device)
         return Err::NoConnection;
+    {
+        std::lock_guard guard(device->Lock());
+        if (!Reaches(*device, Values.BaudRate))
+            return Err::NoConnection;
+    }
     FConnected = true;
     Values.Connected = true;
     {
@@ -105,7 +112,7 @@ int TCommandContext::OnDevice(TAccess access, const std::function<int(TVirtualDe
     bool silent = false;
     const int code = set.Run(*device, [&](TVirtualDevice& d) {
         // The open port keeps its rate until the next connection, whatever BaudRate says meanwhile.
-        if (!AnswersLocked(d, Values, FConnectedBaud)) {
+        if (!Reaches(d, FConnectedBaud)) {
             silent = true;
             return int(Err::NoConnection);
         }

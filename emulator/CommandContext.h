@@ -61,6 +61,10 @@ public:
     // port lock and the password, holds the device's lock, and commits the device afterwards.
     int OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command);
 
+    // Makes this the context of the device itself, at its serial port: it always reaches that
+    // device, whatever the properties say of ports, rates and addresses.
+    void PinToSerialDevice(int comNumber) { FPinnedCom = comNumber; }
+
     bool Connected() const { return FConnected; }
     // Connects where the properties point: a port with no device, or one at another rate, is silent.
     int ConnectNow();
@@ -80,6 +84,9 @@ public:
     void SetBlockDataWrittenLast(bool blockData) { FBlockDataWrittenLast = blockData; }
 
 private:
+    bool Reaches(const TVirtualDevice& device, int baudCode) const;
+
+    int FPinnedCom = 0;
     bool FConnected = false;
     int FDeviceId = 0;
     QString FConnectedPort;

@@ -1,5 +1,6 @@
 #include "emulator/CommandTable.h"
 
+#include <QMap>
 #include <vector>
 
 namespace emulator {
@@ -19,6 +20,22 @@ const TCommand& CommandOf(int method)
         return commands;
     }();
     return table[method];
+}
+
+int MethodOfCode(const QByteArray& bytes)
+{
+    static const QMap<QByteArray, int> methods = [] {
+        QMap<QByteArray, int> map;
+        for (int m = 0; m < M_Count; ++m)
+            if (!CommandOf(m).Code.isEmpty())
+                map.insert(CommandOf(m).Code, m);
+        return map;
+    }();
+    // Codes are one or two bytes.
+    for (qsizetype size = 1; size <= 2 && size <= bytes.size(); ++size)
+        if (const auto it = methods.constFind(bytes.left(size)); it != methods.cend())
+            return *it;
+    return -1;
 }
 
 } // namespace emulator

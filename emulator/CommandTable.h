@@ -31,5 +31,8 @@ struct TCommand {
 
 // The command of a method index (0 to M_Count - 1).
 const TCommand& CommandOf(int method);
+// The method whose code starts the bytes; -1 when none does. No code starts another, so the
+// bytes of a command name one method.
+int MethodOfCode(const QByteArray& bytes);
 
 } // namespace emulator

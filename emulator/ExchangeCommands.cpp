@@ -15,13 +15,8 @@ namespace {
 // The device command the bytes begin with: the longest code of the table they start with.
 QByteArray KnownCode(const QByteArray& bytes)
 {
-    QByteArray found;
-    for (int method = 0; method < M_Count; ++method) {
-        const QByteArray& code = CommandOf(method).Code;
-        if (!code.isEmpty() && code.size() > found.size() && bytes.startsWith(code))
-            found = code;
-    }
-    return found;
+    const int method = MethodOfCode(bytes);
+    return method < 0 ? QByteArray() : CommandOf(method).Code;
 }
 
 // The FEh service group: a subcommand byte and four parameter bytes. The OKP key update answers

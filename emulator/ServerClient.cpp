@@ -116,6 +116,9 @@ int TServerClient::SendData(int comNumber, int baudCode, int timeoutMs, const QB
     const int code = Call(SendDataId, {timeoutMs, QString::fromLatin1(command.toHex()), {QVariant(0), true}}, &hex);
     if (code == ServerPortLocked)
         return Err::PortBusy;
+    // The server's own negative codes are a port or device that did not answer.
+    if (code < 0)
+        return Err::NoConnection;
     answer = QByteArray::fromHex(hex.toString().toLatin1());
     return code;
 }

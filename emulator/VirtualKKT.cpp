@@ -3,9 +3,12 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "emulator/CommandTable.h"
+#include "emulator/DeviceCodec.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/DeviceSet.h"
 #include "emulator/EmulatorTestInterface.h"
+#include "emulator/PropertyRecords.h"
+#include "emulator/LinkedDevice.h"
 
 #include <chrono>
 #include <thread>
@@ -15,6 +18,13 @@ namespace emulator {
 namespace {
 
 QString MethodName(int method) { return QString::fromLatin1(driver::ZelvikMethods()[method].Name); }
+
+// The command as the device would get it, for a command run here.
+QByteArray LocalCommand(const QByteArray& code, const TPropertyValues& values)
+{
+    static const TPropertyValues defaults;
+    return EncodeCommand(code, values.Password, EncodeRecords(values, defaults));
+}
 
 } // namespace
 
@@ -55,20 +65,29 @@ int TVirtualKKT::Run(int method)
             seen = std::make_shared<const TPropertyValues>(values);
     }
     int code = Err::NotSupported;
-    if (scripted && *scripted != 0)
-        code = *scripted;
-    else if (command.Handler)
-        code = command.Handler(FContext);
-    SetResult(code);
-    if (command.Code.isEmpty()) {
-        values.ECRInput.clear();
-        values.ECROutput.clear();
+    QByteArray sent, answer;
+    if (command.Handler && !command.Code.isEmpty() && FContext.Server.Connected() && !(scripted && *scripted != 0)) {
+        code = RunOnLinkedDevice(values, command.Code, ServerLink(FContext), sent, answer);
+        if (code == Err::NoConnection)
+            FContext.DropConnection();
+        else if (code != Err::PortBusy)
+            values.Connected = true;
+        FContext.ShowServer();
     } else {
-        values.ECRInput = StrToHex(command.Code + IntToBin(values.Password, 4));
-        values.ECROutput = code == Err::NoConnection || code == Err::PortBusy
-                               ? QString()
-                               : StrToHex(command.Code + QByteArray(1, char(code & 0xFF)));
+        const TPropertyValues before = values;
+        if (scripted && *scripted != 0)
+            code = *scripted;
+        else if (command.Handler)
+            code = command.Handler(FContext);
+        if (!command.Code.isEmpty()) {
+            sent = LocalCommand(command.Code, before);
+            if (code != Err::NoConnection && code != Err::PortBusy)
+                answer = EncodeAnswer(command.Code, code, {}, EncodeRecords(values, before));
+        }
     }
+    SetResult(code);
+    values.ECRInput = StrToHex(sent);
+    values.ECROutput = StrToHex(answer);
     if (seen) {
         test.LogCall(TCallRecord{MethodName(method), code, FWritten, seen});
         FWritten.clear();

@@ -1,0 +1,55 @@
+#pragma once
+// A driver command as the bytes of frame protocol 0. A command is its code as the command table
+// gives it, the 4-byte password and the parameter records (PropertyRecords.h); an answer is the
+// code, one error byte and the records of what the command changed. A command or answer longer
+// than a frame travels in parts under a transaction id: the driver side sends the records under
+// ContinueCode and then the command frame referring to them; an answer that does not fit names
+// what is left, and the driver side fetches it under FetchCode.
+#include <QByteArray>
+#include <QList>
+
+namespace emulator {
+
+inline constexpr int MaxFrameData = 255;
+// Codes the command table does not use.
+inline constexpr char ContinueCode = char(0xE8);
+inline constexpr char FetchCode = char(0xE9);
+// The status command, whose answer carries the status record before its records.
+inline constexpr char StatusCode = char(0x11);
+inline constexpr int StatusRecordSize = 50;
+// What the device answers for a result that is no device error byte; the exact result then
+// follows as a record.
+inline constexpr char DriverResultByte = char(0xFF);
+
+// A reference to a transaction: its id and the bytes it holds (the parts received, or the
+// answer left to fetch). It stands where a record would, under DISPID 0.
+struct TTransactionRef {
+    quint16 Id = 0;
+    quint32 Length = 0;
+};
+inline constexpr int TransactionRecordSize = 11;
+QByteArray TransactionRecord(const TTransactionRef& ref);
+// Whether data holds a transaction record at pos; false when it holds anything else there.
+bool ReadTransactionRecord(const QByteArray& data, qsizetype pos, TTransactionRef& ref);
+
+// The frames of a command: itself when it fits one, else the parts of its records and then the
+// command frame under this id.
+QList<QByteArray> CommandFrames(const QByteArray& code, qint32 password, const QByteArray& records, quint16 id);
+// A whole command, as its handler sees it.
+QByteArray EncodeCommand(const QByteArray& code, qint32 password, const QByteArray& records);
+
+// A whole answer; status only for a successful status command.
+QByteArray EncodeAnswer(const QByteArray& code, int result, const QByteArray& status, const QByteArray& records);
+// The bytes of an answer before its records: the code, the error byte and any status record.
+qsizetype AnswerHeadSize(const QByteArray& answer, qsizetype codeSize);
+// An answer's first frame: itself when it fits, else its head, a reference to what is left
+// under this id (put in rest) and as much of its records as fits.
+QByteArray FirstAnswerFrame(const QByteArray& answer, qsizetype codeSize, quint16 id, QByteArray& rest);
+
+// A part of a long command, or the fetch of an answer's next part.
+QByteArray ContinueFrame(quint16 id, const QByteArray& part);
+QByteArray FetchFrame(quint16 id);
+// How much of an answer one fetch brings.
+inline constexpr int FetchPartSize = MaxFrameData - 2;
+
+} // namespace emulator

@@ -1,0 +1,25 @@
+#pragma once
+// The driver side of a device reached over a serial line, as behind the KKT server: a command
+// encoded (DeviceCodec.h), sent frame by frame, its answer fetched whole and put into the
+// properties.
+#include "emulator/CommandContext.h"
+
+#include <QByteArray>
+#include <functional>
+
+namespace emulator {
+
+// One frame to the device and its answer back; a driver code when no answer came.
+using TFrameLink = std::function<int(const QByteArray& frame, QByteArray& answer)>;
+
+// Runs the command of this code on the linked device with the properties as its parameters, and
+// puts what the device changed into them. sent and answer get the command frame and the whole
+// answer, the answer empty when none came.
+int RunOnLinkedDevice(TPropertyValues& values, const QByteArray& code, const TFrameLink& link, QByteArray& sent,
+                      QByteArray& answer);
+
+// The raw exchange of the context's server connection, to the port and at the rate and timeout
+// the properties give.
+TFrameLink ServerLink(TCommandContext& c);
+
+} // namespace emulator

@@ -1,0 +1,296 @@
+// Driver commands as device bytes: property records, frames of long commands and answers, and
+// the device front end running what a driver side encoded.
+#include "VirtualKKTFixture.h"
+
+#include "common/BinUtils.h"
+#include "emulator/CommandTable.h"
+#include "emulator/DeviceCodec.h"
+#include "emulator/DeviceErrors.h"
+#include "emulator/DeviceFrontEnd.h"
+#include "emulator/DeviceRegisters.h"
+#include "emulator/LinkedDevice.h"
+#include "emulator/PropertyRecords.h"
+
+#include <functional>
+
+using namespace emulator;
+
+namespace {
+
+constexpr qint64 Rub = 10000;
+
+// A driver side whose commands reach the front end in process, frame by frame.
+struct TLoopbackDriver {
+    explicit TLoopbackDriver(TDeviceFrontEnd& device)
+        : Link([&device, this](const QByteArray& frame, QByteArray& answer) {
+              Frames.append(frame);
+              answer = device.Answer(frame);
+              return int(Err::Ok);
+          })
+    {
+    }
+    int Run(int method)
+    {
+        return RunOnLinkedDevice(Values, CommandOf(method).Code, Link, Sent, Answer);
+    }
+
+    TPropertyValues Values;
+    TFrameLink Link;
+    QList<QByteArray> Frames;
+    QByteArray Sent, Answer;
+};
+
+// The properties two stores differ in, by name.
+QStringList Differences(const TPropertyValues& a, const TPropertyValues& b)
+{
+    QStringList names;
+    for (int p = 0; p < P_Count; ++p) {
+        const QString name = TPropertyValues::NameOf(p);
+        if (a.Value(name) != b.Value(name))
+            names.append(name);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(PropertyRecords, EveryTypeComesBackAndDefaultsAndTheDriversOwnStayOut)
+{
+    struct TCase {
+        const char* What;
+        std::function<void(TPropertyValues&)> Set;
+    } cases[] = {
+        {"integer", [](TPropertyValues& v) { v.Department = -70000; }},
+        {"enumeration", [](TPropertyValues& v) { v.BinaryConversion = 1; }},
+        {"flag", [](TPropertyValues& v) { v.UseReceiptRibbon = false; }},
+        {"amount", [](TPropertyValues& v) { v.Price = -123456789012345; }},
+        {"double", [](TPropertyValues& v) { v.Quantity = 0.001; }},
+        {"date", [](TPropertyValues& v) { v.Date = QDateTime(QDate(2031, 2, 28), QTime(23, 59, 58, 997)); }},
+        {"no date", [](TPropertyValues& v) { v.Date = QDateTime(); }},
+        {"text", [](TPropertyValues& v) { v.StringForPrinting = QStringLiteral("Хлеб «Бородинский» \u00ff\u0001"); }},
+        {"empty text", [](TPropertyValues& v) { v.ECRSoftVersion = QStringLiteral(""); }},
+        {"variant number", [](TPropertyValues& v) { v.ModelParamValue = 42; }},
+        {"variant text", [](TPropertyValues& v) { v.ModelParamValue = QStringLiteral("абв"); }},
+        {"variant flag", [](TPropertyValues& v) { v.ModelParamValue = true; }},
+        {"variant double", [](TPropertyValues& v) { v.ModelParamValue = 2.5; }},
+    };
+    const TPropertyValues defaults;
+    for (const TCase& c : cases) {
+        TPropertyValues values;
+        c.Set(values);
+        const QByteArray records = EncodeRecords(values, defaults);
+        TPropertyValues decoded;
+        ASSERT_TRUE(DecodeRecords(records, decoded)) << c.What;
+        EXPECT_EQ(Differences(decoded, values), QStringList()) << c.What;
+        EXPECT_EQ(EncodeRecords(values, values), QByteArray()) << c.What;
+    }
+
+    EXPECT_EQ(EncodeRecords(defaults, TPropertyValues()), QByteArray()) << "a fresh driver sends nothing";
+    TPropertyValues own;
+    own.ComNumber = 9;
+    own.ComputerName = QStringLiteral("kassa");
+    own.ECRInput = QStringLiteral("11");
+    own.ServerConnected = true;
+    own.Password = 5;
+    EXPECT_EQ(EncodeRecords(own, defaults), QByteArray()) << "the driver's own settings stay with it";
+}
+
+TEST(PropertyRecords, BadRecordsAreRefused)
+{
+    TPropertyValues text;
+    text.StringForPrinting = QStringLiteral("abc");
+    const QByteArray good = EncodeRecords(text, TPropertyValues());
+    TPropertyValues own;
+    own.ComNumber = 7;
+    struct TCase {
+        const char* What;
+        QByteArray Records;
+    } cases[] = {
+        {"cut short", good.left(good.size() - 1)},
+        {"text longer than the data", good.left(5) + IntToBin(0x7FFFFFFF, 4) + "abc"},
+        {"wrong type", good.left(4) + char(driver::TZelvikType::Integer) + IntToBin(3, 4)},
+        {"unknown property", IntToBin(999999, 4) + char(1) + IntToBin(3, 4)},
+        {"driver's own", EncodeRecord(P_ComNumber, own)},
+        {"flag neither 0 nor 1", EncodeRecord(P_UseReceiptRibbon, TPropertyValues()).left(5) + char(2)},
+    };
+    for (const TCase& c : cases) {
+        TPropertyValues values;
+        EXPECT_FALSE(DecodeRecords(c.Records, values)) << c.What;
+    }
+}
+
+TEST(DeviceCodec, CodesArePrefixFreeAndThePartCodesAreFree)
+{
+    QList<QByteArray> codes;
+    for (int m = 0; m < M_Count; ++m)
+        if (!CommandOf(m).Code.isEmpty())
+            codes.append(CommandOf(m).Code);
+    for (const QByteArray& a : codes) {
+        EXPECT_NE(a[0], ContinueCode);
+        EXPECT_NE(a[0], FetchCode);
+        for (const QByteArray& b : codes)
+            EXPECT_TRUE(a == b || !b.startsWith(a)) << a.toHex().toStdString() << " starts " << b.toHex().toStdString();
+    }
+}
+
+TEST(DeviceCodec, DriverResultsComeBackExactly)
+{
+    for (int result : {0, 0x4F, 0xFE, 0xFF, Err::NoConnection, Err::NotSupported, Err::NoMoreDocuments}) {
+        TPropertyValues values;
+        QByteArray sent, answer;
+        const int code = RunOnLinkedDevice(
+            values, CommandOf(M_GetShortECRStatus).Code,
+            [result](const QByteArray& frame, QByteArray& reply) {
+                reply = EncodeAnswer(frame.left(1), result, {}, {});
+                return int(Err::Ok);
+            },
+            sent, answer);
+        EXPECT_EQ(code, result);
+    }
+}
+
+TEST(DeviceCodec, AnAnswerThatIsNotThereIsNoConnection)
+{
+    struct TCase {
+        const char* What;
+        QByteArray Reply;
+        int LinkCode;
+    } cases[] = {
+        {"silent device", {}, Err::NoConnection},
+        {"busy port", {}, Err::PortBusy},
+        {"error byte missing", QByteArray::fromHex("10"), Err::Ok},
+        {"answer to another command", QByteArray::fromHex("1100"), Err::Ok},
+        {"bad records", QByteArray::fromHex("1000ffffffff"), Err::Ok},
+    };
+    for (const TCase& c : cases) {
+        TPropertyValues values;
+        values.ECRMode = 3;
+        QByteArray sent, answer;
+        const int code = RunOnLinkedDevice(
+            values, CommandOf(M_GetShortECRStatus).Code,
+            [&c](const QByteArray&, QByteArray& reply) {
+                reply = c.Reply;
+                return c.LinkCode;
+            },
+            sent, answer);
+        EXPECT_EQ(code, c.LinkCode == Err::PortBusy ? Err::PortBusy : Err::NoConnection) << c.What;
+        EXPECT_TRUE(answer.isEmpty()) << c.What;
+        EXPECT_EQ(int(values.ECRMode), 3) << c.What << ": nothing stale is taken";
+    }
+}
+
+class DeviceFrontEndTest : public VirtualKKTTest {
+protected:
+    TDeviceFrontEnd device{1};
+};
+
+TEST_F(DeviceFrontEndTest, ASaleThroughTheFrontEndMovesTheDevicesRegisters)
+{
+    TLoopbackDriver driver(device);
+    driver.Values.Password = 1;
+    const qint64 before = CashRegister(CashReg::ShiftTotal(TReceiptKind::Sale));
+    ASSERT_EQ(driver.Run(M_OpenCheck), 0);
+    for (int i = 1; i <= 5; ++i) {
+        driver.Values.Price = i * Rub;
+        driver.Values.Quantity = 1;
+        driver.Values.StringForPrinting = QStringLiteral("Товар %1").arg(i);
+        ASSERT_EQ(driver.Run(M_Sale), 0) << i;
+    }
+    driver.Values.Summ1 = 100 * Rub;
+    ASSERT_EQ(driver.Run(M_CloseCheck), 0);
+    EXPECT_EQ(qint64(driver.Values.Change), 85 * Rub) << "outputs come back into the properties";
+    EXPECT_EQ(CashRegister(CashReg::ShiftTotal(TReceiptKind::Sale)) - before, 15 * Rub);
+
+    // A status far longer than a frame is fetched in parts and equals the one read here.
+    kkt->Password = 1;
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    ASSERT_EQ(driver.Run(M_GetECRStatus), 0);
+    EXPECT_GT(driver.Answer.size(), MaxFrameData);
+    EXPECT_TRUE(driver.Frames.last().startsWith(FetchCode));
+    EXPECT_EQ(int(driver.Values.ECRMode), int(kkt->ECRMode));
+    EXPECT_EQ(QString(driver.Values.SerialNumber), QString(kkt->SerialNumber));
+    EXPECT_EQ(QString(driver.Values.INN), QString(kkt->INN));
+    EXPECT_EQ(int(driver.Values.OperatorNumber), 1);
+}
+
+TEST_F(DeviceFrontEndTest, LongCommandsOfTwoClientsInterleave)
+{
+    const QString first(400, QLatin1Char('A')), second(300, QLatin1Char('B'));
+    const auto frames = [](const QString& text, quint16 id) {
+        TPropertyValues values;
+        values.StringForPrinting = text;
+        return CommandFrames(CommandOf(M_PrintStringWithWrap).Code, 1, EncodeRecords(values, TPropertyValues()), id);
+    };
+    const QList<QByteArray> a = frames(first, 7), b = frames(second, 8);
+    ASSERT_GE(a.size(), 3);
+    ASSERT_GE(b.size(), 3);
+    for (const QList<QByteArray>* client : {&a, &b})
+        for (const QByteArray& frame : *client)
+            EXPECT_LE(frame.size(), MaxFrameData);
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        for (const QList<QByteArray>* client : {&b, &a})
+            if (i < client->size()) {
+                const QByteArray& frame = client->at(i);
+                const qsizetype errorAt = frame.startsWith(ContinueCode) ? 1 : 2;
+                EXPECT_EQ(device.Answer(frame).at(errorAt), char(Err::Ok)) << i;
+            }
+
+    const QString printed = TEmulatorTestInterface::Device(1)->Journal().Texts().join(QString());
+    EXPECT_TRUE(printed.contains(first));
+    EXPECT_TRUE(printed.contains(second));
+}
+
+TEST_F(DeviceFrontEndTest, WhatCannotBeDecodedIsRefusedWithAnError)
+{
+    const QByteArray status = CommandOf(M_GetECRStatus).Code;
+    const QByteArray password = IntToBin(30, 4);
+    struct TCase {
+        const char* What;
+        QList<QByteArray> Before;
+        QByteArray Frame;
+        int Error;
+    } cases[] = {
+        {"unknown code", {}, QByteArray::fromHex("e7") + password, Err::NotSupportedByModel},
+        {"no password", {}, status + QByteArray::fromHex("1e00"), Err::BadParameters},
+        {"bad record", {}, status + password + QByteArray::fromHex("ffff"), Err::BadParameters},
+        {"unknown id", {}, status + password + TransactionRecord({99, 0}), Err::BadParameters},
+        {"held length differs", {ContinueFrame(5, "abc")}, status + password + TransactionRecord({5, 4}),
+         Err::BadParameters},
+        {"empty part", {}, ContinueFrame(5, {}), Err::BadParameters},
+        {"fetch of nothing", {}, FetchFrame(123), Err::BadParameters},
+        {"fetch cut short", {}, FetchFrame(1).left(2), Err::BadParameters},
+        {"part past the bound", {ContinueFrame(6, QByteArray(TDeviceFrontEnd::MaxTransactionBytes, 'x'))},
+         ContinueFrame(6, "x"), Err::BadParameters},
+    };
+    for (const TCase& c : cases) {
+        for (const QByteArray& frame : c.Before)
+            device.Answer(frame);
+        const QByteArray answer = device.Answer(c.Frame);
+        ASSERT_GE(answer.size(), 2) << c.What;
+        EXPECT_EQ(quint8(answer.back()), c.Error) << c.What;
+    }
+    EXPECT_EQ(quint8(device.Answer(QByteArray()).back()), Err::BadParameters);
+
+    // Abandoned transactions make room for new ones: the oldest goes first.
+    for (int id = 1; id <= TDeviceFrontEnd::MaxPending + 1; ++id)
+        device.Answer(ContinueFrame(quint16(id), "x"));
+    EXPECT_EQ(quint8(device.Answer(status + password + TransactionRecord({1, 1})).at(1)), Err::BadParameters);
+}
+
+TEST_F(DeviceFrontEndTest, TheStatusRecordSaysADocumentIsOpenUntilTheCancel)
+{
+    const QByteArray password = IntToBin(30, 4);
+    const auto mode = [&] {
+        const QByteArray answer = device.Answer(StatusCode + password);
+        EXPECT_EQ(answer.left(2), QByteArray::fromHex("1100"));
+        EXPECT_GE(answer.size(), 2 + StatusRecordSize);
+        return quint8(answer.at(2 + 15)) & 0x0F;
+    };
+    EXPECT_NE(mode(), 8);
+    TLoopbackDriver driver(device);
+    driver.Values.Password = 1;
+    ASSERT_EQ(driver.Run(M_OpenCheck), 0);
+    EXPECT_EQ(mode(), 8);
+    EXPECT_EQ(device.Answer(QByteArray::fromHex("88") + password).left(2), QByteArray::fromHex("8800"));
+    EXPECT_NE(mode(), 8);
+}
