@@ -19,6 +19,27 @@ bool ReadTransactionRecord(const QByteArray& data, qsizetype pos, TTransactionRe
     return true;
 }
 
+namespace {
+constexpr char WrittenLastType = 1;
+constexpr int WrittenLastSize = 6;
+} // namespace
+
+QByteArray WrittenLastRecord(const TWrittenLast& last)
+{
+    if (!last.FieldString && !last.BlockData)
+        return {};
+    return IntToBin(0, 4) + WrittenLastType + char((last.FieldString ? 1 : 0) | (last.BlockData ? 2 : 0));
+}
+
+void TakeWrittenLastRecord(QByteArray& records, TWrittenLast& last)
+{
+    if (records.size() < WrittenLastSize || BinToInt(records, 1, 4) != 0 || records[4] != WrittenLastType)
+        return;
+    last.FieldString = (records[5] & 1) != 0;
+    last.BlockData = (records[5] & 2) != 0;
+    records.remove(0, WrittenLastSize);
+}
+
 QByteArray EncodeCommand(const QByteArray& code, qint32 password, const QByteArray& records)
 {
     return code + IntToBin(quint32(password), 4) + records;

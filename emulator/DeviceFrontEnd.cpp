@@ -158,6 +158,10 @@ QByteArray TDeviceFrontEnd::TState::Run(const QByteArray& data, int method, qsiz
         records = *held + data.mid(recordsAt + TransactionRecordSize);
         Commands.Remove(ref.Id);
     }
+    TWrittenLast last;
+    TakeWrittenLastRecord(records, last);
+    Context.SetIntegerWrittenLast(!last.FieldString);
+    Context.SetBlockDataWrittenLast(last.BlockData);
     TPropertyValues& values = Context.Values;
     values = TPropertyValues();
     if (!DecodeRecords(records, values))

@@ -47,12 +47,17 @@ TFrameLink ServerLink(TCommandContext& c)
     };
 }
 
-int RunOnLinkedDevice(TPropertyValues& values, const QByteArray& code, const TFrameLink& link, QByteArray& sent,
-                      QByteArray& answer)
+QByteArray CommandRecords(const TCommandContext& c)
 {
     static const TPropertyValues defaults;
-    const QList<QByteArray> frames =
-        CommandFrames(code, values.Password, EncodeRecords(values, defaults), NewTransactionId());
+    return WrittenLastRecord({!c.IntegerWrittenLast(), c.BlockDataWrittenLast()}) + EncodeRecords(c.Values, defaults);
+}
+
+int RunOnLinkedDevice(TCommandContext& c, const QByteArray& code, const TFrameLink& link, QByteArray& sent,
+                      QByteArray& answer)
+{
+    TPropertyValues& values = c.Values;
+    const QList<QByteArray> frames = CommandFrames(code, values.Password, CommandRecords(c), NewTransactionId());
     sent = frames.last();
     answer.clear();
     QByteArray reply;

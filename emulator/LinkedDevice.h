@@ -12,10 +12,13 @@ namespace emulator {
 // One frame to the device and its answer back; a driver code when no answer came.
 using TFrameLink = std::function<int(const QByteArray& frame, QByteArray& answer)>;
 
-// Runs the command of this code on the linked device with the properties as its parameters, and
-// puts what the device changed into them. sent and answer get the command frame and the whole
-// answer, the answer empty when none came.
-int RunOnLinkedDevice(TPropertyValues& values, const QByteArray& code, const TFrameLink& link, QByteArray& sent,
+// The parameter records of a command from this context: all its handler reads.
+QByteArray CommandRecords(const TCommandContext& c);
+
+// Runs the command of this code on the linked device with the context's properties as its
+// parameters, and puts what the device changed into them. sent and answer get the command frame
+// and the whole answer, the answer empty when none came.
+int RunOnLinkedDevice(TCommandContext& c, const QByteArray& code, const TFrameLink& link, QByteArray& sent,
                       QByteArray& answer);
 
 // The raw exchange of the context's server connection, to the port and at the rate and timeout

@@ -19,12 +19,6 @@ namespace {
 
 QString MethodName(int method) { return QString::fromLatin1(driver::ZelvikMethods()[method].Name); }
 
-// The command as the device would get it, for a command run here.
-QByteArray LocalCommand(const QByteArray& code, const TPropertyValues& values)
-{
-    static const TPropertyValues defaults;
-    return EncodeCommand(code, values.Password, EncodeRecords(values, defaults));
-}
 
 } // namespace
 
@@ -67,23 +61,23 @@ int TVirtualKKT::Run(int method)
     int code = Err::NotSupported;
     QByteArray sent, answer;
     if (command.Handler && !command.Code.isEmpty() && FContext.Server.Connected() && !(scripted && *scripted != 0)) {
-        code = RunOnLinkedDevice(values, command.Code, ServerLink(FContext), sent, answer);
+        code = RunOnLinkedDevice(FContext, command.Code, ServerLink(FContext), sent, answer);
         if (code == Err::NoConnection)
             FContext.DropConnection();
         else if (code != Err::PortBusy)
             values.Connected = true;
         FContext.ShowServer();
     } else {
+        // Shown as the device would get it and answer it.
         const TPropertyValues before = values;
+        if (!command.Code.isEmpty())
+            sent = EncodeCommand(command.Code, values.Password, CommandRecords(FContext));
         if (scripted && *scripted != 0)
             code = *scripted;
         else if (command.Handler)
             code = command.Handler(FContext);
-        if (!command.Code.isEmpty()) {
-            sent = LocalCommand(command.Code, before);
-            if (code != Err::NoConnection && code != Err::PortBusy)
-                answer = EncodeAnswer(command.Code, code, {}, EncodeRecords(values, before));
-        }
+        if (!command.Code.isEmpty() && code != Err::NoConnection && code != Err::PortBusy)
+            answer = EncodeAnswer(command.Code, code, {}, EncodeRecords(values, before));
     }
     SetResult(code);
     values.ECRInput = StrToHex(sent);

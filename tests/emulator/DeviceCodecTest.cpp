@@ -29,12 +29,10 @@ struct TLoopbackDriver {
           })
     {
     }
-    int Run(int method)
-    {
-        return RunOnLinkedDevice(Values, CommandOf(method).Code, Link, Sent, Answer);
-    }
+    int Run(int method) { return RunOnLinkedDevice(Context, CommandOf(method).Code, Link, Sent, Answer); }
 
-    TPropertyValues Values;
+    TCommandContext Context;
+    TPropertyValues& Values = Context.Values;
     TFrameLink Link;
     QList<QByteArray> Frames;
     QByteArray Sent, Answer;
@@ -136,10 +134,10 @@ TEST(DeviceCodec, CodesArePrefixFreeAndThePartCodesAreFree)
 TEST(DeviceCodec, DriverResultsComeBackExactly)
 {
     for (int result : {0, 0x4F, 0xFE, 0xFF, Err::NoConnection, Err::NotSupported, Err::NoMoreDocuments}) {
-        TPropertyValues values;
+        TCommandContext context;
         QByteArray sent, answer;
         const int code = RunOnLinkedDevice(
-            values, CommandOf(M_GetShortECRStatus).Code,
+            context, CommandOf(M_GetShortECRStatus).Code,
             [result](const QByteArray& frame, QByteArray& reply) {
                 reply = EncodeAnswer(frame.left(1), result, {}, {});
                 return int(Err::Ok);
@@ -163,11 +161,11 @@ TEST(DeviceCodec, AnAnswerThatIsNotThereIsNoConnection)
         {"bad records", QByteArray::fromHex("1000ffffffff"), Err::Ok},
     };
     for (const TCase& c : cases) {
-        TPropertyValues values;
-        values.ECRMode = 3;
+        TCommandContext context;
+        context.Values.ECRMode = 3;
         QByteArray sent, answer;
         const int code = RunOnLinkedDevice(
-            values, CommandOf(M_GetShortECRStatus).Code,
+            context, CommandOf(M_GetShortECRStatus).Code,
             [&c](const QByteArray&, QByteArray& reply) {
                 reply = c.Reply;
                 return c.LinkCode;
@@ -175,7 +173,7 @@ TEST(DeviceCodec, AnAnswerThatIsNotThereIsNoConnection)
             sent, answer);
         EXPECT_EQ(code, c.LinkCode == Err::PortBusy ? Err::PortBusy : Err::NoConnection) << c.What;
         EXPECT_TRUE(answer.isEmpty()) << c.What;
-        EXPECT_EQ(int(values.ECRMode), 3) << c.What << ": nothing stale is taken";
+        EXPECT_EQ(int(context.Values.ECRMode), 3) << c.What << ": nothing stale is taken";
     }
 }
 
@@ -293,4 +291,20 @@ TEST_F(DeviceFrontEndTest, TheStatusRecordSaysADocumentIsOpenUntilTheCancel)
     EXPECT_EQ(mode(), 8);
     EXPECT_EQ(device.Answer(QByteArray::fromHex("88") + password).left(2), QByteArray::fromHex("8800"));
     EXPECT_NE(mode(), 8);
+}
+
+TEST_F(DeviceFrontEndTest, TheDeviceTakesTheTableValueTheCallerSetLast)
+{
+    TLoopbackDriver driver(device);
+    driver.Values.Password = 30;
+    driver.Values.TableNumber = 17;
+    driver.Values.FieldNumber = 66;
+    for (bool textLast : {false, true}) {
+        driver.Values.ValueOfFieldInteger = 3;
+        driver.Values.ValueOfFieldString = QStringLiteral("7");
+        driver.Context.SetIntegerWrittenLast(!textLast);
+        ASSERT_EQ(driver.Run(M_WriteTable), 0);
+        ASSERT_EQ(driver.Run(M_ReadTable), 0);
+        EXPECT_EQ(int(driver.Values.ValueOfFieldInteger), textLast ? 7 : 3);
+    }
 }

@@ -1,0 +1,142 @@
+// Two driver objects as two test benches on one server, the virtual device behind a
+// pseudo-terminal in a program of its own with a store of its own.
+#include "emulator/DeviceRegisters.h"
+#include "common/DataBlockClient.h"
+#include "driver/LumeqLib_TLB.h"
+#include "emulator/EmulatorTestInterface.h"
+#include "emulator/VirtualKKTRegistration.h"
+#include "platform/PortMap.h"
+#include "server/TCPServer.h"
+#include "server/untDcom.h"
+#include "tests/server/ServerTestSupport.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace servertest;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr qint64 Rub = 10000;
+// The store's serial device answers at COM1.
+constexpr int kDeviceCom = 1;
+
+class ServedVirtualDeviceTest : public ServerTest {
+protected:
+    ServedVirtualDeviceTest() : server([](const QString&) { return true; }) {}
+
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        emulator::RegisterVirtualKKT();
+        emulator::TEmulatorTestInterface::Instance().Reset();
+        emulator::TEmulatorTestInterface::ResetDevices();
+        server.SetPort(FreePort());
+        server.SetEnabled(true);
+        ASSERT_TRUE(server.Update());
+        StartDevice();
+    }
+    void TearDown() override
+    {
+        benches.clear();
+        EXPECT_TRUE(WaitUntil([] { return server::TPrinterPortsLink().Ports().Count() == 0; }, kWaitMs));
+        server.SetEnabled(false);
+        server.Update();
+        StopDevice();
+        platform::SetPortDevicePath(kDeviceCom, QString());
+        ServerTest::TearDown();
+    }
+
+    void StartDevice()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), deviceData.path());
+        device.setProcessEnvironment(environment);
+        device.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lumeqdev"), {QString::number(kDeviceCom)});
+        ASSERT_TRUE(device.waitForStarted(kWaitMs));
+        ASSERT_TRUE(device.waitForReadyRead(kWaitMs)) << "it says when it serves";
+    }
+    void StopDevice()
+    {
+        if (device.state() == QProcess::NotRunning)
+            return;
+        device.terminate();
+        device.waitForFinished(kWaitMs);
+    }
+
+    // A bench's driver object, a client of the server.
+    driver::TZelvik& Bench()
+    {
+        benches.push_back(std::make_unique<driver::TZelvik>());
+        driver::TZelvik& kkt = *benches.back();
+        kkt.ComputerName = QStringLiteral("127.0.0.1:%1").arg(server.Port());
+        kkt.ComNumber = kDeviceCom;
+        kkt.Timeout = 5000;
+        EXPECT_EQ(kkt.ServerConnect(), 0);
+        return kkt;
+    }
+
+    static qint64 SalesOfShift(driver::TZelvik& kkt)
+    {
+        kkt.RegisterNumber = emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale);
+        EXPECT_EQ(kkt.GetCashReg(), 0) << QString(kkt.ResultCodeDescription).toStdString();
+        return kkt.ContentsOfCashRegister;
+    }
+
+    server::TDcomFactory factory;
+    server::TTCPServer server;
+    QTemporaryDir deviceData;
+    QProcess device;
+    std::vector<std::unique_ptr<driver::TZelvik>> benches;
+};
+
+} // namespace
+
+TEST_F(ServedVirtualDeviceTest, TwoBenchesShareTheDeviceThroughTheServer)
+{
+    driver::TZelvik& a = Bench();
+    driver::TZelvik& b = Bench();
+    a.Password = 1;
+    b.Password = 1;
+
+    ASSERT_EQ(a.LockPort(), 0);
+    EXPECT_EQ(b.LockPort(), -2) << "the port is A's";
+    ASSERT_EQ(a.Connect(), 0);
+    ASSERT_EQ(a.GetECRStatus(), 0);
+    EXPECT_EQ(QString(a.ECRInput).left(2), QStringLiteral("11"));
+    EXPECT_FALSE(QString(a.SerialNumber).isEmpty()) << "the status came from the device";
+    EXPECT_EQ(b.GetECRStatus(), -2) << "commands of others wait for A's unlock";
+
+    ASSERT_EQ(a.OpenSession(), 0);
+    const qint64 before = SalesOfShift(a);
+    for (int i = 1; i <= 5; ++i) {
+        a.Price = i * Rub;
+        a.Quantity = 1;
+        a.StringForPrinting = QStringLiteral("Товар %1").arg(i);
+        ASSERT_EQ(a.Sale(), 0) << i << " " << QString(a.ResultCodeDescription).toStdString();
+    }
+    a.Summ1 = 100 * Rub;
+    ASSERT_EQ(a.CloseCheck(), 0);
+    EXPECT_EQ(qint64(a.Change), 85 * Rub);
+    EXPECT_EQ(SalesOfShift(a) - before, 15 * Rub);
+
+    ASSERT_EQ(a.UnlockPort(), 0);
+    ASSERT_EQ(b.LockPort(), 0);
+    EXPECT_EQ(SalesOfShift(b) - before, 15 * Rub);
+    EXPECT_EQ(b.UnlockPort(), 0);
+
+    // The benches' own store saw none of it; the device program's store holds it.
+    driver::TZelvik local;
+    EXPECT_EQ(SalesOfShift(local), 0);
+    benches.clear();
+    StopDevice();
+    const QByteArray ownData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", deviceData.path().toUtf8());
+    emulator::TEmulatorTestInterface::ReloadDevices();
+    EXPECT_EQ(SalesOfShift(local) - before, 15 * Rub);
+    qputenv("XDG_DATA_HOME", ownData);
+    emulator::TEmulatorTestInterface::ReloadDevices();
+}
