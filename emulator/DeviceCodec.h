@@ -21,6 +21,9 @@ inline constexpr int StatusRecordSize = 50;
 // follows as a record.
 inline constexpr char DriverResultByte = char(0xFF);
 
+// The bytes a transaction may hold, either way.
+inline constexpr int MaxTransactionBytes = 64 * 1024;
+
 // A reference to a transaction: its id and the bytes it holds (the parts received, or the
 // answer left to fetch). It stands where a record would, under DISPID 0.
 struct TTransactionRef {

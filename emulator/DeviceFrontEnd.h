@@ -19,9 +19,8 @@ public:
     QByteArray Answer(const QByteArray& command);
 
     // Transactions kept at once, of each kind (commands arriving in parts, answers being
-    // fetched): the oldest goes when another starts; and the bytes one may hold.
+    // fetched): the oldest goes when another starts.
     static constexpr int MaxPending = 8;
-    static constexpr int MaxTransactionBytes = 64 * 1024;
 
 private:
     struct TState;

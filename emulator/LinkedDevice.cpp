@@ -37,6 +37,27 @@ int PartRefused(const QByteArray& answer, char partCode)
     return quint8(answer[1]);
 }
 
+// Fetches the rest of an answer, exactly as long as the device said, onto its first part.
+int FetchRest(const TFrameLink& link, const TTransactionRef& rest, QByteArray& answer)
+{
+    if (rest.Length > quint32(MaxTransactionBytes))
+        return Err::NoConnection;
+    qsizetype left = qsizetype(rest.Length);
+    QByteArray reply;
+    while (left > 0) {
+        if (int failed = Exchange(link, FetchFrame(rest.Id), reply))
+            return failed;
+        if (int refused = PartRefused(reply, FetchCode))
+            return refused;
+        const QByteArray part = reply.mid(2);
+        if (part.isEmpty() || part.size() > left)
+            return Err::NoConnection;
+        answer += part;
+        left -= part.size();
+    }
+    return Err::Ok;
+}
+
 } // namespace
 
 TFrameLink ServerLink(TCommandContext& c)
@@ -77,18 +98,8 @@ int RunOnLinkedDevice(TCommandContext& c, const QByteArray& code, const TFrameLi
     TTransactionRef more;
     if (ReadTransactionRecord(reply, head, more)) {
         whole = reply.left(head) + reply.mid(head + TransactionRecordSize);
-        qsizetype left = qsizetype(more.Length);
-        while (left > 0) {
-            if (int failed = Exchange(link, FetchFrame(more.Id), reply))
-                return failed;
-            if (int refused = PartRefused(reply, FetchCode))
-                return refused;
-            const QByteArray part = reply.mid(2);
-            if (part.isEmpty() || part.size() > left)
-                return Err::NoConnection;
-            whole += part;
-            left -= part.size();
-        }
+        if (int failed = FetchRest(link, more, whole))
+            return failed;
     }
     TPropertyValues result = values;
     result.ResultCode = quint8(whole[code.size()]);

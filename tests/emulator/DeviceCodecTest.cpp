@@ -149,31 +149,40 @@ TEST(DeviceCodec, DriverResultsComeBackExactly)
 
 TEST(DeviceCodec, AnAnswerThatIsNotThereIsNoConnection)
 {
+    const QByteArray fetched = FetchCode + QByteArray(1, '\0') + QByteArray(FetchPartSize, 'x');
     struct TCase {
         const char* What;
         QByteArray Reply;
         int LinkCode;
+        QByteArray FetchReply;
     } cases[] = {
-        {"silent device", {}, Err::NoConnection},
-        {"busy port", {}, Err::PortBusy},
-        {"error byte missing", QByteArray::fromHex("10"), Err::Ok},
-        {"answer to another command", QByteArray::fromHex("1100"), Err::Ok},
-        {"bad records", QByteArray::fromHex("1000ffffffff"), Err::Ok},
+        {"silent device", {}, Err::NoConnection, {}},
+        {"busy port", {}, Err::PortBusy, {}},
+        {"error byte missing", QByteArray::fromHex("10"), Err::Ok, {}},
+        {"answer to another command", QByteArray::fromHex("1100"), Err::Ok, {}},
+        {"bad records", QByteArray::fromHex("1000ffffffff"), Err::Ok, {}},
+        {"rest beyond the bound", QByteArray::fromHex("1000") + TransactionRecord({1, 0xFFFFFFFF}), Err::Ok, fetched},
+        {"rest that does not come", QByteArray::fromHex("1000") + TransactionRecord({1, 300}), Err::Ok,
+         FetchCode + QByteArray(1, '\0')},
+        {"rest longer than said", QByteArray::fromHex("1000") + TransactionRecord({1, 3}), Err::Ok, fetched},
     };
     for (const TCase& c : cases) {
         TCommandContext context;
         context.Values.ECRMode = 3;
         QByteArray sent, answer;
+        int fetches = 0;
         const int code = RunOnLinkedDevice(
             context, CommandOf(M_GetShortECRStatus).Code,
-            [&c](const QByteArray&, QByteArray& reply) {
-                reply = c.Reply;
+            [&](const QByteArray& frame, QByteArray& reply) {
+                fetches += frame.startsWith(FetchCode);
+                reply = frame.startsWith(FetchCode) ? c.FetchReply : c.Reply;
                 return c.LinkCode;
             },
             sent, answer);
         EXPECT_EQ(code, c.LinkCode == Err::PortBusy ? Err::PortBusy : Err::NoConnection) << c.What;
         EXPECT_TRUE(answer.isEmpty()) << c.What;
         EXPECT_EQ(int(context.Values.ECRMode), 3) << c.What << ": nothing stale is taken";
+        EXPECT_LE(fetches, 1) << c.What;
     }
 }
 
@@ -257,7 +266,7 @@ TEST_F(DeviceFrontEndTest, WhatCannotBeDecodedIsRefusedWithAnError)
         {"empty part", {}, ContinueFrame(5, {}), Err::BadParameters},
         {"fetch of nothing", {}, FetchFrame(123), Err::BadParameters},
         {"fetch cut short", {}, FetchFrame(1).left(2), Err::BadParameters},
-        {"part past the bound", {ContinueFrame(6, QByteArray(TDeviceFrontEnd::MaxTransactionBytes, 'x'))},
+        {"part past the bound", {ContinueFrame(6, QByteArray(MaxTransactionBytes, 'x'))},
          ContinueFrame(6, "x"), Err::BadParameters},
     };
     for (const TCase& c : cases) {

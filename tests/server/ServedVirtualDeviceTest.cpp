@@ -140,3 +140,52 @@ TEST_F(ServedVirtualDeviceTest, TwoBenchesShareTheDeviceThroughTheServer)
     qputenv("XDG_DATA_HOME", ownData);
     emulator::TEmulatorTestInterface::ReloadDevices();
 }
+
+TEST_F(ServedVirtualDeviceTest, TheServersIdleTimerCancelsAReceiptLeftOpen)
+{
+    server::TServerParams params;
+    params.AutoPortClose = true;
+    params.AutoRecCancel = true;
+    params.CloseTimeout = 300;
+    server::SetServerParams(params);
+    driver::TZelvik& a = Bench();
+    a.Password = 1;
+    ASSERT_EQ(a.OpenCheck(), 0);
+    ASSERT_EQ(a.GetECRStatus(), 0);
+    ASSERT_EQ(int(a.ECRMode), 8);
+
+    {
+        server::THubrik announcer;
+        ASSERT_EQ(announcer.OpenCheck(kDeviceCom, 1), 0);
+        server::TPrinterPortPtr port = server::TPrinterPortsLink().Ports().ItemByPortNumber(kDeviceCom);
+        ASSERT_TRUE(port);
+        EXPECT_TRUE(WaitUntil([&] { return !port->CheckOpened(); }, kWaitMs));
+        EXPECT_EQ(port->Status().ModeFr & 0x0F, 8) << "the status it saw said the receipt was open";
+    }
+    ASSERT_EQ(a.GetECRStatus(), 0);
+    EXPECT_NE(int(a.ECRMode), 8) << "the receipt was cancelled";
+}
+
+TEST_F(ServedVirtualDeviceTest, TheConnectionPagesCommandsReachTheDevice)
+{
+    driver::TZelvik& a = Bench();
+    ASSERT_EQ(a.Connect(), 0);
+    EXPECT_TRUE(bool(a.Connected));
+    a.PortNumber = 0;
+    ASSERT_EQ(a.GetExchangeParam(), 0);
+    const int baud = a.BaudRate, timeout = a.Timeout;
+    a.BaudRate = 5;
+    ASSERT_EQ(a.SetExchangeParam(), 0);
+    a.BaudRate = 0;
+    ASSERT_EQ(a.GetExchangeParam(), 0);
+    EXPECT_EQ(int(a.BaudRate), 5) << "the device keeps what was set";
+    EXPECT_EQ(int(a.Timeout), timeout);
+    a.BaudRate = baud;
+    ASSERT_EQ(a.SetExchangeParam(), 0);
+    a.Timeout = 5000;
+    for (auto wait : {&driver::TZelvik::WaitConnection, &driver::TZelvik::WaitForPrinting,
+                      &driver::TZelvik::WaitForCheckClose})
+        EXPECT_EQ((a.*wait)(), 0);
+    EXPECT_EQ(a.Disconnect(), 0);
+    EXPECT_FALSE(bool(a.Connected));
+}
