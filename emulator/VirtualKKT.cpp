@@ -68,16 +68,18 @@ int TVirtualKKT::Run(int method)
             values.Connected = true;
         FContext.ShowServer();
     } else {
-        // Shown as the device would get it and answer it.
-        const TPropertyValues before = values;
-        if (!command.Code.isEmpty())
+        // A device command is shown as the device would get it and answer it.
+        std::optional<TPropertyValues> before;
+        if (!command.Code.isEmpty()) {
+            before = values;
             sent = EncodeCommand(command.Code, values.Password, CommandRecords(FContext));
+        }
         if (scripted && *scripted != 0)
             code = *scripted;
         else if (command.Handler)
             code = command.Handler(FContext);
-        if (!command.Code.isEmpty() && code != Err::NoConnection && code != Err::PortBusy)
-            answer = EncodeAnswer(command.Code, code, {}, EncodeRecords(values, before));
+        if (before && code != Err::NoConnection && code != Err::PortBusy)
+            answer = EncodeAnswer(command.Code, code, {}, EncodeRecords(values, *before));
     }
     SetResult(code);
     values.ECRInput = StrToHex(sent);
