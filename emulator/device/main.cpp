@@ -1,6 +1,7 @@
 // The virtual KKT as a serial device: a pseudo-terminal named in the port map under a COM number,
 // speaking frame protocol 0 until SIGINT, SIGTERM or SIGHUP.
 #include "emulator/DeviceFrontEnd.h"
+#include "emulator/DeviceSet.h"
 #include "emulator/PseudoTerminal.h"
 #include "emulator/SerialDevice.h"
 #include "emulator/device/PortClaim.h"
@@ -60,6 +61,16 @@ int main(int argc, char** argv)
     if (comNumber < 0) {
         Print(stderr, QStringLiteral("usage: lumeqdev [COM number, 1 by default]"));
         return UsageExitCode;
+    }
+    // Without a device at that port every command would answer no connection: say why at once.
+    auto& devices = emulator::TDeviceSet::Instance();
+    if (const QString error = devices.StoreError(); !error.isEmpty()) {
+        Print(stderr, error);
+        return 1;
+    }
+    if (!devices.SerialPorts().contains(comNumber)) {
+        Print(stderr, QStringLiteral("The virtual KKT has no device at COM%1: add one in its properties dialog").arg(comNumber));
+        return 1;
     }
     CatchStopSignals();
     try {

@@ -12,7 +12,8 @@ using namespace servertest;
 
 namespace {
 
-constexpr int kDeviceCom = 43;
+// The serial port of the fresh store's device.
+constexpr int kDeviceCom = 1;
 constexpr int kWaitMs = 20000;
 
 // lumeqdev of this build, sharing this test's settings, data and runtime folders.
@@ -110,6 +111,14 @@ TEST_F(DeviceProgramTest, ArgumentsThatAreNoComNumberAreRefusedWithUsage)
         EXPECT_TRUE(device.Errors().startsWith(QStringLiteral("usage:")));
         EXPECT_TRUE(platform::MappedPorts().isEmpty());
     }
+}
+
+TEST_F(DeviceProgramTest, APortWithNoVirtualDeviceIsRefusedAndLeftUnmapped)
+{
+    TDeviceProgram device({QStringLiteral("7")});
+    EXPECT_EQ(device.Finish(), 1);
+    EXPECT_TRUE(device.Errors().contains(QStringLiteral("no device at COM7")));
+    EXPECT_TRUE(platform::MappedPorts().isEmpty());
 }
 
 TEST_F(DeviceProgramTest, ALiveHolderKeepsItsNumberAKilledOneLeavesItFree)
