@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace wizard {
@@ -53,17 +54,33 @@ void SetEditable(QWidget* edit, bool editable)
     edit->setPalette(palette);
 }
 
+namespace {
+
+// Wide enough for its longest item, so that no item is cut off at the right.
+void FitChoiceList(QListWidget* list)
+{
+    int widest = 0;
+    for (int row = 0; row < list->count(); ++row)
+        widest = qMax(widest, list->sizeHintForIndex(list->model()->index(row, 0)).width());
+    const int chrome = 2 * list->spacing() + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(qMax(360, widest + chrome));
+}
+
+} // namespace
+
 QListWidget* AddChoiceList(QWidget* page, const QStringList& items)
 {
     auto* list = new QListWidget(page);
     list->setObjectName(QStringLiteral("listBox"));
-    list->addItems(items);
     QFont itemFont = list->font();
     itemFont.setPointSizeF(itemFont.pointSizeF() * 1.5);
     list->setFont(itemFont);
     list->setSpacing(6);
-    list->setMinimumWidth(360);
     list->setFrameShape(QFrame::NoFrame);
+    // Pages that fill their list on show get it refitted as the items come.
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, [list] { FitChoiceList(list); });
+    list->addItems(items);
+    FitChoiceList(list);
     auto* column = new QVBoxLayout;
     column->addWidget(list);
     auto* centred = new QHBoxLayout;
