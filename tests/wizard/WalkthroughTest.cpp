@@ -29,6 +29,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -58,7 +60,9 @@ protected:
         const QString dir = qEnvironmentVariable("WIZARD_SHOTS");
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
-            w.form->grab().save(QDir(dir).filePath(QStringLiteral("%1_%2.png").arg(++FShot, 2, 10, QChar('0')).arg(step)));
+            const QString test = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(12);
+            w.form->grab().save(
+                QDir(dir).filePath(QStringLiteral("%1_%2_%3.png").arg(test).arg(++FShot, 2, 10, QChar('0')).arg(step)));
         }
         QWidget* page = w.form->Pages().Items(w.form->PageIndex());
         for (QWidget* child : page->findChildren<QWidget*>()) {
@@ -88,6 +92,52 @@ protected:
     {
         ASSERT_TRUE(shown) << step << ": shows \"" << w.Title().toStdString() << "\", messages: "
                            << w.dialogs.MessageTexts().join(" | ").toStdString();
+    }
+
+    // A registration made before the run, straight through the registration procedure on the
+    // device the TCP page reaches.
+    void Registered()
+    {
+        w.ToWorkTypePage();
+        TRegParams p;
+        p.FirstTime = true;
+        p.FFD = ffd105;
+        p.INN = UserINN;
+        p.RNM = GenerateRNM("1", UserINN, Device()->SerialNumber());
+        p.User = "ООО Ромашка";
+        p.Cashier = "Петров";
+        p.Address = "Москва";
+        p.PayPlace = "Магазин";
+        p.SenderEmail = "shop@example.org";
+        p.OFDName = "ОФД";
+        p.OFDUrl = "www.ofd.example.org";
+        p.OFDINN = "7704358518";
+        p.OFDServer = "ofd.example.org";
+        p.OFDPort = 7777;
+        p.OFDEnabled = true;
+        p.TaxSystem = 1;
+        RegisterKKT(p);
+        GlobalDriver().Disconnect();
+    }
+    // From the first page over TCP to the work-type list.
+    void Connect(const char* step)
+    {
+        w.Button("btnHome")->click();
+        Look(step, "Подключите устройство");
+        w.ToWorkTypePage();
+        Look(step, "Выберите тип работы");
+    }
+    // The status check with the documents the operator has not confirmed yet: waiting for them.
+    void WaitForTheOperator(const char* step)
+    {
+        Look(step, "Проверка состояния");
+        if (!w.Button("btnNext")->isEnabled()) {
+            EXPECT_TRUE(w.Child<QLabel>("lblOFDStatus")->text().contains("неотправленные сообщения"));
+            Wizard::OFDTicketDelay(2, 0);
+            w.Child<QPushButton>("btnUpdataState")->click();
+            Look(step, "Проверка состояния");
+        }
+        ASSERT_TRUE(w.Button("btnNext")->isEnabled()) << w.Child<QLabel>("lblOFDStatus")->text().toStdString();
     }
 
     Wizard w;
@@ -133,7 +183,8 @@ TEST_F(WalkthroughTest, Registration)
     w.Next();
     Look("inn", "Введите ИНН и РНМ ККТ");
     Edit("edtINN")->setText(UserINN);
-    Edit("edtRNM")->setText(GenerateRNM("1", UserINN, Device()->SerialNumber()));
+    const QString rnm = GenerateRNM("1", UserINN, Device()->SerialNumber());
+    Edit("edtRNM")->setText(rnm);
     w.Next();
     Look("workmode", "Тип налогообложения и режим работы ККТ");
     w.Child<QCheckBox>("chkTax1")->setChecked(true);
@@ -141,11 +192,140 @@ TEST_F(WalkthroughTest, Registration)
     Look("before", "Регистрация ККТ");
     w.Next();
     Look("info", "Печать чека о фискализации");
+    const emulator::TFiscalStorage& fn = Device()->FN();
+    EXPECT_EQ(fn.LifeState, emulator::FNPhase::Fiscal);
+    ASSERT_EQ(fn.Registrations().size(), 1);
+    const emulator::TFNDocument* registration = fn.Registrations().front();
+    EXPECT_EQ(registration->RNM, rnm);
+    EXPECT_EQ(registration->TaxType, 2);
+    EXPECT_EQ(Device()->Tables().Str(18, 1, 7), "ООО Ромашка");
+    EXPECT_EQ(Device()->Tables().Str(19, 1, 5), "km.example.org");
+    EXPECT_EQ(Controller().RegParams.DocNumber, registration->Number);
+    EXPECT_TRUE(w.Child<QPlainTextEdit>("Memo")->toPlainText().contains(QString::number(registration->Number)));
+    QTemporaryDir dir;
+    w.dialogs.AnswerFile(dir.filePath("report.txt"));
+    w.Child<QPushButton>("btnSave")->click();
+    QFile saved(dir.filePath("report.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(UserINN));
     w.Next();
     Look("final", "Завершение");
     w.Next();
     Look("connect_again", "Подключите устройство");
-    std::cerr << w.dialogs.MessageTexts().join(" | ").toStdString() << "\n";
+}
+
+TEST_F(WalkthroughTest, ReregistrationWithNewDetailsThenWithANewFiscalStorage)
+{
+    Registered();
+    const int registration = Device()->FN().LastDocumentNumber();
+    Connect("connect");
+    w.Choose(1);
+    WaitForTheOperator("status");
+    w.Next();
+    Look("client", "Выберите тип работы");
+    w.Next();
+    Look("ffd", "Версия ФФД");
+    EXPECT_EQ(w.Child<QComboBox>("cbbFFD")->currentText(), "ФФД 1.05"); // as registered
+    w.Next();
+    Look("ofd", "Настройки ОФД");
+    EXPECT_EQ(Edit("edtOFDName")->text(), "ОФД");
+    EXPECT_EQ(Edit("edtOFDServer")->text(), "ofd.example.org");
+    w.Next();
+    Look("user", "Настройки места установки ККТ");
+    EXPECT_EQ(Edit("edtUser")->text(), "ООО Ромашка");
+    EXPECT_EQ(Edit("edtAddress")->text(), "Москва");
+    Edit("edtAddress")->setText("Тверь, ул. Советская, 2");
+    w.Next();
+    Look("inn", "Введите ИНН и РНМ ККТ");
+    EXPECT_FALSE(Edit("edtINN")->isEnabled());
+    EXPECT_EQ(Edit("edtINN")->text(), UserINN);
+    w.Next();
+    Look("workmode", "Тип налогообложения и режим работы ККТ");
+    EXPECT_TRUE(w.Child<QCheckBox>("chkTax0")->isChecked()); // from the device
+    w.Child<QComboBox>("cbReasonCode")->setCurrentIndex(1); // "3. Изменение реквизитов"
+    w.Next();
+    Look("before", "Регистрация ККТ");
+    EXPECT_TRUE(w.Child<QLabel>("lbl1")->text().startsWith("Будет произведена перерегистрация ККТ"));
+    w.Next();
+    Look("info", "Печать чека о фискализации");
+    const emulator::TFNDocument* changed = Device()->FN().Registrations().last();
+    EXPECT_EQ(changed->Type, emulator::FNDoc::Reregistration);
+    EXPECT_EQ(changed->ReasonCode, 3);
+    EXPECT_GT(changed->Number, registration);
+    EXPECT_EQ(Controller().RegParams.DocNumber, changed->Number);
+    EXPECT_EQ(Device()->Tables().Str(18, 1, 9), "Тверь, ул. Советская, 2");
+    w.Next();
+    Look("final", "Завершение");
+
+    {
+        auto device = Device();
+        std::lock_guard guard(device->Lock());
+        device->ReplaceFiscalStorage();
+    }
+    Connect("connect_newfn");
+    w.Choose(2);
+    WaitForTheOperator("status_newfn");
+    w.Next();
+    w.Next(); // client type
+    Look("ffd_newfn", "Версия ФФД");
+    w.Next();
+    Look("ofd_newfn", "Настройки ОФД");
+    w.Next();
+    Look("user_newfn", "Настройки места установки ККТ");
+    w.Next();
+    Look("inn_newfn", "Введите ИНН и РНМ ККТ");
+    EXPECT_TRUE(Edit("edtINN")->isEnabled());
+    EXPECT_EQ(Edit("edtINN")->text(), UserINN);
+    w.Next();
+    Look("workmode_newfn", "Тип налогообложения и режим работы ККТ");
+    EXPECT_FALSE(w.Child<QComboBox>("cbReasonCode")->isVisible());
+    w.Child<QCheckBox>("chkTax0")->setChecked(true); // a new storage holds no registration to take them from
+    w.Next();
+    Look("before_newfn", "Регистрация ККТ");
+    w.Next();
+    Look("info_newfn", "Печать чека о фискализации");
+    const emulator::TFiscalStorage& fn = Device()->FN();
+    EXPECT_EQ(fn.LifeState, emulator::FNPhase::Fiscal);
+    ASSERT_EQ(fn.Registrations().size(), 1);
+    EXPECT_EQ(fn.Registrations().front()->INN, UserINN);
+    EXPECT_EQ(Controller().RegParams.FNSerial, Device()->Tables().Str(18, 1, 4));
+    w.Next();
+    Look("final_newfn", "Завершение");
+}
+
+TEST_F(WalkthroughTest, ClosingTheFiscalModeAfterTheShiftAndTheOperator)
+{
+    Registered();
+    {
+        auto device = Device();
+        std::lock_guard guard(device->Lock());
+        ASSERT_EQ(device->OpenSession(), 0);
+    }
+    Connect("connect");
+    w.Choose(4);
+    Look("status_shift", "Проверка состояния");
+    EXPECT_EQ(w.Child<QLabel>("lblOFDStatus")->text(), "Внимание! Смена не закрыта.\r\nПродолжение невозможно");
+    EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+    w.Child<QPushButton>("btnCloseSession")->click();
+    EXPECT_FALSE(Device()->FN().SessionOpen);
+    // A device clock that went wrong is set from the computer's.
+    TEmulatorTestInterface::AdvanceClock(2, 125);
+    w.Child<QPushButton>("btnUpdataState")->click();
+    EXPECT_EQ(w.Child<QLabel>("lblTimeDiff")->text(), "2 мин. 5 сек.");
+    w.Child<QPushButton>("btnSyncDateTime")->click();
+    EXPECT_EQ(w.Child<QLabel>("lblTimeDiff")->text(), "время совпадает");
+    WaitForTheOperator("status");
+    w.Next();
+    Look("cashier", "Закрытие архива ФН");
+    Edit("edtCashier")->setText("Старший кассир Иванов");
+    w.Next();
+    Look("closed", "Закрытие архива ФН");
+    EXPECT_EQ(w.Child<QLabel>("lblStatus")->text(), "Архив ФН успешно закрыт ");
+    const emulator::TFiscalStorage& fn = Device()->FN();
+    EXPECT_EQ(fn.LifeState, emulator::FNPhase::PostFiscal);
+    EXPECT_EQ(fn.Documents().last().Type, emulator::FNDoc::CloseFiscalMode);
+    w.Next();
+    Look("worktype", "Выберите тип работы");
 }
 
 } // namespace
