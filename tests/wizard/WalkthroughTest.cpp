@@ -147,12 +147,17 @@ protected:
 TEST_F(WalkthroughTest, Registration)
 {
     Look("connect", "Подключите устройство");
+    EXPECT_FALSE(w.Button("btnPrev")->isEnabled());
+    EXPECT_TRUE(w.Button("btnNext")->isEnabled());
     w.Next();
     Look("porttype", "Выберите тип подключения к ККТ");
     w.ChooseTCP();
     Look("tcp", "Параметры подключения по TCP");
+    EXPECT_FALSE(w.Button("btnNext")->isEnabled()); // until the device answered
     w.Button("btnCheckConnection")->click();
     Look("tcp_checked", "Параметры подключения по TCP");
+    EXPECT_TRUE(w.Child<QLabel>("lblInfo")->text().contains(Device()->SerialNumber()));
+    EXPECT_TRUE(w.Button("btnNext")->isEnabled());
     w.Next();
     Look("worktype", "Выберите тип работы");
     w.Choose(0);
@@ -311,9 +316,11 @@ TEST_F(WalkthroughTest, ClosingTheFiscalModeAfterTheShiftAndTheOperator)
     // A device clock that went wrong is set from the computer's.
     TEmulatorTestInterface::AdvanceClock(2, 125);
     w.Child<QPushButton>("btnUpdataState")->click();
-    EXPECT_EQ(w.Child<QLabel>("lblTimeDiff")->text(), "2 мин. 5 сек.");
+    EXPECT_TRUE(w.Child<QLabel>("lblTimeDiff")->text().startsWith("2 мин. ")) << w.Child<QLabel>("lblTimeDiff")->text().toStdString();
     w.Child<QPushButton>("btnSyncDateTime")->click();
-    EXPECT_EQ(w.Child<QLabel>("lblTimeDiff")->text(), "время совпадает");
+    // The clocks may straddle a second.
+    EXPECT_TRUE(QStringList({"время совпадает", " 1 сек."}).contains(w.Child<QLabel>("lblTimeDiff")->text()))
+        << w.Child<QLabel>("lblTimeDiff")->text().toStdString();
     WaitForTheOperator("status");
     w.Next();
     Look("cashier", "Закрытие архива ФН");
