@@ -305,6 +305,7 @@ TEST_F(WalkthroughTest, ClosingTheFiscalModeAfterTheShiftAndTheOperator)
         auto device = Device();
         std::lock_guard guard(device->Lock());
         ASSERT_EQ(device->OpenSession(), 0);
+        ASSERT_EQ(device->OpenReceipt(emulator::TReceiptKind::Sale, false), 0); // left open by the cashier
     }
     Connect("connect");
     w.Choose(4);
@@ -312,6 +313,7 @@ TEST_F(WalkthroughTest, ClosingTheFiscalModeAfterTheShiftAndTheOperator)
     EXPECT_EQ(w.Child<QLabel>("lblOFDStatus")->text(), "Внимание! Смена не закрыта.\r\nПродолжение невозможно");
     EXPECT_FALSE(w.Button("btnNext")->isEnabled());
     w.Child<QPushButton>("btnCloseSession")->click();
+    EXPECT_FALSE(Device()->ReceiptOpen());
     EXPECT_FALSE(Device()->FN().SessionOpen);
     // A device clock that went wrong is set from the computer's.
     TEmulatorTestInterface::AdvanceClock(2, 125);
