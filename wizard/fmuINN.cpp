@@ -22,6 +22,9 @@ QLineEdit* NewDigitsEdit(const char* name, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    // A registration number of 20 digits shows whole, also in the locked edit of a
+    // re-registration that cannot be scrolled; two digits more for the frame.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(22, QLatin1Char('0'))));
     return edit;
 }
 

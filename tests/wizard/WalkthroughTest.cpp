@@ -80,6 +80,11 @@ protected:
             if (auto* button = qobject_cast<QAbstractButton*>(child)) {
                 EXPECT_GE(button->width(), button->sizeHint().width()) << step << ": " << button->text().toStdString();
             }
+            // What the user cannot scroll through must show whole.
+            if (auto* edit = qobject_cast<QLineEdit*>(child); edit && (!edit->isEnabled() || edit->isReadOnly())) {
+                EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width() - 8)
+                    << step << ": " << edit->objectName().toStdString() << " " << edit->text().toStdString();
+            }
             if (auto* list = qobject_cast<QListWidget*>(child)) {
                 for (int row = 0; row < list->count(); ++row) {
                     const QRect item = list->visualItemRect(list->item(row));
