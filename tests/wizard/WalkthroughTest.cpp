@@ -261,7 +261,7 @@ TEST_F(WalkthroughTest, ReregistrationWithNewDetailsThenWithANewFiscalStorage)
     const emulator::TFNDocument* changed = Device()->FN().Registrations().last();
     EXPECT_EQ(changed->Type, emulator::FNDoc::Reregistration);
     EXPECT_EQ(changed->ReasonCode, 3);
-    EXPECT_GT(changed->Number, registration);
+    EXPECT_EQ(changed->Number, registration + 1);
     EXPECT_EQ(Controller().RegParams.DocNumber, changed->Number);
     EXPECT_EQ(Device()->Tables().Str(18, 1, 9), "Тверь, ул. Советская, 2");
     w.Next();
@@ -298,6 +298,7 @@ TEST_F(WalkthroughTest, ReregistrationWithNewDetailsThenWithANewFiscalStorage)
     EXPECT_EQ(fn.LifeState, emulator::FNPhase::Fiscal);
     ASSERT_EQ(fn.Registrations().size(), 1);
     EXPECT_EQ(fn.Registrations().front()->INN, UserINN);
+    EXPECT_EQ(fn.Registrations().front()->Number, 1); // the new storage counts from the start
     EXPECT_EQ(Controller().RegParams.FNSerial, Device()->Tables().Str(18, 1, 4));
     w.Next();
     Look("final_newfn", "Завершение");
@@ -332,12 +333,15 @@ TEST_F(WalkthroughTest, ClosingTheFiscalModeAfterTheShiftAndTheOperator)
     w.Next();
     Look("cashier", "Закрытие архива ФН");
     Edit("edtCashier")->setText("Старший кассир Иванов");
+    const int before = Device()->FN().LastDocumentNumber();
     w.Next();
     Look("closed", "Закрытие архива ФН");
     EXPECT_EQ(w.Child<QLabel>("lblStatus")->text(), "Архив ФН успешно закрыт ");
     const emulator::TFiscalStorage& fn = Device()->FN();
     EXPECT_EQ(fn.LifeState, emulator::FNPhase::PostFiscal);
     EXPECT_EQ(fn.Documents().last().Type, emulator::FNDoc::CloseFiscalMode);
+    EXPECT_EQ(fn.Documents().last().Number, before + 1);
+    EXPECT_EQ(Device()->Tables().Str(2, 30, 2), "Старший кассир Иванов");
     w.Next();
     Look("worktype", "Выберите тип работы");
 }
