@@ -1,6 +1,6 @@
 // The three works of the wizard walked through the real window as an engineer would, on a fresh
 // virtual KKT: every page looked at (nothing cut off, buttons as they should be), the device
-// checked afterwards.
+// checked afterwards. WIZARD_SHOTS=<folder> keeps a picture of every page looked at.
 #include "WizardFixture.h"
 #include "wizard/fmuBeforeCloseFN.h"
 #include "wizard/fmuCheckStatus.h"
@@ -93,12 +93,6 @@ protected:
             }
         }
     }
-    void Expect(const char* step, bool shown) const
-    {
-        ASSERT_TRUE(shown) << step << ": shows \"" << w.Title().toStdString() << "\", messages: "
-                           << w.dialogs.MessageTexts().join(" | ").toStdString();
-    }
-
     // A registration made before the run, straight through the registration procedure on the
     // device the TCP page reaches.
     void Registered()
@@ -149,7 +143,7 @@ protected:
     int FShot = 0;
 };
 
-TEST_F(WalkthroughTest, Registration)
+TEST_F(WalkthroughTest, ANewDeviceIsRegisteredFromTheFirstPageToTheLast)
 {
     Look("connect", "Подключите устройство");
     EXPECT_FALSE(w.Button("btnPrev")->isEnabled());
