@@ -2,6 +2,7 @@
 
 #include "emulator/DeviceErrors.h"
 #include "emulator/DeviceSet.h"
+#include "emulator/ModelParams.h"
 #include "emulator/VirtualDevice.h"
 
 namespace emulator {
@@ -55,10 +56,25 @@ int TCommandContext::ConnectNow()
     {
         std::lock_guard guard(device->Lock());
         FDeviceId = device->Config().Id;
+        // A driver learns what it talks to as it connects.
+        ShowDeviceMetrics(*device);
     }
     FConnectedPort = port;
     FConnectedBaud = Values.BaudRate;
     return Err::Ok;
+}
+
+void TCommandContext::ShowDeviceMetrics(const TVirtualDevice& device)
+{
+    Values.UMajorType = 0;
+    Values.UMinorType = 1;
+    Values.UMajorProtocolVersion = 1;
+    Values.UMinorProtocolVersion = 2;
+    Values.UModel = Model::ModelId;
+    Values.UCodePage = 0;
+    Values.UCodePageText = QStringLiteral("Русский");
+    Values.UDescription = TVirtualDevice::Description();
+    Values.ModelParamCount = int(ModelParams(device.Config().AltTableLayout).size());
 }
 
 void TCommandContext::DropConnection()

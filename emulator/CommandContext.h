@@ -69,6 +69,8 @@ public:
     // Connects where the properties point: a port with no device, or one at another rate, is silent.
     int ConnectNow();
     void DropConnection();
+    // The connected device's model and description in the properties (the device's lock held).
+    void ShowDeviceMetrics(const TVirtualDevice& device);
     // Both ends of the serial line switched to this rate.
     void SetConnectedBaud(int baudCode) { FConnectedBaud = baudCode; }
     // The port the properties name, as the port locks know it.

@@ -92,15 +92,7 @@ int DoGetShortECRStatus(TCommandContext& c)
 int DoGetDeviceMetrics(TCommandContext& c)
 {
     return c.OnDevice(TAccess::None, [&c](TVirtualDevice& d) {
-        c.Values.UMajorType = 0;
-        c.Values.UMinorType = 1;
-        c.Values.UMajorProtocolVersion = 1;
-        c.Values.UMinorProtocolVersion = 2;
-        c.Values.UModel = Model::ModelId;
-        c.Values.UCodePage = 0;
-        c.Values.UCodePageText = QStringLiteral("Русский");
-        c.Values.UDescription = TVirtualDevice::Description();
-        c.Values.ModelParamCount = int(ModelParams(d.Config().AltTableLayout).size());
+        c.ShowDeviceMetrics(d);
         return Err::Ok;
     });
 }
