@@ -1,4 +1,5 @@
-// The device's state as the store keeps it: every field that outlives a command, to JSON and back.
+// The device's state as the store keeps it: every field that outlives a command but the open
+// receipt's, to JSON and back.
 #include "emulator/VirtualDevice.h"
 
 #include <QJsonArray>

@@ -376,7 +376,8 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     // data with the copy last written, so the comparison costs nothing.
     const bool tablesChanged = !(std::as_const(device).Tables() == sync.Tables);
     const bool registersChanged = !(device.Registers() == sync.Registers);
-    if (!changed.State && !changed.Receipt && !rewritten && added.isEmpty() && tape.isEmpty() && !tablesChanged && !registersChanged)
+    if (!changed.State && !changed.Receipt && !rewritten && added.isEmpty() && tape.isEmpty() && !tablesChanged
+        && !registersChanged)
         return true;
     const int id = device.Config().Id;
     const qint64 revision = sync.Revision + 1;

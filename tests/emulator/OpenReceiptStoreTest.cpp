@@ -25,7 +25,8 @@ public:
         sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr);
         QByteArray value;
         if (sqlite3_step(statement) == SQLITE_ROW)
-            value = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
+            value = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                               sqlite3_column_bytes(statement, 0));
         else
             ADD_FAILURE() << "no row for " << sql;
         sqlite3_finalize(statement);
@@ -45,8 +46,10 @@ private:
     sqlite3* FDb = nullptr;
 };
 
+// The store writes the parts' names as blobs.
 constexpr const char* ReceiptPart = "SELECT body FROM parts WHERE device_id = 1 AND name = CAST('receipt' AS BLOB)";
-constexpr const char* SetReceiptPart = "UPDATE parts SET body = ? WHERE device_id = 1 AND name = CAST('receipt' AS BLOB)";
+constexpr const char* SetReceiptPart =
+    "UPDATE parts SET body = ? WHERE device_id = 1 AND name = CAST('receipt' AS BLOB)";
 
 } // namespace
 
