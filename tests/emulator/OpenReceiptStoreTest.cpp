@@ -78,37 +78,34 @@ protected:
 
 TEST_F(OpenReceiptStoreTest, EveryCommandOfAReceiptCanBeFollowedByARestart)
 {
+    struct TLine {
+        qint64 price;
+        double quantity;
+        int tax, department;
+        const char* text;
+        int paymentTypeSign, paymentItemSign, measureUnit;
+    };
+    const auto item = [&](const TLine& line) {
+        kkt->CheckType = 1;
+        kkt->Price = line.price;
+        kkt->Quantity = line.quantity;
+        kkt->Tax1 = line.tax;
+        kkt->Department = line.department;
+        kkt->StringForPrinting = QString::fromUtf8(line.text);
+        kkt->PaymentTypeSign = line.paymentTypeSign;
+        kkt->PaymentItemSign = line.paymentItemSign;
+        kkt->MeasureUnit = line.measureUnit;
+        return kkt->FNOperation();
+    };
     const std::function<int()> steps[] = {
-        [&] {
-            kkt->CheckType = 1;
-            kkt->Price = 50 * Rub;
-            kkt->Quantity = 1.5;
-            kkt->Tax1 = 1;
-            kkt->Department = 2;
-            kkt->StringForPrinting = QStringLiteral("Сыр весовой");
-            kkt->PaymentTypeSign = 1;
-            kkt->PaymentItemSign = 2;
-            kkt->MeasureUnit = 11;
-            return kkt->FNOperation();
-        },
+        [&] { return item({50 * Rub, 1.5, 1, 2, "Сыр весовой", 1, 2, 11}); },
         [&] {
             kkt->TagNumber = 1191;
             kkt->TagType = 7;
             kkt->TagValueStr = QStringLiteral("реквизит строки");
             return kkt->FNSendTagOperation();
         },
-        [&] {
-            kkt->CheckType = 1;
-            kkt->Price = 10 * Rub;
-            kkt->Quantity = 3;
-            kkt->Tax1 = 4;
-            kkt->Department = 1;
-            kkt->StringForPrinting = QStringLiteral("Хлеб");
-            kkt->PaymentTypeSign = 4;
-            kkt->PaymentItemSign = 1;
-            kkt->MeasureUnit = 0;
-            return kkt->FNOperation();
-        },
+        [&] { return item({10 * Rub, 3, 4, 1, "Хлеб", 4, 1, 0}); },
         [&] {
             kkt->Summ1 = 5 * Rub;
             kkt->StringForPrinting = QString();
