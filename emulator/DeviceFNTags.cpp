@@ -39,7 +39,7 @@ int TVirtualDevice::FNSendTagOperation(const TFNTag& tag)
     if (!ValidTagNumber(tag.Number))
         return Err::FNBadParameters;
     FReceipt.Lines.last().Tags.append(tag);
-    Touch();
+    TouchReceipt();
     return Err::Ok;
 }
 

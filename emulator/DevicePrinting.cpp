@@ -38,6 +38,7 @@ void TVirtualDevice::Print(const QString& left, const QString& right, int font)
     line = DecodeCP1251(EncodeCP1251(line));
     if (FToBuffer) {
         FZBuffer.append(line);
+        Touch();
         return;
     }
     FDocumentLines.append(line);

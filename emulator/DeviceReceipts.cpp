@@ -84,7 +84,7 @@ int TVirtualDevice::RegisterItem(const TItem& item)
         Print(item.Text);
     Print(QStringLiteral("%1 X %2").arg(QuantityText(item.QuantityMilli), AmountText(item.Price)),
           QStringLiteral("=") + AmountText(sum));
-    Touch();
+    TouchReceipt();
     return Err::Ok;
 }
 
@@ -114,7 +114,7 @@ int TVirtualDevice::StornoItem(const TItem& item)
         Print(item.Text);
     Print(QStringLiteral("%1 X %2").arg(QuantityText(item.QuantityMilli), AmountText(item.Price)),
           QStringLiteral("=-") + AmountText(sum));
-    Touch();
+    TouchReceipt();
     return Err::Ok;
 }
 
@@ -137,7 +137,7 @@ int TVirtualDevice::Adjust(bool charge, bool storno, qint64 sum, const QString& 
         Print(text);
     const QString what = charge ? QStringLiteral("НАДБАВКА") : QStringLiteral("СКИДКА");
     Print(storno ? QStringLiteral("СТОРНО ") + what : what, (lowersTotal ? QStringLiteral("=-") : QStringLiteral("=")) + AmountText(sum));
-    Touch();
+    TouchReceipt();
     return Err::Ok;
 }
 

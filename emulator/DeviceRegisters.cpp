@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <algorithm>
+#include <charconv>
 
 namespace emulator {
 
@@ -225,7 +226,8 @@ void AppendArray(QByteArray& text, const char* name, const QVector<T>& values)
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i)
             text += ',';
-        text += QByteArray::number(qint64(values[i]));
+        char digits[24];
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, qint64(values[i])).ptr - digits);
     }
     text += ']';
 }

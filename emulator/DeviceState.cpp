@@ -1,8 +1,10 @@
-// The device's state as the store keeps it: every field that outlives a command, to JSON and back.
+// The device's state as the store keeps it: every field that outlives a command but the open
+// receipt's, to JSON and back.
 #include "emulator/VirtualDevice.h"
 
 #include <QJsonArray>
 #include <algorithm>
+#include <utility>
 
 namespace emulator {
 
@@ -28,92 +30,7 @@ TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
     return c;
 }
 
-bool TVirtualDevice::TakeDirty()
-{
-    const bool dirty = FDirty;
-    FDirty = false;
-    return dirty;
-}
-
-QJsonObject TVirtualDevice::ReceiptToJson() const
-{
-    QJsonArray lines;
-    for (const auto& line : FReceipt.Lines) {
-        const TItem& i = line.Item;
-        lines.append(QJsonObject{{"kind", int(i.Kind)},
-                                 {"price", QString::number(i.Price)},
-                                 {"quantity", QString::number(i.QuantityMilli)},
-                                 {"department", i.Department},
-                                 {"taxes", QJsonArray{i.TaxGroups[0], i.TaxGroups[1], i.TaxGroups[2], i.TaxGroups[3]}},
-                                 {"rate", i.TaxRate},
-                                 {"text", i.Text},
-                                 {"sum", QString::number(line.Sum)},
-                                 {"tax", QString::number(line.Tax)},
-                                 {"storno", line.Storno},
-                                 {"fn", QJsonObject{{"taxGiven", i.TaxGiven},
-                                                    {"taxValue", QString::number(i.TaxValue)},
-                                                    {"paymentTypeSign", i.PaymentTypeSign},
-                                                    {"paymentItemSign", i.PaymentItemSign},
-                                                    {"assignedStatus", i.ProductAssignedStatus},
-                                                    {"measureUnit", i.MeasureUnit},
-                                                    {"divisional", i.Divisional},
-                                                    {"numerator", i.Numerator},
-                                                    {"denominator", i.Denominator},
-                                                    {"tags", TagsToJson(line.Tags)}}}});
-    }
-    return QJsonObject{{"open", FReceipt.Open},
-                       {"kind", int(FReceipt.Kind)},
-                       {"correction", FReceipt.Correction},
-                       {"lines", lines},
-                       {"discounts", QString::number(FReceipt.Discounts)},
-                       {"charges", QString::number(FReceipt.Charges)},
-                       {"operations", FReceipt.Operations},
-                       {"nonFiscal", FNonFiscalOpen},
-                       {"datePending", FDatePending},
-                       {"pendingDate", FPendingDate.toString(Qt::ISODate)}};
-}
-
-void TVirtualDevice::ReceiptFromJson(const QJsonObject& json)
-{
-    FReceipt = {};
-    FReceipt.Open = json.value("open").toBool();
-    FReceipt.Kind = TReceiptKind(std::clamp(json.value("kind").toInt(), 0, 3));
-    FReceipt.Correction = json.value("correction").toBool();
-    for (const auto& v : json.value("lines").toArray()) {
-        const QJsonObject o = v.toObject();
-        TReceiptLine line;
-        line.Item.Kind = TReceiptKind(std::clamp(o.value("kind").toInt(), 0, 3));
-        line.Item.Price = o.value("price").toString().toLongLong();
-        line.Item.QuantityMilli = o.value("quantity").toString().toLongLong();
-        line.Item.Department = o.value("department").toInt(1);
-        const QJsonArray taxes = o.value("taxes").toArray();
-        for (int t = 0; t < 4 && t < taxes.size(); ++t)
-            line.Item.TaxGroups[t] = taxes[t].toInt();
-        line.Item.TaxRate = o.value("rate").toInt();
-        line.Item.Text = o.value("text").toString();
-        line.Sum = o.value("sum").toString().toLongLong();
-        line.Tax = o.value("tax").toString().toLongLong();
-        line.Storno = o.value("storno").toBool();
-        const QJsonObject fn = o.value("fn").toObject();
-        line.Item.TaxGiven = fn.value("taxGiven").toBool();
-        line.Item.TaxValue = fn.value("taxValue").toString().toLongLong();
-        line.Item.PaymentTypeSign = fn.value("paymentTypeSign").toInt(4);
-        line.Item.PaymentItemSign = fn.value("paymentItemSign").toInt(1);
-        line.Item.ProductAssignedStatus = fn.value("assignedStatus").toInt();
-        line.Item.MeasureUnit = fn.value("measureUnit").toInt();
-        line.Item.Divisional = fn.value("divisional").toBool();
-        line.Item.Numerator = fn.value("numerator").toString();
-        line.Item.Denominator = fn.value("denominator").toString();
-        line.Tags = TagsFromJson(fn.value("tags").toArray());
-        FReceipt.Lines.append(line);
-    }
-    FReceipt.Discounts = json.value("discounts").toString().toLongLong();
-    FReceipt.Charges = json.value("charges").toString().toLongLong();
-    FReceipt.Operations = json.value("operations").toInt();
-    FNonFiscalOpen = json.value("nonFiscal").toBool();
-    FDatePending = json.value("datePending").toBool();
-    FPendingDate = QDate::fromString(json.value("pendingDate").toString(), Qt::ISODate);
-}
+TVirtualDevice::TChanged TVirtualDevice::TakeChanged() { return std::exchange(FChanged, TChanged{}); }
 
 QJsonObject TVirtualDevice::ToJson() const
 {
@@ -133,7 +50,6 @@ QJsonObject TVirtualDevice::ToJson() const
                        {"exchange", exchange},
                        {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
                        {"zBuffer", QJsonArray::fromStringList(FZBuffer)},
-                       {"receipt", ReceiptToJson()},
                        {"userFont", QString::fromLatin1(FUserFont.toBase64())},
                        {"servicePassword", FServicePassword},
                        {"authKey", QString::fromLatin1(FAuthKey.toHex())},
@@ -167,7 +83,6 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
     FZBuffer.clear();
     for (const auto& v : json.value("zBuffer").toArray())
         FZBuffer.append(v.toString());
-    ReceiptFromJson(json.value("receipt").toObject());
     FUserFont = QByteArray::fromBase64(json.value("userFont").toString().toLatin1());
     FServicePassword = json.value("servicePassword").toInt();
     FAuthKey = QByteArray::fromHex(json.value("authKey").toString().toLatin1());
@@ -182,7 +97,8 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
     MarkingFromJson(json.value("marking").toObject());
     FNewDocuments.clear();
     FDocumentsRewritten = false;
-    FDirty = false;
+    ReceiptFromJson(json.value("receipt").toObject());
+    FChanged = {false, json.contains("receipt")};
 }
 
 void TVirtualDevice::RestoreTables(const QJsonObject& json)

@@ -234,22 +234,45 @@ bool TDeviceStore::List(QVector<TListed>& devices)
     return step == SQLITE_DONE || Failed("list");
 }
 
-bool TDeviceStore::ReadPart(int id, const char* name, QJsonObject& json)
+bool TDeviceStore::ReadPart(int id, const char* name, QByteArray& body, bool& found)
 {
     TQuery part(*this, "SELECT body FROM parts WHERE device_id = ? AND name = ?");
     part.Bind(1, id).Bind(2, QByteArray(name));
     const int step = part.Step();
     if (step != SQLITE_ROW && step != SQLITE_DONE)
         return Failed("read");
-    if (step != SQLITE_ROW || !ParseObject(part.Bytes(0), json))
-        return Fail(QStringLiteral("device %1: unreadable %2").arg(id).arg(QLatin1String(name)));
+    found = step == SQLITE_ROW;
+    if (found)
+        body = part.Bytes(0);
     return true;
+}
+
+bool TDeviceStore::ReadPart(int id, const char* name, QJsonObject& json)
+{
+    QByteArray body;
+    bool found = false;
+    if (!ReadPart(id, name, body, found))
+        return false;
+    if (!found || !ParseObject(body, json))
+        return Unreadable(id, name);
+    return true;
+}
+
+bool TDeviceStore::Unreadable(int id, const char* what)
+{
+    return Fail(QStringLiteral("device %1: unreadable %2").arg(id).arg(QLatin1String(what)));
 }
 
 bool TDeviceStore::WritePart(int id, const char* name, const QByteArray& body)
 {
-    TQuery part(*this, "INSERT OR REPLACE INTO parts (device_id, name, body) VALUES (?, ?, ?)");
-    return part.Bind(1, id).Bind(2, QByteArray(name)).Bind(3, body).Run() || Failed("write");
+    // Updated in place where it is: a replaced row would also rewrite the key's index.
+    TQuery update(*this, "UPDATE parts SET body = ? WHERE device_id = ? AND name = ?");
+    if (!update.Bind(1, body).Bind(2, id).Bind(3, QByteArray(name)).Run())
+        return Failed("write");
+    if (sqlite3_changes(FDb) == 1)
+        return true;
+    TQuery insert(*this, "INSERT INTO parts (device_id, name, body) VALUES (?, ?, ?)");
+    return insert.Bind(1, id).Bind(2, QByteArray(name)).Bind(3, body).Run() || Failed("write");
 }
 
 bool TDeviceStore::Sync(TVirtualDevice& device)
@@ -276,10 +299,17 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
     if (stateRow.Step() != SQLITE_ROW)
         return Failed("read");
     if (!ParseObject(stateRow.Bytes(0), state))
-        return Fail(QStringLiteral("device %1: unreadable state").arg(id));
+        return Unreadable(id, "state");
     const bool relayout = TDeviceConfig::FromJson(state.value("config").toObject()).AltTableLayout
                           != device.Config().AltTableLayout;
     device.FromJson(state);
+    // A store of an earlier build has no receipt part until its first write: the state holds it.
+    QByteArray receipt;
+    bool ownPart = false;
+    if (!ReadPart(id, "receipt", receipt, ownPart))
+        return false;
+    if (ownPart && !device.RestoreReceipt(receipt))
+        return Unreadable(id, "receipt");
     if (tablesRevision != sync.TablesRevision || relayout) {
         QJsonObject tables;
         if (!ReadPart(id, "tables", tables))
@@ -304,7 +334,7 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
     while ((docStep = documents.Step()) == SQLITE_ROW) {
         QJsonObject body;
         if (!ParseObject(documents.Bytes(0), body))
-            return Fail(QStringLiteral("device %1: unreadable document").arg(id));
+            return Unreadable(id, "document");
         read.append(TFNDocument::FromJson(body));
     }
     if (docStep != SQLITE_DONE)
@@ -338,7 +368,7 @@ bool TDeviceStore::WriteDocuments(int id, const QVector<TFNDocument>& documents,
 bool TDeviceStore::Write(TVirtualDevice& device)
 {
     TStoreSync& sync = device.StoreSync();
-    const bool dirty = device.TakeDirty();
+    const TVirtualDevice::TChanged changed = device.TakeChanged();
     const bool rewritten = device.TakeDocumentsRewritten();
     const QByteArray tape = device.TakeTape();
     const QVector<TFNDocument> added = device.TakeNewDocuments();
@@ -346,19 +376,25 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     // data with the copy last written, so the comparison costs nothing.
     const bool tablesChanged = !(std::as_const(device).Tables() == sync.Tables);
     const bool registersChanged = !(device.Registers() == sync.Registers);
-    if (!dirty && !rewritten && added.isEmpty() && tape.isEmpty() && !tablesChanged && !registersChanged)
+    if (!changed.State && !changed.Receipt && !rewritten && added.isEmpty() && tape.isEmpty() && !tablesChanged
+        && !registersChanged)
         return true;
     const int id = device.Config().Id;
     const qint64 revision = sync.Revision + 1;
     // The copy holds no known revision until the transaction is committed.
     sync.Revision = -1;
-    TQuery update(*this, "UPDATE devices SET revision = ?, state = ?, tables_revision = ?, registers_revision = ?, "
-                         "documents_generation = documents_generation + ? WHERE id = ?");
-    update.Bind(1, revision).Bind(2, Compact(device.ToJson())).Bind(3, tablesChanged ? revision : sync.TablesRevision);
+    // An unchanged state is bound as NULL and kept as it is.
+    TQuery update(*this, "UPDATE devices SET revision = ?, state = coalesce(?, state), tables_revision = ?, "
+                         "registers_revision = ?, documents_generation = documents_generation + ? WHERE id = ?");
+    update.Bind(1, revision);
+    if (changed.State)
+        update.Bind(2, Compact(device.ToJson()));
+    update.Bind(3, tablesChanged ? revision : sync.TablesRevision);
     update.Bind(4, registersChanged ? revision : sync.RegistersRevision).Bind(5, rewritten ? 1 : 0).Bind(6, id);
     if (!update.Run() || sqlite3_changes(FDb) != 1)
         return Failed("write");
-    if ((tablesChanged && !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson())))
+    if ((changed.Receipt && !WritePart(id, "receipt", device.ReceiptBytes()))
+        || (tablesChanged && !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson())))
         || (registersChanged && !WritePart(id, "registers", device.Registers().ToJsonText())))
         return false;
     if (!WriteDocuments(id, rewritten ? device.FN().Documents() : added, rewritten))
@@ -391,10 +427,11 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position)
                          "documents_generation) VALUES (?, ?, 1, ?, 1, 1, 1)");
     if (!insert.Bind(1, id).Bind(2, position).Bind(3, Compact(device.ToJson())).Run())
         return Failed("write");
-    if (!WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson()))
+    if (!WritePart(id, "receipt", device.ReceiptBytes())
+        || !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson()))
         || !WritePart(id, "registers", device.Registers().ToJsonText()))
         return false;
-    device.TakeDirty();
+    device.TakeChanged();
     device.TakeDocumentsRewritten();
     device.TakeNewDocuments();
     if (!WriteDocuments(id, device.FN().Documents(), true))

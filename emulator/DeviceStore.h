@@ -1,7 +1,7 @@
 #pragma once
 // The devices' store: one SQLite database that several processes share. Each device is a row
-// of parts (its state, tables, registers, each with the revision it was last written at), its
-// fiscal documents and its printed tape. A command runs in one write transaction: the device's
+// of parts (its state, its open receipt, and its tables and registers, each with the revision it
+// was last written at), its fiscal documents and its printed tape. A command runs in one write transaction: the device's
 // copy is brought up to its row, the command applies, and what changed is written back, so a
 // crash leaves the device as before or after the command. Not thread-safe: the caller
 // serializes the calls.
@@ -64,6 +64,9 @@ private:
     bool OpenAt(const QString& path, bool create);
     bool WriteDocuments(int id, const QVector<TFNDocument>& documents, bool all);
     bool ReadPart(int id, const char* name, QJsonObject& json);
+    // A missing part is no failure here: found says whether there is one.
+    bool ReadPart(int id, const char* name, QByteArray& body, bool& found);
+    bool Unreadable(int id, const char* what);
     bool WritePart(int id, const char* name, const QByteArray& body);
     // The statement of this text, prepared once per connection.
     sqlite3_stmt* Prepared(const char* sql);

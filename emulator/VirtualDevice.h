@@ -4,7 +4,9 @@
 // life. Plain C++: the driver control turns properties into these calls and back. Not
 // thread-safe by itself: callers hold Lock() for each whole command. Each subsystem's members
 // live in their own file (named beside each section); DeviceState.cpp keeps every field that
-// outlives a command, so a new field is added there to its ToJson and FromJson.
+// outlives a command, so a new field is added there to its ToJson and FromJson (a field of the
+// open receipt to DeviceReceiptState.cpp). A change that touches the receipt alone marks it with
+// TouchReceipt(), any other with Touch().
 #include "emulator/DeviceRegisters.h"
 #include "emulator/DeviceTables.h"
 #include "emulator/DeviceTypes.h"
@@ -227,9 +229,6 @@ public:
     // Whether the documents were dropped (a new or reset fiscal storage) since the last take.
     bool TakeDocumentsRewritten();
 
-    // Persistence (DeviceState.cpp), in the parts the store keeps: the state (everything but the
-    // tables, the registers and the documents), then those. The state is restored first: its
-    // configuration picks the tables' layout.
     // Service (DeviceService.cpp): the general clearing, the service centre's password, the
     // authorization key.
     int ResetSummary();
@@ -251,16 +250,26 @@ public:
     qint64 CardFileSize(int fileType) const { return fileType == 0 || fileType == 1 ? FCardBytes[fileType] : 0; }
     bool CardFileClosed(int fileType) const { return (fileType == 0 || fileType == 1) && FCardClosed[fileType]; }
 
-    // Persistence (DeviceState.cpp): the state, and whether it changed since the last take.
+    // Persistence (DeviceState.cpp), in the parts the store keeps: the state (everything but the
+    // open receipt, the tables, the registers and the documents), then those. The state is
+    // restored first: its configuration picks the tables' layout. A state written by an earlier
+    // build holds the receipt too; it is then taken from there and marked to move to its part.
     QJsonObject ToJson() const;
     void FromJson(const QJsonObject& json);
+    // The open receipt (DeviceReceiptState.cpp); false when the bytes are not one.
+    QByteArray ReceiptBytes() const;
+    bool RestoreReceipt(const QByteArray& bytes);
     void RestoreTables(const QJsonObject& json);
     void RestoreRegisters(const QJsonObject& json);
     // The stored documents: all of them, or those after the last one held. False when they do not
     // follow on.
     bool RestoreDocuments(const QVector<TFNDocument>& documents, bool all);
-    // Whether the state changed since the last take.
-    bool TakeDirty();
+    // Which of the state and the receipt changed since the last take.
+    struct TChanged {
+        bool State = false;
+        bool Receipt = false;
+    };
+    TChanged TakeChanged();
     TStoreSync& StoreSync() { return FStoreSync; }
 
 private:
@@ -281,7 +290,10 @@ private:
         int Operations = 0;
     };
 
-    void Touch() { FDirty = true; }
+    void Touch() { FChanged = {true, true}; }
+    // Most commands within a receipt change its lines and nothing else the state holds: the
+    // rest of the state is then not written again.
+    void TouchReceipt() { FChanged.Receipt = true; }
     // A closing FN receipt's items (each with its tags) and payments join the document's tags.
     void TakeReceiptTags(const TCloseParams& params);
     int ShiftState() const; // 0 ready, or the code that stops a receipt
@@ -317,12 +329,11 @@ private:
     // A new storage: its documents replace the old one's in the documents file.
     void NewFiscalStorage(const QString& serial);
     void FactoryRegister();
-    QJsonObject ReceiptToJson() const;
+    void ReceiptFromJson(const QJsonObject& json);
     QJsonObject WaresToJson() const;
     void WaresFromJson(const QJsonObject& json);
     QJsonObject MarkingToJson() const;
     void MarkingFromJson(const QJsonObject& json);
-    void ReceiptFromJson(const QJsonObject& json);
 
     std::recursive_mutex FLock;
     TDeviceConfig FConfig;
@@ -360,7 +371,7 @@ private:
     int FCardNextBlock[2] = {0, 0};
     qint64 FCardBytes[2] = {0, 0};
     bool FCardClosed[2] = {false, false};
-    bool FDirty = false;
+    TChanged FChanged;
     QVector<TFNDocument> FNewDocuments;
     bool FDocumentsRewritten = false;
     TStoreSync FStoreSync;

@@ -1,12 +1,8 @@
 // The cost of the binding on the virtual KKT: a property write and a call without arguments,
 // each going through Driver() as a page does.
-#include "driver/untDriver.h"
-#include "emulator/VirtualKKTRegistration.h"
+#include "perf/DriverBenchMain.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 using driver::Driver;
 
@@ -42,20 +38,4 @@ static void BM_WriteThenCall(benchmark::State& state)
 }
 BENCHMARK(BM_WriteThenCall);
 
-int main(int argc, char** argv)
-{
-    // The virtual KKT keeps its state under the data folder: never the user's own.
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-
-    emulator::RegisterVirtualKKT();
-    Driver();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    driver::FreeDriver();
-    return 0;
-}
+int main(int argc, char** argv) { return perf::RunDriverBenchmarks(argc, argv); }

@@ -2,15 +2,9 @@
 // update: receipts of five items, closed shift by shift. The counter "receipts" is the rate the
 // engine keeps up (goal: at least 1,000 a second).
 #include "bench/pages/device/ReceiptLoadGenerator.h"
-#include "driver/untDriver.h"
-#include "emulator/VirtualKKTRegistration.h"
+#include "perf/DriverBenchMain.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
-using driver::Driver;
 
 static void BM_ReceiptsOfFiveItems(benchmark::State& state)
 {
@@ -30,20 +24,4 @@ static void BM_ReceiptsOfFiveItems(benchmark::State& state)
 }
 BENCHMARK(BM_ReceiptsOfFiveItems)->Arg(200)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    // The virtual KKT keeps its state under the data folder: never the user's own.
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-
-    emulator::RegisterVirtualKKT();
-    Driver();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    driver::FreeDriver();
-    return 0;
-}
+int main(int argc, char** argv) { return perf::RunDriverBenchmarks(argc, argv); }

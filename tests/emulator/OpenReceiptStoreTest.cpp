@@ -1,0 +1,211 @@
+// The open receipt in the store: every field of it back after a restart, a store of the earlier
+// layout (the receipt inside the state) still read, and a damaged receipt never misread.
+#include "VirtualKKTFixture.h"
+
+#include "emulator/DeviceErrors.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <functional>
+#include <sqlite3.h>
+
+using emulator::TDeviceSet;
+using emulator::TEmulatorTestInterface;
+
+namespace {
+
+// The store's file opened beside the devices' own connection, as another program would.
+class TStoreFile {
+public:
+    TStoreFile() { EXPECT_EQ(sqlite3_open(TDeviceSet::StoreFilePath().toUtf8().constData(), &FDb), SQLITE_OK); }
+    ~TStoreFile() { sqlite3_close(FDb); }
+    QByteArray Value(const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr);
+        QByteArray value;
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            value = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                               sqlite3_column_bytes(statement, 0));
+        else
+            ADD_FAILURE() << "no row for " << sql;
+        sqlite3_finalize(statement);
+        return value;
+    }
+    void Run(const char* sql, const QByteArray& value = {})
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr);
+        if (sqlite3_bind_parameter_count(statement) > 0)
+            sqlite3_bind_blob(statement, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(FDb);
+        sqlite3_finalize(statement);
+    }
+
+private:
+    sqlite3* FDb = nullptr;
+};
+
+// The store writes the parts' names as blobs.
+constexpr const char* ReceiptPart = "SELECT body FROM parts WHERE device_id = 1 AND name = CAST('receipt' AS BLOB)";
+constexpr const char* SetReceiptPart =
+    "UPDATE parts SET body = ? WHERE device_id = 1 AND name = CAST('receipt' AS BLOB)";
+
+} // namespace
+
+class OpenReceiptStoreTest : public VirtualKKTTest {
+protected:
+    // The item containers of the last fiscal document: what the receipt's lines became.
+    QVector<emulator::TFNTag> LastItems()
+    {
+        auto device = TEmulatorTestInterface::Device(1);
+        std::lock_guard guard(device->Lock());
+        QVector<emulator::TFNTag> items;
+        for (const auto& tag : device->FN().Documents().last().Tags)
+            if (tag.Number == 1059)
+                items.append(tag);
+        return items;
+    }
+
+    void Sell(qint64 price, double quantity, const QString& text)
+    {
+        kkt->Price = price;
+        kkt->Quantity = quantity;
+        kkt->StringForPrinting = text;
+        ASSERT_EQ(kkt->Sale(), 0);
+    }
+};
+
+TEST_F(OpenReceiptStoreTest, EveryCommandOfAReceiptCanBeFollowedByARestart)
+{
+    struct TLine {
+        qint64 price;
+        double quantity;
+        int tax, department;
+        const char* text;
+        int paymentTypeSign, paymentItemSign, measureUnit;
+    };
+    const auto item = [&](const TLine& line) {
+        kkt->CheckType = 1;
+        kkt->Price = line.price;
+        kkt->Quantity = line.quantity;
+        kkt->Tax1 = line.tax;
+        kkt->Department = line.department;
+        kkt->StringForPrinting = QString::fromUtf8(line.text);
+        kkt->PaymentTypeSign = line.paymentTypeSign;
+        kkt->PaymentItemSign = line.paymentItemSign;
+        kkt->MeasureUnit = line.measureUnit;
+        return kkt->FNOperation();
+    };
+    const std::function<int()> steps[] = {
+        [&] { return item({50 * Rub, 1.5, 1, 2, "Сыр весовой", 1, 2, 11}); },
+        [&] {
+            kkt->TagNumber = 1191;
+            kkt->TagType = 7;
+            kkt->TagValueStr = QStringLiteral("реквизит строки");
+            return kkt->FNSendTagOperation();
+        },
+        [&] { return item({10 * Rub, 3, 4, 1, "Хлеб", 4, 1, 0}); },
+        [&] {
+            kkt->Summ1 = 5 * Rub;
+            kkt->StringForPrinting = QString();
+            return kkt->Discount();
+        },
+        [&] {
+            kkt->Summ1 = 2 * Rub;
+            return kkt->Charge();
+        },
+    };
+    const auto receipt = [&](bool restarts) {
+        for (const auto& step : steps) {
+            EXPECT_EQ(step(), 0);
+            if (restarts)
+                Restart();
+        }
+        EXPECT_EQ(kkt->CheckSubTotal(), 0);
+        const qint64 total = kkt->Summ1;
+        kkt->Summ1 = total;
+        kkt->TaxType = 1;
+        EXPECT_EQ(kkt->FNCloseCheckEx(), 0);
+        return total;
+    };
+    const qint64 straight = receipt(false);
+    const QVector<emulator::TFNTag> items = LastItems();
+    ASSERT_EQ(items.size(), 2);
+
+    TEmulatorTestInterface::ResetDevices();
+    kkt = std::make_unique<driver::TZelvik>();
+    EXPECT_EQ(receipt(true), straight);
+    const QVector<emulator::TFNTag> restarted = LastItems();
+    ASSERT_EQ(restarted.size(), items.size());
+    for (int i = 0; i < items.size(); ++i)
+        EXPECT_EQ(restarted[i].Value, items[i].Value) << "item " << i << " as read back from the store";
+}
+
+TEST_F(OpenReceiptStoreTest, AStoreOfTheEarlierLayoutKeepsItsOpenReceipt)
+{
+    // An earlier build kept the receipt as JSON inside the state, and had no receipt part.
+    const QByteArray earlier = R"({"open":true,"kind":0,"correction":false,"lines":[{"kind":0,"price":"120000",
+        "quantity":"2000","department":1,"taxes":[0,0,0,0],"rate":0,"text":"Товар","sum":"240000","tax":"0",
+        "storno":false,"fn":{"paymentTypeSign":4,"paymentItemSign":1,"tags":[]}}],"discounts":"0","charges":"0",
+        "operations":1,"nonFiscal":false,"datePending":false,"pendingDate":""})";
+    Sell(1 * Rub, 1, QStringLiteral("Не то"));
+    kkt.reset();
+    TEmulatorTestInterface::ReloadDevices();
+    {
+        TStoreFile store;
+        QJsonObject state = QJsonDocument::fromJson(store.Value("SELECT state FROM devices WHERE id = 1")).object();
+        state.insert("receipt", QJsonDocument::fromJson(earlier).object());
+        store.Run("UPDATE devices SET state = ? WHERE id = 1", QJsonDocument(state).toJson(QJsonDocument::Compact));
+        store.Run("DELETE FROM parts WHERE name = CAST('receipt' AS BLOB)");
+    }
+    kkt = std::make_unique<driver::TZelvik>();
+    ASSERT_EQ(kkt->CheckSubTotal(), 0);
+    EXPECT_EQ(qint64(kkt->Summ1), 24 * Rub) << "the receipt as the earlier build stored it";
+
+    Sell(1 * Rub, 1, QStringLiteral("Ещё"));
+    Restart();
+    ASSERT_EQ(kkt->CheckSubTotal(), 0);
+    EXPECT_EQ(qint64(kkt->Summ1), 25 * Rub) << "the receipt's own part wins over the copy in the state";
+    kkt->Summ1 = 25 * Rub;
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    EXPECT_EQ(CashRegister(emulator::CashReg::Department(emulator::TReceiptKind::Sale, 1)), 25 * Rub);
+}
+
+TEST_F(OpenReceiptStoreTest, ADamagedReceiptAnswersNoConnectionUntilItIsWhole)
+{
+    struct Case {
+        const char* what;
+        std::function<QByteArray(const QByteArray&)> damage;
+    };
+    const Case cases[] = {
+        {"cut short", [](const QByteArray& bytes) { return bytes.chopped(1); }},
+        {"a byte too many", [](const QByteArray& bytes) { return bytes + '\0'; }},
+        {"another layout", [](const QByteArray& bytes) { return char(bytes[0] + 1) + bytes.mid(1); }},
+        {"cut in half", [](const QByteArray& bytes) { return bytes.left(bytes.size() / 2); }},
+        {"empty", [](const QByteArray&) { return QByteArray(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TEmulatorTestInterface::ResetDevices();
+        kkt = std::make_unique<driver::TZelvik>();
+        Sell(7 * Rub, 2, QStringLiteral("Товар"));
+        kkt.reset();
+        TEmulatorTestInterface::ReloadDevices();
+        QByteArray whole;
+        {
+            TStoreFile store;
+            whole = store.Value(ReceiptPart);
+            store.Run(SetReceiptPart, c.damage(whole));
+        }
+        kkt = std::make_unique<driver::TZelvik>();
+        EXPECT_EQ(kkt->GetShortECRStatus(), emulator::Err::NoConnection);
+        {
+            TStoreFile store;
+            EXPECT_EQ(store.Value(ReceiptPart), c.damage(whole)) << "nothing is written over it";
+            store.Run(SetReceiptPart, whole);
+        }
+        ASSERT_EQ(kkt->CheckSubTotal(), 0);
+        EXPECT_EQ(qint64(kkt->Summ1), 14 * Rub);
+    }
+}
