@@ -27,6 +27,7 @@ void TEmulatorTestInterface::Reset()
     FLog.clear();
     FLogEnabled = false;
     FDialogHandler = nullptr;
+    FFirmwareVersion.clear();
     UpdateActive();
 }
 
@@ -136,6 +137,18 @@ void TEmulatorTestInterface::SetDialogHandler(std::function<bool(QDialog&)> hand
 {
     std::lock_guard guard(FLock);
     FDialogHandler = std::move(handler);
+}
+
+void TEmulatorTestInterface::SetFirmwareVersion(const QString& version)
+{
+    std::lock_guard guard(FLock);
+    FFirmwareVersion = version;
+}
+
+QString TEmulatorTestInterface::FirmwareVersion() const
+{
+    std::lock_guard guard(FLock);
+    return FFirmwareVersion;
 }
 
 std::function<bool(QDialog&)> TEmulatorTestInterface::DialogHandler() const

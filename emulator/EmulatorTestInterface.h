@@ -61,6 +61,10 @@ public:
     // function returns whether the dialog was accepted.
     void SetDialogHandler(std::function<bool(QDialog&)> handler);
 
+    // Every device reports this firmware version (empty: the model's own), as one on older firmware.
+    void SetFirmwareVersion(const QString& version);
+    QString FirmwareVersion() const;
+
     // The devices: factory state for the whole set (the store removed), one device, a restart.
     static void ResetDevices();
     static std::shared_ptr<TVirtualDevice> Device(int id);
@@ -97,6 +101,7 @@ private:
     int FCreationFailures = 0;
     QVector<TCallRecord> FLog;
     std::function<bool(QDialog&)> FDialogHandler;
+    QString FFirmwareVersion;
 };
 
 } // namespace emulator

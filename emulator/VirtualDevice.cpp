@@ -4,6 +4,7 @@
 
 #include "emulator/DeviceErrors.h"
 #include "emulator/DeviceFormat.h"
+#include "emulator/EmulatorTestInterface.h"
 
 namespace emulator {
 
@@ -187,7 +188,12 @@ int TVirtualDevice::SetSerialNumber(const QString& serial)
 QDateTime TVirtualDevice::Now() const { return QDateTime::currentDateTime().addMSecs(FClockOffsetMs); }
 
 QString TVirtualDevice::Description() { return QStringLiteral("ВИРТУАЛЬНАЯ ККТ"); }
-QString TVirtualDevice::SoftVersion() { return QStringLiteral("C.1"); }
+// Firmware that serves the FFD 1.2 its tables come set to.
+QString TVirtualDevice::SoftVersion()
+{
+    const QString scripted = TEmulatorTestInterface::Instance().FirmwareVersion();
+    return scripted.isEmpty() ? QStringLiteral("D.1") : scripted;
+}
 int TVirtualDevice::SoftBuild() { return 1; }
 QDate TVirtualDevice::SoftDate() { return QDate(2024, 3, 1); }
 

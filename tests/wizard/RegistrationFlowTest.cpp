@@ -302,8 +302,10 @@ TEST_F(RegistrationFlowTest, FFD12AsksOnOldFirmwareAndAReregistrationNeedsItsExt
     w.Next();
     w.Next(); // client type
     ASSERT_TRUE(w.Shows<TfmFFD>());
+    TEmulatorTestInterface::Instance().SetFirmwareVersion(QStringLiteral("C.1"));
     w.Child<QComboBox>("cbbFFD")->setCurrentIndex(1); // "ФФД 1.2" on firmware C.1
     w.Next();
+    TEmulatorTestInterface::Instance().SetFirmwareVersion(QString());
     EXPECT_TRUE(w.Shows<TfmFFD>()); // the question's default is Cancel
     EXPECT_EQ(w.dialogs.Last().Text, "Установленная в ККТ версия прошивки\r\nскорее всего несовместима ФФД 1.2\r\n"
                                      "Вы уверены, что хотите продолжить?");
