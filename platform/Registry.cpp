@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -78,6 +80,18 @@ bool CanStartWriting(QSettings& settings)
     if (!file.exists() && !MakePrivateDirs(file.absolutePath()))
         return false;
     return settings.isWritable();
+}
+
+// One QSettings per key file and thread, kept for the thread's life: Qt then keeps the parsed
+// values and reads the file again only when it changed on disk, instead of at every open. Each
+// thread has its own, as a QSettings must stay in the thread that made it.
+QSettings* SettingsOfFile(const QString& file)
+{
+    thread_local std::unordered_map<QString, std::unique_ptr<QSettings>> open;
+    std::unique_ptr<QSettings>& settings = open[file];
+    if (!settings)
+        settings = std::make_unique<QSettings>(file, StoreFormat());
+    return settings.get();
 }
 
 QString GetFailed(const QString& name)
@@ -152,7 +166,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
     }
     CloseKey();
     FCurrent = segments;
-    FSettings = std::make_unique<QSettings>(file, StoreFormat());
+    FSettings = SettingsOfFile(file);
     return true;
 }
 
@@ -167,7 +181,7 @@ bool TRegistry::OpenKeyReadOnly(const QString& key)
 void TRegistry::CloseKey()
 {
     Flush();
-    FSettings.reset();
+    FSettings = nullptr;
     FCurrent.clear();
     FReadOnly = false;
 }
@@ -194,14 +208,14 @@ QSettings* TRegistry::Settings() const
         }
         if (file != FSettings->fileName()) {
             Flush();
-            FSettings = std::make_unique<QSettings>(file, StoreFormat());
+            FSettings = SettingsOfFile(file);
         }
     }
     // What others wrote shows at the next read; while writes of this key wait to be saved
     // together, reads take the values in memory.
     if (!FUnsaved)
         FSettings->sync();
-    return FSettings.get();
+    return FSettings;
 }
 
 QString TRegistry::CurrentPath() const

@@ -9,7 +9,7 @@
 // rename, mode 0600, folders 0700) when the key is closed or the TRegistry ends, or earlier when
 // Qt's event loop gets to it. Another TRegistry of this process sees a write at once, another
 // program once it is saved. A read sees what other programs saved, unless this TRegistry has
-// writes of its own waiting.
+// writes of its own waiting. A TRegistry is used in the thread that opened its key.
 //
 //     platform::TRegistry reg;
 //     if (reg.OpenKey("\\SOFTWARE\\Veldar\\Zelvik\\K7\\Params", true)) {
@@ -25,7 +25,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -102,7 +101,7 @@ private:
     void Store(const QString& name, const QString& raw);
 
     QStringList FCurrent; // key segments below SOFTWARE; empty when no key is open
-    mutable std::unique_ptr<QSettings> FSettings; // found again when the key's file moves
+    mutable QSettings* FSettings = nullptr; // this thread's one for the key's file; found again when it moves
     mutable bool FUnsaved = false;
     bool FReadOnly = false;
 };

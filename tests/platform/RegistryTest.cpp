@@ -204,6 +204,11 @@ TEST_F(RegistryTest, OpenKeySeesChangesMadeElsewhere)
     reg.CloseKey();
     EXPECT_EQ(FileText("QZ/Tests/PARAM.conf"), "[General]\nPort=dword:4\nNext=dword:5\n");
     EXPECT_FALSE(QFileInfo::exists(Home() + "/QZ/Tests/Param.conf"));
+    // A key read before and opened again shows what another program saved meanwhile.
+    WriteFile("QZ/Tests/PARAM.conf", "[General]\nPort=dword:40\n");
+    ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
+    EXPECT_EQ(reg.ReadInteger("Port"), 40);
+    EXPECT_FALSE(reg.ValueExists("Next"));
 }
 
 TEST_F(RegistryTest, NamesDifferingInCaseAreOneValue)
