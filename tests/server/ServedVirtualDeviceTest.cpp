@@ -7,6 +7,7 @@
 #include "emulator/VirtualKKTRegistration.h"
 #include "platform/PortMap.h"
 #include "server/TCPServer.h"
+#include "server/oleMain.h"
 #include "server/untDcom.h"
 #include "tests/server/ServerTestSupport.h"
 
@@ -101,6 +102,11 @@ TEST_F(ServedVirtualDeviceTest, TwoBenchesShareTheDeviceThroughTheServer)
     driver::TZelvik& b = Bench();
     a.Password = 1;
     b.Password = 1;
+    // Each bench named itself to the server: both are in its client list.
+    server::TClientsLink clients;
+    ASSERT_EQ(clients.Clients().Count(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(clients.Clients().Items(i)->AppPID(), quint32(QCoreApplication::applicationPid()));
 
     ASSERT_EQ(a.LockPort(), 0);
     EXPECT_EQ(b.LockPort(), -2) << "the port is A's";
