@@ -103,3 +103,17 @@ TEST_F(EncodingPage, PrintsTheMemoAndNothingWhenItIsEmpty)
   EXPECT_FALSE(Emulator().CallLog().at(0).Property("UseSlipCheck").toBool());
   EXPECT_EQ(Emulator().CallLog().at(0).Property("FontType").toInt(), 2);
 }
+
+// The first row holds the codes of line feed and carriage return: they must stay inside it.
+TEST_F(EncodingPage, TheCodePointTableKeepsItsSixteenRowsInTheMemoAndOnPaper)
+{
+  Press("edtFontCodepage");
+  EXPECT_EQ(Find<QLabel>("lblLineCount")->text(), "16");
+  Press("btnPrint");
+  const QStringList printed = Printed();
+  ASSERT_EQ(printed.size(), 16);
+  EXPECT_TRUE(printed[0].startsWith(QStringLiteral("0x00 ") + QChar(0)));
+  EXPECT_EQ(printed[0].size(), 5 + 16);
+  EXPECT_TRUE(printed[1].startsWith(QStringLiteral("0x10 ") + QChar(0x10)));
+  EXPECT_TRUE(printed[15].startsWith("0xf0 "));
+}

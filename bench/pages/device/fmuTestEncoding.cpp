@@ -15,6 +15,19 @@
 
 namespace bench {
 
+namespace {
+
+// A memo line cannot hold line feed or carriage return: they would split the first row in
+// three, so they stand as blanks and every row keeps its place and width.
+QString InMemoLines(QStringList rows)
+{
+  for (QString& row : rows)
+    row.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+  return rows.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 using driver::Driver;
 
 TfmTestEncoding::TfmTestEncoding(QWidget* owner)
@@ -63,7 +76,7 @@ TfmTestEncoding::TfmTestEncoding(QWidget* owner)
   connect(btnOpen, &QPushButton::clicked, this, [this] { LoadMemoFromFile(this, Memo); });
   connect(btnSave, &QPushButton::clicked, this, [this] { SaveMemoToFile(this, Memo); });
   connect(edtFontCodepage, &QPushButton::clicked, this,
-          [this] { Memo->setPlainText(CodePointTable(false).join(QLatin1Char('\n'))); });
+          [this] { Memo->setPlainText(InMemoLines(CodePointTable(false))); });
   connect(btnArmenianText, &QPushButton::clicked, this,
           [this] { Memo->setPlainText(ArmenianTable().join(QLatin1Char('\n'))); });
   connect(edtEcrCodePage, &QPushButton::clicked, this,
