@@ -3,7 +3,7 @@
 #include "common/BinUtils.h"
 
 #include <QHash>
-#include <QSet>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -211,14 +211,18 @@ const TField Fields[] = {
 };
 static_assert(std::size(Fields) == P_Count);
 
-const QSet<int>& DriverOwn()
+// Looked up for every property of every command, so a plain table.
+const std::array<bool, P_Count>& DriverOwn()
 {
-    static const QSet<int> own = {
-        P_ResultCode, P_ResultCodeDescription, P_ECRInput, P_ECROutput, P_TransferBytes,
-        P_LockTimeout, P_ServerVersion, P_ServerConnected, P_PortLocked,
-        P_ComNumber, P_ConnectionType, P_IPAddress, P_ComputerName, P_UseIPAddress, P_Connected, P_ProtocolType,
-        P_Password,
-    };
+    static const std::array<bool, P_Count> own = [] {
+        std::array<bool, P_Count> table{};
+        for (int p : {P_ResultCode, P_ResultCodeDescription, P_ECRInput, P_ECROutput, P_TransferBytes,
+                      P_LockTimeout, P_ServerVersion, P_ServerConnected, P_PortLocked,
+                      P_ComNumber, P_ConnectionType, P_IPAddress, P_ComputerName, P_UseIPAddress, P_Connected,
+                      P_ProtocolType, P_Password})
+            table[size_t(p)] = true;
+        return table;
+    }();
     return own;
 }
 
@@ -231,7 +235,7 @@ void PutRecord(QByteArray& out, int property, const TPropertyValues& values)
 
 } // namespace
 
-bool CarriedToDevice(int property) { return property >= 0 && property < P_Count && !DriverOwn().contains(property); }
+bool CarriedToDevice(int property) { return property >= 0 && property < P_Count && !DriverOwn()[size_t(property)]; }
 
 int PropertyOfDispId(int dispId)
 {

@@ -55,40 +55,62 @@ int TVirtualKKT::Run(int method)
         if (plan.LatencyMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(plan.LatencyMs));
         scripted = plan.Code;
-        if (test.LogEnabled())
+        if (test.LogEnabled()) {
+            ShowLocalExchange();
             seen = std::make_shared<const TPropertyValues>(values);
+        }
     }
     int code = Err::NotSupported;
-    QByteArray sent, answer;
+    FLocalExchange.reset();
     if (command.Handler && !command.Code.isEmpty() && FContext.Server.Connected() && !(scripted && *scripted != 0)) {
+        QByteArray sent, answer;
         code = RunOnLinkedDevice(FContext, command.Code, ServerLink(FContext), sent, answer);
         if (code == Err::NoConnection)
             FContext.DropConnection();
         else if (code != Err::PortBusy)
             values.Connected = true;
         FContext.ShowServer();
+        SetResult(code);
+        values.ECRInput = StrToHex(sent);
+        values.ECROutput = StrToHex(answer);
     } else {
         // A device command is shown as the device would get it and answer it.
-        std::optional<TPropertyValues> before;
-        if (!command.Code.isEmpty()) {
-            before = values;
-            sent = EncodeCommand(command.Code, values.Password, CommandRecords(FContext));
-        }
+        if (!command.Code.isEmpty())
+            FLocalExchange = TLocalExchange{command.Code, {!FContext.IntegerWrittenLast(), FContext.BlockDataWrittenLast()},
+                                            values, std::nullopt, 0};
         if (scripted && *scripted != 0)
             code = *scripted;
         else if (command.Handler)
             code = command.Handler(FContext);
-        if (before && code != Err::NoConnection && code != Err::PortBusy)
-            answer = EncodeAnswer(command.Code, code, {}, EncodeRecords(values, *before));
+        SetResult(code);
+        if (FLocalExchange) {
+            FLocalExchange->Result = code;
+            if (code != Err::NoConnection && code != Err::PortBusy)
+                FLocalExchange->After = values;
+        } else {
+            values.ECRInput.clear();
+            values.ECROutput.clear();
+        }
     }
-    SetResult(code);
-    values.ECRInput = StrToHex(sent);
-    values.ECROutput = StrToHex(answer);
     if (seen) {
         test.LogCall(TCallRecord{MethodName(method), code, FWritten, seen});
         FWritten.clear();
     }
     return code;
+}
+
+void TVirtualKKT::ShowLocalExchange()
+{
+    if (!FLocalExchange)
+        return;
+    static const TPropertyValues defaults;
+    const TLocalExchange& exchange = *FLocalExchange;
+    FContext.Values.ECRInput = StrToHex(EncodeCommand(
+        exchange.Code, exchange.Before.Password, WrittenLastRecord(exchange.WrittenLast) + EncodeRecords(exchange.Before, defaults)));
+    FContext.Values.ECROutput = exchange.After ? StrToHex(EncodeAnswer(exchange.Code, exchange.Result, {},
+                                                                       EncodeRecords(*exchange.After, exchange.Before)))
+                                               : QString();
+    FLocalExchange.reset();
 }
 
 void TVirtualKKT::Written(int property, bool changed)

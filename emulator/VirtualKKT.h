@@ -6,11 +6,13 @@
 // device saw.
 // One instance may be called from several threads: each call and property access runs alone.
 #include "emulator/CommandContext.h"
+#include "emulator/DeviceCodec.h"
 #include "emulator/MethodIndex.h"
 
 #include <QString>
 #include <QStringList>
 #include <mutex>
+#include <optional>
 
 namespace emulator {
 
@@ -44,7 +46,9 @@ public:
     driver::types::Type Get_##Name() override                                                    \
     {                                                                                            \
         std::lock_guard guard(FLock);                                                            \
-        return FContext.Values.Name;                                                                     \
+        if constexpr (P_##Name == P_ECRInput || P_##Name == P_ECROutput)                         \
+            ShowLocalExchange();                                                                 \
+        return FContext.Values.Name;                                                             \
     }
 #include "driver/properties.def"
 #undef ZELVIK_PROPERTY_RW
@@ -58,8 +62,21 @@ private:
     void SetResult(int code);
     void Written(int property, bool changed);
 
+    // A device command run here: what its exchange was made of. Its bytes are made only when
+    // ECRInput or ECROutput is read, since most callers never look and encoding every property
+    // on every call costs more than the command.
+    struct TLocalExchange {
+        QByteArray Code;
+        TWrittenLast WrittenLast;
+        TPropertyValues Before;
+        std::optional<TPropertyValues> After; // none: the device did not answer
+        int Result = 0;
+    };
+    void ShowLocalExchange();
+
     std::recursive_mutex FLock;
     TCommandContext FContext;
+    std::optional<TLocalExchange> FLocalExchange;
     QStringList FWritten;
 };
 
