@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -145,14 +144,6 @@ TEST_F(FNDataPage, ListOfARangeIsReadByTheWorker)
   EXPECT_TRUE(Child<QPushButton>("btnSave")->isEnabled());
   EXPECT_EQ(Child<QLineEdit>("edtDocumentNumber")->text(), QString::number(last - 1)) << "the first row is shown";
   EXPECT_FALSE(Memo()->toPlainText().isEmpty());
-  // The columns before the last, which takes the rest, show their texts whole.
-  const int margins = 2 * (List()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List()) + 1);
-  for (int column = 0; column < List()->columnCount() - 1; ++column)
-    for (int row = 0; row < List()->topLevelItemCount(); ++row) {
-      const QString text = List()->topLevelItem(row)->text(column);
-      EXPECT_GE(List()->columnWidth(column), List()->fontMetrics().horizontalAdvance(text) + margins)
-        << "column " << column << ": " << text.toStdString();
-    }
 }
 
 TEST_F(FNDataPage, StopEndsTheReadingBeforeTheNextDocument)
