@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuDB.h"
 #include "bench/pages/device/fmuDBSession.h"
 #include "bench/pages/device/fmuWares.h"
+#include "common/LangUtils.h"
 #include "tests/bench/PageFixture.h"
 
 #include <QComboBox>
@@ -125,6 +126,20 @@ TEST_F(DBSessionPage, TotalsListOnlyReceiptsButAShiftWithNoneSaysSo)
   EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Нет найденных документов"});
   EXPECT_FALSE(Methods().contains("FinishDocument"));
   EXPECT_TRUE(Methods().contains("ClearResult"));
+}
+
+TEST_F(DBSessionPage, TotalsReadWholeInEnglish)
+{
+  BindTranslationDomain("LumeqTst");
+  UseLanguage(LangEN);
+  const int number = SellInNewShift();
+  Press("btnSessionTotals");
+  const QStringList lines = Find<QPlainTextEdit>("Memo")->toPlainText().split('\n');
+  UseLanguage(LangRU);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines.at(0), QStringLiteral("SHIFT 1/FD %1").arg(number));
+  EXPECT_TRUE(lines.at(1).endsWith(QStringLiteral("  RECEIPT/INCOME"))) << lines.at(1).toStdString();
+  EXPECT_EQ(lines.at(2), QStringLiteral("TOTAL =200.00"));
 }
 
 TEST_F(DBSessionPage, PrintingTheTapeFeedsAfterEachDocumentAndFinishes)

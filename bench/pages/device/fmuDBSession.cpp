@@ -113,12 +113,12 @@ void TfmDBSession::btnSessionTotalsClick()
       ++count;
       const int docType = Driver().DBDocType;
       if (IsDBReceipt(docType)) {
-        Memo->appendPlainText(QStringLiteral("СМЕНА %1/ФД %2")
+        Memo->appendPlainText(GetRes("СМЕНА %1/ФД %2")
                                 .arg(static_cast<int>(Driver().SessionNumber))
                                 .arg(static_cast<int>(Driver().DocumentNumber)));
-        Memo->appendPlainText(DateTimeText(Driver().Date, Driver().Time) + QStringLiteral("  КАССОВЫЙ ЧЕК/") +
+        Memo->appendPlainText(DateTimeText(Driver().Date, Driver().Time) + GetRes("  КАССОВЫЙ ЧЕК/") +
                               DBDocTypeToStr(docType));
-        Memo->appendPlainText(QStringLiteral("ИТОГ =%1").arg(static_cast<qint64>(Driver().Summ1) / 10000.0, 0, 'f', 2));
+        Memo->appendPlainText(GetRes("ИТОГ =%1").arg(static_cast<qint64>(Driver().Summ1) / 10000.0, 0, 'f', 2));
         Memo->appendPlainText(QString());
       }
     }

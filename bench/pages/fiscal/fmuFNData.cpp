@@ -5,6 +5,7 @@
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/NotifyThread.h"
+#include "common/forms/DesignScale.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
@@ -105,7 +106,7 @@ TfmFNData::TfmFNData(QWidget* owner)
                                 QStringLiteral("Сумма"), QStringLiteral("ФП")});
   const int widths[] = {45, 115, 130, 70};
   for (int column = 0; column < 4; ++column)
-    lvDocuments->setColumnWidth(column, widths[column]);
+    lvDocuments->setColumnWidth(column, ScaleToFont(lvDocuments, widths[column]));
   lblDocs->setBuddy(lvDocuments);
 
   const TButtonDef<TfmFNData> buttons[] = {
