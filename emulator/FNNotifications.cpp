@@ -19,27 +19,45 @@ const QByteArray Head = QByteArray::fromHex("0101");
 
 quint16 Crc(const QByteArray& data) { return CRCCITT16(data.left(2) + data.mid(4), 0x1021, 0xFFFF); }
 
+bool IsMarking(int tag) { return tag == MarkingCodeTag || tag == ProductCodeTag; }
+
+// The receipt's marking and product code TLV items: its own and those sent inside its items.
+QByteArray MarkingItems(const TFNDocument& receipt)
+{
+    QByteArray items;
+    for (const TFNTag& tag : receipt.Tags) {
+        if (IsMarking(tag.Number)) {
+            items += TagTLV(tag);
+        } else if (tag.Type == FNTagType::STLV) {
+            const QByteArray members = TagValueBytes(tag);
+            for (int pos = 0; pos + 4 <= members.size();) {
+                const int length = int(BinToInt(members, pos + 3, 2));
+                if (pos + 4 + length > members.size())
+                    break;
+                if (IsMarking(int(BinToInt(members, pos + 1, 2))))
+                    items += members.mid(pos, 4 + length);
+                pos += 4 + length;
+            }
+        }
+    }
+    return items;
+}
+
 } // namespace
 
 quint16 TFNNotification::CheckSum() const { return quint16(BinToInt(Data, 3, 2)); }
 
-bool TFNNotifications::HasMarking(const TFNDocument& receipt)
-{
-    for (const TFNTag& tag : receipt.Tags)
-        if (tag.Number == MarkingCodeTag || tag.Number == ProductCodeTag)
-            return true;
-    return false;
-}
+bool TFNNotifications::HasMarking(const TFNDocument& receipt) { return !MarkingItems(receipt).isEmpty(); }
 
 void TFNNotifications::AddFor(const TFNDocument& receipt, const QString& fnSerial)
 {
-    if (receipt.Type != FNDoc::Receipt || !HasMarking(receipt))
+    if (receipt.Type != FNDoc::Receipt)
         return;
-    QByteArray body = IntToBin(receipt.Number, 4) + IntToBin(receipt.When.toSecsSinceEpoch(), 4)
-                      + EncodeCP866(fnSerial);
-    for (const TFNTag& tag : receipt.Tags)
-        if (tag.Number == MarkingCodeTag || tag.Number == ProductCodeTag)
-            body += TagTLV(tag);
+    const QByteArray marking = MarkingItems(receipt);
+    if (marking.isEmpty())
+        return;
+    const QByteArray body = IntToBin(receipt.Number, 4) + IntToBin(receipt.When.toSecsSinceEpoch(), 4)
+                            + EncodeCP866(fnSerial) + marking;
     QByteArray data = Head + QByteArray(2, '\0') + body;
     const QByteArray crc = IntToBin(Crc(data), 2);
     data[2] = crc[0];

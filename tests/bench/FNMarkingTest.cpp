@@ -135,6 +135,9 @@ TEST_F(FNMarkingPage, ASentCodeGoesWithTheItemAndItsTypeIsNamed)
   driver::Driver().Summ1 = 10000;
   ASSERT_EQ(driver::Driver().FNCloseCheckEx(), 0);
   EXPECT_TRUE(LastDocumentItems().value(0).last().startsWith("2000:30 31 30 34 36"));
+  // A code sent inside the item makes the receipt one the storage notifies about.
+  ASSERT_EQ(driver::Driver().FNBeginReadNotifications(), 0);
+  EXPECT_EQ(int(driver::Driver().NotificationCount), 1);
 }
 
 TEST_F(FNMarkingPage, AReadNotificationIsConfirmedWithTheFilledEdits)
