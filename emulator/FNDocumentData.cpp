@@ -2,6 +2,7 @@
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
+#include "emulator/FNTagDictionary.h"
 #include "emulator/FNTagValues.h"
 
 #include <QStringList>
@@ -21,6 +22,56 @@ QByteArray Sign(quint32 sign)
     for (int shift = 24; shift >= 0; shift -= 8)
         bytes.append(char((sign >> shift) & 0xFF));
     return bytes;
+}
+
+// A member's value as text, read by its tag's type; bytes of a type not known as hex.
+QString MemberText(int number, const QByteArray& value)
+{
+    const TFNTagInfo* info = FindTagInfo(number);
+    switch (info ? info->Type : FNTagType::ByteArray) {
+    case FNTagType::String:
+        return DecodeCP866(value);
+    case FNTagType::Byte:
+    case FNTagType::UInt16:
+    case FNTagType::UInt32:
+    case FNTagType::VLN:
+        return QString::number(BinToInt(value, 1, int(value.size())));
+    case FNTagType::FVLN: {
+        if (value.isEmpty())
+            return {};
+        const int places = quint8(value[0]);
+        const QString digits = QString::number(BinToInt(value, 2, int(value.size()) - 1)).rightJustified(places + 1, QLatin1Char('0'));
+        return places == 0 ? digits : digits.left(digits.size() - places) + QLatin1Char('.') + digits.right(places);
+    }
+    case FNTagType::UnixTime:
+        return QDateTime::fromSecsSinceEpoch(BinToInt(value, 1, int(value.size()))).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    default:
+        return StrToHex(value, true);
+    }
+}
+
+// A kept tag's value as text; a container's members one after another, each with its number.
+QString TagText(const TFNTag& tag)
+{
+    if (tag.Type != FNTagType::STLV)
+        return tag.Value.toString();
+    const QByteArray members = TagValueBytes(tag);
+    QStringList parts;
+    for (int pos = 0; pos + 4 <= members.size();) {
+        const int number = int(BinToInt(members, pos + 1, 2));
+        const int length = int(BinToInt(members, pos + 3, 2));
+        if (pos + 4 + length > members.size())
+            break;
+        parts.append(QStringLiteral("%1=%2").arg(number).arg(MemberText(number, members.mid(pos + 4, length))));
+        pos += 4 + length;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QString TagName(int number)
+{
+    const TFNTagInfo* info = FindTagInfo(number);
+    return info ? QString::fromUtf8(info->Name).toUpper() : QStringLiteral("ТЕГ");
 }
 
 struct TRequisite {
@@ -73,7 +124,7 @@ QVector<TRequisite> Requisites(const TFNDocument& d, const QString& fnSerial)
     }
     for (const TFNTag& tag : d.Tags) {
         const QByteArray item = TagTLV(tag);
-        r.append({tag.Number, QStringLiteral("ТЕГ"), item.mid(4), tag.Value.toString()});
+        r.append({tag.Number, TagName(tag.Number), item.mid(4), TagText(tag)});
     }
     return r;
 }

@@ -101,6 +101,22 @@ TEST_F(FNDocumentsTest, RegistrationAsTextAndAsOneTag)
     EXPECT_EQ(kkt->FNRequestRegistrationTLV(), emulator::Err::FNNoData);
 }
 
+TEST_F(FNDocumentsTest, AReceiptAsTextNamesItsTagsAndReadsItsItem)
+{
+    const int number = ReceiptWithTag();
+    kkt->RequestDocumentType = 0;
+    kkt->DocumentNumber = number;
+    kkt->ShowTagNumber = true;
+    ASSERT_EQ(kkt->FNGetDocumentAsString(), 0);
+    const QStringList lines = QString(kkt->StringForPrinting).split("\r\n");
+    EXPECT_TRUE(lines.contains("[1008] ТЕЛЕФОН ИЛИ ЭЛЕКТРОННЫЙ АДРЕС ПОКУПАТЕЛЯ: покупатель@почта.рф"))
+        << lines.join('|').toStdString();
+    const QStringList item = lines.filter("[1059] ПРЕДМЕТ РАСЧЕТА: ");
+    ASSERT_EQ(item.size(), 1) << lines.join('|').toStdString();
+    EXPECT_TRUE(item.first().contains("1030=Товар")) << item.first().toStdString();
+    EXPECT_TRUE(item.first().contains("1023=2")) << item.first().toStdString();
+}
+
 TEST_F(FNDocumentsTest, TicketsArriveTheSetDelayAfterTheirDocumentsAndAreKept)
 {
     emulator::TDeviceConfig config = emulator::TDeviceSet::Instance().Configs().value(0);
