@@ -49,18 +49,7 @@ protected:
     // A registration made before the wizard's run, straight through the registration procedure.
     static void Registered()
     {
-        TRegParams p;
-        p.FirstTime = true;
-        p.FFD = ffd105;
-        p.INN = UserINN;
-        p.RNM = GenerateRNM("1", UserINN, Device()->SerialNumber());
-        p.User = "ООО Ромашка";
-        p.Cashier = "Петров";
-        p.Address = "Москва";
-        p.OFDName = "ОФД";
-        p.OFDINN = "7704358518";
-        p.TaxSystem = 1;
-        RegisterKKT(p);
+        RegisterKKT(SampleRegistration(UserINN, Device()->SerialNumber()));
         GlobalDriver().Disconnect();
     }
     // From the client type over the FFD page, with FFD 1.05.

@@ -98,23 +98,13 @@ protected:
     void Registered()
     {
         w.ToWorkTypePage();
-        TRegParams p;
-        p.FirstTime = true;
-        p.FFD = ffd105;
-        p.INN = UserINN;
-        p.RNM = GenerateRNM("1", UserINN, Device()->SerialNumber());
-        p.User = "ООО Ромашка";
-        p.Cashier = "Петров";
-        p.Address = "Москва";
+        TRegParams p = SampleRegistration(UserINN, Device()->SerialNumber());
         p.PayPlace = "Магазин";
         p.SenderEmail = "shop@example.org";
-        p.OFDName = "ОФД";
         p.OFDUrl = "www.ofd.example.org";
-        p.OFDINN = "7704358518";
         p.OFDServer = "ofd.example.org";
         p.OFDPort = 7777;
         p.OFDEnabled = true;
-        p.TaxSystem = 1;
         RegisterKKT(p);
         GlobalDriver().Disconnect();
     }

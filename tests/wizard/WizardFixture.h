@@ -1,11 +1,13 @@
 #pragma once
 // The wizard's main window on the virtual KKT, shown on its first page, with a recent driver.
 #include "VersionedKKT.h"
+#include "common/fmuRNM.h"
 #include "emulator/VirtualDevice.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 #include "wizard/fmuMain.h"
 #include "wizard/fmuSearchDevice.h"
 #include "wizard/fmuTCPParams.h"
+#include "wizard/untController.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -84,3 +86,21 @@ public:
     ScriptedDialogs dialogs;
     std::unique_ptr<wizard::TfmMain> form;
 };
+
+// A sample user's first registration in FFD 1.05, for tests that register the device straight
+// through the registration procedure before the wizard's run.
+inline wizard::TRegParams SampleRegistration(const QString& inn, const QString& serialNumber)
+{
+    wizard::TRegParams p;
+    p.FirstTime = true;
+    p.FFD = wizard::ffd105;
+    p.INN = inn;
+    p.RNM = GenerateRNM("1", inn, serialNumber);
+    p.User = "ООО Ромашка";
+    p.Cashier = "Петров";
+    p.Address = "Москва";
+    p.OFDName = "ОФД";
+    p.OFDINN = "7704358518";
+    p.TaxSystem = 1;
+    return p;
+}
