@@ -170,13 +170,15 @@ TfmExtendedService::TfmExtendedService(QWidget* owner)
   QPushButton* compact = AddButton("bntEnableCompactPrint", QStringLiteral("Включить компактную форму печати"));
   connectTo(compact, [this] { SetPrintForm(false); });
 
-  // The right column holds each read-out under its button, so that the page stays narrow.
+  // The right column holds each read-out under its button, so that the page stays narrow; the
+  // OSU answer, too long for one column in Russian, takes the whole last row.
   row = 0;
   for (QWidget* widget : std::initializer_list<QWidget*>{btnSetLogging, cbLogSettings, btnGetFwVersion, edtFwVersion,
-                                                        btnDecrease, btnReset, btnFNOSUSupport, edtOSUSupport,
-                                                        classic, compact})
+                                                        btnDecrease, btnReset, classic, compact})
     place(widget, row++, 1);
-  grid->setRowStretch(static_cast<int>(std::size(left)), 1);
+  place(btnFNOSUSupport, static_cast<int>(std::size(left)) - 1, 1);
+  grid->addWidget(edtOSUSupport, static_cast<int>(std::size(left)), 0, 1, 2);
+  grid->setRowStretch(static_cast<int>(std::size(left)) + 1, 1);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
