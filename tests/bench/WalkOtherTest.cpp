@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 using namespace bench;
@@ -94,9 +95,93 @@ void PressEveryButtonAndReadTheFields()
   }
 }
 
+int FreePort()
+{
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
 } // namespace
 
 class WalkOther : public BenchTest {};
+
+// The server and the device program run as the engineer starts them; the device keeps a store of
+// its own.
+class WalkOtherServed : public BenchTest {
+protected:
+  static constexpr int Com = 1; // where the device program's store keeps its serial device
+
+  void TearDown() override
+  {
+    for (QProcess* program : {&hubrik, &device})
+      if (program->state() != QProcess::NotRunning) {
+        program->terminate();
+        program->waitForFinished(10000);
+      }
+    BenchTest::TearDown();
+  }
+  int Start()
+  {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), deviceData.path());
+    device.setProcessEnvironment(environment);
+    device.setProcessChannelMode(QProcess::MergedChannels);
+    device.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lumeqdev"), {QString::number(Com)});
+    EXPECT_TRUE(device.waitForStarted(10000));
+    EXPECT_TRUE(device.waitForReadyRead(10000)) << "it says when it serves";
+    const int port = FreePort();
+    hubrik.start(QCoreApplication::applicationDirPath() + QStringLiteral("/hubrik"), {QStringLiteral("/t%1").arg(port)});
+    EXPECT_TRUE(hubrik.waitForStarted(10000));
+    EXPECT_TRUE(WaitUntil([port] {
+      QTcpSocket probe;
+      probe.connectToHost(QHostAddress::LocalHost, port);
+      return probe.waitForConnected(200);
+    }));
+    return port;
+  }
+
+  QTemporaryDir deviceData;
+  QProcess device;
+  QProcess hubrik;
+};
+
+TEST_F(WalkOtherServed, ThePrintServerPageWorksTheDeviceThroughTheServer)
+{
+  const QString ok = QStringLiteral("(0) Ошибок нет");
+  const int port = Start();
+  TWindow w;
+  QWidget* server = w.Show("bench::TfmPrintServer");
+  server->findChild<QLineEdit*>("edtComputerName")->setText(QStringLiteral("127.0.0.1:%1").arg(port));
+  server->findChild<QComboBox*>("cbCOMNumber")->setCurrentIndex(Com - 1);
+  ASSERT_EQ(w.Press(server, "btnServerConnect"), ok);
+  ASSERT_EQ(w.Press(server, "btnLockPort"), ok);
+  driver::Driver().Timeout = 2000;
+
+  // A beep with the operator's password: the device checks it, and answers code and result.
+  QWidget* command = w.Show("bench::TfmCommand");
+  command->findChild<QLineEdit*>("edtTxData")->setText(QStringLiteral("13 1E 00 00 00"));
+  EXPECT_EQ(w.Press(command, "btnSend"), ok);
+  EXPECT_TRUE(command->findChild<QLineEdit*>("edtRxData")->text().startsWith(QStringLiteral("13 00")))
+    << command->findChild<QLineEdit*>("edtRxData")->text().toStdString();
+  QWidget* presenter = w.Show("bench::TfmPresenter");
+  EXPECT_EQ(w.Press(presenter, "btnGetECRStatus"), ok);
+  EXPECT_EQ(presenter->findChild<QPlainTextEdit*>()->toPlainText().count('\n'), 1);
+
+  server = w.Show("bench::TfmPrintServer");
+  for (const char* button : {"btnUnlockPort", "btnLockPort", "btnAdminUnlockPort", "btnAdminUnlockPorts"})
+    EXPECT_EQ(w.Press(server, button), ok) << button;
+
+  // Without the device the same command fails, and the page says so.
+  device.terminate();
+  device.waitForFinished(10000);
+  ASSERT_EQ(w.Press(server, "btnLockPort"), ok);
+  command = w.Show("bench::TfmCommand");
+  EXPECT_NE(w.Press(command, "btnSend"), ok);
+  server = w.Show("bench::TfmPrintServer");
+  EXPECT_EQ(w.Press(server, "btnUnlockPort"), ok);
+  EXPECT_EQ(w.Press(server, "btnServerDisconnect"), ok);
+}
 
 TEST_F(WalkOther, EveryReadOutFitsItsFieldInEitherLanguage)
 {
