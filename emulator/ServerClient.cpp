@@ -96,7 +96,12 @@ int TServerClient::Call(int dispid, const QList<DataBlockClient::TArg>& args, QV
     const int code = result.Value.toInt();
     if (dispid == SendDataId)
         return result.Out.count(2) ? result.Out.at(2).toInt() : int(Err::NoConnection);
-    return code == ServerPortLocked ? Err::PortBusy : code;
+    if (code == ServerPortLocked)
+        return Err::PortBusy;
+    // A port the server cannot open is no connection, not the driver's "port busy" (-2 there too).
+    if (dispid == OpenPortId && code < 0)
+        return Err::NoConnection;
+    return code;
 }
 
 int TServerClient::LockPort(int comNumber) { return Call(LockPortId, {comNumber}); }

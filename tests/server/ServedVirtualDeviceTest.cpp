@@ -1,5 +1,6 @@
 // Two driver objects as two test benches on one server, the virtual device behind a
 // pseudo-terminal in a program of its own with a store of its own.
+#include "emulator/DeviceErrors.h"
 #include "emulator/DeviceRegisters.h"
 #include "common/DataBlockClient.h"
 #include "driver/LumeqLib_TLB.h"
@@ -194,4 +195,14 @@ TEST_F(ServedVirtualDeviceTest, TheConnectionPagesCommandsReachTheDevice)
         EXPECT_EQ((a.*wait)(), 0);
     EXPECT_EQ(a.Disconnect(), 0);
     EXPECT_FALSE(bool(a.Connected));
+}
+
+TEST_F(ServedVirtualDeviceTest, APortTheServerCannotOpenIsNoConnection)
+{
+    driver::TZelvik& a = Bench();
+    a.ComNumber = 43; // no device in the port map
+    a.BinaryConversion = 1;
+    a.TransferBytes = QStringLiteral("11 1E 00 00 00");
+    EXPECT_EQ(a.ExchangeBytes(), emulator::Err::NoConnection);
+    EXPECT_EQ(a.GetECRStatus(), emulator::Err::NoConnection);
 }
