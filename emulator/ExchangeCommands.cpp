@@ -80,6 +80,11 @@ int DoExchangeBytes(TCommandContext& c)
             result = code.isEmpty() ? Err::NotSupportedByModel : Err::Ok;
             if (code.isEmpty())
                 code = sent.left(sent.startsWith('\xFF') ? 2 : 1);
+            // A password after the code is checked, as the device behind a serial line does.
+            else if (sent.size() >= code.size() + 4) {
+                int operatorNumber = 0;
+                result = d.CheckPassword(int(BinToInt(sent, int(code.size()) + 1, 4)), false, operatorNumber);
+            }
             answer = code + char(result);
         }
         c.Values.TransferBytes = hex ? StrToHex(answer) : QString::fromLatin1(answer);

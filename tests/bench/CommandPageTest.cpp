@@ -31,7 +31,8 @@ protected:
 TEST_F(CommandPage, SendsTheTypedBytesAndShowsTheAnswer)
 {
   struct { QString sent; QString answer; int code; } cases[] = {
-    {"13 2A 3C 5E 07", "13 00", 0},  // beep, with the default operator password
+    {"13 1E 00 00 00", "13 00", 0},  // beep, with operator 30's password
+    {"13 2A 3C 5E 07", "13 4F", 79}, // the page's default password is none of this device's
     {"0a", "0A 37", 55},             // a code the device does not know
     {"FF 01 1E 00 00 00", "FF 01 00", 0},
   };
