@@ -66,18 +66,50 @@ TEST(FirmwareChecks, FNVersionForFFD12IsFoundCaseSensitively)
   EXPECT_FALSE(FNVersionFitsFFD12(QStringLiteral("fn 1.1")));
 }
 
-TEST_F(FirmwarePage, AFailedCheckOrStartStopsWithItsResult)
+// A device error skips the check its answer feeds; a link failure (a negative result) stops the
+// handler before the update.
+TEST_F(FirmwarePage, ADeviceErrorSkipsItsCheckALinkFailureStops)
 {
-  Emulator().ScriptResults("GetECRStatus", QVector<int>{0x50});
-  Press("btnUpdateFirmware");
-  EXPECT_EQ(Methods(), QStringList{"GetECRStatus"});
-  EXPECT_EQ(driver::Driver().ResultCode, 0x50);
+  const QString rs232 = QStringLiteral("Выберите xmodem");
+  const QString shift = QStringLiteral("Смена не закрыта");
+  const struct {
+    const char* method;
+    QVector<int> results;
+    QStringList warnings;
+    bool started;
+  } cases[] = {
+    {"GetECRStatus", {0x50, 0x50}, {}, true},
+    {"GetECRStatus", {-1}, {}, false},
+    {"GetECRStatus", {0, -2}, {rs232}, false},
+    {"FNGetVersion", {0x50}, {rs232, shift}, true},
+    {"FNGetVersion", {-3}, {rs232}, false},
+  };
+  driver::Driver().OpenSession();
+  for (const auto& c : cases) {
+    const std::string where = std::string(c.method) + " " + std::to_string(c.results.last());
+    Emulator().ClearCallLog();
+    Emulator().ScriptResults(QString::fromLatin1(c.method), c.results);
+    dialogs.Clear();
+    for (int i = 0; i < 3; ++i)
+      dialogs.AnswerMessage(QMessageBox::Ok);
+    Press("btnUpdateFirmware");
+    const QStringList texts = dialogs.MessageTexts();
+    ASSERT_EQ(texts.size(), c.warnings.size()) << where << "\n" << texts.join("\n").toStdString();
+    for (int i = 0; i < texts.size(); ++i)
+      EXPECT_TRUE(texts[i].contains(c.warnings[i])) << where << ": " << texts[i].toStdString();
+    EXPECT_EQ(Methods().contains("UpdateFirmware"), c.started) << where;
+    Find<QTimer>("Timer")->stop();
+  }
+}
 
-  Emulator().ClearCallLog();
+TEST_F(FirmwarePage, AFailedStartLeavesNothingToPoll)
+{
   Emulator().ScriptResults("UpdateFirmware", QVector<int>{0x33});
+  dialogs.AnswerMessage(QMessageBox::Ok);
   dialogs.AnswerMessage(QMessageBox::Ok);
   Press("btnUpdateFirmware");
   EXPECT_EQ(Methods().last(), QStringLiteral("UpdateFirmware"));
+  EXPECT_EQ(driver::Driver().ResultCode, 0x33);
   EXPECT_FALSE(Find<QTimer>("Timer")->isActive());
 }
 

@@ -88,9 +88,18 @@ bool TfmFirmwareUpdate::Confirmed(const QString& text)
                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+// A link failure stops the handler; an error the device answers only skips the check it feeds.
+bool TfmFirmwareUpdate::Answered(int resultCode)
+{
+  if (resultCode < 0)
+    Check(resultCode);
+  return resultCode == 0;
+}
+
 bool TfmFirmwareUpdate::CheckConnection()
 {
-  Check(Driver().GetECRStatus());
+  if (!Answered(Driver().GetECRStatus()))
+    return true;
   const int port = Driver().PortNumber;
   if (port == PortRS232)
     return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\r\n"
@@ -100,8 +109,7 @@ bool TfmFirmwareUpdate::CheckConnection()
   Driver().TableNumber = 14;
   Driver().RowNumber = 1;
   Driver().FieldNumber = 1;
-  Check(Driver().ReadTable());
-  if (Driver().ValueOfFieldInteger != 0)
+  if (!Answered(Driver().ReadTable()) || Driver().ValueOfFieldInteger != 0)
     return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\r\n"
                             "Следует подключиться к УМ напрямую по MicroUSB\r\nили установите карту памяти\r\n"
                             "и прошейте через меню \"10. Сервис - SD-Карта\".\r\nВсе равно продолжить?"));
@@ -112,8 +120,7 @@ bool TfmFirmwareUpdate::CheckConnection()
 
 bool TfmFirmwareUpdate::CheckFNVersion()
 {
-  Check(Driver().FNGetVersion());
-  if (FNVersionFitsFFD12(Driver().FNSoftVersion))
+  if (!Answered(Driver().FNGetVersion()) || FNVersionFitsFFD12(Driver().FNSoftVersion))
     return true;
   return Confirmed(GetRes("Установленная в ККТ версия ФН скорее всего\r\nнесовместима c прошивкой для ФФД 1.2.\r\n"
                           "Если вы пытаетесь установить прошивку \r\nдля ФФД 1.2, то это может привести к \r\n"
@@ -122,13 +129,12 @@ bool TfmFirmwareUpdate::CheckFNVersion()
 
 bool TfmFirmwareUpdate::CheckShiftClosed()
 {
-  Check(Driver().GetECRStatus());
-  if (Driver().ECRMode == ModeShiftClosed)
+  if (!Answered(Driver().GetECRStatus()) || Driver().ECRMode == ModeShiftClosed)
     return true;
   return Confirmed(GetRes("Смена не закрыта. Продолжить?"));
 }
 
-// A failed check or a failed start ends the handler with its result: there is no update to poll.
+// A failed start ends the handler with its result: there is no update to poll.
 void TfmFirmwareUpdate::btnUpdateFirmwareClick()
 {
   if (!CheckConnection() || !CheckFNVersion() || !CheckShiftClosed())

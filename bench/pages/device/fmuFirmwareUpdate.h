@@ -23,6 +23,8 @@ private:
   void TimerTimer();
   // False when the user cancelled the warning.
   bool Confirmed(const QString& text);
+  // True on result 0; false on a device error; a link failure stops the handler.
+  bool Answered(int resultCode);
   // The checks of the connection, the fiscal storage's version and the shift; false to stop.
   bool CheckConnection();
   bool CheckFNVersion();

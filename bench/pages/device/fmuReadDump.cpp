@@ -2,6 +2,7 @@
 
 #include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/fmuDump.h"
+#include "bench/untReportWriter.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/NotifyThread.h"
@@ -80,20 +81,23 @@ TfmReadDump::TfmReadDump(QWidget* owner)
   edtBlockNumber = NewOutput(gbBlocks, "edtBlockNumber");
   auto* btnInterruptDataStream =
     NewButton(gbBlocks, "btnInterruptDataStream", QStringLiteral("Прервать выдачу данных"));
-  Memo = new QPlainTextEdit(gbBlocks);
-  Memo->setObjectName(QStringLiteral("Memo"));
-  Memo->setReadOnly(true);
+  // A block's lines of 16 bytes each are shown whole, one under the other: the memo takes the
+  // group's width below the buttons and does not wrap them.
+  Memo = NewReportMemo(gbBlocks, "Memo");
+  auto* lblMemo = new QLabel(QStringLiteral("Блок данных:"), gbBlocks);
+  lblMemo->setObjectName(QStringLiteral("lblMemo"));
   auto* blocks = new QGridLayout(gbBlocks);
   auto* blockForm = new QFormLayout;
   blockForm->addRow(QStringLiteral("Количество блоков данных:"), edtBlockCount);
   blockForm->addRow(QStringLiteral("Номер блока данных:"), edtBlockNumber);
-  blockForm->addRow(QStringLiteral("Блок данных:"), Memo);
   auto* blockButtons = new QVBoxLayout;
   for (QPushButton* button : {btnDampRequest, btnGetData, btnInterruptDataStream})
     blockButtons->addWidget(button);
-  blockButtons->addStretch();
-  blocks->addLayout(blockForm, 0, 0);
+  blocks->addLayout(blockForm, 0, 0, Qt::AlignTop);
   blocks->addLayout(blockButtons, 0, 1);
+  blocks->addWidget(lblMemo, 1, 0, 1, 2);
+  blocks->addWidget(Memo, 2, 0, 1, 2);
+  blocks->setRowStretch(2, 1);
 
   auto* gbAll = new QGroupBox(QStringLiteral("Загрузка всех блоков"), this);
   gbAll->setObjectName(QStringLiteral("gbAll"));
@@ -146,6 +150,13 @@ void TfmReadDump::Initialize()
   for (const TDeviceItem& item : DeviceItems)
     cbDeviceCode->addItem(GetRes(item.text), item.code);
   cbDeviceCode->setCurrentIndex(0);
+}
+
+void TfmReadDump::EnableButtons(bool value)
+{
+  TPage::EnableButtons(value);
+  if (value)
+    btnStop->setEnabled(false);
 }
 
 void TfmReadDump::btnDampRequestClick()

@@ -28,6 +28,8 @@ public:
   ~TfmReadDump() override;
 
   void Initialize() override;
+  // Buttons come back without "Прервать", which serves only a running download.
+  void EnableButtons(bool value) override;
   const QByteArray& Dump() const { return FDump; }
   bool Downloading() const { return FThread != nullptr && !FCompleted; }
 
