@@ -1,0 +1,70 @@
+// The graphics printing pages and the device parameter pages as an engineer walks them in the
+// main window, in Russian and in English.
+#include "bench/fmuMain.h"
+#include "common/LangUtils.h"
+#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageWalk.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+using namespace bench;
+using namespace benchtest;
+
+namespace {
+
+const QStringList WalkedPages{"TfmPrintImage", "TfmPrintImage2", "TfmPrintBarcode", "TfmPrintBarcodePrinter",
+                              "TfmPrintLine", "Tfm2DBarcode", "TfmPDF417", "TfmFont", "TfmWares", "TfmLoader",
+                              "TfmPrintCheckAttributeParams", "TfmMinimizeEF"};
+
+QString ClassName(const QWidget* page)
+{
+  return QString::fromLatin1(page->metaObject()->className()).section(QStringLiteral("::"), -1);
+}
+
+// The width a drop-down list has for the text of its chosen item.
+int TextRoom(const QComboBox* combo)
+{
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.editable = combo->isEditable();
+  return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+}
+
+void CheckEveryChoiceShowsWhole()
+{
+  SetLanguage(LanguageOfThisRun());
+  TfmMain window;
+  window.show();
+  QCoreApplication::processEvents();
+  QStringList cut;
+  ForEachPage(window, [&](TPage* page, const QString& where) {
+    if (!WalkedPages.contains(ClassName(page)))
+      return;
+    for (const QComboBox* combo : page->findChildren<QComboBox*>()) {
+      if (!combo->isVisible())
+        continue;
+      for (int i = 0; i < combo->count(); ++i) {
+        if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > TextRoom(combo))
+          cut << where + QStringLiteral(": ") + WidgetPath(page, combo) + QStringLiteral(": ") + combo->itemText(i);
+      }
+    }
+  });
+  EXPECT_TRUE(cut.isEmpty()) << "chosen, these items show cut off:\n" << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+class WalkGraphics : public BenchTest {};
+
+TEST_F(WalkGraphics, EveryItemOfAListShowsWholeOnceChosen)
+{
+  if (!LanguageOfThisRun().isEmpty()) {
+    CheckEveryChoiceShowsWhole();
+    return;
+  }
+  for (const QString& lang : {LangRU, LangEN})
+    RunTestInLanguage(lang);
+}
