@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -55,6 +56,26 @@ void CheckEveryChoiceShowsWhole()
   EXPECT_TRUE(cut.isEmpty()) << "chosen, these items show cut off:\n" << cut.join(QLatin1Char('\n')).toStdString();
 }
 
+// A bitmap's path as an engineer's machine has it.
+void CheckATypedPathShowsWhole()
+{
+  SetLanguage(LanguageOfThisRun());
+  TfmMain window;
+  window.show();
+  QCoreApplication::processEvents();
+  const QString path = QStringLiteral("/home/кассир/Изображения/логотип магазина.bmp");
+  ForEachPage(window, [&](TPage* page, const QString& where) {
+    if (ClassName(page) != QStringLiteral("TfmPrintImage2"))
+      return;
+    auto* field = page->findChild<QLineEdit*>(QStringLiteral("edtFileName"));
+    field->setText(path);
+    // An edit's size hint is room for 17 letters x plus its frame.
+    const int frame = field->sizeHint().width() - 17 * field->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+    const int room = field->width() - frame;
+    EXPECT_GE(room, field->fontMetrics().horizontalAdvance(path)) << where.toStdString();
+  });
+}
+
 } // namespace
 
 class WalkGraphics : public BenchTest {};
@@ -63,6 +84,16 @@ TEST_F(WalkGraphics, EveryItemOfAListShowsWholeOnceChosen)
 {
   if (!LanguageOfThisRun().isEmpty()) {
     CheckEveryChoiceShowsWhole();
+    return;
+  }
+  for (const QString& lang : {LangRU, LangEN})
+    RunTestInLanguage(lang);
+}
+
+TEST_F(WalkGraphics, APathTypedIntoTheFileFieldShowsWhole)
+{
+  if (!LanguageOfThisRun().isEmpty()) {
+    CheckATypedPathShowsWhole();
     return;
   }
   for (const QString& lang : {LangRU, LangEN})
