@@ -155,8 +155,10 @@ TEST_F(DBSessionPage, PrintingTheTapeFeedsAfterEachDocumentAndFinishes)
   EXPECT_EQ(Emulator().CallLog().at(2).Property("StringQuantity").toInt(), 2);
 }
 
+using ReceiptDBNote = BenchTest;
+
 // The note names the inputs it is about; each name in quotes is the start of one of the page's labels.
-TEST_F(BenchTest, TheReceiptDBNoteNamesItsInputsAsTheirLabelsReadInEnglish)
+TEST_F(ReceiptDBNote, NamesItsInputsAsTheirLabelsReadInEnglish)
 {
   if (benchtest::LanguageOfThisRun().isEmpty()) {
     benchtest::RunTestInLanguage(LangEN);
@@ -173,7 +175,7 @@ TEST_F(BenchTest, TheReceiptDBNoteNamesItsInputsAsTheirLabelsReadInEnglish)
   ASSERT_EQ(parts.size() % 2, 1) << "a quote is left open: " << note.toStdString();
   for (int i = 1; i < parts.size(); i += 2) {
     if (parts.at(i).startsWith(QStringLiteral("Extra parameters")))
-      continue;
+      continue; // the driver's setting, not an input of the page
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QString& l) { return l.startsWith(parts.at(i) + '*'); }))
       << parts.at(i).toStdString() << " in " << labels.join(" | ").toStdString();
   }
