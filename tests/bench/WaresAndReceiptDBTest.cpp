@@ -3,8 +3,10 @@
 #include "bench/pages/device/fmuWares.h"
 #include "common/LangUtils.h"
 #include "tests/bench/PageFixture.h"
+#include "tests/bench/PageWalk.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -151,4 +153,30 @@ TEST_F(DBSessionPage, PrintingTheTapeFeedsAfterEachDocumentAndFinishes)
                                     "DBPrintNextDocument", "FeedDocument", "DBPrintNextDocument", "ClearResult",
                                     "FinishDocument"}));
   EXPECT_EQ(Emulator().CallLog().at(2).Property("StringQuantity").toInt(), 2);
+}
+
+using ReceiptDBNote = BenchTest;
+
+// The note names the inputs it is about; each name in quotes is the start of one of the page's labels.
+TEST_F(ReceiptDBNote, NamesItsInputsAsTheirLabelsReadInEnglish)
+{
+  if (benchtest::LanguageOfThisRun().isEmpty()) {
+    benchtest::RunTestInLanguage(LangEN);
+    return;
+  }
+  BindTranslationDomain("LumeqTst");
+  SetLanguage(LangEN);
+  std::unique_ptr<TfmDB> db(CreatePage<TfmDB>());
+  const QString note = db->findChild<QLabel*>("lblNote")->text();
+  QStringList labels;
+  for (const QLabel* label : db->findChildren<QLabel*>())
+    labels << label->text();
+  const QStringList parts = note.split('"');
+  ASSERT_EQ(parts.size() % 2, 1) << "a quote is left open: " << note.toStdString();
+  for (int i = 1; i < parts.size(); i += 2) {
+    if (parts.at(i).startsWith(QStringLiteral("Extra parameters")))
+      continue; // the driver's setting, not an input of the page
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const QString& l) { return l.startsWith(parts.at(i) + '*'); }))
+      << parts.at(i).toStdString() << " in " << labels.join(" | ").toStdString();
+  }
 }

@@ -57,15 +57,14 @@ TfmPrintBarcode::TfmPrintBarcode(QWidget* owner)
   inputs->addRow(chbLineSwapBytes);
   inputs->addRow(chbPrintMaxWidth);
   inputs->addRow(chbCutPaper);
+  // The buttons go under the inputs: beside them they left the barcode types too narrow a column.
   auto* buttons = new QVBoxLayout;
   for (QPushButton* button : {btnPrintBarcodeLine, btnPrintBarcodeGraph, btnPrintBarcode})
     buttons->addWidget(button);
-  buttons->addStretch();
   auto* grid = new QGridLayout(this);
   grid->addLayout(inputs, 0, 0);
-  grid->addLayout(buttons, 0, 1);
-  grid->setRowStretch(1, 1);
-  grid->setColumnStretch(0, 1);
+  grid->addLayout(buttons, 1, 0, Qt::AlignLeft);
+  grid->setRowStretch(2, 1);
 
   ConnectButton(btnPrintBarcodeLine, &TfmPrintBarcode::btnPrintBarcodeLineClick);
   ConnectButton(btnPrintBarcodeGraph, &TfmPrintBarcode::btnPrintBarcodeGraphClick);

@@ -44,9 +44,11 @@ TfmPrintImage2::TfmPrintImage2(QWidget* owner)
   btnDraw = NewButton(this, "btnDraw", QStringLiteral("Печать"));
   btnDrawEx = NewButton(this, "btnDrawEx", QStringLiteral("Расширенная печать"));
 
+  // The file row spans the preview's column too, so that a whole path shows.
+  auto* file = new QFormLayout;
+  file->addRow(QStringLiteral("Файл:"), edtFileName);
   auto* inputs = new QFormLayout;
   inputs->setRowWrapPolicy(QFormLayout::WrapLongRows);
-  inputs->addRow(QStringLiteral("Файл:"), edtFileName);
   inputs->addRow(chbCenterImage);
   inputs->addRow(chbShowProgress);
   inputs->addRow(QStringLiteral("Номер первой строки:"), seFirstLineNumber);
@@ -56,11 +58,12 @@ TfmPrintImage2::TfmPrintImage2(QWidget* owner)
     buttons->addWidget(button);
   buttons->addStretch();
   auto* grid = new QGridLayout(this);
-  grid->addLayout(inputs, 0, 0);
-  grid->addWidget(FFlags, 1, 0);
-  grid->addWidget(imgPreview, 0, 1, 2, 1);
-  grid->addLayout(buttons, 0, 2, 2, 1);
-  grid->setRowStretch(2, 1);
+  grid->addLayout(file, 0, 0, 1, 2);
+  grid->addLayout(inputs, 1, 0);
+  grid->addWidget(FFlags, 2, 0);
+  grid->addWidget(imgPreview, 1, 1, 2, 1);
+  grid->addLayout(buttons, 0, 2, 3, 1);
+  grid->setRowStretch(3, 1);
   grid->setColumnStretch(1, 1);
 
   connect(btnOpen, &QPushButton::clicked, this, &TfmPrintImage2::btnOpenClick);
