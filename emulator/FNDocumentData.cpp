@@ -55,16 +55,11 @@ QString TagText(const TFNTag& tag)
 {
     if (tag.Type != FNTagType::STLV)
         return tag.Value.toString();
-    const QByteArray members = TagValueBytes(tag);
+    QVector<TTLVMember> members;
+    SplitTLV(TagValueBytes(tag), members);
     QStringList parts;
-    for (int pos = 0; pos + 4 <= members.size();) {
-        const int number = int(BinToInt(members, pos + 1, 2));
-        const int length = int(BinToInt(members, pos + 3, 2));
-        if (pos + 4 + length > members.size())
-            break;
-        parts.append(QStringLiteral("%1=%2").arg(number).arg(MemberText(number, members.mid(pos + 4, length))));
-        pos += 4 + length;
-    }
+    for (const TTLVMember& member : members)
+        parts.append(QStringLiteral("%1=%2").arg(member.Tag).arg(MemberText(member.Tag, member.Value)));
     return parts.join(QStringLiteral("; "));
 }
 

@@ -29,15 +29,11 @@ QByteArray MarkingItems(const TFNDocument& receipt)
         if (IsMarking(tag.Number)) {
             items += TagTLV(tag);
         } else if (tag.Type == FNTagType::STLV) {
-            const QByteArray members = TagValueBytes(tag);
-            for (int pos = 0; pos + 4 <= members.size();) {
-                const int length = int(BinToInt(members, pos + 3, 2));
-                if (pos + 4 + length > members.size())
-                    break;
-                if (IsMarking(int(BinToInt(members, pos + 1, 2))))
-                    items += members.mid(pos, 4 + length);
-                pos += 4 + length;
-            }
+            QVector<TTLVMember> members;
+            SplitTLV(TagValueBytes(tag), members);
+            for (const TTLVMember& member : members)
+                if (IsMarking(member.Tag))
+                    items += TLVItem(member.Tag, member.Value);
         }
     }
     return items;

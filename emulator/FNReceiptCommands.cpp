@@ -1,7 +1,6 @@
 // Fiscal-storage receipt commands: items, closing, correction receipts and the tags sent to a document.
 #include "emulator/CommandTable.h"
 
-#include "common/BinUtils.h"
 
 #include "emulator/CommandValues.h"
 #include "emulator/DeviceErrors.h"
@@ -122,18 +121,12 @@ int DoFNSendTag(TCommandContext& c)
 int DoFNSendTLV(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        const QByteArray data = c.Values.TLVData.toLatin1();
-        if (data.size() < 4)
+        QVector<TTLVMember> items;
+        if (!SplitTLV(c.Values.TLVData.toLatin1(), items) || items.isEmpty())
             return Err::FNBadParameters;
-        for (qsizetype pos = 0; pos < data.size();) {
-            const int length = int(BinToInt(data, int(pos) + 3, 2));
-            if (pos + 4 + length > data.size())
-                return Err::FNBadParameters;
-            const TFNTag tag{int(BinToInt(data, int(pos) + 1, 2)), 8, QString::fromLatin1(data.mid(pos + 4, length))};
-            if (int code = d.FNSendTag(tag))
+        for (const TTLVMember& item : items)
+            if (int code = d.FNSendTag(TFNTag{item.Tag, FNTagType::STLV, QString::fromLatin1(item.Value)}))
                 return code;
-            pos += 4 + length;
-        }
         return Err::Ok;
     });
 }

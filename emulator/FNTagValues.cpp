@@ -38,6 +38,20 @@ QByteArray TLVItem(int tag, const QByteArray& value)
     return IntToBin(tag, 2) + IntToBin(value.size(), 2) + value;
 }
 
+bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items)
+{
+    items.clear();
+    int pos = 0;
+    while (pos + 4 <= bytes.size()) {
+        const int length = int(BinToInt(bytes, pos + 3, 2));
+        if (pos + 4 + length > bytes.size())
+            return false;
+        items.append({int(BinToInt(bytes, pos + 1, 2)), bytes.mid(pos + 4, length)});
+        pos += 4 + length;
+    }
+    return pos == bytes.size();
+}
+
 QByteArray TagValueBytes(const TFNTag& tag)
 {
     switch (tag.Type) {

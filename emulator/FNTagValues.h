@@ -34,6 +34,13 @@ QString CurrencyDecimal(qint64 tenThousandths);
 QByteArray UnixTimeBytes(const QDateTime& when);
 // One TLV item: tag, length and value.
 QByteArray TLVItem(int tag, const QByteArray& value);
+struct TTLVMember {
+    int Tag;
+    QByteArray Value;
+};
+// The TLV items of bytes, one after another; false when bytes are left that make no whole item
+// (the items before them are given).
+bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items);
 // The value bytes of a tag (strings in CP866, times as Unix seconds).
 QByteArray TagValueBytes(const TFNTag& tag);
 inline QByteArray TagTLV(const TFNTag& tag) { return TLVItem(tag.Number, TagValueBytes(tag)); }
