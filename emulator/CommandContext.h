@@ -1,6 +1,7 @@
 #pragma once
 // What a command handler works with: the driver object's property store and its connection to a
 // virtual device. One per driver object; the driver object serializes the calls.
+#include "emulator/DeviceCodec.h"
 #include "emulator/LogicalDevices.h"
 #include "emulator/PropertyValues.h"
 #include "emulator/ServerClient.h"
@@ -84,6 +85,7 @@ public:
     // Whether the caller gave a 2D barcode's data as BlockDataHex after BarCode.
     bool BlockDataWrittenLast() const { return FBlockDataWrittenLast; }
     void SetBlockDataWrittenLast(bool blockData) { FBlockDataWrittenLast = blockData; }
+    TWrittenLast WrittenLast() const { return {!FIntegerWrittenLast, FBlockDataWrittenLast}; }
 
 private:
     bool Reaches(const TVirtualDevice& device, int baudCode) const;

@@ -68,17 +68,17 @@ TFrameLink ServerLink(TCommandContext& c)
     };
 }
 
-QByteArray CommandRecords(const TCommandContext& c)
+QByteArray CommandRecords(const TPropertyValues& values, const TWrittenLast& writtenLast)
 {
     static const TPropertyValues defaults;
-    return WrittenLastRecord({!c.IntegerWrittenLast(), c.BlockDataWrittenLast()}) + EncodeRecords(c.Values, defaults);
+    return WrittenLastRecord(writtenLast) + EncodeRecords(values, defaults);
 }
 
 int RunOnLinkedDevice(TCommandContext& c, const QByteArray& code, const TFrameLink& link, QByteArray& sent,
                       QByteArray& answer)
 {
     TPropertyValues& values = c.Values;
-    const QList<QByteArray> frames = CommandFrames(code, values.Password, CommandRecords(c), NewTransactionId());
+    const QList<QByteArray> frames = CommandFrames(code, values.Password, CommandRecords(values, c.WrittenLast()), NewTransactionId());
     sent = frames.last();
     answer.clear();
     QByteArray reply;

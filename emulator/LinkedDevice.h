@@ -3,6 +3,7 @@
 // encoded (DeviceCodec.h), sent frame by frame, its answer fetched whole and put into the
 // properties.
 #include "emulator/CommandContext.h"
+#include "emulator/DeviceCodec.h"
 
 #include <QByteArray>
 #include <functional>
@@ -12,8 +13,8 @@ namespace emulator {
 // One frame to the device and its answer back; a driver code when no answer came.
 using TFrameLink = std::function<int(const QByteArray& frame, QByteArray& answer)>;
 
-// The parameter records of a command from this context: all its handler reads.
-QByteArray CommandRecords(const TCommandContext& c);
+// The parameter records of a command with these properties: all its handler reads.
+QByteArray CommandRecords(const TPropertyValues& values, const TWrittenLast& writtenLast);
 
 // Runs the command of this code on the linked device with the context's properties as its
 // parameters, and puts what the device changed into them. sent and answer get the command frame

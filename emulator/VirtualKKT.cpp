@@ -76,8 +76,7 @@ int TVirtualKKT::Run(int method)
     } else {
         // A device command is shown as the device would get it and answer it.
         if (!command.Code.isEmpty())
-            FLocalExchange = TLocalExchange{command.Code, {!FContext.IntegerWrittenLast(), FContext.BlockDataWrittenLast()},
-                                            values, std::nullopt, 0};
+            FLocalExchange = TLocalExchange{command.Code, FContext.WrittenLast(), values, std::nullopt, 0};
         if (scripted && *scripted != 0)
             code = *scripted;
         else if (command.Handler)
@@ -103,10 +102,9 @@ void TVirtualKKT::ShowLocalExchange()
 {
     if (!FLocalExchange)
         return;
-    static const TPropertyValues defaults;
     const TLocalExchange& exchange = *FLocalExchange;
-    FContext.Values.ECRInput = StrToHex(EncodeCommand(
-        exchange.Code, exchange.Before.Password, WrittenLastRecord(exchange.WrittenLast) + EncodeRecords(exchange.Before, defaults)));
+    FContext.Values.ECRInput =
+        StrToHex(EncodeCommand(exchange.Code, exchange.Before.Password, CommandRecords(exchange.Before, exchange.WrittenLast)));
     FContext.Values.ECROutput = exchange.After ? StrToHex(EncodeAnswer(exchange.Code, exchange.Result, {},
                                                                        EncodeRecords(*exchange.After, exchange.Before)))
                                                : QString();
