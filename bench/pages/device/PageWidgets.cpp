@@ -1,5 +1,6 @@
 #include "bench/pages/device/PageWidgets.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,14 @@ QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   return button;
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption, bool checked)
+{
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setChecked(checked);
+  return box;
 }
 
 QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value, int minimum, int maximum)
@@ -65,6 +74,15 @@ QSize TInputsScrollArea::minimumSizeHint() const
   QSize size = QScrollArea::minimumSizeHint();
   size.setWidth(widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
   return size;
+}
+
+QVBoxLayout* NewButtonColumn(const QList<QPushButton*>& buttons)
+{
+  auto* column = new QVBoxLayout;
+  for (QPushButton* button : buttons)
+    column->addWidget(button);
+  column->addStretch();
+  return column;
 }
 
 QScrollArea* NewScrollBox(QWidget* page, QWidget* content)

@@ -5,16 +5,19 @@
 #include <QStringList>
 #include <climits>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
+class QVBoxLayout;
 class QWidget;
 
 namespace bench {
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption, bool checked = false);
 // Without bounds unless given.
 QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value = 0, int minimum = INT_MIN, int maximum = INT_MAX);
 QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text, int maxLength = 32767);
@@ -22,6 +25,8 @@ QLineEdit* NewOutput(QWidget* parent, const char* name);
 QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items = {});
 // Fills the list with "COM1" to "COM256", each item holding its port number, and picks COM1.
 void FillComNumbers(QComboBox* list);
+// The buttons one under another, with the room left below them.
+QVBoxLayout* NewButtonColumn(const QList<QPushButton*>& buttons);
 // Fills the page with a frameless scroll area around the content: a page with more inputs
 // than its height scrolls instead of squeezing them.
 QScrollArea* NewScrollBox(QWidget* page, QWidget* content);

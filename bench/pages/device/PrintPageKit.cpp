@@ -1,5 +1,6 @@
 #include "bench/pages/device/PrintPageKit.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/untReportWriter.h"
 #include "common/FileUtils.h"
 #include "common/forms/WhenShown.h"
@@ -24,14 +25,6 @@
 #include <stdexcept>
 
 namespace bench {
-
-QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption, bool checked)
-{
-  auto* check = new QCheckBox(caption, parent);
-  check->setObjectName(QString::fromLatin1(name));
-  check->setChecked(checked);
-  return check;
-}
 
 QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items, int index)
 {
@@ -62,14 +55,14 @@ TPrintFlags::TPrintFlags(QWidget* parent, bool carry, bool slipCheck, int column
   : QGroupBox(parent)
 {
   setObjectName(QStringLiteral("gbPrintFlags"));
-  chbUseReceiptRibbon = NewCheck(this, "chbUseReceiptRibbon", QStringLiteral("Чековая лента"), true);
-  chbUseJournalRibbon = NewCheck(this, "chbUseJournalRibbon", QStringLiteral("Контрольная лента"), true);
-  chbUseSlipDocument = NewCheck(this, "chbUseSlipDocument", QStringLiteral("ПД"), true);
+  chbUseReceiptRibbon = NewCheckBox(this, "chbUseReceiptRibbon", QStringLiteral("Чековая лента"), true);
+  chbUseJournalRibbon = NewCheckBox(this, "chbUseJournalRibbon", QStringLiteral("Контрольная лента"), true);
+  chbUseSlipDocument = NewCheckBox(this, "chbUseSlipDocument", QStringLiteral("ПД"), true);
   if (carry)
-    chbCarryStrings = NewCheck(this, "chbCarryStrings", QStringLiteral("Переносить строки"), false);
-  chbDelayedPrint = NewCheck(this, "chbDelayedPrint", QStringLiteral("Отложенная печать"), false);
+    chbCarryStrings = NewCheckBox(this, "chbCarryStrings", QStringLiteral("Переносить строки"), false);
+  chbDelayedPrint = NewCheckBox(this, "chbDelayedPrint", QStringLiteral("Отложенная печать"), false);
   if (slipCheck)
-    chkUseSlipCheck = NewCheck(this, "chkUseSlipCheck", QStringLiteral("Слип-чек"), false);
+    chkUseSlipCheck = NewCheckBox(this, "chkUseSlipCheck", QStringLiteral("Слип-чек"), false);
   auto* layout = new QGridLayout(this);
   int placed = 0;
   const int perColumn = (carry ? 1 : 0) + (slipCheck ? 1 : 0) + 4;

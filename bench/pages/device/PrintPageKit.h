@@ -1,5 +1,5 @@
 #pragma once
-// What the printing pages share besides the named controls of PageWidgets.h: check boxes, lists,
+// What the printing pages share besides the named controls of PageWidgets.h: lists,
 // groups and memos built in one line each, the print-target flags several pages send, file and
 // raster helpers.
 #include "bench/pages/device/PageWidgets.h"
@@ -21,7 +21,6 @@ class QWidget;
 
 namespace bench {
 
-QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption, bool checked);
 // A list kept narrow when closed, its long items shown in full when open.
 QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items, int index = 0);
 QGroupBox* NewGroup(QWidget* parent, const char* name, const QString& caption);

@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmu2DBarcode.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
@@ -78,8 +79,8 @@ Tfm2DBarcode::Tfm2DBarcode(QWidget* owner)
   }
   cbBarcodeAlignment = NewCombo(gbParams, "cbBarcodeAlignment",
                                 {QStringLiteral("по центру"), QStringLiteral("влево"), QStringLiteral("вправо")});
-  chkDelayedPrint = NewCheck(gbParams, "chkDelayedPrint", QStringLiteral("Отложенная печать"), false);
-  chbCutPaper = NewCheck(gbParams, "chbCutPaper", QStringLiteral("Выполнять отрезку"), false);
+  chkDelayedPrint = NewCheckBox(gbParams, "chkDelayedPrint", QStringLiteral("Отложенная печать"), false);
+  chbCutPaper = NewCheckBox(gbParams, "chbCutPaper", QStringLiteral("Выполнять отрезку"), false);
   auto* params = new QFormLayout(gbParams);
   params->setRowWrapPolicy(QFormLayout::WrapLongRows);
   params->addRow(QStringLiteral("Тип штрихкода:"), cbBarcodeType);

@@ -29,10 +29,7 @@ TfmCashTotalizer::TfmCashTotalizer(QWidget* owner)
   setWindowTitle(QStringLiteral("Денежные регистры"));
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnReadAll, btnReadExCashReg, btnReadFNCounters, btnStop})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnReadAll, btnReadExCashReg, btnReadFNCounters, btnStop});
   auto* layout = new QGridLayout(this);
   layout->addWidget(Memo, 0, 0);
   layout->addLayout(buttons, 0, 1);

@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuCommand.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
@@ -27,13 +28,6 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, bool readOnly = false)
   edit->setObjectName(QString::fromLatin1(name));
   edit->setReadOnly(readOnly);
   return edit;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
 }
 
 // "%.2x" with upper-case digits; a negative value shows its 32-bit two's complement.

@@ -84,10 +84,7 @@ TfmConnection::TfmConnection(QWidget* owner)
   btnWaitForPrinting = NewButton(this, "btnWaitForPrinting", QStringLiteral("Ожидать завершения печати"));
   btnWaitForCheckClose = NewButton(this, "btnWaitForCheckClose", QStringLiteral("Ожидать закрытия чека"));
 
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnConnect, btnDisconnect, btnGetExchangeParam, btnSetExchangeParam})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnConnect, btnDisconnect, btnGetExchangeParam, btnSetExchangeParam});
 
   auto* waitButtons = new QVBoxLayout;
   for (QPushButton* button : {btnWaitConnection, btnWaitForPrinting, btnWaitForCheckClose})

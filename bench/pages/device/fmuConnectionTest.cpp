@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuConnectionTest.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "common/NotifyThread.h"
 #include "driver/untDriver.h"
@@ -27,20 +28,6 @@ QLabel* NewCounter(QWidget* parent, const char* name)
   auto* label = new QLabel(QStringLiteral("0"), parent);
   label->setObjectName(QString::fromLatin1(name));
   return label;
-}
-
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption)
-{
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
 }
 
 } // namespace
@@ -82,10 +69,7 @@ TfmConnectionTest::TfmConnectionTest(QWidget* owner)
   check->addWidget(new QLabel(QStringLiteral("Проверять:"), gbTest));
   check->addWidget(chkCheckFM);
   check->addWidget(chkUseShortStatus);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(btnStart);
-  buttons->addWidget(btnStop);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnStart, btnStop});
   auto* testGrid = new QGridLayout(gbTest);
   testGrid->addLayout(counters, 0, 0);
   testGrid->addLayout(buttons, 0, 1);

@@ -48,10 +48,7 @@ TfmDB::TfmDB(QWidget* owner)
 
   auto* btnFindDocument = NewButton(this, "btnFindDocument", QStringLiteral("Найти документ"));
   auto* btnPrintDocument = NewButton(this, "btnPrintDocument", QStringLiteral("Найти и распечатать документ"));
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(btnFindDocument);
-  buttons->addWidget(btnPrintDocument);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnFindDocument, btnPrintDocument});
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(form, 0, 0);

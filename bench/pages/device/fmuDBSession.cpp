@@ -53,10 +53,7 @@ TfmDBSession::TfmDBSession(QWidget* owner)
   auto* btnPrintSession = NewButton(this, "btnPrintSession", QStringLiteral("Распечатать контрольную ленту"));
   auto* btnSessionTotals = NewButton(this, "btnSessionTotals", QStringLiteral("Суммы чеков за смену"));
   auto* btnStop = NewButton(this, "btnStop", QStringLiteral("Прервать"));
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnPrintSession, btnSessionTotals, btnStop})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnPrintSession, btnSessionTotals, btnStop});
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(form, 0, 0);

@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuDeviceStatus.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/PrinterTypes.h"
 #include "bench/untReportWriter.h"
 #include "common/LangUtils.h"
@@ -269,11 +270,8 @@ TfmDeviceStatus::TfmDeviceStatus(QWidget* owner)
   btnErrorList = newButton("btnErrorList", QStringLiteral("Описания ошибок"));
   btnSerial = newButton("btnSerial", QStringLiteral("Заводской номер"));
 
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnEcrStatus, btnShortEcrStatus, btnDeviceMetrics, btnGetModelParams,
-                              btnDriverVersion, btnErrorList, btnSerial, btnTables, btnResetPrinter})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnEcrStatus, btnShortEcrStatus, btnDeviceMetrics, btnGetModelParams,
+                                   btnDriverVersion, btnErrorList, btnSerial, btnTables, btnResetPrinter});
   auto* layout = new QGridLayout(this);
   layout->addWidget(Memo, 0, 0);
   layout->addLayout(buttons, 0, 1);

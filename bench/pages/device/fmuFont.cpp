@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuFont.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/CharTables.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "bench/untReportWriter.h"
@@ -48,11 +49,8 @@ TfmFont::TfmFont(QWidget* owner)
   font->addWidget(new QLabel(QStringLiteral("Номер шрифта:"), this));
   font->addWidget(seFontType);
   font->addStretch();
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnGetFontMetrics, btnGetFontsMetrics, btnTestPrint, btnLoadFont, btnLoadSmallFont,
-                              btnReadFontHash, btnResetFont})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnGetFontMetrics, btnGetFontsMetrics, btnTestPrint, btnLoadFont,
+                                   btnLoadSmallFont, btnReadFontHash, btnResetFont});
   auto* grid = new QGridLayout(this);
   grid->addLayout(font, 0, 0);
   grid->addWidget(note, 1, 0);

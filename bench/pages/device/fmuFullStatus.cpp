@@ -61,10 +61,7 @@ TfmFullStatus::TfmFullStatus(QWidget* owner)
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   btnSaveToFile->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnFullEcrStatus, btnSaveToFile, btnInterrupt})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnFullEcrStatus, btnSaveToFile, btnInterrupt});
   auto* layout = new QGridLayout(this);
   layout->addWidget(Memo, 0, 0);
   layout->addLayout(buttons, 0, 1);

@@ -70,10 +70,7 @@ TfmLogicDevice::TfmLogicDevice(QWidget* owner)
     {"btnSetActiveLD", "Установить активное ЛУ", &TfmLogicDevice::btnSetActiveLDClick},
     {"btnGetActiveLD", "Получить активное ЛУ", &TfmLogicDevice::btnGetActiveLDClick},
   };
-  auto* column = new QVBoxLayout;
-  for (QPushButton* button : NewButtons(this, buttons))
-    column->addWidget(button);
-  column->addStretch();
+  auto* column = NewButtonColumn(NewButtons(this, buttons));
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(fields, 0, 0);

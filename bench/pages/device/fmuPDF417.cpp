@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuPDF417.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
@@ -46,7 +47,7 @@ TfmPDF417::TfmPDF417(QWidget* owner)
   seErrorCorrectionLevel = NewSpinEdit(gbPDF417, "seErrorCorrectionLevel", 0, 0, 255);
   cbBarcodeAlignment = NewCombo(gbPDF417, "cbBarcodeAlignment",
                                 {QStringLiteral("по центру"), QStringLiteral("влево"), QStringLiteral("вправо")});
-  chbCutPaper = NewCheck(gbPDF417, "chbCutPaper", QStringLiteral("Выполнять отрезку"), true);
+  chbCutPaper = NewCheckBox(gbPDF417, "chbCutPaper", QStringLiteral("Выполнять отрезку"), true);
   auto* params = new QFormLayout(gbPDF417);
   params->addRow(QStringLiteral("Количество колонок, 0..30:"), cbColumnCount);
   params->addRow(QStringLiteral("Количество рядов, 0, 3..90:"), seRowCount);

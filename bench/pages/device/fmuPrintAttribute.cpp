@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuPrintAttribute.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "driver/untDriver.h"
 
@@ -31,10 +32,7 @@ TfmPrintAttribute::TfmPrintAttribute(QWidget* owner)
   auto* inputs = new QFormLayout;
   inputs->addRow(QStringLiteral("Номер реквизита, 0..255:"), seAttributeNumber);
   inputs->addRow(QStringLiteral("Значение реквизита:"), memAttribute);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(btnPrintAttribute);
-  buttons->addWidget(btnPrintAttributes);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnPrintAttribute, btnPrintAttributes});
   auto* grid = new QGridLayout(this);
   grid->addLayout(inputs, 0, 0);
   grid->addLayout(buttons, 0, 1);

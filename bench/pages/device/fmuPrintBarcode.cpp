@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuPrintBarcode.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
@@ -39,9 +40,9 @@ TfmPrintBarcode::TfmPrintBarcode(QWidget* owner)
                                  QStringLiteral("над штрихкодом"), QStringLiteral("под и над штрихкодом")});
   seLineNumber = NewSpinEdit(this, "seLineNumber", 100, 0, 1199);
   seFirstLineNumber = NewSpinEdit(this, "seFirstLineNumber", 1, 0, 1199);
-  chbLineSwapBytes = NewCheck(this, "chbLineSwapBytes", QStringLiteral("Переворачивать байты"), false);
-  chbPrintMaxWidth = NewCheck(this, "chbPrintMaxWidth", QStringLiteral("Печатать максимальную ширину"), false);
-  chbCutPaper = NewCheck(this, "chbCutPaper", QStringLiteral("Выполнять отрезку"), true);
+  chbLineSwapBytes = NewCheckBox(this, "chbLineSwapBytes", QStringLiteral("Переворачивать байты"), false);
+  chbPrintMaxWidth = NewCheckBox(this, "chbPrintMaxWidth", QStringLiteral("Печатать максимальную ширину"), false);
+  chbCutPaper = NewCheckBox(this, "chbCutPaper", QStringLiteral("Выполнять отрезку"), true);
   btnPrintBarcodeLine = NewButton(this, "btnPrintBarcodeLine", QStringLiteral("Печать штрихкода линией"));
   btnPrintBarcodeGraph = NewButton(this, "btnPrintBarcodeGraph", QStringLiteral("Печать штрихкода графикой"));
   btnPrintBarcode = NewButton(this, "btnPrintBarcode", QStringLiteral("Печать штрихкода (EAN13)"));

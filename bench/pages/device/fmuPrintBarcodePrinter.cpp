@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuPrintBarcodePrinter.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "driver/untDriver.h"
 
@@ -83,8 +84,8 @@ TfmPrintBarcodePrinter::TfmPrintBarcodePrinter(QWidget* owner)
   seLineNumber = NewSpinEdit(this, "seLineNumber", 100, 0, 1199);
   seFontType = NewSpinEdit(this, "seFontType", 0, INT_MIN, INT_MAX);
   seHRIPosition = NewSpinEdit(this, "seHRIPosition", 0, INT_MIN, INT_MAX);
-  chbCutPaper = NewCheck(this, "chbCutPaper", QStringLiteral("Выполнять отрезку"), true);
-  chbPrintMaxWidth = NewCheck(this, "chbPrintMaxWidth", QStringLiteral("Печатать максимальную ширину"), true);
+  chbCutPaper = NewCheckBox(this, "chbCutPaper", QStringLiteral("Выполнять отрезку"), true);
+  chbPrintMaxWidth = NewCheckBox(this, "chbPrintMaxWidth", QStringLiteral("Печатать максимальную ширину"), true);
   btnPrintBarcodeUsingPrinter =
     NewButton(this, "btnPrintBarcodeUsingPrinter", QStringLiteral("Печать штрихкода средствами принтера"));
   btnPrintAllBarcodes = NewButton(this, "btnPrintAllBarcodes", QStringLiteral("Печатать все штрих-коды"));

@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuPrintBuffer.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 
@@ -38,11 +39,8 @@ TfmPrintBuffer::TfmPrintBuffer(QWidget* owner)
   auto* inputs = new QFormLayout;
   inputs->addRow(QStringLiteral("Номер строки:"), seLineNumber);
   inputs->addRow(QStringLiteral("Формат строки:"), cbPrintBufferFormat);
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnReadPrintBufferLineNumber, btnReadPrintBufferLine, btnReadPrintBuffer,
-                              btnClearPrintBuffer, btnClear, btnStop})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnReadPrintBufferLineNumber, btnReadPrintBufferLine, btnReadPrintBuffer,
+                                   btnClearPrintBuffer, btnClear, btnStop});
   auto* grid = new QGridLayout(this);
   grid->addLayout(inputs, 0, 0);
   grid->addWidget(Memo, 1, 0);

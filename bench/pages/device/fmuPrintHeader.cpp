@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuPrintHeader.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "driver/untDriver.h"
 
@@ -24,7 +25,7 @@ TfmPrintHeader::TfmPrintHeader(QWidget* owner)
 
   edtDocumentName = NewEdit(this, "edtDocumentName", QStringLiteral("Заголовок документа"), 4096);
   seDocumentNumber = NewSpinEdit(this, "seDocumentNumber", 0, 0, INT_MAX);
-  chkFinishDocumentMode = NewCheck(this, "chkFinishDocumentMode", QStringLiteral("С рекламным текстом"), true);
+  chkFinishDocumentMode = NewCheckBox(this, "chkFinishDocumentMode", QStringLiteral("С рекламным текстом"), true);
   edtOpenDocumentNumber = NewOutput(this, "edtOpenDocumentNumber");
   btnPrintDocumentTitle = NewButton(this, "btnPrintDocumentTitle", QStringLiteral("Печать заголовка"));
   btnPrintDocumentTitle2 = NewButton(this, "btnPrintDocumentTitle2", QStringLiteral("Печать заголовка 2"));
@@ -37,11 +38,8 @@ TfmPrintHeader::TfmPrintHeader(QWidget* owner)
   inputs->addRow(QStringLiteral("Номер документа:"), seDocumentNumber);
   inputs->addRow(QStringLiteral("Сквозной номер:"), edtOpenDocumentNumber);
   inputs->addRow(chkFinishDocumentMode);
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button :
-       {btnPrintDocumentTitle, btnPrintDocumentTitle2, btnPrintCliche, btnPrintTrailer, btnFinishDocument})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnPrintDocumentTitle, btnPrintDocumentTitle2, btnPrintCliche,
+                                   btnPrintTrailer, btnFinishDocument});
   auto* grid = new QGridLayout(this);
   grid->addLayout(inputs, 0, 0);
   grid->addLayout(buttons, 0, 1);

@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuPrintImage.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/PictureRaster.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/LangUtils.h"
@@ -82,12 +83,9 @@ TfmPrintImage::TfmPrintImage(QWidget* owner)
   inputs->addRow(QStringLiteral("Коэф. верт. масшт.:"), edtVertScale);
   inputs->addRow(QStringLiteral("Коэф. гориз. масшт.:"), edtHorizScale);
   inputs->addRow(QStringLiteral("Размер изображения:"), lblImageSize);
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnOpenPicture, btnMonochrome1, btnMonochrome2, btnLoadImage, btnLoadLineDataEx,
-                              btnWideLoadLineData, btnLoadGraphics512, btnDraw, btnDrawEx, btnPrintScale,
-                              btnPrintGraphics512})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnOpenPicture, btnMonochrome1, btnMonochrome2, btnLoadImage,
+                                   btnLoadLineDataEx, btnWideLoadLineData, btnLoadGraphics512, btnDraw,
+                                   btnDrawEx, btnPrintScale, btnPrintGraphics512});
   auto* lower = new QHBoxLayout;
   lower->addWidget(FFlags->Box(), 0, Qt::AlignTop);
   lower->addWidget(scroll, 1);

@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuPrintImage2.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/forms/Guarded.h"
 #include "driver/untDriver.h"
@@ -31,8 +32,8 @@ TfmPrintImage2::TfmPrintImage2(QWidget* owner)
 
   FFlags = new TPrintFlags(this, false, true);
   edtFileName = NewEdit(this, "edtFileName", QString());
-  chbCenterImage = NewCheck(this, "chbCenterImage", QStringLiteral("Центрировать"), true);
-  chbShowProgress = NewCheck(this, "chbShowProgress", QStringLiteral("Прогресс"), false);
+  chbCenterImage = NewCheckBox(this, "chbCenterImage", QStringLiteral("Центрировать"), true);
+  chbShowProgress = NewCheckBox(this, "chbShowProgress", QStringLiteral("Прогресс"), false);
   seFirstLineNumber = NewSpinEdit(this, "seFirstLineNumber", 1, INT_MIN, INT_MAX);
   seLastLineNumber = NewSpinEdit(this, "seLastLineNumber", 200, INT_MIN, INT_MAX);
   imgPreview = new QLabel(this);
@@ -53,10 +54,7 @@ TfmPrintImage2::TfmPrintImage2(QWidget* owner)
   inputs->addRow(chbShowProgress);
   inputs->addRow(QStringLiteral("Номер первой строки:"), seFirstLineNumber);
   inputs->addRow(QStringLiteral("Номер последней строки:"), seLastLineNumber);
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnOpen, btnLoad, btnDraw, btnDrawEx})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnOpen, btnLoad, btnDraw, btnDrawEx});
   auto* grid = new QGridLayout(this);
   grid->addLayout(file, 0, 0, 1, 2);
   grid->addLayout(inputs, 1, 0);

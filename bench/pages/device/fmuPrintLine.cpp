@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuPrintLine.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
@@ -27,7 +28,7 @@ TfmPrintLine::TfmPrintLine(QWidget* owner)
   auto* gbLine = NewGroup(this, "gbLine", QStringLiteral("Печать произвольной линии"));
   edtLineData = NewEdit(gbLine, "edtLineData", QStringLiteral("FF FF FF FF FF FF FF FF FF FF FF FF "), 4096);
   seLineNumber = NewSpinEdit(gbLine, "seLineNumber", 10, 1, 65535);
-  chbLineSwapBytes = NewCheck(gbLine, "chbLineSwapBytes", QStringLiteral("Переворачивать байты"), false);
+  chbLineSwapBytes = NewCheckBox(gbLine, "chbLineSwapBytes", QStringLiteral("Переворачивать байты"), false);
   btnPrintLine = NewButton(gbLine, "btnPrintLine", QStringLiteral("Печать линии"));
   auto* line = new QFormLayout(gbLine);
   line->addRow(QStringLiteral("Данные, Hex:"), edtLineData);

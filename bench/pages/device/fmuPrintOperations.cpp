@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuPrintOperations.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "driver/untDriver.h"
 
@@ -24,9 +25,9 @@ TfmPrintOperations::TfmPrintOperations(QWidget* owner)
 
   auto* gbFeed = NewGroup(this, "gbFeed", QStringLiteral("Продвижение"));
   seStringQuantity = NewSpinEdit(gbFeed, "seStringQuantity", 15, 0, INT_MAX);
-  chbUseReceiptRibbon2 = NewCheck(gbFeed, "chbUseReceiptRibbon2", QStringLiteral("Чековая лента"), true);
-  chbUseJournalRibbon2 = NewCheck(gbFeed, "chbUseJournalRibbon2", QStringLiteral("Контрольная лента"), true);
-  chkUseSlipDocument = NewCheck(gbFeed, "chkUseSlipDocument", QStringLiteral("Подкладной документ"), false);
+  chbUseReceiptRibbon2 = NewCheckBox(gbFeed, "chbUseReceiptRibbon2", QStringLiteral("Чековая лента"), true);
+  chbUseJournalRibbon2 = NewCheckBox(gbFeed, "chbUseJournalRibbon2", QStringLiteral("Контрольная лента"), true);
+  chkUseSlipDocument = NewCheckBox(gbFeed, "chkUseSlipDocument", QStringLiteral("Подкладной документ"), false);
   btnFeedDocument = NewButton(gbFeed, "btnFeedDocument", QStringLiteral("Продвинуть документ"));
   auto* feed = new QFormLayout(gbFeed);
   feed->setRowWrapPolicy(QFormLayout::WrapLongRows);

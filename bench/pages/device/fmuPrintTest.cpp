@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuPrintTest.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/LangUtils.h"
 #include "common/forms/Guarded.h"
@@ -41,7 +42,7 @@ TfmPrintTest::TfmPrintTest(QWidget* owner)
   btnStartPrintWithLock = NewButton(gbLock, "btnStartPrintWithLock", QStringLiteral("Начать"));
   btnStopPrintWithLock = NewButton(gbLock, "btnStopPrintWithLock", QStringLiteral("Прервать"));
   btnStopPrintWithLock->setEnabled(false);
-  chbStopOnError = NewCheck(gbLock, "chbStopOnError", QStringLiteral("Остановка при ошибке"), false);
+  chbStopOnError = NewCheckBox(gbLock, "chbStopOnError", QStringLiteral("Остановка при ошибке"), false);
   lblRepeatCount = NewValueLabel(gbLock, "lblRepeatCount");
   lblErrorCount = NewValueLabel(gbLock, "lblErrorCount");
   lblCommandsPerSecond = NewValueLabel(gbLock, "lblCommandsPerSecond");

@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuPrintText.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "driver/untDriver.h"
 
 #include <QFormLayout>
@@ -81,10 +82,7 @@ TfmPrintText::TfmPrintText(QWidget* owner)
   count->addWidget(new QLabel(QStringLiteral("Количество строк:"), gbText));
   count->addWidget(lblLineCount);
   count->addStretch();
-  auto* memoButtons = new QVBoxLayout;
-  for (QPushButton* button : {btnPrint, btnStop, btnOpen, btnSave})
-    memoButtons->addWidget(button);
-  memoButtons->addStretch();
+  auto* memoButtons = NewButtonColumn({btnPrint, btnStop, btnOpen, btnSave});
   auto* textLayout = new QGridLayout(gbText);
   textLayout->addWidget(Memo, 0, 0);
   textLayout->addLayout(memoButtons, 0, 1);

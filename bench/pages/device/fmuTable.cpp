@@ -52,11 +52,8 @@ TfmTable::TfmTable(QWidget* owner)
   auto* btnShowTablesDlg = NewButton(this, "btnShowTablesDlg", QStringLiteral("Редактирование таблиц..."));
   auto* btnExportTables = NewButton(this, "btnExportTables", QStringLiteral("Сохранить таблицы в файл"));
   auto* btnImportTables = NewButton(this, "btnImportTables", QStringLiteral("Загрузить таблицы из файла"));
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnGetTableStruct, btnGetFieldStruct, btnReadTable, btnWriteTable, btnInitTable,
-                              btnShowTablesDlg, btnExportTables, btnImportTables})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnGetTableStruct, btnGetFieldStruct, btnReadTable, btnWriteTable,
+                                   btnInitTable, btnShowTablesDlg, btnExportTables, btnImportTables});
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(inputs, 0, 0);

@@ -84,12 +84,10 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget* owner)
   auto* btnInterruptFullReport = NewButton(this, "btnInterruptFullReport", QStringLiteral("Прервать полный отчёт"));
   auto* btnPrintOperationalTaxReport =
     NewButton(this, "btnPrintOperationalTaxReport", QStringLiteral("Оперативный отчет НИ"));
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnFiscalization, btnGetFiscalizationParameters, btnGetRangeDatesAndSessions,
-                              btnFiscalReportForDatesRange, btnFiscalReportForSessionRange, btnInterruptFullReport,
-                              btnPrintOperationalTaxReport})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnFiscalization, btnGetFiscalizationParameters,
+                                   btnGetRangeDatesAndSessions, btnFiscalReportForDatesRange,
+                                   btnFiscalReportForSessionRange, btnInterruptFullReport,
+                                   btnPrintOperationalTaxReport});
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(fiscalization, 0, 0);

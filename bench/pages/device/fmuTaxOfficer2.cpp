@@ -57,11 +57,8 @@ TfmTaxOfficer2::TfmTaxOfficer2(QWidget* owner)
                                                   QStringLiteral("Запрос короткого отчета по диапазону дат"));
   auto* btnReadEKLZActivizationParams = NewButton(this, "btnReadEKLZActivizationParams",
                                                   QStringLiteral("Чтение параметров активизации ЭКЛЗ"));
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button :
-       {btnGetShortReportInSessionRange, btnGetShortReportInDatesRange, btnReadEKLZActivizationParams})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnGetShortReportInSessionRange, btnGetShortReportInDatesRange,
+                                   btnReadEKLZActivizationParams});
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(inputs, 0, 0);

@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuTest.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "common/NotifyThread.h"
 #include "common/forms/Guarded.h"
@@ -32,13 +33,6 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text)
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
   return label;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
 }
 
 } // namespace

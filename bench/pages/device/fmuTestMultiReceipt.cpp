@@ -24,14 +24,6 @@ namespace bench {
 
 namespace {
 
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption, bool checked = false)
-{
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setChecked(checked);
-  return box;
-}
-
 QStringList Numbers(int first, int last)
 {
   QStringList items;
@@ -143,10 +135,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner)
   statusLayout->addWidget(new QLabel(QStringLiteral("Количество смен:"), status), 2, 0);
   statusLayout->addWidget(edtDayCount, 2, 1);
 
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(btnStart);
-  buttons->addWidget(btnStop);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnStart, btnStop});
   auto* run = new QHBoxLayout;
   run->addWidget(status, 1);
   run->addLayout(buttons);

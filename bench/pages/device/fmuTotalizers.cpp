@@ -31,10 +31,7 @@ TfmTotalizers::TfmTotalizers(QWidget* owner)
   QPushButton* btnGetOperationReg = NewButton(this, "btnGetOperationReg", QStringLiteral("Операционный регистр"));
   QPushButton* btnGetCashReg = NewButton(this, "btnGetCashReg", QStringLiteral("Денежный регистр"));
   QPushButton* btnGetCashRegEx = NewButton(this, "btnGetCashRegEx", QStringLiteral("Денежный регистр (K)"));
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnGetOperationReg, btnGetCashReg, btnGetCashRegEx})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnGetOperationReg, btnGetCashReg, btnGetCashRegEx});
 
   auto* layout = new QGridLayout(this);
   layout->addLayout(fields, 0, 0);

@@ -1,5 +1,6 @@
 #include "bench/pages/device/fmuVarnox.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/VarnoxListener.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
@@ -19,25 +20,6 @@
 
 namespace bench {
 
-namespace {
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption)
-{
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setChecked(true);
-  return box;
-}
-
-} // namespace
-
 TfmVarnox::TfmVarnox(QWidget* owner)
   : TPage(owner)
   , FListener(new TVarnoxListener(this))
@@ -56,8 +38,8 @@ TfmVarnox::TfmVarnox(QWidget* owner)
   btnOpenPort = NewButton(this, "btnOpenPort", QStringLiteral("Открыть порт"));
   btnClosePort = NewButton(this, "btnClosePort", QStringLiteral("Закрыть порт"));
   btnClosePort->setEnabled(false);
-  chbShowData = NewCheckBox(this, "chbShowData", QStringLiteral("Отображать данные"));
-  chbCP866 = NewCheckBox(this, "chbCP866", QStringLiteral("Кодировка CP866"));
+  chbShowData = NewCheckBox(this, "chbShowData", QStringLiteral("Отображать данные"), true);
+  chbCP866 = NewCheckBox(this, "chbCP866", QStringLiteral("Кодировка CP866"), true);
   lblLineCount = new QLabel(QStringLiteral("0"), this);
   lblLineCount->setObjectName(QStringLiteral("lblLineCount"));
   Memo = new QPlainTextEdit(this);

@@ -63,10 +63,7 @@ TfmWares::TfmWares(QWidget* owner)
   auto* btnUpdateWare = NewButton(this, "btnUpdateWare", QStringLiteral("Обновить товар в базе товаров"));
   auto* btnRemoveWare = NewButton(this, "btnRemoveWare", QStringLiteral("Удалить товар"));
   auto* btnGetWareBaseCashRegs = NewButton(this, "btnGetWareBaseCashRegs", QStringLiteral("Прочитать регистры"));
-  auto* buttons = new QVBoxLayout;
-  for (QPushButton* button : {btnReadWare, btnUpdateWare, btnRemoveWare, btnGetWareBaseCashRegs})
-    buttons->addWidget(button);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnReadWare, btnUpdateWare, btnRemoveWare, btnGetWareBaseCashRegs});
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(form, 0, 0);

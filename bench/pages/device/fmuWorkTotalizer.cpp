@@ -51,10 +51,7 @@ TfmWorkTotalizer::TfmWorkTotalizer(QWidget* owner)
   setWindowTitle(QStringLiteral("Операционные регистры"));
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(btnReadAll);
-  buttons->addWidget(btnStop);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnReadAll, btnStop});
   auto* layout = new QGridLayout(this);
   layout->addWidget(Memo, 0, 0);
   layout->addLayout(buttons, 0, 1);

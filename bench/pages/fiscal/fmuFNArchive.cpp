@@ -1,5 +1,6 @@
 #include "bench/pages/fiscal/fmuFNArchive.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/fiscal/untFNNotificationArchive.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
@@ -27,13 +28,6 @@ namespace bench {
 using driver::Driver;
 
 namespace {
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
 
 QSpinBox* NewNumberBox(QWidget* parent, const char* name)
 {

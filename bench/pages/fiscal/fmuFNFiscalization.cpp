@@ -1,5 +1,6 @@
 #include "bench/pages/fiscal/fmuFNFiscalization.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "bench/pages/device/fmuReceipt.h"
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "common/BinUtils.h"
@@ -49,26 +50,11 @@ QVector<QCheckBox*> NewBoxes(QWidget* parent, const QString& namePrefix, std::in
   return result;
 }
 
-QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text)
-{
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  return edit;
-}
-
 QLineEdit* NewMaskEdit(QWidget* parent, const char* name)
 {
   QLineEdit* edit = NewNumberEdit(parent, name, QStringLiteral("0"));
   edit->setReadOnly(true);
   return edit;
-}
-
-QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items)
-{
-  auto* list = new QComboBox(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  list->addItems(items);
-  return list;
 }
 
 QGroupBox* BoxGroup(QWidget* parent, const QString& label, QLineEdit* mask, const QVector<QCheckBox*>& boxes)

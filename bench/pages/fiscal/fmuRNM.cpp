@@ -1,5 +1,6 @@
 #include "bench/pages/fiscal/fmuRNM.h"
 
+#include "bench/pages/device/PageWidgets.h"
 #include "common/fmuRNM.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/PasteGuard.h"
@@ -25,13 +26,6 @@ QLineEdit* NewNumberEdit(QWidget* parent, const char* name, int maxLength)
   return edit;
 }
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
-}
-
 } // namespace
 
 TfmRNM::TfmRNM(QWidget* owner)
@@ -54,10 +48,7 @@ TfmRNM::TfmRNM(QWidget* owner)
   fields->addRow(QStringLiteral("ИНН (макс. 12 симв.):"), edtINN);
   fields->addRow(QStringLiteral("Зав. Номер ККТ (макс 20 симв.):"), edtSerial);
   fields->addRow(QStringLiteral("РНМ:"), edtRNM);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(btnOpenDrawer);
-  buttons->addWidget(btnGetSerial);
-  buttons->addStretch();
+  auto* buttons = NewButtonColumn({btnOpenDrawer, btnGetSerial});
   auto* layout = new QGridLayout(this);
   layout->addLayout(fields, 0, 0);
   layout->addLayout(buttons, 0, 1);
