@@ -130,3 +130,12 @@ QString AddLeadingZeros(const QString& text, int width)
         return text.left(width);
     return QString(width - text.size(), u'0') + text;
 }
+
+QString RemoveLineBreaks(QString text)
+{
+    text.remove(u'\r');
+    text.remove(u'\n');
+    text.remove(QChar::LineSeparator);
+    text.remove(QChar::ParagraphSeparator);
+    return text;
+}

@@ -16,3 +16,7 @@ QByteArray Str866To1251(const QByteArray& data);
 
 // Pads Text on the left with '0' to Width characters; a longer Text is cut to its first Width.
 QString AddLeadingZeros(const QString& text, int width);
+
+// Text with every line break removed: CR LF pairs, lone LF and lone CR, and the Unicode line and
+// paragraph separators a pasted text may hold.
+QString RemoveLineBreaks(QString text);

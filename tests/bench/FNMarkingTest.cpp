@@ -37,9 +37,6 @@ protected:
 
 TEST_F(FNMarkingPage, TheMarkerInAnyCaseIsTheGSByteAndPastingLeavesTheClipboard)
 {
-  EXPECT_EQ(TakeBarcode(QStringLiteral("01<0x1D>\r\n91<0X1d>92"), false), QStringLiteral("01\x1d" "91\x1d" "92"));
-  EXPECT_EQ(TakeBarcode(QStringLiteral("30 31\r\n 1D"), true), QStringLiteral("30 31 1D"));
-
   auto* memo = Child<QPlainTextEdit>(page, "memBarcode");
   memo->clear();
   QKeyEvent gs(QEvent::KeyPress, Qt::Key_BracketRight, Qt::ControlModifier, QStringLiteral("\x1d"));
@@ -50,6 +47,31 @@ TEST_F(FNMarkingPage, TheMarkerInAnyCaseIsTheGSByteAndPastingLeavesTheClipboard)
   memo->paste();
   EXPECT_EQ(memo->toPlainText(), QStringLiteral("<0x1D>91<0x1D>92"));
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("91\x1d" "92"));
+}
+
+TEST_F(FNMarkingPage, EveryLineBreakIsTakenOutOfTheCode)
+{
+  struct Case {
+    const char* name;
+    QString text;
+    bool hex;
+    QString code;
+  };
+  const Case cases[] = {
+      {"CR LF", QStringLiteral("01<0x1D>\r\n91<0X1d>92"), false, QStringLiteral("01\x1d" "91\x1d" "92")},
+      {"LF", QStringLiteral("0104601234567893\n<0x1D>92"), false, QStringLiteral("0104601234567893\x1d" "92")},
+      {"CR", QStringLiteral("0104601234567893\r92"), false, QStringLiteral("010460123456789392")},
+      {"paragraph separator", QStringLiteral("01\u2029" "92\u2028" "93"), false, QStringLiteral("019293")},
+      {"hex CR LF", QStringLiteral("30 31\r\n 1D"), true, QStringLiteral("30 31 1D")},
+      {"hex LF", QStringLiteral("30 36\n1D 39 32"), true, QStringLiteral("30 361D 39 32")},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TakeBarcode(c.text, c.hex), c.code) << c.name;
+
+  // A code split over two lines of the memo, which joins them with LF.
+  SetCode(QStringLiteral("0104601234567893215ABCDE<0x1d>\n91EE06<0x1d>92") + Tail44);
+  Press(page, "btnFNCheckItemBarcode");
+  EXPECT_EQ(driver::Driver().BarCode, QStringLiteral("0104601234567893215ABCDE\x1d" "91EE06\x1d" "92") + Tail44);
 }
 
 TEST_F(FNMarkingPage, ACheckedCodeShowsItsPartsAndResultsAndIsAcceptedIntoTheBuffer)

@@ -59,6 +59,7 @@ TEST_F(FNProductCodePage, EachTypeSendsItsProductCodeWithTheItem)
   const Case cases[] = {
     {0, "ABC", false, "", "00 00 41 42 43"},
     {1, "46012345", false, "", "45 08 00 00 02 BE 17 B9"},
+    {1, "4601\r2345", false, "", "45 08 00 00 02 BE 17 B9"},
     {2, "460123\n4567893", false, "", "45 0D 04 2F 4E F3 B2 D5"},
     {3, Hex("04601234567893"), true, "", "49 0E 04 2F 4E F3 B2 D5"},
     {4, "41 42\n 43", true, "04601234567893", "44 4D 04 2F 4E F3 B2 D5 41 42 43"},

@@ -116,9 +116,7 @@ void TfmFNKTN::UpdateMarkingType()
 
 void TfmFNKTN::btnFNSendItemCodeDataClick()
 {
-  QString code = memBarcode->toPlainText();
-  code.remove(QStringLiteral("\r\n"));
-  code.remove(QLatin1Char('\n'));
+  const QString code = RemoveLineBreaks(memBarcode->toPlainText());
   Driver().MarkingType = cbMarkingType->currentData().toInt();
   if (Driver().MarkingType == DataMatrixType) {
     Driver().SerialNumber = rbHEX->isChecked() ? DecodeCP1251(HexToStr(code)) : code;

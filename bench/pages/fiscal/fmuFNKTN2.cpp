@@ -6,6 +6,7 @@
 #include "bench/untReportWriter.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
+#include "common/StringUtils.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
 
@@ -66,8 +67,7 @@ void TBarcodeMemo::insertFromMimeData(const QMimeData* source)
 
 QString TakeBarcode(const QString& text, bool hex)
 {
-  QString code = text;
-  code.remove(QStringLiteral("\r\n"));
+  QString code = RemoveLineBreaks(text);
   if (!hex)
     code.replace(QRegularExpression(QRegularExpression::escape(Marker), QRegularExpression::CaseInsensitiveOption), QString(GS));
   return code;
