@@ -221,7 +221,13 @@ void TfmFNData::ReadTLVDoc()
   Driver().RequestDocumentType = 0;
   Driver().ShowTagNumber = chbShowTag->isChecked();
   Driver().DocumentNumber = StrToInt(edtDocumentNumber->text());
-  Driver().FNGetDocumentAsString();
+  // A failed read leaves the memo empty: the driver still holds the text of the last document read.
+  if (Driver().FNGetDocumentAsString() == 0)
+    ShowDocumentText();
+}
+
+void TfmFNData::ShowDocumentText()
+{
   Memo->setPlainText(QString(Driver().StringForPrinting).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
@@ -243,7 +249,7 @@ void TfmFNData::PrintDocument(int number)
   Driver().ShowTagNumber = chbShowTag->isChecked();
   Driver().DocumentNumber = number;
   if (Driver().FNPrintDocument() == 0)
-    Memo->setPlainText(QString(Driver().StringForPrinting).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    ShowDocumentText();
 }
 
 void TfmFNData::btnPrintTextClick()

@@ -58,6 +58,7 @@ private:
   void SetTLVData();
   void ReadTLVDoc();
   void PrintDocument(int number);
+  void ShowDocumentText();
   void ThreadReadingDocumentsProc();
   void FinishReadingDocumentsProc();
   void UpdateReadingState(const QString& number = {});

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
+
 using namespace bench;
 using driver::Driver;
 
@@ -123,6 +125,40 @@ TEST_F(FNDataPage, LastDocumentAsTextAndPrinted)
   Memo()->clear();
   Press("btnReadAndPrintLastDocument");
   EXPECT_TRUE(Memo()->toPlainText().contains(QStringLiteral("[1040] НОМЕР ФД: %1").arg(last)));
+}
+
+TEST_F(FNDataPage, AFailedReadLeavesTheMemoEmpty)
+{
+  const int last = LastDocument();
+  StartList(std::make_pair(last, last));
+  WaitForList();
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  struct Road {
+    const char* name;
+    std::function<void()> read;
+  };
+  const Road roads[] = {
+    {"a number the storage does not hold", [this] {
+       Child<QLineEdit>("edtDocumentNumber")->setText("99999");
+       Press("btnReadTLVDoc");
+     }},
+    {"the last document", [this] {
+       Emulator().ScriptResults("FNGetDocumentAsString", "8");
+       Press("btnReadLastDocument");
+     }},
+    {"a row of the list", [this] {
+       Emulator().ScriptResults("FNGetDocumentAsString", "8");
+       List()->clearSelection();
+       List()->topLevelItem(0)->setSelected(true);
+     }},
+  };
+  for (const Road& road : roads) {
+    Child<QLineEdit>("edtDocumentNumber")->setText(QString::number(last));
+    Press("btnReadTLVDoc");
+    ASSERT_FALSE(Memo()->toPlainText().isEmpty()) << road.name;
+    road.read();
+    EXPECT_EQ(Memo()->toPlainText(), QString()) << road.name;
+  }
 }
 
 TEST_F(FNDataPage, ListOfARangeIsReadByTheWorker)
