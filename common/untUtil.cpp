@@ -84,6 +84,14 @@ qint64 GetSumm(const QString& text, const QString& fieldName)
     return (d->negative ? -kopecks : kopecks) * 100;
 }
 
+quint8 GetByte(const QString& text, const QString& fieldName)
+{
+    const int value = StrToInt(text);
+    if (value < 0 || value > 255)
+        throw EInputError(FieldMessage(" ", fieldName));
+    return quint8(value);
+}
+
 void CheckIntStr(const QString& text, const QString& fieldName)
 {
     if (text.size() > 1024)

@@ -20,6 +20,9 @@ constexpr qint64 MaxSummValue = 10995116277;
 qint64 GetSumm(const QString& text, const QString& fieldName);
 // "Некорректное значение в поле" and the field's name in double quotes.
 QString InvalidFieldMessage(const QString& fieldName);
+// The integer of a one-byte field; a value outside 0..255 raises EInputError naming the field
+// instead of wrapping, a text that is no integer the conversion error of StrToInt.
+quint8 GetByte(const QString& text, const QString& fieldName);
 // Raises EInputError naming the field when the text is longer than 1024 characters.
 void CheckIntStr(const QString& text, const QString& fieldName);
 

@@ -53,6 +53,7 @@ void TranslateWidget(QWidget* w)
 {
     w->setWindowTitle(GetRes(w->windowTitle()));
     w->setToolTip(GetRes(w->toolTip()));
+    w->setAccessibleName(GetRes(w->accessibleName()));
     if (auto* label = qobject_cast<QLabel*>(w))
         label->setText(GetRes(label->text()));
     else if (auto* button = qobject_cast<QAbstractButton*>(w))

@@ -45,7 +45,7 @@ void AddTreeItem(const QTreeWidgetItem* item, QStringList* texts)
 // typed by the user or answered by the device.
 QStringList UiTexts(const QWidget* w)
 {
-  QStringList texts{w->windowTitle(), w->toolTip()};
+  QStringList texts{w->windowTitle(), w->toolTip(), w->accessibleName()};
   if (auto* label = qobject_cast<const QLabel*>(w))
     texts << label->text();
   else if (auto* button = qobject_cast<const QAbstractButton*>(w))

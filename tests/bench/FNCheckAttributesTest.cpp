@@ -5,6 +5,7 @@
 #include "tests/bench/FNReceiptPagesTest.h"
 
 #include <QDateEdit>
+#include <QRegularExpression>
 
 using namespace bench;
 
@@ -119,4 +120,34 @@ TEST_F(FNCheckAttributesPage, CorrectionDataAndMembersLeftOut)
                                          "1270:F8 04 02 00 6F 70"}));
   const QStringList item = LastDocumentItems().value(0);
   EXPECT_EQ(item.mid(item.size() - 4, 1), QStringList{Member(1262, "001")});
+}
+
+TEST_F(FNCheckAttributesPage, AByteMemberOutOfRangeIsRefusedNamingItsField)
+{
+  Press(operation, "btnFNOperation");
+  SetText(attributes, "edtCashlessSumm", QStringLiteral("1"));
+  const struct {
+    const char* edit;
+    const char* value;
+    const char* button;
+    QString field;
+  } cases[] = {
+    {"edtOperationID", "300", "btnSendOperationRequisite", QStringLiteral("Ид. операции")},
+    {"edtOperationID", "-1", "btnSendOperationRequisite", QStringLiteral("Ид. операции")},
+    {"edtCashlessPaymentSign", "257", "btnSendCashlessPaymentInfo", QStringLiteral("Признак способа оплаты безнал.")},
+  };
+  for (const auto& c : cases) {
+    dialogs.Clear();
+    Emulator().ClearCallLog();
+    SetText(attributes, c.edit, QString::fromLatin1(c.value));
+    Press(attributes, c.button);
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{QStringLiteral("Некорректное значение в поле \"%1\"").arg(c.field)}) << c.value;
+    EXPECT_TRUE(Emulator().CallLog().isEmpty()) << c.value << ": nothing of the container is sent";
+  }
+  SetText(attributes, "edtOperationID", QStringLiteral("255"));
+  Press(attributes, "btnSendOperationRequisite");
+  Close();
+  const QStringList operationRequisite = LastDocumentTags().filter(QRegularExpression("^1270:"));
+  ASSERT_EQ(operationRequisite.size(), 1);
+  EXPECT_TRUE(Inner(operationRequisite[0]).contains(QStringLiteral("1271:FF")));
 }

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -74,6 +76,19 @@ QSize TInputsScrollArea::minimumSizeHint() const
   QSize size = QScrollArea::minimumSizeHint();
   size.setWidth(widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
   return size;
+}
+
+QLabel* AddInputRow(QGridLayout* grid, int row, const QString& label, QWidget* input, QCheckBox* use)
+{
+  auto* caption = new QLabel(label, grid->parentWidget());
+  caption->setBuddy(input);
+  grid->addWidget(caption, row, 0);
+  grid->addWidget(input, row, 1);
+  if (use) {
+    use->setAccessibleName(label);
+    grid->addWidget(use, row, 2);
+  }
+  return caption;
 }
 
 QVBoxLayout* NewButtonColumn(const QList<QPushButton*>& buttons)

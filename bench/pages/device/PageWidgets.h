@@ -7,6 +7,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -25,6 +27,9 @@ QLineEdit* NewOutput(QWidget* parent, const char* name);
 QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items = {});
 // Fills the list with "COM1" to "COM256", each item holding its port number, and picks COM1.
 void FillComNumbers(QComboBox* list);
+// A row of the grid: a label that names the input, the input, and an optional box without text
+// that says whether the value is used, named after the label as well. Returns the label.
+QLabel* AddInputRow(QGridLayout* grid, int row, const QString& label, QWidget* input, QCheckBox* use = nullptr);
 // The buttons one under another, with the room left below them.
 QVBoxLayout* NewButtonColumn(const QList<QPushButton*>& buttons);
 // Fills the page with a frameless scroll area around the content: a page with more inputs

@@ -65,10 +65,7 @@ TfmFNAgent::TfmFNAgent(QWidget* owner)
   auto addField = [&](QWidget* parent, QGridLayout* grid, int tag, const char* label, int maxLength, bool phones) {
     QLineEdit* edit = NewEdit(parent, QStringLiteral("edt%1").arg(tag).toLatin1().constData(), QString(), maxLength);
     QCheckBox* use = NewUseBox(parent, tag);
-    grid->addWidget(new QLabel(QString::fromUtf8(label), parent), row, 0);
-    grid->addWidget(edit, row, 1);
-    grid->addWidget(use, row, 2);
-    ++row;
+    AddInputRow(grid, row++, QString::fromUtf8(label), edit, use);
     return TTagField{tag, edit, use, phones};
   };
   FAgentData << addField(agentGroup, agentGrid, 1075, "Тел. оператора перевода*:", 32767, true)
@@ -87,9 +84,7 @@ TfmFNAgent::TfmFNAgent(QWidget* owner)
   F1225 = addField(supplierGroup, supplierGrid, 1225, "Наим. поставщика:", 256, false);
   edtSupplierINN = NewEdit(supplierGroup, "edtSupplierINN", QString(), 12);
   chkUse1226 = NewUseBox(supplierGroup, SupplierINNTag);
-  supplierGrid->addWidget(new QLabel(QStringLiteral("ИНН поставщика:"), supplierGroup), row, 0);
-  supplierGrid->addWidget(edtSupplierINN, row, 1);
-  supplierGrid->addWidget(chkUse1226, row, 2);
+  AddInputRow(supplierGrid, row, QStringLiteral("ИНН поставщика:"), edtSupplierINN, chkUse1226);
   supplierGrid->setColumnStretch(1, 1);
 
   rbTagsPosition = new QRadioButton(QStringLiteral("Передавать теги в составе позиции"), this);

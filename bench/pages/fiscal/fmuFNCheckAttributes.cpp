@@ -81,13 +81,9 @@ public:
     FGrid->setColumnStretch(1, 1);
     layout->addWidget(FBox);
   }
-  void Row(const char* label, QWidget* input, QCheckBox* use = nullptr)
+  QLabel* Row(const char* label, QWidget* input, QCheckBox* use = nullptr)
   {
-    FGrid->addWidget(new QLabel(QString::fromUtf8(label), FBox), FRow, 0);
-    FGrid->addWidget(input, FRow, 1);
-    if (use)
-      FGrid->addWidget(use, FRow, 2);
-    ++FRow;
+    return AddInputRow(FGrid, FRow++, QString::fromUtf8(label), input, use);
   }
   void Button(QPushButton* button) { FGrid->addWidget(button, FRow++, 1, 1, 1, Qt::AlignLeft); }
 
@@ -195,7 +191,10 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* owner)
   dateTimeLayout->addWidget(dtOperationTime);
   operation.Row("Ид. операции:", edtOperationID, chkOperationID);
   operation.Row("Данные операции:", edtOperationData, chkOperationData);
-  operation.Row("Дата, время операции:", dateTime, chkOperationDateTime);
+  // The buddy of a row of two edits names neither: each edit is named after the row.
+  const QString dateTimeName = operation.Row("Дата, время операции:", dateTime, chkOperationDateTime)->text();
+  dtOperationDate->setAccessibleName(dateTimeName);
+  dtOperationTime->setAccessibleName(dateTimeName);
   operation.Button(button("btnSendOperationRequisite", "Передать операционный реквизит", &TfmFNCheckAttributes::btnSendOperationRequisiteClick));
 
   TGroup industry(content, column, QStringLiteral("Отраслевой реквизит (ФФД 1.2)"));
@@ -312,9 +311,11 @@ void TfmFNCheckAttributes::btnSendCustomerDataClick()
 
 void TfmFNCheckAttributes::btnSendOperationRequisiteClick()
 {
+  // Out-of-range bytes are refused before the container is begun.
+  const quint8 operationID = chkOperationID->isChecked() ? GetByte(edtOperationID->text(), GetRes("Ид. операции")) : 0;
   Driver().BeginSTLVTag(1270);
   if (chkOperationID->isChecked())
-    Driver().AddTagByte(1271, quint8(StrToInt(edtOperationID->text())));
+    Driver().AddTagByte(1271, operationID);
   if (chkOperationData->isChecked())
     Driver().AddTagStr(1272, edtOperationData->text());
   if (chkOperationDateTime->isChecked())
@@ -362,13 +363,14 @@ void TfmFNCheckAttributes::btnSendIndustryRequisiteOperationClick()
 void TfmFNCheckAttributes::btnSendCashlessPaymentInfoClick()
 {
   const qint64 kopecks = CashlessSummKopecks(edtCashlessSumm->text());
+  const quint8 paymentSign = GetByte(edtCashlessPaymentSign->text(), GetRes("Признак способа оплаты безнал."));
   Driver().BeginSTLVTag(1235);
   Driver().TagNumber = 1082;
   Driver().TagType = TagVLN;
   Driver().TagValueLength = 6;
   Driver().TagValueVLN = QString::number(kopecks);
   Driver().FNAddTag();
-  Driver().AddTagByte(1236, quint8(StrToInt(edtCashlessPaymentSign->text())));
+  Driver().AddTagByte(1236, paymentSign);
   Driver().AddTagStr(1237, edtCashlessID->text());
   if (chCashlessDet->isChecked())
     Driver().AddTagStr(1238, edtCashlessDet->text());

@@ -82,10 +82,12 @@ QWidget* TfmFNKTN2::NewNotificationBox(QWidget* parent)
   add("btnReadNotification", "Прочитать уведомление", &TfmFNKTN2::btnReadNotificationClick);
   add("btnFNConfirmNotificationRead", "Подтвердить выгрузку", &TfmFNKTN2::btnFNConfirmNotificationReadClick);
   auto* confirm = new QHBoxLayout;
-  confirm->addWidget(new QLabel(QStringLiteral("№"), box));
-  confirm->addWidget(edtNotificationNumber);
-  confirm->addWidget(new QLabel(QStringLiteral("CRC"), box));
-  confirm->addWidget(edtCheckSum);
+  for (const auto& [caption, edit] : {std::pair{QStringLiteral("№"), edtNotificationNumber}, std::pair{QStringLiteral("CRC"), edtCheckSum}}) {
+    auto* label = new QLabel(caption, box);
+    label->setBuddy(edit);
+    confirm->addWidget(label);
+    confirm->addWidget(edit);
+  }
   grid->addLayout(confirm, index / 2 + 1, 0, 1, 2);
   grid->addWidget(new QLabel(QStringLiteral("%1 \"%2\"").arg(QStringLiteral("Выгрузка уведомлений на закладке"),
                                                             QStringLiteral("Архив ФН")), box),

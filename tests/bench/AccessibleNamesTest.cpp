@@ -1,0 +1,85 @@
+#include "bench/fmuMain.h"
+#include "common/LangUtils.h"
+#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageWalk.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextEdit>
+
+using namespace bench;
+using namespace benchtest;
+
+namespace {
+
+// What the user types into, picks or ticks; a read-only memo is output.
+bool IsInput(const QWidget* w)
+{
+  const QWidget* parent = w->parentWidget();
+  // The edit inside a spin box or a combo box is announced as part of it.
+  if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent))
+    return false;
+  if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+    return !memo->isReadOnly();
+  if (auto* rich = qobject_cast<const QTextEdit*>(w))
+    return !rich->isReadOnly();
+  if (qobject_cast<const QScrollBar*>(w))
+    return false;
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+         qobject_cast<const QAbstractItemView*>(w);
+}
+
+bool HasBuddy(const QWidget* page, const QWidget* w)
+{
+  for (const QLabel* label : page->findChildren<QLabel*>())
+    if (label->buddy() == w)
+      return true;
+  return false;
+}
+
+} // namespace
+
+class AccessibleNames : public BenchTest {};
+
+// A screen reader names an input by its accessible name, else by a buddy label beside it, else by
+// the title of the group box it sits in: a box of several inputs names them all alike.
+TEST_F(AccessibleNames, EveryInputOfEveryPageHasANameOfItsOwn)
+{
+  if (LanguageOfThisRun().isEmpty()) {
+    RunTestInLanguage(LangRU);
+    return;
+  }
+  SetLanguage(LanguageOfThisRun());
+  TfmMain window;
+  window.show();
+  QCoreApplication::processEvents();
+  QStringList unnamed;
+  ForEachPage(window, [&](TPage* page, const QString& where) {
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      if (w->isWindow() || !w->isVisible() || !IsInput(w))
+        continue;
+      QAccessibleInterface* item = QAccessible::queryAccessibleInterface(w);
+      const QString name = item ? item->text(QAccessible::Name).trimmed() : QString();
+      const auto* group = qobject_cast<const QGroupBox*>(w->parentWidget());
+      const bool onlyTheGroup = group && name == group->title().remove(QLatin1Char('&')).trimmed() &&
+                                w->accessibleName().isEmpty() && !HasBuddy(page, w);
+      if (name.isEmpty() || onlyTheGroup)
+        unnamed << where + QStringLiteral(": ") + WidgetPath(page, w) + (onlyTheGroup ? QStringLiteral(" (the group's title)") : QString());
+    }
+  });
+  EXPECT_TRUE(unnamed.isEmpty()) << unnamed.size()
+                                 << " inputs have no name of their own; give each a label with it as buddy, or an accessible name:\n"
+                                 << unnamed.join(QLatin1Char('\n')).toStdString();
+}
