@@ -96,15 +96,18 @@ int TVirtualDevice::FNBuildCorrectionWithTags(int calculationSign, qint64 sum, c
     return code;
 }
 
-void TVirtualDevice::TakeReceiptTags(const TCloseParams& params)
+void TVirtualDevice::TakeReceiptTags(const TCloseParams& params, qint64 cashKept)
 {
     for (const TReceiptLine& line : FReceipt.Lines) {
         if (line.Storno)
             continue;
         FFN.PendingTags.append(STLVTag(1059, ItemTags(line.Item, line.Sum) + line.Tags));
     }
-    // cash, cashless, prepayment, credit, counter-provision
-    const int payments[][2] = {{1031, 0}, {1081, 1}, {1215, 13}, {1216, 14}, {1217, 15}};
+    // Cash is what the drawer keeps, the change given back taken off: the payment tags add up
+    // to the total.
+    FFN.PendingTags.append(VLNTag(1031, cashKept / 100));
+    // cashless, prepayment, credit, counter-provision
+    const int payments[][2] = {{1081, 1}, {1215, 13}, {1216, 14}, {1217, 15}};
     for (const auto& payment : payments)
         FFN.PendingTags.append(VLNTag(payment[0], params.Payments[payment[1]] / 100));
 }

@@ -20,6 +20,9 @@ void TVirtualDevice::ExchangeWithOFD()
 {
     if (FConfig.OFDTicketDelay == OFDNever || FFN.DeliverTickets(Now(), FConfig.OFDTicketDelay) == 0)
         return;
+    // After the fiscal mode is closed, the last ticket ends the transfer of the fiscal data.
+    if (FFN.LifeState == FNPhase::PostFiscal && FFN.UnsentCount() == 0)
+        FFN.LifeState = FNPhase::Archived;
     // Tickets change documents already written, so the documents are written anew.
     FDocumentsRewritten = true;
     Touch();

@@ -233,7 +233,7 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, bool fnReceipt, TCl
     if (!params.Text.isEmpty())
         Print(params.Text);
     if (fnReceipt)
-        TakeReceiptTags(params);
+        TakeReceiptTags(params, cashMoved);
     TFNDocument document;
     document.Type = FReceipt.Correction ? FNDoc::Correction : FNDoc::Receipt;
     document.SessionNumber = FFN.SessionNumber;

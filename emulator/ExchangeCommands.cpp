@@ -55,6 +55,13 @@ int ServiceCommand(TVirtualDevice& d, const QByteArray& sent, QByteArray& answer
     return Err::Ok;
 }
 
+// The bytes sent and answered, as "Передано" and "Принято" show them.
+void ShowExchange(TPropertyValues& values, const QByteArray& sent, const QByteArray& answer)
+{
+    values.ECRInput = StrToHex(sent);
+    values.ECROutput = StrToHex(answer);
+}
+
 int DoExchangeBytes(TCommandContext& c)
 {
     const bool hex = c.Values.BinaryConversion == 1;
@@ -64,6 +71,7 @@ int DoExchangeBytes(TCommandContext& c)
     if (c.Server.Connected()) {
         QByteArray answer;
         const int code = c.Server.SendData(c.Values.ComNumber, c.Values.BaudRate, c.Values.Timeout, sent, answer);
+        ShowExchange(c.Values, sent, answer);
         c.Values.TransferBytes = hex ? StrToHex(answer) : QString::fromLatin1(answer);
         c.ShowServer();
         return code;
@@ -73,8 +81,10 @@ int DoExchangeBytes(TCommandContext& c)
         int result = Err::Ok;
         if (sent.startsWith(ServiceGroup)) {
             result = ServiceCommand(d, sent, answer);
-            if (result != Err::Ok)
+            if (result != Err::Ok) {
+                ShowExchange(c.Values, sent, {});
                 return result;
+            }
         } else {
             QByteArray code = KnownCode(sent);
             result = code.isEmpty() ? Err::NotSupportedByModel : Err::Ok;
@@ -87,6 +97,7 @@ int DoExchangeBytes(TCommandContext& c)
             }
             answer = code + char(result);
         }
+        ShowExchange(c.Values, sent, answer);
         c.Values.TransferBytes = hex ? StrToHex(answer) : QString::fromLatin1(answer);
         return result;
     });

@@ -22,6 +22,7 @@ int DoFNBeginReadNotifications(TCommandContext& c)
         const auto& pending = d.Notifications().Pending();
         c.Values.NotificationCount = int(pending.size());
         c.Values.NotificationNumber = pending.isEmpty() ? 0 : pending.first().Number;
+        c.Values.NotificationSize = pending.isEmpty() ? 0 : int(pending.first().Data.size());
         c.NotificationRead = {true, 0, 0};
         return Err::Ok;
     });

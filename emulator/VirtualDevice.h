@@ -295,7 +295,7 @@ private:
     // rest of the state is then not written again.
     void TouchReceipt() { FChanged.Receipt = true; }
     // A closing FN receipt's items (each with its tags) and payments join the document's tags.
-    void TakeReceiptTags(const TCloseParams& params);
+    void TakeReceiptTags(const TCloseParams& params, qint64 cashKept);
     int ShiftState() const; // 0 ready, or the code that stops a receipt
     int EnsureShiftForReceipt();
     int NextDocumentNumber();

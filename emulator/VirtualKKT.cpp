@@ -77,6 +77,12 @@ int TVirtualKKT::Run(int method)
         // A device command is shown as the device would get it and answer it.
         if (!command.Code.isEmpty())
             FLocalExchange = TLocalExchange{command.Code, FContext.WrittenLast(), values, std::nullopt, 0};
+        else {
+            // A method without a command code of its own shows the bytes its handler exchanged,
+            // if any.
+            values.ECRInput.clear();
+            values.ECROutput.clear();
+        }
         if (scripted && *scripted != 0)
             code = *scripted;
         else if (command.Handler)
@@ -86,9 +92,6 @@ int TVirtualKKT::Run(int method)
             FLocalExchange->Result = code;
             if (code != Err::NoConnection && code != Err::PortBusy)
                 FLocalExchange->After = values;
-        } else {
-            values.ECRInput.clear();
-            values.ECROutput.clear();
         }
     }
     if (seen) {

@@ -83,6 +83,36 @@ TEST_F(FNDocumentsTest, ReceiptReadAsTLVHoldsItsRequisitesAndTheSentTag)
     EXPECT_EQ(kkt->FNReadFiscalDocumentTLV(), emulator::Err::FNNoData);
 }
 
+TEST_F(FNDocumentsTest, ThePaymentTagsAddUpToTheTotalWithTheChangeGivenBack)
+{
+    const struct {
+        qint64 cash;
+        qint64 cashless;
+        qint64 cashTag; // kopecks
+        qint64 cashlessTag;
+    } cases[] = {
+        {150 * Rub, 0, 10000, 0},
+        {100 * Rub, 0, 10000, 0},
+        {70 * Rub, 40 * Rub, 6000, 4000},
+    };
+    for (const auto& c : cases) {
+        kkt->CheckType = 1;
+        kkt->Price = 100 * Rub;
+        kkt->Quantity = 1;
+        kkt->Tax1 = 1;
+        ASSERT_EQ(kkt->FNOperation(), 0);
+        kkt->Summ1 = c.cash;
+        kkt->Summ2 = c.cashless;
+        kkt->TaxType = 1;
+        ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
+        const QVector<QByteArray> items = ReadItems(kkt->DocumentNumber);
+        const QByteArray cash = ValueOf(items, 1031);
+        const QByteArray cashless = ValueOf(items, 1081);
+        EXPECT_EQ(BinToInt(cash, 1, int(cash.size())), c.cashTag) << c.cash;
+        EXPECT_EQ(BinToInt(cashless, 1, int(cashless.size())), c.cashlessTag) << c.cash;
+    }
+}
+
 TEST_F(FNDocumentsTest, RegistrationAsTextAndAsOneTag)
 {
     ASSERT_EQ(kkt->FNGetFiscalizationResult(), 0);
@@ -174,8 +204,12 @@ TEST_F(FNDocumentsTest, OKPKeyUpdateAnswersAndShowsInTheShortStatus)
     for (const auto& c : cases) {
         kkt->TransferBytes = QString::fromLatin1(c.command);
         EXPECT_EQ(kkt->ExchangeBytes(), c.code) << c.command;
-        if (c.code == 0)
+        // "Передано" and "Принято" of the main window.
+        EXPECT_EQ(QString(kkt->ECRInput), QString::fromLatin1(c.command));
+        if (c.code == 0) {
             EXPECT_EQ(QString(kkt->TransferBytes), QString::fromLatin1(c.answer)) << c.command;
+            EXPECT_EQ(QString(kkt->ECROutput), QString::fromLatin1(c.answer)) << c.command;
+        }
     }
     ASSERT_EQ(kkt->GetShortECRStatus(), 0);
     EXPECT_EQ(int(kkt->UpdateKeysResultCode), 0);
@@ -193,8 +227,10 @@ TEST_F(FNDocumentsTest, MarkedReceiptGivesANotificationReadInBlocksAndConfirmedB
     EXPECT_EQ(int(kkt->MessageCount), 2);
     EXPECT_EQ(int(kkt->MessageNumber), 1);
 
+    kkt->NotificationSize = 0;
     ASSERT_EQ(kkt->FNBeginReadNotifications(), 0);
     EXPECT_EQ(int(kkt->NotificationCount), 2);
+    const int firstSize = kkt->NotificationSize;
     QMap<int, QByteArray> read;
     int blocks = 0;
     int code = 0;
@@ -206,6 +242,7 @@ TEST_F(FNDocumentsTest, MarkedReceiptGivesANotificationReadInBlocksAndConfirmedB
     EXPECT_EQ(code, emulator::Err::FNNoData);
     EXPECT_GT(blocks, 2) << "each notification takes more than one block";
     ASSERT_EQ(read.keys(), QList<int>({1, 2}));
+    EXPECT_EQ(firstSize, read[1].size()) << "the size of the first notification comes with the start";
     for (const QByteArray& data : read) {
         const quint16 crc = CRCCITT16(data.left(2) + data.mid(4), 0x1021, 0xFFFF);
         EXPECT_EQ(BinToInt(data, 3, 2), crc);

@@ -183,6 +183,14 @@ TEST_F(VirtualKKTTest, ClosingTheFiscalModeEndsFiscalWork)
     ASSERT_EQ(kkt->FNGetInfoExchangeStatus(), 0);
     EXPECT_EQ(int(kkt->MessageCount), lastDocument);
     EXPECT_EQ(int(kkt->DocumentNumber), 1) << "the first unsent document";
+
+    // Once every document has its ticket the transfer to the operator is over.
+    emulator::TEmulatorTestInterface::AdvanceClock(1, 3);
+    ASSERT_EQ(kkt->FNGetInfoExchangeStatus(), 0);
+    EXPECT_EQ(int(kkt->MessageCount), 0);
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    EXPECT_EQ(int(kkt->FNLifeState), emulator::FNPhase::Archived);
+    EXPECT_EQ(kkt->OpenSession(), emulator::Err::FNWrongState);
 }
 
 TEST_F(VirtualKKTTest, ANewFiscalStorageIsRegisteredByTheReplacementReport)
