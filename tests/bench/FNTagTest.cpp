@@ -3,6 +3,7 @@
 #include "common/StringUtils.h"
 #include "tests/bench/FNReceiptPagesTest.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QTimeEdit>
 
@@ -106,4 +107,18 @@ TEST_F(FNTagPage, TheDescriptionSelectsTheTypeAndLength)
   EXPECT_NE(LastCall("FNGetTagDescription").ResultCode, 0);
   EXPECT_EQ(page->GetTagType(), 7);
   EXPECT_EQ(Child(page, "edtTagValueLength")->text(), QStringLiteral("64"));
+}
+
+TEST_F(FNTagPage, EnabledValueEditsHaveTheEditBackground)
+{
+  const QPalette edits = QApplication::palette("QLineEdit");
+  ASSERT_NE(edits.color(QPalette::Base), edits.color(QPalette::Window)) << "the style tells edits from the form";
+  for (int type = 0; type < 10; ++type) {
+    Choose(type);
+    for (const char* name : {"edtTagValueInt", "edtTagValueStr", "edtTagVAlueFVLN", "edtTagValueBin", "edtTagValueLength"}) {
+      auto* edit = Child(page, name);
+      const QColor expected = edits.color(edit->isEnabled() ? QPalette::Base : QPalette::Button);
+      EXPECT_EQ(edit->palette().color(QPalette::Base), expected) << type << " " << name;
+    }
+  }
 }

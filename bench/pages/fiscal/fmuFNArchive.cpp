@@ -180,6 +180,13 @@ void TfmFNArchive::SetProgress(int position)
   lblPercent->setText(Percent(position - Progress->minimum(), Progress->maximum() - Progress->minimum()));
 }
 
+// A bar whose range is empty shows the busy look: with no step to take it stays at 0 of 1.
+void TfmFNArchive::SetProgressSteps(int steps)
+{
+  Progress->setRange(0, qMax(steps, 1));
+  Progress->setValue(0);
+}
+
 void TfmFNArchive::CheckStopped()
 {
   if (Stopped())
@@ -202,8 +209,7 @@ void TfmFNArchive::btnReadFNArchiveClick()
   if (last < first)
     throw EInputError(GetRes("Номер последнего документа не может быть меньше номера первого документа"));
   lblPercent->setText(QStringLiteral("0%"));
-  Progress->setRange(0, last - first);
-  Progress->setValue(0);
+  SetProgressSteps(last - first + 1);
   Check(Driver().ResetECR());
   Check(Driver().FNBeginReadArchive());
   for (int number = first; number <= last; ++number) {
@@ -242,13 +248,12 @@ void TfmFNArchive::ReadNotifications(TFNNotificationArchive& archive, int first,
   lblPercent->setText(QStringLiteral("0%"));
   Progress->setValue(0);
   Check(Driver().FNBeginReadNotifications());
-  Progress->setMinimum(0);
   const int firstKept = Driver().NotificationNumber;
   if (all)
     count = Driver().NotificationCount;
   else if (first < firstKept)
     count -= firstKept - first;
-  Progress->setMaximum(count * 2);
+  SetProgressSteps(count * 2);
   int number = 0;
   QByteArray data;
   while (ReadNotification(number, data)) {

@@ -40,6 +40,7 @@ private:
   // The notifications into the archive: all of them, or count from the first number.
   void ReadNotifications(TFNNotificationArchive& archive, int first, bool all, int count);
   void SetProgress(int position);
+  void SetProgressSteps(int steps);
   void CheckStopped();
 
   QSpinBox* seFirstDocumentNumber;

@@ -7,6 +7,7 @@
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -47,7 +48,9 @@ void SetEnabledLook(QLineEdit* edit, bool enabled)
 {
   edit->setEnabled(enabled);
   QPalette palette = edit->palette();
-  palette.setColor(QPalette::Base, palette.color(enabled ? QPalette::Window : QPalette::Button));
+  // An enabled edit has the edits' background: the form's grey would make it look disabled.
+  const QPalette edits = QApplication::palette(edit);
+  palette.setColor(QPalette::Base, edits.color(enabled ? QPalette::Base : QPalette::Button));
   edit->setPalette(palette);
 }
 

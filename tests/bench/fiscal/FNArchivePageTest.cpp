@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QJsonArray>
@@ -53,6 +54,10 @@ TEST_F(FNArchivePage, ArchiveOfOneDocumentIsSavedByTheDriver)
   EXPECT_EQ(dialogs.Log().front().File.FileName, GetDefaultFileName(Driver().SerialNumber, 1, 1));
   EXPECT_EQ(Count("FNReadArchiveItem"), 1);
   EXPECT_EQ(Child<QLabel>("lblPercent")->text(), QStringLiteral("100%"));
+  // An empty range would draw the busy look.
+  auto* progress = Child<QProgressBar>("Progress");
+  EXPECT_LT(progress->minimum(), progress->maximum());
+  EXPECT_EQ(progress->value(), progress->maximum());
   EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Файл успешно сохранен"});
   EXPECT_TRUE(QFile::exists(Path("arc.crpt")));
 
@@ -103,6 +108,7 @@ TEST_F(FNArchivePage, NotificationsAreConfirmedOnlyAfterTheFileIsWritten)
   dialogs.Clear();
   Press("btnSaveNotifications");
   EXPECT_TRUE(dialogs.Log().empty()) << "without notifications nothing is asked or shown";
+  EXPECT_LT(Child<QProgressBar>("Progress")->minimum(), Child<QProgressBar>("Progress")->maximum());
 }
 
 TEST_F(FNArchivePage, SomeNotificationsFromAGivenNumber)
