@@ -33,7 +33,7 @@ bool HasSum(int type) { return type == 3 || type == 4 || type == 31 || type == 4
 
 QString SumText(qint64 tenThousandths)
 {
-  return QString::number(double(tenThousandths) / 10000.0, 'f', 2);
+  return CurrToStr2(tenThousandths);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "bench/pages/fiscal/fmuFN.h"
+#include "bench/pages/fiscal/fmuFNData.h"
+#include "common/untUtil.h"
 #include "common/forms/untUtil.h"
 #include "common/StringUtils.h"
 #include "platform/Registry.h"
@@ -6,6 +8,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,6 +63,11 @@ TEST_F(FNStatusPage, ClosingTheFiscalModeShowsInTheStatus)
   EXPECT_EQ(lines[1], QStringLiteral(" Состояние фазы жизни    : 07h, 7"));
   EXPECT_EQ(lines[5], QStringLiteral("   Закрыт фискальный режим: [да]"));
   EXPECT_EQ(lines[6], QStringLiteral("   Закончена передача фискальных данных в ОФД: [нет]"));
+
+  // The operator's tickets for every document end the transfer.
+  emulator::TEmulatorTestInterface::AdvanceClock(1, 3);
+  Press("btnFNGetStatus");
+  EXPECT_EQ(Lines()[6], QStringLiteral("   Закончена передача фискальных данных в ОФД: [да]"));
 }
 
 TEST_F(FNStatusPage, DocumentReportsFromTheDriverValues)
@@ -81,6 +89,28 @@ TEST_F(FNStatusPage, DocumentReportsFromTheDriverValues)
   ASSERT_GE(header, 0);
   ASSERT_EQ(lines().size(), header + 2);
   EXPECT_EQ(lines()[header + 1], "   Иные причины" + QString(40 - 14, ' ') + ": [да]");
+}
+
+// "Данные", "Состояние ФН" and "Операции ФН" write sums with one separator, the user's.
+TEST_F(FNStatusPage, SumsHaveTheDecimalSeparatorOfTheLocale)
+{
+  const QLocale before;
+  for (const QLocale& locale : {QLocale(QLocale::Russian, QLocale::Russia), QLocale::c()}) {
+    QLocale::setDefault(locale);
+    const QString sum = QStringLiteral("123") + locale.decimalPoint() + QStringLiteral("45");
+    QPlainTextEdit memo;
+    TReportWriter report(&memo, FNReportWidths);
+    Driver().DocumentType = 3;
+    Driver().Summ1 = 1234500;
+    AddFNDocumentReport(report);
+    EXPECT_TRUE(memo.toPlainText().split('\n').contains(" Сумма операции          : " + sum)) << memo.toPlainText().toStdString();
+    TDocumentRec receipt;
+    receipt.DocType = 3;
+    receipt.DocSum = 1234500;
+    EXPECT_EQ(DocumentRowTexts(receipt)[3], sum);
+    EXPECT_EQ(CurrToStr2(1234500), sum) << "as the operation page writes its sums";
+  }
+  QLocale::setDefault(before);
 }
 
 TEST_F(FNStatusPage, RegistrationDocumentFoundByNumber)
