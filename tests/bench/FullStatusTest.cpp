@@ -3,6 +3,7 @@
 #include "common/StringUtils.h"
 #include "tests/bench/BenchFixture.h"
 
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -58,15 +59,26 @@ TEST_F(FullStatusPage, CompleteReportHasEveryTableAndAllRegisters)
   const int operations = IndexOf(lines, " ОПЕРАЦИОННЫЕ РЕГИСТРЫ:");
   EXPECT_TRUE(lines.at(operations + 2).startsWith(QStringLiteral("   0.")));
   EXPECT_TRUE(lines.at(operations + 257).startsWith(QStringLiteral(" 255.")));
-  // Counts are whole numbers whatever the amount format.
-  EXPECT_TRUE(lines.at(operations + 2).endsWith(QStringLiteral(" : 0"))) << lines.at(operations + 2).toStdString();
   EXPECT_EQ(lines.at(operations + 2).indexOf(" : "), 1 + 3 + 1 + 44);
+}
+
+TEST_F(FullStatusPage, OperationRegisterCountsAreWrittenAsAmountsLikeOnTheRegisterPage)
+{
+  for (const bool point : {false, true}) {
+    Driver().PointPosition = point;
+    const QStringList lines = Run();
+    const int operations = IndexOf(lines, " ОПЕРАЦИОННЫЕ РЕГИСТРЫ:");
+    ASSERT_GE(operations, 0);
+    ASSERT_EQ(bool(Driver().PointPosition), point);
+    const QString zero = point ? QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("00") : QStringLiteral("0");
+    EXPECT_TRUE(lines.at(operations + 2).endsWith(" : " + zero)) << lines.at(operations + 2).toStdString();
+  }
 }
 
 TEST_F(FullStatusPage, ErrorsEndTheReportWithTheirLine)
 {
   // The tables end quietly on 93; cash register 200 failing names its error; any other call ends
-  // with the silent-abort text; fewer operation registers end quietly.
+  // with the silent-abort text.
   Emulator().ScriptResults("GetCashReg", QVector<int>(200, 0) << 2);
   QStringList lines = Run();
   EXPECT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral(" 199.")));
@@ -77,9 +89,10 @@ TEST_F(FullStatusPage, ErrorsEndTheReportWithTheirLine)
   EXPECT_EQ(lines.last(), QStringLiteral("Operation aborted"));
   EXPECT_LT(IndexOf(lines, " Краткий запрос состояния:"), 0);
 
+  // An operation register the device does not give ends the run like any failure.
   Emulator().ScriptResults("GetOperationReg", QVector<int>(100, 0) << 51);
   lines = Run();
-  EXPECT_EQ(lines.last(), ' ' + QString(52, '-'));
+  EXPECT_EQ(lines.last(), QStringLiteral("Operation aborted"));
   EXPECT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral("  99.")));
   EXPECT_TRUE(page->findChild<QPushButton*>("btnFullEcrStatus")->isEnabled());
 }

@@ -24,8 +24,6 @@ namespace {
 
 // Answered for the first table number the device does not have.
 constexpr int NoSuchTable = 93;
-// Answered for the first operation register the device does not have.
-constexpr int NoMoreRegisters = 51;
 
 QString Number(int value) { return QString::number(value); }
 
@@ -255,15 +253,13 @@ void TfmFullStatus::AddOperationRegisters()
   FReport.AddHeading(GetRes(" ОПЕРАЦИОННЫЕ РЕГИСТРЫ:"));
   for (int number = 0; number <= 255; ++number) {
     Driver().RegisterNumber = number;
-    const int code = Driver().GetOperationReg();
-    // A device with fewer registers ends the list here, as the register list page does.
-    if (code == NoMoreRegisters)
-      break;
-    Check2(code);
+    // Every failure ends the run with the abort text, 51 as well.
+    Check2(Driver().GetOperationReg());
+    // The count is written as an amount, as the single-register page shows it.
     FReport.AddRawLine(QStringLiteral(" %1.%2 : %3")
                          .arg(number, 3)
                          .arg(QString(Driver().NameOperationReg), -44)
-                         .arg(static_cast<int>(Driver().ContentsOfOperationRegister)));
+                         .arg(Driver().AmountToStr(static_cast<qint64>(Driver().ContentsOfOperationRegister) * 10000)));
   }
 }
 
