@@ -1,6 +1,7 @@
 // The receipt load generator's engine on the virtual KKT with its state on disk and no page to
 // update: receipts of five items, closed shift by shift. The counter "receipts" is the rate the
-// engine keeps up (goal: at least 1,000 a second).
+// engine keeps up (goal: at least 1,000 a second), by the wall clock: the engine's work is not all
+// on the main thread, whose CPU time would overstate the rate under load.
 #include "bench/pages/device/ReceiptLoadGenerator.h"
 #include "perf/DriverBenchMain.h"
 
@@ -22,6 +23,6 @@ static void BM_ReceiptsOfFiveItems(benchmark::State& state)
     }
     state.counters["receipts"] = benchmark::Counter(static_cast<double>(receipts), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReceiptsOfFiveItems)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptsOfFiveItems)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return perf::RunDriverBenchmarks(argc, argv); }
