@@ -78,10 +78,16 @@ QSize TInputsScrollArea::minimumSizeHint() const
   return size;
 }
 
+QLabel* NewBuddyLabel(QWidget* parent, const QString& text, QWidget* buddy)
+{
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
 QLabel* AddInputRow(QGridLayout* grid, int row, const QString& label, QWidget* input, QCheckBox* use)
 {
-  auto* caption = new QLabel(label, grid->parentWidget());
-  caption->setBuddy(input);
+  QLabel* caption = NewBuddyLabel(grid->parentWidget(), label, input);
   grid->addWidget(caption, row, 0);
   grid->addWidget(input, row, 1);
   if (use) {

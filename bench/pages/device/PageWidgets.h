@@ -27,6 +27,8 @@ QLineEdit* NewOutput(QWidget* parent, const char* name);
 QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items = {});
 // Fills the list with "COM1" to "COM256", each item holding its port number, and picks COM1.
 void FillComNumbers(QComboBox* list);
+// A label that names the input for assistive technology: the input must share the label's parent.
+QLabel* NewBuddyLabel(QWidget* parent, const QString& text, QWidget* buddy);
 // A row of the grid: a label that names the input, the input, and an optional box without text
 // that says whether the value is used, named after the label as well. Returns the label.
 QLabel* AddInputRow(QGridLayout* grid, int row, const QString& label, QWidget* input, QCheckBox* use = nullptr);

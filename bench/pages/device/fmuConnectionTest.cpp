@@ -86,7 +86,7 @@ TfmConnectionTest::TfmConnectionTest(QWidget* owner)
   edtTime->setReadOnly(true);
   auto* connectGrid = new QGridLayout(gbConnect);
   connectGrid->addWidget(note, 0, 0, 1, 3);
-  connectGrid->addWidget(new QLabel(QStringLiteral("Время теста, мс:"), gbConnect), 1, 0);
+  connectGrid->addWidget(NewBuddyLabel(gbConnect, QStringLiteral("Время теста, мс:"), edtTime), 1, 0);
   connectGrid->addWidget(edtTime, 1, 1);
   connectGrid->addWidget(btnTestConnect, 1, 2);
 

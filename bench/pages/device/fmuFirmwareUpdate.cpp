@@ -51,7 +51,7 @@ TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner)
   fileRow->addWidget(edtFileName);
   fileRow->addWidget(btnOpenFile);
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Файл прошивки:"), fileRow);
+  form->addRow(NewBuddyLabel(this, QStringLiteral("Файл прошивки:"), edtFileName), fileRow);
   form->addRow(QStringLiteral("Метод обновления прошивки:"), cbUpdateMethod);
   form->addRow(QStringLiteral("Состояние обновления:"), edtFWUpdateStatus);
   auto* buttons = new QHBoxLayout;

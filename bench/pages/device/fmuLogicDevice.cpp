@@ -58,7 +58,7 @@ TfmLogicDevice::TfmLogicDevice(QWidget* owner)
   fields->addRow(QStringLiteral("СOM порт:"), cbComNumber);
   fields->addRow(QStringLiteral("Скорость:"), cbBaudRate);
   fields->addRow(QStringLiteral("Таймаут:"), seTimeout);
-  fields->addRow(QStringLiteral("Компьютер:"), computer);
+  fields->addRow(NewBuddyLabel(this, QStringLiteral("Компьютер:"), edtComputerName), computer);
 
   const TButtonDef<TfmLogicDevice> buttons[] = {
     {"btnAddLD", "Добавить ЛУ", &TfmLogicDevice::btnAddLDClick},

@@ -38,7 +38,7 @@ TfmPrintServer::TfmPrintServer(QWidget* owner)
   cbCOMNumber->setMaxVisibleItems(20);
 
   auto* fields = new QFormLayout;
-  fields->addRow(QStringLiteral("Имя компьютера:"), computer);
+  fields->addRow(NewBuddyLabel(this, QStringLiteral("Имя компьютера:"), edtComputerName), computer);
   fields->addRow(QStringLiteral("COM порт:"), cbCOMNumber);
 
   const TButtonDef<TfmPrintServer> operations[] = {

@@ -42,7 +42,7 @@ TfmTable::TfmTable(QWidget* owner)
   inputs->addRow(QStringLiteral("Номер ряда:"), seRowNumber);
   inputs->addRow(QStringLiteral("Номер поля:"), seFieldNumber);
   inputs->addRow(QStringLiteral("Значение:"), edtValue);
-  inputs->addRow(QStringLiteral("Имя файла:"), fileRow);
+  inputs->addRow(NewBuddyLabel(this, QStringLiteral("Имя файла:"), edtFileName), fileRow);
 
   auto* btnGetTableStruct = NewButton(this, "btnGetTableStruct", QStringLiteral("Получить структуру таблицы"));
   auto* btnGetFieldStruct = NewButton(this, "btnGetFieldStruct", QStringLiteral("Получить структуру поля"));

@@ -68,7 +68,7 @@ TfmTest::TfmTest(QWidget* owner)
   btnStop->setEnabled(false);
 
   auto* grid = new QGridLayout(box);
-  grid->addWidget(new QLabel(QStringLiteral("Количество повторов:"), box), 0, 0);
+  grid->addWidget(NewBuddyLabel(box, QStringLiteral("Количество повторов:"), edtCount), 0, 0);
   grid->addWidget(edtCount, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("Выполнено:"), box), 1, 0);
   grid->addWidget(lblRepCount, 1, 1);

@@ -56,7 +56,7 @@ TfmVarnox::TfmVarnox(QWidget* owner)
   top->addWidget(rbTCP, 0, 1);
   top->addWidget(rbUDP, 0, 2);
   top->addWidget(btnOpenPort, 0, 4);
-  top->addWidget(new QLabel(QStringLiteral("Порт:"), this), 1, 0);
+  top->addWidget(NewBuddyLabel(this, QStringLiteral("Порт:"), edtPort), 1, 0);
   top->addWidget(edtPort, 1, 1, 1, 2);
   top->addWidget(btnClosePort, 1, 4);
   top->addWidget(chbShowData, 2, 0, 1, 3);
