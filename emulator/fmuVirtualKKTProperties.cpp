@@ -1,6 +1,7 @@
 #include "emulator/fmuVirtualKKTProperties.h"
 
 #include "common/BaudRates.h"
+#include "common/LangUtils.h"
 #include "emulator/TapePicture.h"
 
 #include <QCheckBox>
@@ -25,9 +26,9 @@ namespace {
 QString DeviceTitle(const TDeviceConfig& c)
 {
     const QString serial = c.ComNumber > 0 ? QStringLiteral("COM%1, %2").arg(c.ComNumber).arg(IntToBaudRate(c.BaudCode))
-                                           : QStringLiteral("без порта");
-    const QString tcp = c.TcpPort > 0 ? QStringLiteral("%1:%2").arg(c.Host).arg(c.TcpPort) : QStringLiteral("без TCP");
-    return QStringLiteral("ККТ %1: %2; %3").arg(c.Id).arg(serial, tcp);
+                                           : GetRes("без порта");
+    const QString tcp = c.TcpPort > 0 ? QStringLiteral("%1:%2").arg(c.Host).arg(c.TcpPort) : GetRes("без TCP");
+    return GetRes("ККТ %1: %2; %3").arg(c.Id).arg(serial, tcp);
 }
 
 } // namespace
@@ -37,11 +38,11 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     : QDialog(parent), FConfigs(configs)
 {
     setObjectName(QStringLiteral("fmVirtualKKTProperties"));
-    setWindowTitle(QStringLiteral("Виртуальная ККТ: свойства"));
+    setWindowTitle(GetRes("Виртуальная ККТ: свойства"));
     resize(900, 480);
 
-    lblStoreError = new QLabel(QStringLiteral("Хранилище устройств не читается: %1\nСброс устройства отложит этот файл "
-                                              "под новым именем и начнёт новое хранилище.")
+    lblStoreError = new QLabel(GetRes("Хранилище устройств не читается: %1\nСброс устройства отложит этот файл "
+                                      "под новым именем и начнёт новое хранилище.")
                                    .arg(storeError),
                                this);
     lblStoreError->setObjectName(QStringLiteral("lblStoreError"));
@@ -54,7 +55,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     seComNumber = new QSpinBox(this);
     seComNumber->setObjectName(QStringLiteral("seComNumber"));
     seComNumber->setRange(0, 256);
-    seComNumber->setSpecialValueText(QStringLiteral("нет"));
+    seComNumber->setSpecialValueText(GetRes("нет"));
     cbBaudRate = new QComboBox(this);
     cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));
     for (int code = 0; code < 10; ++code)
@@ -64,42 +65,42 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     seTCPPort = new QSpinBox(this);
     seTCPPort->setObjectName(QStringLiteral("seTCPPort"));
     seTCPPort->setRange(0, 65535);
-    seTCPPort->setSpecialValueText(QStringLiteral("нет"));
-    chkFactoryRegistered = new QCheckBox(QStringLiteral("Зарегистрирована в заводском состоянии"), this);
+    seTCPPort->setSpecialValueText(GetRes("нет"));
+    chkFactoryRegistered = new QCheckBox(GetRes("Зарегистрирована в заводском состоянии"), this);
     chkFactoryRegistered->setObjectName(QStringLiteral("chkFactoryRegistered"));
-    chkAltTableLayout = new QCheckBox(QStringLiteral("Альтернативная раскладка таблиц"), this);
+    chkAltTableLayout = new QCheckBox(GetRes("Альтернативная раскладка таблиц"), this);
     chkAltTableLayout->setObjectName(QStringLiteral("chkAltTableLayout"));
     seOFDTicketDelay = new QSpinBox(this);
     seOFDTicketDelay->setObjectName(QStringLiteral("seOFDTicketDelay"));
     seOFDTicketDelay->setRange(OFDNever, 24 * 60 * 60);
-    seOFDTicketDelay->setSuffix(QStringLiteral(" с"));
-    seOFDTicketDelay->setSpecialValueText(QStringLiteral("никогда"));
-    chkAnnounce = new QCheckBox(QStringLiteral("Объявлять себя по UDP (порт 16327)"), this);
+    seOFDTicketDelay->setSuffix(GetRes(" с"));
+    seOFDTicketDelay->setSpecialValueText(GetRes("никогда"));
+    chkAnnounce = new QCheckBox(GetRes("Объявлять себя по UDP (порт 16327)"), this);
     chkAnnounce->setObjectName(QStringLiteral("chkAnnounce"));
-    btnAdd = new QPushButton(QStringLiteral("Добавить"), this);
+    btnAdd = new QPushButton(GetRes("Добавить"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnRemove = new QPushButton(QStringLiteral("Удалить"), this);
+    btnRemove = new QPushButton(GetRes("Удалить"), this);
     btnRemove->setObjectName(QStringLiteral("btnRemove"));
-    btnReset = new QPushButton(QStringLiteral("Сбросить к заводскому состоянию"), this);
+    btnReset = new QPushButton(GetRes("Сбросить к заводскому состоянию"), this);
     btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnReplaceFN = new QPushButton(QStringLiteral("Заменить ФН"), this);
+    btnReplaceFN = new QPushButton(GetRes("Заменить ФН"), this);
     btnReplaceFN->setObjectName(QStringLiteral("btnReplaceFN"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
-    auto* group = new QGroupBox(QStringLiteral("Подключение"), this);
+    auto* group = new QGroupBox(GetRes("Подключение"), this);
     auto* form = new QFormLayout(group);
     const auto row = [&](const QString& caption, QWidget* input) {
         auto* label = new QLabel(caption, group);
         label->setBuddy(input);
         form->addRow(label, input);
     };
-    row(QStringLiteral("Порт COM:"), seComNumber);
-    row(QStringLiteral("Скорость:"), cbBaudRate);
-    row(QStringLiteral("TCP адрес:"), edtHost);
-    row(QStringLiteral("TCP порт:"), seTCPPort);
+    row(GetRes("Порт COM:"), seComNumber);
+    row(GetRes("Скорость:"), cbBaudRate);
+    row(GetRes("TCP адрес:"), edtHost);
+    row(GetRes("TCP порт:"), seTCPPort);
     form->addRow(chkFactoryRegistered);
     form->addRow(chkAltTableLayout);
-    row(QStringLiteral("Квитанция ОФД через:"), seOFDTicketDelay);
+    row(GetRes("Квитанция ОФД через:"), seOFDTicketDelay);
     form->addRow(chkAnnounce);
 
     auto* listButtons = new QHBoxLayout;
@@ -114,7 +115,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     tape->setWidget(imgTape);
     tape->setWidgetResizable(true);
     tape->setMinimumWidth(360);
-    auto* tapeGroup = new QGroupBox(QStringLiteral("Лента"), this);
+    auto* tapeGroup = new QGroupBox(GetRes("Лента"), this);
     auto* tapeLayout = new QVBoxLayout(tapeGroup);
     tapeLayout->addWidget(tape);
 
@@ -123,7 +124,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     columns->addLayout(layout, 1);
     columns->addWidget(tapeGroup, 1);
     layout->addWidget(lblStoreError);
-    auto* devicesLabel = new QLabel(QStringLiteral("Устройства:"), this);
+    auto* devicesLabel = new QLabel(GetRes("Устройства:"), this);
     devicesLabel->setBuddy(lstDevices);
     layout->addWidget(devicesLabel);
     layout->addWidget(lstDevices, 1);

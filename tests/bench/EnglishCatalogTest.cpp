@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -115,4 +116,32 @@ TEST_F(EnglishCatalog, EveryPageShowsItsTextsInEnglish)
   EXPECT_TRUE(russian.isEmpty())
     << russian.size() << " texts stay Russian in English; add each to its page's locale/LumeqTst/<unit>.en.po "
     << "(a text the page sets at run time also needs GetRes):\n" << russian.join(QLatin1Char('\n')).toStdString();
+}
+
+// The virtual KKT's properties dialog, opened from "Настройка свойств", speaks the bench's language.
+TEST_F(EnglishCatalog, TheVirtualKKTPropertiesDialogShowsItsTextsInEnglish)
+{
+  if (LanguageOfThisRun().isEmpty()) {
+    RunTestInLanguage(LangEN);
+    return;
+  }
+  SetLanguage(LangEN);
+  TfmMain window;
+  QStringList russian;
+  Emulator().SetDialogHandler([&russian](QDialog& dialog) {
+    QList<QWidget*> widgets = dialog.findChildren<QWidget*>();
+    widgets.prepend(&dialog);
+    for (const QWidget* w : widgets) {
+      QStringList texts = UiTexts(w);
+      if (auto* spin = qobject_cast<const QSpinBox*>(w))
+        texts << spin->specialValueText() << spin->suffix();
+      for (const QString& text : texts)
+        if (HasCyrillic(text) && !russian.contains(text))
+          russian << WidgetPath(&dialog, w) + QStringLiteral(": ") + text;
+    }
+    return false;
+  });
+  driver::Driver().ShowProperties();
+  EXPECT_TRUE(russian.isEmpty()) << russian.size() << " texts stay Russian; add each to locale/LumeqTst/fmuVirtualKKTProperties.en.po:\n"
+                                 << russian.join(QLatin1Char('\n')).toStdString();
 }
