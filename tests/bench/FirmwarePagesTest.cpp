@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -142,6 +143,13 @@ TEST_F(AttributesPage, AReadValueChecksItsBoxesWithoutTheirHandler)
       << bit;
   Find<QCheckBox>("chkAttribute1")->click();
   EXPECT_EQ(Find<QLineEdit>("edtValue")->text(), QStringLiteral("7"));
+  // A click on a caption toggles its box, which a screen reader names by the caption.
+  auto* caption = Find<QLabel>("lblchkAttribute10");
+  page->show();
+  QTest::mouseClick(caption, Qt::LeftButton);
+  EXPECT_TRUE(Find<QCheckBox>("chkAttribute10")->isChecked());
+  EXPECT_EQ(Find<QLineEdit>("edtValue")->text(), QString::number(7 | 1 << 10));
+  EXPECT_EQ(Find<QCheckBox>("chkAttribute10")->accessibleName(), caption->text());
 }
 
 TEST_F(MinimizePage, BitsWithoutABoxKeepWhatTheDeviceHeld)

@@ -5,9 +5,12 @@
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PageWalk.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -76,9 +79,47 @@ void CheckATypedPathShowsWhole()
   });
 }
 
+// The captions of the bit pages wrap inside the page: none runs past its right edge.
+void CheckEveryBitCaptionFits()
+{
+  SetLanguage(LanguageOfThisRun());
+  TfmMain window;
+  window.show();
+  QCoreApplication::processEvents();
+  QStringList cut;
+  int captions = 0;
+  ForEachPage(window, [&](TPage* page, const QString& where) {
+    const QString name = ClassName(page);
+    if (name != QStringLiteral("TfmPrintCheckAttributeParams") && name != QStringLiteral("TfmMinimizeEF"))
+      return;
+    auto* boxes = page->findChild<QScrollArea*>(QStringLiteral("sbBoxes"));
+    const QRect room(boxes->viewport()->mapTo(page, QPoint(0, 0)), boxes->viewport()->size());
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+      if (!qobject_cast<const QCheckBox*>(label->buddy()))
+        continue;
+      ++captions;
+      const QRect shown(label->mapTo(page, QPoint(0, 0)), label->size());
+      if (shown.right() > room.right() || label->heightForWidth(label->width()) > label->height())
+        cut << where + QStringLiteral(": ") + label->text();
+    }
+  });
+  EXPECT_GT(captions, 0);
+  EXPECT_TRUE(cut.isEmpty()) << "these captions run past the page:\n" << cut.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
 
 class WalkGraphics : public BenchTest {};
+
+TEST_F(WalkGraphics, EveryBitCaptionWrapsInsideThePage)
+{
+  if (!LanguageOfThisRun().isEmpty()) {
+    CheckEveryBitCaptionFits();
+    return;
+  }
+  for (const QString& lang : {LangRU, LangEN})
+    RunTestInLanguage(lang);
+}
 
 TEST_F(WalkGraphics, EveryItemOfAListShowsWholeOnceChosen)
 {

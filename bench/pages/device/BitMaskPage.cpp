@@ -7,7 +7,9 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -47,10 +49,11 @@ TBitMaskPage::TBitMaskPage(QWidget* owner, const char* name, const QString& capt
   top->addWidget(btnWriteValue);
   top->addStretch();
 
-  // The boxes scroll: their captions are longer than the page is wide.
+  // The boxes scroll up and down; their captions wrap at the page's width.
   auto* sbBoxes = new QScrollArea(this);
   sbBoxes->setObjectName(QStringLiteral("sbBoxes"));
   sbBoxes->setWidgetResizable(true);
+  sbBoxes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* pnlBoxes = new QWidget(sbBoxes);
   pnlBoxes->setObjectName(QStringLiteral("pnlBoxes"));
   auto* boxLayout = new QVBoxLayout(pnlBoxes);
@@ -58,20 +61,43 @@ TBitMaskPage::TBitMaskPage(QWidget* owner, const char* name, const QString& capt
   layout->addLayout(top);
   layout->addWidget(sbBoxes, 1);
   for (const TBitBox& item : boxes) {
-    auto* box = new QCheckBox(QString::fromUtf8(item.Caption), pnlBoxes);
+    // A check box's own text cannot wrap: the caption is a label beside it that toggles it.
+    const QString caption = QString::fromUtf8(item.Caption);
+    auto* box = new QCheckBox(pnlBoxes);
     box->setObjectName(QString::fromLatin1(item.Name));
     box->setProperty("Tag", item.Bit);
-    if (item.Hint)
+    box->setAccessibleName(caption);
+    auto* label = NewBuddyLabel(pnlBoxes, caption, box);
+    label->setObjectName(QStringLiteral("lbl") + box->objectName());
+    label->setWordWrap(true);
+    label->installEventFilter(this);
+    if (item.Hint) {
       box->setToolTip(QString::fromUtf8(item.Hint));
+      label->setToolTip(box->toolTip());
+    }
     // Restoring a saved state toggles the box too, so the value follows it.
     connect(box, &QCheckBox::toggled, this, &TBitMaskPage::BoxClicked);
-    boxLayout->addWidget(box);
+    auto* row = new QHBoxLayout;
+    row->addWidget(box, 0, Qt::AlignTop);
+    row->addWidget(label, 1);
+    boxLayout->addLayout(row);
   }
   boxLayout->addStretch();
   sbBoxes->setWidget(pnlBoxes);
 
   ConnectButton(btnReadValue, &TBitMaskPage::btnReadValueClick);
   ConnectButton(btnWriteValue, &TBitMaskPage::btnWriteValueClick);
+}
+
+bool TBitMaskPage::eventFilter(QObject* watched, QEvent* event)
+{
+  auto* label = qobject_cast<QLabel*>(watched);
+  if (label && event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (auto* box = qobject_cast<QCheckBox*>(label->buddy()); box && box->isEnabled())
+      box->click();
+    return true;
+  }
+  return TPage::eventFilter(watched, event);
 }
 
 QList<QCheckBox*> TBitMaskPage::Boxes() const

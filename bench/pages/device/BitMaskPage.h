@@ -26,6 +26,9 @@ protected:
   TBitMaskPage(QWidget* owner, const char* name, const QString& caption, int field, const QString& valueLabel,
                std::initializer_list<TBitBox> boxes);
 
+  // A click on a box's caption toggles the box.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   void btnReadValueClick();
   void btnWriteValueClick();
