@@ -69,7 +69,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!devices.SerialPorts().contains(comNumber)) {
-        Print(stderr, QStringLiteral("The virtual KKT has no device at COM%1: add one in its properties dialog").arg(comNumber));
+        Print(stderr, QStringLiteral("The virtual KKT has no device at COM%1: add one in its properties dialog, the button "
+                                     "\"Настройка свойств\" of the test bench (./run.sh bench), give it COM port %1 and "
+                                     "start again")
+                          .arg(comNumber));
         return 1;
     }
     CatchStopSignals();

@@ -27,6 +27,8 @@ TfmPrintServer::TfmPrintServer(QWidget* owner)
   edtComputerName = new QLineEdit(this);
   edtComputerName->setObjectName(QStringLiteral("edtComputerName"));
   edtComputerName->setMaxLength(4096);
+  // The server's port goes after the name; without it the server's default port is used.
+  edtComputerName->setPlaceholderText(GetRes("имя или имя:порт (порт по умолчанию 211)"));
   auto* btnComputerName = new QPushButton(QStringLiteral("..."), this);
   btnComputerName->setObjectName(QStringLiteral("btnComputerName"));
   btnComputerName->setMaximumWidth(btnComputerName->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
