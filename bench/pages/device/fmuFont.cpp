@@ -46,7 +46,7 @@ TfmFont::TfmFont(QWidget* owner)
   btnResetFont = NewButton(this, "btnResetFont", QStringLiteral("Сбросить шрифт"));
 
   auto* font = new QHBoxLayout;
-  font->addWidget(new QLabel(QStringLiteral("Номер шрифта:"), this));
+  font->addWidget(NewBuddyLabel(this, QStringLiteral("Номер шрифта:"), seFontType));
   font->addWidget(seFontType);
   font->addStretch();
   auto* buttons = NewButtonColumn({btnGetFontMetrics, btnGetFontsMetrics, btnTestPrint, btnLoadFont,

@@ -82,7 +82,7 @@ TfmNonClearableSumm::TfmNonClearableSumm(QWidget* owner)
     NewButton(this, "btnReadAllNonClearableSumm", QStringLiteral("Запрос всех необн. сумм (расш.)"));
 
   auto* controls = new QVBoxLayout;
-  controls->addWidget(new QLabel(QStringLiteral("Тип:"), this));
+  controls->addWidget(NewBuddyLabel(this, QStringLiteral("Тип:"), cbCheckType));
   controls->addWidget(cbCheckType);
   for (QPushButton* button : {btnFNGetNonClearableSumm, btnFNGetNonClearableSummEx, btnReadAllNonClearableSumm})
     controls->addWidget(button);

@@ -51,12 +51,12 @@ TfmTestEncoding::TfmTestEncoding(QWidget* owner)
   btnFont1 = NewButton(this, "btnFont1", QStringLiteral("Шрифт (Font)"));
 
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("Текст:"), this));
+  top->addWidget(NewBuddyLabel(this, QStringLiteral("Текст:"), Memo));
   top->addStretch();
   top->addWidget(new QLabel(QStringLiteral("Количество строк:"), this));
   top->addWidget(lblLineCount);
   auto* font = new QHBoxLayout;
-  font->addWidget(new QLabel(QStringLiteral("Шрифт:"), this));
+  font->addWidget(NewBuddyLabel(this, QStringLiteral("Шрифт:"), seFontType));
   font->addWidget(seFontType);
   auto* buttons = new QVBoxLayout;
   buttons->addLayout(font);

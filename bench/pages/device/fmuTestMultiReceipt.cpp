@@ -101,9 +101,12 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner)
   auto* inputs = new QGridLayout(inputsPanel);
   inputs->setContentsMargins(0, 0, 0, 0);
   int row = 0;
+  // A mode list has no label of its own: it is named after its row.
   auto addRow = [&](const QString& label, QWidget* value, QWidget* mode) {
-    inputs->addWidget(new QLabel(label, inputsPanel), row, 0);
+    inputs->addWidget(NewBuddyLabel(inputsPanel, label, value), row, 0);
     inputs->addWidget(value, row, 1);
+    if (qobject_cast<QComboBox*>(mode))
+      mode->setAccessibleName(label);
     if (mode)
       inputs->addWidget(mode, row, 2);
     ++row;
@@ -128,11 +131,11 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner)
 
   auto* status = new QGroupBox(this);
   auto* statusLayout = new QGridLayout(status);
-  statusLayout->addWidget(new QLabel(QStringLiteral("Прошло:"), status), 0, 0);
+  statusLayout->addWidget(NewBuddyLabel(status, QStringLiteral("Прошло:"), edtTimeElapsed), 0, 0);
   statusLayout->addWidget(edtTimeElapsed, 0, 1);
-  statusLayout->addWidget(new QLabel(QStringLiteral("Количество чеков:"), status), 1, 0);
+  statusLayout->addWidget(NewBuddyLabel(status, QStringLiteral("Количество чеков:"), edtReceiptCount), 1, 0);
   statusLayout->addWidget(edtReceiptCount, 1, 1);
-  statusLayout->addWidget(new QLabel(QStringLiteral("Количество смен:"), status), 2, 0);
+  statusLayout->addWidget(NewBuddyLabel(status, QStringLiteral("Количество смен:"), edtDayCount), 2, 0);
   statusLayout->addWidget(edtDayCount, 2, 1);
 
   auto* buttons = NewButtonColumn({btnStart, btnStop});
