@@ -64,15 +64,14 @@ TEST_F(FullStatusPage, CompleteReportHasEveryTableAndAllRegisters)
 
 TEST_F(FullStatusPage, OperationRegisterCountsAreWrittenAsAmountsLikeOnTheRegisterPage)
 {
-  for (const bool point : {false, true}) {
-    Driver().PointPosition = point;
-    const QStringList lines = Run();
-    const int operations = IndexOf(lines, " ОПЕРАЦИОННЫЕ РЕГИСТРЫ:");
-    ASSERT_GE(operations, 0);
-    ASSERT_EQ(bool(Driver().PointPosition), point);
-    const QString zero = point ? QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("00") : QStringLiteral("0");
-    EXPECT_TRUE(lines.at(operations + 2).endsWith(" : " + zero)) << lines.at(operations + 2).toStdString();
-  }
+  const QStringList lines = Run();
+  // The status the run reads tells the amount format: the virtual device writes two decimals.
+  ASSERT_TRUE(bool(Driver().PointPosition));
+  const int operations = IndexOf(lines, " ОПЕРАЦИОННЫЕ РЕГИСТРЫ:");
+  ASSERT_GE(operations, 0);
+  const QString zero = QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("00");
+  EXPECT_TRUE(lines.at(operations + 2).endsWith(" : " + zero)) << lines.at(operations + 2).toStdString();
+  EXPECT_EQ(lines.at(operations + 2).mid(lines.at(operations + 2).indexOf(" : ") + 3), Driver().AmountToStr(0));
 }
 
 TEST_F(FullStatusPage, ErrorsEndTheReportWithTheirLine)

@@ -6,6 +6,7 @@
 #include "platform/widgets/Dialogs.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
