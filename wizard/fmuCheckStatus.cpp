@@ -28,13 +28,6 @@ void SetTextColor(QLabel* label, const QColor& color)
     label->setPalette(palette);
 }
 
-QPushButton* NewButton(const QString& text, const char* name, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 } // namespace
 
 QString TimeDifferenceText(qint64 seconds)
@@ -62,11 +55,11 @@ TfmCheckStatus::TfmCheckStatus(QWidget* parent)
     lblTimePC->setObjectName(QStringLiteral("lblTimePC"));
     lblTimeDiff = new QLabel(this);
     lblTimeDiff->setObjectName(QStringLiteral("lblTimeDiff"));
-    btnUpdataState = NewButton(QStringLiteral("Обновить состояние"), "btnUpdataState", this);
-    btnCloseSession = NewButton(QStringLiteral("Закрыть смену"), "btnCloseSession", this);
-    btnSkip = NewButton(QStringLiteral("Пропустить проверку..."), "btnSkip", this);
+    btnUpdataState = NewButton(this, "btnUpdataState", QStringLiteral("Обновить состояние"));
+    btnCloseSession = NewButton(this, "btnCloseSession", QStringLiteral("Закрыть смену"));
+    btnSkip = NewButton(this, "btnSkip", QStringLiteral("Пропустить проверку..."));
     btnSkip->hide();
-    btnSyncDateTime = NewButton(QStringLiteral("Синхронизировать дату и время"), "btnSyncDateTime", this);
+    btnSyncDateTime = NewButton(this, "btnSyncDateTime", QStringLiteral("Синхронизировать дату и время"));
 
     auto* times = new QGridLayout;
     times->addWidget(new QLabel(QStringLiteral("Дата и время в ККТ:"), this), 0, 0);
