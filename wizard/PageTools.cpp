@@ -94,6 +94,13 @@ bool AskWarning(QWidget* parent, const QString& text, const QString& caption, bo
         == QMessageBox::Ok;
 }
 
+void SetTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
 void SetEditable(QWidget* edit, bool editable)
 {
     edit->setEnabled(editable);

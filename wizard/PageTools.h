@@ -8,6 +8,7 @@
 #include <array>
 #include <stdexcept>
 
+class QColor;
 class QGridLayout;
 class QLabel;
 class QLayout;
@@ -47,6 +48,8 @@ void CheckSenderEmail(const QString& address);
 
 // An OK/Cancel box with the warning icon; true on OK.
 bool AskWarning(QWidget* parent, const QString& text, const QString& caption, bool cancelIsDefault);
+
+void SetTextColor(QLabel* label, const QColor& color);
 
 // Editable with the window background, or locked with the button-face background.
 void SetEditable(QWidget* edit, bool editable);

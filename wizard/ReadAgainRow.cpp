@@ -19,9 +19,7 @@ TReadAgainRow::TReadAgainRow(const QString& failureCaption, QWidget* parent)
     lblFailure = new QLabel(this);
     lblFailure->setObjectName(QStringLiteral("lblFailure"));
     lblFailure->setWordWrap(true);
-    QPalette palette = lblFailure->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    lblFailure->setPalette(palette);
+    SetTextColor(lblFailure, Qt::red);
     btnReadAgain = NewButton(this, "btnReadAgain", GetRes("Прочитать результат снова"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

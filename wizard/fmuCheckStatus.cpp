@@ -21,13 +21,6 @@ namespace {
 constexpr int ModeShiftClosed = 4;
 constexpr int ModeDocumentOpen = 8;
 
-void SetTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 QString TimeDifferenceText(qint64 seconds)

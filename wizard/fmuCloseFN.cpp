@@ -57,15 +57,12 @@ void TfmCloseFN::CloseArchive()
         w->hide();
     driver::TZelvik& d = GlobalDriver();
     TDisconnectOnExit disconnect;
-    QPalette palette = lblStatus->palette();
     if (d.FNCloseFiscalMode() != 0) {
-        palette.setColor(QPalette::WindowText, Qt::red);
-        lblStatus->setPalette(palette);
+        SetTextColor(lblStatus, Qt::red);
         lblStatus->setText(QStringLiteral("Ошибка при закрытии архива ФН: %1, %2").arg(int(d.ResultCode)).arg(QString(d.ResultCodeDescription)));
         return;
     }
-    palette.setColor(QPalette::WindowText, Qt::black);
-    lblStatus->setPalette(palette);
+    SetTextColor(lblStatus, Qt::black);
     lblStatus->setText(QStringLiteral("Архив ФН успешно закрыт "));
     if (!Controller().Z8Mode)
         return;

@@ -61,11 +61,14 @@ protected:
         GlobalDriver().Disconnect();
     }
     QLineEdit* Edit(const char* name) const { return w.Child<QLineEdit>(name); }
-    void ToNetTypePage()
+    // Through the OFD settings of the link set-up; a port given replaces the device's.
+    void ToNetTypePage(const QString& server = "ofd.example.org", const QString& port = {})
     {
         w.Choose(5);
         ASSERT_TRUE(w.Shows<TfmOFDParams>());
-        Edit("edtOFDServer")->setText("ofd.example.org");
+        Edit("edtOFDServer")->setText(server);
+        if (!port.isEmpty())
+            Edit("edtOFDPort")->setText(port);
         Edit("edtOFDName")->setText("ОФД");
         Edit("edtOFDUrl")->setText("www.ofd.example.org");
         Edit("edtINNOFD")->setText("7704358518");
@@ -163,16 +166,7 @@ TEST_F(OtherWorkFlowTest, ACashierLongerThanTheDeviceHoldsIsRefusedBeforeTheArch
 
 TEST_F(OtherWorkFlowTest, TheOFDLinkWorkWritesTheServerAndPortItAskedFor)
 {
-    w.Choose(5);
-    ASSERT_TRUE(w.Shows<TfmOFDParams>());
-    Edit("edtOFDServer")->setText("new-ofd.example.com");
-    Edit("edtOFDPort")->setText("9999");
-    Edit("edtOFDName")->setText("ОФД");
-    Edit("edtOFDUrl")->setText("www.ofd.example.org");
-    Edit("edtINNOFD")->setText("7704358518");
-    Edit("edtSenderEmail")->setText("shop@example.org");
-    w.Next();
-    ASSERT_TRUE(w.Shows<TfmSelectNetType>()) << w.dialogs.MessageTexts().join('|').toStdString();
+    ToNetTypePage("new-ofd.example.com", "9999");
     EXPECT_EQ(Device()->Tables().Str(19, 1, 1), "new-ofd.example.com");
     EXPECT_EQ(Device()->Tables().Int(19, 1, 2), 9999);
 }
