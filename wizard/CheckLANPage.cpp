@@ -1,5 +1,6 @@
 #include "wizard/CheckLANPage.h"
 
+#include "wizard/PageTools.h"
 #include "wizard/fmuOFDExchangeState.h"
 
 #include <QHBoxLayout>
@@ -16,10 +17,8 @@ TCheckLANPage::TCheckLANPage(QWidget* parent)
     lblStatus = new QLabel(QStringLiteral("Подключение..."), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
-    btnStart = new QPushButton(QStringLiteral("Повторить"), this);
-    btnStart->setObjectName(QStringLiteral("btnStart"));
-    btnStop = new QPushButton(QStringLiteral("Остановить"), this);
-    btnStop->setObjectName(QStringLiteral("btnStop"));
+    btnStart = NewButton(this, "btnStart", QStringLiteral("Повторить"));
+    btnStop = NewButton(this, "btnStop", QStringLiteral("Остановить"));
     Timer = new QTimer(this);
     Timer->setInterval(200);
     auto* buttons = new QHBoxLayout;

@@ -2,8 +2,6 @@
 
 #include "wizard/PageTools.h"
 
-#include "common/untUtil.h"
-
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -19,6 +17,9 @@ constexpr int NetworkTable = 16;
 constexpr int LinkTable = 21;
 // The first field of each address in table 16, in the order of TAddress.
 constexpr int AddressFields[] = {3, 11, 7, 15};
+// The captions of the address edits, in the order of TAddress.
+const char* const AddressCaptions[] = {"IP адрес", "Маска", "Шлюз", "DNS"};
+const QString PortCaption = QStringLiteral("Порт");
 
 } // namespace
 
@@ -36,25 +37,16 @@ TNetParamsPage::TNetParamsPage(bool withDHCP, const QString& hint, QWidget* pare
         FGrid->addWidget(chkDHCP, FGrid->rowCount(), 1);
         connect(chkDHCP, &QCheckBox::clicked, this, [this] { ApplyDHCP(); });
     }
-    const std::pair<const char*, const char*> addresses[] = {
-        {"IP адрес:", "ipStatic"}, {"Маска:", "ipMask"}, {"Шлюз:", "ipGateway"}, {"DNS:", "ipDNS"}};
+    const char* const names[] = {"ipStatic", "ipMask", "ipGateway", "ipDNS"};
     for (size_t i = 0; i < FAddress.size(); ++i) {
-        FAddress[i] = NewIPEdit(this, QLatin1String(addresses[i].second));
-        FAddressLabel[i] = new QLabel(QString::fromUtf8(addresses[i].first), this);
-        FAddressLabel[i]->setBuddy(FAddress[i]);
-        const int row = FGrid->rowCount();
-        FGrid->addWidget(FAddressLabel[i], row, 0);
-        FGrid->addWidget(FAddress[i], row, 1);
+        FAddress[i] = NewIPEdit(this, QLatin1String(names[i]));
+        FAddressLabel[i] = AddLabelledRow(FGrid, QString::fromUtf8(AddressCaptions[i]) + QLatin1Char(':'), FAddress[i]);
     }
     edtTCPPort = new QLineEdit(QStringLiteral("7779"), this);
     edtTCPPort->setObjectName(QStringLiteral("edtTCPPort"));
     edtTCPPort->setMaximumWidth(160);
-    edtTCPPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtTCPPort));
-    auto* portLabel = new QLabel(QStringLiteral("Порт:"), this);
-    portLabel->setBuddy(edtTCPPort);
-    const int row = FGrid->rowCount();
-    FGrid->addWidget(portLabel, row, 0);
-    FGrid->addWidget(edtTCPPort, row, 1);
+    edtTCPPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtTCPPort));
+    AddLabelledRow(FGrid, PortCaption + QLatin1Char(':'), edtTCPPort);
     FGrid->setColumnStretch(2, 1);
     auto* lblHint = new QLabel(hint, this);
     lblHint->setWordWrap(true);
@@ -63,9 +55,14 @@ TNetParamsPage::TNetParamsPage(bool withDHCP, const QString& hint, QWidget* pare
     layout->addStretch();
 }
 
+bool TNetParamsPage::UsesDHCP() const
+{
+    return chkDHCP && chkDHCP->isChecked();
+}
+
 void TNetParamsPage::ApplyDHCP()
 {
-    const bool manual = !chkDHCP || !chkDHCP->isChecked();
+    const bool manual = !UsesDHCP();
     for (size_t i = 0; i < FAddress.size(); ++i) {
         FAddress[i]->setEnabled(manual);
         FAddressLabel[i]->setEnabled(manual);
@@ -83,26 +80,34 @@ void TNetParamsPage::ReadTable16()
     edtTCPPort->setText(QString::number(ReadTableInteger(LinkTable, 1, 4)));
 }
 
-// The DNS server is written like the other addresses, so that an edited one is kept.
-void TNetParamsPage::WriteTable16()
+std::array<std::array<int, 4>, 4> TNetParamsPage::Addresses() const
 {
-    for (size_t i = 0; i < FAddress.size(); ++i) {
-        const std::array<int, 4> bytes = IPBytes(FAddress[i]->text());
-        for (int b = 0; b < 4; ++b)
-            WriteTableInteger(NetworkTable, 1, AddressFields[i] + b, bytes[size_t(b)]);
-    }
+    std::array<std::array<int, 4>, 4> addresses{};
+    if (UsesDHCP())
+        return addresses;
+    for (size_t i = 0; i < FAddress.size(); ++i)
+        addresses[i] = AddressField(FAddress[i]->text(), QString::fromUtf8(AddressCaptions[i]));
+    return addresses;
 }
 
 int TNetParamsPage::Port() const
 {
-    return StrToInt(edtTCPPort->text());
+    return PortField(edtTCPPort->text(), PortCaption);
 }
 
-void TNetParamsPage::WriteLink(bool wifi, bool rndis)
+// The DNS server is written like the other addresses, so that an edited one is kept.
+void TNetParamsPage::WriteTable16(const std::array<std::array<int, 4>, 4>& addresses)
+{
+    for (size_t i = 0; i < addresses.size(); ++i)
+        for (int b = 0; b < 4; ++b)
+            WriteTableInteger(NetworkTable, 1, AddressFields[i] + b, addresses[i][size_t(b)]);
+}
+
+void TNetParamsPage::WriteLink(bool wifi, bool rndis, int port)
 {
     WriteTableInteger(LinkTable, 1, 3, 1);
     WriteTableInteger(LinkTable, 1, 6, wifi ? 1 : 0);
-    WriteTableInteger(LinkTable, 1, 4, Port());
+    WriteTableInteger(LinkTable, 1, 4, port);
     WriteTableInteger(LinkTable, 1, 9, rndis ? 1 : 0);
 }
 

@@ -25,12 +25,17 @@ protected:
     void ApplyDHCP();
     // Table 16's address, mask, gateway and DNS bytes into the edits; table 21's port.
     void ReadTable16();
-    // The four addresses, one byte each, into table 16.
-    void WriteTable16();
+    bool UsesDHCP() const;
+    // What the edits hold, checked: each address four numbers 0 to 255 (none with DHCP, which
+    // writes none), the port 1 to 65535. A field that is wrong refuses the step, naming it,
+    // before anything is written.
+    std::array<std::array<int, 4>, 4> Addresses() const;
     int Port() const;
+    // The four addresses, one byte each, into table 16.
+    void WriteTable16(const std::array<std::array<int, 4>, 4>& addresses);
     // Sets the fields of table 21 that choose the link: field 3 on, field 6 the WiFi flag,
     // field 9 the RNDIS flag, field 4 the port.
-    void WriteLink(bool wifi, bool rndis);
+    void WriteLink(bool wifi, bool rndis, int port);
 
     QGridLayout* Grid() const { return FGrid; }
 

@@ -1,5 +1,6 @@
 #include "wizard/OFDTemplate.h"
 
+#include "common/LangUtils.h"
 #include "platform/UserFiles.h"
 
 #include <QDir>
@@ -29,6 +30,17 @@ const std::array<std::pair<const char*, QString TOFDTemplate::*>, 9> Elements{{
     {"PortKM", &TOFDTemplate::PortKM},
     {"SenderEmail", &TOFDTemplate::SenderEmail},
 }};
+
+// The reader's own texts are English; the user reads the kind of fault in the interface's language.
+QString XmlErrorText(QXmlStreamReader::Error error)
+{
+    switch (error) {
+    case QXmlStreamReader::NotWellFormedError: return GetRes("нарушена разметка");
+    case QXmlStreamReader::PrematureEndOfDocumentError: return GetRes("документ оборван");
+    case QXmlStreamReader::UnexpectedElementError: return GetRes("неожиданный элемент");
+    default: return GetRes("ошибка чтения");
+    }
+}
 
 } // namespace
 
@@ -98,8 +110,10 @@ std::optional<TOFDTemplate> LoadOFDTemplate(const QString& path)
         }
     }
     if (xml.hasError())
-        throw EXmlError(QStringLiteral("%1 (строка %2, позиция %3)")
-                            .arg(xml.errorString()).arg(xml.lineNumber()).arg(xml.columnNumber()));
+        throw EXmlError(GetRes("Файл \"%1\" не является правильным XML: %2 (строка %3, позиция %4)")
+                            .arg(path, XmlErrorText(xml.error()))
+                            .arg(xml.lineNumber())
+                            .arg(xml.columnNumber()));
     return result;
 }
 

@@ -2,13 +2,18 @@
 
 #include "wizard/untController.h"
 
+#include "common/LangUtils.h"
+#include "common/untUtil.h"
 #include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -24,6 +29,49 @@ void RequireValue(const QString& text, const QString& fieldName)
 {
     if (text.isEmpty())
         Refuse(QStringLiteral("Введите значение \"%1\"!").arg(fieldName));
+}
+
+int IntegerField(const QString& text, const QString& fieldName)
+{
+    try {
+        return StrToInt(text);
+    } catch (const std::invalid_argument&) {
+        Refuse(InvalidFieldMessage(fieldName));
+    }
+}
+
+int PortField(const QString& text, const QString& fieldName)
+{
+    constexpr int first = 1;
+    constexpr int last = 65535;
+    bool number = false;
+    const int port = text.trimmed().toInt(&number);
+    if (!number || port < first || port > last)
+        Refuse(GetRes("Поле \"%1\": допустимы числа от %2 до %3").arg(fieldName).arg(first).arg(last));
+    return port;
+}
+
+std::array<int, 4> AddressField(const QString& text, const QString& fieldName)
+{
+    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const auto match = dotted.match(text.trimmed());
+    std::array<int, 4> bytes{};
+    bool valid = match.hasMatch();
+    for (int i = 0; valid && i < 4; ++i) {
+        bytes[size_t(i)] = match.captured(i + 1).toInt();
+        valid = bytes[size_t(i)] <= 255;
+    }
+    if (!valid)
+        Refuse(GetRes("Поле \"%1\": \"%2\" не является IP адресом (четыре числа от 0 до 255 через точку)")
+                   .arg(fieldName, text));
+    return bytes;
+}
+
+void CheckFieldLength(const QString& text, int table, int row, int field, const QString& fieldName)
+{
+    const int size = TableFieldSize(table, row, field);
+    if (text.size() > size)
+        Refuse(GetRes("Поле \"%1\": не более %2 символов").arg(fieldName).arg(size));
 }
 
 bool IsValidEmail(const QString& address)
@@ -46,12 +94,36 @@ bool AskWarning(QWidget* parent, const QString& text, const QString& caption, bo
         == QMessageBox::Ok;
 }
 
+void SetTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
 void SetEditable(QWidget* edit, bool editable)
 {
     edit->setEnabled(editable);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, QApplication::palette().color(editable ? QPalette::Base : QPalette::Button));
     edit->setPalette(palette);
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+QLabel* AddLabelledRow(QGridLayout* grid, const QString& caption, QWidget* input, int column)
+{
+    auto* label = new QLabel(caption, input->parentWidget());
+    label->setBuddy(input);
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, column);
+    grid->addWidget(input, row, column + 1);
+    return label;
 }
 
 namespace {
@@ -68,7 +140,7 @@ void FitChoiceList(QListWidget* list)
 
 } // namespace
 
-QListWidget* AddChoiceList(QWidget* page, const QStringList& items)
+QListWidget* AddChoiceList(QWidget* page, const QStringList& items, QWidget* above, QLayout* below)
 {
     auto* list = new QListWidget(page);
     list->setObjectName(QStringLiteral("listBox"));
@@ -82,7 +154,11 @@ QListWidget* AddChoiceList(QWidget* page, const QStringList& items)
     list->addItems(items);
     FitChoiceList(list);
     auto* column = new QVBoxLayout;
+    if (above)
+        column->addWidget(above);
     column->addWidget(list);
+    if (below)
+        column->addLayout(below);
     auto* centred = new QHBoxLayout;
     centred->addStretch();
     centred->addLayout(column);
@@ -99,9 +175,9 @@ QLineEdit* NewIPEdit(QWidget* parent, const QString& name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    const QString part = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
-    edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(part + QStringLiteral("(\\.") + part + QStringLiteral("){0,3}\\.?")), edit));
+    // Digits and dots only; whether they make an address is checked on the step, with a message,
+    // so that no typed digit is dropped unseen.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]{0,15}")), edit));
     edit->setMaximumWidth(160);
     return edit;
 }
@@ -109,15 +185,6 @@ QLineEdit* NewIPEdit(QWidget* parent, const QString& name)
 QString IPText(const std::array<int, 4>& bytes)
 {
     return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
-}
-
-std::array<int, 4> IPBytes(const QString& text)
-{
-    std::array<int, 4> bytes{};
-    const QStringList parts = text.split(QLatin1Char('.'));
-    for (int i = 0; i < 4 && i < parts.size(); ++i)
-        bytes[size_t(i)] = parts[i].toInt() & 0xFF;
-    return bytes;
 }
 
 TDisconnectOnExit::~TDisconnectOnExit()

@@ -1,14 +1,20 @@
 #pragma once
-// What many wizard pages do alike: refusing "Далее >" with a message, required fields, the
-// sender's e-mail check, the warning question, the look of a locked edit, the centred choice
-// list, the dotted IP address edits, and disconnecting the driver when a page is done.
+// What many wizard pages do alike: refusing "Далее >" with a message, required fields and the
+// checks of numbers, ports, addresses and text lengths that name the field, the sender's e-mail
+// check, the warning question, the look of a locked edit, buttons and labelled rows, the centred
+// choice list, the dotted IP address edits, and disconnecting the driver when a page is done.
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <stdexcept>
 
+class QColor;
+class QGridLayout;
+class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QWidget;
 
 namespace wizard {
@@ -25,6 +31,16 @@ public:
 [[noreturn]] void Refuse(const QString& message);
 // Refuses with "Введите значение "<fieldName>"!" when text is empty.
 void RequireValue(const QString& text, const QString& fieldName);
+// The integer typed in a field; anything else refuses naming the field.
+int IntegerField(const QString& text, const QString& fieldName);
+// A TCP port typed in a field: an integer from 1 to 65535, else refused naming the field.
+int PortField(const QString& text, const QString& fieldName);
+// A dotted address typed in a field: four numbers from 0 to 255, most significant first;
+// anything else refuses naming the field.
+std::array<int, 4> AddressField(const QString& text, const QString& fieldName);
+// Refuses, naming the field and its limit, a text longer than the device's table field holds.
+void CheckFieldLength(const QString& text, int table, int row, int field, const QString& fieldName);
+
 // Text on both sides of the first at sign.
 bool IsValidEmail(const QString& address);
 // Refuses a missing or malformed sender e-mail the way the parameter pages do.
@@ -33,18 +49,24 @@ void CheckSenderEmail(const QString& address);
 // An OK/Cancel box with the warning icon; true on OK.
 bool AskWarning(QWidget* parent, const QString& text, const QString& caption, bool cancelIsDefault);
 
+void SetTextColor(QLabel* label, const QColor& color);
+
 // Editable with the window background, or locked with the button-face background.
 void SetEditable(QWidget* edit, bool editable);
 
-// A large-font list centred on the page, as the choice pages show it; a double-click presses
-// "Далее >".
-QListWidget* AddChoiceList(QWidget* page, const QStringList& items);
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
+// Appends the row "caption input" to the grid, from column; the label is the input's buddy, so
+// that assistive technology announces the input by its caption.
+QLabel* AddLabelledRow(QGridLayout* grid, const QString& caption, QWidget* input, int column = 0);
 
-// A dotted IPv4 address edit.
+// A large-font list as wide as its items, centred on the page, as the choice pages show it; a
+// double-click presses "Далее >". What goes above or below it starts at its left edge.
+QListWidget* AddChoiceList(QWidget* page, const QStringList& items, QWidget* above = nullptr,
+                           QLayout* below = nullptr);
+
+// An edit for a dotted IPv4 address; AddressField checks what it holds.
 QLineEdit* NewIPEdit(QWidget* parent, const QString& name);
 QString IPText(const std::array<int, 4>& bytes);
-// The four numbers of a dotted address, most significant first; a missing part reads as 0.
-std::array<int, 4> IPBytes(const QString& text);
 
 // Disconnects the global driver when the page's handler leaves, also on an exception.
 struct TDisconnectOnExit {

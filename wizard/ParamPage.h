@@ -36,6 +36,11 @@ public:
     virtual void Home() {}
     virtual void FormShow() {}
     virtual void StopTask() {}
+    // True for a page shown after a step that must not run twice (a registration, closing the
+    // archive). The frame never leads back from it: "< Назад" stays off and a failure of its show
+    // logic leaves it shown, so no road reaches the step again. Such a page shows a failure of
+    // its own and offers to read the result again.
+    virtual bool FollowsIrreversibleStep() const { return false; }
 
     // Leaves the old list, if any, and joins the end of owner's, if given.
     void SetOwner(TParamPages* owner);

@@ -121,6 +121,13 @@ void ReadZ8RegParams(const QStringList& lines, TRegParams& p)
     p.GameSign = a.Bool(QStringLiteral("признак проведения игр"));
     p.PayTerminalSign = a.Bool(QStringLiteral("признак платежный терминал"));
     p.PrinterInAutomat = a.Bool(QStringLiteral("признак установки принтера в автомате"));
+    // The extended modes the file has signs for; the others are not set.
+    p.WorkModeEx = 0;
+    const std::pair<bool, int> extended[] = {{p.ExciseSign, wmxExcise}, {p.GameSign, wmxGambling},
+                                             {p.LotterySign, wmxLottery}, {p.PrinterInAutomat, wmxPrinterInAutomat}};
+    for (const auto& [sign, bit] : extended)
+        if (sign)
+            p.WorkModeEx |= quint8(1u << bit);
     p.PayPlace = a.Text(QStringLiteral("место расчетов"));
     p.OFDName = a.Text(QStringLiteral("наименование ОФД"));
     p.OFDINN = a.Text(QStringLiteral("ИНН ОФД"));

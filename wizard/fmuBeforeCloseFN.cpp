@@ -34,6 +34,7 @@ void TfmBeforeCloseFN::Next()
         Refuse(QStringLiteral("Введите имя и должность кассира"));
     {
         TDisconnectOnExit disconnect;
+        CheckFieldLength(edtCashier->text(), 2, 30, 2, QStringLiteral("Имя и должность кассира"));
         WriteTableString(2, 30, 2, edtCashier->text());
     }
     // The archive is closed once, on this step, not on every show of the close page.

@@ -21,20 +21,6 @@ namespace {
 constexpr int ModeShiftClosed = 4;
 constexpr int ModeDocumentOpen = 8;
 
-void SetTextColor(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-QPushButton* NewButton(const QString& text, const char* name, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 } // namespace
 
 QString TimeDifferenceText(qint64 seconds)
@@ -62,11 +48,11 @@ TfmCheckStatus::TfmCheckStatus(QWidget* parent)
     lblTimePC->setObjectName(QStringLiteral("lblTimePC"));
     lblTimeDiff = new QLabel(this);
     lblTimeDiff->setObjectName(QStringLiteral("lblTimeDiff"));
-    btnUpdataState = NewButton(QStringLiteral("Обновить состояние"), "btnUpdataState", this);
-    btnCloseSession = NewButton(QStringLiteral("Закрыть смену"), "btnCloseSession", this);
-    btnSkip = NewButton(QStringLiteral("Пропустить проверку..."), "btnSkip", this);
+    btnUpdataState = NewButton(this, "btnUpdataState", QStringLiteral("Обновить состояние"));
+    btnCloseSession = NewButton(this, "btnCloseSession", QStringLiteral("Закрыть смену"));
+    btnSkip = NewButton(this, "btnSkip", QStringLiteral("Пропустить проверку..."));
     btnSkip->hide();
-    btnSyncDateTime = NewButton(QStringLiteral("Синхронизировать дату и время"), "btnSyncDateTime", this);
+    btnSyncDateTime = NewButton(this, "btnSyncDateTime", QStringLiteral("Синхронизировать дату и время"));
 
     auto* times = new QGridLayout;
     times->addWidget(new QLabel(QStringLiteral("Дата и время в ККТ:"), this), 0, 0);

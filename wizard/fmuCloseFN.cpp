@@ -1,8 +1,10 @@
 #include "wizard/fmuCloseFN.h"
 
 #include "wizard/PageTools.h"
+#include "wizard/ReadAgainRow.h"
 #include "wizard/fmuSelectWorkType.h"
 
+#include "common/LangUtils.h"
 #include "common/forms/Guarded.h"
 #include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/Dialogs.h"
@@ -22,8 +24,8 @@ TfmCloseFN::TfmCloseFN(QWidget* parent)
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
-    btnSaveZ8 = new QPushButton(QStringLiteral("Сохранить в формате Z8..."), this);
-    btnSaveZ8->setObjectName(QStringLiteral("btnSaveZ8"));
+    btnSaveZ8 = NewButton(this, "btnSaveZ8", QStringLiteral("Сохранить в формате Z8..."));
+    rowReadAgain = new TReadAgainRow(GetRes("Не удалось прочитать данные закрытия архива:"), this);
     edtZ8FactoryCode = new QLineEdit(this);
     edtZ8FactoryCode->setObjectName(QStringLiteral("edtZ8FactoryCode"));
     lblZ8FactoryCode = new QLabel(QStringLiteral("Код завода:"), this);
@@ -31,12 +33,14 @@ TfmCloseFN::TfmCloseFN(QWidget* parent)
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
     layout->addWidget(lblStatus, 0, 0, 1, 3);
-    layout->addWidget(lblZ8FactoryCode, 1, 0);
-    layout->addWidget(edtZ8FactoryCode, 1, 1);
-    layout->addWidget(btnSaveZ8, 2, 1, Qt::AlignLeft);
+    layout->addWidget(rowReadAgain, 1, 0, 1, 3);
+    layout->addWidget(lblZ8FactoryCode, 2, 0);
+    layout->addWidget(edtZ8FactoryCode, 2, 1);
+    layout->addWidget(btnSaveZ8, 3, 1, Qt::AlignLeft);
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(3, 1);
+    layout->setRowStretch(4, 1);
     connect(btnSaveZ8, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveZ8Click(); }); });
+    connect(rowReadAgain, &TReadAgainRow::ReadAgain, this, [this] { RunGuarded(this, [this] { ShowZ8Params(); }); });
 }
 
 void TfmCloseFN::FormShow()
@@ -49,33 +53,40 @@ void TfmCloseFN::FormShow()
 
 void TfmCloseFN::CloseArchive()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{btnSaveZ8, lblZ8FactoryCode, edtZ8FactoryCode})
+    for (QWidget* w : std::initializer_list<QWidget*>{btnSaveZ8, lblZ8FactoryCode, edtZ8FactoryCode, rowReadAgain})
         w->hide();
     driver::TZelvik& d = GlobalDriver();
     TDisconnectOnExit disconnect;
-    QPalette palette = lblStatus->palette();
     if (d.FNCloseFiscalMode() != 0) {
-        palette.setColor(QPalette::WindowText, Qt::red);
-        lblStatus->setPalette(palette);
+        SetTextColor(lblStatus, Qt::red);
         lblStatus->setText(QStringLiteral("Ошибка при закрытии архива ФН: %1, %2").arg(int(d.ResultCode)).arg(QString(d.ResultCodeDescription)));
         return;
     }
-    palette.setColor(QPalette::WindowText, Qt::black);
-    lblStatus->setPalette(palette);
+    SetTextColor(lblStatus, Qt::black);
     lblStatus->setText(QStringLiteral("Архив ФН успешно закрыт "));
     if (!Controller().Z8Mode)
         return;
-    ReadZ8Params();
-    for (QWidget* w : std::initializer_list<QWidget*>{btnSaveZ8, lblZ8FactoryCode, edtZ8FactoryCode})
-        w->show();
+    FZ8Params = {};
+    FZ8Params.DocNumber = d.DocumentNumber;
+    FZ8Params.FiscalSign = d.FiscalSignAsString;
+    ShowZ8Params();
 }
 
+void TfmCloseFN::ShowZ8Params()
+{
+    const bool read = rowReadAgain->Run([this] {
+        TDisconnectOnExit disconnect;
+        ReadZ8Params();
+    });
+    for (QWidget* w : std::initializer_list<QWidget*>{btnSaveZ8, lblZ8FactoryCode, edtZ8FactoryCode})
+        w->setVisible(read);
+}
+
+// The closing document's number and fiscal sign were taken when it was made.
 void TfmCloseFN::ReadZ8Params()
 {
     driver::TZelvik& d = GlobalDriver();
     TZ8CloseFNRec& r = FZ8Params;
-    r.DocNumber = d.DocumentNumber;
-    r.FiscalSign = d.FiscalSignAsString;
     r.Address = ReadTableString(18, 1, 9).trimmed();
     r.PayPlace = ReadTableString(18, 1, 14).trimmed();
     r.UserName = ReadTableString(18, 1, 7).trimmed();
@@ -87,6 +98,7 @@ void TfmCloseFN::ReadZ8Params()
     r.CashierINN.clear();
     r.FNSerial = ReadTableString(18, 1, 4).trimmed();
     CheckResult(d.FNGetStatus());
+    d.DocumentNumber = r.DocNumber;
     CheckResult(d.FNFindDocument());
     r.DateTime = QDateTime(QDateTime(d.Date).date(), QDateTime(d.Time).time());
     CheckResult(d.FNGetCurrentSessionParams());

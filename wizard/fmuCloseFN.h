@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace wizard {
 
+class TReadAgainRow;
+
 class TfmCloseFN : public TParamPage {
     Q_OBJECT
 
@@ -20,9 +22,13 @@ public:
     void RequestClose() { FCloseRequested = true; }
     void FormShow() override;
     void Next() override;
+    bool FollowsIrreversibleStep() const override { return true; }
 
 private:
     void CloseArchive();
+    // Reads the customer report's data of the closing; a failure shows on the page with the way
+    // to read again, the customer controls appear once the data is read.
+    void ShowZ8Params();
     void ReadZ8Params();
     void btnSaveZ8Click();
 
@@ -30,6 +36,7 @@ private:
     QPushButton* btnSaveZ8;
     QLabel* lblZ8FactoryCode;
     QLineEdit* edtZ8FactoryCode;
+    TReadAgainRow* rowReadAgain;
     TZ8CloseFNRec FZ8Params;
     bool FCloseRequested = false;
 };

@@ -1,5 +1,6 @@
 #include "wizard/fmuConnectDevice.h"
 
+#include "wizard/PageTools.h"
 #include "wizard/fmuSelectPortType.h"
 #include "wizard/slip.h"
 
@@ -34,9 +35,7 @@ TfmConnectDevice::TfmConnectDevice(QWidget* parent)
     lblInfo = new QLabel(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setWordWrap(true);
-    QPalette warning = lblInfo->palette();
-    warning.setColor(QPalette::WindowText, Qt::red);
-    lblInfo->setPalette(warning);
+    SetTextColor(lblInfo, Qt::red);
     lblInfo->hide();
 
     auto* layout = new QVBoxLayout(this);

@@ -28,19 +28,22 @@ void TfmEthernetParams::FormShow()
 void TfmEthernetParams::Next()
 {
     TController& controller = Controller();
+    const bool dhcp = UsesDHCP();
+    const auto addresses = Addresses();
+    const int port = Port();
     {
         TDisconnectOnExit disconnect;
-        if (chkDHCP->isChecked()) {
+        if (dhcp) {
             WriteTableInteger(16, 1, 1, 0);
             controller.DHCP = true;
         } else {
             WriteTableInteger(16, 1, 1, 1);
-            WriteTable16();
+            WriteTable16(addresses);
             controller.DHCP = false;
-            controller.IP = FAddress[adStatic]->text();
-            controller.TCPPort = Port();
+            controller.IP = IPText(addresses[adStatic]);
+            controller.TCPPort = port;
         }
-        WriteLink(false, false);
+        WriteLink(false, false, port);
     }
     controller.NextPageClass = &TfmCheckEthernet::staticMetaObject;
     platform::ShowMessage(QStringLiteral("Настройки Ethernet успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));

@@ -1,10 +1,12 @@
 #include "wizard/fmuFiscalizationInfo.h"
 
 #include "wizard/PageTools.h"
+#include "wizard/ReadAgainRow.h"
 #include "wizard/Z8File.h"
 #include "wizard/fmuFinalMessage.h"
 #include "wizard/fmuOpenRegParamsZ8.h"
 
+#include "common/LangUtils.h"
 #include "common/forms/Guarded.h"
 #include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/Dialogs.h"
@@ -27,13 +29,6 @@ namespace {
 constexpr int PrintTries = 5;
 constexpr std::chrono::milliseconds PrintRetryPause{50};
 constexpr int CutterModelParam = 35;
-
-QPushButton* NewButton(const QString& text, const char* name, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 platform::TFileDialogParams TextFileDialog(const QString& fileName)
 {
@@ -66,9 +61,10 @@ TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent)
     Memo->setReadOnly(true);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    btnPrintReceipt = NewButton(QStringLiteral("Распечатать чек для регистрации в ЛК ОФД"), "btnPrintReceipt", this);
-    btnSave = NewButton(QStringLiteral("Сохранить..."), "btnSave", this);
-    btnSaveZ8 = NewButton(QStringLiteral("Сохранить в формате Z8..."), "btnSaveZ8", this);
+    btnPrintReceipt = NewButton(this, "btnPrintReceipt", QStringLiteral("Распечатать чек для регистрации в ЛК ОФД"));
+    btnSave = NewButton(this, "btnSave", QStringLiteral("Сохранить..."));
+    btnSaveZ8 = NewButton(this, "btnSaveZ8", QStringLiteral("Сохранить в формате Z8..."));
+    rowReadAgain = new TReadAgainRow(GetRes("Не удалось прочитать результат:"), this);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(new QLabel(QStringLiteral("Необходимо зарегистрировать ККТ в личном кабинете ОФД"), this));
     buttons->addWidget(btnPrintReceipt);
@@ -82,18 +78,35 @@ TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 8, 16, 8);
     layout->addWidget(lbl1);
+    layout->addWidget(rowReadAgain);
     layout->addLayout(body, 1);
 
     connect(btnPrintReceipt, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnPrintReceiptClick(); }); });
     connect(btnSave, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveClick(); }); });
     connect(btnSaveZ8, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveZ8Click(); }); });
+    connect(rowReadAgain, &TReadAgainRow::ReadAgain, this, [this] { RunGuarded(this, [this] { ShowResult(); }); });
 }
 
 void TfmFiscalizationInfo::FormShow()
 {
-    ReadResult();
-    BuildText();
-    btnSaveZ8->setVisible(Controller().Z8Mode);
+    const TController& controller = Controller();
+    btnSaveZ8->setVisible(controller.Z8Mode);
+    lbl1->setText(controller.RegParams.FirstTime
+                      ? QStringLiteral("Произведена фискализация ККТ со следующими параметрами:")
+                      : QStringLiteral("Произведена перерегистрация ККТ со следующими параметрами:"));
+    ShowResult();
+}
+
+void TfmFiscalizationInfo::ShowResult()
+{
+    const bool shown = rowReadAgain->Run([this] {
+        ReadResult();
+        BuildText();
+    });
+    if (!shown)
+        Memo->clear();
+    for (QPushButton* button : {btnPrintReceipt, btnSave, btnSaveZ8})
+        button->setEnabled(shown);
 }
 
 void TfmFiscalizationInfo::ReadResult()
@@ -137,8 +150,6 @@ void TfmFiscalizationInfo::BuildText()
     }
     FSlip = TSlip(width);
     FSlip.SetRightAligned(true);
-    lbl1->setText(p.FirstTime ? QStringLiteral("Произведена фискализация ККТ со следующими параметрами:")
-                              : QStringLiteral("Произведена перерегистрация ККТ со следующими параметрами:"));
     AddRegistrationReport(FSlip, p, true);
     Memo->setPlainText(FSlip.Lines().join(QLatin1Char('\n')));
 }

@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace wizard {
 
+class TReadAgainRow;
+
 // Characters per line of a font: the print width over the character width, rounded; 40 when
 // the width is unknown, at least 1.
 int CharsPerLine(int printWidth, int charWidth);
@@ -22,8 +24,11 @@ public:
 
     void FormShow() override;
     void Next() override;
+    bool FollowsIrreversibleStep() const override { return true; }
 
 private:
+    // Reads and shows the result; a failure shows on the page with the way to read again.
+    void ShowResult();
     void ReadResult();
     void BuildText();
     void btnPrintReceiptClick();
@@ -35,6 +40,7 @@ private:
     QPushButton* btnPrintReceipt;
     QPushButton* btnSave;
     QPushButton* btnSaveZ8;
+    TReadAgainRow* rowReadAgain;
     TSlip FSlip{40};
 };
 

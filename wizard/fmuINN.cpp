@@ -2,11 +2,7 @@
 
 #include "wizard/PageTools.h"
 #include "wizard/fmuWorkMode.h"
-#include "wizard/slip.h"
 #include "wizard/untCheckRNM.h"
-
-#include "common/Abort.h"
-#include "driver/LumeqLib_TLB.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -16,6 +12,9 @@
 namespace wizard {
 
 namespace {
+
+constexpr int LegalEntityINNLength = 10;
+constexpr int EntrepreneurINNLength = 12;
 
 QLineEdit* NewDigitsEdit(const char* name, QWidget* parent)
 {
@@ -59,7 +58,7 @@ TfmINN::TfmINN(QWidget* parent)
 
 void TfmINN::FormShow()
 {
-    const TController& controller = Controller();
+    TController& controller = Controller();
     const TRegParams& p = controller.RegParams;
     const bool locked = !p.FirstTime && !p.NewFN;
     lblInfo->setVisible(locked);
@@ -67,12 +66,20 @@ void TfmINN::FormShow()
     SetEditable(edtRNM, !locked);
     edtINN->clear();
     edtRNM->clear();
-    edtINN->setMaxLength(controller.Yur ? 10 : 12);
+    QString inn;
+    QString rnm;
     if (!p.FirstTime) {
         TDisconnectOnExit disconnect;
-        edtINN->setText(ReadTableString(18, 1, 2).trimmed());
-        edtRNM->setText(ReadTableString(18, 1, 3).trimmed());
+        inn = ReadTableString(18, 1, 2).trimmed();
+        rnm = ReadTableString(18, 1, 3).trimmed();
+        // The user of a registered device is what its INN says, whatever was chosen before.
+        if (inn.size() == LegalEntityINNLength || inn.size() == EntrepreneurINNLength)
+            controller.Yur = inn.size() == LegalEntityINNLength;
     }
+    // The limit is set before the text, and never cuts what the device holds.
+    edtINN->setMaxLength(qMax(controller.Yur ? LegalEntityINNLength : EntrepreneurINNLength, int(inn.size())));
+    edtINN->setText(inn);
+    edtRNM->setText(rnm);
     if (edtINN->isEnabled()) {
         edtINN->setFocus();
         edtINN->setCursorPosition(0);
@@ -81,21 +88,7 @@ void TfmINN::FormShow()
 
 void TfmINN::Next()
 {
-    if (!IsValidINN(edtINN->text()))
-        Refuse(QStringLiteral("Введен некорректный ИНН!"));
-    if (edtRNM->text().isEmpty())
-        Refuse(QStringLiteral("Введите РНМ!"));
-    driver::TZelvik& d = GlobalDriver();
-    QString serial;
-    {
-        TDisconnectOnExit disconnect;
-        CheckResult(d.ReadSerialNumber());
-        serial = QString(d.SerialNumber).trimmed();
-    }
-    if (!CheckRNM(edtRNM->text().trimmed(), edtINN->text().trimmed(), serial)
-        && !AskWarning(this, QStringLiteral("Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?"),
-                       QStringLiteral("Внимание!"), true))
-        throw EAbort();
+    CheckINNAndRNM(this, edtINN->text(), edtRNM->text());
     TRegParams& p = Controller().RegParams;
     p.INN = edtINN->text();
     p.RNM = edtRNM->text();

@@ -36,12 +36,9 @@ TfmKKTParamsZ8::TfmKKTParamsZ8(QWidget* parent)
     cbbModelFN->addItems({QStringLiteral("1.0"), QStringLiteral("1.05"), QStringLiteral("1.1")});
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(24, 16, 24, 16);
-    grid->addWidget(new QLabel(QStringLiteral("Код завода:"), this), 0, 0);
-    grid->addWidget(edtFactoryCode, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Номер автомата:"), this), 1, 0);
-    grid->addWidget(edtAutomatNumber, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Модель ФН:"), this), 2, 0);
-    grid->addWidget(cbbModelFN, 2, 1);
+    AddLabelledRow(grid, QStringLiteral("Код завода:"), edtFactoryCode);
+    AddLabelledRow(grid, QStringLiteral("Номер автомата:"), edtAutomatNumber);
+    AddLabelledRow(grid, QStringLiteral("Модель ФН:"), cbbModelFN);
     grid->addWidget(new QLabel(QStringLiteral("Нажмите \"Далее\", чтобы сохранить параметры ФР"), this), 3, 0, 1, 3);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(4, 1);

@@ -251,10 +251,11 @@ void TfmMain::ShowPage(int index)
     EnableSettings(true);
     if (index < 0 || index >= FPages->Count())
         return;
+    TParamPage* page = FPages->Items(index);
+    const bool backAllowed = index != 0 && !page->FollowsIrreversibleStep();
     if (index != FIndex) {
         const int oldIndex = FIndex;
         TParamPage* old = oldIndex >= 0 && oldIndex < FPages->Count() ? FPages->Items(oldIndex) : nullptr;
-        TParamPage* page = FPages->Items(index);
         // The old page goes first, so that the page area never has to hold both.
         if (old)
             old->hide();
@@ -264,8 +265,9 @@ void TfmMain::ShowPage(int index)
         try {
             page->FormShow();
         } catch (...) {
-            // Back to the page that was shown, as it was; at the first show there is none.
-            if (old) {
+            // Back to the page that was shown, as it was; at the first show there is none, and
+            // after an irreversible step there is none to go back to.
+            if (old && !page->FollowsIrreversibleStep()) {
                 old->show();
                 pnlTop->setText(old->windowTitle());
                 page->hide();
@@ -275,12 +277,12 @@ void TfmMain::ShowPage(int index)
                 EnableHome(wasEnabled[2]);
                 EnableSettings(wasEnabled[3]);
             } else {
-                btnPrev->setEnabled(index != 0);
+                btnPrev->setEnabled(backAllowed);
             }
             throw;
         }
     }
-    btnPrev->setEnabled(index != 0);
+    btnPrev->setEnabled(backAllowed);
 }
 
 void TfmMain::EnterPage(int index, bool linkBack)
@@ -295,8 +297,10 @@ void TfmMain::EnterPage(int index, bool linkBack)
     try {
         ShowPage(index);
     } catch (...) {
-        controller.CurrentPage = left;
-        page->PrevPage = oldPrevPage;
+        if (!page->FollowsIrreversibleStep()) {
+            controller.CurrentPage = left;
+            page->PrevPage = oldPrevPage;
+        }
         throw;
     }
 }

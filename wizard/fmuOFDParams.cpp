@@ -6,7 +6,6 @@
 #include "wizard/slip.h"
 
 #include "common/forms/Guarded.h"
-#include "common/untUtil.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QComboBox>
@@ -38,15 +37,20 @@ QLineEdit* AddField(QGridLayout* grid, int row, int column, const QString& capti
     return edit;
 }
 
-int PortOf(const QString& text)
-{
-    return text.isEmpty() ? 0 : StrToInt(text);
-}
-
 int LenientPortOf(const QString& text)
 {
     return text.toInt();
 }
+
+QRegularExpressionValidator* NewPortValidator(QObject* parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), parent);
+}
+
+const QString OFDServerCaption = QStringLiteral("Сервер ОФД");
+const QString OFDPortCaption = QStringLiteral("Порт сервера ОФД");
+const QString ServerKMCaption = QStringLiteral("Сервер KM");
+const QString PortKMCaption = QStringLiteral("Порт сервера KM");
 
 platform::TFileDialogParams TemplateDialog()
 {
@@ -68,6 +72,7 @@ TfmOFDParams::TfmOFDParams(QWidget* parent)
     auto* grid = new QGridLayout;
     edtOFDServer = AddField(grid, 0, 0, QStringLiteral("Сервер ОФД (URL):"), "edtOFDServer", this);
     edtOFDPort = AddField(grid, 1, 0, QStringLiteral("Порт сервера ОФД:"), "edtOFDPort", this);
+    edtOFDPort->setValidator(NewPortValidator(edtOFDPort));
     edtOFDName = AddField(grid, 2, 0, QStringLiteral("Имя ОФД:"), "edtOFDName", this);
     edtOFDUrl = AddField(grid, 3, 0, QStringLiteral("URL ОФД:"), "edtOFDUrl", this);
     edtINNOFD = AddField(grid, 4, 0, QStringLiteral("ИНН ОФД:"), "edtINNOFD", this);
@@ -75,19 +80,19 @@ TfmOFDParams::TfmOFDParams(QWidget* parent)
     edtServerKM = AddField(grid, 6, 0, QStringLiteral("Сервер КМ:"), "edtServerKM", this, &lblServerKM);
     edtServerKM->setMaxLength(64);
     edtPortKM = AddField(grid, 7, 0, QStringLiteral("Порт сервера КМ:"), "edtPortKM", this, &lblPortKM);
-    edtPortKM->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtPortKM));
+    edtPortKM->setValidator(NewPortValidator(edtPortKM));
     edtSenderEmail = AddField(grid, 8, 0, QStringLiteral("E-mail отправителя:"), "edtSenderEmail", this);
     edtSenderEmail->setMaxLength(64);
 
     cbTemplate = new QComboBox(this);
     cbTemplate->setObjectName(QStringLiteral("cbTemplate"));
     cbTemplate->setMinimumWidth(200);
-    btnOpenFile = new QPushButton(QStringLiteral("Открыть шаблон..."), this);
-    btnOpenFile->setObjectName(QStringLiteral("btnOpenFile"));
-    btnSaveFile = new QPushButton(QStringLiteral("Сохранить шаблон..."), this);
-    btnSaveFile->setObjectName(QStringLiteral("btnSaveFile"));
+    btnOpenFile = NewButton(this, "btnOpenFile", QStringLiteral("Открыть шаблон..."));
+    btnSaveFile = NewButton(this, "btnSaveFile", QStringLiteral("Сохранить шаблон..."));
     auto* templates = new QVBoxLayout;
-    templates->addWidget(new QLabel(QStringLiteral("Шаблоны:"), this));
+    auto* templatesLabel = new QLabel(QStringLiteral("Шаблоны:"), this);
+    templatesLabel->setBuddy(cbTemplate);
+    templates->addWidget(templatesLabel);
     templates->addWidget(cbTemplate);
     templates->addWidget(btnOpenFile);
     templates->addWidget(btnSaveFile);
@@ -200,8 +205,9 @@ void TfmOFDParams::Next()
 {
     TRegParams& p = Controller().RegParams;
     if (p.OFDEnabled) {
-        RequireValue(edtOFDServer->text(), QStringLiteral("Сервер ОФД"));
-        RequireValue(edtOFDPort->text(), QStringLiteral("Порт сервера ОФД"));
+        RequireValue(edtOFDServer->text(), OFDServerCaption);
+        RequireValue(edtOFDPort->text(), OFDPortCaption);
+        PortField(edtOFDPort->text(), OFDPortCaption);
     }
     RequireValue(edtOFDName->text(), QStringLiteral("Имя ОФД"));
     RequireValue(edtOFDUrl->text(), QStringLiteral("URL ОФД"));
@@ -212,22 +218,44 @@ void TfmOFDParams::Next()
                        QStringLiteral("Внимание!"), true))
         Refuse(QStringLiteral("Исправьте URL налогового органа"));
     if (p.FFD == ffd12) {
-        RequireValue(edtServerKM->text(), QStringLiteral("Сервер KM"));
-        RequireValue(edtPortKM->text(), QStringLiteral("Порт сервера KM"));
+        RequireValue(edtServerKM->text(), ServerKMCaption);
+        RequireValue(edtPortKM->text(), PortKMCaption);
+        PortField(edtPortKM->text(), PortKMCaption);
     }
     CheckSenderEmail(edtSenderEmail->text());
     if (!IsValidINN(edtINNOFD->text().trimmed()))
         Refuse(QStringLiteral("ИНН ОФД не валидный!"));
+    CheckLengths();
     SaveToKKT();
+    // The link set-up needs no registration: the device takes the server it sends to at once.
+    if (Controller().IsOFDSettingMode) {
+        TDisconnectOnExit disconnect;
+        WriteOFDServers(Controller().RegParams);
+    }
     Controller().NextPageClass = Controller().IsOFDSettingMode ? &TfmSelectNetType::staticMetaObject
                                                                : &TfmUserParams::staticMetaObject;
+}
+
+void TfmOFDParams::CheckLengths() const
+{
+    const TRegParams& p = Controller().RegParams;
+    TDisconnectOnExit disconnect;
+    if (p.OFDEnabled)
+        CheckFieldLength(edtOFDServer->text(), 19, 1, 1, OFDServerCaption);
+    CheckFieldLength(edtOFDName->text(), 18, 1, 10, QStringLiteral("Имя ОФД"));
+    CheckFieldLength(edtOFDUrl->text(), 18, 1, 11, QStringLiteral("URL ОФД"));
+    CheckFieldLength(edtINNOFD->text(), 18, 1, 12, QStringLiteral("ИНН ОФД"));
+    CheckFieldLength(edtTaxOfficeURL->text(), 18, 1, 13, QStringLiteral("URL налог. органа"));
+    if (p.FFD == ffd12)
+        CheckFieldLength(edtServerKM->text(), 19, 1, 5, ServerKMCaption);
+    CheckFieldLength(edtSenderEmail->text(), 18, 1, 15, QStringLiteral("E-mail отправителя"));
 }
 
 void TfmOFDParams::SaveToKKT()
 {
     TRegParams& p = Controller().RegParams;
     p.OFDServer = edtOFDServer->text();
-    p.OFDPort = PortOf(edtOFDPort->text());
+    p.OFDPort = p.OFDEnabled ? PortField(edtOFDPort->text(), OFDPortCaption) : LenientPortOf(edtOFDPort->text());
     p.OFDName = edtOFDName->text();
     p.OFDUrl = edtOFDUrl->text();
     p.OFDINN = edtINNOFD->text();

@@ -22,6 +22,8 @@ public:
 
 private:
     void ReadFromKKT();
+    // Refuses, naming the field, a text longer than the device's table field that takes it.
+    void CheckLengths() const;
     void SaveToKKT();
     TOFDTemplate Fields() const;
     void SetFields(const TOFDTemplate& fields);

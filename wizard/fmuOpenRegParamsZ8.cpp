@@ -4,6 +4,7 @@
 #include "wizard/Z8File.h"
 #include "wizard/fmuKKTParamsZ8.h"
 #include "wizard/fmuRegParamsZ8.h"
+#include "wizard/untCheckRNM.h"
 
 #include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/Dialogs.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace wizard {
 
@@ -25,6 +27,22 @@ TfmOpenRegParamsZ8::TfmOpenRegParamsZ8(QWidget* parent)
     layout->addStretch();
 }
 
+void TfmOpenRegParamsZ8::CheckRequisites(const TRegParams& read)
+{
+    CheckINNAndRNM(this, read.INN, read.RNM);
+    TDisconnectOnExit disconnect;
+    const std::tuple<const QString*, int, const char*> texts[] = {
+        {&read.User, 7, "наименование пользователя"}, {&read.Address, 9, "Адрес"},
+        {&read.PayPlace, 14, "место расчетов"}, {&read.OFDName, 10, "наименование ОФД"},
+        {&read.OFDINN, 12, "ИНН ОФД"}};
+    for (const auto& [text, field, name] : texts)
+        CheckFieldLength(*text, 18, 1, field, QString::fromUtf8(name));
+    if (read.OFDEnabled) {
+        CheckFieldLength(read.OFDServer, 19, 1, 1, QStringLiteral("Сервер ОФД"));
+        PortField(QString::number(read.OFDPort), QStringLiteral("Порт"));
+    }
+}
+
 void TfmOpenRegParamsZ8::Next()
 {
     platform::TFileDialogParams dialog;
@@ -35,8 +53,12 @@ void TfmOpenRegParamsZ8::Next()
     const auto path = platform::Dialogs::Current().OpenFile(this, dialog);
     if (!path)
         return;
+    // What the file holds replaces the parameters only once it has passed the checks.
+    TRegParams read = Controller().RegParams;
+    ReadZ8RegParams(*path, read);
+    CheckRequisites(read);
     TRegParams& p = Controller().RegParams;
-    ReadZ8RegParams(*path, p);
+    p = read;
     FOpenedFolder = QFileInfo(*path).absolutePath();
     driver::TZelvik& d = GlobalDriver();
     {

@@ -15,6 +15,10 @@ public:
     QString OpenedFolder() const { return FOpenedFolder; }
 
 private:
+    // The checks of the registration page's road: the INN and the registration number, the
+    // lengths the device's tables hold and the OFD port.
+    void CheckRequisites(const TRegParams& read);
+
     QString FOpenedFolder;
 };
 

@@ -30,14 +30,16 @@ void TfmRNDISParams::FormShow()
 void TfmRNDISParams::Next()
 {
     TController& controller = Controller();
+    const auto addresses = Addresses();
+    const int port = Port();
     {
         TDisconnectOnExit disconnect;
         WriteTableInteger(16, 1, 1, 1);
-        WriteTable16();
-        WriteLink(false, true);
+        WriteTable16(addresses);
+        WriteLink(false, true, port);
     }
-    controller.IP = FAddress[adStatic]->text();
-    controller.TCPPort = Port();
+    controller.IP = IPText(addresses[adStatic]);
+    controller.TCPPort = port;
     controller.NextPageClass = &TfmCheckRNDIS::staticMetaObject;
     platform::ShowMessage(QStringLiteral("Настройки RNDIS успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
 }

@@ -22,9 +22,7 @@ TfmRegParamsZ8::TfmRegParamsZ8(QWidget* parent)
     auto addEdit = [this, grid](const QString& caption, const char* name, const QString& text = {}) {
         auto* edit = new QLineEdit(text, this);
         edit->setObjectName(QLatin1String(name));
-        const int row = grid->rowCount();
-        grid->addWidget(new QLabel(caption, this), row, 0);
-        grid->addWidget(edit, row, 1);
+        AddLabelledRow(grid, caption, edit);
         return edit;
     };
     edtCashierName = addEdit(QStringLiteral("ФИО кассира:"), "edtCashierName");
@@ -40,16 +38,15 @@ TfmRegParamsZ8::TfmRegParamsZ8(QWidget* parent)
     cbbFFD->addItem(QStringLiteral("1.0 beta"), int(ffd10Beta));
     cbbFFD->addItem(QStringLiteral("1.05"), int(ffd105));
     cbbFFD->addItem(QStringLiteral("1.1"), int(ffd11));
-    int row = grid->rowCount();
-    grid->addWidget(new QLabel(QStringLiteral("Версия ФФД:"), this), row, 0);
-    grid->addWidget(cbbFFD, row, 1);
+    AddLabelledRow(grid, QStringLiteral("Версия ФФД:"), cbbFFD);
     lblReasonCode = new QLabel(QStringLiteral("Причина перерегистрации:"), this);
     lblReasonCode->setObjectName(QStringLiteral("lblReasonCode"));
     cbbReasonCode = new QComboBox(this);
     cbbReasonCode->setObjectName(QStringLiteral("cbbReasonCode"));
     cbbReasonCode->addItems({QStringLiteral("Замена ОФД"), QStringLiteral("Изменение реквизитов"),
                              QStringLiteral("Изменение настроек ККТ")});
-    row = grid->rowCount();
+    lblReasonCode->setBuddy(cbbReasonCode);
+    const int row = grid->rowCount();
     grid->addWidget(lblReasonCode, row, 0);
     grid->addWidget(cbbReasonCode, row, 1);
     grid->setColumnStretch(1, 1);
@@ -72,8 +69,15 @@ void TfmRegParamsZ8::Next()
         Refuse(QStringLiteral("Введите должность кассира!"));
     if (!edtCashierINN->text().isEmpty() && !IsValidINN(edtCashierINN->text()))
         Refuse(QStringLiteral("Некорректный ИНН кассира!"));
+    const QString cashier = edtCashierPosition->text() + QLatin1Char(' ') + edtCashierName->text();
+    {
+        TDisconnectOnExit disconnect;
+        CheckFieldLength(cashier, 18, 1, 8, QStringLiteral("Должность и ФИО кассира"));
+        CheckFieldLength(edtFNSSite->text(), 18, 1, 13, QStringLiteral("Сайт ФНС"));
+        CheckFieldLength(edtSenderEmail->text(), 18, 1, 15, QStringLiteral("Адрес отправителя"));
+    }
     TRegParams& p = Controller().RegParams;
-    p.Cashier = edtCashierPosition->text() + QLatin1Char(' ') + edtCashierName->text();
+    p.Cashier = cashier;
     p.CashierINN = edtCashierINN->text();
     p.TaxOfficeURL = edtFNSSite->text();
     p.SenderEmail = edtSenderEmail->text();

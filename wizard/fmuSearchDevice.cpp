@@ -1,5 +1,6 @@
 #include "wizard/fmuSearchDevice.h"
 
+#include "wizard/PageTools.h"
 #include "wizard/ZelvikSearchDevice.h"
 #include "wizard/fmuSelectWorkType.h"
 #include "wizard/slip.h"
@@ -47,10 +48,8 @@ TfmSearchDevice::TfmSearchDevice(QWidget* parent)
     lvDevices->setObjectName(QStringLiteral("lvDevices"));
     lvDevices->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvDevices->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    btnStop = new QPushButton(QStringLiteral("Остановить поиск"), this);
-    btnStop->setObjectName(QStringLiteral("btnStop"));
-    btnStart = new QPushButton(QStringLiteral("Повторить поиск"), this);
-    btnStart->setObjectName(QStringLiteral("btnStart"));
+    btnStop = NewButton(this, "btnStop", QStringLiteral("Остановить поиск"));
+    btnStart = NewButton(this, "btnStart", QStringLiteral("Повторить поиск"));
     lblNext = new QLabel(QStringLiteral("Выберите устройство в списке и нажмите \"Далее >\""), this);
     lblNext->setObjectName(QStringLiteral("lblNext"));
     gifProgress = new QProgressBar(this);

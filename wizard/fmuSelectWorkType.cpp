@@ -28,9 +28,7 @@ TfmSelectWorkType::TfmSelectWorkType(QWidget* parent)
     layout->setContentsMargins(16, 16, 16, 16);
     lblDevice = new QLabel(this);
     lblDevice->setObjectName(QStringLiteral("lblDevice"));
-    lblDevice->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(lblDevice);
-    listBox = AddChoiceList(this, {});
+    listBox = AddChoiceList(this, {}, lblDevice);
 }
 
 void TfmSelectWorkType::FormShow()

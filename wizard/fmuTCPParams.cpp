@@ -4,7 +4,6 @@
 #include "wizard/fmuSelectWorkType.h"
 
 #include "common/forms/Guarded.h"
-#include "common/untUtil.h"
 #include "driver/LumeqLib_TLB.h"
 
 #include <QGridLayout>
@@ -39,8 +38,7 @@ TfmTCPParams::TfmTCPParams(QWidget* parent)
     edtTCPPort = new QLineEdit(QStringLiteral("7779"), this);
     edtTCPPort->setObjectName(QStringLiteral("edtTCPPort"));
     edtTCPPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtTCPPort));
-    btnCheckConnection = new QPushButton(QStringLiteral("Проверить связь c ККТ"), this);
-    btnCheckConnection->setObjectName(QStringLiteral("btnCheckConnection"));
+    btnCheckConnection = NewButton(this, "btnCheckConnection", QStringLiteral("Проверить связь c ККТ"));
     lblInfo = new QLabel(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setWordWrap(true);
@@ -120,17 +118,19 @@ void TfmTCPParams::ListViewClick(QTreeWidgetItem* row)
 
 void TfmTCPParams::btnCheckConnectionClick()
 {
+    // Only a test that succeeds opens the way on.
+    Controller().EnableNext(false);
+    const int port = PortField(edtTCPPort->text(), QStringLiteral("Порт"));
     driver::TZelvik& d = GlobalDriver();
     TDisconnectOnExit disconnect;
     d.ConnectionType = TCPConnectionType;
     d.ProtocolType = 0;
     d.ComputerName = edtIP->text();
     d.UseIPAddress = false;
-    d.TCPPort = StrToInt(edtTCPPort->text());
+    d.TCPPort = port;
     d.TCPConnectionTimeout = 2000;
     if (d.GetECRStatus() != 0) {
         lblInfo->setText(QStringLiteral("Нет связи с устройством"));
-        Controller().EnableNext(false);
         return;
     }
     CheckResult(d.ReadSerialNumber());

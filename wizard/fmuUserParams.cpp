@@ -4,8 +4,6 @@
 #include "wizard/fmuINN.h"
 #include "wizard/slip.h"
 
-#include "driver/LumeqLib_TLB.h"
-
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,13 +79,20 @@ void TfmUserParams::Next()
     }
     if (!edtCashierINN->text().isEmpty() && !IsValidINN(edtCashierINN->text()))
         Refuse(QStringLiteral("Введен невалидный \"ИНН кассира\" !"));
+    {
+        TDisconnectOnExit disconnect;
+        CheckFieldLength(edtUser->text(), 18, 1, 7, QStringLiteral("Наименование организации"));
+        CheckFieldLength(edtOperator->text(), 18, 1, 8, QStringLiteral("Имя оператора"));
+        CheckFieldLength(edtAddress->text(), 18, 1, 9, QStringLiteral("Адрес расчетов"));
+        CheckFieldLength(edtPaymentPlace->text(), 18, 1, 14, QStringLiteral("Место расчетов"));
+        CheckFieldLength(edtSenderEmail->text(), 18, 1, 15, QStringLiteral("E-mail отправителя"));
+    }
     p.User = edtUser->text();
     p.Cashier = edtOperator->text();
     p.Address = edtAddress->text();
     p.PayPlace = edtPaymentPlace->text();
     p.SenderEmail = edtSenderEmail->text();
     p.CashierINN = edtCashierINN->text();
-    GlobalDriver().Disconnect();
     Controller().NextPageClass = &TfmINN::staticMetaObject;
 }
 

@@ -30,13 +30,8 @@ TfmWiFiParams::TfmWiFiParams(QWidget* parent)
     edtWiFiPass = new QLineEdit(this);
     edtWiFiPass->setObjectName(QStringLiteral("edtWiFiPass"));
     edtWiFiPass->setEchoMode(QLineEdit::Password);
-    const int row = Grid()->rowCount();
-    Grid()->addWidget(new QLabel(QStringLiteral("Точка доступа WiFI:"), this), row, 0);
-    Grid()->addWidget(edtWiFiSSID, row, 1);
-    Grid()->addWidget(new QLabel(QStringLiteral("Пароль WiFi:"), this), row + 1, 0);
-    Grid()->addWidget(edtWiFiPass, row + 1, 1);
-    FAddress[adStatic]->hide();
-    FAddressLabel[adStatic]->hide();
+    AddLabelledRow(Grid(), QStringLiteral("Точка доступа WiFI:"), edtWiFiSSID);
+    AddLabelledRow(Grid(), QStringLiteral("Пароль WiFi:"), edtWiFiPass);
 }
 
 void TfmWiFiParams::FormShow()
@@ -54,19 +49,24 @@ void TfmWiFiParams::FormShow()
 
 void TfmWiFiParams::Next()
 {
+    const bool dhcp = UsesDHCP();
+    const auto addresses = Addresses();
+    const int port = Port();
     {
         TDisconnectOnExit disconnect;
+        CheckFieldLength(edtWiFiSSID->text(), 21, 1, 7, QStringLiteral("Точка доступа WiFI"));
+        CheckFieldLength(edtWiFiPass->text(), 21, 1, 8, QStringLiteral("Пароль WiFi"));
         WriteTableString(21, 1, 7, edtWiFiSSID->text());
         WriteTableString(21, 1, 8, edtWiFiPass->text());
-        if (chkDHCP->isChecked()) {
+        if (dhcp) {
             WriteTableInteger(WiFiTable, 1, 1, 0);
         } else {
             WriteTableInteger(WiFiTable, 1, 1, 1);
             const TAddress order[] = {adStatic, adMask, adGateway, adDNS};
             for (int i = 0; i < 4; ++i)
-                WriteTableString(WiFiTable, 1, WiFiAddressField[i], FAddress[order[i]]->text());
+                WriteTableString(WiFiTable, 1, WiFiAddressField[i], IPText(addresses[order[i]]));
         }
-        WriteLink(true, false);
+        WriteLink(true, false, port);
     }
     // The network check reads the Ethernet settings only; a WiFi link goes on to the exchange check.
     Controller().NextPageClass = &TfmOFDExchangeState::staticMetaObject;

@@ -134,13 +134,18 @@ TfmWorkMode::TfmWorkMode(QWidget* parent)
     edtReasonCodes->setObjectName(QStringLiteral("edtReasonCodes"));
     edtReasonCodes->setMaxLength(20);
     edtReasonCodes->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtReasonCodes));
-    btnSelectReasonCodes = new QPushButton(QStringLiteral("Выбрать коды..."), this);
-    btnSelectReasonCodes->setObjectName(QStringLiteral("btnSelectReasonCodes"));
+    btnSelectReasonCodes = NewButton(this, "btnSelectReasonCodes", QStringLiteral("Выбрать коды..."));
+    lblReasonCode->setBuddy(cbReasonCode);
+    lblReasonCodexEx->setBuddy(edtReasonCodes);
 
     auto* bottom = new QGridLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("Номер автомата:"), this), 0, 0);
+    auto* automatLabel = new QLabel(QStringLiteral("Номер автомата:"), this);
+    automatLabel->setBuddy(edtAutomatNumber);
+    auto* zoneLabel = new QLabel(QStringLiteral("Часовая зона:"), this);
+    zoneLabel->setBuddy(cbTimeZone);
+    bottom->addWidget(automatLabel, 0, 0);
     bottom->addWidget(edtAutomatNumber, 0, 1);
-    bottom->addWidget(new QLabel(QStringLiteral("Часовая зона:"), this), 0, 2);
+    bottom->addWidget(zoneLabel, 0, 2);
     bottom->addWidget(cbTimeZone, 0, 3);
     bottom->addWidget(lblReasonCode, 1, 0);
     bottom->addWidget(cbReasonCode, 1, 1);

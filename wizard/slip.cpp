@@ -61,11 +61,11 @@ const TBitName AgentNames[] = {
 
 void AddReasonCodesEx(TSlip& slip, quint32 codes)
 {
-    slip.AddStr(QStringLiteral("Расширенные коды причин изменения сведений о ККТ:"));
+    slip.AddWords(QStringLiteral("Расширенные коды причин изменения сведений о ККТ:"));
     for (int bit = 0; bit < ReasonCodeExBits; ++bit) {
         const QString name = ReasonCodeExName(bit);
         if (TestBit(codes, bit) && !name.isEmpty())
-            slip.AddStr(QStringLiteral("  %1 [%2]").arg(bit).arg(name));
+            slip.AddWords(QStringLiteral("  %1 [%2]").arg(bit).arg(name));
     }
 }
 
@@ -121,6 +121,27 @@ void TSlip::AddStr(const QString& text, bool centered)
     }
     for (qsizetype pos = 0; pos < text.size(); pos += width)
         FLines.append(text.mid(pos, width));
+}
+
+void TSlip::AddWords(const QString& text)
+{
+    const int width = qMax(1, FWidth);
+    QString rest = text;
+    while (rest.size() > width) {
+        // The last blank that leaves a non-blank start on the line; none: the word is cut.
+        qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), width);
+        while (cut > 0 && rest.at(cut - 1) == QLatin1Char(' '))
+            --cut;
+        if (cut <= 0) {
+            FLines.append(rest.left(width));
+            rest = rest.mid(width);
+            continue;
+        }
+        FLines.append(rest.left(cut));
+        rest = rest.mid(cut).trimmed();
+    }
+    if (!rest.isEmpty())
+        FLines.append(rest);
 }
 
 void TSlip::AddPair(const QString& label, const QString& value)

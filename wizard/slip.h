@@ -15,6 +15,8 @@ public:
     void Clear();
     // Centred: one line, never cut. Not centred: cut into lines of Width characters.
     void AddStr(const QString& text, bool centered = false);
+    // Not centred, wrapped at blanks so that no word is split; a word wider than a line is cut.
+    void AddWords(const QString& text);
     // Right-aligned pairs put the value flush right and wrap; others go through AddPair2.
     void AddPair(const QString& label, const QString& value);
     // Label padded to the label column, ": " and the value, as one line.

@@ -1,12 +1,41 @@
 #include "wizard/untCheckRNM.h"
 
+#include "wizard/PageTools.h"
+#include "wizard/slip.h"
+#include "wizard/untController.h"
+
 #include "common/fmuRNM.h"
+#include "common/Abort.h"
+#include "driver/LumeqLib_TLB.h"
 
 namespace wizard {
 
 bool CheckRNM(const QString& rnm, const QString& inn, const QString& serial)
 {
     return GenerateRNM(rnm.left(10), inn, serial) == rnm;
+}
+
+void CheckINNAndRNM(QWidget* parent, const QString& inn, const QString& rnm)
+{
+    if (!IsValidINN(inn))
+        Refuse(QStringLiteral("Введен некорректный ИНН!"));
+    if (rnm.isEmpty())
+        Refuse(QStringLiteral("Введите РНМ!"));
+    const TRegParams& p = Controller().RegParams;
+    driver::TZelvik& d = GlobalDriver();
+    QString serial;
+    {
+        TDisconnectOnExit disconnect;
+        if (!p.FirstTime && !p.NewFN
+            && (ReadTableString(18, 1, 2).trimmed() != inn.trimmed() || ReadTableString(18, 1, 3).trimmed() != rnm.trimmed()))
+            Refuse(QStringLiteral("Внимание! Менять ИНН и РНМ при перерегистрации без замены ФН нельзя!"));
+        CheckResult(d.ReadSerialNumber());
+        serial = QString(d.SerialNumber).trimmed();
+    }
+    if (!CheckRNM(rnm.trimmed(), inn.trimmed(), serial)
+        && !AskWarning(parent, QStringLiteral("Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?"),
+                       QStringLiteral("Внимание!"), true))
+        throw EAbort();
 }
 
 } // namespace wizard

@@ -250,6 +250,14 @@ QString ReadTableString(int table, int row, int field)
     return d.ValueOfFieldString;
 }
 
+int TableFieldSize(int table, int row, int field)
+{
+    SelectField(table, row, field);
+    driver::TZelvik& d = GlobalDriver();
+    CheckResult(d.GetFieldStruct());
+    return d.FieldSize;
+}
+
 int ReadTableInteger(int table, int row, int field)
 {
     SelectField(table, row, field);
@@ -349,6 +357,18 @@ void BuildReregistrationReport()
     CheckRepeated([] { return GlobalDriver().FNBuildReregistrationReport(); });
 }
 
+void WriteOFDServers(const TRegParams& params)
+{
+    if (params.OFDEnabled) {
+        WriteTableString(19, 1, 1, params.OFDServer);
+        WriteTableInteger(19, 1, 2, params.OFDPort);
+    }
+    if (params.FFD == ffd12) {
+        WriteTableString(19, 1, 5, params.ServerKM);
+        WriteTableInteger(19, 1, 6, params.PortKM);
+    }
+}
+
 void RegisterKKT(const TRegParams& params)
 {
     driver::TZelvik& d = GlobalDriver();
@@ -378,14 +398,7 @@ void RegisterKKT(const TRegParams& params)
         if (automatic)
             WriteTableString(16, 1, 1, params.AutomatNumber);
     }
-    if (params.OFDEnabled) {
-        WriteTableString(19, 1, 1, params.OFDServer);
-        WriteTableInteger(19, 1, 2, params.OFDPort);
-    }
-    if (params.FFD == ffd12) {
-        WriteTableString(19, 1, 5, params.ServerKM);
-        WriteTableInteger(19, 1, 6, params.PortKM);
-    }
+    WriteOFDServers(params);
     d.ReportTypeInt = params.FirstTime ? 0 : (params.NewFN ? 1 : 2);
 
     try {

@@ -206,6 +206,8 @@ void WriteTableInteger(int table, int row, int field, int value);
 // Row 1, as a number, without asking the field's structure.
 void WriteTableValue(int table, int field, qint64 value);
 QString ReadTableString(int table, int row, int field);
+// The number of characters a text field holds, from the field's structure.
+int TableFieldSize(int table, int row, int field);
 int ReadTableInteger(int table, int row, int field);
 // As above, but a field the model does not have (answer 93) reads as empty or 0.
 QString ReadTableStringDef(int table, int row, int field);
@@ -224,6 +226,10 @@ void SendTag();
 void BeginRegistrationReport();
 void BuildRegistrationReport();
 void BuildReregistrationReport();
+
+// The OFD server and port when the model has the OFD link settings, and the marking-code server
+// and port of FFD 1.2, into table 19.
+void WriteOFDServers(const TRegParams& params);
 
 // Writes the registration parameters into the device tables and builds the registration or
 // re-registration report in the fiscal storage; a failure once the document is open cancels it.

@@ -72,10 +72,14 @@ TEST(SelectPortTypePageTest, TakesThePasswordAndLeadsToTheChosenConnection)
     EXPECT_EQ(password->text(), "30"); // the driver's
     EXPECT_EQ(list->currentRow(), 0);
 
-    password->setText("");
-    w.Next();
-    EXPECT_TRUE(w.Shows<TfmSelectPortType>());
-    EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{"'' is not a valid integer value"});
+    for (const char* wrong : {"", "4a7"}) {
+        password->setText(wrong);
+        w.dialogs.Clear();
+        w.Next();
+        EXPECT_TRUE(w.Shows<TfmSelectPortType>());
+        EXPECT_EQ(w.dialogs.MessageTexts(),
+                  QStringList{"Некорректное значение в поле \"Пароль системного администратора\""});
+    }
 
     password->setText("47");
     w.Next();
@@ -148,6 +152,17 @@ TEST_F(TCPParamsPageTest, ATestedDeviceOpensTheWayToTheWorkTypePage)
     EXPECT_TRUE(Info()->text().endsWith(", Зав. номер: " + Controller().KKTSN + "\r\nДля продолжения нажмите \"Далее\""));
     EXPECT_TRUE(w.Button("btnNext")->isEnabled());
     EXPECT_FALSE(GlobalDriver().Connected);
+
+    // A port that is no port closes the way, and says which field is wrong.
+    for (const char* wrong : {"", "0", "70000"}) {
+        Port()->setText(wrong);
+        w.dialogs.Clear();
+        Check();
+        EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{"Поле \"Порт\": допустимы числа от 1 до 65535"});
+        EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+        Port()->setText("7778");
+        Check();
+    }
 
     // Another address that does not answer closes the way again.
     Port()->setText("7000");

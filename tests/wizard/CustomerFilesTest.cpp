@@ -69,6 +69,15 @@ TEST(Z8FileTest, ReadsTheRegistrationParametersAttributeByAttribute)
     EXPECT_TRUE(p.LotterySign);
     EXPECT_TRUE(p.PrinterInAutomat);
     EXPECT_EQ(p.OFDPort, 7777);
+    // The extended modes are those the file has signs for, whatever they held before.
+    EXPECT_EQ(p.WorkModeEx, (1 << wmxLottery) | (1 << wmxPrinterInAutomat));
+    TRegParams cleared;
+    cleared.WorkModeEx = 255;
+    QStringList noSigns = RegParamsFile(2);
+    noSigns.replaceInStrings("признак лотереи: 1", "признак лотереи: 0")
+        .replaceInStrings("в автомате: 1", "в автомате: 0");
+    ReadZ8RegParams(noSigns, cleared);
+    EXPECT_EQ(cleared.WorkModeEx, 0);
 
     const struct {
         QStringList lines;
@@ -132,8 +141,20 @@ TEST(OFDTemplateTest, SavesAndLoadsAllNineFields)
     EXPECT_TRUE(part->OFDServer.isEmpty());
     WriteFile(dir.filePath("other.xml"), "<Other><OFDName>Н</OFDName></Other>");
     EXPECT_FALSE(LoadOFDTemplate(dir.filePath("other.xml")));
-    WriteFile(dir.filePath("broken.xml"), "<OFDParams><OFDName>");
-    EXPECT_THROW(LoadOFDTemplate(dir.filePath("broken.xml")), EXmlError);
+    // Malformed XML: the message names the file and the fault in the interface's language.
+    const std::pair<const char*, const char*> broken[] = {
+        {"<OFDParams><OFDName>", "документ оборван (строка 1, позиция 20)"},
+        {"<OFDParams>\n<OFDName></OFDParams>", "нарушена разметка (строка 2, позиция 21)"},
+    };
+    for (const auto& [content, fault] : broken) {
+        WriteFile(dir.filePath("broken.xml"), content);
+        try {
+            LoadOFDTemplate(dir.filePath("broken.xml"));
+            ADD_FAILURE() << content;
+        } catch (const EXmlError& e) {
+            EXPECT_EQ(e.what(), ("Файл \"" + dir.filePath("broken.xml") + "\" не является правильным XML: " + fault).toStdString());
+        }
+    }
 
     WriteFile(dir.filePath("Zorten (ОФД-Z) 2.xml"), "<OFDParams/>");
     WriteFile(dir.filePath("notes.txt"), "");
@@ -212,6 +233,8 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
     ASSERT_EQ(registrations.size(), 2);
     EXPECT_EQ(registrations.last()->ReasonCode, 2);
     EXPECT_EQ(registrations.last()->TaxType, 1);
+    // Lottery and the printer in a vending machine, as the file says; no other extended mode.
+    EXPECT_EQ(device->Tables().Int(18, 1, 21), (1 << wmxLottery) | (1 << wmxPrinterInAutomat));
 
     auto* saveZ8 = w.Child<QPushButton>("btnSaveZ8");
     ASSERT_TRUE(saveZ8->isVisible());
@@ -226,6 +249,57 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
                                 QStringLiteral("кассир: кассир Иванов"), QStringLiteral("версия ККТ: 001"),
                                 "порядковый номер ФД: " + QString::number(registrations.last()->Number)})
         EXPECT_TRUE(report.contains(line)) << line.toStdString();
+}
+
+// The parameter file's INN and registration number pass the checks of the INN page before any
+// of its values is taken.
+TEST(CustomerModeTest, TheParameterFilesINNAndRNMAreCheckedAsOnTheINNPage)
+{
+    TEmulatorTestInterface::ResetDevices();
+    QTemporaryDir dir;
+    Wizard w;
+    w.ToWorkTypePage();
+    auto device = TEmulatorTestInterface::Device(2);
+    const QString serial = device->SerialNumber();
+    const QString inn = "7707083893";
+    RegisterKKT(SampleRegistration(inn, serial));
+    GlobalDriver().Disconnect();
+    Controller().Z8Mode = true;
+    const QString kept = "Внимание! Менять ИНН и РНМ при перерегистрации без замены ФН нельзя!";
+    const QString foreign = "Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?";
+    const QString otherINN = "500100732259";
+    const struct {
+        const char* name;
+        bool newFN;
+        QString inn;
+        QString rnm;
+        QString message;
+    } cases[] = {
+        {"check digit", false, "7700000008", GenerateRNM("1", inn, serial), "Введен некорректный ИНН!"},
+        {"no number", true, inn, "", "Введите РНМ!"},
+        {"another number, storage kept", false, inn, "0000000001999999", kept},
+        {"another user, storage kept", false, otherINN, GenerateRNM("1", otherINN, serial), kept},
+        {"a foreign number asks, Cancel stays", true, inn, "0000000001999999", foreign},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRegParams& p = Controller().RegParams;
+        p.FirstTime = false;
+        p.NewFN = c.newFN;
+        p.INN.clear();
+        w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmOpenRegParamsZ8::staticMetaObject));
+        Controller().CurrentPage = w.Page<TfmOpenRegParamsZ8>();
+        QStringList lines = RegParamsFile(0);
+        lines.replaceInStrings("ИНН пользователя: 7707083893", "ИНН пользователя: " + c.inn)
+            .replaceInStrings("рег. номер ККТ: 0000000001045587", "рег. номер ККТ: " + c.rnm);
+        WriteFile(dir.filePath("reg.txt"), EncodeCP1251(lines.join("\r\n")));
+        w.dialogs.Clear();
+        w.dialogs.AnswerFile(dir.filePath("reg.txt"));
+        w.Next();
+        EXPECT_TRUE(w.Shows<TfmOpenRegParamsZ8>());
+        EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{c.message});
+        EXPECT_TRUE(p.INN.isEmpty()); // nothing of the file was taken
+    }
 }
 
 } // namespace

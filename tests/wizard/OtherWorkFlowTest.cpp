@@ -23,10 +23,12 @@
 #include "emulator/VirtualDevice.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace wizard;
@@ -59,17 +61,30 @@ protected:
         GlobalDriver().Disconnect();
     }
     QLineEdit* Edit(const char* name) const { return w.Child<QLineEdit>(name); }
-    void ToNetTypePage()
+    // Through the OFD settings of the link set-up; a port given replaces the device's.
+    void ToNetTypePage(const QString& server = "ofd.example.org", const QString& port = {})
     {
         w.Choose(5);
         ASSERT_TRUE(w.Shows<TfmOFDParams>());
-        Edit("edtOFDServer")->setText("ofd.example.org");
+        Edit("edtOFDServer")->setText(server);
+        if (!port.isEmpty())
+            Edit("edtOFDPort")->setText(port);
         Edit("edtOFDName")->setText("ОФД");
         Edit("edtOFDUrl")->setText("www.ofd.example.org");
         Edit("edtINNOFD")->setText("7704358518");
         Edit("edtSenderEmail")->setText("shop@example.org");
         w.Next();
         ASSERT_TRUE(w.Shows<TfmSelectNetType>()) << w.dialogs.MessageTexts().join('|').toStdString();
+    }
+    // A registered device in customer mode, on the archive close with the cashier typed.
+    void ToCashierInCustomerMode()
+    {
+        Registered();
+        Wizard::OFDTicketDelay(2, 0);
+        Controller().Z8Mode = true;
+        w.Choose(4);
+        w.Next();
+        Edit("edtCashier")->setText("Иванов");
     }
     void Static(const QString& ip, const QString& dns)
     {
@@ -124,13 +139,78 @@ TEST_F(OtherWorkFlowTest, TheArchiveCloseWritesTheCashierAndClosesOnceOnTheStepF
     EXPECT_EQ(Device()->Tables().Str(2, 30, 2), "Старший кассир Иванов");
     EXPECT_EQ(test.CalledMethods().count("FNCloseFiscalMode"), 1);
 
-    // Back and forward again: the second request meets a closed storage and shows its error.
+    // No way back to the step that closed it.
+    EXPECT_FALSE(w.Button("btnPrev")->isEnabled());
     w.Prev();
-    w.Next();
-    EXPECT_TRUE(status->text().startsWith("Ошибка при закрытии архива ФН: ")) << status->text().toStdString();
-    EXPECT_EQ(test.CalledMethods().count("FNCloseFiscalMode"), 2);
+    EXPECT_TRUE(w.Shows<TfmCloseFN>());
+    EXPECT_EQ(test.CalledMethods().count("FNCloseFiscalMode"), 1);
     w.Next();
     EXPECT_TRUE(w.Shows<TfmSelectWorkType>());
+}
+
+TEST_F(OtherWorkFlowTest, ACashierLongerThanTheDeviceHoldsIsRefusedBeforeTheArchiveIsClosed)
+{
+    Registered();
+    Wizard::OFDTicketDelay(2, 0);
+    w.Choose(4);
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmBeforeCloseFN>());
+    const QString before = Device()->Tables().Str(2, 30, 2);
+    Edit("edtCashier")->setText(QString(22, QChar(0x0418)));
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmBeforeCloseFN>());
+    EXPECT_EQ(w.dialogs.MessageTexts().last(), "Поле \"Имя и должность кассира\": не более 21 символов");
+    EXPECT_EQ(Device()->Tables().Str(2, 30, 2), before);
+    EXPECT_EQ(Device()->FN().LifeState, emulator::FNPhase::Fiscal);
+}
+
+TEST_F(OtherWorkFlowTest, TheOFDLinkWorkWritesTheServerAndPortItAskedFor)
+{
+    ToNetTypePage("new-ofd.example.com", "9999");
+    EXPECT_EQ(Device()->Tables().Str(19, 1, 1), "new-ofd.example.com");
+    EXPECT_EQ(Device()->Tables().Int(19, 1, 2), 9999);
+}
+
+// What the address and port edits of the network pages take, and that a refused step leaves the
+// device as it was.
+TEST_F(OtherWorkFlowTest, NetworkSettingsAreCheckedBeforeTheFirstWrite)
+{
+    ToNetTypePage();
+    w.Choose(2);
+    ASSERT_TRUE(w.Shows<TfmRNDISParams>());
+    // A digit the address cannot take is not dropped unseen.
+    Edit("ipMask")->clear();
+    QTest::keyClicks(Edit("ipMask"), "300.1.1.1");
+    EXPECT_EQ(Edit("ipMask")->text(), "300.1.1.1");
+    const struct {
+        const char* edit;
+        const char* text;
+        const char* refusal;
+    } cases[] = {
+        {"ipStatic", "10.0", "Поле \"IP адрес\": \"10.0\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
+        {"ipMask", "300.1.1.1", "Поле \"Маска\": \"300.1.1.1\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
+        {"ipGateway", "1.2.3.4.5", "Поле \"Шлюз\": \"1.2.3.4.5\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
+        {"ipDNS", "", "Поле \"DNS\": \"\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
+        {"edtTCPPort", "", "Поле \"Порт\": допустимы числа от 1 до 65535"},
+        {"edtTCPPort", "65536", "Поле \"Порт\": допустимы числа от 1 до 65535"},
+    };
+    const emulator::TDeviceTables& tables = Device()->Tables();
+    const qint64 before[] = {tables.Int(16, 1, 1), tables.Int(16, 1, 3), tables.Int(21, 1, 4), tables.Int(21, 1, 9)};
+    const std::pair<const char*, const char*> valid[] = {{"ipStatic", "10.0.0.5"}, {"ipMask", "255.255.255.0"},
+                                                         {"ipGateway", "10.0.0.1"}, {"ipDNS", "8.8.8.8"},
+                                                         {"edtTCPPort", "7778"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        for (const auto& [name, text] : valid)
+            Edit(name)->setText(text);
+        Edit(c.edit)->setText(c.text);
+        w.dialogs.Clear();
+        w.Next();
+        EXPECT_TRUE(w.Shows<TfmRNDISParams>());
+        EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{QString::fromUtf8(c.refusal)});
+        const qint64 now[] = {tables.Int(16, 1, 1), tables.Int(16, 1, 3), tables.Int(21, 1, 4), tables.Int(21, 1, 9)};
+        EXPECT_TRUE(std::equal(std::begin(now), std::end(now), std::begin(before)));
+    }
 }
 
 TEST_F(OtherWorkFlowTest, EthernetSetUpWritesTheAddressesChecksTheLinkAndTheExchange)
@@ -193,28 +273,29 @@ TEST_F(OtherWorkFlowTest, TheWiFiPageWritesItsTableAndGoesOnToTheExchangeCheck)
     ToNetTypePage();
     w.Choose(1);
     ASSERT_TRUE(w.Shows<TfmWiFiParams>());
-    EXPECT_FALSE(Edit("ipStatic")->isVisible());
     Edit("edtWiFiSSID")->setText("shop");
     Edit("edtWiFiPass")->setText("secret");
     w.Child<QCheckBox>("chkDHCP")->click();
-    Edit("ipMask")->setText("255.255.0.0");
+    // A static address is typed where DHCP is off.
+    ASSERT_TRUE(Edit("ipStatic")->isVisible());
+    EXPECT_TRUE(Edit("ipStatic")->isEnabled());
+    const std::pair<const char*, const char*> addresses[] = {
+        {"ipStatic", "192.168.5.20"}, {"ipMask", "255.255.0.0"}, {"ipGateway", "192.168.5.1"}, {"ipDNS", "8.8.4.4"}};
+    for (const auto& [name, text] : addresses)
+        Edit(name)->setText(text);
     w.Next();
     const emulator::TDeviceTables& tables = Device()->Tables();
     EXPECT_EQ(tables.Str(21, 1, 7), "shop");
     EXPECT_EQ(tables.Int(21, 1, 6), 1);
     EXPECT_EQ(tables.Int(22, 1, 1), 1);
-    EXPECT_EQ(tables.Str(22, 1, 3), "255.255.0.0");
+    EXPECT_EQ(QStringList({tables.Str(22, 1, 2), tables.Str(22, 1, 3), tables.Str(22, 1, 4), tables.Str(22, 1, 5)}),
+              QStringList({"192.168.5.20", "255.255.0.0", "192.168.5.1", "8.8.4.4"}));
     EXPECT_TRUE(w.Shows<TfmOFDExchangeState>());
 }
 
 TEST_F(OtherWorkFlowTest, InCustomerModeTheArchiveCloseOffersTheCustomerReport)
 {
-    Registered();
-    Wizard::OFDTicketDelay(2, 0);
-    Controller().Z8Mode = true;
-    w.Choose(4);
-    w.Next();
-    Edit("edtCashier")->setText("Иванов");
+    ToCashierInCustomerMode();
     w.Next();
     ASSERT_TRUE(w.Shows<TfmCloseFN>());
     auto* save = w.Child<QPushButton>("btnSaveZ8");
@@ -238,6 +319,32 @@ TEST_F(OtherWorkFlowTest, InCustomerModeTheArchiveCloseOffersTheCustomerReport)
     EXPECT_EQ(lines[11], "кассир: Петров"); // the registered one
     EXPECT_EQ(lines[15], "порядковый номер ФД: " + QString::number(closing.Number));
     EXPECT_EQ(lines[16], "ФП документа: " + QString::number(closing.FiscalSign));
+}
+
+// The archive is closed; reading the customer data fails: the page says so and reads again.
+TEST_F(OtherWorkFlowTest, AFailureAfterTheArchiveCloseShowsOnTheClosePageAndNeverClosesAgain)
+{
+    ToCashierInCustomerMode();
+    auto& test = TEmulatorTestInterface::Instance();
+    test.EnableCallLog(true);
+    test.ScriptResults("FNFindDocument", "-1");
+    w.dialogs.Clear();
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmCloseFN>());
+    EXPECT_TRUE(w.dialogs.Log().empty()) << w.dialogs.MessageTexts().join('|').toStdString();
+    EXPECT_EQ(w.Child<QLabel>("lblStatus")->text(), "Архив ФН успешно закрыт ");
+    auto* failure = w.Child<QLabel>("lblFailure");
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_TRUE(failure->text().startsWith("Не удалось прочитать данные закрытия архива: Ошибка -1, "))
+        << failure->text().toStdString();
+    auto* save = w.Child<QPushButton>("btnSaveZ8");
+    EXPECT_FALSE(save->isVisible());
+    EXPECT_FALSE(w.Button("btnPrev")->isEnabled());
+
+    w.Button("btnReadAgain")->click();
+    EXPECT_FALSE(failure->isVisible());
+    EXPECT_TRUE(save->isVisible());
+    EXPECT_EQ(test.CalledMethods().count("FNCloseFiscalMode"), 1);
 }
 
 TEST_F(OtherWorkFlowTest, RNDISSetUpAlwaysWritesAStaticAddressAndChecksIt)

@@ -284,6 +284,34 @@ TEST_F(PageEngineTest, RaisingShowHookLeavesTheWizardOnTheOldPageAsItWas)
     }
 }
 
+// After an irreversible step no road leads back to it: neither a failing show nor "< Назад".
+TEST_F(PageEngineTest, APageAfterAnIrreversibleStepStaysShownAndNeverLeadsBack)
+{
+    auto* result = new TProbeResultPage;
+    form.AddPage(result);
+    a->OnNext = [] { Controller().NextPageClass = &TProbeResultPage::staticMetaObject; };
+    for (const bool failing : {true, false}) {
+        SCOPED_TRACE(failing ? "failing show" : "show");
+        result->OnShow = failing ? std::function<void()>([] { throw std::runtime_error("Ошибка -1, Нет связи"); })
+                                 : std::function<void()>();
+        GoTo(a);
+        a->NextCalls = 0;
+        dialogs.Clear();
+        Press("btnNext");
+        EXPECT_EQ(form.PageIndex(), result->Index());
+        EXPECT_EQ(Controller().CurrentPage, result);
+        EXPECT_EQ(result->PrevPage, a);
+        EXPECT_EQ(Title(), "Страница результата");
+        EXPECT_FALSE(a->isVisible());
+        EXPECT_EQ(dialogs.MessageTexts(), failing ? QStringList{"Ошибка -1, Нет связи"} : QStringList{});
+        EXPECT_FALSE(Button("btnPrev")->isEnabled());
+        Controller().Prev();
+        Press("btnPrev");
+        EXPECT_EQ(form.PageIndex(), result->Index());
+        EXPECT_EQ(a->NextCalls, 1);
+    }
+}
+
 // A page's worker that holds the driver until the page stops it.
 struct TProbeTask {
     std::atomic<bool> stop{false};

@@ -65,10 +65,16 @@ TEST_F(ParameterPagesTest, OFDSettingsAreCheckedInTheirOrder)
         {"edtServerKM", "km.example.org"}, {"edtPortKM", "8888"}, {"edtSenderEmail", "shop@example.org"}};
     const struct {
         const char* edit;
-        const char* text;
+        QString text;
         const char* refusal;
     } cases[] = {
         {"edtOFDServer", "", "Введите значение \"Сервер ОФД\"!"},
+        {"edtOFDPort", "99999", "Поле \"Порт сервера ОФД\": допустимы числа от 1 до 65535"},
+        {"edtOFDPort", "0", "Поле \"Порт сервера ОФД\": допустимы числа от 1 до 65535"},
+        {"edtPortKM", "65536", "Поле \"Порт сервера KM\": допустимы числа от 1 до 65535"},
+        // The device's table holds 64 characters of each.
+        {"edtOFDServer", QString(65, 's'), "Поле \"Сервер ОФД\": не более 64 символов"},
+        {"edtOFDName", QString(65, 'N'), "Поле \"Имя ОФД\": не более 64 символов"},
         {"edtOFDName", "", "Введите значение \"Имя ОФД\"!"},
         {"edtServerKM", "", "Введите значение \"Сервер KM\"!"},
         {"edtSenderEmail", "@example.org", "Введен некорректный E-mail отправителя"},
@@ -79,7 +85,7 @@ TEST_F(ParameterPagesTest, OFDSettingsAreCheckedInTheirOrder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
         Fill(valid);
-        Edit(c.edit)->setText(QString::fromUtf8(c.text));
+        Edit(c.edit)->setText(c.text);
         EXPECT_EQ(Refusal(), QString::fromUtf8(c.refusal));
         EXPECT_TRUE(w.Shows<TfmOFDParams>());
     }
@@ -147,6 +153,14 @@ TEST_F(ParameterPagesTest, UserRequisitesAndTheirQuestions)
               {"edtSenderEmail", c.email}, {"edtCashierINN", c.cashierINN}});
         EXPECT_EQ(Refusal(), QString::fromUtf8(c.refusal));
     }
+    // A name longer than the device's table holds is refused on the page.
+    w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmUserParams::staticMetaObject));
+    Controller().CurrentPage = w.Page<TfmUserParams>();
+    Fill({{"edtUser", "ООО"}, {"edtAddress", "Москва"}, {"edtPaymentPlace", "Зал"}, {"edtSenderEmail", "a@b"},
+          {"edtCashierINN", ""}});
+    Edit("edtOperator")->setText(QString(65, QChar(0x0418)));
+    EXPECT_EQ(Refusal().toStdString(), "Поле \"Имя оператора\": не более 64 символов");
+    Edit("edtOperator")->setText("Иванов");
     // An address without a place asks; OK goes on without one.
     w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmUserParams::staticMetaObject));
     Controller().CurrentPage = w.Page<TfmUserParams>();
@@ -187,6 +201,28 @@ TEST_F(ParameterPagesTest, TheINNPageChecksTheNumbersAndAsksOnAForeignRNM)
     w.Next();
     EXPECT_FALSE(w.Shows<TfmINN>());
     EXPECT_EQ(Controller().RegParams.INN, "7707083893");
+}
+
+// A sole proprietor's registered device re-registered after the client type "Юридическое лицо".
+TEST_F(ParameterPagesTest, AReregistrationShowsTheDevicesINNWholeWhateverTheClientType)
+{
+    const QString inn = "500100732259";
+    w.ToWorkTypePage();
+    RegisterKKT(SampleRegistration(inn, TEmulatorTestInterface::Device(2)->SerialNumber()));
+    GlobalDriver().Disconnect();
+    TRegParams& p = Controller().RegParams;
+    p.FirstTime = false;
+    p.NewFN = false;
+    p.FFD = ffd105;
+    Controller().Yur = true;
+    w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmINN::staticMetaObject));
+    Controller().CurrentPage = w.Page<TfmINN>();
+    EXPECT_EQ(Edit("edtINN")->text(), inn);
+    EXPECT_FALSE(Edit("edtINN")->isEnabled());
+    EXPECT_FALSE(Controller().Yur);
+    EXPECT_EQ(Refusal(), "");
+    EXPECT_FALSE(w.Shows<TfmINN>());
+    EXPECT_EQ(p.INN, inn);
 }
 
 } // namespace

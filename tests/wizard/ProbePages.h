@@ -66,6 +66,15 @@ public:
     TProbePageB() { setWindowTitle("Страница B"); }
 };
 
+// A page shown after a step that must not run twice.
+class TProbeResultPage : public TProbePage {
+    Q_OBJECT
+
+public:
+    TProbeResultPage() { setWindowTitle("Страница результата"); }
+    bool FollowsIrreversibleStep() const override { return true; }
+};
+
 // A class of which the main window holds no page.
 class TUnlistedPage : public wizard::TParamPage {
     Q_OBJECT

@@ -138,6 +138,42 @@ TEST_F(RegistrationFlowTest, ANewRegistrationRunsEndToEndAndTheDeviceKeepsIt)
     EXPECT_TRUE(w.Shows<TfmConnectDevice>());
 }
 
+// Holding the store busy after the document was written: the result cannot be read.
+TEST_F(RegistrationFlowTest, AFailureAfterTheRegistrationShowsOnTheResultPageAndNeverRegistersAgain)
+{
+    w.ToWorkTypePage();
+    w.Choose(0);
+    w.Next();
+    w.Next();
+    ThroughFFD();
+    FillParameters(true);
+    auto& test = TEmulatorTestInterface::Instance();
+    test.ScriptResults("FNGetFiscalizationResult", "-1");
+    w.dialogs.Clear();
+    w.Next();
+    Expect("result", w.Shows<TfmFiscalizationInfo>());
+    EXPECT_EQ(Device()->FN().Registrations().size(), 1);
+    EXPECT_TRUE(w.dialogs.Log().empty()) << w.dialogs.MessageTexts().join('|').toStdString();
+    auto* failure = w.Child<QLabel>("lblFailure");
+    EXPECT_TRUE(failure->isVisible());
+    EXPECT_TRUE(failure->text().startsWith("Не удалось прочитать результат: Ошибка -1, ")) << failure->text().toStdString();
+    EXPECT_TRUE(Memo().isEmpty());
+    EXPECT_FALSE(w.Button("btnPrintReceipt")->isEnabled());
+    EXPECT_FALSE(w.Button("btnPrev")->isEnabled());
+    w.Prev();
+    EXPECT_TRUE(w.Shows<TfmFiscalizationInfo>());
+
+    w.Button("btnReadAgain")->click();
+    EXPECT_FALSE(failure->isVisible());
+    EXPECT_TRUE(Memo().contains("ОТЧЕТ О РЕГИСТРАЦИИ"));
+    EXPECT_TRUE(w.Button("btnPrintReceipt")->isEnabled());
+    EXPECT_EQ(Device()->FN().Registrations().size(), 1);
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmFinalMessage>());
+    EXPECT_EQ(Device()->FN().Registrations().size(), 1);
+    test.Reset();
+}
+
 TEST_F(RegistrationFlowTest, BackRetracesThePathAndTheWorkTypeListReturnsToTheStart)
 {
     w.ToWorkTypePage();

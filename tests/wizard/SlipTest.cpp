@@ -41,6 +41,27 @@ TEST(SlipTest, AddStrCutsPlainTextAndCentresWithoutCutting)
     }
 }
 
+TEST(SlipTest, AddWordsWrapsAtBlanksAndCutsOnlyAWordWiderThanTheLine)
+{
+    struct Case {
+        int width;
+        QString text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {10, "коды причин изменения:", {"коды", "причин", "изменения:"}},
+        {10, "  5 [Иные причины]", {"  5 [Иные", "причины]"}},
+        {6, "abcdefghij kl", {"abcdef", "ghij", "kl"}},
+        {8, "ab  cd", {"ab  cd"}},
+        {4, "", {}},
+    };
+    for (const Case& c : cases) {
+        TSlip slip(c.width);
+        slip.AddWords(c.text);
+        EXPECT_EQ(slip.Lines(), c.lines) << c.width << " " << c.text.toStdString();
+    }
+}
+
 TEST(SlipTest, ReportHeadingCentredAtEighty)
 {
     TSlip slip(80);
@@ -146,6 +167,21 @@ TEST(SlipTest, RegistrationReportInItsFixedOrder)
         "Признак агента",
         " Нет",
     }));
+}
+
+// The width of a 48-character printer: the extended-reasons heading wraps between words.
+TEST(SlipTest, OnANarrowSlipTheExtendedReasonsWrapBetweenWords)
+{
+    TSlip slip(48);
+    slip.SetRightAligned(true);
+    AddRegistrationReport(slip, ReRegistrationParams(), false);
+    const QStringList lines = slip.Lines();
+    const qsizetype heading = lines.indexOf("Расширенные коды причин изменения сведений о");
+    ASSERT_GE(heading, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.value(heading + 1), "ККТ:");
+    EXPECT_EQ(lines.value(heading + 2), "  0 [Замена фискального накопителя]");
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), 48) << line.toStdString();
 }
 
 TEST(SlipTest, ReportSectionsFollowTheKindOfRegistration)
