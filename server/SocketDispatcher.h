@@ -3,6 +3,7 @@
 // speaks the data-block protocol: the client creates objects by class id, calls their members
 // by DISPID and releases them; whatever it still holds when the connection ends is released,
 // newest first. A malformed block ends its own connection only.
+#include "server/DataBlockWire.h"
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -20,18 +21,6 @@ public:
     ESocketError(const char* api, int error);
     QString Message() const { return QString::fromUtf8(what()); }
 };
-
-namespace datablock {
-inline constexpr quint16 CallSignature = 0xD800;
-inline constexpr quint16 ResultSignature = 0xDB00;
-inline constexpr quint8 Version = 1;
-inline constexpr int HeaderSize = 12;
-inline constexpr quint32 MaxPayload = 1024 * 1024;
-inline constexpr quint32 MaxText = 64 * 1024;
-enum TOp : quint8 { opCreate = 1, opInvoke = 2, opRelease = 3, opGetID = 4, opPing = 5 };
-enum TTag : quint16 { tagEmpty = 0, tagInt = 3, tagText = 8, tagBool = 11, tagByRef = 0x4000 };
-inline constexpr int StatusMalformed = -100;
-} // namespace datablock
 
 class TSocketDispatcherThread {
 public:
