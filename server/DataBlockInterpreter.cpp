@@ -1,5 +1,6 @@
 #include "server/DataBlockInterpreter.h"
 #include "server/DataBlockWire.h"
+#include "common/LangUtils.h"
 #include <QUuid>
 #include <vector>
 
@@ -69,6 +70,9 @@ std::shared_ptr<platform::IDispatchObject> TDataBlockInterpreter::Find(quint32 h
 
 QByteArray TDataBlockInterpreter::Create(const QUuid& classId)
 {
+    if (FObjects.size() >= MaxObjectsPerConnection)
+        return Failure(DispatchStatus::MemberFailed,
+                       GetRes("Соединение держит больше объектов, чем можно: %1").arg(MaxObjectsPerConnection));
     std::shared_ptr<platform::IDispatchObject> object;
     try {
         object = platform::ClassRegistry::Instance().Create(classId);

@@ -13,6 +13,9 @@ namespace datablock {
 class TReader;
 }
 
+// Objects one connection may hold at once; a CREATE beyond it fails and creates nothing.
+inline constexpr size_t MaxObjectsPerConnection = 64;
+
 class TDataBlockInterpreter {
 public:
     ~TDataBlockInterpreter() { ReleaseAll(); }

@@ -20,6 +20,13 @@ namespace {
 
 int WaitMs(std::chrono::milliseconds span) { return int(std::min<qint64>(span.count(), 60000)); }
 
+// Milliseconds left until a time point, 0 once it has passed.
+int MsUntil(std::chrono::steady_clock::time_point at)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(at - std::chrono::steady_clock::now());
+    return int(std::clamp<qint64>(left.count(), 0, 60000));
+}
+
 } // namespace
 
 ESocketError::ESocketError(const char* api, int error)
@@ -31,9 +38,8 @@ ESocketError::ESocketError(const char* api, int error)
 {
 }
 
-TSocketDispatcherThread::TSocketDispatcherThread(int socket, std::chrono::milliseconds idle,
-                                                 std::chrono::milliseconds wait)
-    : FSocket(socket), FTimeout(idle), FWait(wait), FLastActivity(TClock::now())
+TSocketDispatcherThread::TSocketDispatcherThread(int socket, const TConnectionSpans& spans)
+    : FSocket(socket), FSpans(spans), FLastActivity(TClock::now())
 {
     FThread = std::thread(&TSocketDispatcherThread::ClientExecute, this);
 }
@@ -58,61 +64,98 @@ void TSocketDispatcherThread::CloseSocket()
     FSocket = -1;
 }
 
+TSocketDispatcherThread::TRead TSocketDispatcherThread::AwaitBlock(bool served, TClock::time_point connected)
+{
+    for (;;) {
+        int waitMs = -1;
+        if (!served)
+            waitMs = MsUntil(connected + FSpans.Block);
+        else if (FSpans.Idle.count() != 0)
+            waitMs = WaitMs(FSpans.Wait);
+        pollfd p{FSocket, POLLIN, 0};
+        const int ready = ::poll(&p, 1, waitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return TRead::Closed;
+        if (ready > 0)
+            return TRead::Ok;
+        if (!served || TClock::now() - FLastActivity.load() > FSpans.Idle)
+            return TRead::Idle;
+    }
+}
+
+TSocketDispatcherThread::TRead TSocketDispatcherThread::Receive(char* buffer, qsizetype size,
+                                                                 TClock::time_point deadline)
+{
+    qsizetype got = 0;
+    while (got < size) {
+        pollfd p{FSocket, POLLIN, 0};
+        const int ready = ::poll(&p, 1, std::min(WaitMs(FSpans.Wait), MsUntil(deadline)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return TRead::Closed;
+        const ssize_t n = ::recv(FSocket, buffer + got, size_t(size - got), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return TRead::Closed;
+        got += n;
+    }
+    return TRead::Ok;
+}
+
+TSocketDispatcherThread::TRead TSocketDispatcherThread::ReceivePayload(QByteArray& payload, quint32 length,
+                                                                        TClock::time_point deadline)
+{
+    // A declared length costs memory only as its bytes come.
+    constexpr qsizetype Chunk = 64 * 1024;
+    payload.clear();
+    while (payload.size() < qsizetype(length)) {
+        const qsizetype at = payload.size();
+        const qsizetype part = std::min(Chunk, qsizetype(length) - at);
+        payload.resize(at + part);
+        if (Receive(payload.data() + at, part, deadline) != TRead::Ok)
+            return TRead::Closed;
+    }
+    return TRead::Ok;
+}
+
+bool TSocketDispatcherThread::SendAll(const QByteArray& data)
+{
+    qsizetype sent = 0;
+    while (sent < data.size()) {
+        pollfd p{FSocket, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, WaitMs(FSpans.Wait));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        const ssize_t n = ::send(FSocket, data.constData() + sent, size_t(data.size() - sent),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
 void TSocketDispatcherThread::ClientExecute()
 {
-    enum class TRead { Ok, Closed, Idle };
-    // Bounded in time: silence before a block is the idle rule's, silence inside one ends it.
-    auto receive = [this](char* buffer, qsizetype size, bool blockStart) {
-        qsizetype got = 0;
-        while (got < size) {
-            const bool waitingForBlock = blockStart && got == 0;
-            pollfd p{FSocket, POLLIN, 0};
-            const int ready = ::poll(&p, 1, waitingForBlock && FTimeout.count() == 0 ? -1 : WaitMs(FWait));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready < 0)
-                return TRead::Closed;
-            if (ready == 0) {
-                if (!waitingForBlock)
-                    return TRead::Closed;
-                if (TClock::now() - FLastActivity.load() > FTimeout)
-                    return TRead::Idle;
-                continue;
-            }
-            const ssize_t n = ::recv(FSocket, buffer + got, size_t(size - got), 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return TRead::Closed;
-            got += n;
-        }
-        return TRead::Ok;
-    };
-    auto send = [this](const QByteArray& data) {
-        qsizetype sent = 0;
-        while (sent < data.size()) {
-            pollfd p{FSocket, POLLOUT, 0};
-            const int ready = ::poll(&p, 1, WaitMs(FWait));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready <= 0)
-                return false;
-            const ssize_t n = ::send(FSocket, data.constData() + sent, size_t(data.size() - sent),
-                                     MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                continue;
-            if (n <= 0)
-                return false;
-            sent += n;
-        }
-        return true;
-    };
-
     try {
         TDataBlockInterpreter interpreter;
         QByteArray header(HeaderSize, '\0');
+        QByteArray payload;
+        const TClock::time_point connected = TClock::now();
+        bool served = false;
         for (;;) {
-            if (receive(header.data(), HeaderSize, true) != TRead::Ok)
+            if (AwaitBlock(served, connected) != TRead::Ok)
+                break;
+            const TClock::time_point deadline = TClock::now() + FSpans.Block;
+            if (Receive(header.data(), HeaderSize, deadline) != TRead::Ok)
                 break;
             FLastActivity = TClock::now();
             TReader r(header);
@@ -125,21 +168,21 @@ void TSocketDispatcherThread::ClientExecute()
             const quint16 resultSignature = quint16(ResultSignature | op);
             if ((signature & 0xFF00) != CallSignature || version != Version || reserved != 0 || length > MaxPayload
                 || op < opCreate || op > opPing) {
-                send(Block(resultSignature, sequence, Failure(StatusMalformed, MalformedText())));
+                SendAll(Block(resultSignature, sequence, Failure(StatusMalformed, MalformedText())));
                 break;
             }
-            QByteArray payload(qsizetype(length), '\0');
-            if (receive(payload.data(), payload.size(), false) != TRead::Ok)
+            if (ReceivePayload(payload, length, deadline) != TRead::Ok)
                 break;
             QByteArray result;
             try {
                 result = interpreter.Execute(op, payload);
             } catch (const EMalformed&) {
-                send(Block(resultSignature, sequence, Failure(StatusMalformed, MalformedText())));
+                SendAll(Block(resultSignature, sequence, Failure(StatusMalformed, MalformedText())));
                 break;
             }
+            served = true;
             FLastActivity = TClock::now();
-            if (!send(Block(resultSignature, sequence, result)))
+            if (!SendAll(Block(resultSignature, sequence, result)))
                 break;
         }
     } catch (...) {
@@ -151,9 +194,9 @@ void TSocketDispatcherThread::ClientExecute()
 }
 
 TSocketDispatcher::TSocketDispatcher(int port, int timeout, int maxConnections)
-    : FPort(port), FTimeout(timeout), FMaxConnections(maxConnections), FIdleSpan(std::chrono::minutes(timeout)),
-      FWaitSpan(std::chrono::milliseconds(60000))
+    : FPort(port), FTimeout(timeout), FMaxConnections(maxConnections)
 {
+    FSpans.Idle = std::chrono::minutes(timeout);
 }
 
 TSocketDispatcher::~TSocketDispatcher()
@@ -251,8 +294,14 @@ int TSocketDispatcher::ActiveConnections()
 void TSocketDispatcher::SetTimeoutSpans(std::chrono::milliseconds idle, std::chrono::milliseconds wait)
 {
     std::lock_guard guard(FLock);
-    FIdleSpan = idle;
-    FWaitSpan = wait;
+    FSpans.Idle = idle;
+    FSpans.Wait = wait;
+}
+
+void TSocketDispatcher::SetBlockSpan(std::chrono::milliseconds block)
+{
+    std::lock_guard guard(FLock);
+    FSpans.Block = block;
 }
 
 void TSocketDispatcher::Reap()
@@ -285,8 +334,10 @@ void TSocketDispatcher::AcceptLoop()
             ::close(s);
             continue;
         }
-        const auto idle = FTimeout == 0 ? std::chrono::milliseconds(0) : FIdleSpan;
-        FConnections.push_back(std::make_unique<TSocketDispatcherThread>(s, idle, FWaitSpan));
+        TConnectionSpans spans = FSpans;
+        if (FTimeout == 0)
+            spans.Idle = std::chrono::milliseconds(0);
+        FConnections.push_back(std::make_unique<TSocketDispatcherThread>(s, spans));
     }
 }
 
