@@ -66,7 +66,7 @@ void TSocketDispatcherThread::CloseSocket()
 
 TSocketDispatcherThread::TRead TSocketDispatcherThread::AwaitBlock(bool served, TClock::time_point connected)
 {
-    for (;;) {
+    while (FInput.isEmpty()) {
         int waitMs = -1;
         if (!served)
             waitMs = MsUntil(connected + FSpans.Block);
@@ -83,27 +83,34 @@ TSocketDispatcherThread::TRead TSocketDispatcherThread::AwaitBlock(bool served, 
         if (!served || TClock::now() - FLastActivity.load() > FSpans.Idle)
             return TRead::Idle;
     }
+    return TRead::Ok;
 }
 
 TSocketDispatcherThread::TRead TSocketDispatcherThread::Receive(char* buffer, qsizetype size,
                                                                  TClock::time_point deadline)
 {
     qsizetype got = 0;
-    while (got < size) {
+    for (;;) {
+        const qsizetype taken = std::min(size - got, FInput.size());
+        std::memcpy(buffer + got, FInput.constData(), size_t(taken));
+        FInput.remove(0, taken);
+        got += taken;
+        if (got == size)
+            return TRead::Ok;
+        // What has come, a whole block mostly, in one call; the wait only when nothing has.
+        char chunk[16 * 1024];
+        const ssize_t n = ::recv(FSocket, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            FInput.append(chunk, n);
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return TRead::Closed;
         pollfd p{FSocket, POLLIN, 0};
         const int ready = ::poll(&p, 1, std::min(WaitMs(FSpans.Wait), MsUntil(deadline)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
+        if (ready == 0 || (ready < 0 && errno != EINTR))
             return TRead::Closed;
-        const ssize_t n = ::recv(FSocket, buffer + got, size_t(size - got), 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return TRead::Closed;
-        got += n;
     }
-    return TRead::Ok;
 }
 
 TSocketDispatcherThread::TRead TSocketDispatcherThread::ReceivePayload(QByteArray& payload, quint32 length,
@@ -126,19 +133,19 @@ bool TSocketDispatcherThread::SendAll(const QByteArray& data)
 {
     qsizetype sent = 0;
     while (sent < data.size()) {
-        pollfd p{FSocket, POLLOUT, 0};
-        const int ready = ::poll(&p, 1, WaitMs(FSpans.Wait));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
         const ssize_t n = ::send(FSocket, data.constData() + sent, size_t(data.size() - sent),
                                  MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        if (n > 0) {
+            sent += n;
             continue;
-        if (n <= 0)
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR))
             return false;
-        sent += n;
+        // The wait only when the socket's buffer is full.
+        pollfd p{FSocket, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, WaitMs(FSpans.Wait));
+        if (ready == 0 || (ready < 0 && errno != EINTR))
+            return false;
     }
     return true;
 }

@@ -66,6 +66,8 @@ private:
     std::mutex FSocketLock;
     int FSocket;
     const TConnectionSpans FSpans;
+    // Bytes received and not yet taken: at most what one read brought beyond a block.
+    QByteArray FInput;
     std::atomic<TClock::time_point> FLastActivity;
     std::atomic<bool> FFinished{false};
     std::thread FThread;
