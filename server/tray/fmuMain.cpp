@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSysInfo>
 #include <QStyle>
@@ -73,13 +74,19 @@ const QString PortSample = QStringLiteral("COM 255");
 const QString ComputerSample = QStringLiteral("SHOP-PC-01");
 const QString PIDSample = QStringLiteral("4194304");
 
-// Every column but the last, which takes the rest, as wide as its caption and its sample.
+// Every column but the last, which takes the rest, as wide as its caption and its sample; the
+// list is at least as wide as they are with the last one's caption.
 void FitColumns(QTreeWidget* list, const QStringList& samples)
 {
     const int padding = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12;
-    for (int i = 0; i + 1 < list->columnCount(); ++i)
+    const int last = list->columnCount() - 1;
+    int total = list->header()->sectionSizeHint(last);
+    for (int i = 0; i < last; ++i) {
         list->setColumnWidth(i, std::max(list->header()->sectionSizeHint(i),
                                          list->fontMetrics().horizontalAdvance(samples.value(i)) + padding));
+        total += list->columnWidth(i);
+    }
+    list->setMinimumWidth(total + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
 }
 
 QTreeWidget* ReportList(const QStringList& columns, const char* name)

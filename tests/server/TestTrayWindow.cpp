@@ -3,6 +3,7 @@
 // and the program started with a TCP port serving a remote client.
 #include "platform/ObjectLayer.h"
 #include "common/LangUtils.h"
+#include "common/forms/untTranslate.h"
 #include "common/VersionInfo.h"
 #include "platform/Registry.h"
 #include "server/oleMain.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -303,11 +305,18 @@ TEST_F(TrayWindowTest, ListsShowTheirValuesWholeAtTheDefaultSizeInEitherLanguage
     auto* client = dynamic_cast<THubrik*>(object.get());
     ASSERT_EQ(client->Connect(4194304, QStringLiteral("Касса"), QStringLiteral("SHOP-PC-01")), 0);
     ASSERT_EQ(client->LockPort(kCom), 0);
+    // The window takes the language of the run when it is made; English comes after.
     for (const QString& lang : {LangRU, LangEN}) {
-        UseLanguage(lang);
         TfmMain form({});
         form.show();
+        UseLanguage(lang);
+        TranslateComponent(&form);
+        EXPECT_EQ(form.lvPorts->headerItem()->text(0), lang == LangEN ? QStringLiteral("Port") : QStringLiteral("Порт"));
+        auto* tabs = form.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
         for (QTreeWidget* list : {form.lvPorts, form.lvClients}) {
+            tabs->setCurrentWidget(list->parentWidget());
+            QCoreApplication::processEvents();
             const int last = list->columnCount() - 1;
             for (int i = 0; i < last; ++i) {
                 EXPECT_GE(list->columnWidth(i), NeededWidth(list, i))
