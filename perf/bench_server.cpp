@@ -1,41 +1,39 @@
-// One status command round trip through the server object over the simulated device, against
-// the same protocol-0 exchange written by hand on the pseudo-terminal. The difference is what
-// the server adds per command (target: under 0.2 ms).
+// One status command round trip over the simulated device, four ways taken in turn within each
+// iteration, so that a busy machine weighs on all of them alike: the protocol-0 exchange written
+// by hand on the pseudo-terminal (direct), through the server object in process, the whole path
+// of a data-block client over loopback TCP to the server (tcp), and a bare loopback TCP round
+// trip. Each reports the median and the 99th percentile of single round trips. Goal for the
+// whole path: a median at most 1.15 times the direct exchange plus one loopback round trip.
+#include "common/DataBlockClient.h"
+#include "server/SocketDispatcher.h"
 #include "server/oleMain.h"
+#include "server/untDcom.h"
 #include "tests/fixtures/DeviceSimulator.h"
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <fcntl.h>
+#include <functional>
+#include <map>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <string>
+#include <sys/socket.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr int kCom = 61;
-const QByteArray kStatus("\x11\x1E\x00\x00\x00", 5);
+using datablock::DataBlockClient;
 
-void BM_HubrikSendData(benchmark::State& state)
-{
-    fixtures::DeviceSimulator device;
-    device.MapTo(kCom);
-    server::THubrik client;
-    client.Connect(1, QStringLiteral("bench"), QStringLiteral("pc"));
-    if (client.OpenPort(kCom, 6, 100) != 0) {
-        state.SkipWithError("port did not open");
-        return;
-    }
-    const QString command = QString::fromLatin1(kStatus.toHex());
-    for (auto _ : state) {
-        int code = -1;
-        benchmark::DoNotOptimize(client.SendData(1000, command, code));
-        if (code != 0) {
-            state.SkipWithError("command failed");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_HubrikSendData)->Unit(benchmark::kMicrosecond);
+constexpr int kInProcessCom = 61;
+constexpr int kTcpCom = 62;
+const QByteArray kStatus("\x11\x1E\x00\x00\x00", 5);
+const QString kStatusHex = QString::fromLatin1(kStatus.toHex());
 
 bool ReadExactly(int fd, char* buffer, int count)
 {
@@ -52,29 +50,167 @@ bool ReadExactly(int fd, char* buffer, int count)
     return true;
 }
 
-void BM_DirectExchange(benchmark::State& state)
+// ENQ, NAK, the command frame, ACK with the answer, ACK: what the server does at its best.
+class TDirectLine {
+public:
+    TDirectLine() : FFd(::open(FDevice.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+        termios tio{};
+        ::tcgetattr(FFd, &tio);
+        ::cfmakeraw(&tio);
+        ::tcsetattr(FFd, TCSANOW, &tio);
+    }
+    ~TDirectLine() { ::close(FFd); }
+
+    bool Exchange()
+    {
+        char buffer[300];
+        return ::write(FFd, "\x05", 1) == 1 && ReadExactly(FFd, buffer, 1) && buffer[0] == 0x15
+               && ::write(FFd, FFrame.constData(), size_t(FFrame.size())) == FFrame.size()
+               && ReadExactly(FFd, buffer, 3) && buffer[0] == 0x06
+               && ReadExactly(FFd, buffer + 3, quint8(buffer[2]) + 1) && ::write(FFd, "\x06", 1) == 1;
+    }
+
+private:
+    fixtures::DeviceSimulator FDevice;
+    const QByteArray FFrame = fixtures::DeviceSimulator::Frame0(kStatus);
+    int FFd;
+};
+
+class TInProcessClient {
+public:
+    TInProcessClient()
+    {
+        FDevice.MapTo(kInProcessCom);
+        FClient.Connect(1, QStringLiteral("bench"), QStringLiteral("pc"));
+        FOpened = FClient.OpenPort(kInProcessCom, 6, 100) == 0;
+    }
+
+    bool Exchange()
+    {
+        int code = -1;
+        benchmark::DoNotOptimize(FClient.SendData(1000, kStatusHex, code));
+        return FOpened && code == 0;
+    }
+
+private:
+    fixtures::DeviceSimulator FDevice;
+    server::THubrik FClient;
+    bool FOpened = false;
+};
+
+class TTcpClient {
+public:
+    TTcpClient()
+    {
+        FDevice.MapTo(kTcpCom);
+        FDispatcher.Open();
+        FClient = std::make_unique<DataBlockClient>(FDispatcher.BoundPort());
+        FObject = FClient->Create(server::CLSID_Hubrik).Handle;
+        FOpened = FClient->Invoke(FObject, server::DISPID_Connect, DataBlockClient::Method, {2, "bench", "pc"}).Value == 0
+                  && FClient->Invoke(FObject, server::DISPID_OpenPort, DataBlockClient::Method, {kTcpCom, 6, 100}).Value == 0;
+    }
+    ~TTcpClient() { FClient->Release(FObject); }
+
+    bool Exchange()
+    {
+        const auto r = FClient->Invoke(FObject, server::DISPID_SendData, DataBlockClient::Method,
+                                       {1000, kStatusHex, {QVariant(0), true}});
+        return FOpened && r.Status == 0 && r.Out.count(2) && r.Out.at(2) == 0;
+    }
+
+private:
+    fixtures::DeviceSimulator FDevice;
+    server::TDcomFactory FFactory;
+    server::TSocketDispatcher FDispatcher{0, 100, 8};
+    std::unique_ptr<DataBlockClient> FClient;
+    quint32 FObject = 0;
+    bool FOpened = false;
+};
+
+// A block the size of a SendData call each way, answered by a thread that only echoes.
+class TLoopback {
+public:
+    TLoopback()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listener, 1);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
+        FClient = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(FClient, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        ::connect(FClient, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        FServed = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        ::setsockopt(FServed, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        FEcho = std::thread([this] {
+            char buffer[64];
+            for (;;) {
+                const ssize_t n = ::recv(FServed, buffer, sizeof buffer, 0);
+                if (n <= 0 || ::send(FServed, buffer, size_t(n), MSG_NOSIGNAL) != n)
+                    return;
+            }
+        });
+    }
+    ~TLoopback()
+    {
+        ::shutdown(FClient, SHUT_RDWR);
+        FEcho.join();
+        ::close(FClient);
+        ::close(FServed);
+    }
+
+    bool Exchange()
+    {
+        char buffer[kSize] = {};
+        return ::send(FClient, buffer, kSize, MSG_NOSIGNAL) == kSize && ReadExactly(FClient, buffer, kSize);
+    }
+
+private:
+    static constexpr int kSize = 50;
+    int FClient = -1;
+    int FServed = -1;
+    std::thread FEcho;
+};
+
+void BM_StatusRoundTrips(benchmark::State& state)
 {
-    fixtures::DeviceSimulator device;
-    int fd = ::open(device.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios tio{};
-    ::tcgetattr(fd, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(fd, TCSANOW, &tio);
-    const QByteArray frame = fixtures::DeviceSimulator::Frame0(kStatus);
-    char buffer[300];
+    TDirectLine direct;
+    TInProcessClient inProcess;
+    TTcpClient tcp;
+    TLoopback loopback;
+    const std::vector<std::pair<std::string, std::function<bool()>>> paths = {
+        {"direct", [&] { return direct.Exchange(); }},
+        {"inprocess", [&] { return inProcess.Exchange(); }},
+        {"tcp", [&] { return tcp.Exchange(); }},
+        {"loopback", [&] { return loopback.Exchange(); }},
+    };
+    std::map<std::string, std::vector<double>> us;
     for (auto _ : state) {
-        bool ok = ::write(fd, "\x05", 1) == 1 && ReadExactly(fd, buffer, 1) && buffer[0] == 0x15 &&
-                  ::write(fd, frame.constData(), size_t(frame.size())) == frame.size() &&
-                  ReadExactly(fd, buffer, 3) && buffer[0] == 0x06 &&
-                  ReadExactly(fd, buffer + 3, quint8(buffer[2]) + 1) && ::write(fd, "\x06", 1) == 1;
-        if (!ok) {
-            state.SkipWithError("exchange failed");
-            break;
+        for (const auto& [name, exchange] : paths) {
+            const auto start = std::chrono::steady_clock::now();
+            const bool ok = exchange();
+            us[name].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            if (!ok) {
+                state.SkipWithError((name + " exchange failed").c_str());
+                return;
+            }
         }
     }
-    ::close(fd);
+    for (auto& [name, times] : us) {
+        std::sort(times.begin(), times.end());
+        state.counters[name + "_median_us"] = times[times.size() / 2];
+        state.counters[name + "_p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    }
+    const double goal = 1.15 * state.counters["direct_median_us"] + state.counters["loopback_median_us"];
+    state.counters["tcp_goal_us"] = goal;
 }
-BENCHMARK(BM_DirectExchange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StatusRoundTrips)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 } // namespace
 

@@ -4,7 +4,9 @@
 #include "platform/Registry.h"
 #include "server/DriverError.h"
 #include <QtCore/qlogging.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -154,6 +156,7 @@ void TComPort::Close()
     FLogger.Debug(QStringLiteral("Close.2"));
     ::close(FHandle);
     FHandle = -1;
+    FInput.clear();
     FLogger.Debug(QStringLiteral("Close.3"));
 }
 
@@ -175,7 +178,11 @@ void TComPort::DeviceLost()
 
 // Only what came in: our writes are complete when Write returns, and flushing the output would
 // drop a last ACK that the device has not yet taken, leaving it holding an answer.
-bool TComPort::TryPurge() { return GetOpened() && ::tcflush(FHandle, TCIFLUSH) == 0; }
+bool TComPort::TryPurge()
+{
+    FInput.clear();
+    return GetOpened() && ::tcflush(FHandle, TCIFLUSH) == 0;
+}
 
 void TComPort::Reopen()
 {
@@ -275,14 +282,22 @@ int TComPort::ReadSome(char* buffer, int count)
 
 std::optional<int> TComPort::ReadBefore(Clock::time_point deadline, char* buffer, int count)
 {
-    TWait wait = WaitReadable(deadline);
-    if (wait == TWait::HangUp)
-        DeviceLost();
-    if (wait == TWait::Timeout)
-        return std::nullopt;
-    int n = ReadSome(buffer, count);
-    if (n < 0)
-        DeviceLost();
+    if (FInput.isEmpty()) {
+        TWait wait = WaitReadable(deadline);
+        if (wait == TWait::HangUp)
+            DeviceLost();
+        if (wait == TWait::Timeout)
+            return std::nullopt;
+        // All that has come, in one call: an answer is then taken byte by byte without the system.
+        char chunk[512];
+        const int n = ReadSome(chunk, int(sizeof chunk));
+        if (n < 0)
+            DeviceLost();
+        FInput.append(chunk, n);
+    }
+    const int n = std::min(count, int(FInput.size()));
+    std::memcpy(buffer, FInput.constData(), size_t(n));
+    FInput.remove(0, n);
     return n;
 }
 

@@ -64,6 +64,8 @@ private:
     int FHandle = -1;
     TConnectionParams& FParams;
     quint32 FCmdTimeout = 0;
+    // Bytes read from the device and not yet taken; a purge drops them with the system's.
+    QByteArray FInput;
     TDeviceNotification FNotification;
 };
 

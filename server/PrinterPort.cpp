@@ -46,15 +46,11 @@ void TPrinterPort::Shutdown()
 void TPrinterPort::ConfigureTimer()
 {
     const TServerParams params = GetServerParams();
-    FTimer->SetEnabled(params.AutoPortClose);
-    FTimer->SetInterval(params.CloseTimeout);
+    FTimer->Configure(params.AutoPortClose, params.CloseTimeout);
 }
 
-void TPrinterPort::RestartTimer()
-{
-    FTimer->SetEnabled(false);
-    ConfigureTimer();
-}
+// Configuring starts the countdown afresh.
+void TPrinterPort::RestartTimer() { ConfigureTimer(); }
 
 void TPrinterPort::RestartTimerFor(int clientID)
 {
@@ -179,7 +175,15 @@ void TPrinterPort::ClosePort(int clientID)
         std::lock_guard guard(FCS);
         FPort->Close();
     }
-    FTimer->SetEnabled(false);
+    // Another client's lock keeps its idle timer, or a silent owner would keep the port for good.
+    const TLockerRec locker = Locker();
+    bool lastUser;
+    {
+        std::lock_guard guard(FOwner->FCS);
+        lastUser = FLinks <= 1;
+    }
+    if (locker.ID == 0 || locker.ID == clientID || lastUser)
+        FTimer->SetEnabled(false);
 }
 
 void TPrinterPort::SendData(quint32 cmdTimeout, const QByteArray& data)

@@ -1,6 +1,8 @@
 #include "server/PrinterProtocol.h"
 #include "common/LangUtils.h"
 #include "server/DriverError.h"
+#include "server/LoggedFrame.h"
+#include <algorithm>
 #include <stdexcept>
 
 namespace server {
@@ -13,14 +15,6 @@ quint8 Lrc(quint8 seed, const QByteArray& data)
     for (char c : data)
         lrc ^= quint8(c);
     return lrc;
-}
-
-// Key-loading commands must not leave their contents in the log.
-QByteArray LoggedFrame(const QByteArray& frame)
-{
-    if (frame.size() >= 4 && quint8(frame[2]) == 0xFE && quint8(frame[3]) == 0xE9)
-        return frame.left(4);
-    return frame;
 }
 
 } // namespace
@@ -51,7 +45,7 @@ void TPrinterProtocol::SetTimeout(quint32 value)
 
 void TPrinterProtocol::WriteBytes(const QByteArray& data)
 {
-    FLogger.WriteTxData(LoggedFrame(data));
+    FLogger.WriteTxData(data);
     FPort->Write(data);
 }
 
@@ -127,19 +121,52 @@ bool TPrinterProtocol::ReadAnswer()
     }
 }
 
-void TPrinterProtocol::EnqExchange(TEnqMode mode)
+void TPrinterProtocol::WriteControl(quint8 c)
+{
+    WriteBytes(QByteArray(1, char(c)));
+    ++FOutstanding;
+}
+
+int TPrinterProtocol::ReadReply()
+{
+    const int reply = ReadControlByte();
+    if (reply >= 0 && FOutstanding > 0)
+        --FOutstanding;
+    return reply;
+}
+
+bool TPrinterProtocol::Settle(const TCommandRec& command)
+{
+    SetTimeout(std::max(FParams.Timeout, command.Timeout));
+    bool waiting = true;
+    while (FOutstanding > 0) {
+        const int reply = ReadReply();
+        if (reply < 0)
+            break;
+        if (reply == ACK) {
+            // A late ACK brings a stale answer; the device's state is known again only by ENQ.
+            ReadAnswer();
+            waiting = false;
+        }
+    }
+    SetTimeout(FParams.Timeout);
+    return waiting;
+}
+
+void TPrinterProtocol::EnqExchange(TEnqMode mode, const TCommandRec& command)
 {
     int failedEnqs = 0;
     int answers = 0;
-    bool unanswered = false;
     for (;;) {
-        WriteBytes(QByteArray(1, char(ENQ)));
-        switch (ReadControlByte()) {
+        WriteControl(ENQ);
+        switch (ReadReply()) {
         case ACK:
             FLogger.Debug(QStringLiteral("_ Got ACK. ReadAnswerData (%1/%2)").arg(answers).arg(4));
             if (ReadAnswer()) {
-                if (mode == TEnqMode::AfterMissingAnswer)
+                if (mode == TEnqMode::AfterMissingAnswer && IsAnswerTo(command, FOutput))
                     return;
+                if (mode == TEnqMode::AfterMissingAnswer)
+                    FLogger.Debug(QStringLiteral("Foreign answer dropped"));
             } else {
                 FLogger.Debug(QStringLiteral("No answer. Repeat answer reading"));
             }
@@ -148,17 +175,17 @@ void TPrinterProtocol::EnqExchange(TEnqMode mode)
         case NAK:
             if (mode == TEnqMode::AfterMissingAnswer)
                 RaiseNoConnection();
-            // After an ENQ that went unanswered, this NAK may be its late answer and the answer
-            // to a later ENQ still on its way: taken for the frame's, it would repeat the frame.
-            if (unanswered)
-                DrainLine(FParams.Timeout);
-            return;
+            // With replies still on their way this NAK may be a late one: the frame goes out
+            // only once they are in, or the first of them would be taken for its refusal.
+            if (FOutstanding == 0 || Settle(command))
+                return;
+            ++answers;
+            break;
         case ENQ:
             ++failedEnqs;
             DrainLine(100);
             break;
         default:
-            unanswered = true;
             FLogger.Debug(QStringLiteral("Reconnect"));
             FPort->Close();
             try {
@@ -178,20 +205,36 @@ void TPrinterProtocol::EnqExchange(TEnqMode mode)
     }
 }
 
-void TPrinterProtocol::WriteCommand(const QByteArray& frame)
+void TPrinterProtocol::WriteCommand(const QByteArray& frame, const TCommandRec& command)
 {
     FRawInput = frame;
     int tries = 1;
     for (;;) {
         FRawOutput.clear();
         FPort->Purge();
-        WriteBytes(frame);
+        LogCommandFrame(FLogger, frame, Frame0Layout);
+        FPort->Write(frame);
+        ++FOutstanding;
+        // While other replies are due, the device answers them first and this frame's may take
+        // as long as a command.
+        const bool late = FOutstanding > 1;
+        if (late)
+            SetTimeout(std::max(FParams.Timeout, command.Timeout));
         int reply = -1;
         for (int wait = 0; wait < FParams.MaxAnsCount && reply < 0; ++wait) {
-            reply = ReadControlByte();
+            reply = ReadReply();
+            if (reply == NAK && FOutstanding > 0) {
+                // Not surely this frame's: the device may have taken the frame.
+                FLogger.Debug(QStringLiteral("Late reply"));
+                reply = -1;
+                --wait;
+                continue;
+            }
             if (reply < 0)
                 FLogger.Debug(QStringLiteral("Repeat reading ACK"));
         }
+        if (late)
+            SetTimeout(FParams.Timeout);
         if (reply == ACK)
             return;
         if (reply != NAK)
@@ -212,28 +255,37 @@ void TPrinterProtocol::Send(TCommandRec& command)
     command.RxData.clear();
     FPort->Purge();
     SetTimeout(FParams.Timeout);
-    EnqExchange(TEnqMode::BeforeCommand);
-    WriteCommand(frame);
+    EnqExchange(TEnqMode::BeforeCommand, command);
+    WriteCommand(frame, command);
     if (command.Code == 0xFE && command.Command.size() >= 2 && quint8(command.Command[1]) == 0xFB) {
         command.TxData = FRawInput;
         return;
     }
     SetTimeout(command.Timeout);
     FFakeDataFlag = command.Code == 0x02;
+    bool direct = false;
     try {
-        if (!ReadAnswer()) {
+        const bool read = ReadAnswer();
+        direct = read && IsAnswerTo(command, FOutput);
+        if (read && !direct)
+            FLogger.Debug(QStringLiteral("Foreign answer dropped"));
+        if (!direct) {
             if (FParams.MaxAnsCount <= 1) {
                 FLogger.Debug(QStringLiteral("No Answer. MaxAnsCount = 1"));
                 RaiseNoConnection();
             }
             FLogger.Debug(QStringLiteral("No Answer. repeat"));
-            EnqExchange(TEnqMode::AfterMissingAnswer);
+            EnqExchange(TEnqMode::AfterMissingAnswer, command);
         }
     } catch (...) {
         FFakeDataFlag = false;
         throw;
     }
     FFakeDataFlag = false;
+    // The device answers in order: with the answer that followed the frame, every reply due
+    // before it is in.
+    if (direct)
+        FOutstanding = 0;
     command.Answer = FOutput;
     command.TxData = FRawInput;
     command.RxData = FRawOutput;

@@ -34,8 +34,16 @@ private:
     // Reads until the line has been quiet for quietMs.
     void DrainLine(quint32 quietMs);
     bool ReadAnswer();
-    void EnqExchange(TEnqMode mode);
-    void WriteCommand(const QByteArray& frame);
+    // Ends once the device is known to wait for a command (before one) or the command's own
+    // answer is read (after a missing answer); raises EDriverError.
+    void EnqExchange(TEnqMode mode, const TCommandRec& command);
+    // Waits for the replies still due; false when one brought a stale answer, so that the
+    // device's state must be asked again.
+    bool Settle(const TCommandRec& command);
+    void WriteCommand(const QByteArray& frame, const TCommandRec& command);
+    void WriteControl(quint8 c);
+    // A control byte that answers one of the outstanding writes.
+    int ReadReply();
     void SetTimeout(quint32 value);
     void WriteBytes(const QByteArray& data);
     bool ReadByte(quint8& c);
@@ -47,6 +55,9 @@ private:
     QByteArray FRawInput;
     QByteArray FRawOutput;
     bool FFakeDataFlag = false;
+    // Replies the device may still send to ENQs and frames written, this command's or an
+    // earlier one's: while any is due, a NAK is not surely a refusal of the frame.
+    int FOutstanding = 0;
 };
 
 } // namespace server

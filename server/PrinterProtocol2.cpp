@@ -3,6 +3,8 @@
 #include "common/LangUtils.h"
 #include "common/fmuRNM.h"
 #include "server/DriverError.h"
+#include "server/LoggedFrame.h"
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -78,7 +80,7 @@ void TPrinterProtocol2::SetTimeout(quint32 value)
 
 void TPrinterProtocol2::WriteFrame(const QByteArray& frame)
 {
-    FLogger.WriteTxData(frame);
+    LogCommandFrame(FLogger, frame, Frame1Layout);
     FPort->Write(frame);
 }
 
@@ -168,53 +170,109 @@ quint16 TPrinterProtocol2::ReadAnswer()
     return number;
 }
 
-void TPrinterProtocol2::Synchronize()
+void TPrinterProtocol2::Synchronize(quint32 waitMs)
 {
     WriteFrame(Encode(QByteArray()));
-    FFrameNumber = quint16(ReadAnswer() + 1);
-    FSynchronized = true;
+    SetTimeout(waitMs);
+    // The answer to a synchronisation carries no data; a frame with data is a late answer.
+    for (int late = 0;; ++late) {
+        const quint16 number = ReadAnswer();
+        if (FOutput.isEmpty()) {
+            FFrameNumber = quint16(number + 1);
+            FSynchronized = true;
+            return;
+        }
+        if (late + 1 >= FParams.MaxCmdCount)
+            RaiseNoConnection();
+    }
 }
 
 void TPrinterProtocol2::Sync()
 {
     FSynchronized = false;
     FRawOutput.clear();
-    SetTimeout(FParams.Timeout);
-    Synchronize();
+    Synchronize(FParams.Timeout);
+}
+
+TPrinterProtocol2::TAnswer TPrinterProtocol2::ReadOwnAnswer(const TCommandRec& command, int& foreign)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(command.Timeout);
+    bool afterForeign = false;
+    for (;;) {
+        FRawOutput.clear();
+        quint16 number = 0;
+        try {
+            number = ReadAnswer();
+        } catch (const EDriverError&) {
+            if (afterForeign)
+                return TAnswer::NoneAfterForeign;
+            throw;
+        }
+        if (number == FFrameNumber && IsAnswerTo(command, FOutput))
+            return TAnswer::Own;
+        // A late answer to an earlier frame, or the device took this frame for a repeat of its
+        // last one. This command's own answer may still follow, so it is waited for and the
+        // frame is not written again meanwhile.
+        FLogger.Debug(QStringLiteral("Foreign answer dropped"));
+        if (++foreign >= FParams.MaxCmdCount)
+            return TAnswer::TooManyForeign;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return TAnswer::NoneAfterForeign;
+        SetTimeout(quint32(left.count()));
+        afterForeign = true;
+    }
 }
 
 void TPrinterProtocol2::Send(TCommandRec& command)
 {
+    try {
+        Exchange(command);
+    } catch (const EDriverError&) {
+        // The device may have run this frame; the next command must not go with its number.
+        FSynchronized = false;
+        throw;
+    }
+}
+
+void TPrinterProtocol2::Exchange(TCommandRec& command)
+{
     int failedAnswers = 0;
-    int wrongNumbers = 0;
+    int foreign = 0;
     for (;;) {
         FPort->Purge();
         FRawInput.clear();
         FRawOutput.clear();
         SetTimeout(FParams.Timeout);
+        // Late answers still on their way come first; the device answers in order.
         if (!FSynchronized)
-            Synchronize();
+            Synchronize(std::max(FParams.Timeout, command.Timeout));
         FRawOutput.clear();
+        // After a failed answer the same number goes again: the device answers a repeated
+        // number without running the command a second time.
         FRawInput = Encode(command.Command);
         WriteFrame(FRawInput);
         command.TxData = FRawInput;
         SetTimeout(command.Timeout);
-        quint16 number;
+        TAnswer answer;
         try {
-            number = ReadAnswer();
-            command.Answer = FOutput;
-            command.RxData = FRawOutput;
+            answer = ReadOwnAnswer(command, foreign);
         } catch (const EDriverError& e) {
             FLogger.Debug(QStringLiteral("ReadAnswer: ") + e.WideMessage());
             if (++failedAnswers < FParams.MaxAnsCount)
                 continue;
             RaiseNoConnection();
         }
-        if (number == FFrameNumber)
-            break;
-        FSynchronized = false;
-        if (++wrongNumbers >= FParams.MaxCmdCount)
+        if (answer == TAnswer::TooManyForeign)
             RaiseNoConnection();
+        if (answer == TAnswer::Own) {
+            command.Answer = FOutput;
+            command.RxData = FRawOutput;
+            break;
+        }
+        // Nothing of its own came after a foreign answer: the device took the frame for a
+        // repeat and did not run it, so the counters are set right and it goes again.
+        FSynchronized = false;
     }
     FFrameNumber = quint16(FFrameNumber + 1);
 }

@@ -36,7 +36,13 @@ private:
     bool ReadWord(quint16& w);
     // Reads one frame into FOutput and returns its number; raises EDriverError.
     quint16 ReadAnswer();
-    void Synchronize();
+    // Reads the answer to the request within waitMs; answers with data before it are late ones.
+    void Synchronize(quint32 waitMs);
+    void Exchange(TCommandRec& command);
+    enum class TAnswer { Own, NoneAfterForeign, TooManyForeign };
+    // Reads answers until this command's own comes or, after a foreign one, the command timeout
+    // ends; raises EDriverError when the first read fails.
+    TAnswer ReadOwnAnswer(const TCommandRec& command, int& foreign);
     void WriteFrame(const QByteArray& frame);
 
     TLogger FLogger{QStringLiteral("TPrinterProtocol2")};

@@ -15,6 +15,16 @@ struct TCommandRec {
     QByteArray RxData;     // answer bytes as received
 };
 
+// Whether an answer is this command's: it starts with the command's code (both bytes of an
+// FFh command). A late answer to an earlier command is never taken for this one's.
+inline bool IsAnswerTo(const TCommandRec& command, const QByteArray& answer)
+{
+    if (command.Command.isEmpty())
+        return true;
+    const qsizetype codeSize = quint8(command.Command[0]) == 0xFF && command.Command.size() >= 2 ? 2 : 1;
+    return answer.left(codeSize) == command.Command.left(codeSize);
+}
+
 class IPrinterProtocol {
 public:
     virtual ~IPrinterProtocol() = default;

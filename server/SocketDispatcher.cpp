@@ -1,16 +1,11 @@
 #include "server/SocketDispatcher.h"
-#include "platform/ObjectLayer.h"
-#include "server/untTypes.h"
+#include "server/DataBlockInterpreter.h"
+#include "server/DataBlockWire.h"
 #include <QByteArray>
-#include <QUuid>
-#include <QVariant>
-#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -20,289 +15,17 @@
 namespace server {
 
 using namespace datablock;
-using platform::DispatchStatus;
-using platform::EDispatchError;
 
 namespace {
 
-struct EMalformed : std::runtime_error {
-    EMalformed() : std::runtime_error("malformed block") {}
-};
-
-QString MalformedText() { return QStringLiteral("Неверный блок данных"); }
-
-class TReader {
-public:
-    explicit TReader(const QByteArray& data) : FData(data) {}
-
-    quint8 U8() { return quint8(*Take(1)); }
-    quint16 U16() { return qFromLittleEndian<quint16>(Take(2)); }
-    quint32 U32() { return qFromLittleEndian<quint32>(Take(4)); }
-    qint32 I32() { return qFromLittleEndian<qint32>(Take(4)); }
-    QByteArray Bytes(qsizetype count) { return QByteArray(Take(count), count); }
-    void ExpectEnd() const
-    {
-        if (FPos != FData.size())
-            throw EMalformed();
-    }
-
-    // A value; byRef tells whether it was passed by reference.
-    QVariant Value(bool* byRef)
-    {
-        const quint16 tag = U16();
-        *byRef = tag & tagByRef;
-        switch (tag & ~tagByRef) {
-        case tagEmpty:
-            return QVariant();
-        case tagInt:
-            return QVariant(I32());
-        case tagText: {
-            const quint32 size = U32();
-            if (size > MaxText)
-                throw EMalformed();
-            return QString::fromUtf8(Bytes(qsizetype(size)));
-        }
-        case tagBool: {
-            const quint8 b = U8();
-            if (b > 1)
-                throw EMalformed();
-            return QVariant(b == 1);
-        }
-        default:
-            throw EMalformed();
-        }
-    }
-
-private:
-    const char* Take(qsizetype count)
-    {
-        if (count > FData.size() - FPos)
-            throw EMalformed();
-        const char* at = FData.constData() + FPos;
-        FPos += count;
-        return at;
-    }
-
-    const QByteArray& FData;
-    qsizetype FPos = 0;
-};
-
-class TWriter {
-public:
-    void U8(quint8 v) { FData.append(char(v)); }
-    void U16(quint16 v) { Put(v); }
-    void U32(quint32 v) { Put(v); }
-    void I32(qint32 v) { Put(v); }
-    void Text(const QString& text)
-    {
-        const QByteArray utf8 = text.toUtf8().left(MaxText);
-        U16(tagText);
-        U32(quint32(utf8.size()));
-        FData += utf8;
-    }
-    // False when the value has no form on the wire.
-    bool Value(const QVariant& value)
-    {
-        if (IsIntegerVariant(value)) {
-            bool ok = false;
-            const qlonglong v = value.toLongLong(&ok);
-            if (!ok || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
-                return false;
-            U16(tagInt);
-            I32(qint32(v));
-            return true;
-        }
-        switch (value.typeId()) {
-        case QMetaType::UnknownType:
-            U16(tagEmpty);
-            return true;
-        case QMetaType::Bool:
-            U16(tagBool);
-            U8(value.toBool() ? 1 : 0);
-            return true;
-        case QMetaType::QString:
-            if (value.toString().toUtf8().size() > qsizetype(MaxText))
-                return false;
-            Text(value.toString());
-            return true;
-        default:
-            return false;
-        }
-    }
-    const QByteArray& Data() const { return FData; }
-
-private:
-    template <class T>
-    void Put(T v)
-    {
-        char bytes[sizeof(T)];
-        qToLittleEndian(v, bytes);
-        FData.append(bytes, sizeof(T));
-    }
-
-    QByteArray FData;
-};
-
-QByteArray Failure(int status, const QString& message)
-{
-    TWriter w;
-    w.I32(status);
-    w.Text(message);
-    return w.Data();
-}
-
-QByteArray Failure(DispatchStatus status, const QString& message) { return Failure(int(status), message); }
-
-// The objects of one connection and the execution of its call blocks.
-class TDataBlockInterpreter {
-public:
-    ~TDataBlockInterpreter() { ReleaseAll(); }
-
-    // The result payload of a call; raises EMalformed.
-    QByteArray Execute(quint8 op, const QByteArray& payload)
-    {
-        TReader r(payload);
-        switch (op) {
-        case opCreate: {
-            const QByteArray id = r.Bytes(16);
-            r.ExpectEnd();
-            return Create(QUuid::fromRfc4122(id));
-        }
-        case opInvoke:
-            return Invoke(r);
-        case opRelease: {
-            const quint32 handle = r.U32();
-            r.ExpectEnd();
-            if (FObjects.erase(handle) == 0)
-                return UnknownObject(handle);
-            return Success().Data();
-        }
-        case opGetID: {
-            const quint32 handle = r.U32();
-            bool byRef = false;
-            const QVariant name = r.Value(&byRef);
-            r.ExpectEnd();
-            auto object = Find(handle);
-            if (!object)
-                return UnknownObject(handle);
-            if (name.typeId() != QMetaType::QString)
-                return Failure(DispatchStatus::BadArguments, QStringLiteral("Ожидалось имя члена"));
-            const int dispid = object->GetIDOfName(name.toString());
-            if (dispid == -1)
-                return Failure(DispatchStatus::UnknownMember, QStringLiteral("Неизвестный член: %1").arg(name.toString()));
-            TWriter w = Success();
-            w.I32(dispid);
-            return w.Data();
-        }
-        case opPing:
-            r.ExpectEnd();
-            return Success().Data();
-        default:
-            throw EMalformed();
-        }
-    }
-
-    // Newest first, as the client's own releases would go.
-    void ReleaseAll()
-    {
-        while (!FObjects.empty())
-            FObjects.erase(std::prev(FObjects.end()));
-    }
-
-private:
-    static TWriter Success()
-    {
-        TWriter w;
-        w.I32(0);
-        return w;
-    }
-
-    static QByteArray UnknownObject(quint32 handle)
-    {
-        return Failure(DispatchStatus::UnknownObject, QStringLiteral("Неизвестный объект: %1").arg(handle));
-    }
-
-    std::shared_ptr<platform::IDispatchObject> Find(quint32 handle) const
-    {
-        auto it = FObjects.find(handle);
-        return it == FObjects.end() ? nullptr : it->second;
-    }
-
-    QByteArray Create(const QUuid& classId)
-    {
-        std::shared_ptr<platform::IDispatchObject> object;
-        try {
-            object = platform::ClassRegistry::Instance().Create(classId);
-        } catch (const EDispatchError& e) {
-            return Failure(e.Status(), e.Message());
-        } catch (const std::exception& e) {
-            return Failure(DispatchStatus::MemberFailed, QString::fromUtf8(e.what()));
-        }
-        const quint32 handle = ++FLastHandle;
-        FObjects.emplace(handle, std::move(object));
-        TWriter w = Success();
-        w.U32(handle);
-        return w.Data();
-    }
-
-    QByteArray Invoke(TReader& r)
-    {
-        const quint32 handle = r.U32();
-        const qint32 dispid = r.I32();
-        const quint8 kind = r.U8();
-        const quint8 count = r.U8();
-        QVariantList args;
-        std::vector<quint8> outIndices;
-        for (quint8 i = 0; i < count; ++i) {
-            bool byRef = false;
-            args.append(r.Value(&byRef));
-            if (byRef)
-                outIndices.push_back(i);
-        }
-        r.ExpectEnd();
-
-        auto object = Find(handle);
-        if (!object)
-            return UnknownObject(handle);
-        if (kind != quint8(platform::DispatchKind::Method) && kind != quint8(platform::DispatchKind::PropertyGet)
-            && kind != quint8(platform::DispatchKind::PropertyPut))
-            return Failure(DispatchStatus::UnknownMember, QStringLiteral("Неизвестный вид члена: %1").arg(kind));
-        QVariant result;
-        try {
-            result = object->Invoke(dispid, platform::DispatchKind(kind), args);
-        } catch (const EDispatchError& e) {
-            return Failure(e.Status(), e.Message());
-        } catch (const std::exception& e) {
-            return Failure(DispatchStatus::MemberFailed, QString::fromUtf8(e.what()));
-        }
-        TWriter w = Success();
-        bool encoded = w.Value(result);
-        w.U8(quint8(outIndices.size()));
-        for (quint8 index : outIndices) {
-            w.U8(index);
-            encoded = encoded && index < args.size() && w.Value(args[index]);
-        }
-        if (!encoded)
-            return Failure(DispatchStatus::MemberFailed, QStringLiteral("Значение нельзя передать"));
-        return w.Data();
-    }
-
-    std::map<quint32, std::shared_ptr<platform::IDispatchObject>> FObjects;
-    quint32 FLastHandle = 0;
-};
-
-QByteArray Block(quint16 signature, quint32 sequence, const QByteArray& payload)
-{
-    TWriter w;
-    w.U16(signature);
-    w.U8(Version);
-    w.U8(0);
-    w.U32(sequence);
-    w.U32(quint32(payload.size()));
-    return w.Data() + payload;
-}
-
 int WaitMs(std::chrono::milliseconds span) { return int(std::min<qint64>(span.count(), 60000)); }
+
+// Milliseconds left until a time point, 0 once it has passed.
+int MsUntil(std::chrono::steady_clock::time_point at)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(at - std::chrono::steady_clock::now());
+    return int(std::clamp<qint64>(left.count(), 0, 60000));
+}
 
 } // namespace
 
@@ -315,9 +38,8 @@ ESocketError::ESocketError(const char* api, int error)
 {
 }
 
-TSocketDispatcherThread::TSocketDispatcherThread(int socket, std::chrono::milliseconds idle,
-                                                 std::chrono::milliseconds wait)
-    : FSocket(socket), FTimeout(idle), FWait(wait), FLastActivity(TClock::now())
+TSocketDispatcherThread::TSocketDispatcherThread(int socket, const TConnectionSpans& spans)
+    : FSocket(socket), FSpans(spans), FLastActivity(TClock::now())
 {
     FThread = std::thread(&TSocketDispatcherThread::ClientExecute, this);
 }
@@ -342,61 +64,105 @@ void TSocketDispatcherThread::CloseSocket()
     FSocket = -1;
 }
 
+TSocketDispatcherThread::TRead TSocketDispatcherThread::AwaitBlock(bool served, TClock::time_point connected)
+{
+    while (FInput.isEmpty()) {
+        int waitMs = -1;
+        if (!served)
+            waitMs = MsUntil(connected + FSpans.Block);
+        else if (FSpans.Idle.count() != 0)
+            waitMs = WaitMs(FSpans.Wait);
+        pollfd p{FSocket, POLLIN, 0};
+        const int ready = ::poll(&p, 1, waitMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return TRead::Closed;
+        if (ready > 0)
+            return TRead::Ok;
+        if (!served || TClock::now() - FLastActivity.load() > FSpans.Idle)
+            return TRead::Idle;
+    }
+    return TRead::Ok;
+}
+
+TSocketDispatcherThread::TRead TSocketDispatcherThread::Receive(char* buffer, qsizetype size,
+                                                                 TClock::time_point deadline)
+{
+    qsizetype got = 0;
+    for (;;) {
+        const qsizetype taken = std::min(size - got, FInput.size());
+        std::memcpy(buffer + got, FInput.constData(), size_t(taken));
+        FInput.remove(0, taken);
+        got += taken;
+        if (got == size)
+            return TRead::Ok;
+        // What has come, a whole block mostly, in one call; the wait only when nothing has.
+        char chunk[16 * 1024];
+        const ssize_t n = ::recv(FSocket, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n > 0) {
+            FInput.append(chunk, n);
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return TRead::Closed;
+        pollfd p{FSocket, POLLIN, 0};
+        const int ready = ::poll(&p, 1, std::min(WaitMs(FSpans.Wait), MsUntil(deadline)));
+        if (ready == 0 || (ready < 0 && errno != EINTR))
+            return TRead::Closed;
+    }
+}
+
+TSocketDispatcherThread::TRead TSocketDispatcherThread::ReceivePayload(QByteArray& payload, quint32 length,
+                                                                        TClock::time_point deadline)
+{
+    // A declared length costs memory only as its bytes come.
+    constexpr qsizetype Chunk = 64 * 1024;
+    payload.clear();
+    while (payload.size() < qsizetype(length)) {
+        const qsizetype at = payload.size();
+        const qsizetype part = std::min(Chunk, qsizetype(length) - at);
+        payload.resize(at + part);
+        if (Receive(payload.data() + at, part, deadline) != TRead::Ok)
+            return TRead::Closed;
+    }
+    return TRead::Ok;
+}
+
+bool TSocketDispatcherThread::SendAll(const QByteArray& data)
+{
+    qsizetype sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = ::send(FSocket, data.constData() + sent, size_t(data.size() - sent),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return false;
+        // The wait only when the socket's buffer is full.
+        pollfd p{FSocket, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, WaitMs(FSpans.Wait));
+        if (ready == 0 || (ready < 0 && errno != EINTR))
+            return false;
+    }
+    return true;
+}
+
 void TSocketDispatcherThread::ClientExecute()
 {
-    enum class TRead { Ok, Closed, Idle };
-    // Bounded in time: silence before a block is the idle rule's, silence inside one ends it.
-    auto receive = [this](char* buffer, qsizetype size, bool blockStart) {
-        qsizetype got = 0;
-        while (got < size) {
-            const bool waitingForBlock = blockStart && got == 0;
-            pollfd p{FSocket, POLLIN, 0};
-            const int ready = ::poll(&p, 1, waitingForBlock && FTimeout.count() == 0 ? -1 : WaitMs(FWait));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready < 0)
-                return TRead::Closed;
-            if (ready == 0) {
-                if (!waitingForBlock)
-                    return TRead::Closed;
-                if (TClock::now() - FLastActivity.load() > FTimeout)
-                    return TRead::Idle;
-                continue;
-            }
-            const ssize_t n = ::recv(FSocket, buffer + got, size_t(size - got), 0);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return TRead::Closed;
-            got += n;
-        }
-        return TRead::Ok;
-    };
-    auto send = [this](const QByteArray& data) {
-        qsizetype sent = 0;
-        while (sent < data.size()) {
-            pollfd p{FSocket, POLLOUT, 0};
-            const int ready = ::poll(&p, 1, WaitMs(FWait));
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready <= 0)
-                return false;
-            const ssize_t n = ::send(FSocket, data.constData() + sent, size_t(data.size() - sent),
-                                     MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                continue;
-            if (n <= 0)
-                return false;
-            sent += n;
-        }
-        return true;
-    };
-
     try {
         TDataBlockInterpreter interpreter;
         QByteArray header(HeaderSize, '\0');
+        QByteArray payload;
+        const TClock::time_point connected = TClock::now();
+        bool served = false;
         for (;;) {
-            if (receive(header.data(), HeaderSize, true) != TRead::Ok)
+            if (AwaitBlock(served, connected) != TRead::Ok)
+                break;
+            const TClock::time_point deadline = TClock::now() + FSpans.Block;
+            if (Receive(header.data(), HeaderSize, deadline) != TRead::Ok)
                 break;
             FLastActivity = TClock::now();
             TReader r(header);
@@ -409,21 +175,21 @@ void TSocketDispatcherThread::ClientExecute()
             const quint16 resultSignature = quint16(ResultSignature | op);
             if ((signature & 0xFF00) != CallSignature || version != Version || reserved != 0 || length > MaxPayload
                 || op < opCreate || op > opPing) {
-                send(Block(resultSignature, sequence, Failure(StatusMalformed, MalformedText())));
+                SendAll(Block(resultSignature, sequence, Failure(StatusMalformed, MalformedText())));
                 break;
             }
-            QByteArray payload(qsizetype(length), '\0');
-            if (receive(payload.data(), payload.size(), false) != TRead::Ok)
+            if (ReceivePayload(payload, length, deadline) != TRead::Ok)
                 break;
             QByteArray result;
             try {
                 result = interpreter.Execute(op, payload);
             } catch (const EMalformed&) {
-                send(Block(resultSignature, sequence, Failure(StatusMalformed, MalformedText())));
+                SendAll(Block(resultSignature, sequence, Failure(StatusMalformed, MalformedText())));
                 break;
             }
+            served = true;
             FLastActivity = TClock::now();
-            if (!send(Block(resultSignature, sequence, result)))
+            if (!SendAll(Block(resultSignature, sequence, result)))
                 break;
         }
     } catch (...) {
@@ -435,9 +201,9 @@ void TSocketDispatcherThread::ClientExecute()
 }
 
 TSocketDispatcher::TSocketDispatcher(int port, int timeout, int maxConnections)
-    : FPort(port), FTimeout(timeout), FMaxConnections(maxConnections), FIdleSpan(std::chrono::minutes(timeout)),
-      FWaitSpan(std::chrono::milliseconds(60000))
+    : FPort(port), FTimeout(timeout), FMaxConnections(maxConnections)
 {
+    FSpans.Idle = std::chrono::minutes(timeout);
 }
 
 TSocketDispatcher::~TSocketDispatcher()
@@ -535,8 +301,14 @@ int TSocketDispatcher::ActiveConnections()
 void TSocketDispatcher::SetTimeoutSpans(std::chrono::milliseconds idle, std::chrono::milliseconds wait)
 {
     std::lock_guard guard(FLock);
-    FIdleSpan = idle;
-    FWaitSpan = wait;
+    FSpans.Idle = idle;
+    FSpans.Wait = wait;
+}
+
+void TSocketDispatcher::SetBlockSpan(std::chrono::milliseconds block)
+{
+    std::lock_guard guard(FLock);
+    FSpans.Block = block;
 }
 
 void TSocketDispatcher::Reap()
@@ -569,8 +341,10 @@ void TSocketDispatcher::AcceptLoop()
             ::close(s);
             continue;
         }
-        const auto idle = FTimeout == 0 ? std::chrono::milliseconds(0) : FIdleSpan;
-        FConnections.push_back(std::make_unique<TSocketDispatcherThread>(s, idle, FWaitSpan));
+        TConnectionSpans spans = FSpans;
+        if (FTimeout == 0)
+            spans.Idle = std::chrono::milliseconds(0);
+        FConnections.push_back(std::make_unique<TSocketDispatcherThread>(s, spans));
     }
 }
 

@@ -3,6 +3,7 @@
 // speaks the data-block protocol: the client creates objects by class id, calls their members
 // by DISPID and releases them; whatever it still holds when the connection ends is released,
 // newest first. A malformed block ends its own connection only.
+#include "server/DataBlockWire.h"
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -21,25 +22,23 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
-namespace datablock {
-inline constexpr quint16 CallSignature = 0xD800;
-inline constexpr quint16 ResultSignature = 0xDB00;
-inline constexpr quint8 Version = 1;
-inline constexpr int HeaderSize = 12;
-inline constexpr quint32 MaxPayload = 1024 * 1024;
-inline constexpr quint32 MaxText = 64 * 1024;
-enum TOp : quint8 { opCreate = 1, opInvoke = 2, opRelease = 3, opGetID = 4, opPing = 5 };
-enum TTag : quint16 { tagEmpty = 0, tagInt = 3, tagText = 8, tagBool = 11, tagByRef = 0x4000 };
-inline constexpr int StatusMalformed = -100;
-} // namespace datablock
+// How long a connection may keep the server waiting.
+struct TConnectionSpans {
+    // Silence between blocks once the connection has been served; 0: never dropped.
+    std::chrono::milliseconds Idle{0};
+    // The longest silence inside a block.
+    std::chrono::milliseconds Wait{60000};
+    // A block from its first byte to its last, and the first block from the connection's start:
+    // a client that has not said who it is holds a place only this long.
+    std::chrono::milliseconds Block{10000};
+};
 
 class TSocketDispatcherThread {
 public:
     using TClock = std::chrono::steady_clock;
 
-    // Takes over the connected socket and serves it on a thread of its own. idle 0: never
-    // dropped for silence; wait: the longest single wait for the client's bytes.
-    TSocketDispatcherThread(int socket, std::chrono::milliseconds idle, std::chrono::milliseconds wait);
+    // Takes over the connected socket and serves it on a thread of its own.
+    TSocketDispatcherThread(int socket, const TConnectionSpans& spans);
     // Disconnects and waits for the thread.
     ~TSocketDispatcherThread();
     TSocketDispatcherThread(const TSocketDispatcherThread&) = delete;
@@ -51,14 +50,24 @@ public:
     TClock::time_point LastActivity() const { return FLastActivity; }
 
 private:
+    enum class TRead { Ok, Closed, Idle };
+
     void ClientExecute();
+    // Waits for the first byte of the next block: the first block's span, then the idle rule.
+    TRead AwaitBlock(bool served, TClock::time_point connected);
+    // size bytes of a block begun, by its deadline and with no silence longer than Wait.
+    TRead Receive(char* buffer, qsizetype size, TClock::time_point deadline);
+    // The payload of a block begun, grown as its bytes arrive.
+    TRead ReceivePayload(QByteArray& payload, quint32 length, TClock::time_point deadline);
+    bool SendAll(const QByteArray& data);
     void CloseSocket();
 
     // Guards the descriptor against its closing, after which its number may be given out again.
     std::mutex FSocketLock;
     int FSocket;
-    const std::chrono::milliseconds FTimeout;
-    const std::chrono::milliseconds FWait;
+    const TConnectionSpans FSpans;
+    // Bytes received and not yet taken: at most what one read brought beyond a block.
+    QByteArray FInput;
     std::atomic<TClock::time_point> FLastActivity;
     std::atomic<bool> FFinished{false};
     std::thread FThread;
@@ -86,8 +95,11 @@ public:
     int Timeout() const { return FTimeout; }
     bool Active() const { return FListener >= 0; }
     int ActiveConnections();
-    // Replaces the idle time of Timeout and the longest single wait of new connections.
+    // Replaces the idle time of Timeout and the longest silence inside a block of new
+    // connections.
     void SetTimeoutSpans(std::chrono::milliseconds idle, std::chrono::milliseconds wait);
+    // Replaces the span of a block and of the first block of new connections.
+    void SetBlockSpan(std::chrono::milliseconds block);
 
 private:
     void AcceptLoop();
@@ -99,8 +111,7 @@ private:
     int FBoundPort = 0;
     int FListener = -1;
     int FWake[2] = {-1, -1};
-    std::chrono::milliseconds FIdleSpan;
-    std::chrono::milliseconds FWaitSpan;
+    TConnectionSpans FSpans;
     std::thread FAcceptThread;
     std::mutex FLock;
     std::vector<std::unique_ptr<TSocketDispatcherThread>> FConnections;

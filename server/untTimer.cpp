@@ -68,13 +68,25 @@ bool TTimer::Running() const
 
 void TTimer::Reevaluate()
 {
+    const bool wasArmed = FArmed;
+    const auto wasDue = FDue;
     FArmed = FEnabled && FInterval > 0 && FOnTimer && !FStopping;
     if (!FArmed)
         return;
     FDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(FInterval);
     if (!FThread.joinable())
         FThread = std::thread(&TTimer::Run, this);
-    FWake.notify_all();
+    // A countdown put off needs no wake-up: the wait for the earlier time finds the later one.
+    if (!wasArmed || FDue < wasDue)
+        FWake.notify_all();
+}
+
+void TTimer::Configure(bool enabled, int interval)
+{
+    std::lock_guard guard(FLock);
+    FEnabled = enabled;
+    FInterval = interval;
+    Reevaluate();
 }
 
 void TTimer::Run()
@@ -85,7 +97,9 @@ void TTimer::Run()
             FWake.wait(lock);
             continue;
         }
-        if (FWake.wait_until(lock, FDue) != std::cv_status::timeout && std::chrono::steady_clock::now() < FDue)
+        const auto due = FDue;
+        FWake.wait_until(lock, due);
+        if (std::chrono::steady_clock::now() < FDue)
             continue;
         if (!FArmed || FStopping)
             continue;

@@ -28,6 +28,8 @@ public:
     int Interval() const;
     void SetInterval(int value);
     void SetOnTimer(TTimerEvent value);
+    // Enabled and Interval at once; a running timer's countdown starts afresh.
+    void Configure(bool enabled, int interval);
     // Whether a countdown is under way (enabled, with an interval and a handler).
     bool Running() const;
 

@@ -17,13 +17,16 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSysInfo>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <mutex>
 
 namespace hubrik {
@@ -68,7 +71,27 @@ QIcon MainIcon()
     return QIcon(pixmap);
 }
 
-QTreeWidget* ReportList(const QStringList& columns, const QList<int>& widths, const char* name)
+// Values a column shows whole: the widest port and process id, a short computer name.
+const QString PortSample = QStringLiteral("COM 255");
+const QString ComputerSample = QStringLiteral("SHOP-PC-01");
+const QString PIDSample = QStringLiteral("4194304");
+
+// Every column but the last, which takes the rest, as wide as its caption and its sample; the
+// list is at least as wide as they are with the last one's caption.
+void FitColumns(QTreeWidget* list, const QStringList& samples)
+{
+    const int padding = 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 12;
+    const int last = list->columnCount() - 1;
+    int total = list->header()->sectionSizeHint(last);
+    for (int i = 0; i < last; ++i) {
+        list->setColumnWidth(i, std::max(list->header()->sectionSizeHint(i),
+                                         list->fontMetrics().horizontalAdvance(samples.value(i)) + padding));
+        total += list->columnWidth(i);
+    }
+    list->setMinimumWidth(total + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
+}
+
+QTreeWidget* ReportList(const QStringList& columns, const char* name)
 {
     auto* list = Named(new QTreeWidget, name);
     list->setColumnCount(int(columns.size()));
@@ -79,9 +102,6 @@ QTreeWidget* ReportList(const QStringList& columns, const QList<int>& widths, co
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setStretchLastSection(true);
-    for (int i = 0; i < widths.size(); ++i)
-        if (widths[i] > 0)
-            list->setColumnWidth(i, widths[i]);
     return list;
 }
 
@@ -163,6 +183,8 @@ TfmMain::TfmMain(const QStringList& arguments, QWidget* owner) : TBaseForm(owner
         QMetaObject::invokeMethod(this, [this, id, change] { ClientChanged(id, change); }, Qt::QueuedConnection);
     });
     TranslateForm();
+    FitColumns(lvPorts, {PortSample, GetRes("свободен"), ComputerSample, PIDSample});
+    FitColumns(lvClients, {QStringLiteral("999"), ComputerSample, PIDSample});
     setFixedSize(sizeHint().expandedTo(QSize(420, 400)));
     // 8.
     Apply(false);
@@ -244,7 +266,7 @@ QWidget* TfmMain::CreatePortsTab()
     auto* tab = Named(new QWidget, "tsPorts");
     lvPorts = ReportList({QStringLiteral("Порт"), QStringLiteral("Состояние"), QStringLiteral("Компьютер"),
                           QStringLiteral("PID"), QStringLiteral("Приложение")},
-                         {60, 70, 90, 40}, "lvPorts");
+                         "lvPorts");
     btnUnlockPort = Named(new QPushButton(QStringLiteral("Разблокировать порт")), "btnUnlockPort");
     btnUnlockPort->setEnabled(false);
     auto* buttons = new QHBoxLayout;
@@ -263,7 +285,7 @@ QWidget* TfmMain::CreateClientsTab()
     auto* tab = Named(new QWidget, "tsClients");
     lvClients = ReportList({QStringLiteral("№"), QStringLiteral("Компьютер"), QStringLiteral("PID"),
                             QStringLiteral("Приложение")},
-                           {70, 90, 40}, "lvClients");
+                           "lvClients");
     edtClientCount = Named(new QLineEdit, "edtClientCount");
     edtClientCount->setReadOnly(true);
     auto* count = new QHBoxLayout;

@@ -1,16 +1,29 @@
 // Both frame protocols over a simulated device on a pseudo-terminal.
+#include "common/LogFile.h"
 #include "common/fmuRNM.h"
 #include "server/PrinterProtocol.h"
 #include "server/PrinterProtocol2.h"
 #include "server/PrinterProtocolFactory.h"
 #include "tests/server/ServerTestSupport.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 using fixtures::DeviceSimulator;
 using namespace server;
 using namespace servertest;
 
 namespace {
+
+// A device reply that comes after the server stopped waiting for it.
+struct TLateReply {
+    const char* name;
+    std::function<void(DeviceSimulator&)> arm;
+    int firstCode; // the result of the command it hits
+};
 
 template <DeviceSimulator::TProtocol P>
 class ProtocolOverDevice : public PortTest {
@@ -44,6 +57,63 @@ protected:
     int Send(TCommandRec& rec)
     {
         return Raised([&] { protocol->Send(rec); }).Code;
+    }
+
+    // A command X with the late reply armed, then Y with the same code: neither runs twice,
+    // and neither is given the other's answer. X either succeeds or fails with no connection.
+    void ExpectEachCommandRunOnceWithItsOwnAnswer(const TLateReply& row)
+    {
+        device.ClearLog();
+        row.arm(device);
+        TCommandRec x = Command(Bytes({0x21, 0x01}));
+        EXPECT_EQ(Send(x), row.firstCode) << row.name;
+        if (row.firstCode == 0) {
+            EXPECT_EQ(x.Answer, x.Command) << row.name;
+        }
+        TCommandRec y = Command(Bytes({0x21, 0x02}));
+        EXPECT_EQ(Send(y), 0) << row.name;
+        EXPECT_EQ(y.Answer, y.Command) << row.name;
+        // Whatever the device still sends for them comes within the longest delay.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const QList<QByteArray> ran = device.Commands();
+        EXPECT_LE(ran.count(x.Command), 1) << row.name;
+        EXPECT_EQ(ran.count(y.Command), 1) << row.name;
+    }
+
+    // The lines of sent data the log got while the command was sent.
+    QString SentLines(const QByteArray& data)
+    {
+        QTemporaryDir dir;
+        GlobalLogger().SetFileName(dir.filePath("protocol.log"));
+        GlobalLogger().SetEnabled(true);
+        TCommandRec rec = Command(data);
+        Send(rec);
+        GlobalLogger().SetEnabled(false);
+        GlobalLogger().SetFileName(QString());
+        QFile file(dir.filePath("protocol.log"));
+        file.open(QIODevice::ReadOnly);
+        QStringList sent;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.contains("-> "))
+                sent.append(QString::fromLatin1(line.mid(line.indexOf("-> ")).trimmed()));
+        return sent.join(QLatin1Char('\n'));
+    }
+
+    // Each command is sent with password 12345678h; its frame is in the log as shown, and
+    // none of hidden is.
+    struct TLoggedFrame {
+        QByteArray command;
+        const char* shown;
+        QStringList hidden;
+    };
+    void ExpectLogged(const QList<TLoggedFrame>& rows)
+    {
+        for (const TLoggedFrame& row : rows) {
+            const QString sent = SentLines(row.command);
+            EXPECT_TRUE(sent.contains(QLatin1String(row.shown))) << row.shown << "\n" << sent.toStdString();
+            for (const QString& secret : row.hidden)
+                EXPECT_FALSE(sent.contains(secret)) << secret.toStdString() << "\n" << sent.toStdString();
+        }
     }
 
     std::shared_ptr<TComPort> port;
@@ -179,16 +249,43 @@ TEST_F(Protocol0, DeviceTypeAnswerIsFilledForType5Only)
 
 TEST_F(Protocol0, LateAnswerToAnEnqDoesNotRepeatTheCommand)
 {
-    // The second ENQ's answer comes this long after the late first one.
-    for (int gapMs : {1, 30}) {
-        device.ClearLog();
-        device.AnswerEnqLate(int(kByteTimeout) * 3 / 2, gapMs);
-        TCommandRec rec = Command(Bytes({0x21, gapMs}));
-        EXPECT_EQ(Send(rec), 0) << gapMs;
-        EXPECT_EQ(rec.Answer, rec.Command) << gapMs;
-        EXPECT_EQ(device.Commands(), QList<QByteArray>{rec.Command}) << gapMs;
-        EXPECT_EQ(device.CommandFrames(), 1) << gapMs;
-    }
+    // ENQ replies 90 ms late, beyond the 60 ms byte timeout; the next ENQ's reply comes the gap
+    // after that: within the byte timeout, beyond it, beyond every ACK wait of the frame, and
+    // beyond the command timeout. Then a command frame's ACK or NAK comes late.
+    const TLateReply rows[] = {
+        {"ENQ, gap 1 ms", [](DeviceSimulator& d) { d.AnswerEnqLate(90, 1); }, 0},
+        {"ENQ, gap 30 ms", [](DeviceSimulator& d) { d.AnswerEnqLate(90, 30); }, 0},
+        {"ENQ, gap 100 ms", [](DeviceSimulator& d) { d.AnswerEnqLate(90, 100); }, 0},
+        {"ENQ, gap 300 ms", [](DeviceSimulator& d) { d.AnswerEnqLate(90, 300); }, 0},
+        {"ENQ, gap 600 ms", [](DeviceSimulator& d) { d.AnswerEnqLate(90, 600); }, 0},
+        {"ACK after 100 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(100); }, 0},
+        {"ACK after 300 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(300); }, E_NOCONNECTION},
+        {"NAK after 100 ms",
+         [](DeviceSimulator& d) {
+             d.NakCommands(1);
+             d.ReplyToCommandLate(100);
+         },
+         0},
+        {"NAK after 300 ms",
+         [](DeviceSimulator& d) {
+             d.NakCommands(1);
+             d.ReplyToCommandLate(300);
+         },
+         E_NOCONNECTION},
+    };
+    for (const TLateReply& row : rows)
+        ExpectEachCommandRunOnceWithItsOwnAnswer(row);
+}
+
+TEST_F(Protocol0, LogShowsNoPasswordAndNoKey)
+{
+    ExpectLogged({
+        {Bytes({0x11, 0x78, 0x56, 0x34, 0x12}), "-> 02 05 11 ** ** ** ** 1C", {"78 56 34 12"}},
+        {Bytes({0xFF, 0x01, 0x78, 0x56, 0x34, 0x12, 0x09}), "-> 02 07 FF 01 ** ** ** ** 09", {"78 56 34 12"}},
+        {Bytes({0xFE, 0xE9, 0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB}), "-> 02 08 FE E9", {"FE E9 ", "78 56", "AA BB"}},
+        // Shorter than a password: what there is of it stays hidden, the checksum shows.
+        {Bytes({0x21, 0x33}), "-> 02 02 21 ** 10", {"21 33"}},
+    });
 }
 
 TEST_F(Protocol0, AnswerThatStopsHalfwayIsAskedForAgain)
@@ -302,6 +399,29 @@ TEST_F(Protocol1, ForeignFrameNumbersResynchronise)
         EXPECT_EQ(device.SyncRequests(), c.frames - 1) << c.foreign;
         device.ForeignNumbers(0);
     }
+}
+
+TEST_F(Protocol1, LateAnswerDoesNotRepeatTheCommand)
+{
+    // Answers beyond the byte timeout, beyond the 400 ms command timeout (the frame goes again
+    // with its number) and beyond every repeat.
+    const TLateReply rows[] = {
+        {"after 100 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(100); }, 0},
+        {"after 500 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(500); }, 0},
+        {"after 1700 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(1700); }, E_NOCONNECTION},
+    };
+    for (const TLateReply& row : rows)
+        ExpectEachCommandRunOnceWithItsOwnAnswer(row);
+}
+
+TEST_F(Protocol1, LogShowsNoPasswordAndNoKey)
+{
+    // The escape of 8Fh in the password hides as two bytes.
+    ExpectLogged({
+        {Bytes({0x11, 0x8F, 0x56, 0x34, 0x12}), " 11 ** ** ** ** ** ", {"56 34 12"}},
+        {Bytes({0xFF, 0x01, 0x78, 0x56, 0x34, 0x12, 0x09}), " FF 01 ** ** ** ** 09 ", {"78 56 34 12"}},
+        {Bytes({0xFE, 0xE9, 0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB}), " FE E9", {"FE E9 ", "78 56", "AA BB"}},
+    });
 }
 
 TEST_F(Protocol1, BrokenAnswersAreRetriedUpToMaxAnsCount)

@@ -66,25 +66,40 @@ TEST_F(HubrikTest, ResultCodeComesFromTheAnswer)
     auto client = Client(1, "app", "pc");
     ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
     struct Case {
+        const char* command;
         QByteArray answer;
         int code;
     } cases[] = {
-        {Bytes({0x11, 0x33}), 51},
-        {Bytes({0x11, 0x33, 0x00}), 0},
-        {Bytes({0xFF, 0x01, 0x33}), 51},
-        {Bytes({0xFF, 0x01}), 0},
-        {Bytes({0x11}), 0},
-        {QByteArray(), 0},
+        {"11", Bytes({0x11, 0x33}), 51},
+        {"11", Bytes({0x11, 0x33, 0x00}), 0},
+        {"ff01", Bytes({0xFF, 0x01, 0x33}), 51},
+        {"ff01", Bytes({0xFF, 0x01}), 0},
+        {"11", Bytes({0x11}), 0},
     };
     for (const Case& c : cases) {
         device.ScriptAnswer(c.answer);
         int code = -99;
-        const QString answer = Send(*client, QStringLiteral("21"), code);
+        const QString answer = Send(*client, QLatin1String(c.command), code);
         EXPECT_EQ(code, c.code) << c.answer.toHex().constData();
         EXPECT_EQ(client->ResultCode(), c.code);
         EXPECT_EQ(client->ResultDescription(), QString());
         EXPECT_EQ(answer, QString::fromLatin1(c.answer.toHex()));
         EXPECT_EQ(client->RawAnswer(), QString::fromLatin1(DeviceSimulator::Frame0(c.answer).toHex()));
+    }
+}
+
+TEST_F(HubrikTest, AnswerOfAnotherCommandIsNoConnection)
+{
+    auto client = Client(1, "app", "pc");
+    ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    for (const QByteArray& foreign : {Bytes({0x22, 0x00}), Bytes({0xFF, 0x02, 0x00}), QByteArray()}) {
+        device.ClearLog();
+        device.ScriptAnswer(foreign);
+        int code = -99;
+        EXPECT_EQ(Send(*client, QStringLiteral("ff01"), code), QString()) << foreign.toHex().constData();
+        EXPECT_EQ(code, E_NOCONNECTION) << foreign.toHex().constData();
+        EXPECT_EQ(client->ResultDescription(), QStringLiteral("Нет связи"));
+        EXPECT_EQ(device.Commands(), QList<QByteArray>{Bytes({0xFF, 0x01})}) << "run once";
     }
 }
 
@@ -326,6 +341,23 @@ TEST_F(HubrikTest, ClientThatKeepsSendingKeepsItsLock)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(WaitUntil([&] { return !port->Locked(); }, 5000)) << "released once the client went silent";
+    port.reset();
+}
+
+TEST_F(HubrikTest, AnotherClientClosingThePortLeavesTheOwnersIdleTimer)
+{
+    SetIdleRelease(false, 300);
+    auto owner = Client(1, "a", "pc");
+    ASSERT_NO_FATAL_FAILURE(OpenAndLock(*owner));
+    TPrinterPortPtr port = Port();
+    {
+        auto other = Client(2, "b", "pc");
+        ASSERT_EQ(other->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+        EXPECT_EQ(other->ClosePort(), 0);
+        EXPECT_TRUE(port->Timer().Running());
+    }
+    EXPECT_TRUE(port->Timer().Running()) << "the other client's release closes the port too";
+    EXPECT_TRUE(WaitUntil([&] { return !port->Locked(); }, 3000)) << "the silent owner's lock is released";
     port.reset();
 }
 

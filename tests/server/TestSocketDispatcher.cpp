@@ -2,6 +2,7 @@
 // protocol's errors, malformed blocks, releases at the end of a connection, many connections,
 // the connection limit and the idle drop.
 #include "server/SocketDispatcher.h"
+#include "server/DataBlockInterpreter.h"
 #include "server/oleMain.h"
 #include "server/untDcom.h"
 #include "common/DataBlockClient.h"
@@ -10,6 +11,7 @@
 #include <QtEndian>
 #include <atomic>
 #include <barrier>
+#include <malloc.h>
 #include <string_view>
 #include <thread>
 #include <unistd.h>
@@ -305,6 +307,58 @@ TEST_F(SocketDispatcherTest, IdleConnectionIsDropped)
     EXPECT_TRUE(busyServed) << "traffic keeps a connection";
     EXPECT_TRUE(silent.WaitClosed(5000));
     EXPECT_TRUE(WaitUntil([] { return TDcomFactory::ObjectCount() == 0; }, 5000));
+}
+
+TEST_F(SocketDispatcherTest, ConnectionWithoutACompleteBlockHoldsItsPlaceBriefly)
+{
+    TSocketDispatcher brief(0, 100, 8);
+    brief.SetBlockSpan(std::chrono::milliseconds(300));
+    brief.Open();
+    DataBlockClient silent(brief.BoundPort());
+    DataBlockClient dripping(brief.BoundPort());
+    DataBlockClient served(brief.BoundPort());
+    ASSERT_EQ(served.Ping().Status, 0);
+    // One byte of a block every 100 ms: each keeps the line busy, the block never ends.
+    const QByteArray ping = DataBlockClient::CallBlock(0x05, 1, {});
+    for (int i = 0; i < 8 && dripping.SendRaw(ping.mid(i, 1)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(silent.WaitClosed(5000));
+    EXPECT_TRUE(dripping.WaitClosed(5000));
+    EXPECT_EQ(served.Ping().Status, 0) << "a client that was served keeps the idle time of the settings";
+}
+
+TEST_F(SocketDispatcherTest, DeclaredPayloadTakesMemoryOnlyAsItArrives)
+{
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = ::mallinfo2();
+        return qint64(info.uordblks + info.hblkhd);
+    };
+    constexpr int connections = 16;
+    const qint64 before = heapInUse();
+    std::vector<std::unique_ptr<DataBlockClient>> clients;
+    QByteArray header = DataBlockClient::CallBlock(0x05, 1, {});
+    qToLittleEndian<quint32>(server::datablock::MaxPayload, header.data() + 8);
+    for (int i = 0; i < connections; ++i) {
+        clients.push_back(std::make_unique<DataBlockClient>(Port()));
+        ASSERT_TRUE(clients.back()->SendRaw(header + QByteArray(1, '\0')));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return dispatcher->ActiveConnections() == connections; }, 5000));
+    // Give every connection time to take its header and start on the payload.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LT(heapInUse() - before, qint64(connections) * server::datablock::MaxPayload / 4);
+}
+
+TEST_F(SocketDispatcherTest, ObjectsOfOneConnectionAreBounded)
+{
+    DataBlockClient client(Port());
+    for (size_t i = 0; i < MaxObjectsPerConnection; ++i)
+        ASSERT_EQ(client.Create(CLSID_Hubrik).Status, 0) << i;
+    const auto refused = client.Create(CLSID_Hubrik);
+    EXPECT_EQ(refused.Status, int(platform::DispatchStatus::MemberFailed));
+    EXPECT_EQ(refused.Message, QStringLiteral("Соединение держит больше объектов, чем можно: %1").arg(MaxObjectsPerConnection));
+    EXPECT_EQ(TDcomFactory::ObjectCount(), int(MaxObjectsPerConnection)) << "the refused one was never made";
+    ASSERT_EQ(client.Release(1).Status, 0);
+    EXPECT_EQ(client.Create(CLSID_Hubrik).Status, 0) << "a place came free";
 }
 
 TEST_F(SocketDispatcherTest, BlockThatStallsMidwayEndsItsConnection)

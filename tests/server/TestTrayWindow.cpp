@@ -2,6 +2,8 @@
 // dropped, the port and client lists kept current by queued notifications, the controls' rules,
 // and the program started with a TCP port serving a remote client.
 #include "platform/ObjectLayer.h"
+#include "common/LangUtils.h"
+#include "common/forms/untTranslate.h"
 #include "common/VersionInfo.h"
 #include "platform/Registry.h"
 #include "server/oleMain.h"
@@ -12,12 +14,16 @@
 #include "tests/server/ServerTestSupport.h"
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QHeaderView>
+#include <QStyleOptionViewItem>
+#include <algorithm>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <unistd.h>
@@ -47,6 +53,23 @@ QStringList RowTexts(QTreeWidget* list, int row)
         for (int i = 0; i < list->columnCount(); ++i)
             texts.append(item->text(i));
     return texts;
+}
+
+// The width the list's delegate needs for the widest value of a column.
+int NeededWidth(QTreeWidget* list, int column)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.font = list->font();
+    option.fontMetrics = list->fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    int width = 0;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, column);
+        option.text = index.data().toString();
+        width = std::max(width, list->itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return width;
 }
 
 void TypeInto(QLineEdit* edit, const QString& text)
@@ -220,8 +243,6 @@ TEST_F(TrayWindowTest, ControlsCarryTheirNamesAndTexts)
     };
     EXPECT_EQ(headers(form.lvPorts), (QStringList{"Порт", "Состояние", "Компьютер", "PID", "Приложение"}));
     EXPECT_EQ(headers(form.lvClients), (QStringList{"№", "Компьютер", "PID", "Приложение"}));
-    EXPECT_EQ(form.lvPorts->columnWidth(1), 70);
-    EXPECT_EQ(form.lvClients->columnWidth(0), 70);
     EXPECT_TRUE(form.edtClientCount->isReadOnly());
     EXPECT_EQ(form.edtTimeout->maxLength(), 5);
     EXPECT_EQ(form.udTimeout->maximum(), 32767);
@@ -297,6 +318,41 @@ TEST_F(TrayWindowTest, ListsFollowClientsAndLocks)
     ASSERT_TRUE(ProcessUntil([&] { return second.lvPorts->topLevelItemCount() == 0; }));
     ASSERT_TRUE(ProcessUntil([&] { return second.lvClients->topLevelItemCount() == 0; }));
     EXPECT_EQ(second.edtClientCount->text(), QStringLiteral("0"));
+}
+
+TEST_F(TrayWindowTest, ListsShowTheirValuesWholeAtTheDefaultSizeInEitherLanguage)
+{
+    BindTranslationDomain("Hubrik");
+    auto object = platform::ClassRegistry::Instance().Create(CLSID_Hubrik);
+    auto* client = dynamic_cast<THubrik*>(object.get());
+    ASSERT_EQ(client->Connect(4194304, QStringLiteral("Касса"), QStringLiteral("SHOP-PC-01")), 0);
+    ASSERT_EQ(client->LockPort(kCom), 0);
+    // The window takes the language of the run when it is made; English comes after.
+    for (const QString& lang : {LangRU, LangEN}) {
+        TfmMain form({});
+        form.show();
+        UseLanguage(lang);
+        TranslateComponent(&form);
+        EXPECT_EQ(form.lvPorts->headerItem()->text(0), lang == LangEN ? QStringLiteral("Port") : QStringLiteral("Порт"));
+        auto* tabs = form.findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        for (QTreeWidget* list : {form.lvPorts, form.lvClients}) {
+            tabs->setCurrentWidget(list->parentWidget());
+            QCoreApplication::processEvents();
+            const int last = list->columnCount() - 1;
+            for (int i = 0; i < last; ++i) {
+                EXPECT_GE(list->columnWidth(i), NeededWidth(list, i))
+                    << lang.toStdString() << " " << list->objectName().toStdString() << " column " << i;
+                EXPECT_GE(list->columnWidth(i), list->header()->sectionSizeHint(i))
+                    << lang.toStdString() << " " << list->objectName().toStdString() << " caption " << i;
+            }
+            EXPECT_LE(list->header()->sectionPosition(last) + list->header()->sectionSizeHint(last),
+                      list->viewport()->width())
+                << lang.toStdString() << " " << list->objectName().toStdString() << " the last column shows";
+        }
+    }
+    UseLanguage(LangRU);
+    object.reset();
 }
 
 // The program as started by the user with a TCP port, reached by a remote client.
