@@ -42,8 +42,13 @@ function(kkt_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} fixtures fixtures_main GTest::gmock Qt6::Test)
   # Translation tests read the built catalogs next to the binary.
   add_dependencies(${name} catalogs)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  # One CTest test per suite ("<binary>:<Suite>"): a binary start costs more than most tests.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+    "set(KKT_TEST_TARGET \"${name}\")
+set(KKT_TEST_BINARY \"$<TARGET_FILE:${name}>\")
+set(KKT_TEST_LIST \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake\")
+include(\"${CMAKE_SOURCE_DIR}/cmake/AddSuiteTests.cmake\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
