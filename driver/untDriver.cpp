@@ -68,6 +68,13 @@ TDriver::TDriver() = default;
 
 TDriver::~TDriver() = default;
 
+void TDriver::MethodAnswered(const char* name)
+{
+    if (FAnswer && qstrcmp(name, "UnlockPort") == 0)
+        return;
+    FAnswer = TAnswer{ResultCode, ResultCodeDescription, ECRInput, ECROutput, OperatorNumber};
+}
+
 void TDriver::Check(int resultCode)
 {
     if (resultCode != 0)

@@ -31,6 +31,7 @@
 #include <QString>
 #include <exception>
 #include <mutex>
+#include <optional>
 
 
 namespace driver {
@@ -153,6 +154,26 @@ public:
     // With PointPosition: two decimals and the user's decimal separator; without: the whole
     // part, truncated toward zero.
     QString AmountToStr(types::Currency amount);
+
+    // What a method call answered, as the test bench's result panel shows it.
+    struct TAnswer {
+        int ResultCode = 0;
+        QString ResultCodeDescription;
+        QString ECRInput;
+        QString ECROutput;
+        int OperatorNumber = 0;
+    };
+    // Forgets the last answer: an operation starts and has called nothing yet.
+    void ForgetAnswer() { FAnswer.reset(); }
+    // The answer of the last method called since ForgetAnswer; none when nothing was called. A
+    // port unlock after other calls ends a run that held the port: the run's answer stays.
+    const std::optional<TAnswer>& LastAnswer() const { return FAnswer; }
+
+protected:
+    void MethodAnswered(const char* name) override;
+
+private:
+    std::optional<TAnswer> FAnswer;
 };
 
 // The one driver object, created on first use. A creation failure raises with the text
