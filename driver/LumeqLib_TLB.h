@@ -169,12 +169,7 @@ public:
     void SetProperty(const QString& name, const QVariant& value);
 
 #define ZELVIK_METHOD(Name, DispId)                                                              \
-    types::Integer Name()                                                                        \
-    {                                                                                            \
-        const types::Integer result = FIntf->Name();                                             \
-        MethodAnswered(#Name);                                                                   \
-        return result;                                                                           \
-    }
+    types::Integer Name() { return FIntf->Name(); }
 #define ZELVIK_METHOD_IN(Name, DispId, Type)                                                     \
     void Name(types::In<types::Type> Value) { FIntf->Name(Value); }
 #define ZELVIK_METHOD_OUT(Name, DispId, Type)                                                    \
@@ -194,8 +189,6 @@ public:
 protected:
     // Obtains IZelvik50 from the control object when it is not cached yet.
     void CreateControl();
-    // After every method that answers a result code, with the method's name.
-    virtual void MethodAnswered(const char* /*name*/) {}
 
 private:
     int DispIdOf(const QString& name) const;

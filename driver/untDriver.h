@@ -30,6 +30,7 @@
 #include <QDateTime>
 #include <QString>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -169,11 +170,14 @@ public:
     // port unlock after other calls ends a run that held the port: the run's answer stays.
     const std::optional<TAnswer>& LastAnswer() const { return FAnswer; }
 
-protected:
-    void MethodAnswered(const char* name) override;
-
 private:
+    // After every method that answers a result code, with the method's name.
+    void MethodAnswered(const char* name);
+
     std::optional<TAnswer> FAnswer;
+    // The control as the members reach it: every call passes on to it, and method answers are
+    // kept on the way back.
+    std::unique_ptr<IZelvik50> FAnsweringControl;
 };
 
 // The one driver object, created on first use. A creation failure raises with the text
