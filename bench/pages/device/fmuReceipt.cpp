@@ -3,6 +3,7 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/fmuExpayments2.h"
 #include "common/LangUtils.h"
+#include "common/forms/WhenShown.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
 
