@@ -1,6 +1,6 @@
 #include "bench/fmuMain.h"
 
-#include "bench/fmuTabbedPage.h"
+#include "bench/frame/fmuTabbedPage.h"
 #include "bench/pages/fiscal/fmuFN.h"
 #include "bench/pages/fiscal/fmuFNAgent.h"
 #include "bench/pages/fiscal/fmuFNArchive.h"
@@ -340,8 +340,6 @@ void TfmMain::FormCreate()
   CreatePages();
   FListWidth = qMax(FListWidth, ListItemsWidth());
   ApplyListWidth();
-  for (int i = 0; i < FPages->Count(); ++i)
-    FPages->Items(i)->Initialize();
   LoadParams();
   platform::SetPasteCheck(edtPassword, [](const QString& text) {
     CheckIntStr(text, QStringLiteral("Password"));
@@ -357,106 +355,107 @@ void TfmMain::FormCreate()
 void TfmMain::CreatePages()
 {
   AddGroup(GetRes("Состояние"), {
-    CreatePage<TfmDeviceStatus>(this),
-    CreatePage<TfmFullStatus>(this),
+    PageDef<TfmDeviceStatus>("Запросы"),
+    PageDef<TfmFullStatus>("Полное состояние"),
   });
   AddGroup(GetRes("ФН сервис"), {
-    CreatePage<TfmFN>(this),
-    CreatePage<TfmFNFiscalization>(this),
-    CreatePage<TfmFNData>(this),
-    CreatePage<TfmFNOFD>(this),
-    CreatePage<TfmFNArchive>(this),
-    CreatePage<TfmRNM>(this),
+    PageDef<TfmFN>("Состояние ФН"),
+    PageDef<TfmFNFiscalization>("Фискализация ФН"),
+    PageDef<TfmFNData>("Данные"),
+    PageDef<TfmFNOFD>("ОФД"),
+    PageDef<TfmFNArchive>("Архив ФН"),
+    PageDef<TfmRNM>("РНМ"),
   });
   AddGroup(GetRes("ФН чеки (ФФД 1.05-1.2)"), {
-    CreatePage<TfmFNOperation>(this),
-    CreatePage<TfmFNCheckAttributes>(this),
-    CreatePage<TfmFNTag>(this),
-    CreatePage<TfmFNOperation2>(this),
-    CreatePage<TfmFNKTN>(this),
-    CreatePage<TfmFNKTN2>(this),
-    CreatePage<TfmFNAgent>(this),
+    PageDef<TfmFNOperation>("Операции ФН"),
+    PageDef<TfmFNCheckAttributes>("Атрибуты чека"),
+    PageDef<TfmFNTag>("Теги ОФД"),
+    PageDef<TfmFNOperation2>("Чек коррекции (ФФД 1.05)"),
+    PageDef<TfmFNKTN>("КТ"),
+    PageDef<TfmFNKTN2>("КТ 2"),
+    PageDef<TfmFNAgent>("Агент"),
   });
   AddGroup(GetRes("Чеки (ФФД 1.0)"), {
-    CreatePage<TfmReceipt>(this),
-    CreatePage<TfmTestReceipt>(this),
-    CreatePage<TfmTestMultiReceipt>(this),
+    PageDef<TfmReceipt>("Регистрация (устаревш.)"),
+    PageDef<TfmTestReceipt>("Тестовый чек"),
+    PageDef<TfmTestMultiReceipt>("Тестовые чеки"),
   });
   AddGroup(GetRes("Отчеты"), {
-    CreatePage<TfmReports>(this),
+    PageDef<TfmReports>("Отчеты"),
   });
   AddGroup(GetRes("Печать текста"), {
-    CreatePage<TfmPrintText>(this),
-    CreatePage<TfmPrintHeader>(this),
-    CreatePage<TfmPrintAttribute>(this),
-    CreatePage<TfmPrintBuffer>(this),
-    CreatePage<TfmPrintOperations>(this),
-    CreatePage<TfmPrintTest>(this),
-    CreatePage<TfmTestEncoding>(this),
+    PageDef<TfmPrintText>("Текст"),
+    PageDef<TfmPrintHeader>("Клише"),
+    PageDef<TfmPrintAttribute>("Реквизиты"),
+    PageDef<TfmPrintBuffer>("Буфер"),
+    PageDef<TfmPrintOperations>("Операции"),
+    PageDef<TfmPrintTest>("Тесты"),
+    PageDef<TfmTestEncoding>("Кодировки"),
   });
   AddGroup(GetRes("Печать графики"), {
-    CreatePage<TfmPrintImage>(this),
-    CreatePage<TfmPrintImage2>(this),
-    CreatePage<TfmPrintBarcode>(this),
-    CreatePage<TfmPrintBarcodePrinter>(this),
-    CreatePage<TfmPrintLine>(this),
-    CreatePage<Tfm2DBarcode>(this),
-    CreatePage<TfmPDF417>(this),
+    PageDef<TfmPrintImage>("Изображение"),
+    PageDef<TfmPrintImage2>("Изображение из файла"),
+    PageDef<TfmPrintBarcode>("Штрихкод"),
+    PageDef<TfmPrintBarcodePrinter>("Штрихкод 2"),
+    PageDef<TfmPrintLine>("Линия"),
+    PageDef<Tfm2DBarcode>("2D штрихкод"),
+    PageDef<TfmPDF417>("PDF417"),
   });
   AddGroup(GetRes("Параметры устройства"), {
-    CreatePage<TfmTable>(this),
-    CreatePage<TfmTotalizers>(this),
-    CreatePage<TfmCashTotalizer>(this),
-    CreatePage<TfmWorkTotalizer>(this),
-    CreatePage<TfmFont>(this),
-    CreatePage<TfmWares>(this),
-    CreatePage<TfmLoader>(this),
-    CreatePage<TfmNonClearableSumm>(this),
-    CreatePage<TfmPrintCheckAttributeParams>(this),
-    CreatePage<TfmMinimizeEF>(this),
+    PageDef<TfmTable>("Таблицы"),
+    PageDef<TfmTotalizers>("Регистры"),
+    PageDef<TfmCashTotalizer>("Денежные регистры"),
+    PageDef<TfmWorkTotalizer>("Операционные регистры"),
+    PageDef<TfmFont>("Шрифты"),
+    PageDef<TfmWares>("Товары"),
+    PageDef<TfmLoader>("Загрузчик"),
+    PageDef<TfmNonClearableSumm>("Необнуляемые суммы"),
+    PageDef<TfmPrintCheckAttributeParams>("Печать реквизитов"),
+    PageDef<TfmMinimizeEF>("Минимизация ЭФ"),
   });
   AddGroup(GetRes("Сервис"), {
-    CreatePage<TfmFirmwareUpdate>(this),
-    CreatePage<TfmDateTime>(this),
-    CreatePage<TfmWriteSerial>(this),
-    CreatePage<TfmResetSettings>(this),
-    CreatePage<TfmReadDump>(this),
-    CreatePage<TfmCashDrawer>(this),
-    CreatePage<TfmSDCard>(this),
-    CreatePage<TfmTaxOfficer>(this),
-    CreatePage<TfmTaxOfficer2>(this),
-    CreatePage<TfmAuthKey>(this),
-    CreatePage<TfmReboot>(this),
+    PageDef<TfmFirmwareUpdate>("Прошивка"),
+    PageDef<TfmDateTime>("Дата и время"),
+    PageDef<TfmWriteSerial>("Программирование"),
+    PageDef<TfmResetSettings>("Обнуление"),
+    PageDef<TfmReadDump>("Дамп"),
+    PageDef<TfmCashDrawer>("Денежный ящик"),
+    PageDef<TfmSDCard>("SD-карта"),
+    PageDef<TfmTaxOfficer>("НИ"),
+    PageDef<TfmTaxOfficer2>("НИ 2"),
+    PageDef<TfmAuthKey>("Авторизация"),
+    PageDef<TfmReboot>("Перезагрузка"),
   });
   AddGroup(GetRes("БД чеков"), {
-    CreatePage<TfmDB>(this),
-    CreatePage<TfmDBSession>(this),
+    PageDef<TfmDB>("БД чеков"),
+    PageDef<TfmDBSession>("Контрольная лента"),
   });
   AddGroup(GetRes("Прочее"), {
-    CreatePage<TfmExtendedService>(this),
-    CreatePage<TfmConnectionTest>(this),
-    CreatePage<TfmLogicDevice>(this),
-    CreatePage<TfmFindDevice>(this),
-    CreatePage<TfmPrintServer>(this),
-    CreatePage<TfmVarnox>(this),
-    CreatePage<TfmPresenter>(this),
-    CreatePage<TfmIBMPrinter>(this),
-    CreatePage<TfmCommand>(this),
-    CreatePage<TfmBrondel>(this),
-    CreatePage<TfmTest>(this),
-    CreatePage<TfmConnection>(this),
+    PageDef<TfmExtendedService>("Расширенное"),
+    PageDef<TfmConnectionTest>("Проверка связи"),
+    PageDef<TfmLogicDevice>("ЛУ"),
+    PageDef<TfmFindDevice>("Поиск устройства"),
+    PageDef<TfmPrintServer>("Сервер печати"),
+    PageDef<TfmVarnox>("Varnox"),
+    PageDef<TfmPresenter>("Презентер"),
+    PageDef<TfmIBMPrinter>("Принтер IBM"),
+    PageDef<TfmCommand>("Команда"),
+    PageDef<TfmBrondel>("Brondel"),
+    PageDef<TfmTest>("Тест"),
+    PageDef<TfmConnection>("Связь"),
   });
   AddGroup(QStringLiteral("Olvaro"), {
-    CreatePage<TfmOlvaro>(this),
+    PageDef<TfmOlvaro>("Olvaro"),
   });
 }
 
-void TfmMain::AddGroup(const QString& caption, const QVector<TPage*>& pages)
+void TfmMain::AddGroup(const QString& caption, const QVector<TPageDef>& pages)
 {
   auto* group = CreatePage<TfmTabbedPage>(this);
   if (!FGroups.isEmpty())
     group->setObjectName(QStringLiteral("fmTabbedPage_%1").arg(FGroups.size()));
   FPages->InsertItem(group);
+  group->OnPageMade = [this](TPage* page) { SetUpPage(page); };
   group->setParent(pnlSite);
   group->hide();
   pnlSite->layout()->addWidget(group);
@@ -464,13 +463,30 @@ void TfmMain::AddGroup(const QString& caption, const QVector<TPage*>& pages)
   auto* item = new QListWidgetItem(QStringLiteral("  %1. %2").arg(FGroups.size(), 2, 10, QLatin1Char('0')).arg(caption));
   item->setSizeHint(QSize(0, ScaleToFont(this, ListItemHeight)));
   ListBox->addItem(item);
-  for (TPage* page : pages) {
-    FPages->InsertItem(page);
+  for (const TPageDef& page : pages)
     group->AddPage(page);
-  }
+}
+
+void TfmMain::SetUpPage(TPage* page)
+{
+  RunGuarded(this, [this, page] {
+    page->Initialize();
+    for (QComboBox* combo : page->findChildren<QComboBox*>()) {
+      if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+    }
+    platform::TRegistry reg;
+    if (reg.OpenKeyReadOnly(BenchParamsKey))
+      LoadControlParams(ControlParamsPath(objectName(), this, page), page, reg);
+  });
 }
 
 void TfmMain::ShowPage(TfmTabbedPage* page)
+{
+  ShowGroup(page, true);
+}
+
+void TfmMain::ShowGroup(TfmTabbedPage* page, bool update)
 {
   if (page == FPage)
     return;
@@ -481,7 +497,8 @@ void TfmMain::ShowPage(TfmTabbedPage* page)
   // Before the window is first shown, its show event runs the page's show logic instead.
   if (isVisible())
     page->FormShow();
-  page->UpdatePage();
+  if (update)
+    page->UpdatePage();
   if (previous)
     previous->hide();
   FPage = page;
@@ -551,22 +568,30 @@ void TfmMain::showEvent(QShowEvent* event)
 void TfmMain::PagesChanged(TChangeType changeType)
 {
   try {
+    // A worker of another page may be calling the driver.
+    driver::TDriverOperation operation;
     if (changeType == TChangeType::ctStart) {
       FTickCount.start();
       for (QLineEdit* edit : {edtInput, edtOutput, edtResult, edtTime, edtOperator})
         edit->clear();
+      Driver().ForgetAnswer();
       // Repaint only: a click waiting in the queue must not start a second operation.
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       return;
     }
-    int code = Driver().ResultCode;
-    QString description = Driver().ResultCodeDescription;
-    edtInput->setText(Driver().ECRInput);
-    edtOutput->setText(Driver().ECROutput);
-    edtResult->setText(QStringLiteral("(%1) %2").arg(code).arg(description));
+    if (FCloseWhenStopped)
+      QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    // An operation that called nothing (an input refused, a question cancelled) leaves the panel
+    // empty: no earlier answer is shown as its own.
+    const std::optional<driver::TDriver::TAnswer>& answer = Driver().LastAnswer();
+    if (!answer)
+      return;
+    edtInput->setText(answer->ECRInput);
+    edtOutput->setText(answer->ECROutput);
+    edtResult->setText(QStringLiteral("(%1) %2").arg(answer->ResultCode).arg(answer->ResultCodeDescription));
     quint32 elapsed = FTickCount.isValid() ? static_cast<quint32>(FTickCount.elapsed()) : 0;
     edtTime->setText(QString::number(elapsed) + QLatin1Char(' ') + GetRes("мс"));
-    edtOperator->setText(QString::number(Driver().OperatorNumber));
+    edtOperator->setText(QString::number(answer->OperatorNumber));
     UpdateCaption();
   } catch (...) {
   }
@@ -669,6 +694,7 @@ void TfmMain::UpdateLanguageMenu()
 
 void TfmMain::LoadParams()
 {
+  // The pages' lists and inputs are set when each page is made (SetUpPage).
   for (QComboBox* combo : findChildren<QComboBox*>()) {
     if (combo->count() > 0)
       combo->setCurrentIndex(0);
@@ -701,10 +727,13 @@ void TfmMain::LoadParams()
     QSignalBlocker quiet(ListBox);
     ListBox->setCurrentRow(pageIndex);
   }
+  // The saved tab is chosen before its group is shown, so that only the page shown is made; it
+  // is refreshed by its show logic when the window is shown, as a tab chosen without notice is.
   TfmTabbedPage* group = FGroups.at(pageIndex);
-  ShowPage(group);
-  if (tabIndex >= 0 && group->PageControl()->count() > tabIndex)
+  const bool savedTab = tabIndex > 0 && group->PageControl()->count() > tabIndex;
+  if (savedTab)
     group->PageControl()->setCurrentIndex(tabIndex);
+  ShowGroup(group, !savedTab);
 }
 
 void TfmMain::SaveParams()
@@ -727,6 +756,14 @@ void TfmMain::SaveParams()
 
 void TfmMain::closeEvent(QCloseEvent* event)
 {
+  // A running operation stops as its stop button stops it; a loop on the window thread ends
+  // first, and the window closes when its operation is over.
+  if (FPages && FPages->StopRunning()) {
+    FCloseWhenStopped = true;
+    event->ignore();
+    return;
+  }
+  FCloseWhenStopped = false;
   RunGuarded(this, [this] { SaveParams(); });
   TBaseForm::closeEvent(event);
 }

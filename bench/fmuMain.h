@@ -1,7 +1,7 @@
 #pragma once
 // The test bench's main window: the page groups, the result panel, the caption by connection,
 // the operator password and the saved layout.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <QElapsedTimer>
 #include <QPoint>
@@ -17,6 +17,7 @@ namespace bench {
 
 class TfmTabbedPage;
 class TSplitter;
+struct TPageDef;
 
 class TfmMain : public TBaseForm {
   Q_OBJECT
@@ -44,7 +45,11 @@ private:
   void CreateMenu();
   void FormCreate();
   void CreatePages();
-  void AddGroup(const QString& caption, const QVector<TPage*>& pages);
+  // ShowPage; update false leaves the page's refresh to its show logic.
+  void ShowGroup(TfmTabbedPage* page, bool update);
+  void AddGroup(const QString& caption, const QVector<TPageDef>& pages);
+  // A page just made: Initialize, every list to its first item, then its saved inputs.
+  void SetUpPage(TPage* page);
   void LoadParams();
   void SaveParams();
   void FormResize();
@@ -73,6 +78,8 @@ private:
   bool FCentred = false;
   QPoint FRestoredPos;
   bool FHasRestoredPos = false;
+  // The window was asked to close while an operation ran on the window thread.
+  bool FCloseWhenStopped = false;
 
   QMenuBar* MainMenu;
   QAction* miShowProperties;

@@ -2,6 +2,7 @@
 #include "bench/pages/device/fmuExpayments.h"
 #include "bench/pages/device/fmuExpayments2.h"
 #include "bench/pages/fiscal/fmuReasonCodes.h"
+#include "common/LangUtils.h"
 #include "common/LogSettings.h"
 #include "emulator/VirtualKKTRegistration.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("QZ: LumeqTst"));
   ApplyLogSettings(BenchLogKey, QStringLiteral("LumeqTst"));
+  InstallQtTranslations(GetLanguage());
   emulator::RegisterVirtualKKT();
 
   auto mainWindow = std::make_unique<bench::TfmMain>();

@@ -3,13 +3,18 @@
 #include "common/VersionInfo.h"
 #include "platform/UserFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <libintl.h>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -173,6 +178,18 @@ void InitTranslation(const QString& domain)
 {
     BindTranslationDomain(domain);
     UseLanguage(GetLanguage());
+}
+
+QTranslator* InstallQtTranslations(const QString& lang, const QString& folder)
+{
+    if (lang == LangEN || !QCoreApplication::instance())
+        return nullptr;
+    const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qt"), QStringLiteral("_"), from)
+        || !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator.release();
 }
 
 bool SourceLanguageInUse() { return UsingSource; }

@@ -3,6 +3,8 @@
 // catalogs. Texts in the code are Russian; a catalog maps them to English.
 #include <QString>
 
+class QTranslator;
+
 // $XDG_CONFIG_HOME/Veldar/Zelvik, created (mode 0700) when missing.
 QString GetUserVeldarPath();
 // locale.ini in that folder: [Locale] Lang=RU or EN.
@@ -29,6 +31,10 @@ QString TranslationFolder();
 void UseLanguage(const QString& lang);
 // Binds the domain and uses the language of GetLanguage: the start-up step of a program.
 void InitTranslation(const QString& domain);
+// Qt's own texts (standard buttons, file dialogs) in a language code of GetLanguage, from Qt's
+// catalogs in folder (the system's by default): installed on the running application. English
+// needs none; a catalog missing leaves Qt's texts English. The installed catalog, or nullptr.
+QTranslator* InstallQtTranslations(const QString& lang, const QString& folder = QString());
 // True once UseLanguage chose Russian, the language the texts are written in: nothing then needs
 // a catalog.
 bool SourceLanguageInUse();

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -64,9 +65,63 @@ TDriverOperation::TDriverOperation() : FLock(OperationMutex()) {}
 
 TDriverOperation::~TDriverOperation() = default;
 
-TDriver::TDriver() = default;
+namespace {
+
+// Passes every member to the control; a method that answers a result code tells answered its
+// name once the control has answered.
+class TAnsweringControl : public IZelvik50 {
+public:
+    TAnsweringControl(IZelvik50& control, std::function<void(const char*)> answered)
+        : FControl(control), FAnswered(std::move(answered))
+    {
+    }
+
+#define ZELVIK_METHOD(Name, DispId)                                                              \
+    types::Integer Name() override                                                               \
+    {                                                                                            \
+        const types::Integer result = FControl.Name();                                           \
+        FAnswered(#Name);                                                                        \
+        return result;                                                                           \
+    }
+#define ZELVIK_METHOD_IN(Name, DispId, Type)                                                     \
+    void Name(types::In<types::Type> Value) override { FControl.Name(Value); }
+#define ZELVIK_METHOD_OUT(Name, DispId, Type)                                                    \
+    types::Type Name() override { return FControl.Name(); }
+#include "driver/methods.def"
+#undef ZELVIK_METHOD
+#undef ZELVIK_METHOD_IN
+#undef ZELVIK_METHOD_OUT
+
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                   \
+    types::Type Get_##Name() override { return FControl.Get_##Name(); }                          \
+    void Set_##Name(types::In<types::Type> Value) override { FControl.Set_##Name(Value); }
+#define ZELVIK_PROPERTY_RO(Name, DispId, Type)                                                   \
+    types::Type Get_##Name() override { return FControl.Get_##Name(); }
+#include "driver/properties.def"
+#undef ZELVIK_PROPERTY_RW
+#undef ZELVIK_PROPERTY_RO
+
+private:
+    IZelvik50& FControl;
+    std::function<void(const char*)> FAnswered;
+};
+
+} // namespace
+
+TDriver::TDriver()
+    : FAnsweringControl(std::make_unique<TAnsweringControl>(*FIntf, [this](const char* name) { MethodAnswered(name); }))
+{
+    FIntf = FAnsweringControl.get();
+}
 
 TDriver::~TDriver() = default;
+
+void TDriver::MethodAnswered(const char* name)
+{
+    if (FAnswer && qstrcmp(name, "UnlockPort") == 0)
+        return;
+    FAnswer = TAnswer{ResultCode, ResultCodeDescription, ECRInput, ECROutput, OperatorNumber};
+}
 
 void TDriver::Check(int resultCode)
 {

@@ -30,7 +30,9 @@
 #include <QDateTime>
 #include <QString>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 
 namespace driver {
@@ -153,6 +155,29 @@ public:
     // With PointPosition: two decimals and the user's decimal separator; without: the whole
     // part, truncated toward zero.
     QString AmountToStr(types::Currency amount);
+
+    // What a method call answered, as the test bench's result panel shows it.
+    struct TAnswer {
+        int ResultCode = 0;
+        QString ResultCodeDescription;
+        QString ECRInput;
+        QString ECROutput;
+        int OperatorNumber = 0;
+    };
+    // Forgets the last answer: an operation starts and has called nothing yet.
+    void ForgetAnswer() { FAnswer.reset(); }
+    // The answer of the last method called since ForgetAnswer; none when nothing was called. A
+    // port unlock after other calls ends a run that held the port: the run's answer stays.
+    const std::optional<TAnswer>& LastAnswer() const { return FAnswer; }
+
+private:
+    // After every method that answers a result code, with the method's name.
+    void MethodAnswered(const char* name);
+
+    std::optional<TAnswer> FAnswer;
+    // The control as the members reach it: every call passes on to it, and method answers are
+    // kept on the way back.
+    std::unique_ptr<IZelvik50> FAnsweringControl;
 };
 
 // The one driver object, created on first use. A creation failure raises with the text

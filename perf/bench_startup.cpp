@@ -1,25 +1,32 @@
-// Start-up time of the test bench: from process start until its main window is shown with every
-// page created (the child says so on its standard output), next to the start of a process that
-// only shows a bare Qt window. The children's shutdown is not timed.
+// Start-up time of the test bench: from process start until its main window is shown (the child
+// says so on its standard output), next to the start of a process that shows a bare window with
+// text: a list of twelve items and a label, so that it pays for the font database as any window
+// with text does. The children's shutdown is not timed.
 // Both children run on the offscreen platform with settings in a temporary folder. The test
 // bench's run also reports its ratio to bare windows started in turn with it ("vs_bare"), which
 // stays steady when other work on the machine slows both.
 // With --instructions it runs each child once under valgrind's callgrind instead and prints the
 // instructions of each whole process and their ratio: a measure that load on the machine does
-// not change. The test bench runs once before, so that it loads saved settings as it usually does.
+// not change; next to them the median wall time of starts taken in turn, and its ratio. The test
+// bench runs once before, so that it loads saved settings as it usually does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -30,6 +37,12 @@ int RunBareWindow(int argc, char** argv)
 {
   QApplication app(argc, argv);
   QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* list = new QListWidget(&window);
+  for (int item = 1; item <= 12; ++item)
+    list->addItem(QStringLiteral("  %1. Группа").arg(item, 2, 10, QLatin1Char('0')));
+  layout->addWidget(list);
+  layout->addWidget(new QLabel(QStringLiteral("Результат:"), &window));
   window.resize(745, 510);
   window.show();
   QTimer::singleShot(0, &app, [] {
@@ -141,8 +154,27 @@ int RunInstructionCounts()
     std::fputs("a child did not run to its end under valgrind\n", stderr);
     return 1;
   }
-  std::printf("bare window: %lld instructions\ntest bench: %lld instructions\nvs_bare: %.2f\n", bare, bench,
-              double(bench) / double(bare));
+  // Wall time: starts of the two in turn, so that load on the machine weighs on both alike.
+  const int starts = 7;
+  std::vector<qint64> bareNs;
+  std::vector<qint64> benchNs;
+  for (int i = 0; i < starts; ++i) {
+    bareNs.push_back(StartChild(env, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, nullptr));
+    benchNs.push_back(StartChild(env, TestBenchProgram(), {}, nullptr));
+  }
+  auto median = [](std::vector<qint64> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  const double bareMs = median(bareNs) / 1e6;
+  const double benchMs = median(benchNs) / 1e6;
+  if (*std::min_element(bareNs.begin(), bareNs.end()) < 0 || *std::min_element(benchNs.begin(), benchNs.end()) < 0) {
+    std::fputs("a child did not show its window and exit cleanly\n", stderr);
+    return 1;
+  }
+  std::printf("bare window: %lld instructions, %.1f ms\ntest bench: %lld instructions, %.1f ms\n"
+              "vs_bare: %.2f instructions, %.2f wall time\n",
+              bare, bareMs, bench, benchMs, double(bench) / double(bare), benchMs / bareMs);
   return 0;
 }
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config gettext openssl
-  qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libqrencode-dev libzint-dev libzxing-dev
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

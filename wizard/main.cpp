@@ -1,3 +1,4 @@
+#include "common/LangUtils.h"
 #include "common/LogSettings.h"
 #include "emulator/VirtualKKTRegistration.h"
 #include "wizard/fmuMain.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Mervalo"));
     ApplyLogSettings(WizardLogKey, QStringLiteral("Mervalo"));
+    InstallQtTranslations(GetLanguage());
     // The built-in driver control, so the wizard works where no device driver is installed.
     emulator::RegisterVirtualKKT();
     wizard::TfmMain mainForm;

@@ -156,3 +156,16 @@ void LoadControlParams(const QString& path, QWidget* parent, platform::TRegistry
 {
     Walk(path, parent, reg, LoadControl);
 }
+
+QString ControlParamsPath(const QString& formPath, const QWidget* form, const QWidget* control)
+{
+    QStringList names;
+    for (const QWidget* w = control; w && w != form; w = w->parentWidget()) {
+        if (!IsQtInternal(w) && !IsScrolledContainer(w))
+            names.prepend(w->objectName());
+    }
+    QString path = formPath;
+    for (const QString& name : names)
+        path += '.' + name;
+    return path;
+}

@@ -30,3 +30,6 @@ inline const QString BenchParamsKey = QStringLiteral("\\SOFTWARE\\QZ\\Tests\\Lum
 // path: the value-name prefix, the form's name for a whole form. reg: an open key.
 void SaveControlParams(const QString& path, QWidget* parent, platform::TRegistry& reg);
 void LoadControlParams(const QString& path, QWidget* parent, platform::TRegistry& reg);
+// The path of control inside form, as the walk from form (named formPath) names it: the
+// prefix that loads or saves control's inputs alone under the names the whole form gives them.
+QString ControlParamsPath(const QString& formPath, const QWidget* form, const QWidget* control);

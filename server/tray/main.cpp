@@ -36,6 +36,7 @@ int main(int argc, char** argv)
         }
         ApplyLogSettings(ServerLogKey, QStringLiteral("Hubrik"));
         InitTranslation(QStringLiteral("Hubrik"));
+        InstallQtTranslations(GetLanguage());
         hubrik::TfmMain mainForm(arguments);
         return app.exec();
     } catch (const std::exception& e) {

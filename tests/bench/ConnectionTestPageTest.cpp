@@ -109,3 +109,14 @@ TEST_F(ConnectionTestPage, PrintTestStopsAtTheFirstFailedLineAndStillCuts)
   EXPECT_EQ(Calls("PrintString"), 100);
   EXPECT_EQ(Emulator().CallLog().first().Property("StringForPrinting").toString(), QStringLiteral("Строка для печати"));
 }
+
+TEST_F(ConnectionTestPage, ADriverThatCannotBeMadeIsReportedAndNothingRuns)
+{
+  driver::FreeDriver();
+  Emulator().FailCreation(QStringLiteral("нет класса"));
+  Button("btnStart")->click();
+  Emulator().ClearCreationFailure();
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Ошибка создания объекта драйвера: нет класса"});
+  EXPECT_TRUE(Idle());
+  EXPECT_FALSE(Button("btnStop")->isEnabled());
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The FN receipt pages on the virtual KKT: pages in one page list, clicks, and the tags of the
 // last stored document read back as TLV items.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 #include "emulator/FNTagValues.h"
 #include "emulator/VirtualDevice.h"
 #include "tests/bench/BenchFixture.h"

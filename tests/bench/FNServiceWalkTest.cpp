@@ -1,5 +1,5 @@
 #include "bench/fmuMain.h"
-#include "bench/fmuTabbedPage.h"
+#include "bench/frame/fmuTabbedPage.h"
 #include "bench/pages/fiscal/fmuFNData.h"
 #include "bench/pages/fiscal/fmuSelectFNDocumentRange.h"
 #include "common/LangUtils.h"

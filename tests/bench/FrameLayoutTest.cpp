@@ -1,5 +1,5 @@
 #include "bench/fmuMain.h"
-#include "bench/fmuTabbedPage.h"
+#include "bench/frame/fmuTabbedPage.h"
 #include "common/LangUtils.h"
 #include "common/forms/DesignScale.h"
 #include "tests/bench/BenchFixture.h"

@@ -1,13 +1,18 @@
 #include "bench/fmuMain.h"
-#include "bench/fmuTabbedPage.h"
+#include "bench/frame/fmuTabbedPage.h"
 #include "bench/pages/device/fmuConnection.h"
 #include "bench/pages/device/fmuDeviceStatus.h"
+#include "bench/pages/device/fmuTestMultiReceipt.h"
+#include "bench/pages/device/fmuTestReceipt.h"
+#include "bench/pages/fiscal/fmuFNData.h"
 #include "common/LangUtils.h"
 #include "common/forms/DesignScale.h"
 #include "platform/widgets/PasteGuard.h"
 #include "tests/bench/BenchFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -56,6 +61,16 @@ protected:
   // A field of the result panel: pages may have fields of the same name.
   QLineEdit* InfoEdit(const char* name) const { return Child<QWidget>("pnlInfo")->findChild<QLineEdit*>(name); }
   QListWidget* List() const { return Child<QListWidget>("ListBox"); }
+  // Shows a tab as the user does: the group in the list, then the tab.
+  template <class TPageClass>
+  TPageClass* ShowTab(int group, int tab)
+  {
+    List()->setCurrentRow(group);
+    window->Page()->PageControl()->TabButton(tab)->click();
+    QCoreApplication::processEvents();
+    return dynamic_cast<TPageClass*>(window->Page()->ActivePage());
+  }
+  QString PanelResult() const { return InfoEdit("edtResult")->text(); }
 
   std::unique_ptr<TfmMain> window;
 };
@@ -96,7 +111,8 @@ TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
     pages += tabs->count();
   }
   EXPECT_EQ(pages, 69);
-  EXPECT_EQ(window->Pages().Count(), 69 + 12);
+  // The groups, and of the pages only the one shown: the others are made when first shown.
+  EXPECT_EQ(window->Pages().Count(), 12 + 1);
 
   EXPECT_EQ(window->Page(), window->Groups().first());
   EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 0);
@@ -134,6 +150,8 @@ TEST_F(MainWindow, EveryPageShowsWhenItsTabIsShown)
       TPage* page = window->Page()->ActivePage();
       EXPECT_TRUE(page->isVisible()) << group << "/" << tab;
       EXPECT_EQ(page->size(), tabs->currentWidget()->size()) << group << "/" << tab;
+      // The caption the strip showed before the page existed is the page's own.
+      EXPECT_EQ(tabs->tabText(tab), page->windowTitle()) << group << "/" << tab;
     }
   }
 }
@@ -375,4 +393,165 @@ TEST_F(MainWindow, ChoosingALanguageWritesItAndAsksForARestart)
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("Lang=EN"));
   SetLanguage(LangRU);
+}
+
+TEST_F(MainWindow, APageIsMadeWithItsSavedInputsWhenFirstShownAndSavingKeepsThoseOfPagesNeverShown)
+{
+  const QString saleCount = "fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmTestReceipt.seSaleCount";
+  // Out of the list's range: a page that was made and saved would store its first item instead.
+  const QString comNumber = "fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.cbCOMNumber";
+  {
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
+    reg.WriteInteger(saleCount, 7);
+    reg.WriteInteger(comNumber, 999);
+  }
+  Open();
+  EXPECT_EQ(window->Groups().at(3)->MadePage(1), nullptr);
+  auto* page = ShowTab<TfmTestReceipt>(3, 1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->findChild<QSpinBox*>("seSaleCount")->value(), 7);
+  page->findChild<QSpinBox*>("seSaleCount")->setValue(9);
+  Reopen();
+
+  ASSERT_EQ(window->Page(), window->Groups().at(3));
+  EXPECT_EQ(window->Page()->ActivePage()->findChild<QSpinBox*>("seSaleCount")->value(), 9);
+  EXPECT_EQ(window->Groups().at(10)->MadePage(11), nullptr);
+  window->close();
+  platform::TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
+  EXPECT_EQ(reg.ReadInteger(saleCount), 9);
+  EXPECT_EQ(reg.ReadInteger(comNumber), 999);
+}
+
+// Assistive technology picks a tab through its accessible action, as a screen reader does.
+TEST_F(MainWindow, ATabPickedThroughAccessibilityShowsItsPage)
+{
+  Open();
+  List()->setCurrentRow(1);
+  TPageControl* tabs = window->Page()->PageControl();
+  QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(tabs->findChild<QWidget*>("qt_tabwidget_tabbar"));
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->role(), QAccessible::PageTabList);
+  ASSERT_EQ(strip->childCount(), 6);
+  QAccessibleInterface* data = strip->child(2);
+  EXPECT_EQ(data->role(), QAccessible::PageTab);
+  EXPECT_EQ(data->text(QAccessible::Name), QStringLiteral("Данные"));
+  EXPECT_FALSE(data->state().selected);
+  ASSERT_NE(data->actionInterface(), nullptr);
+  EXPECT_EQ(data->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+  data->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tabs->currentIndex(), 2);
+  auto* page = dynamic_cast<TfmFNData*>(window->Page()->ActivePage());
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_FALSE(window->Groups().at(1)->MadePage(0)->isVisible());
+  EXPECT_TRUE(data->state().selected);
+  EXPECT_FALSE(strip->child(0)->state().selected);
+}
+
+// Closing during a run stops it as its stop button does, waits for it, saves and ends: on the
+// window thread (the endless load run) and on a worker (the connection test).
+TEST_F(MainWindow, ClosingTheWindowStopsTheRunningOperationThenSavesAndCloses)
+{
+  const struct {
+    const char* name;
+    int group;
+    int tab;
+  } cases[] = {
+    {"endless load run", 3, 2},
+    {"connection test", 10, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::TRegistry().DeleteKey(BenchParamsKey);
+    Open();
+    TPage* page = ShowTab<TPage>(c.group, c.tab);
+    ASSERT_NE(page, nullptr);
+    if (auto* unlimited = page->findChild<QCheckBox*>("chbUnlimitedDayCount")) {
+      page->findChild<QCheckBox*>("chbCloseDay")->setChecked(true);
+      unlimited->setChecked(true);
+    }
+    int callsAtClose = -1;
+    QTimer::singleShot(300, window.get(), [&] {
+      callsAtClose = int(Emulator().CalledMethods().size());
+      Child<QWidget>("pnlInfo")->findChild<QPushButton*>("btnClose")->click();
+    });
+    // The endless run returns from the click only once it stopped; the worker runs on.
+    page->findChild<QPushButton*>("btnStart")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callsAtClose >= 0 && !window->isVisible(); }, 10000));
+    EXPECT_GT(callsAtClose, 0);
+    const int callsAfterClose = int(Emulator().CalledMethods().size());
+    QTest::qWait(100);
+    EXPECT_EQ(int(Emulator().CalledMethods().size()), callsAfterClose) << "nothing runs on once the window is closed";
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
+    EXPECT_EQ(reg.ReadInteger("PageIndex"), c.group);
+    EXPECT_EQ(reg.ReadInteger("TabIndex"), c.tab);
+    window.reset();
+  }
+}
+
+// While a page's loop lets the window process events, another page's button starts nothing.
+TEST_F(MainWindow, NoOtherOperationStartsWhileAPageLoopRuns)
+{
+  Open();
+  auto* status = window->Pages().PageByClass<TfmDeviceStatus>();
+  auto* load = ShowTab<TfmTestMultiReceipt>(3, 2);
+  ASSERT_NE(load, nullptr);
+  load->findChild<QCheckBox*>("chbCloseDay")->setChecked(true);
+  load->findChild<QCheckBox*>("chbUnlimitedDayCount")->setChecked(true);
+  QTimer::singleShot(200, window.get(), [&] {
+    status->findChild<QPushButton*>("btnShortEcrStatus")->click();
+    load->findChild<QPushButton*>("btnStop")->click();
+  });
+  load->findChild<QPushButton*>("btnStart")->click();
+  EXPECT_FALSE(Emulator().CalledMethods().contains("GetShortECRStatus"));
+  status->findChild<QPushButton*>("btnShortEcrStatus")->click();
+  EXPECT_TRUE(Emulator().CalledMethods().contains("GetShortECRStatus"));
+}
+
+// The panel shows the run's last device call, not the port unlock that ends the run.
+TEST_F(MainWindow, TheResultPanelShowsTheFailingCallOfAReceiptRun)
+{
+  const struct {
+    const char* name;
+    int tab;
+    const char* button;
+    const char* failing;
+    std::function<void(TPage*)> setUp;
+  } cases[] = {
+    {"test receipt without sales", 1, "btnTestReceipt", "CloseCheck",
+     [](TPage* page) { page->findChild<QSpinBox*>("seSaleCount")->setValue(0); }},
+    {"test receipts", 2, "btnStart", "GetECRStatus", [](TPage*) {}},
+  };
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPage* page = ShowTab<TPage>(3, c.tab);
+    ASSERT_NE(page, nullptr);
+    c.setUp(page);
+    Emulator().ScriptResults(QString::fromLatin1(c.failing), QVector<int>{0x45});
+    page->findChild<QPushButton*>(c.button)->click();
+    EXPECT_EQ(Emulator().CalledMethods().last(), QStringLiteral("UnlockPort"));
+    EXPECT_TRUE(PanelResult().startsWith("(69) ")) << PanelResult().toStdString();
+    EXPECT_FALSE(InfoEdit("edtTime")->text().isEmpty());
+  }
+}
+
+// An operation refused before anything is sent leaves no earlier answer on the panel as its own.
+TEST_F(MainWindow, AnInputErrorLeavesTheResultPanelEmpty)
+{
+  Open();
+  window->Pages().PageByClass<TfmDeviceStatus>()->findChild<QPushButton*>("btnShortEcrStatus")->click();
+  ASSERT_FALSE(PanelResult().isEmpty());
+  auto* load = ShowTab<TfmTestMultiReceipt>(3, 2);
+  ASSERT_NE(load, nullptr);
+  load->findChild<QLineEdit*>("edtPrice")->setText("abc");
+  load->findChild<QPushButton*>("btnStart")->click();
+  EXPECT_EQ(dialogs.MessageTexts().size(), 1);
+  for (const char* field : {"edtResult", "edtInput", "edtOutput", "edtTime", "edtOperator"})
+    EXPECT_TRUE(InfoEdit(field)->text().isEmpty()) << field;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // One page of the test bench over a fresh virtual KKT, with its buttons and inputs by name.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "tests/bench/PageWalk.h"
 
 #include "bench/fmuMain.h"
-#include "bench/fmuTabbedPage.h"
+#include "bench/frame/fmuTabbedPage.h"
 
 #include <QCoreApplication>
 #include <QListWidget>

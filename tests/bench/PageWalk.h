@@ -1,7 +1,7 @@
 #pragma once
 // Checks that look at every page of the test bench as the user sees it: each in a run of its own
 // of the test binary for the language it checks, since the language is read once a run.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <QString>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "bench/fmuTabbedPage.h"
-#include "bench/untPages.h"
+#include "bench/frame/fmuTabbedPage.h"
+#include "bench/frame/untPages.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // Printing pages under test: the page built fresh for each test, clicks by button name, and
 // either the virtual KKT (BenchTest) or a scripted control for the calls the virtual KKT does
 // not model.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 #include "emulator/VirtualDevice.h"
 #include "platform/ObjectLayer.h"
 #include "tests/bench/BenchFixture.h"

@@ -1,4 +1,4 @@
-#include "bench/pages/device/BusyRetry.h"
+#include "bench/frame/BusyRetry.h"
 #include "bench/pages/device/ReceiptLoadGenerator.h"
 #include "bench/pages/device/fmuTestMultiReceipt.h"
 #include "tests/bench/BenchFixture.h"

@@ -1,5 +1,5 @@
 #include "bench/pages/device/fmuDeviceStatus.h"
-#include "bench/untReportWriter.h"
+#include "bench/frame/untReportWriter.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QPlainTextEdit>

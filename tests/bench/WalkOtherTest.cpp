@@ -2,7 +2,7 @@
 // pressed in turn, the read-outs read back, and the print server page over a real server with
 // the virtual device program behind a pseudo-terminal.
 #include "bench/fmuMain.h"
-#include "bench/fmuTabbedPage.h"
+#include "bench/frame/fmuTabbedPage.h"
 #include "common/LangUtils.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PageWalk.h"

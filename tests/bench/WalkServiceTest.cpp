@@ -1,6 +1,6 @@
 // The service pages as an engineer uses them in the main window, in Russian and in English.
 #include "bench/fmuMain.h"
-#include "bench/fmuTabbedPage.h"
+#include "bench/frame/fmuTabbedPage.h"
 #include "bench/pages/device/fmuReadDump.h"
 #include "common/LangUtils.h"
 #include "tests/bench/BenchFixture.h"

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -72,3 +73,20 @@ TEST(LanguageStartTest, ChosenLanguageShowsAtTheNextStart)
 }
 
 } // namespace
+
+// Qt's own texts follow the interface's language; a missing catalog costs nothing but them.
+TEST(QtTranslations, RussianInstallsQtsCatalogAndEnglishOrAMissingCatalogNone)
+{
+  const QString cancel = QStringLiteral("Cancel");
+  EXPECT_EQ(InstallQtTranslations(LangEN), nullptr);
+  QTemporaryDir empty;
+  EXPECT_EQ(InstallQtTranslations(LangRU, empty.path()), nullptr);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+
+  QTranslator* russian = InstallQtTranslations(LangRU);
+  if (!russian)
+    GTEST_SKIP() << "Qt's Russian catalog is not installed";
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+  QCoreApplication::removeTranslator(russian);
+  delete russian;
+}

@@ -1,6 +1,6 @@
 #pragma once
 // The pages that edit one integer field of table 17, row 1, as a set of bits, one check box per bit.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 class QCheckBox;
 class QLineEdit;

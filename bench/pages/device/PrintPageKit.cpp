@@ -1,7 +1,7 @@
 #include "bench/pages/device/PrintPageKit.h"
 
-#include "bench/pages/device/PageWidgets.h"
-#include "bench/untReportWriter.h"
+#include "bench/frame/PageWidgets.h"
+#include "bench/frame/untReportWriter.h"
 #include "common/FileUtils.h"
 #include "common/forms/WhenShown.h"
 #include "driver/untDriver.h"

@@ -2,8 +2,8 @@
 // What the printing pages share besides the named controls of PageWidgets.h: lists,
 // groups and memos built in one line each, the print-target flags several pages send, file and
 // raster helpers.
-#include "bench/pages/device/PageWidgets.h"
-#include "bench/untPages.h"
+#include "bench/frame/PageWidgets.h"
+#include "bench/frame/untPages.h"
 
 #include <QByteArray>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "bench/pages/device/ReceiptLoadGenerator.h"
 
-#include "bench/pages/device/BusyRetry.h"
+#include "bench/frame/BusyRetry.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 

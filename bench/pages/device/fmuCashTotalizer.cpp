@@ -1,7 +1,7 @@
 #include "bench/pages/device/fmuCashTotalizer.h"
 
-#include "bench/pages/device/PageWidgets.h"
-#include "bench/pages/device/StoppableReport.h"
+#include "bench/frame/PageWidgets.h"
+#include "bench/frame/StoppableReport.h"
 #include "common/CashRegisters.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"

@@ -1,7 +1,7 @@
 #include "bench/pages/device/fmuCommand.h"
 
-#include "bench/pages/device/PageWidgets.h"
-#include "bench/untReportWriter.h"
+#include "bench/frame/PageWidgets.h"
+#include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 

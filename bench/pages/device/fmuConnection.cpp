@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuConnection.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"

@@ -1,8 +1,7 @@
 #include "bench/pages/device/fmuConnectionTest.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
-#include "common/NotifyThread.h"
 #include "driver/untDriver.h"
 
 #include <QCheckBox>
@@ -99,29 +98,15 @@ TfmConnectionTest::TfmConnectionTest(QWidget* owner)
   Timer->setInterval(300);
   connect(Timer, &QTimer::timeout, this, &TfmConnectionTest::TimerTimer);
   // The stress run is no operation cycle: the worker takes the driver lock step by step.
-  connect(btnStart, &QPushButton::clicked, this, &TfmConnectionTest::btnStartClick);
-  connect(btnStop, &QPushButton::clicked, this, &TfmConnectionTest::btnStopClick);
+  FWorker = std::make_unique<TPageWorker>(this, btnStop, QList<QWidget*>{btnStart, chkCheckFM, chbStopOnError});
+  ConnectGuarded(btnStart, &TfmConnectionTest::btnStartClick);
   ConnectButton(btnTestConnect, &TfmConnectionTest::btnTestConnectClick);
-}
-
-TfmConnectionTest::~TfmConnectionTest()
-{
-  FStopFlag = true;
-  FThread.reset();
 }
 
 void TfmConnectionTest::closeEvent(QCloseEvent* event)
 {
-  FStopFlag = true;
+  FWorker->Stop();
   TPage::closeEvent(event);
-}
-
-void TfmConnectionTest::SetRunning(bool running)
-{
-  btnStop->setEnabled(running);
-  btnStart->setEnabled(!running);
-  chkCheckFM->setEnabled(!running);
-  chbStopOnError->setEnabled(!running);
 }
 
 void TfmConnectionTest::btnStartClick()
@@ -129,32 +114,23 @@ void TfmConnectionTest::btnStartClick()
   FRepCount = 0;
   FErrCount = 0;
   FElapsed = 0;
-  FStopFlag = false;
   FStopOnError = chbStopOnError->isChecked();
   FCheckFM = chkCheckFM->isChecked();
   FUseShortStatus = chkUseShortStatus->isChecked();
-  SetRunning(true);
   {
     TDriverOperation operation;
     Driver().CheckFMConnection = FCheckFM;
     Driver().StatusCommand = FUseShortStatus ? 1 : 2;
   }
   FStartTime.start();
-  FThread.reset();
-  FThread = std::make_unique<TNotifyThread>([this](TNotifyThread* thread) { Work(*thread); });
-  FThread->Start();
+  FWorker->Start([this] { Work(); }, [this] { WorkDone(); });
   Timer->start();
 }
 
-void TfmConnectionTest::btnStopClick()
-{
-  FStopFlag = true;
-}
-
-void TfmConnectionTest::Work(TNotifyThread& thread)
+void TfmConnectionTest::Work()
 {
   int lastResult = 0;
-  while (!FStopFlag) {
+  while (!FWorker->Stopped()) {
     ++FRepCount;
     {
       TDriverOperation operation;
@@ -172,7 +148,6 @@ void TfmConnectionTest::Work(TNotifyThread& thread)
     if (FElapsed != 0 && lastResult != 0 && FStopOnError)
       break;
   }
-  thread.Synchronize([this] { WorkDone(); });
 }
 
 void TfmConnectionTest::WorkDone()
@@ -182,7 +157,6 @@ void TfmConnectionTest::WorkDone()
     TDriverOperation operation;
     Driver().Disconnect();
   }
-  SetRunning(false);
 }
 
 void TfmConnectionTest::TimerTimer()

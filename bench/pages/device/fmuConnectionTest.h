@@ -1,5 +1,5 @@
 #pragma once
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <QElapsedTimer>
 #include <atomic>
@@ -10,7 +10,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class TNotifyThread;
 
 namespace bench {
 
@@ -20,19 +19,16 @@ class TfmConnectionTest : public TPage {
   Q_OBJECT
 public:
   explicit TfmConnectionTest(QWidget* owner = nullptr);
-  ~TfmConnectionTest() override;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
   void btnStartClick();
-  void btnStopClick();
   void btnTestConnectClick();
   void TimerTimer();
-  void Work(TNotifyThread& thread);
+  void Work();
   void WorkDone();
-  void SetRunning(bool running);
 
   QLabel* lblRepCount;
   QLabel* lblErrCount;
@@ -53,12 +49,11 @@ private:
   std::atomic<int> FRepCount{0};
   std::atomic<int> FErrCount{0};
   std::atomic<qint64> FElapsed{0};
-  std::atomic<bool> FStopFlag{false};
   bool FStopOnError = false;
   bool FCheckFM = false;
   bool FUseShortStatus = false;
   QElapsedTimer FStartTime;
-  std::unique_ptr<TNotifyThread> FThread;
+  std::unique_ptr<TPageWorker> FWorker;
 };
 
 } // namespace bench

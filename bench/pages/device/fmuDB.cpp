@@ -1,7 +1,7 @@
 #include "bench/pages/device/fmuDB.h"
 
 #include "bench/pages/device/PageDates.h"
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/ReceiptDB.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"

@@ -1,8 +1,8 @@
 #include "bench/pages/device/fmuDeviceStatus.h"
 
-#include "bench/pages/device/PageWidgets.h"
-#include "bench/pages/device/PrinterTypes.h"
-#include "bench/untReportWriter.h"
+#include "bench/frame/PageWidgets.h"
+#include "bench/frame/PrinterTypes.h"
+#include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/untTypes.h"
 #include "common/untUtil.h"

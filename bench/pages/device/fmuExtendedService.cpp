@@ -105,9 +105,7 @@ TfmExtendedService::TfmExtendedService(QWidget* owner)
   auto place = [grid](QWidget* widget, int row, int column) { grid->addWidget(widget, row, column); };
   auto send = [this](const QByteArray& bytes) { return [this, bytes] { SendServiceCommand(bytes); }; };
   auto service = [this](int field, int value) { return [this, field, value] { SetServiceTableValue(ServiceTable, field, value); }; };
-  auto connectTo = [this](QPushButton* button, std::function<void()> handler) {
-    connect(button, &QPushButton::clicked, this, [this, handler] { RunOperation(handler); });
-  };
+  auto connectTo = [this](QPushButton* button, std::function<void()> handler) { ConnectButton(button, std::move(handler)); };
 
   struct TButton {
     const char* Name;

@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuFindDevice.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "common/BaudRates.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"

@@ -1,9 +1,9 @@
 #include "bench/pages/device/fmuFont.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/CharTables.h"
 #include "bench/pages/device/PrintPageKit.h"
-#include "bench/untReportWriter.h"
+#include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"

@@ -1,7 +1,7 @@
 #include "bench/pages/device/fmuFullStatus.h"
 
-#include "bench/pages/device/PageWidgets.h"
-#include "bench/pages/device/StoppableReport.h"
+#include "bench/frame/PageWidgets.h"
+#include "bench/frame/StoppableReport.h"
 #include "bench/pages/device/fmuDeviceStatus.h"
 #include "common/FileUtils.h"
 #include "common/LangUtils.h"

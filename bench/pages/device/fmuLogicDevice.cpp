@@ -1,4 +1,4 @@
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/fmuLogicDevice.h"
 
 #include "common/LangUtils.h"

@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuPDF417.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"

@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuPresenter.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "common/untTypes.h"
 #include "driver/untDriver.h"
@@ -33,7 +33,7 @@ TfmPresenter::TfmPresenter(QWidget* owner)
   for (const auto& output : outputs) {
     QPushButton* button = NewButton(this, output.name, QString::fromUtf8(output.caption));
     const int outputType = output.outputType;
-    connect(button, &QPushButton::clicked, this, [this, outputType] { RunOperation([this, outputType] { OutputReceipt(outputType); }); });
+    ConnectButton(button, [this, outputType] { OutputReceipt(outputType); });
     buttons->addWidget(button);
   }
   auto* btnOpenScreen = NewButton(this, "btnOpenScreen", QStringLiteral("Открыть заслонку"));

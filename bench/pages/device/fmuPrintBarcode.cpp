@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuPrintBarcode.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"

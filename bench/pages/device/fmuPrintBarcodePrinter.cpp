@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuPrintBarcodePrinter.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "driver/untDriver.h"
 

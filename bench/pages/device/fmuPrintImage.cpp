@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuPrintImage.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/PictureRaster.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/LangUtils.h"
@@ -113,9 +113,9 @@ TfmPrintImage::TfmPrintImage(QWidget* owner)
 
 void TfmPrintImage::ConnectPictureButton(QPushButton* button, void (TfmPrintImage::*handler)())
 {
-  connect(button, &QPushButton::clicked, this, [this, handler] {
+  ConnectButton(button, [this, handler] {
     if (!FPicture.isNull())
-      RunOperation([this, handler] { (this->*handler)(); });
+      (this->*handler)();
   });
 }
 

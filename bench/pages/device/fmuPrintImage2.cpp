@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuPrintImage2.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/forms/Guarded.h"
 #include "driver/untDriver.h"
@@ -64,7 +64,7 @@ TfmPrintImage2::TfmPrintImage2(QWidget* owner)
   grid->setRowStretch(3, 1);
   grid->setColumnStretch(1, 1);
 
-  connect(btnOpen, &QPushButton::clicked, this, &TfmPrintImage2::btnOpenClick);
+  ConnectGuarded(btnOpen, &TfmPrintImage2::btnOpenClick);
   ConnectButton(btnLoad, &TfmPrintImage2::btnLoadClick);
   ConnectButton(btnDraw, &TfmPrintImage2::btnDrawClick);
   ConnectButton(btnDrawEx, &TfmPrintImage2::btnDrawExClick);
@@ -72,21 +72,19 @@ TfmPrintImage2::TfmPrintImage2(QWidget* owner)
 
 void TfmPrintImage2::btnOpenClick()
 {
-  RunGuarded(this, [this] {
-    platform::TFileDialogParams params;
-    params.Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
-    params.InitialDir = QCoreApplication::applicationDirPath();
-    params.FileName = edtFileName->text();
-    auto name = platform::Dialogs::Current().OpenFile(this, params);
-    if (!name)
-      return;
-    QImageReader reader(*name);
-    const QImage picture = reader.read();
-    if (picture.isNull())
-      throw std::runtime_error(QStringLiteral("%1: %2").arg(*name, reader.errorString()).toStdString());
-    imgPreview->setPixmap(QPixmap::fromImage(picture));
-    edtFileName->setText(*name);
-  });
+  platform::TFileDialogParams params;
+  params.Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
+  params.InitialDir = QCoreApplication::applicationDirPath();
+  params.FileName = edtFileName->text();
+  auto name = platform::Dialogs::Current().OpenFile(this, params);
+  if (!name)
+    return;
+  QImageReader reader(*name);
+  const QImage picture = reader.read();
+  if (picture.isNull())
+    throw std::runtime_error(QStringLiteral("%1: %2").arg(*name, reader.errorString()).toStdString());
+  imgPreview->setPixmap(QPixmap::fromImage(picture));
+  edtFileName->setText(*name);
 }
 
 void TfmPrintImage2::btnLoadClick()

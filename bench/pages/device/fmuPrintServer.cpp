@@ -1,4 +1,4 @@
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/fmuPrintServer.h"
 
 #include "common/LangUtils.h"
@@ -114,7 +114,7 @@ void TfmPrintServer::btnDeleteDriverClick() { driver::FreeDriver(); }
 
 void TfmPrintServer::btnCreateDriverClick()
 {
-  RunGuarded(this, [] { Driver().GetControlInterface(); });
+  Driver().GetControlInterface();
 }
 
 void TfmPrintServer::btnComputerNameClick()

@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuPrintTest.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/LangUtils.h"
 #include "common/forms/Guarded.h"
@@ -83,7 +83,7 @@ TfmPrintTest::TfmPrintTest(QWidget* owner)
   grid->setRowStretch(2, 1);
   grid->setRowStretch(3, 1);
 
-  connect(btnStartPrintWithLock, &QPushButton::clicked, this, &TfmPrintTest::btnStartPrintWithLockClick);
+  ConnectGuarded(btnStartPrintWithLock, &TfmPrintTest::btnStartPrintWithLockClick);
   connect(btnStopPrintWithLock, &QPushButton::clicked, this, [this] { StopFlag = true; });
   ConnectButton(btnStartSpeedPrintTest, &TfmPrintTest::btnStartSpeedPrintTestClick);
   ConnectStopButton(btnStopSpeedPrintTest);
@@ -112,26 +112,24 @@ void TfmPrintTest::btnStartPrintWithLockClick()
       page->btnStartPrintWithLock->setEnabled(true);
     }
   };
-  RunGuarded(this, [this] {
-    TFinally restore{this};
-    QElapsedTimer timer;
-    timer.start();
-    int passes = 0;
-    int errors = 0;
-    int printResult = 0;
-    while (!StopFlag) {
-      ++passes;
-      printResult = PrintWithLockPass(printResult);
-      if (printResult != 0)
-        ++errors;
-      const qint64 elapsed = timer.elapsed();
-      if (elapsed != 0)
-        ShowStatistics(passes, errors, elapsed);
-      QCoreApplication::processEvents();
-      if (printResult != 0 && chbStopOnError->isChecked())
-        break;
-    }
-  });
+  TFinally restore{this};
+  QElapsedTimer timer;
+  timer.start();
+  int passes = 0;
+  int errors = 0;
+  int printResult = 0;
+  while (!StopFlag) {
+    ++passes;
+    printResult = PrintWithLockPass(printResult);
+    if (printResult != 0)
+      ++errors;
+    const qint64 elapsed = timer.elapsed();
+    if (elapsed != 0)
+      ShowStatistics(passes, errors, elapsed);
+    QCoreApplication::processEvents();
+    if (printResult != 0 && chbStopOnError->isChecked())
+      break;
+  }
 }
 
 int TfmPrintTest::PrintWithLockPass(int previousResult)

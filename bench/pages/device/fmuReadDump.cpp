@@ -1,11 +1,10 @@
 #include "bench/pages/device/fmuReadDump.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/fmuDump.h"
-#include "bench/untReportWriter.h"
+#include "bench/frame/untReportWriter.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
-#include "common/NotifyThread.h"
 #include "common/StringUtils.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
@@ -132,16 +131,12 @@ TfmReadDump::TfmReadDump(QWidget* owner)
   ConnectButton(btnDampRequest, &TfmReadDump::btnDampRequestClick);
   ConnectButton(btnGetData, &TfmReadDump::btnGetDataClick);
   ConnectButton(btnInterruptDataStream, &TfmReadDump::btnInterruptDataStreamClick);
-  connect(btnStart, &QPushButton::clicked, this, &TfmReadDump::btnStartClick);
+  // The page's buttons are off while the download runs: EnableButtons in btnStartClick.
+  FWorker = std::make_unique<TPageWorker>(this, btnStop, QList<QWidget*>{});
+  ConnectGuarded(btnStart, &TfmReadDump::btnStartClick);
   connect(btnStop, &QPushButton::clicked, this, &TfmReadDump::btnStopClick);
-  connect(btnViewData, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnViewDataClick(); }); });
-  connect(btnSaveDump, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveDumpClick(); }); });
-}
-
-TfmReadDump::~TfmReadDump()
-{
-  FStopFlag = true;
-  FThread.reset();
+  ConnectGuarded(btnViewData, &TfmReadDump::btnViewDataClick);
+  ConnectGuarded(btnSaveDump, &TfmReadDump::btnSaveDumpClick);
 }
 
 void TfmReadDump::Initialize()
@@ -202,24 +197,18 @@ void TfmReadDump::btnStartClick()
   FResultCode = 0;
   FResultCodeDescription.clear();
   FBlockNumber = 0;
-  FStopFlag = false;
-  FCompleted = false;
   ProgressBar->setMaximum(FCount);
   ProgressBar->setValue(0);
   ProgressBar->show();
   lblCount->show();
   EnableButtons(false);
-  btnStop->setEnabled(true);
-  FThread.reset();
-  FThread = std::make_unique<TNotifyThread>([this](TNotifyThread*) { ThreadProc(); });
-  FThread->SetOnTerminate([this](TNotifyThread*) { OnCompleted(); });
-  FThread->Start();
+  FWorker->Start([this] { ThreadProc(); }, [this] { OnCompleted(); });
   Timer->start();
 }
 
 void TfmReadDump::ThreadProc()
 {
-  for (int block = 1; block <= FCount && !FStopFlag; ++block) {
+  for (int block = 1; block <= FCount && !FWorker->Stopped(); ++block) {
     driver::TDriverOperation operation;
     FResultCode = Driver().GetData();
     if (FResultCode != 0) {
@@ -243,9 +232,7 @@ void TfmReadDump::UpdateProgress()
 void TfmReadDump::OnCompleted()
 {
   Timer->stop();
-  FCompleted = true;
   EnableButtons(true);
-  btnStop->setEnabled(false);
   ProgressBar->hide();
   lblCount->hide();
   if (FResultCode != 0) {
@@ -259,7 +246,6 @@ void TfmReadDump::OnCompleted()
 
 void TfmReadDump::btnStopClick()
 {
-  FStopFlag = true;
   btnStop->setEnabled(false);
   ProgressBar->hide();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <QByteArray>
 #include <atomic>
@@ -12,7 +12,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class TNotifyThread;
 
 namespace bench {
 
@@ -25,13 +24,12 @@ class TfmReadDump : public TPage {
   Q_OBJECT
 public:
   explicit TfmReadDump(QWidget* owner = nullptr);
-  ~TfmReadDump() override;
 
   void Initialize() override;
   // Buttons come back without "Прервать", which serves only a running download.
   void EnableButtons(bool value) override;
   const QByteArray& Dump() const { return FDump; }
-  bool Downloading() const { return FThread != nullptr && !FCompleted; }
+  bool Downloading() const { return FWorker->Running(); }
 
 private:
   void btnDampRequestClick();
@@ -59,11 +57,9 @@ private:
   QByteArray FDump;
   int FCount = 0;
   std::atomic<int> FBlockNumber{0};
-  std::atomic<bool> FStopFlag{false};
   int FResultCode = 0;
   QString FResultCodeDescription;
-  bool FCompleted = true;
-  std::unique_ptr<TNotifyThread> FThread;
+  std::unique_ptr<TPageWorker> FWorker;
 };
 
 } // namespace bench

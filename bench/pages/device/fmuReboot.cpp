@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuReboot.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "driver/untDriver.h"
 
 #include <QPushButton>

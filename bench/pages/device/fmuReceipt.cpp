@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuReceipt.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/fmuExpayments2.h"
 #include "common/LangUtils.h"
 #include "common/forms/WhenShown.h"
@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,17 +47,6 @@ void FillTypes(QComboBox* list, int count)
 }
 
 } // namespace
-
-void SetComboDropDownWidth(QComboBox* list)
-{
-  WhenShown(list, [list] {
-    int width = 0;
-    const QFontMetrics metrics(list->font());
-    for (int i = 0; i < list->count(); ++i)
-      width = std::max(width, metrics.horizontalAdvance(list->itemText(i)));
-    list->view()->setMinimumWidth(width + 10);
-  });
-}
 
 TfmReceipt::TfmReceipt(QWidget* owner)
   : TPage(owner)

@@ -1,5 +1,5 @@
 #pragma once
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <array>
 
@@ -14,9 +14,6 @@ class TZelvik;
 }
 
 namespace bench {
-
-// The drop-down of a list shows every item in full, also when the list itself is narrower.
-void SetComboDropDownWidth(QComboBox* list);
 
 // The classic receipt methods of the driver, one button each.
 class TfmReceipt : public TPage {

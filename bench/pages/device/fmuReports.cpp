@@ -1,8 +1,8 @@
 #include "bench/pages/device/fmuReports.h"
 
-#include "bench/pages/device/PageWidgets.h"
-#include "bench/untReportWriter.h"
-#include "bench/pages/device/PrinterTypes.h"
+#include "bench/frame/PageWidgets.h"
+#include "bench/frame/untReportWriter.h"
+#include "bench/frame/PrinterTypes.h"
 #include "bench/pages/device/fmuDeviceStatus.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
@@ -75,11 +75,9 @@ TfmReports::TfmReports(QWidget* owner)
   buttons->addWidget(btnOpenSession);
   for (const TReportButton& report : plainReports) {
     QPushButton* button = NewButton(this, report.name, QString::fromUtf8(report.caption));
-    connect(button, &QPushButton::clicked, this, [this, method = report.method] {
-      RunOperation([this, method] {
-        FReport.Clear();
-        (Driver().*method)();
-      });
+    ConnectButton(button, [this, method = report.method] {
+      FReport.Clear();
+      (Driver().*method)();
     });
     buttons->addWidget(button);
     if (report.method == &TZelvik::PrintReportWithoutCleaning) {

@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuSDCard.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "common/FileUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"

@@ -1,7 +1,7 @@
 #include "bench/pages/device/fmuTaxOfficer.h"
 
 #include "bench/pages/device/PageDates.h"
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/TaxOfficerShared.h"
 #include "common/LangUtils.h"
 #include "common/untTypes.h"

@@ -1,7 +1,7 @@
 #include "bench/pages/device/fmuTaxOfficer2.h"
 
 #include "bench/pages/device/PageDates.h"
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/TaxOfficerShared.h"
 #include "driver/untDriver.h"
 

@@ -1,8 +1,7 @@
 #include "bench/pages/device/fmuTest.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
-#include "common/NotifyThread.h"
 #include "common/forms/Guarded.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
@@ -88,19 +87,13 @@ TfmTest::TfmTest(QWidget* owner)
   Timer->setInterval(300);
   connect(Timer, &QTimer::timeout, this, &TfmTest::TimerTimer);
   // No operation cycle: the worker takes the driver lock call by call.
-  connect(btnStart, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnStartClick(); }); });
-  connect(btnStop, &QPushButton::clicked, this, &TfmTest::btnStopClick);
-}
-
-TfmTest::~TfmTest()
-{
-  FStopFlag = true;
-  FThread.reset();
+  FWorker = std::make_unique<TPageWorker>(this, btnStop, QList<QWidget*>{btnStart});
+  ConnectGuarded(btnStart, &TfmTest::btnStartClick);
 }
 
 void TfmTest::closeEvent(QCloseEvent* event)
 {
-  FStopFlag = true;
+  FWorker->Stop();
   TPage::closeEvent(event);
 }
 
@@ -109,22 +102,12 @@ void TfmTest::btnStartClick()
   FRepCount = 0;
   FCount = StrToInt(edtCount->text());
   lblError->clear();
-  FStopFlag = false;
   FStopOnError = chkStopOnError->isChecked();
   FErrorCount = 0;
   FResultCode = 0;
   FResultDescription.clear();
-  btnStop->setEnabled(true);
-  btnStart->setEnabled(false);
-  FThread.reset();
-  FThread = std::make_unique<TNotifyThread>([this](TNotifyThread* thread) { Work(*thread); });
-  FThread->Start();
+  FWorker->Start([this] { Work(); }, [this] { WorkDone(); });
   Timer->start();
-}
-
-void TfmTest::btnStopClick()
-{
-  FStopFlag = true;
 }
 
 bool TfmTest::Failed(int resultCode)
@@ -137,15 +120,15 @@ bool TfmTest::Failed(int resultCode)
   return true;
 }
 
-void TfmTest::Work(TNotifyThread& thread)
+void TfmTest::Work()
 {
   auto call = [](const std::function<bool()>& step) {
     TDriverOperation operation;
     return step();
   };
-  while (!FStopFlag) {
+  while (!FWorker->Stopped()) {
     ++FRepCount;
-    for (int line = 0; line < LinesPerCycle && !FStopFlag; ++line) {
+    for (int line = 0; line < LinesPerCycle && !FWorker->Stopped(); ++line) {
       const bool failed = call([this] {
         Driver().StringForPrinting = RandomTestLine();
         const bool result = Failed(Driver().PrintString());
@@ -163,7 +146,7 @@ void TfmTest::Work(TNotifyThread& thread)
     });
     if (cutFailed && FStopOnError)
       break;
-    for (int number = FirstRegister; number <= LastRegister && !FStopFlag; ++number) {
+    for (int number = FirstRegister; number <= LastRegister && !FWorker->Stopped(); ++number) {
       const bool failed = call([this, number] {
         Driver().RegisterNumber = number;
         return Failed(Driver().GetCashReg());
@@ -175,14 +158,13 @@ void TfmTest::Work(TNotifyThread& thread)
       Driver().CheckType = 0;
       return Failed(Driver().OpenCheck());
     });
-    if (openFailed && (FStopOnError || FStopFlag))
+    if (openFailed && (FStopOnError || FWorker->Stopped()))
       break;
     // A stop between opening and cancelling still cancels: no receipt is left open.
     const bool cancelFailed = call([this] { return Failed(Driver().CancelCheck()); });
-    if (FStopFlag || (cancelFailed && FStopOnError) || FRepCount == FCount)
+    if (FWorker->Stopped() || (cancelFailed && FStopOnError) || FRepCount == FCount)
       break;
   }
-  thread.Synchronize([this] { WorkDone(); });
 }
 
 void TfmTest::WorkDone()
@@ -192,8 +174,6 @@ void TfmTest::WorkDone()
     TDriverOperation operation;
     Driver().Disconnect();
   }
-  btnStop->setEnabled(false);
-  btnStart->setEnabled(true);
   TimerTimer();
   if (FResultCode != 0 && FStopOnError)
     lblError->setText(GetRes("Ошибка: ") + QStringLiteral("%1, %2").arg(FResultCode).arg(FResultDescription));

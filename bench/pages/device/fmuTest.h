@@ -1,5 +1,5 @@
 #pragma once
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <QString>
 #include <atomic>
@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class TNotifyThread;
 
 namespace bench {
 
@@ -21,16 +20,14 @@ class TfmTest : public TPage {
   Q_OBJECT
 public:
   explicit TfmTest(QWidget* owner = nullptr);
-  ~TfmTest() override;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
   void btnStartClick();
-  void btnStopClick();
   void TimerTimer();
-  void Work(TNotifyThread& thread);
+  void Work();
   void WorkDone();
   // Keeps a failed call's code and text and counts it; false when the call answered 0.
   bool Failed(int resultCode);
@@ -47,12 +44,11 @@ private:
   // Shared with the worker.
   std::atomic<int> FRepCount{0};
   std::atomic<int> FErrorCount{0};
-  std::atomic<bool> FStopFlag{false};
   int FCount = 0;
   bool FStopOnError = false;
   int FResultCode = 0;
   QString FResultDescription;
-  std::unique_ptr<TNotifyThread> FThread;
+  std::unique_ptr<TPageWorker> FWorker;
 };
 
 // A line of 0 to 39 characters drawn from U+00C0 to U+00D3.

@@ -1,6 +1,6 @@
 #pragma once
 #include "bench/pages/device/ReceiptLoadGenerator.h"
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,9 +1,10 @@
 #include "bench/pages/device/fmuTestReceipt.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QPushButton>
@@ -71,6 +72,8 @@ void TfmTestReceipt::btnTestReceiptClick()
       Driver().StringForPrinting = QStringLiteral("%1 № %2, %3 %4").arg(sale).arg(i).arg(line).arg(j);
       Check(Driver().PrintString());
     }
+    // The window stays responsive through a long run.
+    QCoreApplication::processEvents();
   }
   Driver().Summ1 = 0;
   Driver().StringForPrinting = QString();

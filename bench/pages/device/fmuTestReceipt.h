@@ -1,6 +1,6 @@
 #pragma once
-#include "bench/pages/device/BusyRetry.h"
-#include "bench/untPages.h"
+#include "bench/frame/BusyRetry.h"
+#include "bench/frame/untPages.h"
 
 class QSpinBox;
 

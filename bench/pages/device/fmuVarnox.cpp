@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuVarnox.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/VarnoxListener.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
@@ -78,10 +78,10 @@ TfmVarnox::TfmVarnox(QWidget* owner)
   layout->addWidget(Memo, 1);
   layout->addLayout(bottom);
 
-  connect(btnOpenPort, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnOpenPortClick(); }); });
+  ConnectGuarded(btnOpenPort, &TfmVarnox::btnOpenPortClick);
   connect(btnClosePort, &QPushButton::clicked, this, &TfmVarnox::btnClosePortClick);
   connect(btnClear, &QPushButton::clicked, Memo, &QPlainTextEdit::clear);
-  connect(btnSaveData, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveDataClick(); }); });
+  ConnectGuarded(btnSaveData, &TfmVarnox::btnSaveDataClick);
   connect(FListener, &TVarnoxListener::Packet, this, &TfmVarnox::ServerData);
 }
 

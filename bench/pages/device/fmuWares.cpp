@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuWares.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #pragma once
-#include "bench/untPages.h"
-#include "bench/untReportWriter.h"
+#include "bench/frame/untPages.h"
+#include "bench/frame/untReportWriter.h"
 
 class QPlainTextEdit;
 class QPushButton;

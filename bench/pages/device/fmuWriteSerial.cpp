@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuWriteSerial.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the fiscal storage pages' text reports share: their column widths, the bit lists, the
 // date-time and number texts, the number inputs and saving the report.
-#include "bench/untReportWriter.h"
+#include "bench/frame/untReportWriter.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "bench/pages/fiscal/fmuFN.h"
 
-#include "bench/pages/device/PrinterTypes.h"
+#include "bench/frame/PrinterTypes.h"
 #include "bench/pages/device/fmuReports.h"
 #include "common/LangUtils.h"
 #include "common/forms/WhenShown.h"

@@ -1,6 +1,6 @@
 #include "bench/pages/fiscal/fmuFNAgent.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Agent and supplier tags of a receipt, sent as tags of the current item or of the document.
 // The FN operation page calls the position routines after adding an item.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "bench/pages/fiscal/fmuFNArchive.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/fiscal/untFNNotificationArchive.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"

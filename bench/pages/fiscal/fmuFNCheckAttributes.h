@@ -1,7 +1,7 @@
 #pragma once
 // Attributes of the receipt open in the fiscal storage: customer and sender contacts, a user
 // attribute, correction data and the FFD 1.2 containers, one group per button.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <QString>
 

@@ -4,7 +4,6 @@
 #include "bench/pages/fiscal/fmuSelectFNDocumentRange.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
-#include "common/NotifyThread.h"
 #include "common/forms/DesignScale.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
@@ -129,7 +128,8 @@ TfmFNData::TfmFNData(QWidget* owner)
   btnUpdateDocuments = new QPushButton(QStringLiteral("Обновить список"), this);
   btnUpdateDocuments->setObjectName(QStringLiteral("btnUpdateDocuments"));
   // Not an operation of its own: it starts the worker, and while the list is read it stops it.
-  connect(btnUpdateDocuments, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnUpdateDocumentsClick(); }); });
+  FWorker = std::make_unique<TPageWorker>(this, nullptr, QList<QWidget*>{});
+  ConnectGuarded(btnUpdateDocuments, &TfmFNData::btnUpdateDocumentsClick);
   connect(lvDocuments, &QTreeWidget::itemSelectionChanged, this, &TfmFNData::lvDocumentsSelectItem);
 
   auto* top = new QHBoxLayout;
@@ -152,12 +152,6 @@ TfmFNData::TfmFNData(QWidget* owner)
   Memo->setMinimumHeight(40);
   lvDocuments->setMinimumHeight(60);
   UpdateReadingState();
-}
-
-TfmFNData::~TfmFNData()
-{
-  FStopFlag = true;
-  FThread.reset();
 }
 
 void TfmFNData::SetTLVData()
@@ -273,8 +267,8 @@ void TfmFNData::btnSaveClick()
 
 void TfmFNData::btnUpdateDocumentsClick()
 {
-  if (FInReadingState) {
-    FStopFlag = true;
+  if (FWorker->Running()) {
+    FWorker->Stop();
     return;
   }
   {
@@ -292,17 +286,14 @@ void TfmFNData::btnUpdateDocumentsClick()
   FDocuments.clear();
   FReadErrorCode = 0;
   EnableButtons(false);
-  FInReadingState = true;
+  FWorker->Start([this] { ThreadReadingDocumentsProc(); }, [this] { FinishReadingDocumentsProc(); });
   UpdateReadingState();
-  FThread = std::make_unique<TNotifyThread>([this](TNotifyThread*) { ThreadReadingDocumentsProc(); });
-  FThread->SetOnTerminate([this](TNotifyThread*) { FinishReadingDocumentsProc(); });
-  FThread->Start();
   btnUpdateDocuments->setEnabled(true);
 }
 
 void TfmFNData::ThreadReadingDocumentsProc()
 {
-  for (int number = FFirstDocumentNumber; number <= FLastDocumentNumber && !FStopFlag; ++number) {
+  for (int number = FFirstDocumentNumber; number <= FLastDocumentNumber && !FWorker->Stopped(); ++number) {
     TDocumentRec document;
     {
       TDriverOperation operation;
@@ -328,8 +319,6 @@ void TfmFNData::ThreadReadingDocumentsProc()
 
 void TfmFNData::FinishReadingDocumentsProc()
 {
-  FInReadingState = false;
-  FStopFlag = false;
   UpdateReadingState();
   lvDocuments->setUpdatesEnabled(false);
   for (const TDocumentRec& document : FDocuments) {
@@ -347,7 +336,7 @@ void TfmFNData::FinishReadingDocumentsProc()
 
 void TfmFNData::UpdateReadingState(const QString& number)
 {
-  if (FInReadingState) {
+  if (FWorker->Running()) {
     btnUpdateDocuments->setText(GetRes("Прервать"));
     lblDocs->setText(GetRes("Чтение ") + number + QLatin1Char('/') + QString::number(FLastDocumentNumber));
   } else {

@@ -1,10 +1,9 @@
 #pragma once
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVector>
-#include <atomic>
 #include <memory>
 
 class QCheckBox;
@@ -14,7 +13,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TNotifyThread;
 
 namespace bench {
 
@@ -39,7 +37,6 @@ class TfmFNData : public TPage {
   Q_OBJECT
 public:
   explicit TfmFNData(QWidget* owner = nullptr);
-  ~TfmFNData() override;
 
 private:
   void btnFNSendTLVClick();
@@ -64,9 +61,6 @@ private:
   void UpdateReadingState(const QString& number = {});
 
   QVector<TDocumentRec> FDocuments;
-  std::unique_ptr<TNotifyThread> FThread;
-  bool FInReadingState = false;
-  std::atomic<bool> FStopFlag{false};
   int FFirstDocumentNumber = 0;
   int FLastDocumentNumber = 0;
   // The failing search that ended the reading: its code and text.
@@ -79,6 +73,8 @@ private:
   QLabel* lblDocs;
   QTreeWidget* lvDocuments;
   QPushButton* btnUpdateDocuments;
+  // The list is read by a worker; its one button starts and stops it.
+  std::unique_ptr<TPageWorker> FWorker;
 };
 
 } // namespace bench

@@ -1,7 +1,6 @@
 #include "bench/pages/fiscal/fmuFNFiscalization.h"
 
-#include "bench/pages/device/PageWidgets.h"
-#include "bench/pages/device/fmuReceipt.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "bench/pages/fiscal/FNReport.h"
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The FFD 1.05 product code of the current receipt item: its type, the code (or for GS1
 // DataMatrix its serial number and GTIN), typed as text or as hex bytes.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 class QComboBox;
 class QLabel;

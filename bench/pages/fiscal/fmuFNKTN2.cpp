@@ -1,9 +1,9 @@
 #include "bench/pages/fiscal/fmuFNKTN2.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/fiscal/MeasureUnits.h"
 #include "bench/pages/fiscal/gs1_parser.h"
-#include "bench/untReportWriter.h"
+#include "bench/frame/untReportWriter.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Marking codes under FFD 1.2: the storage checks a code (locally and online), the checked code
 // is accepted or declined, a code is sent with a receipt item; every result decoded into lines.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <QPlainTextEdit>
 #include <memory>

@@ -1,11 +1,11 @@
 // The marking code page's status and notification handlers.
 #include "bench/pages/fiscal/fmuFNKTN2.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/fiscal/Notifications.h"
 #include "bench/pages/fiscal/fmuFNArchive.h"
 #include "bench/pages/fiscal/fmuFNOFD.h"
-#include "bench/untReportWriter.h"
+#include "bench/frame/untReportWriter.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/untUtil.h"

@@ -1,10 +1,10 @@
 #include "bench/pages/fiscal/fmuFNOperation.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/fmuExpayments.h"
 #include "bench/pages/fiscal/MeasureUnits.h"
 #include "bench/pages/fiscal/fmuFNAgent.h"
-#include "bench/untReportWriter.h"
+#include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"

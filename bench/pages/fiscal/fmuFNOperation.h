@@ -2,7 +2,7 @@
 // An FFD 1.05-1.2 receipt through the driver: open (also a correction receipt), items with
 // their calculation attributes, optionally with the agent page's tags, the extended close, and
 // the service operations around a receipt.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <array>
 #include <memory>

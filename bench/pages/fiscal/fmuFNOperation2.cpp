@@ -1,7 +1,7 @@
 #include "bench/pages/fiscal/fmuFNOperation2.h"
 
-#include "bench/pages/device/PageWidgets.h"
-#include "bench/untReportWriter.h"
+#include "bench/frame/PageWidgets.h"
+#include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/untUtil.h"
 #include "driver/untDriver.h"

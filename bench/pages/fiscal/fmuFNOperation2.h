@@ -1,7 +1,7 @@
 #pragma once
 // Correction receipts of FFD 1.05: with every payment and tax sum, the same after the tags of
 // the basis document, and the older one-sum form.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <array>
 #include <memory>

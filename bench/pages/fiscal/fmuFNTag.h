@@ -1,7 +1,7 @@
 #pragma once
 // One fiscal-document tag of any value type, sent to the open document or bound to the current
 // item, and a tag's description, type and length as the driver knows them.
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 class QComboBox;
 class QDateEdit;

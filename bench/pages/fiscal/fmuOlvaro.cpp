@@ -1,7 +1,7 @@
 #include "bench/pages/fiscal/fmuOlvaro.h"
 
-#include "bench/pages/device/PageWidgets.h"
-#include "bench/untReportWriter.h"
+#include "bench/frame/PageWidgets.h"
+#include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/forms/DesignScale.h"
 #include "common/untUtil.h"
@@ -127,13 +127,13 @@ TfmOlvaro::TfmOlvaro(QWidget* owner)
   for (const TButton& b : buttons) {
     QPushButton* button = NewButton(this, b.name, QString::fromUtf8(b.caption));
     column->addWidget(button);
-    // Showing the link calls no driver method, and printing starts no operation without a code.
+    // Showing the link calls no driver method, and printing without a code calls nothing.
     if (b.handler == &TfmOlvaro::btnShowLinkClick)
-      connect(button, &QPushButton::clicked, this, [this] { btnShowLinkClick(); });
+      ConnectGuarded(button, &TfmOlvaro::btnShowLinkClick);
     else if (b.handler == &TfmOlvaro::btnPrintQRClick)
-      connect(button, &QPushButton::clicked, this, [this] {
+      ConnectButton(button, [this] {
         if (!FQRCode.isEmpty())
-          RunOperation([this] { btnPrintQRClick(); });
+          btnPrintQRClick();
       });
     else
       ConnectButton(button, b.handler);

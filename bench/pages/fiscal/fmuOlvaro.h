@@ -3,7 +3,7 @@
 // link, the cash link itself, status, cancel and refund; the payment QR code on the page and on
 // the device's paper.
 #include "bench/pages/fiscal/Sbp.Client.h"
-#include "bench/untPages.h"
+#include "bench/frame/untPages.h"
 
 #include <QImage>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "bench/pages/fiscal/fmuRNM.h"
 
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 #include "common/fmuRNM.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/PasteGuard.h"
@@ -58,7 +58,7 @@ TfmRNM::TfmRNM(QWidget* owner)
   setTabOrder(edtINN, edtSerial);
 
   // Generating asks the device nothing: it is no operation of the page.
-  connect(btnOpenDrawer, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnOpenDrawerClick(); }); });
+  ConnectGuarded(btnOpenDrawer, &TfmRNM::btnOpenDrawerClick);
   ConnectButton(btnGetSerial, &TfmRNM::btnGetSerialClick);
 }
 

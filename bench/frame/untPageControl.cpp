@@ -1,7 +1,8 @@
-#include "bench/untPageControl.h"
+#include "bench/frame/untPageControl.h"
 
-#include "bench/untFlowLayout.h"
+#include "bench/frame/untFlowLayout.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -39,6 +40,59 @@ QStyleOptionTab TabOption(const TTabButton* button)
 
 } // namespace
 
+namespace {
+
+// Assistive technology sees the strip as a page tab list of page tabs, as a tab bar is seen; a
+// tab's press action shows its page exactly as a click does.
+class TTabAccessible : public QAccessibleWidget {
+public:
+  explicit TTabAccessible(TTabButton* tab)
+    : QAccessibleWidget(tab, QAccessible::PageTab)
+  {
+  }
+
+  QString text(QAccessible::Text t) const override
+  {
+    if (t == QAccessible::Name)
+      return Tab()->text();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override
+  {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = false;
+    state.checked = false;
+    state.selectable = true;
+    state.selected = Tab()->isChecked();
+    return state;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override
+  {
+    if (name == pressAction())
+      Tab()->click();
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+  QAbstractButton* Tab() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* TabStripAccessible(const QString& key, QObject* object)
+{
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (!widget)
+    return nullptr;
+  if (auto* tab = qobject_cast<TTabButton*>(widget))
+    return new TTabAccessible(tab);
+  if (key == QLatin1String("QWidget") && qobject_cast<TPageControl*>(widget->parent()) &&
+      widget->objectName() == QLatin1String("qt_tabwidget_tabbar"))
+    return new QAccessibleWidget(widget, QAccessible::PageTabList);
+  return nullptr;
+}
+
+} // namespace
+
 QSize TTabButton::sizeHint() const
 {
   // As a tab bar measures its tabs.
@@ -68,6 +122,8 @@ TPageControl::TPageControl(QWidget* parent)
   , FButtons(new QButtonGroup(this))
   , FStack(new QStackedWidget(this))
 {
+  static const bool accessible = (QAccessible::installFactory(TabStripAccessible), true);
+  Q_UNUSED(accessible);
   FTabs->setObjectName(QStringLiteral("qt_tabwidget_tabbar"));
   new TFlowLayout(FTabs);
   FStack->setObjectName(QStringLiteral("qt_tabwidget_stackedwidget"));

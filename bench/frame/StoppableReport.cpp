@@ -1,6 +1,6 @@
-#include "bench/pages/device/StoppableReport.h"
+#include "bench/frame/StoppableReport.h"
 
-#include "bench/untReportWriter.h"
+#include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 

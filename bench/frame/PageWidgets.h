@@ -25,6 +25,8 @@ QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value = 0, int mini
 QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text, int maxLength = 32767);
 QLineEdit* NewOutput(QWidget* parent, const char* name);
 QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items = {});
+// The drop-down of a list shows every item in full, also when the list itself is narrower.
+void SetComboDropDownWidth(QComboBox* list);
 // Fills the list with "COM1" to "COM256", each item holding its port number, and picks COM1.
 void FillComNumbers(QComboBox* list);
 // A label that names the input for assistive technology: the input must share the label's parent.

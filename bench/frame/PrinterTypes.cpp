@@ -1,4 +1,4 @@
-#include "bench/pages/device/PrinterTypes.h"
+#include "bench/frame/PrinterTypes.h"
 
 #include "common/LangUtils.h"
 

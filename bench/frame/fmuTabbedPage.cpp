@@ -1,6 +1,9 @@
-#include "bench/fmuTabbedPage.h"
+#include "bench/frame/fmuTabbedPage.h"
+
+#include "common/LangUtils.h"
 
 #include <QVBoxLayout>
+#include <utility>
 
 namespace bench {
 
@@ -17,22 +20,45 @@ TfmTabbedPage::TfmTabbedPage(QWidget* owner)
   connect(FPageControl, &TPageControl::Changed, this, &TfmTabbedPage::PageControlChange);
 }
 
-void TfmTabbedPage::AddPage(TPage* page)
+namespace {
+
+// Tab sheets have no name: they stand for an empty segment in the names of saved values.
+QWidget* NewSheet()
 {
-  // Tab sheets have no name: they stand for an empty segment in the names of saved values.
   auto* sheet = new QWidget;
   auto* layout = new QVBoxLayout(sheet);
   layout->setContentsMargins(0, 0, 0, 0);
-  FPageControl->addTab(sheet, page->windowTitle());
+  return sheet;
+}
+
+} // namespace
+
+void TfmTabbedPage::AddPage(TPage* page)
+{
+  const int index = FPageControl->addTab(NewSheet(), page->windowTitle());
+  FDefs.append(TPageDef{nullptr, page->metaObject(), nullptr});
+  PutOnSheet(index, page);
+}
+
+void TfmTabbedPage::AddPage(const TPageDef& def)
+{
+  const int index = FPageControl->addTab(NewSheet(), GetRes(def.Caption));
+  FDefs.append(def);
+  if (Owner())
+    Owner()->InsertLater(def.Class, [this, index] { return Page(index); });
+}
+
+void TfmTabbedPage::PutOnSheet(int index, TPage* page)
+{
   // The sheet is in the tab control before the page is in the sheet, and the page is shown only
   // where it would not be shown with the window: a page is then polished and laid out when its
-  // tab is first shown, not all of them at the program's start.
-  layout->addWidget(page);
+  // tab is first shown.
+  FPageControl->widget(index)->layout()->addWidget(page);
   if (page->isHidden())
     page->show();
 }
 
-TPage* TfmTabbedPage::PageAt(int index) const
+TPage* TfmTabbedPage::MadePage(int index) const
 {
   QWidget* sheet = FPageControl->widget(index);
   if (!sheet)
@@ -44,9 +70,25 @@ TPage* TfmTabbedPage::PageAt(int index) const
   return nullptr;
 }
 
-TPage* TfmTabbedPage::ActivePage() const
+TPage* TfmTabbedPage::Page(int index)
 {
-  return PageAt(FPageControl->currentIndex());
+  if (TPage* page = MadePage(index))
+    return page;
+  if (index < 0 || index >= FDefs.size() || !FDefs.at(index).Make)
+    return nullptr;
+  auto make = std::exchange(FDefs[index].Make, nullptr);
+  TPage* page = make(window());
+  if (Owner())
+    Owner()->InsertItem(page);
+  PutOnSheet(index, page);
+  if (OnPageMade)
+    OnPageMade(page);
+  return page;
+}
+
+TPage* TfmTabbedPage::ActivePage()
+{
+  return Page(FPageControl->currentIndex());
 }
 
 void TfmTabbedPage::UpdatePage()
@@ -57,7 +99,7 @@ void TfmTabbedPage::UpdatePage()
 
 void TfmTabbedPage::UpdateObject()
 {
-  if (TPage* page = ActivePage())
+  if (TPage* page = MadePage(FPageControl->currentIndex()))
     page->UpdateObject();
 }
 
@@ -70,10 +112,10 @@ void TfmTabbedPage::FormShow()
 void TfmTabbedPage::PageControlChange(int previous, int index, bool byUser)
 {
   // The switch has happened: the page being left is the one shown before; it stores its inputs
-  // before the new one refreshes.
+  // before the new one refreshes. A tab selected by code on a hidden group makes no page.
   RunGuarded(this, [this, previous, index, byUser] {
-    TPage* left = PageAt(previous);
-    TPage* shown = PageAt(index);
+    TPage* left = MadePage(previous);
+    TPage* shown = byUser || isVisible() ? Page(index) : MadePage(index);
     if (byUser && left)
       left->UpdateObject();
     if (shown && isVisible())

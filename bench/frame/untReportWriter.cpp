@@ -1,4 +1,4 @@
-#include "bench/untReportWriter.h"
+#include "bench/frame/untReportWriter.h"
 
 #include "common/untTypes.h"
 

@@ -1,5 +1,8 @@
-#include "bench/pages/device/PageWidgets.h"
+#include "bench/frame/PageWidgets.h"
 
+#include "common/forms/WhenShown.h"
+
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,6 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QSpinBox>
+#include <algorithm>
 #include <climits>
 
 namespace bench {
@@ -121,6 +125,17 @@ void FillComNumbers(QComboBox* list)
   for (int number = 1; number <= 256; ++number)
     list->addItem(QStringLiteral("COM%1").arg(number), number);
   list->setCurrentIndex(0);
+}
+
+void SetComboDropDownWidth(QComboBox* list)
+{
+  WhenShown(list, [list] {
+    int width = 0;
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < list->count(); ++i)
+      width = std::max(width, metrics.horizontalAdvance(list->itemText(i)));
+    list->view()->setMinimumWidth(width + 10);
+  });
 }
 
 } // namespace bench

@@ -8,13 +8,18 @@
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
+#include <concepts>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
+class QWidget;
+class TNotifyThread;
 
 namespace bench {
 
 class TPages;
+class TPageWorker;
 
 enum class TChangeType { ctStart, ctStop };
 
@@ -24,7 +29,8 @@ public:
   explicit TPage(QWidget* owner = nullptr);
   ~TPage() override;
 
-  // Called once for every page after all pages exist, before the saved settings are loaded.
+  // Called once when the page has been made and joined the pages list, before its saved inputs
+  // are restored.
   virtual void Initialize() {}
   // Called when the page is shown and after the driver's own property dialog closed.
   virtual void UpdatePage() {}
@@ -47,15 +53,35 @@ public:
   TPages* Owner() const { return FOwner; }
   int Index() const;
 
+  // Stops the page's running operation as its stop buttons do: the loop on the window thread
+  // ends at its next stop check, the page's worker runs end at their next terminate check.
+  // Tells whether an operation of the page still runs on the window thread.
+  bool StopRunning();
+  // Waits for the page's worker runs to end.
+  void WaitWorkers();
+  // The page whose operation runs on the window thread now, or nullptr.
+  static TPage* RunningPage();
+
 protected:
   // The one way a page runs an operation: buttons off, the handler, buttons back on; a silent
   // abort ends it quietly, any other exception is shown once the buttons are back. The driver's
   // operation lock is held throughout, so the main window's result panel shows this operation's
   // result; a handler must therefore never wait for a worker thread that calls the driver.
+  // While one page's operation runs (its loop lets the window process events), no other
+  // operation starts: a click on another page's button does nothing.
   void RunOperation(const std::function<void()>& handler);
-  // Connects a button's click to a handler run through RunOperation.
+  // Connects a button's click to a handler run through RunOperation: a member function of the
+  // page or any callable.
   template <class TPageClass>
   void ConnectButton(QAbstractButton* button, void (TPageClass::*handler)());
+  template <std::invocable THandler>
+  void ConnectButton(QAbstractButton* button, THandler handler);
+  // Connects a button's click to an action that does not use the driver (a dialog, a file): no
+  // operation cycle, but its exceptions are shown and never cross Qt's event loop.
+  template <class TPageClass>
+  void ConnectGuarded(QAbstractButton* button, void (TPageClass::*handler)());
+  template <std::invocable THandler>
+  void ConnectGuarded(QAbstractButton* button, THandler handler);
   // One row of a page's button table.
   template <class TPageClass>
   struct TButtonDef {
@@ -64,7 +90,7 @@ protected:
     void (TPageClass::*Handler)();
   };
   // Makes the table's buttons on parent, named and wired through ConnectButton, in table order.
-  template <class TPageClass, std::size_t N>
+template <class TPageClass, std::size_t N>
   QList<QPushButton*> NewButtons(QWidget* parent, const TButtonDef<TPageClass> (&table)[N]);
 
   // Stop pattern for long loops ("Прервать"):
@@ -81,20 +107,40 @@ protected:
 
 private:
   void ConnectClicked(QAbstractButton* button, std::function<void()> handler);
+  void ConnectGuardedClicked(QAbstractButton* button, std::function<void()> handler);
   void SetStopButtonsEnabled(bool value);
 
   TPages* FOwner = nullptr;
   QList<QPointer<QAbstractButton>> FStopButtons;
+  QList<TPageWorker*> FWorkers;
   bool FStopFlag = false;
 
   friend class TPages;
+  friend class TPageWorker;
 };
 
 template <class TPageClass>
 void TPage::ConnectButton(QAbstractButton* button, void (TPageClass::*handler)())
 {
-  auto* self = static_cast<TPageClass*>(this);
-  ConnectClicked(button, [self, handler] { (self->*handler)(); });
+  ConnectButton(button, [self = static_cast<TPageClass*>(this), handler] { (self->*handler)(); });
+}
+
+template <std::invocable THandler>
+void TPage::ConnectButton(QAbstractButton* button, THandler handler)
+{
+  ConnectClicked(button, std::function<void()>(std::move(handler)));
+}
+
+template <class TPageClass>
+void TPage::ConnectGuarded(QAbstractButton* button, void (TPageClass::*handler)())
+{
+  ConnectGuarded(button, [self = static_cast<TPageClass*>(this), handler] { (self->*handler)(); });
+}
+
+template <std::invocable THandler>
+void TPage::ConnectGuarded(QAbstractButton* button, THandler handler)
+{
+  ConnectGuardedClicked(button, std::function<void()>(std::move(handler)));
 }
 
 template <class TPageClass, std::size_t N>
@@ -135,19 +181,67 @@ public:
   int GetItemIndex(const TPage* page) const;
   bool ValidIndex(int index) const { return index >= 0 && index < Count(); }
 
-  // The first page, in list order, of class TPageClass or of a class derived from it.
+  // The first page, in list order, of class TPageClass or of a class derived from it; a page
+  // not made yet is made for the asking.
   template <class TPageClass>
-  TPageClass* PageByClass() const
+  TPageClass* PageByClass()
   {
     for (TPage* page : FList) {
       if (auto* found = dynamic_cast<TPageClass*>(page))
         return found;
     }
-    return nullptr;
+    return dynamic_cast<TPageClass*>(MakeLater(&TPageClass::staticMetaObject));
   }
 
+  // A page made on first use: make builds it (and inserts it) when it is first asked for.
+  void InsertLater(const QMetaObject* pageClass, std::function<TPage*()> make);
+  // Stops every page's running operation (TPage::StopRunning) and, unless one still runs on the
+  // window thread (then true), waits for their workers.
+  bool StopRunning();
+
 private:
+  TPage* MakeLater(const QMetaObject* pageClass);
+
+  struct TLaterPage {
+    const QMetaObject* Class;
+    std::function<TPage*()> Make;
+  };
   QList<TPage*> FList;
+  QList<TLaterPage> FLater;
+};
+
+// A page's run on a worker thread, the pattern written once. Start waits for the previous run,
+// runs work on a new TNotifyThread and then done on the window thread; while it runs the stop
+// button is on and the start controls are off. The stop button, the page's StopRunning and the
+// worker's end set the thread's terminate flag, which the work polls through Stopped. Declare it
+// as the page's last member: its end stops the run and waits for it before the members the work
+// uses are gone. The work takes the driver's operation lock around each step, never the window
+// thread's operation cycle.
+class TPageWorker {
+public:
+  TPageWorker(TPage* page, QAbstractButton* stop, QList<QWidget*> startControls);
+  ~TPageWorker();
+  TPageWorker(const TPageWorker&) = delete;
+  TPageWorker& operator=(const TPageWorker&) = delete;
+
+  void Start(std::function<void()> work, std::function<void()> done = {});
+  void Stop();
+  // Worker thread: whether the run was asked to stop.
+  bool Stopped() const;
+  bool Running() const;
+  // Waits for the run to end; calls the work makes through Synchronize are served meanwhile.
+  void Wait();
+  // Runs method on the window thread and waits for it (see TNotifyThread::Synchronize).
+  void Synchronize(const std::function<void()>& method);
+
+private:
+  void SetRunning(bool running);
+
+  TPage* FPage;
+  QPointer<QAbstractButton> FStop;
+  QList<QPointer<QWidget>> FStartControls;
+  std::unique_ptr<TNotifyThread> FThread;
+  bool FRunning = false;
 };
 
 class TPageNotifier {

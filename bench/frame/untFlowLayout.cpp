@@ -1,4 +1,4 @@
-#include "bench/untFlowLayout.h"
+#include "bench/frame/untFlowLayout.h"
 
 #include <QWidget>
 

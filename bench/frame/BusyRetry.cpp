@@ -1,4 +1,4 @@
-#include "bench/pages/device/BusyRetry.h"
+#include "bench/frame/BusyRetry.h"
 
 #include "common/Abort.h"
 
