@@ -175,7 +175,7 @@ void AddFNDocumentReport(TReportWriter& report)
   case 4:
   case 31:
     report.AddLine(GetRes("Тип операции"), QString::number(Driver().OperationType));
-    report.AddLine(GetRes("Сумма операции"), QString::number(double(qint64(Driver().Summ1)) / 10000.0, 'f', 2));
+    report.AddLine(GetRes("Сумма операции"), CurrToStr(Driver().Summ1));
     break;
   case 6:
     report.AddLine(GetRes("ИНН"), Driver().INN);

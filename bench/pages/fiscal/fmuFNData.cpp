@@ -31,11 +31,6 @@ namespace {
 
 bool HasSum(int type) { return type == 3 || type == 4 || type == 31 || type == 41; }
 
-QString SumText(qint64 tenThousandths)
-{
-  return QString::number(double(tenThousandths) / 10000.0, 'f', 2);
-}
-
 } // namespace
 
 QString FNDocumentTypeToStr(const TDocumentRec& document)
@@ -72,7 +67,7 @@ QString FNDocumentTypeToStr(const TDocumentRec& document)
 QStringList DocumentRowTexts(const TDocumentRec& document)
 {
   return {QString::number(document.DocNumber), document.DocDate.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
-          FNDocumentTypeToStr(document), HasSum(document.DocType) ? SumText(document.DocSum) : QStringLiteral("-"),
+          FNDocumentTypeToStr(document), HasSum(document.DocType) ? CurrToStr(document.DocSum) : QStringLiteral("-"),
           document.DocFS};
 }
 
