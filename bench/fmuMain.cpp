@@ -752,6 +752,7 @@ void TfmMain::SaveParams()
   reg.WriteInteger(QStringLiteral("MPHeigth"), height());
   reg.WriteInteger(QStringLiteral("MPTop"), y());
   reg.WriteInteger(QStringLiteral("MPLeft"), x());
+  reg.CloseKey();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)

@@ -3,12 +3,16 @@
 #include "common/StringUtils.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,28 @@ QByteArray Native(const QString& path) { return path.toLocal8Bit(); }
 QString NumberedName(const QString& fileName, int n)
 {
     return fileName + '.' + QString::number(n) + ".log";
+}
+
+// The numbers 1..maxCount of the numbered files beside fileName, highest first.
+std::vector<int> ExistingNumbers(const QString& fileName, int maxCount)
+{
+    const QFileInfo info(fileName);
+    const QString prefix = info.fileName() + '.';
+    const QString suffix = QStringLiteral(".log");
+    std::vector<int> numbers;
+    const QStringList names = info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix) || !name.endsWith(suffix))
+            continue;
+        const QString digits = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        bool ok = false;
+        const int n = digits.toInt(&ok);
+        // Only the spelling the rollover itself writes: "01" or "+1" are someone else's files.
+        if (ok && n >= 1 && n <= maxCount && digits == QString::number(n))
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end(), std::greater<>());
+    return numbers;
 }
 
 } // namespace
@@ -147,14 +173,17 @@ void TLogFile::CloseFile()
     }
 }
 
+// Only the numbered files that exist are moved: the count is a setting that can be huge, and the
+// log lock is held meanwhile.
 void TLogFile::RollOver()
 {
     if (FMaxFileCount <= 0)
         return;
-    ::unlink(Native(NumberedName(FFileName, FMaxFileCount)).constData());
-    for (int n = FMaxFileCount - 1; n >= 1; --n) {
+    for (int n : ExistingNumbers(FFileName, FMaxFileCount)) {
         const QByteArray from = Native(NumberedName(FFileName, n));
-        if (::access(from.constData(), F_OK) == 0)
+        if (n == FMaxFileCount)
+            ::unlink(from.constData());
+        else
             ::rename(from.constData(), Native(NumberedName(FFileName, n + 1)).constData());
     }
     CloseFile();

@@ -24,7 +24,7 @@ struct TDecimal {
 std::optional<TDecimal> ParseDecimal(const QString& text)
 {
     static const QRegularExpression number(
-        R"(^([+-]?)(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d{1,4}))?$)");
+        R"(^([+-]?)([0-9]*)(?:\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,4}))?$)");
     const auto m = number.match(text);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         return std::nullopt;
@@ -35,8 +35,32 @@ std::optional<TDecimal> ParseDecimal(const QString& text)
     return d;
 }
 
-// 922337203685477 is the Currency limit in kopecks.
-constexpr int MaxKopeckDigits = 15;
+constexpr int CurrencyDecimals = 4;
+
+quint64 PowerOfTen(int n)
+{
+    quint64 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// Whether the dropped digits (the fraction of the last kept place) round the kept value up.
+bool RoundsUp(QString dropped, quint64 kept, TCurrRounding rounding)
+{
+    while (dropped.endsWith('0'))
+        dropped.chop(1);
+    if (dropped.isEmpty())
+        return false;
+    if (rounding == TCurrRounding::HalfToEven) {
+        if (dropped != QStringLiteral("5"))
+            return dropped > QStringLiteral("5");
+        return kept % 2 != 0;
+    }
+    const QString nearlyHalf = QStringLiteral("49999");
+    const qsizetype width = std::max(dropped.size(), nearlyHalf.size());
+    return dropped.leftJustified(width, '0') > nearlyHalf.leftJustified(width, '0');
+}
 
 } // namespace
 
@@ -45,43 +69,82 @@ QString InvalidFieldMessage(const QString& fieldName)
     return FieldMessage(" ", fieldName);
 }
 
-// Exact decimal arithmetic instead of binary floating point: the value in kopecks is split into
-// its whole part and its fraction, and a fraction above 0.49999 rounds away from zero.
-qint64 GetSumm(const QString& text, const QString& fieldName)
+// The digits are split at the place of ten-thousandths by moving the decimal point as text, so
+// that no value is ever held in binary floating point.
+std::optional<qint64> StrToCurr(const QString& text, int decimals, qint64 limit, TCurrRounding rounding)
 {
     QString normal = text;
     normal.replace(',', '.').remove(' ');
     const auto d = ParseDecimal(normal);
     if (!d)
-        throw EInputError(FieldMessage("\r\n", fieldName));
+        return std::nullopt;
 
-    const int shift = d->exponent + 2;
+    const int shift = d->exponent + CurrencyDecimals;
     QString whole;
-    QString fraction;
+    QString rest;
     if (shift >= 0) {
         whole = d->digits + QString(std::min(shift, 100), '0');
     } else if (-shift < d->digits.size()) {
         whole = d->digits.left(d->digits.size() + shift);
-        fraction = d->digits.mid(d->digits.size() + shift);
+        rest = d->digits.mid(d->digits.size() + shift);
     } else {
-        fraction = QString(-shift - d->digits.size(), '0') + d->digits;
+        rest = QString(-shift - d->digits.size(), '0') + d->digits;
     }
     while (whole.startsWith('0'))
         whole.remove(0, 1);
-    while (fraction.endsWith('0'))
-        fraction.chop(1);
-    if (whole.size() > MaxKopeckDigits)
-        throw EInputError(FieldMessage("\r\n", fieldName));
+    while (rest.endsWith('0'))
+        rest.chop(1);
+    if (whole.size() > std::numeric_limits<qint64>::digits10 + 1)
+        return std::nullopt;
+    const quint64 units = whole.isEmpty() ? 0 : whole.toULongLong();
+    const auto maxUnits = quint64(std::numeric_limits<qint64>::max());
+    if (units > maxUnits)
+        return std::nullopt;
+    if (!d->negative && limit >= 0 && (units > quint64(limit) || (units == quint64(limit) && !rest.isEmpty())))
+        return std::nullopt;
 
-    qint64 kopecks = whole.isEmpty() ? 0 : whole.toLongLong();
-    const qint64 maxKopecks = MaxSummValue * 100;
-    if (!d->negative && (kopecks > maxKopecks || (kopecks == maxKopecks && !fraction.isEmpty())))
+    const int places = std::clamp(decimals, 0, CurrencyDecimals);
+    const int droppedPlaces = CurrencyDecimals - places;
+    const quint64 scale = PowerOfTen(droppedPlaces);
+    quint64 kept = units / scale;
+    const QString dropped =
+        (droppedPlaces > 0 ? QString::number(units % scale).rightJustified(droppedPlaces, '0') : QString()) + rest;
+    if (RoundsUp(dropped, kept, rounding))
+        ++kept;
+    if (kept > maxUnits / scale)
+        return std::nullopt;
+    const auto value = qint64(kept * scale);
+    return d->negative ? -value : value;
+}
+
+QString CurrToStr(qint64 amount, int decimals, const QString& point)
+{
+    const int places = std::clamp(decimals, 0, CurrencyDecimals);
+    const quint64 scale = PowerOfTen(CurrencyDecimals - places);
+    const bool negative = amount < 0;
+    const quint64 magnitude = negative ? 0 - quint64(amount) : quint64(amount);
+    const quint64 units = magnitude / scale + (scale > 1 && magnitude % scale * 2 >= scale ? 1 : 0);
+    const quint64 one = PowerOfTen(places);
+    QString text = QString::number(units / one);
+    if (places > 0)
+        text += point + QString::number(units % one).rightJustified(places, '0');
+    return negative && units != 0 ? '-' + text : text;
+}
+
+qint64 GetSumm(const QString& text, const QString& fieldName, TCurrRounding rounding)
+{
+    const auto amount = StrToCurr(text, 2, MaxSummCurrency, rounding);
+    if (!amount)
         throw EInputError(FieldMessage("\r\n", fieldName));
-    const QString half = QStringLiteral("49999");
-    const int width = int(std::max(fraction.size(), half.size()));
-    if (fraction.leftJustified(width, '0') > half.leftJustified(width, '0'))
-        ++kopecks;
-    return (d->negative ? -kopecks : kopecks) * 100;
+    return *amount;
+}
+
+double GetQuantity(const QString& text, const QString& fieldName)
+{
+    const double quantity = StrToFloat(text);
+    if (!std::isfinite(quantity) || !(quantity > 0))
+        throw EInputError(FieldMessage("\r\n", fieldName));
+    return quantity;
 }
 
 quint8 GetByte(const QString& text, const QString& fieldName)
@@ -126,18 +189,9 @@ double StrToFloat(const QString& text)
     return value;
 }
 
-qint64 StrToCurr(const QString& text)
-{
-    return std::llround(StrToFloat(text) * 10000.0);
-}
-
 QString CurrToStr2(qint64 amount)
 {
-    const bool negative = amount < 0;
-    const quint64 cents = ((negative ? 0 - quint64(amount) : quint64(amount)) + 50) / 100;
-    const QString fraction = QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
-    return (negative && cents != 0 ? QStringLiteral("-") : QString()) + QString::number(cents / 100)
-           + QLocale().decimalPoint() + fraction;
+    return CurrToStr(amount, 2, QLocale().decimalPoint());
 }
 
 qint64 StrToInt64(const QString& text)

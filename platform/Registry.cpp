@@ -8,9 +8,13 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -85,13 +89,50 @@ bool CanStartWriting(QSettings& settings)
 // One QSettings per key file and thread, kept for the thread's life: Qt then keeps the parsed
 // values and reads the file again only when it changed on disk, instead of at every open. Each
 // thread has its own, as a QSettings must stay in the thread that made it.
-QSettings* SettingsOfFile(const QString& file)
+std::unordered_map<QString, std::shared_ptr<QSettings>>& OpenSettings()
 {
-    thread_local std::unordered_map<QString, std::unique_ptr<QSettings>> open;
-    std::unique_ptr<QSettings>& settings = open[file];
+    thread_local std::unordered_map<QString, std::shared_ptr<QSettings>> open;
+    return open;
+}
+
+std::shared_ptr<QSettings> SettingsOfFile(const QString& file)
+{
+    std::shared_ptr<QSettings>& settings = OpenSettings()[file];
     if (!settings)
-        settings = std::make_unique<QSettings>(file, StoreFormat());
-    return settings.get();
+        settings = std::make_shared<QSettings>(file, StoreFormat());
+    return settings;
+}
+
+// A QSettings keeps its first error for good: the next open of the file makes a fresh one, so
+// that a later save that works is not taken for a failed one.
+void ForgetSettings(const QString& file)
+{
+    OpenSettings().erase(file);
+}
+
+// QSettings tells only that a save failed; the system's reason is found by writing a scratch
+// file in the same folder, larger than the key file, as the save would.
+QString WriteFailureReason(const QString& file)
+{
+    const QFileInfo info(file);
+    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.save-check-XXXXXX"));
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return QString::fromLocal8Bit(::strerror(errno));
+    const QByteArray block(64 * 1024, '\n');
+    int error = 0;
+    for (qint64 left = info.size() + block.size(); left > 0 && error == 0;) {
+        const ssize_t n = ::write(fd, block.constData(), size_t(std::min<qint64>(left, block.size())));
+        if (n < 0)
+            error = errno;
+        else
+            left -= n;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    ::unlink(name.constData());
+    return error != 0 ? QString::fromLocal8Bit(::strerror(error)) : QStringLiteral("the file could not be written");
 }
 
 QString GetFailed(const QString& name)
@@ -102,6 +143,11 @@ QString GetFailed(const QString& name)
 QString SetFailed(const QString& name)
 {
     return QStringLiteral("Failed to set data for '%1'").arg(name);
+}
+
+QString SaveFailed(const QString& file, const QString& reason)
+{
+    return QStringLiteral("Failed to save settings to '%1': %2").arg(file, reason);
 }
 
 QString InvalidType(const QString& name)
@@ -144,9 +190,10 @@ QStringList TRegistry::Resolve(const QString& key) const
 
 TRegistry::TRegistry() = default;
 
+// A destructor cannot report a failed save: who must tell the user calls CloseKey.
 TRegistry::~TRegistry()
 {
-    CloseKey();
+    Flush();
 }
 
 bool TRegistry::OpenKey(const QString& key, bool canCreate)
@@ -180,19 +227,27 @@ bool TRegistry::OpenKeyReadOnly(const QString& key)
 
 void TRegistry::CloseKey()
 {
-    Flush();
+    const std::optional<QString> failure = Flush();
     FSettings = nullptr;
     FCurrent.clear();
     FReadOnly = false;
+    if (failure)
+        throw ERegistryException(*failure);
 }
 
-void TRegistry::Flush() const
+std::optional<QString> TRegistry::Flush() const
 {
     if (!FSettings || !FUnsaved)
-        return;
-    FSettings->sync();
-    KeepPrivate(FSettings->fileName());
+        return std::nullopt;
     FUnsaved = false;
+    const QString file = FSettings->fileName();
+    FSettings->sync();
+    if (FSettings->status() != QSettings::NoError) {
+        ForgetSettings(file);
+        return SaveFailed(file, WriteFailureReason(file));
+    }
+    KeepPrivate(file);
+    return std::nullopt;
 }
 
 QSettings* TRegistry::Settings() const
@@ -215,7 +270,7 @@ QSettings* TRegistry::Settings() const
     // together, reads take the values in memory.
     if (!FUnsaved)
         FSettings->sync();
-    return FSettings;
+    return FSettings.get();
 }
 
 QString TRegistry::CurrentPath() const

@@ -7,7 +7,8 @@
 // The values live in QSettings with the store's own format (RegistryFormat.h): writes wait in
 // memory and go to disk together (locked, merged with what other programs wrote, temporary file +
 // rename, mode 0600, folders 0700) when the key is closed or the TRegistry ends, or earlier when
-// Qt's event loop gets to it. Another TRegistry of this process sees a write at once, another
+// Qt's event loop gets to it. A save that fails leaves the file as it was; CloseKey raises then,
+// so a program that must tell the user closes the key itself. Another TRegistry of this process sees a write at once, another
 // program once it is saved. A read sees what other programs saved, unless this TRegistry has
 // writes of its own waiting. A TRegistry is used in the thread that opened its key.
 //
@@ -25,6 +26,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -53,7 +55,8 @@ public:
     bool OpenKey(const QString& key, bool canCreate);
     // Opens an existing key; writes and deletes of values then raise.
     bool OpenKeyReadOnly(const QString& key);
-    // Saves what was written and closes the key.
+    // Saves what was written and closes the key. A failed save raises "Failed to save settings to
+    // '<file>': <reason>" after the key is closed; the file keeps what it held before.
     void CloseKey();
     // The open key as "\SOFTWARE\...", empty when none is open.
     QString CurrentPath() const;
@@ -94,14 +97,15 @@ private:
     QStringList Resolve(const QString& key) const;
     // The open key's values, none when no key is open.
     QSettings* Settings() const;
-    void Flush() const;
+    // Saves what was written; the reason when that failed.
+    std::optional<QString> Flush() const;
     std::optional<QString> Lookup(const QString& name) const;
     static QString Payload(const QString& name, const QString& raw, const char* type);
     QString RawValue(const QString& name, const char* type) const;
     void Store(const QString& name, const QString& raw);
 
     QStringList FCurrent; // key segments below SOFTWARE; empty when no key is open
-    mutable QSettings* FSettings = nullptr; // this thread's one for the key's file; found again when it moves
+    mutable std::shared_ptr<QSettings> FSettings; // this thread's one for the key's file; found again when it moves
     mutable bool FUnsaved = false;
     bool FReadOnly = false;
 };

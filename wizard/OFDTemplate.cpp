@@ -42,6 +42,56 @@ QString XmlErrorText(QXmlStreamReader::Error error)
     }
 }
 
+// A field that XML 1.0 cannot carry as text (control characters, U+FFFE, lone surrogates) or that
+// a reader would change (CR becomes LF) is written as base64 of its UTF-16 code units.
+const QString EncodingAttribute = QStringLiteral("encoding");
+const QString Utf16Base64 = QStringLiteral("utf-16le-base64");
+
+bool IsXmlText(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const bool allowed = c == 0x09 || c == 0x0A || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+void WriteField(QXmlStreamWriter& xml, const QString& name, const QString& value)
+{
+    if (IsXmlText(value)) {
+        xml.writeTextElement(name, value);
+        return;
+    }
+    QByteArray units;
+    for (const QChar c : value) {
+        units.append(char(c.unicode() & 0xFF));
+        units.append(char(c.unicode() >> 8));
+    }
+    xml.writeStartElement(name);
+    xml.writeAttribute(EncodingAttribute, Utf16Base64);
+    xml.writeCharacters(QString::fromLatin1(units.toBase64()));
+    xml.writeEndElement();
+}
+
+QString ReadField(QXmlStreamReader& xml)
+{
+    const bool encoded = xml.attributes().value(EncodingAttribute) == Utf16Base64;
+    const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    if (!encoded)
+        return text;
+    const QByteArray units = QByteArray::fromBase64(text.toLatin1());
+    QString value;
+    for (qsizetype i = 0; i + 1 < units.size(); i += 2)
+        value.append(QChar(char16_t(quint8(units[i]) | (quint8(units[i + 1]) << 8))));
+    return value;
+}
+
 } // namespace
 
 QString OFDTemplatesFolder()
@@ -75,7 +125,7 @@ void SaveOFDTemplate(const QString& path, const TOFDTemplate& fields)
     xml.writeStartDocument(QStringLiteral("1.0"));
     xml.writeStartElement(RootElement);
     for (const auto& [name, field] : Elements)
-        xml.writeTextElement(QLatin1String(name), fields.*field);
+        WriteField(xml, QLatin1String(name), fields.*field);
     xml.writeEndElement();
     xml.writeEndDocument();
     if (!file.commit())
@@ -99,7 +149,7 @@ std::optional<TOFDTemplate> LoadOFDTemplate(const QString& path)
             } else if (depth == 2 && result) {
                 for (const auto& [name, field] : Elements) {
                     if (xml.name() == QLatin1String(name)) {
-                        (*result).*field = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                        (*result).*field = ReadField(xml);
                         --depth;
                         break;
                     }

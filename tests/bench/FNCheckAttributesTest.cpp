@@ -2,6 +2,7 @@
 #include "bench/pages/fiscal/fmuFNOperation.h"
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
+#include "common/untUtil.h"
 #include "tests/bench/FNReceiptPagesTest.h"
 
 #include <QDateEdit>
@@ -48,7 +49,9 @@ TEST_F(FNCheckAttributesPage, CashlessSumsAreKopecksWithHalvesToEven)
   };
   for (const auto& c : cases)
     EXPECT_EQ(CashlessSummKopecks(QString::fromUtf8(c.text)), c.kopecks) << c.text;
-  EXPECT_THROW(CashlessSummKopecks(QStringLiteral("1,2,3")), std::invalid_argument);
+  for (const char* bad : {"1,2,3", "10995116277,01", "1e30"})
+    EXPECT_THROW(CashlessSummKopecks(QString::fromUtf8(bad)), EInputError) << bad;
+  EXPECT_EQ(CashlessSummKopecks(QStringLiteral("10995116277")), MaxSummValue * 100);
 }
 
 TEST_F(FNCheckAttributesPage, TheReceiptKeepsContactsContainersAndCashlessDetailsInOrder)

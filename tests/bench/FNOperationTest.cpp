@@ -5,6 +5,7 @@
 #include "common/StringUtils.h"
 #include "tests/bench/FNReceiptPagesTest.h"
 
+#include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -147,6 +148,28 @@ TEST_F(FNOperationPage, AFractionalQuantityIsReadInTheUserLocale)
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0][2], "1023:01 0F");
   EXPECT_EQ(items[1].last(), "1291:" + QStringLiteral("0D 05 01 00 01 0E 05 01 00 03"));
+}
+
+TEST_F(FNOperationPage, AnAmountPastTheLimitOrAQuantityNotAboveZeroStopsBeforeTheItem)
+{
+  const struct { const char* edit; const char* text; const char* field; } cases[] = {
+    {"edtPrice", "10995116277.01", "Price"},
+    {"edtSumm1Position", "99999999999", "Summ1"},
+    {"edtTaxValue", "1e30", "TaxValue"},
+    {"edtQuantity", "0", "Количество"},
+    {"edtQuantity", "-1", "Количество"},
+  };
+  for (const auto& c : cases) {
+    const QString saved = Child<QLineEdit>(operation, c.edit)->text();
+    SetText(operation, c.edit, QString::fromUtf8(c.text));
+    Emulator().ClearCallLog();
+    dialogs.Clear();
+    Press(operation, "btnFNOperation");
+    EXPECT_FALSE(Emulator().CalledMethods().contains("FNOperation")) << c.text;
+    ASSERT_EQ(dialogs.MessageTexts().size(), 1) << c.text;
+    EXPECT_EQ(dialogs.MessageTexts().first(), QStringLiteral("Некорректное значение в поле\r\n\"%1\"").arg(QString::fromUtf8(c.field)));
+    SetText(operation, c.edit, saved);
+  }
 }
 
 TEST_F(FNOperationPage, FailuresStopBeforeTheDriverOrWriteNothing)

@@ -9,6 +9,7 @@
 #include "common/forms/DesignScale.h"
 #include "platform/widgets/PasteGuard.h"
 #include "tests/bench/BenchFixture.h"
+#include "tests/fixtures/FileSizeLimit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,11 +21,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -361,6 +364,37 @@ TEST_F(MainWindow, InputsGroupTabAndSizeSurviveARestart)
   ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
   EXPECT_EQ(reg.ReadString("fmMain.pnlMain.pnlInfo.edtPassword"), QStringLiteral("7"));
   EXPECT_EQ(reg.ReadInteger("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.seTimeout"), 321);
+}
+
+// A close whose settings the disk refuses tells the user why, and the saved settings stay whole.
+TEST_F(MainWindow, ASettingsSaveTheDiskRefusesIsReportedAtTheClose)
+{
+  Open();
+  window->close();
+  const QString file = platform::TRegistry::FileNameOfKey(BenchParamsKey);
+  const auto contents = [&file] {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray before = contents();
+  ASSERT_FALSE(before.isEmpty());
+  ASSERT_TRUE(dialogs.MessageTexts().isEmpty());
+
+  Open();
+  QPlainTextEdit* memo = nullptr;
+  for (QPlainTextEdit* m : window->findChildren<QPlainTextEdit*>())
+    if (!m->isReadOnly() && !m->objectName().isEmpty())
+      memo = m;
+  ASSERT_NE(memo, nullptr);
+  memo->setPlainText(QString(4000, u'x'));
+  {
+    TFileSizeLimit full(before.size() + 1000);
+    window->close();
+  }
+  ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+  EXPECT_EQ(dialogs.MessageTexts().first(),
+            QStringLiteral("Failed to save settings to '%1': %2").arg(file, QString::fromUtf8(strerror(EFBIG))));
+  EXPECT_EQ(contents(), before);
 }
 
 TEST_F(MainWindow, ASavedGroupOutOfRangeShowsTheFirstGroup)

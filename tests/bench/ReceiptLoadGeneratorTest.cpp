@@ -1,6 +1,7 @@
 #include "bench/frame/BusyRetry.h"
 #include "bench/pages/device/ReceiptLoadGenerator.h"
 #include "bench/pages/device/fmuTestMultiReceipt.h"
+#include "common/untUtil.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QCheckBox>
@@ -230,5 +231,43 @@ TEST_F(TestMultiReceiptPage, RunShowsTheCountersAndStopEndsAnEndlessRun)
   page->findChild<QPushButton*>("btnStart")->click();
   EXPECT_TRUE(Emulator().CalledMethods().isEmpty());
   EXPECT_EQ(dialogs.MessageTexts().size(), 1);
+  delete page;
+}
+
+// "Цена" past the limit or "Количество" not above 0 is refused before the port is locked, and
+// the message names the field; the limit itself is sent as it is.
+TEST_F(TestMultiReceiptPage, APricePastTheLimitOrAQuantityNotAboveZeroStopsBeforeAnyCall)
+{
+  auto* page = CreatePage<TfmTestMultiReceipt>();
+  const struct { const char* edit; const char* text; const char* field; } cases[] = {
+    {"edtPrice", "99999999999", "Цена"},
+    {"edtPrice", "10995116277,01", "Цена"},
+    {"edtPrice", "1e30", "Цена"},
+    {"edtQuantity", "0", "Количество"},
+    {"edtQuantity", "-1", "Количество"},
+    {"edtQuantity", "nan", "Количество"},
+    {"edtQuantity", "inf", "Количество"},
+  };
+  for (const auto& c : cases) {
+    auto* edit = page->findChild<QLineEdit*>(c.edit);
+    const QString saved = edit->text();
+    edit->setText(QString::fromUtf8(c.text));
+    Emulator().ClearCallLog();
+    dialogs.Clear();
+    page->findChild<QPushButton*>("btnStart")->click();
+    EXPECT_TRUE(Emulator().CalledMethods().isEmpty()) << c.text;
+    ASSERT_EQ(dialogs.MessageTexts().size(), 1) << c.text;
+    EXPECT_EQ(dialogs.MessageTexts().first(), QStringLiteral("Некорректное значение в поле\r\n\"%1\"").arg(QString::fromUtf8(c.field)));
+    edit->setText(saved);
+  }
+
+  page->findChild<QLineEdit*>("edtPrice")->setText("10995116277,00");
+  Emulator().ClearCallLog();
+  page->findChild<QPushButton*>("btnStart")->click();
+  bool sent = false;
+  for (const auto& call : Emulator().CallLog())
+    if (call.Method == "FNOperation")
+      sent = call.Property("Price").toLongLong() == MaxSummCurrency;
+  EXPECT_TRUE(sent);
   delete page;
 }

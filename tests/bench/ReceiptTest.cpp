@@ -74,6 +74,11 @@ TEST_F(ReceiptPage, AnInvalidInputStopsBeforeTheDriverMethodAndNamesItsField)
     {"edtPrice", "abc", "btnSale", "Sale", "\"Price\""},
     {"edtQuantity", "x", "btnBuy", "Buy", "'x' is not a valid floating point value"},
     {"edtDiscountValue", "-", "btnCloseCheckBel", "CloseCheckBel", "\"DiscountValue\""},
+    {"edtPrice", "10995116277,01", "btnSale", "Sale", "\"Price\""},
+    {"edtSumm1", "1e30", "btnCashInCome", "CashIncome", "\"Summ1\""},
+    {"edtQuantity", "0", "btnSale", "Sale", "\"Количество\""},
+    {"edtQuantity", "-1", "btnBuy", "Buy", "\"Количество\""},
+    {"edtQuantity", "inf", "btnSale", "Sale", "\"Количество\""},
   };
   for (const auto& c : cases) {
     const QString saved = Edit(c.edit)->text();

@@ -74,16 +74,21 @@ TEST_F(WaresPage, AnUpdatedWareReadsBack)
   EXPECT_EQ(lines.at(9), QStringLiteral("Регистр возврата покупок по данному товару за смену: 0.00"));
 }
 
-TEST_F(WaresPage, APriceWithTheOtherSeparatorIsRefusedBeforeAnyCall)
+TEST_F(WaresPage, APriceTakesEitherSeparatorAndStopsPastTheLimitBeforeAnyCall)
 {
-  Find<QLineEdit>("edtPrice")->setText("12,50");
+  for (const char* text : {"12,50", "12.50"}) {
+    Emulator().ClearCallLog();
+    Find<QLineEdit>("edtPrice")->setText(text);
+    Press("btnUpdateWare");
+    EXPECT_EQ(Methods(), QStringList{"UpdateWare"}) << text;
+    EXPECT_EQ(Emulator().CallLog().last().Property("Price").toLongLong(), 125000) << text;
+  }
+  Emulator().ClearCallLog();
+  Find<QLineEdit>("edtPrice")->setText("10995116277,01");
   Press("btnUpdateWare");
   EXPECT_TRUE(Methods().isEmpty());
-  EXPECT_EQ(dialogs.Log().size(), 1u);
-  QLocale::setDefault(QLocale(QLocale::Russian));
-  Press("btnUpdateWare");
-  EXPECT_EQ(Methods(), QStringList{"UpdateWare"});
-  EXPECT_EQ(Emulator().CallLog().last().Property("Price").toLongLong(), 125000);
+  ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+  EXPECT_EQ(dialogs.MessageTexts().first(), QStringLiteral("Некорректное значение в поле\r\n\"Price\""));
 }
 
 using DBPage = PageFixture<TfmDB>;

@@ -6,8 +6,10 @@
 #include "common/untUtil.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -47,6 +49,11 @@ TEST(GetSummTest, ParsesRoundsAndRejectsAsTheFieldsNeed)
         {"10995116277.01", std::nullopt},
         {"10995116277.001", std::nullopt},
         {"1e100", std::nullopt},
+        {"1e30", std::nullopt},
+        {"-1e30", std::nullopt},
+        {"10995116277,00", 109951162770000},
+        {"10995116277,004", std::nullopt},
+        {"١٢", std::nullopt},
         {"", std::nullopt},
         {" ", std::nullopt},
         {"1.2.3", std::nullopt},
@@ -69,6 +76,118 @@ TEST(GetSummTest, ParsesRoundsAndRejectsAsTheFieldsNeed)
             }
         }
     }
+}
+
+TEST(CurrencyTextTest, ParsesExactlyAtEveryScaleAndLimit)
+{
+    constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    struct Case {
+        const char* text;
+        int decimals;
+        qint64 limit;
+        TCurrRounding rounding;
+        std::optional<qint64> value;
+    };
+    const auto near = TCurrRounding::PastNearlyHalf;
+    const auto even = TCurrRounding::HalfToEven;
+    const Case cases[] = {
+        {"1,5", 4, Max, near, 15000},
+        {"1.5", 4, Max, near, 15000},
+        {"12 345,6789", 4, Max, near, 123456789},
+        {"1.23455", 4, Max, near, 12346},
+        {"1.234549999", 4, Max, near, 12345},
+        {"1.2345499991", 4, Max, near, 12346},
+        {"-1.23455", 4, Max, near, -12346},
+        {"0.1", 4, Max, near, 1000},
+        {"2.675", 2, Max, near, 26800},
+        {"1e-30", 4, Max, near, 0},
+        {"922337203685477.5807", 4, Max, near, Max},
+        {"-922337203685477.5807", 4, Max, near, -Max},
+        {"922337203685477.5808", 4, Max, near, std::nullopt},
+        {"922337203685477.58075", 4, Max, near, std::nullopt},
+        {"9223372036854775807e-4", 4, Max, near, Max},
+        {"1e30", 4, Max, near, std::nullopt},
+        {"-1e30", 4, Max, near, std::nullopt},
+        {"1e9999", 4, Max, near, std::nullopt},
+        {"0e9999", 4, Max, near, 0},
+        {"10995116277", 2, MaxSummCurrency, near, MaxSummCurrency},
+        {"10995116277,00", 2, MaxSummCurrency, near, MaxSummCurrency},
+        {"10995116277.01", 2, MaxSummCurrency, near, std::nullopt},
+        {"10995116277.0000001", 2, MaxSummCurrency, near, std::nullopt},
+        {"99999999999", 2, MaxSummCurrency, near, std::nullopt},
+        {"-99999999999", 2, MaxSummCurrency, near, -999999999990000},
+        {"0,125", 2, Max, even, 1200},
+        {"0,135", 2, Max, even, 1400},
+        {"0,1251", 2, Max, even, 1300},
+        {"-0,125", 2, Max, even, -1200},
+        {"2.5", 0, Max, even, 20000},
+        {"3.5", 0, Max, even, 40000},
+        {"", 4, Max, near, std::nullopt},
+        {"1e", 4, Max, near, std::nullopt},
+        {"1.2.3", 4, Max, near, std::nullopt},
+        {"inf", 4, Max, near, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StrToCurr(QString::fromUtf8(c.text), c.decimals, c.limit, c.rounding), c.value);
+    }
+}
+
+TEST(CurrencyTextTest, FormatsWithTheAskedPlacesRoundingHalfAwayFromZero)
+{
+    constexpr qint64 Min = std::numeric_limits<qint64>::min();
+    constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    const struct {
+        qint64 amount;
+        int decimals;
+        const char* point;
+        const char* text;
+    } cases[] = {
+        {0, 2, ".", "0.00"},
+        {12345678, 2, ".", "1234.57"},
+        {12345678, 2, ",", "1234,57"},
+        {12345678, 4, ".", "1234.5678"},
+        {-50, 2, ".", "-0.01"},
+        {-49, 2, ".", "0.00"},
+        {15000, 0, ".", "2"},
+        {-15000, 0, ".", "-2"},
+        {14999, 0, ".", "1"},
+        {MaxSummCurrency, 2, ".", "10995116277.00"},
+        {Max, 4, ".", "922337203685477.5807"},
+        {Max, 2, ".", "922337203685477.58"},
+        {Min, 2, ".", "-922337203685477.58"},
+        {Min, 4, ".", "-922337203685477.5808"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CurrToStr(c.amount, c.decimals, QString::fromLatin1(c.point)), QString::fromLatin1(c.text));
+    }
+    for (const char* text : {"0.01", "-1234.5", "10995116277.99", "1e-2"}) {
+        const auto amount = StrToCurr(QString::fromLatin1(text));
+        ASSERT_TRUE(amount) << text;
+        EXPECT_EQ(StrToCurr(CurrToStr(*amount, 4)), amount) << text;
+    }
+}
+
+// A quantity is read in the user's locale; what is no finite number above 0 names its field.
+TEST(GetQuantityTest, TakesFiniteNumbersAboveZeroOnly)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(GetQuantity(QStringLiteral("1.5"), "Количество"), 1.5);
+    EXPECT_EQ(GetQuantity(QStringLiteral(" 0.001 "), "Количество"), 0.001);
+    for (const char* bad : {"0", "-0", "-1", "inf", "-inf", "nan", "1e400", "1e-400"}) {
+        try {
+            GetQuantity(QString::fromLatin1(bad), "Количество");
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const EInputError& e) {
+            EXPECT_EQ(e.Message(), "Некорректное значение в поле\r\n\"Количество\"") << bad;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("'%1' is not a valid floating point value").arg(bad));
+        }
+    }
+    EXPECT_THROW(GetQuantity(QStringLiteral("x"), "Количество"), std::invalid_argument);
+    QLocale::setDefault(saved);
 }
 
 TEST(CheckIntStrTest, RejectsTextsLongerThan1024Characters)

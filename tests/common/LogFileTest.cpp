@@ -156,6 +156,34 @@ TEST_F(LogFileTest, RolloverKeepsNumberedFilesAndFinishesTheLineInTheOldFile)
     EXPECT_TRUE(current[0].endsWith("next"));
 }
 
+// A hand-edited count moves only the files that exist, and leaves files of other spellings or
+// numbers past the count alone.
+TEST_F(LogFileTest, RolloverWithAHugeFileCountShiftsTheExistingFiles)
+{
+    const QString file = Path("trace.log");
+    const struct { const char* suffix; const char* text; } before[] = {
+        {".1.log", "one"}, {".2.log", "two"}, {".1999999.log", "almost last"}, {".2000000.log", "last"},
+        {".01.log", "not numbered"}, {".2000001.log", "past the count"},
+    };
+    for (const auto& b : before)
+        WriteFile(file + b.suffix, b.text);
+    FLog.SetFileName(file);
+    FLog.SetMaxFileSize(1);
+    FLog.SetMaxFileCount(2000000);
+    FLog.SetEnabled(true);
+    FLog.Info(QString(1048576, u'x'));
+
+    const struct { const char* suffix; const char* text; } after[] = {
+        {".2.log", "one"}, {".3.log", "two"}, {".2000000.log", "almost last"},
+        {".01.log", "not numbered"}, {".2000001.log", "past the count"},
+    };
+    for (const auto& a : after)
+        EXPECT_EQ(ReadAll(file + a.suffix), a.text) << a.suffix;
+    EXPECT_FALSE(QFile::exists(file + ".1999999.log"));
+    EXPECT_EQ(Lines(file + ".1.log").size(), 1);
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files).size(), 7) << QDir(FDir.path()).entryList(QDir::Files).join(' ').toStdString();
+}
+
 TEST_F(LogFileTest, WithoutFileCountTheFileGrowsPastItsLimit)
 {
     const QString file = Path("grow.log");

@@ -1,8 +1,10 @@
 #include "platform/Registry.h"
+#include "tests/fixtures/FileSizeLimit.h"
 #include "tests/platform/TempConfigHome.h"
 
 #include <QProcess>
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -287,6 +289,42 @@ TEST_F(RegistryTest, FilesArePrivateAndReplacedWhole)
     EXPECT_EQ(Mode(Home() + "/QZ/New/Deep"), 0700u);
     EXPECT_EQ(Mode(Home() + "/QZ/New/Deep/Key.conf"), 0600u);
     EXPECT_EQ(FileText("QZ/New/Deep/Key.conf"), "[General]\nPassword=sz:again\n");
+}
+
+// A save the disk refuses is reported with the file and the system's reason; the file keeps
+// what it held, and the next save that works is not reported.
+TEST_F(RegistryTest, AFailedSaveIsReportedAndKeepsTheOldFile)
+{
+    const QString key = QStringLiteral("\\SOFTWARE\\QZ\\Full");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    reg.WriteString("Kept", "old");
+    reg.CloseKey();
+    const QByteArray before = FileText("QZ/Full.conf");
+
+    ASSERT_TRUE(reg.OpenKey(key, false));
+    reg.WriteString("Big", QString(100000, 'x'));
+    {
+        TFileSizeLimit full(4096);
+        try {
+            reg.CloseKey();
+            ADD_FAILURE() << "the failed save was not reported";
+        } catch (const ERegistryException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Failed to save settings to '%1': %2")
+                                       .arg(TRegistry::FileNameOfKey(key), QString::fromUtf8(strerror(EFBIG))));
+        }
+    }
+    EXPECT_EQ(reg.CurrentPath(), QString());
+    EXPECT_EQ(FileText("QZ/Full.conf"), before);
+    EXPECT_EQ(QDir(Home() + "/QZ").entryList(QDir::Files | QDir::Hidden), QStringList{"Full.conf"});
+
+    ASSERT_TRUE(reg.OpenKey(key, false));
+    reg.WriteString("Later", "saved");
+    EXPECT_NO_THROW(reg.CloseKey());
+    TRegistry fresh;
+    ASSERT_TRUE(fresh.OpenKeyReadOnly(ReadFromDisk(key)));
+    EXPECT_EQ(fresh.ReadString("Kept"), "old");
+    EXPECT_EQ(fresh.ReadString("Later"), "saved");
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing)

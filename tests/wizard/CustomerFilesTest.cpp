@@ -163,6 +163,38 @@ TEST(OFDTemplateTest, SavesAndLoadsAllNineFields)
     EXPECT_TRUE(listed.front().endsWith("Zorten (ОФД-Z) 2.xml"));
 }
 
+// Every text a field can hold comes back as saved, also what XML cannot carry as plain text; the
+// others stay readable in the file.
+TEST(OFDTemplateTest, FieldsComeBackExactlyWhateverTheyHold)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("exact.xml");
+    const QString values[] = {
+        QStringLiteral("a\u0004b"), QStringLiteral("x\uFFFEy"), QStringLiteral("line\rnext"),
+        QStringLiteral("crlf\r\nend"), QStringLiteral("nul\u0000"), QString(QChar(0xD800)) + "lone",
+        QStringLiteral("  blanks and\ttab  "), QStringLiteral("<&>\"'"), QStringLiteral("😀 ОФД"),
+    };
+    QString TOFDTemplate::* const members[] = {
+        &TOFDTemplate::OFDServer, &TOFDTemplate::OFDPort, &TOFDTemplate::OFDName,
+        &TOFDTemplate::OFDUrl, &TOFDTemplate::INNOFD, &TOFDTemplate::TaxOfficeURL,
+        &TOFDTemplate::ServerKM, &TOFDTemplate::PortKM, &TOFDTemplate::SenderEmail,
+    };
+    TOFDTemplate fields;
+    for (size_t i = 0; i < std::size(members); ++i)
+        fields.*members[i] = values[i];
+    SaveOFDTemplate(path, fields);
+    const auto loaded = LoadOFDTemplate(path);
+    ASSERT_TRUE(loaded);
+    for (size_t i = 0; i < std::size(members); ++i)
+        EXPECT_EQ((*loaded).*members[i], values[i]) << i;
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("<SenderEmail>😀 ОФД</SenderEmail>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<ServerKM>  blanks and\ttab  </ServerKM>")) << text.toStdString();
+}
+
 TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
 {
     TEmulatorTestInterface::ResetDevices();

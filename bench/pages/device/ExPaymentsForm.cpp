@@ -50,7 +50,8 @@ TExPaymentsForm::~TExPaymentsForm()
 {
   try {
     SaveParams();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    platform::ShowError(nullptr, QString::fromUtf8(e.what()));
   }
 }
 
@@ -75,8 +76,10 @@ void TExPaymentsForm::LoadParams()
 void TExPaymentsForm::SaveParams()
 {
   platform::TRegistry reg;
-  if (reg.OpenKey(BenchParamsKey, true))
-    SaveControlParams(objectName(), this, reg);
+  if (!reg.OpenKey(BenchParamsKey, true))
+    return;
+  SaveControlParams(objectName(), this, reg);
+  reg.CloseKey();
 }
 
 void TExPaymentsForm::UpdateObject()

@@ -4,13 +4,13 @@
 #include "bench/frame/StoppableReport.h"
 #include "common/CashRegisters.h"
 #include "common/LangUtils.h"
+#include "common/untUtil.h"
 #include "driver/untDriver.h"
 
 #include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace bench {
 
@@ -78,7 +78,7 @@ void TfmCashTotalizer::AddExRegisters()
       AbortOnDriverError();
     const qint64 contents = Driver().ContentsOfCashRegister;
     const QString value = cashregisters::IsCountRegister(number)
-                            ? QString::number(std::llround(static_cast<double>(contents) / 10000.0))
+                            ? CurrToStr(contents, 0)
                             : Driver().AmountToStr(contents);
     FReport.AddRawLine(QStringLiteral(" %1.%2 : %3").arg(number, 3).arg(QString(Driver().NameCashRegEx), -56).arg(value));
   }

@@ -115,7 +115,7 @@ void TfmDBSession::btnSessionTotalsClick()
                                 .arg(static_cast<int>(Driver().DocumentNumber)));
         Memo->appendPlainText(DateTimeText(Driver().Date, Driver().Time) + GetRes("  КАССОВЫЙ ЧЕК/") +
                               DBDocTypeToStr(docType));
-        Memo->appendPlainText(GetRes("ИТОГ =%1").arg(static_cast<qint64>(Driver().Summ1) / 10000.0, 0, 'f', 2));
+        Memo->appendPlainText(GetRes("ИТОГ =%1").arg(CurrToStr(Driver().Summ1)));
         Memo->appendPlainText(QString());
       }
     }

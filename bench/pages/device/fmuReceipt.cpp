@@ -214,7 +214,7 @@ void TfmReceipt::SetParams()
   CheckIntStr(edtQuantity->text(), GetRes("Количество"));
   Driver().Summ1 = GetSumm(edtSumm[0]->text(), QStringLiteral("Summ1"));
   Driver().Price = GetSumm(edtPrice->text(), QStringLiteral("Price"));
-  Driver().Quantity = StrToFloat(edtQuantity->text());
+  Driver().Quantity = GetQuantity(edtQuantity->text(), GetRes("Количество"));
   Driver().Department = seDepartment->value();
   SetTaxes();
   Driver().UseWareCode = cbUseWareCode->isChecked();

@@ -199,9 +199,9 @@ TTestReceiptParams TfmTestMultiReceipt::ReadParams() const
   params.ReceiptTypeApplyType = cbReceiptTypeApplyType->currentIndex();
   params.Department = cbDepartment->currentIndex();
   params.DepartmentApplyType = cbDepartmentApplyType->currentIndex();
-  params.Quantity = StrToFloat(edtQuantity->text());
+  params.Quantity = GetQuantity(edtQuantity->text(), GetRes("Количество"));
   params.RandomQuantity = chbRandomQuantity->isChecked();
-  params.Price = StrToCurr(edtPrice->text());
+  params.Price = GetSumm(edtPrice->text(), GetRes("Цена"));
   params.RandomPrice = chbRandomPrice->isChecked();
   params.OperationCount = seOperationCount->value();
   params.RandomOperationCount = chbRandomOperationCount->isChecked();

@@ -2,36 +2,21 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
+#include "common/untUtil.h"
 #include "driver/untDriver.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace bench {
 
 using driver::Driver;
-
-namespace {
-
-// A currency typed with the user's locale, in ten-thousandths.
-qint64 PriceOf(const QString& text)
-{
-  bool ok = false;
-  const double value = QLocale().toDouble(text.trimmed(), &ok);
-  if (!ok)
-    throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
-  return qRound64(value * 10000.0);
-}
-
-} // namespace
 
 TfmWares::TfmWares(QWidget* owner)
   : TPage(owner)
@@ -92,7 +77,7 @@ void TfmWares::btnReadWareClick()
 
 void TfmWares::btnUpdateWareClick()
 {
-  const qint64 price = PriceOf(edtPrice->text());
+  const qint64 price = GetSumm(edtPrice->text(), QStringLiteral("Price"));
   Driver().WareCode = edtWareCode->value();
   Driver().Department = edtDepartment->value();
   Driver().Price = price;
@@ -133,7 +118,7 @@ void TfmWares::btnGetWareBaseCashRegsClick()
     {"Регистр возврата покупок по данному товару за смену", Driver().RegBuyReturnSession},
   };
   for (const auto& reg : registers)
-    memOut->appendPlainText(QStringLiteral("%1: %2").arg(GetRes(reg.label)).arg(reg.value / 10000.0, 0, 'f', 2));
+    memOut->appendPlainText(QStringLiteral("%1: %2").arg(GetRes(reg.label)).arg(CurrToStr(reg.value)));
 }
 
 } // namespace bench

@@ -19,8 +19,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <cmath>
-#include <stdexcept>
+#include <algorithm>
 
 namespace bench {
 
@@ -97,14 +96,7 @@ private:
 
 qint64 CashlessSummKopecks(const QString& text)
 {
-  QString number = text.trimmed();
-  number.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double value = QLocale::c().toDouble(number, &ok);
-  if (!ok)
-    throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
-  // The default rounding mode takes halves to the even neighbour.
-  return qint64(std::nearbyint(value * 100));
+  return GetSumm(text, GetRes("Сумма оплаты безнал."), TCurrRounding::HalfToEven) / 100;
 }
 
 TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* owner)
@@ -358,8 +350,6 @@ void TfmFNCheckAttributes::btnSendIndustryRequisiteOperationClick()
   Driver().SendSTLVTagOperation(1260);
 }
 
-// The sum is parsed with a fixed separator here: the process-wide one stays as it is, since
-// workers may be reading numbers meanwhile.
 void TfmFNCheckAttributes::btnSendCashlessPaymentInfoClick()
 {
   const qint64 kopecks = CashlessSummKopecks(edtCashlessSumm->text());

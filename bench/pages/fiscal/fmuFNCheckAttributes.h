@@ -14,8 +14,8 @@ class QTimeEdit;
 
 namespace bench {
 
-// A cashless sum typed with ',' or '.', in kopecks, halves to the even neighbour; the
-// conversion error of a floating-point number otherwise.
+// A cashless sum typed with ',' or '.', in kopecks, halves to the even neighbour; EInputError
+// naming the field for a text that is no amount or above the limit.
 qint64 CashlessSummKopecks(const QString& text);
 
 class TfmFNCheckAttributes : public TPage {

@@ -30,11 +30,6 @@ namespace {
 
 bool HasSum(int type) { return type == 3 || type == 4 || type == 31 || type == 41; }
 
-QString SumText(qint64 tenThousandths)
-{
-  return CurrToStr2(tenThousandths);
-}
-
 } // namespace
 
 QString FNDocumentTypeToStr(const TDocumentRec& document)
@@ -71,7 +66,7 @@ QString FNDocumentTypeToStr(const TDocumentRec& document)
 QStringList DocumentRowTexts(const TDocumentRec& document)
 {
   return {QString::number(document.DocNumber), document.DocDate.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")),
-          FNDocumentTypeToStr(document), HasSum(document.DocType) ? SumText(document.DocSum) : QStringLiteral("-"),
+          FNDocumentTypeToStr(document), HasSum(document.DocType) ? CurrToStr2(document.DocSum) : QStringLiteral("-"),
           document.DocFS};
 }
 

@@ -343,7 +343,7 @@ void TfmFNKTN2::btnFNCheckItemBarcodeClick()
   Driver().TLVDataHex = QString();
   if (QuantityStatus(status)) {
     const bool divisional = chkDivisionalQuantity->isChecked();
-    const double quantity = divisional ? 1.0 : StrToFloat(edtQuantity->text());
+    const double quantity = divisional ? 1.0 : GetQuantity(edtQuantity->text(), GetRes("Количество"));
     QString tags;
     Driver().TagNumber = 2108;
     Driver().TagType = 0;

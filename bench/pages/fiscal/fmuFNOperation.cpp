@@ -251,7 +251,7 @@ void TfmFNOperation::SetItemParams()
   Driver().ProductAssignedStatus = cbProductAssignedStatus->isEnabled() ? cbProductAssignedStatus->currentData().toInt() : 0;
   Driver().Department = cbDepartment->currentIndex();
   Driver().Price = GetSumm(edtPrice->text(), QStringLiteral("Price"));
-  Driver().Quantity = StrToFloat(edtQuantity->text());
+  Driver().Quantity = GetQuantity(edtQuantity->text(), GetRes("Количество"));
   Driver().StringForPrinting = edtName->text();
   Driver().MeasureUnit = cbMeasureUnit->currentData().toInt();
   Driver().DivisionalQuantity = chkDivisionalQuantity->isChecked();

@@ -29,7 +29,8 @@ TfmReasonCodes::~TfmReasonCodes()
 {
   try {
     SaveParams();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    platform::ShowError(nullptr, QString::fromUtf8(e.what()));
   }
 }
 
@@ -73,8 +74,10 @@ void TfmReasonCodes::LoadParams()
 void TfmReasonCodes::SaveParams()
 {
   platform::TRegistry reg;
-  if (reg.OpenKey(BenchParamsKey, true))
-    SaveControlParams(objectName(), this, reg);
+  if (!reg.OpenKey(BenchParamsKey, true))
+    return;
+  SaveControlParams(objectName(), this, reg);
+  reg.CloseKey();
 }
 
 } // namespace bench
