@@ -71,7 +71,7 @@ int TVirtualDevice::RegisterItem(const TItem& item)
     if (FNonFiscalOpen)
         return Err::WrongMode;
     if (item.Department < 1 || item.Department > 16 || item.QuantityMilli <= 0 || !AmountInRange(item.Price)
-        || item.TaxRate < 0 || item.TaxRate > 10)
+        || (item.TaxGiven && !AmountInRange(item.TaxValue)) || item.TaxRate < 0 || item.TaxRate > 10)
         return Err::BadParameters;
     for (int g : item.TaxGroups)
         if (g < 0 || g > 6)

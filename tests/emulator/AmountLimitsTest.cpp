@@ -79,6 +79,15 @@ TEST_F(AmountLimitsTest, AmountsPastTheLimitAreRefusedAndLeaveTheRegistersAsThey
         {"price past the limit", nullptr, [](auto& k) { k.Price = MaxAmount + 100; k.Quantity = 1; return k.Sale(); }},
         {"price of 2^62", nullptr, [](auto& k) { k.Price = qint64(1) << 62; k.Quantity = 1; return k.Sale(); }},
         {"price by quantity past the limit", nullptr, [](auto& k) { k.Price = MaxAmount; k.Quantity = 2; return k.Sale(); }},
+        {"tax sum past the limit", nullptr,
+         [](auto& k) {
+             k.CheckType = 1;
+             k.Price = 100;
+             k.Quantity = 1;
+             k.TaxValueEnabled = true;
+             k.TaxValue = MaxAmount + 100;
+             return k.FNOperation();
+         }},
         {"quantity beyond any integer", nullptr, [](auto& k) { k.Price = 100; k.Quantity = 1e30; return k.Sale(); }},
         {"subtotal would pass the limit",
          [](auto& k) { k.Price = MaxAmount; k.Quantity = 1; return k.Sale(); },
