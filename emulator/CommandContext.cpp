@@ -2,6 +2,7 @@
 
 #include "emulator/DeviceErrors.h"
 #include "emulator/DeviceSet.h"
+#include "emulator/DocumentHolder.h"
 #include "emulator/ModelParams.h"
 #include "emulator/VirtualDevice.h"
 
@@ -24,7 +25,13 @@ bool TCommandContext::Reaches(const TVirtualDevice& device, int baudCode) const
     return FPinnedCom ? device.AnswersSerial(FPinnedCom) : AnswersLocked(device, Values, baudCode);
 }
 
-TCommandContext::~TCommandContext() { TDeviceSet::Instance().UnlockAll(this); }
+TCommandContext::TCommandContext() : FHolder(NewDocumentHolder()) {}
+
+TCommandContext::~TCommandContext()
+{
+    TDeviceSet::Instance().UnlockAll(this);
+    ReleaseDocumentHolder(FHolder);
+}
 
 QString TCommandContext::PortKey() const
 {
@@ -142,7 +149,7 @@ int TCommandContext::OnDevice(TAccess access, const std::function<int(TVirtualDe
         const int result = command(d);
         d.NoteMode();
         return result;
-    });
+    }, FHolder);
     if (silent || code == Err::NoConnection)
         DropConnection();
     return code;

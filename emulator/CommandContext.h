@@ -20,7 +20,7 @@ enum class TAccess { None, Operator, Administrator, SystemAdministrator };
 
 class TCommandContext {
 public:
-    TCommandContext() = default;
+    TCommandContext();
     ~TCommandContext();
     TCommandContext(const TCommandContext&) = delete;
     TCommandContext& operator=(const TCommandContext&) = delete;
@@ -96,6 +96,8 @@ private:
     QString FConnectedPort;
     int FConnectedBaud = 0;
     QString FLockedPort;
+    // This connection as the holder of a document it opens.
+    const QByteArray FHolder;
     bool FIntegerWrittenLast = true;
     bool FBlockDataWrittenLast = false;
 };

@@ -9,7 +9,14 @@
 
 namespace emulator {
 
-qint64 Milli(double value) { return std::llround(value * 1000.0); }
+qint64 Milli(double value)
+{
+    // Beyond what llround can hold the quantity is no quantity: -1 is refused as one.
+    const double milli = value * 1000.0;
+    if (!std::isfinite(milli) || std::fabs(milli) >= 9e18)
+        return -1;
+    return std::llround(milli);
+}
 
 QDateTime DatePart(const QDateTime& t) { return QDateTime(t.date(), QTime(0, 0)); }
 QDateTime TimePart(const QDateTime& t) { return QDateTime(QDate(1899, 12, 30), t.time()); }

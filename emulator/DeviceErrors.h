@@ -10,6 +10,8 @@ namespace Err {
 constexpr int Ok = 0;
 constexpr int NoConnection = -1;
 constexpr int PortBusy = -2;
+// The store did not take the command; the description names the cause.
+constexpr int StoreFailed = -20;
 constexpr int NotSupported = -12;
 constexpr int WaitTimeout = -13;
 // The fast-payment processing's refusals.
@@ -27,6 +29,7 @@ constexpr int FNNoData = 0x08;
 constexpr int FNBadParameters = 0x09;
 constexpr int FNTagNotAllowed = 0x0B;
 constexpr int FNTooManyItems = 0x0E;
+constexpr int FNTLVTooLong = 0x10;
 constexpr int FNShiftOver24Hours = 0x16;
 constexpr int FNNotAsRegistered = 0x19;
 

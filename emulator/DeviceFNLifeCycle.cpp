@@ -5,6 +5,7 @@
 #include "common/fmuRNM.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/DeviceFormat.h"
+#include "emulator/FNTagValues.h"
 
 #include <algorithm>
 
@@ -80,6 +81,10 @@ int TVirtualDevice::FNSendTag(const TFNTag& tag)
         return Err::FNWrongState;
     if (tag.Number < 1 || tag.Number > 65535)
         return Err::FNBadParameters;
+    if (int code = TagLengthError(tag))
+        return code;
+    if (!DocumentTakes({tag}))
+        return Err::FNTLVTooLong;
     FFN.PendingTags.append(tag);
     Touch();
     return Err::Ok;

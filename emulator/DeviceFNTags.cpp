@@ -30,6 +30,12 @@ QVector<TFNTag> ItemTags(const TItem& item, qint64 sum)
     return tags;
 }
 
+// The item's container: what the device says of it, then the tags sent to it.
+TFNTag ItemTag(const TItem& item, qint64 sum, const QVector<TFNTag>& sent)
+{
+    return STLVTag(1059, ItemTags(item, sum) + sent);
+}
+
 } // namespace
 
 int TVirtualDevice::FNSendTagOperation(const TFNTag& tag)
@@ -38,7 +44,12 @@ int TVirtualDevice::FNSendTagOperation(const TFNTag& tag)
         return Err::FNWrongState;
     if (!ValidTagNumber(tag.Number))
         return Err::FNBadParameters;
-    FReceipt.Lines.last().Tags.append(tag);
+    TReceiptLine& line = FReceipt.Lines.last();
+    if (int code = TagLengthError(tag))
+        return code;
+    if (int code = TagLengthError(ItemTag(line.Item, line.Sum, line.Tags + QVector<TFNTag>{tag})))
+        return code;
+    line.Tags.append(tag);
     TouchReceipt();
     return Err::Ok;
 }
@@ -59,7 +70,13 @@ int TVirtualDevice::FNAddSTLVMember(const TFNTag& tag)
         return Err::FNWrongState;
     if (!ValidTagNumber(tag.Number))
         return Err::FNBadParameters;
-    FFN.OpenSTLV.Value = FFN.OpenSTLV.Value.toString() + QString::fromLatin1(TagTLV(tag));
+    if (int code = TagLengthError(tag))
+        return code;
+    TFNTag grown = FFN.OpenSTLV;
+    grown.Value = grown.Value.toString() + QString::fromLatin1(TagTLV(tag));
+    if (int code = TagLengthError(grown))
+        return code;
+    FFN.OpenSTLV = grown;
     Touch();
     return Err::Ok;
 }
@@ -96,20 +113,27 @@ int TVirtualDevice::FNBuildCorrectionWithTags(int calculationSign, qint64 sum, c
     return code;
 }
 
-void TVirtualDevice::TakeReceiptTags(const TCloseParams& params, qint64 cashKept)
+QVector<TFNTag> TVirtualDevice::ReceiptTags(const TCloseParams& params, qint64 cashKept) const
 {
+    QVector<TFNTag> tags;
     for (const TReceiptLine& line : FReceipt.Lines) {
         if (line.Storno)
             continue;
-        FFN.PendingTags.append(STLVTag(1059, ItemTags(line.Item, line.Sum) + line.Tags));
+        tags.append(ItemTag(line.Item, line.Sum, line.Tags));
     }
     // Cash is what the drawer keeps, the change given back taken off: the payment tags add up
     // to the total.
-    FFN.PendingTags.append(VLNTag(1031, cashKept / 100));
+    tags.append(VLNTag(1031, cashKept / 100));
     // cashless, prepayment, credit, counter-provision
     const int payments[][2] = {{1081, 1}, {1215, 13}, {1216, 14}, {1217, 15}};
     for (const auto& payment : payments)
-        FFN.PendingTags.append(VLNTag(payment[0], params.Payments[payment[1]] / 100));
+        tags.append(VLNTag(payment[0], params.Payments[payment[1]] / 100));
+    return tags;
+}
+
+bool TVirtualDevice::DocumentTakes(const QVector<TFNTag>& more) const
+{
+    return DocumentRequisitesRoom + TLVSize(FFN.PendingTags) + TLVSize(more) <= MaxTLVValue;
 }
 
 } // namespace emulator

@@ -9,7 +9,20 @@ namespace emulator {
 
 constexpr qint64 DayMs = 24LL * 60 * 60 * 1000;
 
-inline qint64 RoundToKopecks(qint64 v) { return v >= 0 ? (v + 50) / 100 * 100 : -((-v + 50) / 100 * 100); }
+// Half away from zero; defined over the whole range (the result stays within it).
+inline qint64 RoundToKopecks(qint64 v)
+{
+    const qint64 rest = v % 100;
+    const qint64 down = v - rest;
+    if (rest >= 50)
+        return down + 100;
+    if (rest <= -50)
+        return down - 100;
+    return down;
+}
+
+// Whether an amount (a Currency, ten-thousandths) is one the device takes: 0 up to the limit.
+inline bool AmountInRange(qint64 v) { return v >= 0 && v <= MaxAmount; }
 
 inline const QString& KindTitle(TReceiptKind kind)
 {

@@ -53,6 +53,32 @@ struct TIn {
         return *this;
     }
     TIn& operator&(TFNTag& tag) { return *this & tag.Number & tag.Type & tag.Value; }
+    // A tag value is a number or a text, as QDataStream writes a QVariant of one: its type, its
+    // null flag, its data. Any other type (a list of lists, nested without end) is damage.
+    TIn& operator&(QVariant& value)
+    {
+        quint32 type = 0;
+        qint8 null = 0;
+        S >> type >> null;
+        switch (type) {
+        case QMetaType::UnknownType: value = QVariant(); break;
+        case QMetaType::Bool: value = Read<bool>(); break;
+        case QMetaType::Int: value = Read<qint32>(); break;
+        case QMetaType::UInt: value = Read<quint32>(); break;
+        case QMetaType::LongLong: value = Read<qint64>(); break;
+        case QMetaType::ULongLong: value = Read<quint64>(); break;
+        case QMetaType::QString: value = Read<QString>(); break;
+        case QMetaType::QByteArray: value = Read<QByteArray>(); break;
+        default: Corrupt(); break;
+        }
+        return *this;
+    }
+    template <class T> T Read()
+    {
+        T value{};
+        S >> value;
+        return value;
+    }
     template <class T> TIn& operator&(QVector<T>& items)
     {
         qint32 count = 0;

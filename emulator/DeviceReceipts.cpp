@@ -20,6 +20,16 @@ int OperationOf(TReceiptKind kind)
 
 bool IsSingleBit(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
+// The sum of a price by a quantity, rounded to kopecks; false when it passes the limit.
+bool ItemSum(qint64 price, qint64 quantityMilli, qint64& sum)
+{
+    const __int128 exact = __int128(price) * quantityMilli / 1000;
+    if (exact < 0 || exact > 2 * __int128(MaxAmount))
+        return false;
+    sum = RoundToKopecks(qint64(exact));
+    return AmountInRange(sum);
+}
+
 QString QuantityText(qint64 milli) { return QStringLiteral("%1.%2").arg(milli / 1000).arg(milli % 1000, 3, 10, QLatin1Char('0')); }
 
 } // namespace
@@ -60,12 +70,17 @@ int TVirtualDevice::RegisterItem(const TItem& item)
 {
     if (FNonFiscalOpen)
         return Err::WrongMode;
-    if (item.Department < 1 || item.Department > 16 || item.QuantityMilli <= 0 || item.Price < 0
-        || item.TaxRate < 0 || item.TaxRate > 10)
+    if (item.Department < 1 || item.Department > 16 || item.QuantityMilli <= 0 || !AmountInRange(item.Price)
+        || (item.TaxGiven && !AmountInRange(item.TaxValue)) || item.TaxRate < 0 || item.TaxRate > 10)
         return Err::BadParameters;
     for (int g : item.TaxGroups)
         if (g < 0 || g > 6)
             return Err::BadParameters;
+    qint64 sum = item.Sum;
+    if (item.SumGiven ? !AmountInRange(sum) : !ItemSum(item.Price, item.QuantityMilli, sum))
+        return Err::BadParameters;
+    if (FReceipt.Open && ReceiptTotal() + sum > MaxAmount)
+        return Err::BadParameters;
     if (!FReceipt.Open) {
         if (int code = OpenReceipt(item.Kind, false))
             return code;
@@ -74,10 +89,6 @@ int TVirtualDevice::RegisterItem(const TItem& item)
     }
     if (FReceipt.Lines.size() >= MaxReceiptLines)
         return Err::FNTooManyItems;
-    const qint64 sum = item.SumGiven ? item.Sum
-                                     : RoundToKopecks(qint64((__int128(item.Price) * item.QuantityMilli) / 1000));
-    if (sum < 0)
-        return Err::BadParameters;
     FReceipt.Lines.append(TReceiptLine{item, sum, TaxOf(item, sum), false});
     ++FReceipt.Operations;
     if (!item.Text.isEmpty())
@@ -100,9 +111,10 @@ int TVirtualDevice::StornoItem(const TItem& item)
 {
     if (!FReceipt.Open)
         return Err::WrongMode;
-    if (item.Department < 1 || item.Department > 16 || item.QuantityMilli <= 0 || item.Price < 0)
+    qint64 sum = 0;
+    if (item.Department < 1 || item.Department > 16 || item.QuantityMilli <= 0 || !AmountInRange(item.Price)
+        || !ItemSum(item.Price, item.QuantityMilli, sum))
         return Err::BadParameters;
-    const qint64 sum = RoundToKopecks(qint64((__int128(item.Price) * item.QuantityMilli) / 1000));
     if (ReceiptTotal() - sum < 0)
         return Err::NegativeTotal;
     TItem stornoed = item;
@@ -122,6 +134,8 @@ int TVirtualDevice::Adjust(bool charge, bool storno, qint64 sum, const QString& 
 {
     if (!FReceipt.Open)
         return Err::WrongMode;
+    if (!AmountInRange(sum))
+        return Err::BadParameters;
     sum = RoundToKopecks(sum);
     if (sum <= 0)
         return Err::BadParameters;
@@ -131,6 +145,8 @@ int TVirtualDevice::Adjust(bool charge, bool storno, qint64 sum, const QString& 
     const bool lowersTotal = charge == storno;
     if (lowersTotal && ReceiptTotal() - sum < 0)
         return Err::NegativeTotal;
+    if ((!lowersTotal && ReceiptTotal() + sum > MaxAmount) || (!storno && target + sum > MaxAmount))
+        return Err::BadParameters;
     target += storno ? -sum : sum;
     ++FReceipt.Operations;
     if (!text.isEmpty())
@@ -165,7 +181,7 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, bool fnReceipt, TCl
     qint64 paid = 0;
     qint64 nonCash = 0;
     for (int p = 0; p < 16; ++p) {
-        if (params.Payments[p] < 0)
+        if (!AmountInRange(params.Payments[p]))
             return Err::BadParameters;
         paid += params.Payments[p];
         if (p > 0)
@@ -183,44 +199,55 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, bool fnReceipt, TCl
     const int registeredTax = registrations.isEmpty() ? 0 : registrations.last()->TaxType;
     if (fnReceipt && params.TaxType != 0 && (!IsSingleBit(params.TaxType) || !(params.TaxType & registeredTax)))
         return Err::FNNotAsRegistered;
+    const QVector<TFNTag> receiptTags = fnReceipt ? ReceiptTags(params, cashMoved) : QVector<TFNTag>();
+    if (!DocumentTakes(receiptTags))
+        return Err::FNTLVTooLong;
 
+    // Every register adds on a copy first: a receipt that would take one past the limit is refused
+    // whole.
+    TDeviceRegisters next = FRegisters;
+    bool ok = true;
     for (const auto& line : FReceipt.Lines) {
         if (line.Storno) {
-            FRegisters.AddCash(CashReg::Storno(kind), line.Sum);
-            FRegisters.Count(OpReg::Storno(kind));
+            ok = ok && next.AddCash(CashReg::Storno(kind), line.Sum);
+            next.Count(OpReg::Storno(kind));
             continue;
         }
-        FRegisters.AddCash(CashReg::Department(kind, line.Item.Department), line.Sum);
-        FRegisters.Count(OpReg::Department(kind, line.Item.Department));
+        ok = ok && next.AddCash(CashReg::Department(kind, line.Item.Department), line.Sum);
+        next.Count(OpReg::Department(kind, line.Item.Department));
         if (line.Item.TaxRate > 0) {
-            FRegisters.AddExtended(ExtReg::TaxTurnover(kind, line.Item.TaxRate), line.Sum);
-            FRegisters.AddExtended(ExtReg::TaxSum(kind, line.Item.TaxRate), line.Tax);
+            ok = ok && next.AddExtended(ExtReg::TaxTurnover(kind, line.Item.TaxRate), line.Sum);
+            ok = ok && next.AddExtended(ExtReg::TaxSum(kind, line.Item.TaxRate), line.Tax);
         }
         for (int g : line.Item.TaxGroups)
             if (g > 0) {
-                FRegisters.AddCash(CashReg::TaxTurnover(kind, g), line.Sum);
-                FRegisters.AddCash(CashReg::TaxSum(kind, g), line.Tax);
+                ok = ok && next.AddCash(CashReg::TaxTurnover(kind, g), line.Sum);
+                ok = ok && next.AddCash(CashReg::TaxSum(kind, g), line.Tax);
                 break;
             }
     }
-    FRegisters.AddCash(CashReg::Discount(kind), FReceipt.Discounts + receiptDiscount);
-    FRegisters.AddCash(CashReg::Charge(kind), FReceipt.Charges);
+    ok = ok && next.AddCash(CashReg::Discount(kind), FReceipt.Discounts + receiptDiscount);
+    ok = ok && next.AddCash(CashReg::Charge(kind), FReceipt.Charges);
     for (int p = 0; p < 16; ++p) {
         const qint64 payment = p == 0 ? cashMoved : params.Payments[p];
-        FRegisters.AddCash(CashReg::Payment(kind, p + 1), payment);
+        ok = ok && next.AddCash(CashReg::Payment(kind, p + 1), payment);
         if (!FReceipt.Correction)
-            FRegisters.AddNonClearable(kind, p + 1, payment);
+            ok = ok && next.AddNonClearable(kind, p + 1, payment);
     }
     if (FReceipt.Correction)
-        FRegisters.AddNonClearableCorrection(kind, total);
-    FRegisters.AddCash(CashReg::CashInDrawer, IsIncoming(kind) ? cashMoved : -cashMoved);
-    FRegisters.AddCash(CashReg::ShiftTotal(kind), total);
-    FRegisters.AddCash(CashReg::GrandTotal(kind), total);
-    FRegisters.Count(OpReg::ShiftReceipts(kind));
-    FRegisters.Count(OpReg::ReceiptNumber(kind));
-    FRegisters.AddExtended(ExtReg::ShiftReceipts(kind), 1);
-    const int receiptsSoFar = (FRegisters.Operation(OpReg::Receipts32 + 1) << 16) | FRegisters.Operation(OpReg::Receipts32);
-    FRegisters.SetCounter32(OpReg::Receipts32, quint32(receiptsSoFar + 1));
+        ok = ok && next.AddNonClearableCorrection(kind, total);
+    ok = ok && next.AddCash(CashReg::CashInDrawer, IsIncoming(kind) ? cashMoved : -cashMoved);
+    ok = ok && next.AddCash(CashReg::ShiftTotal(kind), total);
+    ok = ok && next.AddCash(CashReg::GrandTotal(kind), total);
+    next.Count(OpReg::ShiftReceipts(kind));
+    next.Count(OpReg::ReceiptNumber(kind));
+    ok = ok && next.AddExtended(ExtReg::ShiftReceipts(kind), 1);
+    const int receiptsSoFar = (next.Operation(OpReg::Receipts32 + 1) << 16) | next.Operation(OpReg::Receipts32);
+    next.SetCounter32(OpReg::Receipts32, quint32(receiptsSoFar + 1));
+
+    if (!ok)
+        return Err::BadParameters;
+    FRegisters = next;
 
     if (receiptDiscount > 0)
         Print(QStringLiteral("СКИДКА НА ЧЕК"), QStringLiteral("=-") + AmountText(receiptDiscount));
@@ -232,8 +259,7 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, bool fnReceipt, TCl
         Print(QStringLiteral("СДАЧА"), QStringLiteral("=") + AmountText(change));
     if (!params.Text.isEmpty())
         Print(params.Text);
-    if (fnReceipt)
-        TakeReceiptTags(params, cashMoved);
+    FFN.PendingTags += receiptTags;
     TFNDocument document;
     document.Type = FReceipt.Correction ? FNDoc::Correction : FNDoc::Receipt;
     document.SessionNumber = FFN.SessionNumber;
@@ -268,6 +294,8 @@ int TVirtualDevice::CashInOut(bool income, qint64 sum)
 {
     if (FReceipt.Open || FNonFiscalOpen)
         return Err::ReceiptOpen;
+    if (!AmountInRange(sum))
+        return Err::BadParameters;
     sum = RoundToKopecks(sum);
     if (sum <= 0)
         return Err::BadParameters;
@@ -275,10 +303,13 @@ int TVirtualDevice::CashInOut(bool income, qint64 sum)
         return code;
     if (!income && sum > FRegisters.Cash(CashReg::CashInDrawer))
         return Err::NotEnoughCash;
+    TDeviceRegisters next = FRegisters;
+    if (!next.AddCash(income ? CashReg::CashIncome : CashReg::CashOutcome, sum)
+        || !next.AddCash(CashReg::CashInDrawer, income ? sum : -sum))
+        return Err::BadParameters;
     PrintHeader(income ? QStringLiteral("ВНЕСЕНИЕ") : QStringLiteral("ВЫПЛАТА"));
     Print(QStringLiteral("СУММА"), QStringLiteral("=") + AmountText(sum));
-    FRegisters.AddCash(income ? CashReg::CashIncome : CashReg::CashOutcome, sum);
-    FRegisters.AddCash(CashReg::CashInDrawer, income ? sum : -sum);
+    FRegisters = next;
     FRegisters.Count(income ? OpReg::ShiftIncomes : OpReg::ShiftOutcomes);
     FRegisters.Count(income ? OpReg::IncomeNumber : OpReg::OutcomeNumber);
     NextDocumentNumber();
@@ -320,17 +351,21 @@ int TVirtualDevice::FNBuildCorrection(int calculationSign, qint64 sum, const TFN
         return code;
     if (calculationSign < 1 || calculationSign > 4 || sum < 0)
         return Err::FNBadParameters;
+    if (!AmountInRange(sum))
+        return Err::BadParameters;
+    TDeviceRegisters next = FRegisters;
+    for (int k = 0; k < 4; ++k)
+        if (OperationOf(TReceiptKind(k)) == calculationSign && !next.AddNonClearableCorrection(TReceiptKind(k), RoundToKopecks(sum)))
+            return Err::BadParameters;
     if (int code = EnsureShiftForReceipt())
         return code;
+    FRegisters = next;
     TFNDocument doc;
     doc.Type = FNDoc::Correction;
     doc.SessionNumber = FFN.SessionNumber;
     doc.ReceiptNumber = ++FFN.ReceiptNumber;
     doc.OperationType = calculationSign;
     doc.Sum = RoundToKopecks(sum);
-    for (int k = 0; k < 4; ++k)
-        if (OperationOf(TReceiptKind(k)) == calculationSign)
-            FRegisters.AddNonClearableCorrection(TReceiptKind(k), doc.Sum);
     PrintHeader(QStringLiteral("КАССОВЫЙ ЧЕК КОРРЕКЦИИ"));
     Print(QStringLiteral("ИТОГ"), QStringLiteral("=") + AmountText(doc.Sum));
     document = &IssueFNDocument(doc);

@@ -181,6 +181,15 @@ int TDeviceRegisters::ReadOperation(int number, int& value, QString& name) const
     return Err::Ok;
 }
 
+bool TDeviceRegisters::Add(qint64& value, qint64 amount)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(value, amount, &sum) || sum > MaxAmount || sum < -MaxAmount)
+        return false;
+    value = sum;
+    return true;
+}
+
 void TDeviceRegisters::Count(int number, int by) { FOperations[number] = (FOperations[number] + by) & 0xFFFF; }
 
 void TDeviceRegisters::SetCounter32(int lowRegister, quint32 value)
@@ -189,8 +198,10 @@ void TDeviceRegisters::SetCounter32(int lowRegister, quint32 value)
     FOperations[lowRegister + 1] = int(value >> 16);
 }
 
-void TDeviceRegisters::ClearShift()
+void TDeviceRegisters::ClearShift(bool cashInDrawer)
 {
+    if (cashInDrawer)
+        FCash[CashReg::CashInDrawer] = 0;
     for (int n = 0; n < 241; ++n)
         FCash[n] = 0;
     for (int n = 242; n <= 248; ++n)

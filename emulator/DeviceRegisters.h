@@ -3,12 +3,16 @@
 // (amounts, 27 of them counts) and 256 operation registers (16-bit counts). Shift registers are
 // cleared by the report with cleaning; the others keep counting.
 #include "common/CashRegisters.h"
+#include "common/untUtil.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <QVector>
 
 namespace emulator {
+
+// The largest amount, total or register value the device keeps (a Currency, ten-thousandths).
+constexpr qint64 MaxAmount = MaxSummValue * 10000;
 
 // The four kinds of receipt, numbered as the device numbers its registers.
 enum class TReceiptKind { Sale = 0, Buy = 1, ReturnSale = 2, ReturnBuy = 3 };
@@ -71,8 +75,10 @@ public:
     int ReadOperation(int number, int& value, QString& name) const;
 
     qint64 Cash(int number) const { return FCash[number]; }
-    void AddCash(int number, qint64 amount) { FCash[number] += amount; }
-    void AddExtended(int number, qint64 amount) { FExtended[number - ExtReg::First] += amount; }
+    // An addition that would take the register past the limit either way is refused (false) and
+    // leaves it as it was.
+    [[nodiscard]] bool AddCash(int number, qint64 amount) { return Add(FCash[number], amount); }
+    [[nodiscard]] bool AddExtended(int number, qint64 amount) { return Add(FExtended[number - ExtReg::First], amount); }
     int Operation(int number) const { return FOperations[number]; }
     // A 16-bit count register grows and wraps as the device's does.
     void Count(int number, int by = 1);
@@ -82,11 +88,15 @@ public:
     // and the sum of its correction receipts. Neither shift closing nor anything but a new
     // device clears them.
     qint64 NonClearable(TReceiptKind kind, int payment) const { return FNonClearable[int(kind) * 16 + payment - 1]; }
-    void AddNonClearable(TReceiptKind kind, int payment, qint64 amount) { FNonClearable[int(kind) * 16 + payment - 1] += amount; }
+    [[nodiscard]] bool AddNonClearable(TReceiptKind kind, int payment, qint64 amount)
+    {
+        return Add(FNonClearable[int(kind) * 16 + payment - 1], amount);
+    }
     qint64 NonClearableCorrection(TReceiptKind kind) const { return FCorrections[int(kind)]; }
-    void AddNonClearableCorrection(TReceiptKind kind, qint64 amount) { FCorrections[int(kind)] += amount; }
+    [[nodiscard]] bool AddNonClearableCorrection(TReceiptKind kind, qint64 amount) { return Add(FCorrections[int(kind)], amount); }
 
-    void ClearShift();
+    // The shift registers, and with them the cash in the drawer where the device empties it.
+    void ClearShift(bool cashInDrawer = false);
     void Clear();
 
     // A JSON object of the three register arrays.
@@ -95,6 +105,8 @@ public:
     bool operator==(const TDeviceRegisters&) const = default;
 
 private:
+    static bool Add(qint64& value, qint64 amount);
+
     QVector<qint64> FCash;
     QVector<qint64> FExtended;
     QVector<int> FOperations;

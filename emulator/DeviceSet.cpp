@@ -1,6 +1,7 @@
 #include "emulator/DeviceSet.h"
 
 #include "emulator/DeviceErrors.h"
+#include "emulator/DocumentHolder.h"
 #include "platform/UserFiles.h"
 
 #include <QDateTime>
@@ -77,7 +78,23 @@ QString TDeviceSet::StoreError()
     std::lock_guard guard(FLock);
     EnsureOpenLocked();
     std::lock_guard store(FStoreLock);
-    return FStore.IsOpen() ? QString() : FStore.Error();
+    return FStore.IsOpen() && !FStore.Damaged() ? QString() : FStore.Error();
+}
+
+QString TDeviceSet::LastFailure()
+{
+    std::lock_guard store(FStoreLock);
+    return FLastFailure;
+}
+
+int TDeviceSet::Failure(TVirtualDevice& device)
+{
+    FStore.Rollback();
+    // What the command did in memory is not stored: the next command reads the whole row again.
+    device.StoreSync().Forget();
+    FLastFailure = FStore.Error();
+    ReportStoreError();
+    return Err::StoreFailed;
 }
 
 QVector<TDeviceSet::TListedDevice> TDeviceSet::RefreshLocked()
@@ -137,24 +154,29 @@ std::shared_ptr<TVirtualDevice> TDeviceSet::FindFirst(const std::function<bool(c
     return nullptr;
 }
 
-int TDeviceSet::Run(TVirtualDevice& device, const std::function<int(TVirtualDevice&)>& command)
+int TDeviceSet::Run(TVirtualDevice& device, const std::function<int(TVirtualDevice&)>& command,
+                    const QByteArray& holder)
 {
     std::lock_guard store(FStoreLock);
     if (!FStore.IsOpen())
         return Err::NoConnection;
-    if (!FStore.Begin() || !FStore.Sync(device)) {
-        FStore.Rollback();
-        ReportStoreError();
-        return Err::NoConnection;
-    }
+    QByteArray held;
+    if (!FStore.Begin() || !FStore.Sync(device) || (!holder.isEmpty() && !FStore.Holder(device.Config().Id, held)))
+        return Failure(device);
+    const bool heldByOther = !holder.isEmpty() && !held.isEmpty() && held != holder && device.DocumentOpen()
+                             && DocumentHolderAlive(held);
     const int code = command(device);
-    if (!FStore.Write(device) || !FStore.Commit()) {
+    if (heldByOther && ((code != Err::Ok && code != Err::NoConnection) || device.Unstored())) {
         FStore.Rollback();
-        // What the command did in memory is not stored: the next command reads the row again.
-        device.StoreSync().Revision = -1;
-        ReportStoreError();
-        return Err::NoConnection;
+        device.StoreSync().Forget();
+        return Err::PrintingPrevious;
     }
+    const QByteArray holding = device.DocumentOpen() ? (heldByOther ? held : holder) : QByteArray();
+    if (!holder.isEmpty() && holding != held && !FStore.SetHolder(device.Config().Id, holding))
+        return Failure(device);
+    if (!FStore.Write(device) || !FStore.Commit())
+        return Failure(device);
+    FLastFailure.clear();
     return code;
 }
 
@@ -243,7 +265,7 @@ void TDeviceSet::SetConfigs(const QVector<TDeviceConfig>& configs)
     ReportStoreError();
     for (const auto& device : devices) {
         std::lock_guard deviceGuard(device->Lock());
-        device->StoreSync().Revision = -1;
+        device->StoreSync().Forget();
     }
 }
 

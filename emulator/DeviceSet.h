@@ -28,8 +28,11 @@ public:
     // The picture of a device's tape the properties dialog saves.
     static QString TapePicturePath(int deviceId);
 
-    // Empty, or why the store cannot be used: "<file>: <reason>".
+    // Empty, or why the store cannot be used (it cannot be opened, or a part of it is damaged):
+    // "<file>: <reason>".
     QString StoreError();
+    // Why the last command was not stored ("<file>: <reason>"), until one is.
+    QString LastFailure();
     // The damaged store kept aside under a new name, and a new one with the default devices;
     // returns the name the damaged file now has.
     QString ResetDamagedStore();
@@ -44,8 +47,13 @@ public:
 
     // Runs a command on the device (caller holds its lock) in one store transaction: the device
     // is brought up to its stored row first, and what the command changed is written with it.
-    // NoConnection when the store cannot take the command; the device is then as stored.
-    int Run(TVirtualDevice& device, const std::function<int(TVirtualDevice&)>& command);
+    // StoreFailed when the store cannot take the command (LastFailure() says why); the device is
+    // then as stored.
+    // With a holder (a connection, DocumentHolder.h): while another living connection holds the
+    // device's open document, a command that would change the device or fail is not stored and
+    // answers PrintingPrevious, the device's busy answer; a document left open belongs to holder.
+    int Run(TVirtualDevice& device, const std::function<int(TVirtualDevice&)>& command,
+            const QByteArray& holder = {});
 
     // Replaces the set's connection settings: devices keep their state by id, new ids start
     // in factory state, missing ids are dropped.
@@ -82,6 +90,8 @@ private:
     bool EnsureOpenLocked();
     void CloseLocked();
     void ReportStoreError();
+    // A command the store did not take: rolled back and forgotten (caller holds the store's lock).
+    int Failure(TVirtualDevice& device);
     // One of the device's own changes, as a command.
     void Change(int id, void (TVirtualDevice::*change)());
 
@@ -90,6 +100,7 @@ private:
     TDeviceStore FStore;
     bool FOpenTried = false;
     QString FReported;
+    QString FLastFailure;
     QVector<std::shared_ptr<TVirtualDevice>> FDevices;
     QMap<QString, const void*> FPortLocks;
 };

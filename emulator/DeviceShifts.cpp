@@ -106,9 +106,7 @@ int TVirtualDevice::CloseSession(bool toBuffer)
     document.SessionNumber = FFN.SessionNumber;
     IssueFNDocument(document);
     FToBuffer = false;
-    FRegisters.ClearShift();
-    if (FTables.Int(1, 1, 2))
-        FRegisters.AddCash(CashReg::CashInDrawer, -FRegisters.Cash(CashReg::CashInDrawer));
+    FRegisters.ClearShift(FTables.Int(1, 1, 2) != 0);
     FRegisters.Count(OpReg::ZReports);
     FFN.SessionOpen = false;
     FFN.ReceiptNumber = 0;

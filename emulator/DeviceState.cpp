@@ -32,6 +32,17 @@ TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
 
 TVirtualDevice::TChanged TVirtualDevice::TakeChanged() { return std::exchange(FChanged, TChanged{}); }
 
+bool TVirtualDevice::Unstored() const
+{
+    return FChanged.State || FChanged.Receipt || FDocumentsRewritten || !FNewDocuments.isEmpty() || FJournal.HasUntaken()
+           || !(FTables == FStoreSync.Tables) || !(FRegisters == FStoreSync.Registers);
+}
+
+bool TVirtualDevice::DocumentOpen() const
+{
+    return FReceipt.Open || FNonFiscalOpen || FFN.OpenDocument != FNOpen::None || FFN.STLVOpen;
+}
+
 QJsonObject TVirtualDevice::ToJson() const
 {
     QJsonObject exchange;

@@ -1,9 +1,12 @@
 #include "emulator/DeviceStore.h"
 
+#include "emulator/StoredJson.h"
 #include "emulator/VirtualDevice.h"
 #include "platform/UserFiles.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -16,6 +19,9 @@ namespace {
 
 // Another process's command is short: a writer waits this long for its turn.
 constexpr int BusyTimeoutMs = 10000;
+// A store being made is moved into place within moments; one older than this was left by a
+// process killed while making it.
+constexpr int LeftoverAgeSeconds = 60;
 
 const char* const Schema = R"(
 CREATE TABLE devices (
@@ -155,7 +161,8 @@ bool TDeviceStore::CreateAt(const QString& path, const QVector<TVirtualDevice*>&
     file.close();
     if (!OpenAt(path, false))
         return false;
-    if (!Exec("PRAGMA journal_mode=WAL") || !Begin() || !Exec(Schema))
+    if (!Exec("PRAGMA journal_mode=WAL") || !Begin() || !Exec(Schema)
+        || !Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()))
         return Failed("create");
     for (int i = 0; i < initial.size(); ++i)
         if (!Insert(*initial[i], i))
@@ -166,7 +173,9 @@ bool TDeviceStore::CreateAt(const QString& path, const QVector<TVirtualDevice*>&
 bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& initial)
 {
     FError.clear();
+    FDamagedIds.clear();
     FPath = path;
+    ClearLeftovers(path);
     if (!QFileInfo::exists(path)) {
         // Built aside and moved in whole: a process killed while creating leaves no half store,
         // and of two processes creating at once one store wins.
@@ -194,6 +203,13 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
         return Failed("check");
     if (check.Bytes(0) != "ok")
         return Fail(QString::fromUtf8(check.Bytes(0)));
+    TQuery version(*this, "PRAGMA user_version");
+    if (version.Step() != SQLITE_ROW)
+        return Failed("check");
+    if (version.Int(0) > Layout)
+        return Fail(QStringLiteral("the store has layout %1 of a newer program; this one reads layout %2")
+                        .arg(version.Int(0))
+                        .arg(Layout));
     TQuery schema(*this, "SELECT count(*) FROM devices");
     if (!schema.Ok() || schema.Step() != SQLITE_ROW)
         return Failed("read");
@@ -260,7 +276,26 @@ bool TDeviceStore::ReadPart(int id, const char* name, QJsonObject& json)
 
 bool TDeviceStore::Unreadable(int id, const char* what)
 {
+    FDamagedIds.insert(id);
     return Fail(QStringLiteral("device %1: unreadable %2").arg(id).arg(QLatin1String(what)));
+}
+
+bool TDeviceStore::Damaged(int id, const char* what, const QString& member)
+{
+    FDamagedIds.insert(id);
+    return Fail(QStringLiteral("device %1: damaged %2, member \"%3\"").arg(id).arg(QLatin1String(what), member));
+}
+
+void TDeviceStore::ClearLeftovers(const QString& path)
+{
+    const QFileInfo store(path);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-LeftoverAgeSeconds);
+    QDirIterator it(store.absolutePath(), {store.fileName() + QStringLiteral(".new-*")}, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QFileInfo leftover = it.nextFileInfo();
+        if (leftover.lastModified().toUTC() < before)
+            QFile::remove(leftover.absoluteFilePath());
+    }
 }
 
 bool TDeviceStore::WritePart(int id, const char* name, const QByteArray& body)
@@ -303,6 +338,9 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
     const bool relayout = TDeviceConfig::FromJson(state.value("config").toObject()).AltTableLayout
                           != device.Config().AltTableLayout;
     device.FromJson(state);
+    if (const QString member = FirstMismatch(device.ToJson(), state); !member.isEmpty())
+        return Damaged(id, "state", member);
+    sync.State = state;
     // A store of an earlier build has no receipt part until its first write: the state holds it.
     QByteArray receipt;
     bool ownPart = false;
@@ -323,6 +361,10 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         if (!ReadPart(id, "registers", registers))
             return false;
         device.RestoreRegisters(registers);
+        QJsonObject read;
+        ParseObject(device.Registers().ToJsonText(), read);
+        if (const QString member = FirstMismatch(read, registers); !member.isEmpty())
+            return Damaged(id, "registers", member);
         sync.Registers = device.Registers();
         sync.RegistersRevision = registersRevision;
     }
@@ -336,6 +378,8 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         if (!ParseObject(documents.Bytes(0), body))
             return Unreadable(id, "document");
         read.append(TFNDocument::FromJson(body));
+        if (const QString member = FirstMismatch(read.last().ToJson(), body); !member.isEmpty())
+            return Damaged(id, "document", member);
     }
     if (docStep != SQLITE_DONE)
         return Failed("read");
@@ -343,6 +387,7 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         return Fail(QStringLiteral("device %1: documents out of order").arg(id));
     sync.DocumentsGeneration = generation;
     sync.Revision = revision;
+    FDamagedIds.remove(id);
     device.TakeTape(); // what this copy printed before is on the stored tape already
     return true;
 }
@@ -387,8 +432,11 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     TQuery update(*this, "UPDATE devices SET revision = ?, state = coalesce(?, state), tables_revision = ?, "
                          "registers_revision = ?, documents_generation = documents_generation + ? WHERE id = ?");
     update.Bind(1, revision);
-    if (changed.State)
-        update.Bind(2, Compact(device.ToJson()));
+    QJsonObject state;
+    if (changed.State) {
+        state = KeepUnknown(device.ToJson(), sync.State);
+        update.Bind(2, Compact(state));
+    }
     update.Bind(3, tablesChanged ? revision : sync.TablesRevision);
     update.Bind(4, registersChanged ? revision : sync.RegistersRevision).Bind(5, rewritten ? 1 : 0).Bind(6, id);
     if (!update.Run() || sqlite3_changes(FDb) != 1)
@@ -414,6 +462,8 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     }
     if (rewritten)
         ++sync.DocumentsGeneration;
+    if (changed.State)
+        sync.State = state;
     sync.Revision = revision;
     return true;
 }
@@ -446,6 +496,7 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position)
     sync.Revision = sync.TablesRevision = sync.RegistersRevision = sync.DocumentsGeneration = 1;
     sync.Tables = std::as_const(device).Tables();
     sync.Registers = device.Registers();
+    sync.State = device.ToJson();
     return true;
 }
 
@@ -465,6 +516,15 @@ bool TDeviceStore::Remove(int id)
     }
     return true;
 }
+
+bool TDeviceStore::Holder(int id, QByteArray& holder)
+{
+    bool found = false;
+    holder.clear();
+    return ReadPart(id, "holder", holder, found);
+}
+
+bool TDeviceStore::SetHolder(int id, const QByteArray& holder) { return WritePart(id, "holder", holder); }
 
 bool TDeviceStore::Tape(int id, QByteArray& text)
 {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -33,6 +34,10 @@ public:
     bool IsOpen() const { return FDb != nullptr; }
     // "<file>: <reason>" of the last failure.
     const QString& Error() const { return FError; }
+    // Whether a device's parts did not read at its last reading: the store is then kept as it is.
+    bool Damaged() const { return !FDamagedIds.isEmpty(); }
+    // The layout this build writes, as the database's user_version; a newer one is refused.
+    static constexpr int Layout = 1;
 
     // A write transaction (waits while another process holds one), or a read transaction.
     bool Begin(bool write = true);
@@ -54,6 +59,9 @@ public:
     bool SetPosition(int id, int position);
     bool Remove(int id);
     bool Tape(int id, QByteArray& text);
+    // The connection that holds the device's open document (DocumentHolder.h); empty for none.
+    bool Holder(int id, QByteArray& holder);
+    bool SetHolder(int id, const QByteArray& holder);
 
 private:
     class TQuery;
@@ -67,6 +75,10 @@ private:
     // A missing part is no failure here: found says whether there is one.
     bool ReadPart(int id, const char* name, QByteArray& body, bool& found);
     bool Unreadable(int id, const char* what);
+    // A part that reads but holds a member of the wrong type, or lacks one: damaged.
+    bool Damaged(int id, const char* what, const QString& member);
+    // Removes what processes killed while creating the store left beside it.
+    void ClearLeftovers(const QString& path);
     bool WritePart(int id, const char* name, const QByteArray& body);
     // The statement of this text, prepared once per connection.
     sqlite3_stmt* Prepared(const char* sql);
@@ -74,6 +86,7 @@ private:
     sqlite3* FDb = nullptr;
     QString FPath;
     QString FError;
+    QSet<int> FDamagedIds;
     QHash<const char*, sqlite3_stmt*> FStatements;
 };
 

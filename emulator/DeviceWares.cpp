@@ -2,6 +2,7 @@
 #include "emulator/VirtualDevice.h"
 
 #include "emulator/DeviceErrors.h"
+#include "emulator/DeviceFormat.h"
 
 #include <QJsonArray>
 
@@ -26,7 +27,7 @@ int TVirtualDevice::ReadWare(int code, TWare& ware) const
 
 int TVirtualDevice::UpdateWare(int code, const TWare& ware)
 {
-    if (!ValidCode(code) || ware.Department < 1 || ware.Department > 16 || ware.Price < 0 || ware.Text.size() > 48)
+    if (!ValidCode(code) || ware.Department < 1 || ware.Department > 16 || !AmountInRange(ware.Price) || ware.Text.size() > 48)
         return Err::BadParameters;
     for (int tax : ware.Taxes)
         if (tax < 0 || tax > 4)

@@ -21,7 +21,8 @@ int DoShowProperties(TCommandContext&)
     auto& set = TDeviceSet::Instance();
     // A store that cannot be read shows the default set: resetting a device is what sets it aside.
     const QString storeError = set.StoreError();
-    TfmVirtualKKTProperties dialog(storeError.isEmpty() ? set.Configs() : TDeviceSet::DefaultConfigs(), storeError);
+    TfmVirtualKKTProperties dialog(storeError.isEmpty() ? set.Configs() : TDeviceSet::DefaultConfigs(), storeError,
+                                   set.LastFailure());
     const auto handler = TEmulatorTestInterface::Instance().DialogHandler();
     const bool accepted = handler ? handler(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted)

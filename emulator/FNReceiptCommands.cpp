@@ -4,6 +4,7 @@
 
 #include "emulator/CommandValues.h"
 #include "emulator/DeviceErrors.h"
+#include "emulator/DeviceFormat.h"
 #include "emulator/FNTagValues.h"
 #include "emulator/VirtualDevice.h"
 
@@ -95,8 +96,11 @@ int DoFNBuildCorrectionReceipt2(TCommandContext& c)
         QVector<TFNTag> tags{IntTag(1173, FNTagType::Byte, v.CorrectionType), IntTag(1055, FNTagType::Byte, v.TaxType)};
         const qint64 sums[] = {v.Summ2, v.Summ3, v.Summ4, v.Summ5, v.Summ6, v.Summ7, v.Summ8, v.Summ9, v.Summ10, v.Summ11, v.Summ12};
         const int numbers[] = {1031, 1081, 1215, 1216, 1217, 1102, 1103, 1104, 1105, 1106, 1107};
-        for (int i = 0; i < 11; ++i)
+        for (int i = 0; i < 11; ++i) {
+            if (!AmountInRange(sums[i]))
+                return Err::BadParameters;
             tags << VLNTag(numbers[i], sums[i] / 100);
+        }
         const TFNDocument* document = nullptr;
         const int code = d.FNBuildCorrectionWithTags(v.CalculationSign, v.Summ1, tags, document);
         if (code == Err::Ok) {

@@ -2,6 +2,8 @@
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
+#include "emulator/DeviceErrors.h"
+#include "emulator/FNTagDictionary.h"
 
 #include <cstdlib>
 
@@ -35,7 +37,27 @@ QByteArray UnixTimeBytes(const QDateTime& when) { return IntToBin(when.isValid()
 
 QByteArray TLVItem(int tag, const QByteArray& value)
 {
-    return IntToBin(tag, 2) + IntToBin(value.size(), 2) + value;
+    // What a store of an earlier build kept past the bound is cut to it: the length written is
+    // always the length of the bytes that follow.
+    const QByteArray bounded = value.left(MaxTLVValue);
+    return IntToBin(tag, 2) + IntToBin(bounded.size(), 2) + bounded;
+}
+
+qsizetype TLVSize(const QVector<TFNTag>& tags)
+{
+    qsizetype size = 0;
+    for (const TFNTag& tag : tags)
+        size += 4 + TagValueBytes(tag).size();
+    return size;
+}
+
+int TagLengthError(const TFNTag& tag)
+{
+    const qsizetype length = TagValueBytes(tag).size();
+    const TFNTagInfo* info = FindTagInfo(tag.Number);
+    if (length > MaxTLVValue || (info && info->MaxLength > 0 && length > info->MaxLength))
+        return Err::FNTLVTooLong;
+    return Err::Ok;
 }
 
 bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items)

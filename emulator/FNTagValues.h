@@ -32,8 +32,16 @@ QByteArray FVLNBytes(const QString& decimal);
 // A Currency (ten-thousandths) as decimal text.
 QString CurrencyDecimal(qint64 tenThousandths);
 QByteArray UnixTimeBytes(const QDateTime& when);
-// One TLV item: tag, length and value.
+// The longest value one TLV item carries: its length has two bytes.
+constexpr int MaxTLVValue = 0xFFFF;
+// One TLV item: tag, length and value; the value is at most MaxTLVValue bytes (callers check
+// with TagLengthError what comes from outside).
 QByteArray TLVItem(int tag, const QByteArray& value);
+// The bytes the tags take as TLV items.
+qsizetype TLVSize(const QVector<TFNTag>& tags);
+// Ok, or the storage's code for a value longer than a TLV item holds or than the tag
+// dictionary allows the tag.
+int TagLengthError(const TFNTag& tag);
 struct TTLVMember {
     int Tag;
     QByteArray Value;

@@ -1,6 +1,7 @@
 #include "emulator/PaymentProcessing.h"
 
 #include "emulator/DeviceErrors.h"
+#include "emulator/DeviceFormat.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,7 +44,7 @@ TPaymentAnswer TPaymentProcessing::Answer(int code, const TPayment& payment)
 TPaymentAnswer TPaymentProcessing::CreatePayData(qint64 amount, const QString& cashLink)
 {
     // Whole kopecks only: the processing counts in them.
-    if (amount <= 0 || amount % 100 != 0)
+    if (amount <= 0 || amount > MaxAmount || amount % 100 != 0)
         return Answer(Err::PaymentBadAmount);
     if (!cashLink.isEmpty() && !FCashLinks.contains(cashLink.trimmed()))
         return Answer(Err::CashLinkNotFound);
@@ -97,7 +98,7 @@ TPaymentAnswer TPaymentProcessing::Refund(const QString& serverId, qint64 amount
         return Answer(Err::PaymentNotFound);
     if (payment->Status != PayStatus::Paid && payment->Status != PayStatus::PartlyRefunded)
         return Answer(Err::PaymentWrongStatus, *payment);
-    if (amount <= 0 || amount % 100 != 0)
+    if (amount <= 0 || amount > MaxAmount || amount % 100 != 0)
         return Answer(Err::PaymentBadAmount, *payment);
     if (amount > payment->Amount - payment->RefundedAmount)
         return Answer(Err::RefundAboveRest, *payment);

@@ -52,6 +52,7 @@ public:
 
     // The printed form of the lines since the last take, for the tape.
     QByteArray TakeTape();
+    bool HasUntaken() const { return FFlushed < FLines.size(); }
 
 private:
     QVector<TJournalLine> FLines;

@@ -34,6 +34,10 @@ struct TStoreSync {
     qint64 DocumentsGeneration = -1;
     TDeviceTables Tables;
     TDeviceRegisters Registers;
+    // The state as stored: what a later build added to it is written back with the device's own.
+    QJsonObject State;
+    // Read everything again: what the copy holds in memory was not stored.
+    void Forget() { Revision = TablesRevision = RegistersRevision = DocumentsGeneration = -1; }
 };
 
 class TVirtualDevice {
@@ -271,6 +275,10 @@ public:
     };
     TChanged TakeChanged();
     TStoreSync& StoreSync() { return FStoreSync; }
+    // Whether the last command changed anything the store keeps (it is not written yet).
+    bool Unstored() const;
+    // Whether a receipt or another document is open: it belongs to the connection that opened it.
+    bool DocumentOpen() const;
 
 private:
     struct TReceiptLine {
@@ -294,8 +302,13 @@ private:
     // Most commands within a receipt change its lines and nothing else the state holds: the
     // rest of the state is then not written again.
     void TouchReceipt() { FChanged.Receipt = true; }
-    // A closing FN receipt's items (each with its tags) and payments join the document's tags.
-    void TakeReceiptTags(const TCloseParams& params, qint64 cashKept);
+    // A closing FN receipt's items (each with its tags) and payments, as the document's tags;
+    // cash is what the drawer keeps, the change given back taken off.
+    QVector<TFNTag> ReceiptTags(const TCloseParams& params, qint64 cashKept) const;
+    // Whether the open document's TLV still fits its two-byte length with these tags added
+    // (room kept for the requisites the storage adds itself).
+    static constexpr int DocumentRequisitesRoom = 1024;
+    bool DocumentTakes(const QVector<TFNTag>& more) const;
     int ShiftState() const; // 0 ready, or the code that stops a receipt
     int EnsureShiftForReceipt();
     int NextDocumentNumber();

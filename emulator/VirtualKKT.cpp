@@ -39,7 +39,9 @@ bool TVirtualKKT::Models(const QString& method)
 void TVirtualKKT::SetResult(int code)
 {
     FContext.Values.ResultCode = code;
-    FContext.Values.ResultCodeDescription = ErrorText(code);
+    FContext.Values.ResultCodeDescription =
+        code == Err::StoreFailed ? ErrorText(code) + QStringLiteral(": ") + TDeviceSet::Instance().LastFailure()
+                                 : ErrorText(code);
 }
 
 int TVirtualKKT::Run(int method)

@@ -34,22 +34,24 @@ QString DeviceTitle(const TDeviceConfig& c)
 } // namespace
 
 TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& configs, const QString& storeError,
-                                                 QWidget* parent)
+                                                 const QString& lastFailure, QWidget* parent)
     : QDialog(parent), FConfigs(configs)
 {
     setObjectName(QStringLiteral("fmVirtualKKTProperties"));
     setWindowTitle(GetRes("Виртуальная ККТ: свойства"));
     resize(900, 480);
 
-    lblStoreError = new QLabel(GetRes("Хранилище устройств не читается: %1\nСброс устройства отложит этот файл "
-                                      "под новым именем и начнёт новое хранилище.")
-                                   .arg(storeError),
-                               this);
+    const QString problem = !storeError.isEmpty()
+                                ? GetRes("Хранилище устройств не читается: %1\nСброс устройства отложит этот файл "
+                                         "под новым именем и начнёт новое хранилище.")
+                                      .arg(storeError)
+                                : GetRes("Последняя команда не записана в хранилище устройств: %1").arg(lastFailure);
+    lblStoreError = new QLabel(problem, this);
     lblStoreError->setObjectName(QStringLiteral("lblStoreError"));
     lblStoreError->setWordWrap(true);
     lblStoreError->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblStoreError->setStyleSheet(QStringLiteral("color: #b00020;"));
-    lblStoreError->setVisible(!storeError.isEmpty());
+    lblStoreError->setVisible(!storeError.isEmpty() || !lastFailure.isEmpty());
     lstDevices = new QListWidget(this);
     lstDevices->setObjectName(QStringLiteral("lstDevices"));
     seComNumber = new QSpinBox(this);

@@ -22,8 +22,9 @@ namespace emulator {
 
 class TfmVirtualKKTProperties : public QDialog {
 public:
+    // storeError: why the store cannot be used; lastFailure: why the last command was not stored.
     explicit TfmVirtualKKTProperties(const QVector<TDeviceConfig>& configs, const QString& storeError = {},
-                                     QWidget* parent = nullptr);
+                                     const QString& lastFailure = {}, QWidget* parent = nullptr);
 
     QVector<TDeviceConfig> Configs() const { return FConfigs; }
     // Devices to bring back to factory state when the dialog is accepted.

@@ -18,13 +18,7 @@ protected:
     // An FN receipt with the buyer's e-mail tag; its document number.
     int ReceiptWithTag(int tagNumber = 1008)
     {
-        kkt->CheckType = 1;
-        kkt->Price = 50 * Rub;
-        kkt->Quantity = 2;
-        kkt->Tax1 = 1;
-        kkt->Department = 0;
-        kkt->StringForPrinting = QStringLiteral("Товар");
-        EXPECT_EQ(kkt->FNOperation(), 0);
+        EXPECT_EQ(FNItem(2), 0);
         kkt->TagNumber = tagNumber;
         kkt->TagType = 7;
         kkt->TagValueStr = QStringLiteral("покупатель@почта.рф");
@@ -33,6 +27,17 @@ protected:
         kkt->TaxType = 1;
         EXPECT_EQ(kkt->FNCloseCheckEx(), 0);
         return kkt->DocumentNumber;
+    }
+    // A sale of an item of the FN receipt at 50 roubles.
+    int FNItem(double quantity)
+    {
+        kkt->CheckType = 1;
+        kkt->Price = 50 * Rub;
+        kkt->Quantity = quantity;
+        kkt->Tax1 = 1;
+        kkt->Department = 0;
+        kkt->StringForPrinting = QStringLiteral("Товар");
+        return kkt->FNOperation();
     }
     // Every item of the document, read until the storage answers 8.
     QVector<QByteArray> ReadItems(int number)
@@ -110,6 +115,48 @@ TEST_F(FNDocumentsTest, ThePaymentTagsAddUpToTheTotalWithTheChangeGivenBack)
         const QByteArray cashless = ValueOf(items, 1081);
         EXPECT_EQ(BinToInt(cash, 1, int(cash.size())), c.cashTag) << c.cash;
         EXPECT_EQ(BinToInt(cashless, 1, int(cashless.size())), c.cashlessTag) << c.cash;
+    }
+}
+
+TEST_F(FNDocumentsTest, ATagValueLongerThanItsTLVOrItsDictionaryLengthIsRefused)
+{
+    const struct {
+        const char* What;
+        int Tag;
+        int Length;
+        bool ToItem;
+        int Code;
+    } cases[] = {
+        {"e-mail at the dictionary's length", 1008, 64, false, 0},
+        {"e-mail past the dictionary's length", 1008, 65, false, emulator::Err::FNTLVTooLong},
+        {"e-mail of 70,000 bytes", 1008, 70000, false, emulator::Err::FNTLVTooLong},
+        {"undescribed tag of 65,536 bytes", 1900, 65536, false, emulator::Err::FNTLVTooLong},
+        {"undescribed tag past the document's room", 1900, 65000, false, emulator::Err::FNTLVTooLong},
+        {"undescribed item tag of 65,536 bytes", 1900, 65536, true, emulator::Err::FNTLVTooLong},
+        {"item tag past the item's length", 1900, 1024, true, emulator::Err::FNTLVTooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_EQ(FNItem(1), 0);
+        kkt->TagNumber = c.Tag;
+        kkt->TagType = 7;
+        kkt->TagValueStr = QString(c.Length, QLatin1Char('a'));
+        EXPECT_EQ(c.ToItem ? kkt->FNSendTagOperation() : kkt->FNSendTag(), c.Code);
+        kkt->Summ1 = 50 * Rub;
+        kkt->TaxType = 1;
+        ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
+        const int number = kkt->DocumentNumber;
+        const QVector<QByteArray> items = ReadItems(number);
+        qsizetype length = 0;
+        for (const QByteArray& item : items) {
+            EXPECT_EQ(BinToInt(item, 3, 2), item.size() - 4) << "each item's length is its value's";
+            length += item.size();
+        }
+        kkt->DocumentNumber = number;
+        ASSERT_EQ(kkt->FNRequestFiscalDocumentTLV(), 0);
+        EXPECT_EQ(int(kkt->DataLength), length);
+        EXPECT_LE(int(kkt->DataLength), 0xFFFF);
+        EXPECT_EQ(ValueOf(items, c.Tag).size(), c.Code ? 0 : c.Length);
     }
 }
 

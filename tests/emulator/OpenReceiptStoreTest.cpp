@@ -172,7 +172,7 @@ TEST_F(OpenReceiptStoreTest, AStoreOfTheEarlierLayoutKeepsItsOpenReceipt)
     EXPECT_EQ(CashRegister(emulator::CashReg::Department(emulator::TReceiptKind::Sale, 1)), 25 * Rub);
 }
 
-TEST_F(OpenReceiptStoreTest, ADamagedReceiptAnswersNoConnectionUntilItIsWhole)
+TEST_F(OpenReceiptStoreTest, ADamagedReceiptIsNamedInTheAnswerUntilItIsWhole)
 {
     struct Case {
         const char* what;
@@ -199,7 +199,9 @@ TEST_F(OpenReceiptStoreTest, ADamagedReceiptAnswersNoConnectionUntilItIsWhole)
             store.Run(SetReceiptPart, c.damage(whole));
         }
         kkt = std::make_unique<driver::TZelvik>();
-        EXPECT_EQ(kkt->GetShortECRStatus(), emulator::Err::NoConnection);
+        EXPECT_EQ(kkt->GetShortECRStatus(), emulator::Err::StoreFailed);
+        EXPECT_TRUE(QString(kkt->ResultCodeDescription).contains(QLatin1String("unreadable receipt")))
+            << QString(kkt->ResultCodeDescription).toStdString();
         {
             TStoreFile store;
             EXPECT_EQ(store.Value(ReceiptPart), c.damage(whole)) << "nothing is written over it";

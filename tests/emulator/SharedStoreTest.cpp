@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QThread>
+#include <functional>
+#include <map>
 
 using emulator::TDeviceSet;
 using emulator::TEmulatorTestInterface;
@@ -28,6 +30,33 @@ int Receipt(driver::TZelvik& kkt, int items)
             return code;
     kkt.Summ1 = items * Rub;
     return kkt.CloseCheck();
+}
+
+// The call, repeated while the device answers that it is busy, as the driver's busy handling does.
+int WhileBusy(const std::function<int()>& call)
+{
+    int code = call();
+    for (int tries = 0; code == emulator::Err::PrintingPrevious && tries < 100000; ++tries) {
+        QThread::usleep(200);
+        code = call();
+    }
+    return code;
+}
+
+// A receipt of three items at this price, each call repeated while the device is busy.
+int ReceiptWhileBusy(driver::TZelvik& kkt, qint64 price)
+{
+    for (int i = 0; i < 3; ++i)
+        if (int code = WhileBusy([&] {
+                kkt.Price = price;
+                kkt.Quantity = 1;
+                return kkt.Sale();
+            }))
+            return code;
+    return WhileBusy([&] {
+        kkt.Summ1 = 3 * price;
+        return kkt.CloseCheck();
+    });
 }
 
 // The child's side: the parent's store, a driver object of its own.
@@ -169,4 +198,59 @@ TEST_F(SharedStoreTest, AWriterKilledAtAnyMomentLeavesEveryClosedReceiptInDocume
     }
     for (const QString& name : QDir(TDeviceSet::StateFolder()).entryList(QDir::Files))
         EXPECT_TRUE(name.startsWith("devices.sqlite")) << "no leftovers: " << name.toStdString();
+}
+
+TEST_F(SharedStoreTest, FourProcessesSellingOnOneDeviceNeverMixTheirReceipts)
+{
+    constexpr int Receipts = 25;
+    // Prices no mix of three items of the others can make up.
+    const qint64 prices[] = {1 * Rub, 10 * Rub, 100 * Rub, 1000 * Rub};
+    if (fixtures::ChildRole().startsWith("seller ")) {
+        auto own = ChildDriver();
+        const qint64 price = prices[fixtures::ChildRole().mid(7).toInt()];
+        fixtures::Say("ready");
+        fixtures::ReadCommand();
+        int failures = 0;
+        for (int i = 0; i < Receipts; ++i)
+            failures += ReceiptWhileBusy(*own, price) != 0;
+        fixtures::Say(QByteArray::number(failures));
+        return;
+    }
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    const int first = LastDocument();
+    const qint64 salesBefore = CashRegister(CashReg::ShiftTotal(TReceiptKind::Sale));
+    fixtures::TChildProcess sellers[3];
+    for (int p = 0; p < 3; ++p) {
+        ASSERT_TRUE(sellers[p].Start("SharedStoreTest.FourProcessesSellingOnOneDeviceNeverMixTheirReceipts",
+                                     QStringLiteral("seller %1").arg(p + 1)));
+        ASSERT_EQ(sellers[p].WaitLine(), "ready") << sellers[p].Output().toStdString();
+    }
+    for (auto& seller : sellers)
+        seller.Send("go");
+    int failures = 0;
+    for (int i = 0; i < Receipts; ++i)
+        failures += ReceiptWhileBusy(*kkt, prices[0]) != 0;
+    EXPECT_EQ(failures, 0);
+    for (auto& seller : sellers) {
+        EXPECT_EQ(seller.WaitLine(120000), "0") << seller.Output().toStdString();
+        EXPECT_EQ(seller.Finish(), 0);
+    }
+
+    Restart();
+    std::map<qint64, int> receiptsOfSum;
+    qint64 sum = 0;
+    {
+        auto device = TEmulatorTestInterface::Device(1);
+        std::lock_guard guard(device->Lock());
+        for (const auto& d : device->FN().Documents())
+            if (d.Number > first && d.Type == emulator::FNDoc::Receipt) {
+                ++receiptsOfSum[d.Sum];
+                sum += d.Sum;
+            }
+    }
+    for (const qint64 price : prices)
+        EXPECT_EQ(receiptsOfSum[3 * price], Receipts) << "whole receipts of " << price;
+    EXPECT_EQ(receiptsOfSum.size(), std::size(prices)) << "no receipt holds another process's item";
+    EXPECT_EQ(CashRegister(CashReg::ShiftTotal(TReceiptKind::Sale)) - salesBefore, sum);
+    EXPECT_EQ(OperationRegister(OpReg::ShiftReceipts(TReceiptKind::Sale)), 4 * Receipts);
 }

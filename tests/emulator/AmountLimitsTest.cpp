@@ -1,0 +1,151 @@
+// Amounts on the device: nothing past the limit gets in, and no total or register passes it.
+#include "VirtualKKTFixture.h"
+
+#include "common/BinUtils.h"
+#include "emulator/DeviceErrors.h"
+#include "emulator/DeviceFormat.h"
+#include "emulator/DeviceFrontEnd.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace emulator;
+
+namespace {
+
+constexpr qint64 Int64Max = std::numeric_limits<qint64>::max();
+constexpr qint64 Int64Min = std::numeric_limits<qint64>::min();
+
+} // namespace
+
+TEST(RoundToKopecks, RoundsHalfAwayFromZeroOverTheWholeRange)
+{
+    const struct {
+        qint64 Value, Rounded;
+    } cases[] = {
+        {49, 0},
+        {50, 100},
+        {-50, -100},
+        {-49, 0},
+        {Int64Max, Int64Max - 7},
+        {Int64Max - 8, Int64Max - 7},
+        {Int64Min, Int64Min + 8},
+        {Int64Min + 58, Int64Min + 8},
+        {Int64Min + 108, Int64Min + 108},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundToKopecks(c.Value), c.Rounded) << c.Value;
+}
+
+class AmountLimitsTest : public VirtualKKTTest {
+protected:
+    void SetUp() override
+    {
+        VirtualKKTTest::SetUp();
+        kkt->Password = 30;
+        kkt->Department = 1;
+        kkt->Quantity = 1;
+        kkt->StringForPrinting = QString();
+    }
+
+    int Sale(qint64 price, double quantity = 1)
+    {
+        kkt->Price = price;
+        kkt->Quantity = quantity;
+        return kkt->Sale();
+    }
+
+    int Close(qint64 cash)
+    {
+        kkt->Summ1 = cash;
+        return kkt->CloseCheck();
+    }
+};
+
+TEST_F(AmountLimitsTest, AmountsPastTheLimitAreRefusedAndLeaveTheRegistersAsTheyWere)
+{
+    const struct {
+        const char* What;
+        std::function<int(driver::TZelvik&)> Before; // leaves the device ready for the step
+        std::function<int(driver::TZelvik&)> Step;
+    } cases[] = {
+        {"cash in of INT64_MIN", nullptr, [](auto& k) { k.Summ1 = Int64Min; return k.CashIncome(); }},
+        {"cash in of INT64_MAX", nullptr, [](auto& k) { k.Summ1 = Int64Max; return k.CashIncome(); }},
+        {"cash in past the limit", nullptr, [](auto& k) { k.Summ1 = MaxAmount + 100; return k.CashIncome(); }},
+        {"cash in the drawer would pass the limit",
+         [](auto& k) { k.Summ1 = MaxAmount; return k.CashIncome(); },
+         [](auto& k) { k.Summ1 = 100; return k.CashIncome(); }},
+        {"price past the limit", nullptr, [](auto& k) { k.Price = MaxAmount + 100; k.Quantity = 1; return k.Sale(); }},
+        {"price of 2^62", nullptr, [](auto& k) { k.Price = qint64(1) << 62; k.Quantity = 1; return k.Sale(); }},
+        {"price by quantity past the limit", nullptr, [](auto& k) { k.Price = MaxAmount; k.Quantity = 2; return k.Sale(); }},
+        {"tax sum past the limit", nullptr,
+         [](auto& k) {
+             k.CheckType = 1;
+             k.Price = 100;
+             k.Quantity = 1;
+             k.TaxValueEnabled = true;
+             k.TaxValue = MaxAmount + 100;
+             return k.FNOperation();
+         }},
+        {"quantity beyond any integer", nullptr, [](auto& k) { k.Price = 100; k.Quantity = 1e30; return k.Sale(); }},
+        {"subtotal would pass the limit",
+         [](auto& k) { k.Price = MaxAmount; k.Quantity = 1; return k.Sale(); },
+         [](auto& k) { k.Price = 100; k.Quantity = 1; return k.Sale(); }},
+        {"charge would pass the limit",
+         [](auto& k) { k.Price = MaxAmount; k.Quantity = 1; return k.Sale(); },
+         [](auto& k) { k.Summ1 = 100; return k.Charge(); }},
+        {"payment past the limit",
+         [](auto& k) { k.Price = 100; k.Quantity = 1; return k.Sale(); },
+         [](auto& k) { k.Summ1 = MaxAmount + 100; return k.CloseCheck(); }},
+        {"cash in the drawer and the grand total would pass the limit",
+         [](auto& k) {
+             k.Price = MaxAmount;
+             k.Quantity = 1;
+             k.Summ1 = MaxAmount;
+             if (int code = k.Sale() ? k.ResultCode : k.CloseCheck())
+                 return code;
+             return k.Sale();
+         },
+         [](auto& k) { k.Summ1 = MaxAmount; return k.CloseCheck(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TEmulatorTestInterface::ResetDevices();
+        kkt = std::make_unique<driver::TZelvik>();
+        kkt->Password = 30;
+        kkt->Department = 1;
+        if (c.Before) {
+            ASSERT_EQ(c.Before(*kkt), 0) << kkt->ResultCodeDescription.operator QString().toStdString();
+        }
+        const qint64 drawer = CashRegister(CashReg::CashInDrawer);
+        const qint64 grand = CashRegister(CashReg::GrandTotal(TReceiptKind::Sale));
+        EXPECT_EQ(c.Step(*kkt), Err::BadParameters);
+        EXPECT_EQ(CashRegister(CashReg::CashInDrawer), drawer);
+        EXPECT_EQ(CashRegister(CashReg::GrandTotal(TReceiptKind::Sale)), grand);
+        EXPECT_GE(CashRegister(CashReg::CashInDrawer), 0);
+    }
+}
+
+TEST_F(AmountLimitsTest, AnAmountAtTheLimitIsTaken)
+{
+    ASSERT_EQ(Sale(MaxAmount), 0);
+    EXPECT_EQ(Close(MaxAmount), 0);
+    EXPECT_EQ(CashRegister(CashReg::GrandTotal(TReceiptKind::Sale)), MaxAmount);
+    kkt->Summ1 = MaxAmount;
+    EXPECT_EQ(kkt->CashOutcome(), 0);
+    EXPECT_EQ(CashRegister(CashReg::CashInDrawer), 0);
+}
+
+TEST_F(AmountLimitsTest, ARawAmountFromTheLineIsRefusedByTheFrontEnd)
+{
+    TDeviceFrontEnd device(1);
+    const qint64 drawer = CashRegister(CashReg::CashInDrawer);
+    // Cash in, password 30, Summ1 as a Currency record of INT64_MIN.
+    const QByteArray command = QByteArray::fromHex("50") + IntToBin(30, 4) + QByteArray::fromHex("f200000004")
+                               + QByteArray::fromHex("0000000000000080");
+    const QByteArray answer = device.Answer(command);
+    ASSERT_GE(answer.size(), 2);
+    EXPECT_EQ(quint8(answer.at(1)), Err::BadParameters);
+    EXPECT_EQ(CashRegister(CashReg::CashInDrawer), drawer);
+}
