@@ -3,6 +3,7 @@
 #include "common/StringUtils.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 QByteArray ReadFileData(const QString& fileName)
 {
@@ -13,6 +14,14 @@ QByteArray ReadFileData(const QString& fileName)
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(QString("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     return data;
+}
+
+QString ReadTextFile(const QString& fileName)
+{
+    const QByteArray data = ReadFileData(fileName);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(data);
+    return utf8.hasError() ? DecodeCP1251(data) : text;
 }
 
 void WriteTextLines(const QString& fileName, const QStringList& lines)

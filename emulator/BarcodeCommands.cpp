@@ -104,13 +104,23 @@ TBarcodePrint TwoD(const TPropertyValues& v, S symbology, const QByteArray& data
     return barcode;
 }
 
+// Block data as hex text; text that is not hex is refused whole.
+std::optional<QByteArray> BlockData(const TPropertyValues& v)
+{
+    QByteArray data;
+    QString badPair;
+    if (!TryHexToStr(v.BlockDataHex, data, badPair))
+        return std::nullopt;
+    return data;
+}
+
 int DoLoadBlockData(TCommandContext& c)
 {
-    if (c.Values.BlockType != 0)
+    const auto data = BlockData(c.Values);
+    if (c.Values.BlockType != 0 || !data)
         return Err::BadParameters;
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        return d.LoadDataBlock(c.Values.BlockNumber, HexToStr(c.Values.BlockDataHex));
-    });
+    return c.OnDevice(TAccess::Operator,
+                      [&c, &data](TVirtualDevice& d) { return d.LoadDataBlock(c.Values.BlockNumber, *data); });
 }
 
 int DoPrint2DBarcode(TCommandContext& c)
@@ -131,9 +141,10 @@ int DoLoadAndPrint2DBarcode(TCommandContext& c)
     const auto symbology = TwoDType(c.Values.BarcodeType);
     if (!symbology)
         return Err::BadParameters;
-    const QByteArray data =
-        c.BlockDataWrittenLast() ? HexToStr(c.Values.BlockDataHex) : EncodeCP1251(c.Values.BarCode);
-    return PrintOn(c, TwoD(c.Values, *symbology, data));
+    const auto data = c.BlockDataWrittenLast() ? BlockData(c.Values) : EncodeCP1251(c.Values.BarCode);
+    if (!data)
+        return Err::BadParameters;
+    return PrintOn(c, TwoD(c.Values, *symbology, *data));
 }
 
 } // namespace

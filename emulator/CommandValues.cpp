@@ -2,6 +2,7 @@
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
+#include "emulator/DeviceErrors.h"
 #include "emulator/FNTagValues.h"
 
 #include <algorithm>
@@ -31,6 +32,13 @@ bool KindOfFNCheckType(int checkType, TReceiptKind& kind)
         return false;
     kind = kinds[checkType - 1];
     return true;
+}
+
+int PrintTarget(const TPropertyValues& v)
+{
+    if (v.UseReceiptRibbon)
+        return Err::Ok;
+    return v.UseJournalRibbon || v.UseSlipDocument ? Err::NotSupportedByModel : Err::BadParameters;
 }
 
 void TakePayments(const TPropertyValues& v, qint64 (&payments)[16], int count)

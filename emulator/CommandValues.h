@@ -19,6 +19,9 @@ TReceiptKind KindOfCheckType(int checkType);
 bool KindOfFNCheckType(int checkType, TReceiptKind& kind);
 // Summ1 to Summ16: the payments of a receipt's closing.
 void TakePayments(const TPropertyValues& v, qint64 (&payments)[16], int count = 16);
+// Whether a print command may print: 0 when the receipt ribbon, the device's only paper, is among
+// the targets; a refusal when only the journal or slip the device lacks are, or no target is.
+int PrintTarget(const TPropertyValues& v);
 // The number and fiscal sign of a document the storage issued.
 void PutSign(TPropertyValues& v, const TFNDocument& document);
 // The tag of TagNumber, TagType and the value property of its type; false for an unknown type.

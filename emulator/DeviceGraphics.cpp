@@ -2,6 +2,7 @@
 #include "emulator/VirtualDevice.h"
 
 #include "emulator/DeviceErrors.h"
+#include "emulator/TapePicture.h"
 
 namespace emulator {
 
@@ -74,7 +75,9 @@ int TVirtualDevice::PrintRaster(const QByteArray& row, int count)
 
 int TVirtualDevice::PrintBarcode(const TBarcodePrint& barcode)
 {
-    if (barcode.Data.isEmpty())
+    // Like a printer, the device refuses what it cannot print whole rather than print it wrong.
+    const QImage image = RenderBarcode(barcode);
+    if (image.isNull() || image.width() > PrintWidthDots())
         return Err::BadParameters;
     FJournal.PrintBarcode(barcode);
     Touch();

@@ -135,8 +135,11 @@ int TVirtualDevice::PrintLine(const QString& text, int font)
     return Err::Ok;
 }
 
-int TVirtualDevice::PrintWrapped(const QString& text, int font)
+int TVirtualDevice::PrintWrapped(const QString& text, int requestedFont)
 {
+    if (!HasFont(requestedFont))
+        return Err::BadParameters;
+    const int font = CellFont(requestedFont);
     const int width = CharsPerLine(font);
     if (width == 0)
         return Err::BadParameters;
@@ -149,6 +152,14 @@ int TVirtualDevice::PrintWrapped(const QString& text, int font)
             rest.remove(0, width);
         } while (!rest.isEmpty());
     }
+    Touch();
+    return Err::Ok;
+}
+
+int TVirtualDevice::PrintDocumentTitle(const QString& title, int& documentNumber)
+{
+    Print(title);
+    documentNumber = NextDocumentNumber();
     Touch();
     return Err::Ok;
 }

@@ -2,12 +2,15 @@
 // scaling, single raster lines, and a bitmap file the driver loads itself.
 #include "emulator/CommandTable.h"
 
+#include "common/BinUtils.h"
 #include "common/StringUtils.h"
+#include "emulator/CommandValues.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/VirtualDevice.h"
 
+#include "platform/widgets/PictureFile.h"
+
 #include <QImage>
-#include <QImageReader>
 
 namespace emulator {
 
@@ -47,6 +50,14 @@ int Draw(TCommandContext& c, int memory, bool scaled)
     });
 }
 
+// The commands that carry the print targets print only on the paper the device has.
+int DrawOnTarget(TCommandContext& c, int memory, bool scaled)
+{
+    if (int code = PrintTarget(c.Values))
+        return code;
+    return Draw(c, memory, scaled);
+}
+
 int DoLoadLineData(TCommandContext& c)
 {
     if (LineBytes(c.Values).size() > TVirtualDevice::GraphicsLineBytes(0))
@@ -58,7 +69,9 @@ int DoLoadLineDataEx(TCommandContext& c) { return LoadExtended(c); }
 
 int DoDraw(TCommandContext& c) { return Draw(c, 0, false); }
 
-int DoDrawScale(TCommandContext& c) { return Draw(c, 0, true); }
+int DoDrawEx(TCommandContext& c) { return DrawOnTarget(c, 0, false); }
+
+int DoDrawScale(TCommandContext& c) { return DrawOnTarget(c, 0, true); }
 
 int DoLoadGraphics512(TCommandContext& c)
 {
@@ -71,26 +84,30 @@ int DoLoadGraphics512(TCommandContext& c)
     });
 }
 
-int DoPrintGraphics512(TCommandContext& c) { return Draw(c, 1, true); }
+int DoPrintGraphics512(TCommandContext& c) { return DrawOnTarget(c, 1, true); }
 
+// The row comes from LineDataHex, which holds LineData too when that was written last: hex text
+// the device cannot read is refused, never printed as the bytes before the fault.
 int DoPrintLine(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        QByteArray row = LineBytes(c.Values);
-        if (c.Values.LineSwapBytes)
-            row = SwapDots(row);
-        return d.PrintRaster(row, c.Values.LineNumber);
-    });
+    if (int code = PrintTarget(c.Values))
+        return code;
+    QByteArray row;
+    QString badPair;
+    if (!TryHexToStr(c.Values.LineDataHex, row, badPair))
+        return Err::BadParameters;
+    if (c.Values.LineSwapBytes)
+        row = SwapDots(row);
+    return c.OnDevice(TAccess::Operator, [&c, &row](TVirtualDevice& d) { return d.PrintRaster(row, c.Values.LineNumber); });
 }
 
-// A bitmap read as the device's dots: dark pixels black, at most the extended memory's width,
-// centred in it on request.
+// A bitmap read as the device's dots: dark pixels black, at most the paper's width, centred on it
+// on request. A file the reader cannot read whole is refused, as the driver refuses it.
 int DoLoadImage(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        QImageReader reader(c.Values.FileName);
-        const QImage image = reader.read().convertToFormat(QImage::Format_Grayscale8);
-        const int width = TVirtualDevice::GraphicsLineBytes(0) * 8;
+        const QImage image = platform::ReadWholePicture(c.Values.FileName).convertToFormat(QImage::Format_Grayscale8);
+        const int width = TVirtualDevice::PrintWidthDots();
         if (image.isNull() || image.width() > width)
             return Err::BadParameters;
         const int offset = c.Values.CenterImage ? (width - image.width()) / 2 : 0;
@@ -121,7 +138,7 @@ std::span<const TCommandEntry> GraphicsCommands()
         {M_LoadLineDataEx, DoLoadLineDataEx, "C4"},
         {M_WideLoadLineData, DoLoadLineDataEx, "FD03"},
         {M_Draw, DoDraw, "C1"},
-        {M_DrawEx, DoDraw, "C3"},
+        {M_DrawEx, DoDrawEx, "C3"},
         {M_DrawScale, DoDrawScale, "4F"},
         {M_LoadGraphics512, DoLoadGraphics512, "4E"},
         {M_PrintGraphics512, DoPrintGraphics512, "4D"},

@@ -1,5 +1,7 @@
 #include "emulator/ModelParams.h"
 
+#include "emulator/VirtualDevice.h"
+
 namespace emulator {
 
 namespace {
@@ -67,7 +69,7 @@ QVector<TModelParam> BuildParams()
         cap(52, "Описания ошибок от устройства", true),
         num(53, "Максимальная длина команды", 256),
         cap(54, "Флаги печати графики", false),
-        num(55, "Максимальная ширина линии, точек", 576),
+        num(55, "Максимальная ширина линии, байт", TVirtualDevice::PrintWidthDots() / 8),
         cap(56, "Печать штрихкода принтером", true),
         cap(57, "СКНО", false),
         cap(58, "Графика 512", false),

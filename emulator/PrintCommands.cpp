@@ -25,37 +25,42 @@ int DoGetFontMetrics(TCommandContext& c)
     });
 }
 
-int DoPrintString(TCommandContext& c)
+// A line in a font on the chosen paper; with CarryStrings a long line goes on over the next lines
+// instead of being cut at the paper's edge.
+int PrintText(TCommandContext& c, int font)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) { return d.PrintLine(c.Values.StringForPrinting, 1); });
+    if (int code = PrintTarget(c.Values))
+        return code;
+    return c.OnDevice(TAccess::Operator, [&c, font](TVirtualDevice& d) {
+        return c.Values.CarryStrings ? d.PrintWrapped(c.Values.StringForPrinting, font)
+                                     : d.PrintLine(c.Values.StringForPrinting, font);
+    });
 }
 
-int DoPrintWideString(TCommandContext& c)
-{
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) { return d.PrintLine(c.Values.StringForPrinting, 2); });
-}
+int DoPrintString(TCommandContext& c) { return PrintText(c, 1); }
+int DoPrintWideString(TCommandContext& c) { return PrintText(c, 2); }
+int DoPrintStringWithFont(TCommandContext& c) { return PrintText(c, c.Values.FontType); }
 
-int DoPrintStringWithFont(TCommandContext& c)
-{
-    return c.OnDevice(TAccess::Operator,
-                    [&c](TVirtualDevice& d) { return d.PrintLine(c.Values.StringForPrinting, c.Values.FontType); });
-}
-
-// The paper document ends: the device cuts it off.
 int DoPrintStringWithWrap(TCommandContext& c)
 {
+    if (int code = PrintTarget(c.Values))
+        return code;
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) { return d.PrintWrapped(c.Values.StringForPrinting, 1); });
 }
 
+// The title opens a numbered document: its through number is answered.
 int DoPrintDocumentTitle(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        return d.PrintLine(QStringLiteral("%1 №%2").arg(c.Values.DocumentName).arg(c.Values.DocumentNumber), 1);
+        return d.PrintDocumentTitle(QStringLiteral("%1 №%2").arg(c.Values.DocumentName).arg(c.Values.DocumentNumber),
+                                    c.Values.OpenDocumentNumber);
     });
 }
 
 int DoFeedDocument(TCommandContext& c)
 {
+    if (int code = PrintTarget(c.Values))
+        return code;
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) { return d.Feed(c.Values.StringQuantity); });
 }
 

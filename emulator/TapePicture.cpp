@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <zint.h>
 
 namespace emulator {
@@ -57,12 +58,41 @@ bool TwoDimensional(TSymbology symbology)
            || symbology == TSymbology::QR;
 }
 
+// Rows of a GS1 DataBar Truncated code, in modules.
+constexpr int TruncatedModules = 13;
+
+// The human-readable text of a 1D code: 1 below, 2 above, 3 both.
+bool TextBelow(const TBarcodePrint& barcode) { return barcode.TextPosition == 1 || barcode.TextPosition == 3; }
+bool TextAbove(const TBarcodePrint& barcode) { return barcode.TextPosition == 2 || barcode.TextPosition == 3; }
+
 // Dots per module: the code's own parameter within what the device prints, else its default.
 int ModuleDots(const TBarcodePrint& barcode)
 {
     const int fallback = TwoDimensional(barcode.Symbology) ? 4 : 2;
     const int dots = barcode.ModuleWidth > 0 ? barcode.ModuleWidth : fallback;
     return std::clamp(dots, TwoDimensional(barcode.Symbology) ? 2 : 1, 8);
+}
+
+QFont TapeFont(int font)
+{
+    QFont tapeFont(QStringLiteral("Monospace"));
+    tapeFont.setStyleHint(QFont::TypeWriter);
+    tapeFont.setPixelSize(std::max(8, TVirtualDevice::CharHeight(font) * 3 / 4));
+    return tapeFont;
+}
+
+// The code with its data written above it, as a printer puts the text over the bars.
+QImage WithTextAbove(const QImage& code, const QByteArray& data)
+{
+    const int band = std::max(12, TVirtualDevice::CharHeight(1));
+    QImage image(code.width(), code.height() + band, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.setFont(TapeFont(1));
+    painter.drawText(QRect(0, 0, image.width(), band), Qt::AlignCenter, QString::fromLatin1(data));
+    painter.drawImage(0, band, code);
+    return image;
 }
 
 QImage RenderQR(const TBarcodePrint& barcode)
@@ -83,9 +113,11 @@ QImage RenderZint(const TBarcodePrint& barcode)
     const int dots = ModuleDots(barcode);
     symbol->symbology = ZintSymbology(barcode.Symbology);
     symbol->scale = float(dots) / 2.0f; // zint draws a module two pixels wide at scale 1
-    symbol->show_hrt = barcode.TextPosition != 0 ? 1 : 0;
+    symbol->show_hrt = TextBelow(barcode) ? 1 : 0;
     symbol->whitespace_width = TwoDimensional(barcode.Symbology) ? 2 : 10;
-    if (!TwoDimensional(barcode.Symbology))
+    if (barcode.Symbology == TSymbology::GS1Truncated)
+        symbol->height = TruncatedModules; // the low form of the omnidirectional code
+    else if (!TwoDimensional(barcode.Symbology))
         symbol->height = float(std::max(barcode.Height, 8)) / float(dots);
     if (barcode.Symbology == TSymbology::PDF417) {
         if (barcode.Parameters[0] > 0)
@@ -104,15 +136,7 @@ QImage RenderZint(const TBarcodePrint& barcode)
         for (int x = 0; x < image.width(); ++x)
             row[x] = rgb[3 * x] < 128 ? 0 : 255;
     }
-    return image;
-}
-
-QFont TapeFont(int font)
-{
-    QFont tapeFont(QStringLiteral("Monospace"));
-    tapeFont.setStyleHint(QFont::TypeWriter);
-    tapeFont.setPixelSize(std::max(8, TVirtualDevice::CharHeight(font) * 3 / 4));
-    return tapeFont;
+    return TextAbove(barcode) ? WithTextAbove(image, barcode.Data) : image;
 }
 
 // The parts of the tape, each drawn at its own height.
@@ -151,13 +175,8 @@ TPart PartOf(const TJournalLine& line)
                             p.fillRect(x, top, 1, line.Count, Qt::black);
                 }};
     case TJournalLine::TKind::Barcode: {
-        QImage image = RenderBarcode(line.Barcode);
-        if (image.isNull()) {
-            TJournalLine text;
-            text.Text = QStringLiteral("[%1: %2]").arg(SymbologyName(line.Barcode.Symbology),
-                                                       QString::fromLatin1(line.Barcode.Data));
-            return PartOf(text);
-        }
+        // The device printed only what renders within the paper.
+        const QImage image = RenderBarcode(line.Barcode);
         const int left = line.Barcode.Alignment == 1   ? 0
                          : line.Barcode.Alignment == 2 ? PaperWidth - image.width()
                                                        : (PaperWidth - image.width()) / 2;
@@ -166,6 +185,17 @@ TPart PartOf(const TJournalLine& line)
     }
     }
     return {};
+}
+
+// The first line of the last document: the one after the cut that ended the document before.
+qsizetype LastDocumentStart(const QVector<TJournalLine>& lines)
+{
+    qsizetype end = lines.size();
+    if (end > 0 && lines[end - 1].Kind == TJournalLine::TKind::Cut)
+        --end;
+    while (end > 0 && lines[end - 1].Kind != TJournalLine::TKind::Cut)
+        --end;
+    return end;
 }
 
 } // namespace
@@ -179,19 +209,27 @@ QImage RenderBarcode(const TBarcodePrint& barcode)
 
 QImage RenderTape(const QVector<TJournalLine>& lines, QVector<QRect>* partRects)
 {
-    QVector<TPart> parts;
+    // From the last line back, as far as the picture's height allows.
+    std::vector<TPart> parts;
     int height = 2 * Margin;
-    for (const TJournalLine& line : lines) {
-        parts.append(PartOf(line));
-        height += parts.last().Height;
+    qsizetype first = lines.size();
+    for (; first > 0; --first) {
+        TPart part = PartOf(lines[first - 1]);
+        if (!parts.empty() && height + part.Height > MaxTapeDots)
+            break;
+        height += part.Height;
+        parts.push_back(std::move(part));
     }
+    std::reverse(parts.begin(), parts.end());
     QImage tape(PaperWidth, height, QImage::Format_Grayscale8);
     tape.fill(255);
     QPainter painter(&tape);
     painter.setPen(Qt::black);
     int top = Margin;
-    if (partRects)
+    if (partRects) {
         partRects->clear();
+        partRects->fill(QRect(), first);
+    }
     for (const TPart& part : parts) {
         if (partRects)
             partRects->append(QRect(0, top, PaperWidth, part.Height));
@@ -212,7 +250,7 @@ QImage SaveTapePicture(int deviceId, int maxLines)
     {
         std::lock_guard guard(device->Lock());
         const auto& all = device->Journal().Lines();
-        lines = all.mid(std::max<qsizetype>(0, all.size() - maxLines));
+        lines = all.mid(std::clamp<qsizetype>(all.size() - maxLines, 0, LastDocumentStart(all)));
     }
     const QImage picture = RenderTape(lines);
     const QString path = TDeviceSet::TapePicturePath(deviceId);

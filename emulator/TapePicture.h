@@ -10,12 +10,17 @@
 
 namespace emulator {
 
-// White paper with black print, one pixel a dot. parts, when given, gets the rectangle each
-// line takes on the picture.
+// The tallest tape picture: about eight metres of paper.
+constexpr int MaxTapeDots = 65536;
+
+// White paper with black print, one pixel a dot, at most MaxTapeDots high: the lines that do
+// not fit are the first ones. parts, when given, gets the rectangle each line takes on the
+// picture (an empty one for a line left off).
 QImage RenderTape(const QVector<TJournalLine>& lines, QVector<QRect>* parts = nullptr);
 // The picture of a barcode alone, one pixel a dot; a null image when the data cannot be encoded.
 QImage RenderBarcode(const TBarcodePrint& barcode);
-// The picture of a device's latest lines (at most maxLines), saved beside the device store.
+// The picture of a device's latest lines, saved beside the device store: the last maxLines, or
+// from the start of the last document when that is longer (a tall picture is many raster lines).
 QImage SaveTapePicture(int deviceId, int maxLines = 400);
 
 } // namespace emulator

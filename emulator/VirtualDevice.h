@@ -132,6 +132,8 @@ public:
     static int CharsPerLine(int font);
     int PrintLine(const QString& text, int font);
     int PrintWrapped(const QString& text, int font);
+    // A document title: it takes the next through document number.
+    int PrintDocumentTitle(const QString& title, int& documentNumber);
     int Feed(int lines);
     int Cut(bool partial);
     int OpenNonFiscal();
@@ -162,9 +164,10 @@ public:
     int FinishDocument(bool withTrailer);
 
     // Graphics, barcodes and data blocks (DeviceGraphics.cpp). Graphics memory 0 holds lines of
-    // 40 bytes, memory 1 (the 512-dot graphics) lines of 64; lines are numbered from 1. Like
-    // the device's RAM they are not kept across a restart.
-    static int GraphicsLineBytes(int memory) { return memory == 1 ? 64 : 40; }
+    // 80 bytes (more than the paper's 72, as the pages' full-width steps send), memory 1 (the
+    // 512-dot graphics) lines of 64; lines are numbered from 1. Like the device's RAM they are
+    // not kept across a restart.
+    static int GraphicsLineBytes(int memory) { return memory == 1 ? 64 : 80; }
     static int GraphicsLineCount() { return 1200; }
     // Lines of lineBytes each (at most the memory's width) into lines first, first + 1, ...
     int LoadGraphics(int memory, int first, const QByteArray& data, int lineBytes);
@@ -173,6 +176,7 @@ public:
     int DrawGraphics(int memory, int first, int last, int vertScale, int horizScale);
     // One raster row printed count times; it must fit the print width.
     int PrintRaster(const QByteArray& row, int count);
+    // A barcode the symbology cannot encode, or wider than the paper, is refused.
     int PrintBarcode(const TBarcodePrint& barcode);
     // Blocks of 2D barcode data, numbered from 0, at most 64 bytes each.
     int LoadDataBlock(int number, const QByteArray& data);

@@ -3,6 +3,7 @@
 #include "common/BaudRates.h"
 #include "common/LangUtils.h"
 #include "emulator/TapePicture.h"
+#include "emulator/VirtualDevice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace emulator {
@@ -114,9 +116,12 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     imgTape->setObjectName(QStringLiteral("imgTape"));
     imgTape->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     auto* tape = new QScrollArea(this);
+    tape->setObjectName(QStringLiteral("scrTape"));
     tape->setWidget(imgTape);
     tape->setWidgetResizable(true);
-    tape->setMinimumWidth(360);
+    // A whole line of the paper shows beside the vertical scroll bar.
+    tape->setMinimumWidth(TVirtualDevice::PrintWidthDots() + 2 * tape->frameWidth()
+                          + tape->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tape));
     auto* tapeGroup = new QGroupBox(GetRes("Лента"), this);
     auto* tapeLayout = new QVBoxLayout(tapeGroup);
     tapeLayout->addWidget(tape);

@@ -1,6 +1,7 @@
 #include "bench/frame/untReportWriter.h"
 
 #include "common/untTypes.h"
+#include "platform/widgets/FixedFont.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -16,10 +17,7 @@ QPlainTextEdit* NewReportMemo(QWidget* parent, const char* name)
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
-  memo->setFont(font);
+  memo->setFont(platform::FixedPitchFont(QStringLiteral("Courier New")));
   return memo;
 }
 

@@ -4,6 +4,7 @@
 #include "tests/bench/PrintPageFixture.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -102,6 +103,17 @@ TEST_F(EncodingPage, PrintsTheMemoAndNothingWhenItIsEmpty)
   EXPECT_EQ(Printed(), QStringList({"Привет", "мир"}));
   EXPECT_FALSE(Emulator().CallLog().at(0).Property("UseSlipCheck").toBool());
   EXPECT_EQ(Emulator().CallLog().at(0).Property("FontType").toInt(), 2);
+}
+
+// "Courier New" is absent on most Linux machines: the memo then shows the system's fixed font
+// and the dialog opens on the font the memo really has.
+TEST_F(EncodingPage, FontDialogOpensWithTheMemosInstalledFont)
+{
+  const QFont shown = Find<QPlainTextEdit>("Memo")->font();
+  EXPECT_TRUE(QFontDatabase::hasFamily(shown.family())) << shown.family().toStdString();
+  dialogs.AnswerFont(std::nullopt);
+  Press("btnFont1");
+  EXPECT_EQ(dialogs.Last().Font, shown);
 }
 
 // The first row holds the codes of line feed and carriage return: they must stay inside it.

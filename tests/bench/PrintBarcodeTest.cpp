@@ -1,6 +1,8 @@
 #include "bench/pages/device/fmuPrintBarcode.h"
 #include "bench/pages/device/fmuPrintBarcodePrinter.h"
 #include "common/StringUtils.h"
+#include "emulator/TapePicture.h"
+#include "tests/fixtures/BarcodeDecoder.h"
 #include "tests/bench/PrintPageFixture.h"
 
 #include <QCheckBox>
@@ -66,6 +68,22 @@ TEST_F(PrintBarcodePage, GraphicsBarcodeLoadsTenFullLinesAndStopsAtAFailure)
   EXPECT_EQ(Methods(failing.Calls()), QStringList({"PrintBarcodeGraph"}));
 }
 
+TEST_F(PrintBarcodePage, GraphicsBarcodeWithTheFullWidthStepOnTheVirtualKKT)
+{
+  using K = emulator::TJournalLine::TKind;
+  Find<QComboBox>("cbBarcodeType")->setCurrentIndex(4);
+  Find<QCheckBox>("chbPrintMaxWidth")->setChecked(true);
+  Press("btnPrintBarcodeGraph");
+  EXPECT_EQ(driver::Driver().ResultCode, 0);
+  const auto lines = Journal();
+  ASSERT_EQ(lines.size(), 1 + 10 + 2);
+  EXPECT_EQ(lines[0].Kind, K::Barcode);
+  for (int i = 1; i <= 10; ++i)
+    EXPECT_EQ(lines[i].Raster, QByteArray(72, char(0xFF))) << i;
+  EXPECT_EQ(lines[11].Kind, K::Feed);
+  EXPECT_EQ(lines[12].Kind, K::Cut);
+}
+
 using PrintBarcodePrinterPage = PrintPageTest<TfmPrintBarcodePrinter>;
 
 TEST_F(PrintBarcodePrinterPage, PrinterBarcodeCutsBeforeTheFullWidthLine)
@@ -99,4 +117,21 @@ TEST_F(PrintBarcodePrinterPage, SampleListStopsAtTheFirstRejectedSymbology)
   Press("btnPrintAllBarcodes");
   EXPECT_EQ(complete.CallsOf("PrintBarcodeUsingPrinter").size(), 17u);
   EXPECT_EQ(complete.CallsOf("PrintBarcodeUsingPrinter").at(6).Property("BarCode").toString(), "A123456789012D");
+}
+
+// UPC-E cannot hold the list's twelve digits: the virtual KKT refuses it, so the list stops there,
+// after UPC-A, which decodes from the tape.
+TEST_F(PrintBarcodePrinterPage, SampleListOnTheVirtualKKTStopsAtTheFirstRefusal)
+{
+  Press("btnPrintAllBarcodes");
+  EXPECT_NE(driver::Driver().ResultCode, 0);
+  EXPECT_EQ(Printed(), QStringList({QString(35, '-'), "UPC-A: ", QString(35, '-'), "UPC-E: "}));
+  QVector<emulator::TJournalLine> barcodes;
+  for (const auto& line : Journal()) {
+    EXPECT_NE(line.Kind, emulator::TJournalLine::TKind::Cut);
+    if (line.Kind == emulator::TJournalLine::TKind::Barcode)
+      barcodes.append(line);
+  }
+  ASSERT_EQ(barcodes.size(), 1);
+  EXPECT_EQ(DecodeBarcode(emulator::RenderTape(barcodes), ZXing::BarcodeFormat::UPCA), "123456789012");
 }

@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuPrintImage.h"
 #include "common/StringUtils.h"
 #include "tests/bench/PrintPageFixture.h"
+#include "tests/fixtures/PictureFiles.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -124,4 +125,16 @@ TEST_F(PrintImagePage, ButtonsThatNeedAPictureDoNothingWithoutOne)
   ASSERT_EQ(kkt.CallsOf("DrawScale").size(), 1u);
   EXPECT_EQ(kkt.CallsOf("DrawScale")[0].Property("VertScale").toInt(), 1);
   EXPECT_EQ(kkt.CallsOf("DrawScale")[0].Property("LastLineNumber").toInt(), 200);
+}
+
+TEST_F(PrintImagePage, OpenRefusesACutOffBitmap)
+{
+  QTemporaryDir dir;
+  const QString name = SaveBitmap(dir, "cut.bmp", WhitePicture(300, 200), 500);
+  auto& kkt = Device(false, 250);
+  dialogs.AnswerFile(name);
+  Press("btnOpenPicture");
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList({QStringLiteral("Файл \"%1\" не является изображением или повреждён").arg(name)}));
+  EXPECT_TRUE(Find<QLabel>("lblImageSize")->text().isEmpty());
+  EXPECT_TRUE(kkt.CallsOf("ReadModelParamValue").empty());
 }

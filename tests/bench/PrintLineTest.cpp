@@ -2,6 +2,7 @@
 #include "bench/pages/device/fmuPrintLine.h"
 #include "common/StringUtils.h"
 #include "tests/bench/PrintPageFixture.h"
+#include "tests/fixtures/PictureFiles.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +49,45 @@ TEST_F(PrintLinePage, BlackLineUpToThePrintableWidth)
   }
 }
 
+// The virtual KKT behind the page: its widest line, 72 bytes, is what the page checks against.
+TEST_F(PrintLinePage, BlackLineWiderThanTheVirtualKKTsPaperIsRefusedBeforeAnyPrint)
+{
+  struct {
+    int bytes;
+    bool accepted;
+  } cases[] = {{72, true}, {73, false}, {576, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Emulator().ClearCallLog();
+    dialogs.Clear();
+    const auto before = Journal().size();
+    Find<QSpinBox>("seByteCount")->setValue(c.bytes);
+    Press("btnBlackLine");
+    const QStringList called = Emulator().CalledMethods();
+    EXPECT_FALSE(called.contains("GetFontMetrics"));
+    if (!c.accepted) {
+      EXPECT_EQ(dialogs.MessageTexts(), QStringList({"Неверная длина линии"}));
+      EXPECT_FALSE(called.contains("PrintLine"));
+      EXPECT_EQ(Journal().size(), before);
+      continue;
+    }
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty());
+    EXPECT_EQ(driver::Driver().ResultCode, 0);
+    const auto lines = Journal();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.last().Raster, QByteArray(72, char(0xFF)));
+    EXPECT_EQ(lines.last().Count, 20);
+  }
+}
+
+TEST_F(PrintLinePage, HexTheVirtualKKTCannotReadFails)
+{
+  Find<QLineEdit>("edtLineData")->setText("ZZ 12");
+  Press("btnPrintLine");
+  EXPECT_NE(driver::Driver().ResultCode, 0);
+  EXPECT_TRUE(Journal().isEmpty());
+}
+
 TEST_F(PrintLinePage, HexLineWithItsFlags)
 {
   auto& kkt = UseScriptedControl();
@@ -77,6 +117,24 @@ TEST_F(PrintImage2Page, LoadCopiesTheLineNumbersBackEvenOnAFailure)
   EXPECT_TRUE(load[0].Property("CenterImage").toBool());
   EXPECT_EQ(Find<QSpinBox>("seFirstLineNumber")->value(), 3);
   EXPECT_EQ(Find<QSpinBox>("seLastLineNumber")->value(), 44);
+}
+
+TEST_F(PrintImage2Page, OpenRefusesACutOffBitmapAndScrollsALargeOne)
+{
+  QTemporaryDir dir;
+  const QString cut = SaveBitmap(dir, "cut.bmp", WhitePicture(300, 200), 500);
+
+  dialogs.AnswerFile(cut);
+  Press("btnOpen");
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList({QStringLiteral("Файл \"%1\" не является изображением или повреждён").arg(cut)}));
+  EXPECT_TRUE(Find<QLabel>("imgPreview")->pixmap().isNull());
+  EXPECT_TRUE(Find<QLineEdit>("edtFileName")->text().isEmpty());
+
+  dialogs.AnswerFile(SaveBitmap(dir, "large.bmp", WhitePicture(3000, 2000)));
+  Press("btnOpen");
+  EXPECT_EQ(Find<QLabel>("imgPreview")->pixmap().size(), QSize(3000, 2000));
+  EXPECT_LT(page->minimumSizeHint().width(), 1000) << "the picture does not widen the page";
+  EXPECT_LT(page->minimumSizeHint().height(), 800);
 }
 
 TEST_F(PrintImage2Page, OpenShowsThePictureAndACancelKeepsIt)

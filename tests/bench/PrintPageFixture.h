@@ -49,6 +49,13 @@ protected:
     std::lock_guard guard(device->Lock());
     return device->Journal().Texts();
   }
+  // Everything the first virtual device printed.
+  static QVector<emulator::TJournalLine> Journal()
+  {
+    const auto device = Emulator().Device(1);
+    std::lock_guard guard(device->Lock());
+    return device->Journal().Lines();
+  }
   TPageClass* page = nullptr;
   std::shared_ptr<driver::testing::TScriptedZelvik> control;
 };

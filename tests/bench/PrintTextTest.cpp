@@ -5,13 +5,17 @@
 #include "bench/pages/device/fmuPrintText.h"
 #include "tests/bench/PrintPageFixture.h"
 
+#include "common/StringUtils.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace bench;
@@ -80,7 +84,44 @@ TEST_F(PrintTextPage, EmptyMemoPrintsNothingAndTheStringButtonsSendTheirFlags)
   EXPECT_FALSE(basic[0].Property("UseSlipCheck").isValid()) << "the basic flags leave the slip check alone";
 }
 
+TEST_F(PrintTextPage, CarryStringsWrapsTheLineOnTheVirtualKKT)
+{
+  Find<QLineEdit>("edtStringForPrinting")->setText(QString(48, u'a') + "bc");
+  Press("btnPrintString");
+  Find<QCheckBox>("chbCarryStrings")->setChecked(true);
+  Press("btnPrintString");
+  EXPECT_EQ(Printed(), QStringList({QString(48, u'a'), QString(48, u'a'), "bc"}));
+}
+
+TEST_F(PrintTextPage, MemoFileInUtf8OrInTheSystemsCodePage)
+{
+  struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {{"utf8.txt", QStringLiteral("Привет\nмир").toUtf8()}, {"cp1251.txt", EncodeCP1251("Привет\nмир")}};
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile file(dir.filePath(c.name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    dialogs.AnswerFile(file.fileName());
+    Press("btnOpen");
+    EXPECT_EQ(Find<QPlainTextEdit>("Memo")->toPlainText(), QStringLiteral("Привет\nмир"));
+  }
+}
+
 using PrintHeaderPage = PrintPageTest<TfmPrintHeader>;
+
+TEST_F(PrintHeaderPage, TitleShowsTheThroughNumberTheVirtualKKTGaveIt)
+{
+  Press("btnPrintDocumentTitle");
+  const int first = Find<QLineEdit>("edtOpenDocumentNumber")->text().toInt();
+  EXPECT_GT(first, 0);
+  Press("btnPrintDocumentTitle");
+  EXPECT_EQ(Find<QLineEdit>("edtOpenDocumentNumber")->text().toInt(), first + 1);
+}
 
 TEST_F(PrintHeaderPage, TitleShowsTheDocumentNumberOnlyOnSuccess)
 {

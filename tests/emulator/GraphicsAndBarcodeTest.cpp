@@ -1,6 +1,7 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "tests/emulator/VirtualKKTFixture.h"
+#include "tests/fixtures/PictureFiles.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -9,13 +10,6 @@ using emulator::TJournalLine;
 using emulator::TSymbology;
 
 namespace {
-
-QVector<TJournalLine> Journal()
-{
-    const auto device = emulator::TEmulatorTestInterface::Device(1);
-    std::lock_guard guard(device->Lock());
-    return device->Journal().Lines();
-}
 
 QString LineData(const QByteArray& bytes) { return DecodeCP1251(bytes); }
 
@@ -26,8 +20,11 @@ TEST_F(VirtualKKTTest, GraphicsMemoryPrintsItsLinesScaled)
     kkt->LineNumber = 2;
     kkt->LineData = LineData(QByteArray("\x01", 1) + QByteArray(38, 0) + QByteArray("\x80", 1));
     ASSERT_EQ(kkt->LoadLineData(), 0);
-    kkt->LineData = LineData(QByteArray(41, 0));
-    EXPECT_NE(kkt->LoadLineData(), 0) << "one line holds 40 bytes";
+    kkt->LineData = LineData(QByteArray(81, 0));
+    EXPECT_NE(kkt->LoadLineData(), 0) << "one line holds 80 bytes";
+    kkt->LineNumber = 3;
+    kkt->LineData = LineData(QByteArray(80, char(0xFF)));
+    EXPECT_EQ(kkt->LoadLineData(), 0) << "a full-width line with room to spare, as the pages send it";
 
     kkt->FirstLineNumber = 1;
     kkt->LastLineNumber = 2;
@@ -36,7 +33,7 @@ TEST_F(VirtualKKTTest, GraphicsMemoryPrintsItsLinesScaled)
     ASSERT_EQ(kkt->DrawScale(), 0);
     auto lines = Journal();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0].Raster, QByteArray(40, 0)) << "a line never loaded is white";
+    EXPECT_EQ(lines[0].Raster, QByteArray(72, 0)) << "a line never loaded is white, as wide as the paper";
     EXPECT_EQ(lines[1].Count, 3);
     EXPECT_EQ(lines[1].Raster.at(39), char(0x80));
 
@@ -102,10 +99,24 @@ TEST_F(VirtualKKTTest, LoadImageCentresTheBitmapAndAnswersItsLines)
     ASSERT_EQ(kkt->Draw(), 0);
     const auto lines = Journal();
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[1].Raster.at(19), char(0x10)) << "pixel 0 of 8 centred in 320 dots is dot 156";
+    EXPECT_EQ(lines[1].Raster.at(35), char(0x10)) << "pixel 0 of 8 centred on 576 dots is dot 284";
 
     kkt->FileName = dir.filePath("missing.bmp");
     EXPECT_NE(kkt->LoadImage(), 0);
+}
+
+TEST_F(VirtualKKTTest, LoadImageRefusesAFileCutOffBeforeItsLastRow)
+{
+    QTemporaryDir dir;
+    const QString whole = SaveBitmap(dir, "whole.bmp", WhitePicture(300, 200));
+    const QString cut = SaveBitmap(dir, "cut.bmp", WhitePicture(300, 200), 500);
+
+    kkt->LineNumber = 1;
+    kkt->FileName = cut;
+    EXPECT_NE(kkt->LoadImage(), 0);
+    kkt->FileName = whole;
+    EXPECT_EQ(kkt->LoadImage(), 0);
+    EXPECT_EQ(kkt->LastLineNumber, 200);
 }
 
 TEST_F(VirtualKKTTest, BarcodesAreRecordedWithTheirTypeAndParameters)
@@ -118,7 +129,7 @@ TEST_F(VirtualKKTTest, BarcodesAreRecordedWithTheirTypeAndParameters)
     } cases[] = {
         {"PrintBarcodeLine", 7, TSymbology::ITF14, true},      {"PrintBarcodeLine", 3, TSymbology::QR, false},
         {"PrintBarcodeGraph", 10, TSymbology::PDF417, true},   {"PrintBarcodeGraph", 0, TSymbology::Code128A, false},
-        {"PrintBarcodeUsingPrinter", 20, TSymbology::Code32, true}, {"PrintBarcodeUsingPrinter", 9, TSymbology::EAN13, false},
+        {"PrintBarcodeUsingPrinter", 7, TSymbology::Code93, true}, {"PrintBarcodeUsingPrinter", 9, TSymbology::EAN13, false},
     };
     for (const auto& c : cases) {
         kkt->BarcodeType = c.type;
@@ -178,4 +189,78 @@ TEST_F(VirtualKKTTest, TwoDimensionalCodeFromLoadedBlocks)
     EXPECT_EQ(lines[1].Barcode.Symbology, TSymbology::QR);
     EXPECT_EQ(lines[1].Barcode.Data, "AB") << "the data written last counts";
     EXPECT_EQ(lines[2].Barcode.Data, "typed");
+}
+
+TEST_F(VirtualKKTTest, HexTheDeviceCannotReadIsRefused)
+{
+    kkt->LineDataHex = QStringLiteral("ZZ 12");
+    kkt->LineNumber = 10;
+    EXPECT_NE(kkt->PrintLine(), 0) << "not hex";
+    kkt->LineDataHex = QStringLiteral("12 ZZ");
+    EXPECT_NE(kkt->PrintLine(), 0) << "hex up to a fault";
+    EXPECT_TRUE(Journal().isEmpty());
+
+    kkt->BlockType = 0;
+    kkt->BlockNumber = 0;
+    kkt->BlockDataHex = QStringLiteral("41 4G");
+    EXPECT_NE(kkt->LoadBlockData(), 0);
+    kkt->BarcodeType = 3;
+    EXPECT_NE(kkt->LoadAndPrint2DBarcode(), 0) << "the hex data was written last";
+    EXPECT_TRUE(Journal().isEmpty());
+}
+
+TEST_F(VirtualKKTTest, PrintCommandsPrintOnlyOnThePaperTheDeviceHas)
+{
+    struct {
+        bool receipt, journal, slip;
+        bool printed;
+    } cases[] = {
+        {true, true, true, true},
+        {true, false, false, true},
+        {false, true, false, false},
+        {false, false, true, false},
+        {false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        kkt->UseReceiptRibbon = c.receipt;
+        kkt->UseJournalRibbon = c.journal;
+        kkt->UseSlipDocument = c.slip;
+        const auto before = Journal().size();
+        kkt->StringForPrinting = QStringLiteral("строка");
+        kkt->StringQuantity = 2;
+        kkt->LineDataHex = QStringLiteral("FF");
+        kkt->LineNumber = 1;
+        const int results[] = {kkt->PrintString(), kkt->PrintStringWithFont(), kkt->FeedDocument(), kkt->PrintLine()};
+        for (int code : results)
+            EXPECT_EQ(code == 0, c.printed) << c.receipt << c.journal << c.slip;
+        EXPECT_EQ(Journal().size(), before + (c.printed ? 4 : 0));
+    }
+}
+
+TEST_F(VirtualKKTTest, CarryStringsWrapsALongLineInsteadOfCuttingIt)
+{
+    const QString text = QString(48, u'a') + QString(48, u'b') + QStringLiteral("cc");
+    kkt->StringForPrinting = text;
+    kkt->FontType = 1;
+    kkt->CarryStrings = false;
+    ASSERT_EQ(kkt->PrintStringWithFont(), 0);
+    kkt->CarryStrings = true;
+    ASSERT_EQ(kkt->PrintStringWithFont(), 0);
+    QStringList printed;
+    for (const auto& line : Journal())
+        printed.append(line.Text);
+    EXPECT_EQ(printed, QStringList({QString(48, u'a'), QString(48, u'a'), QString(48, u'b'), QStringLiteral("cc")}));
+}
+
+TEST_F(VirtualKKTTest, DocumentTitleAnswersItsThroughNumber)
+{
+    kkt->DocumentName = QStringLiteral("Заголовок");
+    kkt->DocumentNumber = 7;
+    ASSERT_EQ(kkt->PrintDocumentTitle(), 0);
+    const int first = kkt->OpenDocumentNumber;
+    EXPECT_GT(first, 0);
+    ASSERT_EQ(kkt->PrintDocumentTitle(), 0);
+    EXPECT_EQ(kkt->OpenDocumentNumber, first + 1);
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(kkt->OpenDocumentNumber, first + 1) << "the status names the same number";
 }

@@ -2,8 +2,14 @@
 #include "emulator/fmuVirtualKKTProperties.h"
 #include "tests/emulator/VirtualKKTFixture.h"
 #include "tests/fixtures/BarcodeDecoder.h"
+#include "tests/fixtures/PictureFiles.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <algorithm>
 
 using emulator::TJournalLine;
 
@@ -25,12 +31,7 @@ TEST_F(VirtualKKTTest, PrintedTwoDimensionalCodesDecodeFromTheTapePicture)
     kkt->BarCode = pdfData;
     ASSERT_EQ(kkt->LoadAndPrint2DBarcode(), 0);
 
-    const auto device = emulator::TEmulatorTestInterface::Device(1);
-    QVector<TJournalLine> lines;
-    {
-        std::lock_guard guard(device->Lock());
-        lines = device->Journal().Lines();
-    }
+    const auto lines = Journal();
     ASSERT_EQ(lines.size(), 3);
     QVector<QRect> parts;
     const QImage tape = emulator::RenderTape(lines, &parts);
@@ -41,30 +42,194 @@ TEST_F(VirtualKKTTest, PrintedTwoDimensionalCodesDecodeFromTheTapePicture)
     EXPECT_TRUE(DecodeBarcode(tape.copy(parts[0]), ZXing::BarcodeFormat::QRCode).isEmpty());
 }
 
-TEST_F(VirtualKKTTest, TapePictureDrawsRasterDotForDotAndFallsBackToTextForBadData)
+namespace {
+
+// Rows of the picture that hold any black dot.
+int InkedRows(const QImage& picture, int from, int to)
+{
+    int rows = 0;
+    for (int y = from; y < to; ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 128) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(VirtualKKTTest, TapePictureDrawsRasterDotForDot)
 {
     kkt->LineDataHex = QStringLiteral("FF 00 01");
     kkt->LineNumber = 5;
     ASSERT_EQ(kkt->PrintLine(), 0);
-    kkt->BarCode = QStringLiteral("not digits");
-    ASSERT_EQ(kkt->PrintBarCode(), 0);
-    const auto device = emulator::TEmulatorTestInterface::Device(1);
-    QVector<TJournalLine> lines;
-    {
-        std::lock_guard guard(device->Lock());
-        lines = device->Journal().Lines();
-    }
+    const auto lines = Journal();
     QVector<QRect> parts;
     const QImage tape = emulator::RenderTape(lines, &parts);
-    ASSERT_EQ(parts.size(), 2);
+    ASSERT_EQ(parts.size(), 1);
     EXPECT_EQ(parts[0].height(), 5);
     const int y = parts[0].top() + 2;
     EXPECT_EQ(qGray(tape.pixel(7, y)), 0);
     EXPECT_EQ(qGray(tape.pixel(8, y)), 255);
     EXPECT_EQ(qGray(tape.pixel(16, y)), 0);
     EXPECT_EQ(qGray(tape.pixel(17, y)), 255);
-    EXPECT_TRUE(emulator::RenderBarcode(lines[1].Barcode).isNull()) << "EAN-13 takes digits only";
-    EXPECT_GT(parts[1].height(), 0);
+}
+
+// The printer's sample list with its own data: what the device accepts it prints whole, so it
+// decodes from the tape; what it cannot encode it refuses.
+TEST_F(VirtualKKTTest, PrinterBarcodesOfTheSampleListDecodeOrAreRefused)
+{
+    using F = ZXing::BarcodeFormat;
+    struct {
+        int type;
+        const char* data;
+        bool accepted;
+        F format; // None: no independent decoder for it
+        const char* decoded;
+    } cases[] = {
+        {0, "123456789012", true, F::UPCA, "123456789012"},
+        {1, "123456789012", false, F::None, ""}, // a UPC-A number without the zeros UPC-E leaves out
+        {2, "123456789012", true, F::EAN13, "1234567890128"},
+        {3, "1234567", true, F::EAN8, "12345670"},
+        {4, "123456789012", true, F::Code39, "123456789012"},
+        {5, "123456789012", true, F::ITF, "123456789012"},
+        {6, "A123456789012D", true, F::Codabar, "123456789012"},
+        {7, "123456789012", true, F::Code93, "123456789012"},
+        {8, "123456789012", true, F::Code128, "123456789012"},
+        {10, "123456789012", true, F::PDF417, "123456789012"},
+        {11, "1234567890123", true, F::DataBar, "1234567890123"},
+        {12, "1234567890123", true, F::DataBar, "1234567890123"},
+        {13, "1234567890123", true, F::None, ""},
+        {14, "123456789012", false, F::None, ""}, // GS1 data starts with an application identifier
+        {15, "1234567890123", true, F::None, ""},
+        {16, "1234567890123", true, F::None, ""},
+        {17, "123456789012", false, F::None, ""},
+    };
+    kkt->BarWidth = 2;
+    kkt->LineNumber = 100;
+    kkt->HRIPosition = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        kkt->BarcodeType = c.type;
+        kkt->BarCode = QString::fromLatin1(c.data);
+        const auto before = Journal().size();
+        EXPECT_EQ(kkt->PrintBarcodeUsingPrinter() == 0, c.accepted);
+        const auto lines = Journal();
+        ASSERT_EQ(lines.size(), before + (c.accepted ? 1 : 0));
+        if (!c.accepted)
+            continue;
+        const QImage code = emulator::RenderBarcode(lines.last().Barcode);
+        EXPECT_LE(code.width(), 576);
+        if (c.format != F::None)
+            EXPECT_TRUE(DecodeBarcode(emulator::RenderTape({lines.last()}), c.format).contains(c.decoded));
+    }
+}
+
+// The page defaults of "Штрихкод": twenty digits, bars two dots wide.
+TEST_F(VirtualKKTTest, DriverBarcodesTooWideOrNotEncodableAreRefused)
+{
+    struct {
+        int type;
+        bool accepted;
+    } cases[] = {{4, true}, {5, false}, {6, true}, {7, false}, {8, false}, {9, false}, {12, true}};
+    kkt->BarCode = QStringLiteral("12345678901234567890");
+    kkt->BarWidth = 2;
+    kkt->LineNumber = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        kkt->BarcodeType = c.type;
+        const auto before = Journal().size();
+        EXPECT_EQ(kkt->PrintBarcodeGraph() == 0, c.accepted);
+        ASSERT_EQ(Journal().size(), before + (c.accepted ? 1 : 0));
+        if (c.accepted)
+            EXPECT_LE(emulator::RenderBarcode(Journal().last().Barcode).width(), 576);
+    }
+}
+
+TEST_F(VirtualKKTTest, BarcodeTextGoesWhereThePositionSays)
+{
+    struct {
+        int position;
+        bool above, below;
+    } cases[] = {{0, false, false}, {1, false, true}, {2, true, false}, {3, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        emulator::TBarcodePrint barcode;
+        barcode.Symbology = emulator::TSymbology::Code128;
+        barcode.Data = "12345678";
+        barcode.Height = 100;
+        barcode.TextPosition = c.position;
+        const QImage code = emulator::RenderBarcode(barcode).convertToFormat(QImage::Format_Grayscale8);
+        ASSERT_FALSE(code.isNull());
+        // The bars are the rows like the middle one; the text lies outside them.
+        const QByteArray bars(reinterpret_cast<const char*>(code.constScanLine(code.height() / 2)), code.width());
+        const auto isBars = [&](int y) {
+            return QByteArray(reinterpret_cast<const char*>(code.constScanLine(y)), code.width()) == bars;
+        };
+        int top = code.height() / 2;
+        while (top > 0 && isBars(top - 1))
+            --top;
+        int bottom = code.height() / 2;
+        while (bottom + 1 < code.height() && isBars(bottom + 1))
+            ++bottom;
+        EXPECT_EQ(InkedRows(code, 0, top) > 0, c.above);
+        EXPECT_EQ(InkedRows(code, bottom + 1, code.height()) > 0, c.below);
+        EXPECT_EQ(DecodeBarcode(code, ZXing::BarcodeFormat::Code128), "12345678");
+    }
+}
+
+TEST_F(VirtualKKTTest, TruncatedDataBarIsTheLowFormOfTheOmnidirectional)
+{
+    emulator::TBarcodePrint omni;
+    omni.Symbology = emulator::TSymbology::GS1Omni;
+    omni.Data = "1234567890123";
+    omni.Height = 100;
+    emulator::TBarcodePrint truncated = omni;
+    truncated.Symbology = emulator::TSymbology::GS1Truncated;
+    const QImage tall = emulator::RenderBarcode(omni);
+    const QImage low = emulator::RenderBarcode(truncated);
+    EXPECT_EQ(low.width(), tall.width());
+    EXPECT_EQ(low.height(), 13 * 2) << "13 modules of 2 dots";
+    EXPECT_GT(tall.height(), low.height());
+    EXPECT_TRUE(DecodeBarcode(low, ZXing::BarcodeFormat::DataBar).contains("1234567890123"));
+}
+
+TEST_F(VirtualKKTTest, SavedTapePictureHoldsTheWholeLastDocumentHoweverTall)
+{
+    kkt->StringForPrinting = QStringLiteral("предыдущий документ");
+    ASSERT_EQ(kkt->PrintString(), 0);
+    kkt->CutType = false;
+    ASSERT_EQ(kkt->CutCheck(), 0);
+
+    QTemporaryDir dir;
+    QImage picture = WhitePicture(576, 1000);
+    for (int y = 0; y < picture.height(); ++y)
+        picture.setPixel(y % 576, y, qRgb(0, 0, 0));
+    kkt->FileName = SaveBitmap(dir, "tall.bmp", picture);
+    kkt->LineNumber = 1;
+    kkt->CenterImage = true;
+    ASSERT_EQ(kkt->LoadImage(), 0);
+    ASSERT_EQ(kkt->LastLineNumber, 1000);
+    ASSERT_EQ(kkt->Draw(), 0);
+
+    const QImage tape = emulator::SaveTapePicture(1);
+    // The rows with a single dot, in order: the picture's rows among them, one after another.
+    QVector<int> dots;
+    for (int y = 0; y < tape.height(); ++y) {
+        QVector<int> black;
+        for (int x = 0; x < tape.width(); ++x)
+            if (qGray(tape.pixel(x, y)) < 128)
+                black.append(x);
+        if (black.size() == 1)
+            dots.append(black[0]);
+    }
+    QVector<int> rows;
+    for (int y = 0; y < picture.height(); ++y)
+        rows.append(y % 576);
+    EXPECT_NE(std::search(dots.begin(), dots.end(), rows.begin(), rows.end()), dots.end())
+        << "every row of the picture on the tape picture";
+    EXPECT_EQ(QImage(emulator::TDeviceSet::TapePicturePath(1)).size(), tape.size());
 }
 
 TEST_F(VirtualKKTTest, PropertiesDialogShowsTheTapePictureAndSavesItBesideTheStore)
@@ -73,13 +238,18 @@ TEST_F(VirtualKKTTest, PropertiesDialogShowsTheTapePictureAndSavesItBesideTheSto
     kkt->BarCode = QStringLiteral("dialog");
     ASSERT_EQ(kkt->LoadAndPrint2DBarcode(), 0);
     QSize shown;
-    emulator::TEmulatorTestInterface::Instance().SetDialogHandler([&shown](QDialog& dialog) {
+    int sideways = -1;
+    emulator::TEmulatorTestInterface::Instance().SetDialogHandler([&](QDialog& dialog) {
         auto& form = static_cast<emulator::TfmVirtualKKTProperties&>(dialog);
         shown = form.imgTape->pixmap().size();
+        dialog.show();
+        QCoreApplication::processEvents();
+        sideways = dialog.findChild<QScrollArea*>("scrTape")->horizontalScrollBar()->maximum();
         return false;
     });
     ASSERT_EQ(kkt->ShowProperties(), 0);
     EXPECT_EQ(shown.width(), 576);
+    EXPECT_EQ(sideways, 0) << "a whole line of the paper shows without sideways scrolling";
     const QImage saved(emulator::TDeviceSet::TapePicturePath(1));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), shown);

@@ -47,6 +47,14 @@ protected:
         return kkt->ContentsOfCashRegister;
     }
 
+    // Everything the first device printed.
+    static QVector<emulator::TJournalLine> Journal()
+    {
+        const auto device = emulator::TEmulatorTestInterface::Device(1);
+        std::lock_guard guard(device->Lock());
+        return device->Journal().Lines();
+    }
+
     static constexpr qint64 Rub = 10000; // Currency units in a rouble
 
     std::unique_ptr<driver::TZelvik> kkt;

@@ -9,6 +9,7 @@
 #include "common/StringUtils.h"
 #include "common/forms/Guarded.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/PictureFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,7 +102,7 @@ void LoadMemoFromFile(QWidget* parent, QPlainTextEdit* memo)
     params.Filter = GetRes(TextFilesFilter);
     params.DefaultExt = QStringLiteral("txt");
     if (auto name = platform::Dialogs::Current().OpenFile(parent, params))
-      memo->setPlainText(QString::fromUtf8(ReadFileData(*name)));
+      memo->setPlainText(ReadTextFile(*name));
   });
 }
 
@@ -133,6 +134,14 @@ void OpenDataFile(QWidget* parent, QByteArray& data, QLineEdit* status)
     data = ReadFileData(*name);
     status->setText(GetRes("Файл открыт, длина %d байт").replace(QStringLiteral("%d"), QString::number(data.size())));
   });
+}
+
+QImage ReadPicture(const QString& fileName)
+{
+  const QImage picture = platform::ReadWholePicture(fileName);
+  if (picture.isNull())
+    throw std::runtime_error(GetRes("Файл \"%1\" не является изображением или повреждён").arg(fileName).toStdString());
+  return picture;
 }
 
 void LimitMemo(QPlainTextEdit* memo, int maxLength)

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QGroupBox>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +59,10 @@ void SaveMemoToFile(QWidget* parent, QPlainTextEdit* memo);
 // A data file chosen in a dialog that starts in the program's folder: its bytes replace data and
 // the status field shows their count; a cancelled dialog or a file error leaves both unchanged.
 void OpenDataFile(QWidget* parent, QByteArray& data, QLineEdit* status);
+
+// The picture in the file, read whole; raises the picture error when the file is no picture or is
+// cut off.
+QImage ReadPicture(const QString& fileName);
 
 // Keeps the memo's text to at most maxLength characters, as the user types or pastes.
 void LimitMemo(QPlainTextEdit* memo, int maxLength = 4096);

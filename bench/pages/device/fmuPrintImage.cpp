@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
@@ -22,7 +21,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <climits>
-#include <stdexcept>
 
 namespace bench {
 
@@ -160,11 +158,7 @@ void TfmPrintImage::btnOpenPictureClick()
   auto name = platform::Dialogs::Current().OpenFile(this, params);
   if (!name)
     return;
-  QImageReader reader(*name);
-  QImage picture = reader.read();
-  if (picture.isNull())
-    throw std::runtime_error(QStringLiteral("%1: %2").arg(*name, reader.errorString()).toStdString());
-  SetPicture(picture);
+  SetPicture(ReadPicture(*name));
   Driver().ModelParamNumber = 27;
   if (Driver().ReadModelParamValue() == 0) {
     const int first = Driver().ModelParamValue.operator QVariant().toInt();

@@ -10,15 +10,14 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <climits>
-#include <stdexcept>
 
 namespace bench {
 
@@ -36,10 +35,15 @@ TfmPrintImage2::TfmPrintImage2(QWidget* owner)
   chbShowProgress = NewCheckBox(this, "chbShowProgress", QStringLiteral("Прогресс"), false);
   seFirstLineNumber = NewSpinEdit(this, "seFirstLineNumber", 1, INT_MIN, INT_MAX);
   seLastLineNumber = NewSpinEdit(this, "seLastLineNumber", 200, INT_MIN, INT_MAX);
-  imgPreview = new QLabel(this);
+  // A large picture scrolls in the preview rather than widen the page.
+  auto* preview = new QScrollArea(this);
+  preview->setObjectName(QStringLiteral("scrPreview"));
+  preview->setMinimumSize(100, 100);
+  imgPreview = new QLabel(preview);
   imgPreview->setObjectName(QStringLiteral("imgPreview"));
   imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  imgPreview->setMinimumSize(100, 100);
+  preview->setWidget(imgPreview);
+  preview->setWidgetResizable(true);
   btnOpen = NewButton(this, "btnOpen", QStringLiteral("Открыть"));
   btnLoad = NewButton(this, "btnLoad", QStringLiteral("Загрузить из файла"));
   btnDraw = NewButton(this, "btnDraw", QStringLiteral("Печать"));
@@ -59,7 +63,7 @@ TfmPrintImage2::TfmPrintImage2(QWidget* owner)
   grid->addLayout(file, 0, 0, 1, 2);
   grid->addLayout(inputs, 1, 0);
   grid->addWidget(FFlags, 2, 0);
-  grid->addWidget(imgPreview, 1, 1, 2, 1);
+  grid->addWidget(preview, 1, 1, 2, 1);
   grid->addLayout(buttons, 0, 2, 3, 1);
   grid->setRowStretch(3, 1);
   grid->setColumnStretch(1, 1);
@@ -79,11 +83,7 @@ void TfmPrintImage2::btnOpenClick()
   auto name = platform::Dialogs::Current().OpenFile(this, params);
   if (!name)
     return;
-  QImageReader reader(*name);
-  const QImage picture = reader.read();
-  if (picture.isNull())
-    throw std::runtime_error(QStringLiteral("%1: %2").arg(*name, reader.errorString()).toStdString());
-  imgPreview->setPixmap(QPixmap::fromImage(picture));
+  imgPreview->setPixmap(QPixmap::fromImage(ReadPicture(*name)));
   edtFileName->setText(*name);
 }
 

@@ -8,6 +8,7 @@
 #include "common/untUtil.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
+#include "platform/widgets/FixedFont.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -82,10 +83,7 @@ TfmFNData::TfmFNData(QWidget* owner)
   chbShowTag->setChecked(true);
   Memo = new QPlainTextEdit(this);
   Memo->setObjectName(QStringLiteral("Memo"));
-  QFont font(QStringLiteral("Courier New"));
-  font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
-  Memo->setFont(font);
+  Memo->setFont(platform::FixedPitchFont(QStringLiteral("Courier New")));
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto* lblMemo = new QLabel(QStringLiteral("Данные TLV (HEX):"), this);
   lblMemo->setBuddy(Memo);
