@@ -27,6 +27,7 @@ constexpr int FNNoData = 0x08;
 constexpr int FNBadParameters = 0x09;
 constexpr int FNTagNotAllowed = 0x0B;
 constexpr int FNTooManyItems = 0x0E;
+constexpr int NoTransportConnection = 0x11;
 constexpr int FNShiftOver24Hours = 0x16;
 constexpr int FNNotAsRegistered = 0x19;
 

@@ -62,7 +62,7 @@ int TVirtualKKT::Run(int method)
     }
     int code = Err::NotSupported;
     FLocalExchange.reset();
-    if (command.Handler && !command.Code.isEmpty() && FContext.Server.Connected() && !(scripted && *scripted != 0)) {
+    if (command.Handler && !command.Code.isEmpty() && FContext.Server.On() && !(scripted && *scripted != 0)) {
         QByteArray sent, answer;
         code = RunOnLinkedDevice(FContext, command.Code, ServerLink(FContext), sent, answer);
         if (code == Err::NoConnection)
@@ -74,9 +74,14 @@ int TVirtualKKT::Run(int method)
         values.ECRInput = StrToHex(sent);
         values.ECROutput = StrToHex(answer);
     } else {
-        // A device command is shown as the device would get it and answer it.
+        // A device command is shown as the device would get it and answer it; any other shows
+        // only what its handler exchanged.
         if (!command.Code.isEmpty())
             FLocalExchange = TLocalExchange{command.Code, FContext.WrittenLast(), values, std::nullopt, 0};
+        else {
+            values.ECRInput.clear();
+            values.ECROutput.clear();
+        }
         if (scripted && *scripted != 0)
             code = *scripted;
         else if (command.Handler)
@@ -86,9 +91,6 @@ int TVirtualKKT::Run(int method)
             FLocalExchange->Result = code;
             if (code != Err::NoConnection && code != Err::PortBusy)
                 FLocalExchange->After = values;
-        } else {
-            values.ECRInput.clear();
-            values.ECROutput.clear();
         }
     }
     if (seen) {

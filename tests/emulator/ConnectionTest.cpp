@@ -75,7 +75,7 @@ TEST_F(VirtualKKTTest, ExchangeTraceAndOperatorFollowTheCall)
     kkt->Password = 3;
     ASSERT_EQ(kkt->GetECRStatus(), 0);
     EXPECT_EQ(int(kkt->OperatorNumber), 3);
-    EXPECT_EQ(QString(kkt->ECRInput), QStringLiteral("11 03 00 00 00"));
+    EXPECT_EQ(QString(kkt->ECRInput), QStringLiteral("11 03 00 00 00 00 00 00 00 01 00")) << "the code, the password, the opening record";
     EXPECT_TRUE(QString(kkt->ECROutput).startsWith(QStringLiteral("11 00 "))) << "with the records of what it read";
     kkt->Password = 12345;
     EXPECT_EQ(kkt->GetECRStatus(), emulator::Err::WrongPassword);
