@@ -115,6 +115,23 @@ TEST_F(VirtualKKTTest, TheVirtualKKTIsTheDriverVersionItImplements)
     EXPECT_EQ(QString(kkt->DriverVersion), QStringLiteral("%1.%2.%3.%4").arg(version[0]).arg(version[1]).arg(version[2]).arg(version[3]));
 }
 
+TEST_F(VirtualKKTTest, SavedParametersComeBackInAnotherDriverObject)
+{
+    kkt->ComNumber = 7;
+    kkt->BaudRate = 4;
+    kkt->IPAddress = QStringLiteral("10.0.0.5");
+    kkt->OlvaroCashRegisterCode = QStringLiteral("https://qr.virtual.invalid/LINK");
+    ASSERT_EQ(kkt->SaveParams(), 0);
+    driver::TZelvik other;
+    other.ComNumber = 2;
+    ASSERT_EQ(other.LoadParams(), 0);
+    EXPECT_EQ(int(other.ComNumber), 7);
+    EXPECT_EQ(int(other.BaudRate), 4);
+    EXPECT_EQ(QString(other.IPAddress), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(QString(other.OlvaroCashRegisterCode), QStringLiteral("https://qr.virtual.invalid/LINK"));
+    EXPECT_FALSE(bool(other.Connected)) << "the next command connects by what was loaded";
+}
+
 TEST_F(VirtualKKTTest, PortLockKeepsOtherDriverObjectsOut)
 {
     driver::TZelvik other;
