@@ -120,6 +120,9 @@ int TCommandContext::UnlockPort()
 
 int TCommandContext::OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command)
 {
+    // Through a server only what the device behind it answers reaches a device.
+    if (Server.On() && !FPinnedCom)
+        return Err::NotSupported;
     if (!FConnected)
         if (int code = ConnectNow())
             return code;

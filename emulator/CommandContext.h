@@ -2,6 +2,7 @@
 // What a command handler works with: the driver object's property store and its connection to a
 // virtual device. One per driver object; the driver object serializes the calls.
 #include "emulator/DeviceCodec.h"
+#include "emulator/FirmwareUpdate.h"
 #include "emulator/LogicalDevices.h"
 #include "emulator/PropertyValues.h"
 #include "emulator/ServerClient.h"
@@ -42,6 +43,8 @@ public:
         bool Active = false;
         QVector<int> Numbers;
     } ArchiveRead;
+    // The firmware update last started.
+    TFirmwareUpdate FirmwareUpdate;
     // The driver object's logical devices.
     TLogicalDevices LogicalDevices;
     // The KKT server this driver object is a client of, when connected: port locks and raw

@@ -70,7 +70,7 @@ int DoSetExchangeParam(TCommandContext& c)
 
 int DoLockPort(TCommandContext& c)
 {
-    if (!c.Server.Connected())
+    if (!c.Server.On())
         return c.LockPort();
     const int code = c.Server.LockPort(c.Values.ComNumber);
     c.Values.PortLocked = code == Err::Ok;
@@ -80,7 +80,7 @@ int DoLockPort(TCommandContext& c)
 
 int DoUnlockPort(TCommandContext& c)
 {
-    if (!c.Server.Connected())
+    if (!c.Server.On())
         return c.UnlockPort();
     const int code = c.Server.UnlockPort();
     if (code == Err::Ok)

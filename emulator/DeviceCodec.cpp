@@ -26,18 +26,17 @@ constexpr int WrittenLastSize = 6;
 
 QByteArray WrittenLastRecord(const TWrittenLast& last)
 {
-    if (!last.FieldString && !last.BlockData)
-        return {};
     return IntToBin(0, 4) + WrittenLastType + char((last.FieldString ? 1 : 0) | (last.BlockData ? 2 : 0));
 }
 
-void TakeWrittenLastRecord(QByteArray& records, TWrittenLast& last)
+bool TakeWrittenLastRecord(QByteArray& records, TWrittenLast& last)
 {
     if (records.size() < WrittenLastSize || BinToInt(records, 1, 4) != 0 || records[4] != WrittenLastType)
-        return;
+        return false;
     last.FieldString = (records[5] & 1) != 0;
     last.BlockData = (records[5] & 2) != 0;
     records.remove(0, WrittenLastSize);
+    return true;
 }
 
 QByteArray EncodeCommand(const QByteArray& code, qint32 password, const QByteArray& records)

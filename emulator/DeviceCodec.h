@@ -36,15 +36,16 @@ QByteArray TransactionRecord(const TTransactionRef& ref);
 bool ReadTransactionRecord(const QByteArray& data, qsizetype pos, TTransactionRef& ref);
 
 // Which of two properties holding one value the caller wrote last: the table value's text rather
-// than its number, a 2D barcode's hex data rather than its text. When either is so, it stands
-// first among a command's records, under DISPID 0.
+// than its number, a 2D barcode's hex data rather than its text. It stands first among every
+// command's records, under DISPID 0, so that the device tells the driver side's commands from
+// bytes a caller sent as they are.
 struct TWrittenLast {
     bool FieldString = false;
     bool BlockData = false;
 };
 QByteArray WrittenLastRecord(const TWrittenLast& last);
-// Takes the record off the front of the records, when it is there.
-void TakeWrittenLastRecord(QByteArray& records, TWrittenLast& last);
+// Takes the record off the front of the records; false when it is not there.
+bool TakeWrittenLastRecord(QByteArray& records, TWrittenLast& last);
 
 // The frames of a command: itself when it fits one, else the parts of its records and then the
 // command frame under this id.

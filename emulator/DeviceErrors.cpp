@@ -36,7 +36,7 @@ const QHash<int, QString>& Texts()
         {0x0D, QStringLiteral("Отсутствуют данные, необходимые для корректного учета в ФН")},
         {0x0E, QStringLiteral("Количество позиций в документе превысило допустимый предел")},
         {0x10, QStringLiteral("Превышение размеров TLV данных")},
-        {0x11, QStringLiteral("Нет транспортного соединения")},
+        {Err::NoTransportConnection, QStringLiteral("Нет транспортного соединения")},
         {0x12, QStringLiteral("Исчерпан ресурс ФН")},
         {0x14, QStringLiteral("Ограничение ресурса ФН")},
         {0x16, QStringLiteral("Продолжительность смены более 24 часов")},

@@ -30,6 +30,7 @@ constexpr int FNBadParameters = 0x09;
 constexpr int FNTagNotAllowed = 0x0B;
 constexpr int FNTooManyItems = 0x0E;
 constexpr int FNTLVTooLong = 0x10;
+constexpr int NoTransportConnection = 0x11;
 constexpr int FNShiftOver24Hours = 0x16;
 constexpr int FNNotAsRegistered = 0x19;
 

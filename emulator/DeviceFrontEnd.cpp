@@ -6,6 +6,7 @@
 #include "emulator/DeviceCodec.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/PropertyRecords.h"
+#include "emulator/RawCommand.h"
 #include "emulator/VirtualDevice.h"
 
 #include <deque>
@@ -16,51 +17,6 @@ namespace emulator {
 namespace {
 
 QByteArray Refusal(const QByteArray& code, int error) { return code + char(error); }
-
-void PutVersion(QByteArray& out, const QString& version)
-{
-    out += EncodeCP1251(version).leftJustified(4, '\0', true);
-}
-
-void PutDate(QByteArray& out, const QDate& date)
-{
-    out += char(date.day());
-    out += char(date.month());
-    out += char(date.year() % 100);
-}
-
-// The 50 bytes of the status answer, as a serial client reads them.
-QByteArray StatusRecord(const TVirtualDevice& device, int operatorNumber)
-{
-    const TDeviceStatus s = device.Status();
-    QByteArray out;
-    out += char(operatorNumber);
-    PutVersion(out, TVirtualDevice::SoftVersion());
-    out += IntToBin(TVirtualDevice::SoftBuild(), 2);
-    PutDate(out, TVirtualDevice::SoftDate());
-    out += char(s.LogicalNumber);
-    out += IntToBin(s.DocumentNumber, 2);
-    out += IntToBin(s.Flags, 2);
-    out += char((s.Mode & 0x0F) | (s.ModeStatus & 0x0F) << 4);
-    out += char(s.AdvancedMode);
-    out += char(0); // the port the command came by
-    // The fiscal storage's software.
-    PutVersion(out, QStringLiteral("1.0"));
-    out += IntToBin(1, 2);
-    PutDate(out, TVirtualDevice::SoftDate());
-    PutDate(out, s.Now.date());
-    out += char(s.Now.time().hour());
-    out += char(s.Now.time().minute());
-    out += char(s.Now.time().second());
-    out += char(0); // storage flags
-    out += IntToBin(qint64(s.SerialNumber.right(9).toULongLong() & 0xFFFFFFFF), 4);
-    out += IntToBin(s.LastClosedSession, 2);
-    out += IntToBin(0, 2); // free records of the classic fiscal memory
-    out += char(0);
-    out += char(0);
-    out += IntToBin(s.INN.toLongLong(), 6);
-    return out;
-}
 
 // Bytes waiting under a transaction id, the oldest first.
 class TPendingList {
@@ -99,6 +55,7 @@ struct TDeviceFrontEnd::TState {
     QByteArray Continue(const QByteArray& data);
     QByteArray Fetch(const QByteArray& data);
     QByteArray Run(const QByteArray& data, int method, qsizetype codeSize);
+    QByteArray Raw(const QByteArray& data);
     quint16 NewAnswerId();
 };
 
@@ -145,11 +102,10 @@ QByteArray TDeviceFrontEnd::TState::Run(const QByteArray& data, int method, qsiz
 {
     const QByteArray code = data.left(codeSize);
     const qsizetype recordsAt = codeSize + 4;
-    if (data.size() < recordsAt)
-        return Refusal(code, Err::BadParameters);
     QByteArray records = data.mid(recordsAt);
     TTransactionRef ref;
-    if (ReadTransactionRecord(data, recordsAt, ref)) {
+    const bool continued = data.size() >= recordsAt && ReadTransactionRecord(data, recordsAt, ref);
+    if (continued) {
         const QByteArray* held = Commands.Find(ref.Id);
         if (!held || held->size() != qsizetype(ref.Length)) {
             Commands.Remove(ref.Id);
@@ -158,8 +114,14 @@ QByteArray TDeviceFrontEnd::TState::Run(const QByteArray& data, int method, qsiz
         records = *held + data.mid(recordsAt + TransactionRecordSize);
         Commands.Remove(ref.Id);
     }
+    // The driver side's commands open their records with this record; without it, the bytes were
+    // sent as they are.
     TWrittenLast last;
-    TakeWrittenLastRecord(records, last);
+    if (!TakeWrittenLastRecord(records, last)) {
+        if (continued)
+            return Refusal(code, Err::BadParameters);
+        return Raw(data);
+    }
     Context.SetIntegerWrittenLast(!last.FieldString);
     Context.SetBlockDataWrittenLast(last.BlockData);
     TPropertyValues& values = Context.Values;
@@ -187,6 +149,13 @@ QByteArray TDeviceFrontEnd::TState::Run(const QByteArray& data, int method, qsiz
     return first;
 }
 
+QByteArray TDeviceFrontEnd::TState::Raw(const QByteArray& data)
+{
+    QByteArray answer;
+    const int result = RunRawCommand(Context, data, answer);
+    return answer.isEmpty() ? Refusal(data.left(data.startsWith('\xFF') ? 2 : 1), result) : answer;
+}
+
 TDeviceFrontEnd::TDeviceFrontEnd(int comNumber) : FState(std::make_unique<TState>())
 {
     FState->Context.PinToSerialDevice(comNumber);
@@ -204,7 +173,7 @@ QByteArray TDeviceFrontEnd::Answer(const QByteArray& command)
         return FState->Fetch(command);
     const int method = MethodOfCode(command);
     if (method < 0 || !CommandOf(method).Handler)
-        return Refusal(command.left(command.startsWith('\xFF') ? 2 : 1), Err::NotSupportedByModel);
+        return FState->Raw(command);
     return FState->Run(command, method, CommandOf(method).Code.size());
 }
 

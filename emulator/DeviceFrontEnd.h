@@ -1,8 +1,9 @@
 #pragma once
 // The virtual device as a serial line sees it: the data of one command frame in, the data of its
 // answer frame out. The frame layer around it (handshake, length, checksum) is the caller's.
-// Commands are decoded with the driver side's command table (DeviceCodec.h) and run by the same
-// handlers, on a context of the device's own whose reading cursors last from command to command.
+// The driver side's commands are decoded with its command table (DeviceCodec.h) and run by the
+// same handlers, on a context of the device's own whose reading cursors last from command to
+// command; any other bytes get the answer the built-in device gives them (RawCommand.h).
 #include <QByteArray>
 #include <memory>
 

@@ -68,12 +68,19 @@ int TServerClient::Connect(const QString& computer)
         Disconnect();
         return code;
     }
+    FOn = true;
     const auto version = FClient->Invoke(FHandle, FileVersionId, DataBlockClient::PropertyGet);
     FVersion = version.Received && version.Status == 0 ? version.Value.toString() : QString();
     return Err::Ok;
 }
 
 void TServerClient::Disconnect()
+{
+    Lose();
+    FOn = false;
+}
+
+void TServerClient::Lose()
 {
     // Closing the connection is enough: the server releases what the connection held.
     FClient.reset();
@@ -88,7 +95,7 @@ int TServerClient::Call(int dispid, const QList<DataBlockClient::TArg>& args, QV
     const auto result = FClient->Invoke(FHandle, dispid, DataBlockClient::Method, args);
     if (!result.Received || result.Status != 0) {
         // A server that breaks the exchange is gone for this client.
-        Disconnect();
+        Lose();
         return Err::NoConnection;
     }
     if (value)

@@ -18,7 +18,12 @@ public:
     // computer: "host" or "host:port"; empty is this computer. Creates the server object and
     // names this client there.
     int Connect(const QString& computer);
+    // Turns the connection off: commands go to the built-in devices again.
     void Disconnect();
+    // Whether the connection is on: from a successful Connect until Disconnect, also after the
+    // server was lost, so that no command falls back to a built-in device meanwhile.
+    bool On() const { return FOn; }
+    // Whether the server is reachable now.
     bool Connected() const { return FHandle != 0; }
     QString Version() const { return FVersion; }
 
@@ -32,10 +37,13 @@ public:
 private:
     // The member's result code in driver terms; the call's value in value.
     int Call(int dispid, const QList<datablock::DataBlockClient::TArg>& args, QVariant* value = nullptr);
+    // The server is gone; the connection stays on.
+    void Lose();
 
     std::unique_ptr<datablock::DataBlockClient> FClient;
     quint32 FHandle = 0;
     QString FVersion;
+    bool FOn = false;
 };
 
 } // namespace emulator

@@ -1,5 +1,6 @@
 // KKT server commands: connecting to a server as its remote client and unlocking its ports as
-// administrator. Port locks and the raw exchange use the connection in their own families.
+// administrator. Port locks and the raw exchange use the connection in their own families. While
+// the connection is on, the connection type says that the device is reached through a server.
 #include "emulator/CommandTable.h"
 
 #include "emulator/DeviceErrors.h"
@@ -8,10 +9,14 @@ namespace emulator {
 
 namespace {
 
+constexpr int ServerRoute = 1;
+
 int DoServerConnect(TCommandContext& c)
 {
     const int code = c.Server.Connect(c.Values.ComputerName);
     c.ShowServer();
+    if (c.Server.On())
+        c.Values.ConnectionType = ServerRoute;
     return code;
 }
 
@@ -19,6 +24,8 @@ int DoServerDisconnect(TCommandContext& c)
 {
     c.Server.Disconnect();
     c.ShowServer();
+    if (c.Values.ConnectionType == ServerRoute)
+        c.Values.ConnectionType = 0;
     return Err::Ok;
 }
 

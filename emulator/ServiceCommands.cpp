@@ -13,12 +13,6 @@ namespace emulator {
 
 namespace {
 
-namespace Update {
-constexpr int Running = 1;
-constexpr int Done = 2;
-constexpr int Cancelled = 3;
-} // namespace Update
-
 int Ok(TVirtualDevice&) { return Err::Ok; }
 
 int DoResetSummary(TCommandContext& c)
@@ -62,25 +56,23 @@ int DoResetAuthKey(TCommandContext& c)
     return c.OnDevice(TAccess::SystemAdministrator, [](TVirtualDevice& d) { return d.ResetAuthKey(); });
 }
 
-// The simulated device takes a firmware file at once: the update is over by the first poll.
+// The update runs on after the call; the status properties tell how far it got.
 int DoUpdateFirmware(TCommandContext& c)
 {
     return c.OnDevice(TAccess::None, [&c](TVirtualDevice&) {
         const QFileInfo file(c.Values.FileName);
         if (c.Values.UpdateFirmwareMethod < 0 || c.Values.UpdateFirmwareMethod > 1 || !file.isFile() || file.size() == 0)
             return Err::BadParameters;
-        c.Values.UpdateFirmwareStatus = Update::Done;
-        c.Values.UpdateFirmwareStatusMessage = QStringLiteral("Обновление завершено");
+        c.FirmwareUpdate.Start(file.size());
+        c.FirmwareUpdate.Show(c.Values);
         return Err::Ok;
     });
 }
 
 int DoCancelFirmwareUpdate(TCommandContext& c)
 {
-    if (c.Values.UpdateFirmwareStatus == Update::Running) {
-        c.Values.UpdateFirmwareStatus = Update::Cancelled;
-        c.Values.UpdateFirmwareStatusMessage = QStringLiteral("Обновление прервано");
-    }
+    c.FirmwareUpdate.Cancel();
+    c.FirmwareUpdate.Show(c.Values);
     return Err::Ok;
 }
 

@@ -64,7 +64,7 @@ int TVirtualKKT::Run(int method)
     }
     int code = Err::NotSupported;
     FLocalExchange.reset();
-    if (command.Handler && !command.Code.isEmpty() && FContext.Server.Connected() && !(scripted && *scripted != 0)) {
+    if (command.Handler && !command.Code.isEmpty() && FContext.Server.On() && !(scripted && *scripted != 0)) {
         QByteArray sent, answer;
         code = RunOnLinkedDevice(FContext, command.Code, ServerLink(FContext), sent, answer);
         if (code == Err::NoConnection)
@@ -76,12 +76,11 @@ int TVirtualKKT::Run(int method)
         values.ECRInput = StrToHex(sent);
         values.ECROutput = StrToHex(answer);
     } else {
-        // A device command is shown as the device would get it and answer it.
+        // A device command is shown as the device would get it and answer it; any other shows
+        // only what its handler exchanged.
         if (!command.Code.isEmpty())
             FLocalExchange = TLocalExchange{command.Code, FContext.WrittenLast(), values, std::nullopt, 0};
         else {
-            // A method without a command code of its own shows the bytes its handler exchanged,
-            // if any.
             values.ECRInput.clear();
             values.ECROutput.clear();
         }

@@ -48,6 +48,8 @@ public:
         std::lock_guard guard(FLock);                                                            \
         if constexpr (P_##Name == P_ECRInput || P_##Name == P_ECROutput)                         \
             ShowLocalExchange();                                                                 \
+        if constexpr (P_##Name == P_UpdateFirmwareStatus || P_##Name == P_UpdateFirmwareStatusMessage) \
+            FContext.FirmwareUpdate.Show(FContext.Values);                                       \
         return FContext.Values.Name;                                                             \
     }
 #include "driver/properties.def"

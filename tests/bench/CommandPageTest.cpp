@@ -45,6 +45,14 @@ TEST_F(CommandPage, SendsTheTypedBytesAndShowsTheAnswer)
   EXPECT_EQ(Emulator().CallLog().last().Property("BinaryConversion").toInt(), 1);
 }
 
+TEST_F(CommandPage, TheResultPanelShowsTheTypedBytesAndTheAnswer)
+{
+  Edit("edtTxData")->setText("FC");
+  Press("btnSend");
+  EXPECT_EQ(QString(driver::Driver().ECRInput), QStringLiteral("FC"));
+  EXPECT_EQ(QString(driver::Driver().ECROutput), QStringLiteral("FC 00"));
+}
+
 TEST_F(CommandPage, TheScanListsTheCodesTheDeviceDoesNotKnow)
 {
   Press("btnSupportedCommands");
@@ -69,17 +77,23 @@ TEST_F(CommandPage, ANegativeResultEndsTheScan)
   EXPECT_EQ(Emulator().CallLog().last().Property("TransferBytes").toString(), QStringLiteral("40"));
 }
 
-TEST_F(CommandPage, PingFillsItsFieldsOnlyWhenAnswered)
+TEST_F(CommandPage, PingFillsItsFieldsOnlyWhenTheHostIsReached)
 {
-  Edit("edtURL")->setText("kassa.local");
-  Press("TntBitBtn1");
-  EXPECT_EQ(Edit("edtPingResult")->text(), QStringLiteral("0"));
-  EXPECT_EQ(Edit("edtPingTime")->text(), QStringLiteral("1"));
-
-  Edit("edtPingResult")->setText("old");
-  Edit("edtPingTime")->setText("old");
-  Emulator().ScriptResults("Ping", QVector<int>{-1});
-  Press("TntBitBtn1");
-  EXPECT_EQ(Edit("edtPingResult")->text(), QStringLiteral("old"));
-  EXPECT_EQ(Edit("edtPingTime")->text(), QStringLiteral("old"));
+  struct { const char* url; bool reached; } cases[] = {
+    {"127.0.0.1", true},
+    {"localhost", true},
+    {"nonexistent.invalid", false},
+    {"http://nonexistent.invalid/path", false},
+  };
+  for (const auto& c : cases) {
+    Edit("edtPingResult")->setText("old");
+    Edit("edtPingTime")->setText("old");
+    Edit("edtURL")->setText(c.url);
+    Press("TntBitBtn1");
+    EXPECT_EQ(static_cast<int>(driver::Driver().ResultCode) == 0, c.reached) << c.url;
+    EXPECT_EQ(Edit("edtPingResult")->text(), c.reached ? QStringLiteral("0") : QStringLiteral("old")) << c.url;
+    bool number = false;
+    Edit("edtPingTime")->text().toUInt(&number);
+    EXPECT_EQ(number, c.reached) << c.url;
+  }
 }

@@ -1,4 +1,5 @@
 #include "bench/pages/device/fmuConnection.h"
+#include "common/untUtil.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QCheckBox>
@@ -52,6 +53,17 @@ TEST_F(ConnectionPage, TCPPortCodeIsDecodedAndOnlyEditableForTheTCPInterface)
   }
   SelectInterface("TCP socket");
   EXPECT_TRUE(Child<QSpinBox>("seTCPPortCode")->isEnabled());
+}
+
+TEST_F(ConnectionPage, TheTCPPortCodeHoldsOnlyWhatTheDeviceGets)
+{
+  SelectInterface("TCP socket");
+  auto* code = Child<QSpinBox>("seTCPPortCode");
+  for (int typed : {300, -5, 255, 0}) {
+    code->setValue(typed);
+    Press("btnConnect");
+    EXPECT_EQ(EncodeTCPPort(static_cast<int>(driver::Driver().TCPPort)), code->value()) << typed;
+  }
 }
 
 TEST_F(ConnectionPage, ItsShowLogicReadsTheDriversParametersAndAShowEventAlonePutsNothing)

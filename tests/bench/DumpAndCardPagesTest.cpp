@@ -1,3 +1,4 @@
+#include "bench/pages/device/fmu2DBarcode.h"
 #include "bench/pages/device/fmuDump.h"
 #include "bench/pages/device/fmuReadDump.h"
 #include "bench/pages/device/fmuSDCard.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace bench;
 
@@ -207,4 +209,34 @@ TEST_F(SDCardPage, AFailedBlockIsShownInTheLabel)
   EXPECT_EQ(Methods().count("LoadBlockOnSDCard"), 2);
   EXPECT_TRUE(Find<QLabel>("lblSuccess")->text().startsWith(QStringLiteral("Ошибка: ")));
   EXPECT_FALSE(Find<QLabel>("lblSuccess")->isHidden());
+}
+
+TEST_F(SDCardPage, AnotherPagesOperationBetweenBlocksDoesNotCutTheFile)
+{
+  // "2D штрихкод" loads its one data block, numbered 0, while the transfer lets the window run.
+  auto* barcode = CreatePage<Tfm2DBarcode>();
+  barcode->Initialize();
+  QTemporaryDir dir;
+  QFile data(dir.filePath("code.bin"));
+  ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+  data.write("0123456789");
+  data.close();
+  dialogs.AnswerFile(data.fileName());
+  barcode->findChild<QPushButton*>("btnOpenFile")->click();
+  int blocksSent = 0;
+  QTimer other;
+  other.setInterval(0);
+  QObject::connect(&other, &QTimer::timeout, [&] {
+    if (++blocksSent == 100)
+      barcode->findChild<QPushButton*>("btnLoadBlockData")->click();
+  });
+  other.start();
+
+  page->WriteFile(0, QByteArray(28673, 'x'));
+  other.stop();
+  const auto device = emulator::TEmulatorTestInterface::Device(1);
+  EXPECT_EQ(device->CardFileSize(0), 28673);
+  EXPECT_TRUE(device->CardFileClosed(0));
+  EXPECT_EQ(Find<QLabel>("lblSuccess")->text(), QStringLiteral("Запись прошла успешно"));
+  delete barcode;
 }

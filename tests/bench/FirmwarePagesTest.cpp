@@ -114,6 +114,26 @@ TEST_F(FirmwarePage, AFailedStartLeavesNothingToPoll)
   EXPECT_FALSE(Find<QTimer>("Timer")->isActive());
 }
 
+TEST_F(FirmwarePage, TheUpdateRunsForItsFileAndCanBeStopped)
+{
+  QFile file(dir.filePath("big.bin"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(400 * 1024, '\x5A'));  // four seconds on the device
+  file.close();
+  Find<QLineEdit>("edtFileName")->setText(file.fileName());
+  driver::Driver().PortNumber = 2;
+  for (int i = 0; i < 3; ++i)
+    dialogs.AnswerMessage(QMessageBox::Ok);
+  Press("btnUpdateFirmware");
+  auto* status = Find<QLineEdit>("edtFWUpdateStatus");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith(QStringLiteral("1, ")); }, 5000))
+    << status->text().toStdString();
+  EXPECT_TRUE(Find<QTimer>("Timer")->isActive());
+  Press("btnCancelFirmwareUpdate");
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !Find<QTimer>("Timer")->isActive(); }, 5000));
+  EXPECT_TRUE(status->text().startsWith(QStringLiteral("3, Обновление прервано"))) << status->text().toStdString();
+}
+
 using AuthKeyPage = PageFixture<TfmAuthKey>;
 
 TEST_F(AuthKeyPage, AWrittenKeyLeavesTheFieldAFailedOneStays)

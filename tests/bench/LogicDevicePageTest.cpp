@@ -103,6 +103,20 @@ TEST_F(LogicDevicePage, APortNumberOfZeroSelectsNoPort)
   EXPECT_EQ(Combo("cbComNumber")->currentIndex(), -1);
 }
 
+TEST_F(LogicDevicePage, NoSelectedPortIsRefusedBeforeAnyCall)
+{
+  for (const char* button : {"btnAddLD", "btnSetParamLD"}) {
+    Fill("Касса", 2, 1, 5, "");
+    Combo("cbComNumber")->setCurrentIndex(-1);
+    const int calls = Emulator().CalledMethods().size();
+    Press(button);
+    EXPECT_EQ(Emulator().CalledMethods().size(), calls) << button;
+  }
+  EXPECT_EQ(dialogs.MessageTexts(), QStringList(2, QStringLiteral("Не выбран COM порт")));
+  EXPECT_EQ(driver::Driver().GetCountLD(), 0);
+  EXPECT_EQ(static_cast<int>(driver::Driver().LDCount), 0);
+}
+
 TEST_F(LogicDevicePage, TheComputerDialogReplacesTheName)
 {
   Edit("edtComputerName")->setText("old");

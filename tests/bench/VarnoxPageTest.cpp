@@ -103,23 +103,22 @@ TEST_F(VarnoxPage, Cp866IsDecodedOnlyWhenChosen)
   EXPECT_NE(Lines().at(1), QStringLiteral("Привет"));
 }
 
-TEST_F(VarnoxPage, TcpLinesDoNotDependOnSegments)
+TEST_F(VarnoxPage, TcpPacketsShowAsTheyCome)
 {
   const quint16 port = Open(true);
   QTcpSocket sender;
   sender.connectToHost(QHostAddress::LocalHost, port);
   ASSERT_TRUE(sender.waitForConnected(5000));
-  for (const QByteArray& segment : {QByteArray("ab"), QByteArray("c\r"), QByteArray("\nde"), QByteArray("f\ngh")}) {
-    sender.write(segment);
+  int expected = 0;
+  for (const QByteArray& packet : {QByteArray("abc"), QByteArray("def")}) {
+    sender.write(packet);
     sender.flush();
     sender.waitForBytesWritten(1000);
-    WaitUntil([] { return false; }, 30);
+    ++expected;
+    ASSERT_TRUE(WaitUntil([&] { return Count() == expected; })) << "no line break needed: " << packet.constData();
   }
-  ASSERT_TRUE(WaitUntil([&] { return Count() == 2; }));
   EXPECT_EQ(Lines(), (QStringList{"abc", "def"}));
   sender.disconnectFromHost();
-  ASSERT_TRUE(WaitUntil([&] { return Count() == 3; }));
-  EXPECT_EQ(Lines().last(), QStringLiteral("gh"));
 }
 
 TEST_F(VarnoxPage, TheMemoKeepsOnlyTheLastLines)

@@ -164,6 +164,19 @@ TEST_F(WalkOtherServed, ThePrintServerPageWorksTheDeviceThroughTheServer)
   EXPECT_EQ(w.Press(command, "btnSend"), ok);
   EXPECT_TRUE(command->findChild<QLineEdit*>("edtRxData")->text().startsWith(QStringLiteral("13 00")))
     << command->findChild<QLineEdit*>("edtRxData")->text().toStdString();
+  // Typed bytes answer as on the built-in device, and the result panel shows them as typed.
+  const struct { const char* sent; const char* answer; } typed[] = {
+    {"FC", "FC 00"},
+    {"10 1E 00 00 00", "10 00"},
+    {"FE EB 00 00 00 00", "FE 00 20 31 2E 33 2E 30 35 20"},
+  };
+  for (const auto& t : typed) {
+    command->findChild<QLineEdit*>("edtTxData")->setText(QString::fromLatin1(t.sent));
+    EXPECT_EQ(w.Press(command, "btnSend"), ok) << t.sent;
+    EXPECT_EQ(command->findChild<QLineEdit*>("edtRxData")->text(), QString::fromLatin1(t.answer)) << t.sent;
+    EXPECT_EQ(w.window.findChild<QLineEdit*>("edtInput")->text(), QString::fromLatin1(t.sent));
+    EXPECT_EQ(w.window.findChild<QLineEdit*>("edtOutput")->text(), QString::fromLatin1(t.answer));
+  }
   QWidget* presenter = w.Show("bench::TfmPresenter");
   EXPECT_EQ(w.Press(presenter, "btnGetECRStatus"), ok);
   EXPECT_EQ(presenter->findChild<QPlainTextEdit*>()->toPlainText().count('\n'), 1);

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTimer>
 
 using namespace bench;
 using driver::Driver;
@@ -158,6 +159,21 @@ TEST_F(DBSessionPage, PrintingTheTapeFeedsAfterEachDocumentAndFinishes)
                                     "DBPrintNextDocument", "FeedDocument", "DBPrintNextDocument", "ClearResult",
                                     "FinishDocument"}));
   EXPECT_EQ(Emulator().CallLog().at(2).Property("StringQuantity").toInt(), 2);
+}
+
+TEST_F(DBSessionPage, WhatAnotherPageSetsBetweenDocumentsDoesNotEndTheList)
+{
+  const int number = SellInNewShift();
+  QTimer other;
+  other.setInterval(0);
+  QObject::connect(&other, &QTimer::timeout, [] { Driver().SerialNumber = QStringLiteral("9999078900012345"); });
+  other.start();
+  Press("btnSessionTotals");
+  other.stop();
+  const QStringList lines = Find<QPlainTextEdit>("Memo")->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines.at(0), QStringLiteral("СМЕНА 1/ФД %1").arg(number));
+  EXPECT_EQ(Driver().ResultCode, 0);
 }
 
 using ReceiptDBNote = BenchTest;

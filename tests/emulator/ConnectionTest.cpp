@@ -75,7 +75,7 @@ TEST_F(VirtualKKTTest, ExchangeTraceAndOperatorFollowTheCall)
     kkt->Password = 3;
     ASSERT_EQ(kkt->GetECRStatus(), 0);
     EXPECT_EQ(int(kkt->OperatorNumber), 3);
-    EXPECT_EQ(QString(kkt->ECRInput), QStringLiteral("11 03 00 00 00"));
+    EXPECT_EQ(QString(kkt->ECRInput), QStringLiteral("11 03 00 00 00 00 00 00 00 01 00")) << "the code, the password, the opening record";
     EXPECT_TRUE(QString(kkt->ECROutput).startsWith(QStringLiteral("11 00 "))) << "with the records of what it read";
     kkt->Password = 12345;
     EXPECT_EQ(kkt->GetECRStatus(), emulator::Err::WrongPassword);
@@ -113,6 +113,23 @@ TEST_F(VirtualKKTTest, TheVirtualKKTIsTheDriverVersionItImplements)
     const int version[] = {kkt->DriverMajorVersion, kkt->DriverMinorVersion, kkt->DriverRelease, kkt->DriverBuild};
     EXPECT_GE(std::vector<int>(std::begin(version), std::end(version)), (std::vector<int>{4, 13, 0, 594}));
     EXPECT_EQ(QString(kkt->DriverVersion), QStringLiteral("%1.%2.%3.%4").arg(version[0]).arg(version[1]).arg(version[2]).arg(version[3]));
+}
+
+TEST_F(VirtualKKTTest, SavedParametersComeBackInAnotherDriverObject)
+{
+    kkt->ComNumber = 7;
+    kkt->BaudRate = 4;
+    kkt->IPAddress = QStringLiteral("10.0.0.5");
+    kkt->OlvaroCashRegisterCode = QStringLiteral("https://qr.virtual.invalid/LINK");
+    ASSERT_EQ(kkt->SaveParams(), 0);
+    driver::TZelvik other;
+    other.ComNumber = 2;
+    ASSERT_EQ(other.LoadParams(), 0);
+    EXPECT_EQ(int(other.ComNumber), 7);
+    EXPECT_EQ(int(other.BaudRate), 4);
+    EXPECT_EQ(QString(other.IPAddress), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(QString(other.OlvaroCashRegisterCode), QStringLiteral("https://qr.virtual.invalid/LINK"));
+    EXPECT_FALSE(bool(other.Connected)) << "the next command connects by what was loaded";
 }
 
 TEST_F(VirtualKKTTest, PortLockKeepsOtherDriverObjectsOut)

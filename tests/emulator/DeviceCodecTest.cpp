@@ -226,7 +226,7 @@ TEST_F(DeviceFrontEndTest, LongCommandsOfTwoClientsInterleave)
     const auto frames = [](const QString& text, quint16 id) {
         TPropertyValues values;
         values.StringForPrinting = text;
-        return CommandFrames(CommandOf(M_PrintStringWithWrap).Code, 1, EncodeRecords(values, TPropertyValues()), id);
+        return CommandFrames(CommandOf(M_PrintStringWithWrap).Code, 1, CommandRecords(values, {}), id);
     };
     const QList<QByteArray> a = frames(first, 7), b = frames(second, 8);
     ASSERT_GE(a.size(), 3);
@@ -251,6 +251,7 @@ TEST_F(DeviceFrontEndTest, WhatCannotBeDecodedIsRefusedWithAnError)
 {
     const QByteArray status = CommandOf(M_GetECRStatus).Code;
     const QByteArray password = IntToBin(30, 4);
+    const QByteArray mark = WrittenLastRecord({});
     struct TCase {
         const char* What;
         QList<QByteArray> Before;
@@ -258,8 +259,9 @@ TEST_F(DeviceFrontEndTest, WhatCannotBeDecodedIsRefusedWithAnError)
         int Error;
     } cases[] = {
         {"unknown code", {}, QByteArray::fromHex("e7") + password, Err::NotSupportedByModel},
-        {"no password", {}, status + QByteArray::fromHex("1e00"), Err::BadParameters},
-        {"bad record", {}, status + password + QByteArray::fromHex("ffff"), Err::BadParameters},
+        {"bad record", {}, status + password + mark + QByteArray::fromHex("ffff"), Err::BadParameters},
+        {"parts without the mark", {ContinueFrame(4, "abc")}, status + password + TransactionRecord({4, 3}),
+         Err::BadParameters},
         {"unknown id", {}, status + password + TransactionRecord({99, 0}), Err::BadParameters},
         {"held length differs", {ContinueFrame(5, "abc")}, status + password + TransactionRecord({5, 4}),
          Err::BadParameters},
@@ -288,7 +290,7 @@ TEST_F(DeviceFrontEndTest, TheStatusRecordSaysADocumentIsOpenUntilTheCancel)
 {
     const QByteArray password = IntToBin(30, 4);
     const auto mode = [&] {
-        const QByteArray answer = device.Answer(StatusCode + password);
+        const QByteArray answer = device.Answer(StatusCode + password + WrittenLastRecord({}));
         EXPECT_EQ(answer.left(2), QByteArray::fromHex("1100"));
         EXPECT_GE(answer.size(), 2 + StatusRecordSize);
         return quint8(answer.at(2 + 15)) & 0x0F;
@@ -298,7 +300,7 @@ TEST_F(DeviceFrontEndTest, TheStatusRecordSaysADocumentIsOpenUntilTheCancel)
     driver.Values.Password = 1;
     ASSERT_EQ(driver.Run(M_OpenCheck), 0);
     EXPECT_EQ(mode(), 8);
-    EXPECT_EQ(device.Answer(QByteArray::fromHex("88") + password).left(2), QByteArray::fromHex("8800"));
+    EXPECT_EQ(device.Answer(QByteArray::fromHex("88") + password + WrittenLastRecord({})).left(2), QByteArray::fromHex("8800"));
     EXPECT_NE(mode(), 8);
 }
 
@@ -316,4 +318,37 @@ TEST_F(DeviceFrontEndTest, TheDeviceTakesTheTableValueTheCallerSetLast)
         ASSERT_EQ(driver.Run(M_ReadTable), 0);
         EXPECT_EQ(int(driver.Values.ValueOfFieldInteger), textLast ? 7 : 3);
     }
+}
+
+TEST_F(DeviceFrontEndTest, TypedBytesGetTheBuiltInDevicesAnswer)
+{
+    struct TCase {
+        const char* Sent;
+        const char* Answer;
+    } cases[] = {
+        {"FC", "FC 00"},                                // a code alone
+        {"10 1E 00 00 00", "10 00"},                    // a command with its password
+        {"10 00 00 00 00", "10 4F"},                    // a wrong password
+        {"E7 1E 00 00 00", "E7 37"},                    // a code the device does not know
+        {"FE 04 00 00 00 00", "FE 00"},                 // service group: format the card
+        {"FE EB 00 00 00 00", "FE 00 20 31 2E 33 2E 30 35 20"},
+        {"FE 99 00 00 00 00", "FE 37"},
+    };
+    kkt->BinaryConversion = 1;
+    for (const TCase& c : cases) {
+        kkt->TransferBytes = QString::fromLatin1(c.Sent);
+        kkt->ExchangeBytes();
+        EXPECT_EQ(QString(kkt->TransferBytes), QString::fromLatin1(c.Answer)) << c.Sent;
+        EXPECT_EQ(QString(kkt->ECRInput), QString::fromLatin1(c.Sent)) << c.Sent;
+        EXPECT_EQ(QString(kkt->ECROutput), QString::fromLatin1(c.Answer)) << c.Sent;
+        EXPECT_EQ(StrToHex(device.Answer(HexToStr(QString::fromLatin1(c.Sent)))), QString::fromLatin1(c.Answer)) << c.Sent;
+    }
+
+    // The status command answers its status record on either road.
+    kkt->TransferBytes = QStringLiteral("11 1E 00 00 00");
+    kkt->ExchangeBytes();
+    const QByteArray local = HexToStr(kkt->TransferBytes);
+    const QByteArray served = device.Answer(HexToStr(QStringLiteral("11 1E 00 00 00")));
+    EXPECT_EQ(local.size(), 2 + StatusRecordSize);
+    EXPECT_EQ(served.left(2 + 16), local.left(2 + 16));
 }

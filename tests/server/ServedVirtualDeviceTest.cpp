@@ -206,3 +206,49 @@ TEST_F(ServedVirtualDeviceTest, APortTheServerCannotOpenIsNoConnection)
     EXPECT_EQ(a.ExchangeBytes(), emulator::Err::NoConnection);
     EXPECT_EQ(a.GetECRStatus(), emulator::Err::NoConnection);
 }
+
+TEST_F(ServedVirtualDeviceTest, TypedBytesGetTheSameAnswerAsOnTheBuiltInDevice)
+{
+    driver::TZelvik& served = Bench();
+    driver::TZelvik local;
+    for (driver::TZelvik* kkt : {&served, &local})
+        kkt->BinaryConversion = 1;
+    for (const char* sent : {"FC", "10 1E 00 00 00", "10 00 00 00 00", "13 1E 00 00 00", "E7 1E 00 00 00",
+                             "FE 04 00 00 00 00", "FE EB 00 00 00 00", "FE E2 00 00 00 00", "FE 99 00 00 00 00"}) {
+        for (driver::TZelvik* kkt : {&served, &local}) {
+            kkt->TransferBytes = QString::fromLatin1(sent);
+            kkt->ExchangeBytes();
+        }
+        EXPECT_EQ(QString(served.TransferBytes), QString(local.TransferBytes)) << sent;
+        EXPECT_EQ(int(served.ResultCode), int(local.ResultCode)) << sent;
+        EXPECT_EQ(QString(served.ECRInput), QString::fromLatin1(sent)) << sent;
+        EXPECT_EQ(QString(served.ECROutput), QString(local.ECROutput)) << sent;
+    }
+}
+
+TEST_F(ServedVirtualDeviceTest, ALostServerFailsEveryCommandUntilTheConnectionIsTurnedOff)
+{
+    driver::TZelvik& a = Bench();
+    EXPECT_EQ(int(a.ConnectionType), 1) << "the caption names the server route";
+    a.Password = 1;
+    ASSERT_EQ(a.GetECRStatus(), 0);
+    server.SetEnabled(false);
+    ASSERT_TRUE(server.Update());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(a.GetECRStatus(), emulator::Err::NoConnection) << attempt;
+        EXPECT_FALSE(bool(a.ServerConnected));
+    }
+    a.BinaryConversion = 1;
+    a.TransferBytes = QStringLiteral("10 1E 00 00 00");
+    EXPECT_EQ(a.ExchangeBytes(), emulator::Err::NoConnection);
+    EXPECT_EQ(a.LockPort(), emulator::Err::NoConnection);
+    EXPECT_FALSE(bool(a.PortLocked));
+    a.FileType = 0;
+    a.BlockNumber = 0;
+    a.BlockData = QStringLiteral("x");
+    EXPECT_NE(a.LoadBlockOnSDCard(), 0) << "a command of no device code reaches no built-in device either";
+
+    ASSERT_EQ(a.ServerDisconnect(), 0);
+    EXPECT_EQ(int(a.ConnectionType), 0);
+    EXPECT_EQ(a.GetECRStatus(), 0) << "turned off, the built-in device answers again";
+}

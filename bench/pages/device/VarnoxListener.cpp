@@ -13,9 +13,6 @@ namespace bench {
 
 namespace {
 
-// A sender that never ends a line still gets its text shown once this much has come.
-const int MaxPendingLine = 64 * 1024;
-
 quint16 PortOf(const QString& text)
 {
   const int port = StrToInt(text);
@@ -63,12 +60,12 @@ void TVarnoxListener::Close()
 {
   FTCPServer->close();
   FUDPServer->close();
-  for (QTcpSocket* socket : FPending.keys()) {
+  for (QTcpSocket* socket : FSockets) {
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
   }
-  FPending.clear();
+  FSockets.clear();
 }
 
 quint16 TVarnoxListener::Port() const
@@ -90,7 +87,7 @@ void TVarnoxListener::ReadDatagrams()
 void TVarnoxListener::Accept()
 {
   while (QTcpSocket* socket = FTCPServer->nextPendingConnection()) {
-    FPending.insert(socket, {});
+    FSockets.append(socket);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadStream(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { EndStream(socket); });
   }
@@ -98,26 +95,15 @@ void TVarnoxListener::Accept()
 
 void TVarnoxListener::ReadStream(QTcpSocket* socket)
 {
-  QByteArray& pending = FPending[socket];
-  pending += socket->readAll();
-  const qsizetype end = pending.lastIndexOf('\n');
-  if (end >= 0) {
-    const QByteArray lines = pending.left(end + 1);
-    pending.remove(0, end + 1);
-    emit Packet(lines);
-  }
-  if (pending.size() >= MaxPendingLine) {
-    emit Packet(pending);
-    pending.clear();
-  }
+  const QByteArray data = socket->readAll();
+  if (!data.isEmpty())
+    emit Packet(data);
 }
 
 void TVarnoxListener::EndStream(QTcpSocket* socket)
 {
   ReadStream(socket);
-  const QByteArray rest = FPending.take(socket);
-  if (!rest.isEmpty())
-    emit Packet(rest);
+  FSockets.removeOne(socket);
   socket->deleteLater();
 }
 

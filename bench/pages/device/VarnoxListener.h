@@ -1,9 +1,8 @@
 #pragma once
 // The monitoring listener: a TCP server or a UDP socket on one port, handing on what devices
-// send. A datagram is one packet; a TCP stream is cut into lines, so what a packet holds does
-// not depend on how the sender's data was segmented.
+// send. A datagram is one packet; on TCP, what a read gives is one packet, shown as it comes.
 #include <QByteArray>
-#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -36,7 +35,7 @@ private:
 
   QTcpServer* FTCPServer;
   QUdpSocket* FUDPServer;
-  QHash<QTcpSocket*, QByteArray> FPending;
+  QList<QTcpSocket*> FSockets;
 };
 
 // The lines of a decoded packet: CR LF, LF or CR end a line; a final break adds no empty line.

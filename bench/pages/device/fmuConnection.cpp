@@ -54,7 +54,8 @@ TfmConnection::TfmConnection(QWidget* owner)
   seTimeout = NewSpinEdit(gbParams, "seTimeout");
   cbPortNumber = new QComboBox(gbParams);
   cbPortNumber->setObjectName(QStringLiteral("cbPortNumber"));
-  seTCPPortCode = NewSpinEdit(gbParams, "seTCPPortCode");
+  // The code is one byte: what the edit holds is what the device gets.
+  seTCPPortCode = NewSpinEdit(gbParams, "seTCPPortCode", 0, 0, 0xFF);
   edtTCPPortReal = new QLineEdit(gbParams);
   edtTCPPortReal->setObjectName(QStringLiteral("edtTCPPortReal"));
   edtTCPPortReal->setReadOnly(true);

@@ -82,6 +82,8 @@ void TfmDBSession::btnPrintSessionClick()
   int count = 0;
   int result = 0;
   do {
+    // The device reads these with every document: the page's own, whatever ran in between.
+    SetReceiptDBInputs(edtSerialNumber, edtDBFilePath);
     result = Driver().DBPrintNextDocument();
     if (result == 0) {
       Driver().StringQuantity = 2;
@@ -105,6 +107,7 @@ void TfmDBSession::btnSessionTotalsClick()
   int count = 0;
   int result = 0;
   do {
+    SetReceiptDBInputs(edtSerialNumber, edtDBFilePath);
     result = Driver().DBGetNextDocument();
     if (result == 0) {
       ++count;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace bench {
 
@@ -89,6 +90,9 @@ void TfmLogicDevice::Initialize()
 
 void TfmLogicDevice::PutParams()
 {
+  // A list left without a selection would make a device on COM 0.
+  if (cbComNumber->currentIndex() < 0)
+    throw std::runtime_error(GetRes("Не выбран COM порт").toStdString());
   Driver().LDName = edtLDName->text();
   Driver().LDBaudrate = cbBaudRate->currentIndex();
   Driver().LDComNumber = cbComNumber->currentIndex() + 1;

@@ -117,11 +117,14 @@ void TfmSDCard::WriteBlocks(int fileType, const QByteArray& data)
   if (data.size() < CardFileMinimumSize(fileType))
     throw std::runtime_error("Invalid file size");
   Progress->setValue(1);
-  Driver().BlockNumber = 0;
-  for (qint64 offset = 1; offset <= data.size(); offset += BlockSize) {
+  // The block number is the page's own: the window runs between blocks, and what another page
+  // leaves in the shared driver must not decide which block comes next.
+  int blockNumber = 0;
+  for (qint64 offset = 1; offset <= data.size(); offset += BlockSize, ++blockNumber) {
+    Driver().FileType = fileType;
+    Driver().BlockNumber = blockNumber;
     Driver().BlockData = DecodeCP1251(data.mid(offset - 1, BlockSize));
     Check(Driver().LoadBlockOnSDCard());
-    Driver().BlockNumber = Driver().BlockNumber + 1;
     const int percent = static_cast<int>(std::min<qint64>(100, (offset + BlockSize) * 100 / data.size()));
     Progress->setValue(percent);
     lblLoading->setText(GetRes("Загрузка: ") + QString::number(Progress->value()) + QLatin1Char('%'));
@@ -129,6 +132,8 @@ void TfmSDCard::WriteBlocks(int fileType, const QByteArray& data)
       throw std::runtime_error(GetRes("Операция отменена").toStdString());
   }
   if (CardFileNeedsClosingBlock(fileType, data.size(), versionD3)) {
+    Driver().FileType = fileType;
+    Driver().BlockNumber = blockNumber;
     Driver().BlockData = QString();
     Check(Driver().LoadBlockOnSDCard());
   }

@@ -144,6 +144,17 @@ TEST_F(OlvaroPage, CashLinkEditFollowsTheDriverAndIsNotKept)
   EXPECT_EQ(Child<QLineEdit>("edtCashRegisterCode")->property("Tag").toInt(), 1000);
 }
 
+TEST_F(OlvaroPage, ANewCashLinkIsKeptWithTheDriversParameters)
+{
+  Press("btnCreateCashRegisterCode");
+  const QString link = Edit("edtCashRegisterCode");
+  ASSERT_FALSE(link.isEmpty());
+  EXPECT_EQ(Driver().ResultCode, 0) << QString(Driver().ResultCodeDescription).toStdString();
+  driver::TZelvik restarted;
+  ASSERT_EQ(restarted.LoadParams(), 0);
+  EXPECT_EQ(QString(restarted.OlvaroCashRegisterCode), link);
+}
+
 TEST_F(OlvaroPage, BadAmountStopsBeforeTheDriver)
 {
   SetEdit("edtSum", "10.5x");

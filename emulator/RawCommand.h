@@ -1,0 +1,21 @@
+#pragma once
+// A command's bytes as a caller typed them, not encoded by the driver side. The device runs the
+// command of the code it knows with the password the bytes carry and default parameters, and
+// answers the code and its error byte (the status command also its status record); it runs the
+// FEh service group itself. The built-in device and the device behind a serial line answer such
+// bytes alike.
+#include <QByteArray>
+
+namespace emulator {
+
+class TCommandContext;
+class TVirtualDevice;
+
+// Runs the bytes on the context's device; the answer is empty only when none came. The context's
+// properties are as before, but for the connection's state.
+int RunRawCommand(TCommandContext& context, const QByteArray& sent, QByteArray& answer);
+
+// The 50 bytes of the status answer, as a serial client reads them.
+QByteArray StatusRecord(const TVirtualDevice& device, int operatorNumber);
+
+} // namespace emulator
