@@ -12,6 +12,8 @@ namespace {
 int DoFNGetStatus(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        // The life phase counts the tickets that have come meanwhile.
+        d.ExchangeWithOFD();
         const TFiscalStorage& fn = d.FN();
         c.Values.FNLifeState = fn.LifeState;
         c.Values.FNCurrentDocument = fn.OpenDocument;

@@ -36,8 +36,6 @@ using server::TChangeType;
 namespace {
 
 constexpr int IDRole = Qt::UserRole;
-// Ports below this one need the administrator's rights to be opened.
-constexpr int PrivilegedPortLimit = 1024;
 
 template <class T>
 T* Named(T* widget, const char* name)
@@ -232,15 +230,8 @@ QWidget* TfmMain::CreateCommonTab()
     timeout->addStretch();
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(connection);
-    // The transport starts off, and its default port is one only the administrator may open.
-    auto* tcpNote = Named(new QLabel(QStringLiteral("Клиенты подключаются по TCP, только когда включено «Использовать TCP». "
-                                                    "Порт меньше 1024 (по умолчанию 211) открывает только администратор: "
-                                                    "обычному пользователю нужен порт от 1024, например 2211.")),
-                          "lblTCPNote");
-    tcpNote->setWordWrap(true);
     layout->addWidget(chbTCPEnabled);
     layout->addLayout(port);
-    layout->addWidget(tcpNote);
     layout->addSpacing(8);
     layout->addLayout(comHeader);
     layout->addLayout(timeout);
@@ -361,10 +352,7 @@ bool TfmMain::Apply(bool save)
         FServer->SetEnabled(off.TCPEnabled);
         chbTCPEnabled->setChecked(off.TCPEnabled);
         UpdateTCPControls();
-        QString message = QString::fromUtf8(e.what());
-        if (params.TCPEnabled && params.TCPPort > 0 && params.TCPPort < PrivilegedPortLimit)
-            message += QLatin1Char('\n') + GetRes("Порт меньше 1024 открывает только администратор: выберите порт от 1024.");
-        platform::ShowError(this, message);
+        platform::ShowError(this, QString::fromUtf8(e.what()));
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,13 +24,18 @@ using namespace benchtest;
 
 namespace {
 
-// What the user types into, picks or ticks; a read-only memo is output.
+// What the user types into, picks or ticks; a read-only edit or memo is output.
 bool IsInput(const QWidget* w)
 {
   const QWidget* parent = w->parentWidget();
   // The edit inside a spin box or a combo box is announced as part of it.
   if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent))
     return false;
+  if (qobject_cast<const QHeaderView*>(w))
+    return false;
+  // A read-only edit or memo shows a result.
+  if (auto* edit = qobject_cast<const QLineEdit*>(w))
+    return !edit->isReadOnly();
   if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
     return !memo->isReadOnly();
   if (auto* rich = qobject_cast<const QTextEdit*>(w))
@@ -39,6 +45,15 @@ bool IsInput(const QWidget* w)
   return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
          qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
          qobject_cast<const QAbstractItemView*>(w);
+}
+
+int InputsIn(const QWidget* box)
+{
+  int count = 0;
+  for (const QObject* child : box->children())
+    if (child->isWidgetType() && IsInput(static_cast<const QWidget*>(child)))
+      ++count;
+  return count;
 }
 
 bool HasBuddy(const QWidget* page, const QWidget* w)
@@ -73,7 +88,8 @@ TEST_F(AccessibleNames, EveryInputOfEveryPageHasANameOfItsOwn)
       QAccessibleInterface* item = QAccessible::queryAccessibleInterface(w);
       const QString name = item ? item->text(QAccessible::Name).trimmed() : QString();
       const auto* group = qobject_cast<const QGroupBox*>(w->parentWidget());
-      const bool onlyTheGroup = group && name == group->title().remove(QLatin1Char('&')).trimmed() &&
+      // A box of one input names it rightly.
+      const bool onlyTheGroup = group && InputsIn(group) > 1 && name == group->title().remove(QLatin1Char('&')).trimmed() &&
                                 w->accessibleName().isEmpty() && !HasBuddy(page, w);
       if (name.isEmpty() || onlyTheGroup)
         unnamed << where + QStringLiteral(": ") + WidgetPath(page, w) + (onlyTheGroup ? QStringLiteral(" (the group's title)") : QString());

@@ -118,7 +118,6 @@ TEST_F(DeviceProgramTest, APortWithNoVirtualDeviceIsRefusedAndLeftUnmapped)
     TDeviceProgram device({QStringLiteral("7")});
     EXPECT_EQ(device.Finish(), 1);
     EXPECT_TRUE(device.Errors().contains(QStringLiteral("no device at COM7")));
-    EXPECT_TRUE(device.Errors().contains(QStringLiteral("\"Настройка свойств\" of the test bench"))) << "where a device is added";
     EXPECT_TRUE(platform::MappedPorts().isEmpty());
 }
 

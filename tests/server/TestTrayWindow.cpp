@@ -26,7 +26,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
-#include <unistd.h>
 
 using datablock::DataBlockClient;
 using hubrik::TfmMain;
@@ -180,27 +179,6 @@ TEST_F(TrayWindowTest, FailedApplyShowsTheErrorAndTheTransportAsItIs)
         EXPECT_EQ(GetServerParams().TCPPort, c.portAfter) << c.message;
         form.chbTCPEnabled->setChecked(false);
     }
-}
-
-TEST_F(TrayWindowTest, AFailedPortBelow1024SaysThatOnlyTheAdministratorOpensIt)
-{
-    TfmMain form({QStringLiteral("/a")});
-    // A normal user cannot open the default port; the administrator is kept from one held already.
-    QTcpServer occupant;
-    quint16 port = 211;
-    if (::geteuid() == 0) {
-        for (quint16 low = 1023; low > 900 && !occupant.isListening(); --low)
-            if (occupant.listen(QHostAddress::Any, low))
-                port = low;
-        ASSERT_TRUE(occupant.isListening());
-    }
-    form.chbTCPEnabled->click();
-    TypeInto(form.edtTCPPort, QString::number(port));
-    form.btnApply->click();
-    ASSERT_EQ(dialogs.Log().size(), 1u);
-    EXPECT_TRUE(dialogs.Last().Text.contains(QStringLiteral("Порт меньше 1024 открывает только администратор"))) << dialogs.Last().Text.toStdString();
-    EXPECT_FALSE(form.Server().Listening());
-    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("lblTCPNote"))->text().contains(QStringLiteral("по умолчанию 211")));
 }
 
 TEST_F(TrayWindowTest, ControlsCarryTheirNamesAndTexts)

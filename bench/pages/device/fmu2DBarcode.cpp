@@ -86,8 +86,10 @@ Tfm2DBarcode::Tfm2DBarcode(QWidget* owner)
   params->addRow(QStringLiteral("Тип штрихкода:"), cbBarcodeType);
   params->addRow(QStringLiteral("Длина данных:"), seBarcodeDataLength);
   params->addRow(QStringLiteral("Начальный блок:"), seStartBlockNumber);
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 5; ++i) {
+    lblParameters[i]->setBuddy(seBarcodeParameters[i]);
     params->addRow(lblParameters[i], seBarcodeParameters[i]);
+  }
   params->addRow(QStringLiteral("Выравнивание:"), cbBarcodeAlignment);
   params->addRow(chkDelayedPrint);
   params->addRow(chbCutPaper);

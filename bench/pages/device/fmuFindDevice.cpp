@@ -21,6 +21,8 @@ TfmFindDevice::TfmFindDevice(QWidget* owner)
 
   Memo = new QPlainTextEdit(this);
   Memo->setObjectName(QStringLiteral("Memo"));
+  // The page's one memo, named after the page.
+  Memo->setAccessibleName(windowTitle());
   Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto* btnRead = NewButton(this, "btnRead", QStringLiteral("Поиск"));

@@ -174,6 +174,8 @@ TfmIBMPrinter::TfmIBMPrinter(QWidget* owner)
 
   Memo = new QPlainTextEdit(this);
   Memo->setObjectName(QStringLiteral("Memo"));
+  // The page's one memo, named after the page.
+  Memo->setAccessibleName(windowTitle());
   Memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   auto* btnGetIBMStatus = new QPushButton(QStringLiteral("Длинный запрос"), this);

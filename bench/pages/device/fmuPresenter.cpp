@@ -44,6 +44,8 @@ TfmPresenter::TfmPresenter(QWidget* owner)
   buttons->addStretch();
   Memo = new QPlainTextEdit(this);
   Memo->setObjectName(QStringLiteral("Memo"));
+  // The page's one memo, named after the page.
+  Memo->setAccessibleName(windowTitle());
 
   auto* grid = new QGridLayout(this);
   grid->addLayout(buttons, 0, 0);

@@ -68,6 +68,7 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget* owner)
   for (int i = 0; i < 5; ++i) {
     auto* label = new QLabel(QString::fromUtf8(rangeFields[i].label), this);
     label->setObjectName(QStringLiteral("lblRange%1").arg(i));
+    label->setBuddy(rangeFields[i].field);
     range->addWidget(label, i / 2, (i % 2) * 2);
     range->addWidget(rangeFields[i].field, i / 2, (i % 2) * 2 + 1);
   }

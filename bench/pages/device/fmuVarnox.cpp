@@ -44,6 +44,8 @@ TfmVarnox::TfmVarnox(QWidget* owner)
   lblLineCount->setObjectName(QStringLiteral("lblLineCount"));
   Memo = new QPlainTextEdit(this);
   Memo->setObjectName(QStringLiteral("Memo"));
+  // The page's one memo, named after the page.
+  Memo->setAccessibleName(windowTitle());
   Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo->setMaximumBlockCount(MaxMemoLines);
   auto* lblMemoLimit = new QLabel(GetRes("Хранятся последние %1 строк").arg(MaxMemoLines), this);

@@ -91,6 +91,8 @@ TfmFNData::TfmFNData(QWidget* owner)
   lblDocs->setObjectName(QStringLiteral("lblDocs"));
   lvDocuments = new QTreeWidget(this);
   lvDocuments->setObjectName(QStringLiteral("lvDocuments"));
+  // Its label changes while the list is read: the list keeps the label's first text.
+  lvDocuments->setAccessibleName(QStringLiteral("Документы ФН:"));
   lvDocuments->setRootIsDecorated(false);
   lvDocuments->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvDocuments->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -99,7 +101,6 @@ TfmFNData::TfmFNData(QWidget* owner)
   const int widths[] = {45, 115, 130, 70};
   for (int column = 0; column < 4; ++column)
     lvDocuments->setColumnWidth(column, ScaleToFont(lvDocuments, widths[column]));
-  lblDocs->setBuddy(lvDocuments);
 
   const TButtonDef<TfmFNData> buttons[] = {
     {"btnFNSendTLV", "Передать данные TLV", &TfmFNData::btnFNSendTLVClick},
@@ -132,6 +133,7 @@ TfmFNData::TfmFNData(QWidget* owner)
   top->addWidget(chbShowTag);
   top->addStretch();
   auto* listHeader = new QHBoxLayout;
+  lblDocs->setBuddy(lvDocuments);
   listHeader->addWidget(lblDocs, 1);
   listHeader->addWidget(btnUpdateDocuments);
   auto* layout = new QVBoxLayout(this);

@@ -73,6 +73,8 @@ TfmFNKTN::TfmFNKTN(QWidget* owner)
   form->addRow(QStringLiteral("GTIN:"), edtGTIN);
 
   auto* codeBox = new QGroupBox(QStringLiteral("Код товара"), content);
+  // The box holds the interpretation buttons too: its title names only the memo.
+  memBarcode->setAccessibleName(codeBox->title());
   auto* codeLayout = new QVBoxLayout(codeBox);
   codeLayout->addWidget(lblDataInfo);
   codeLayout->addWidget(memBarcode);

@@ -226,6 +226,8 @@ TfmFNKTN2::TfmFNKTN2(QWidget* owner)
   FReport = std::make_unique<TReportWriter>(memResult);
 
   auto* codeBox = new QGroupBox(QStringLiteral("Код товара"), content);
+  // The box holds the interpretation buttons too: its title names only the memo.
+  memBarcode->setAccessibleName(codeBox->title());
   auto* codeLayout = new QVBoxLayout(codeBox);
   auto* help = new QLabel(QStringLiteral("Данные штрихкода. Символ 0x1D следует записать как <0x1D>. "
                                          "При вставке в поле ввода заменяется автоматически"), codeBox);

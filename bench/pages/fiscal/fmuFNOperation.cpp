@@ -118,6 +118,9 @@ TfmFNOperation::TfmFNOperation(QWidget* owner)
   item->addRow(QStringLiteral("Наименов.:"), edtName);
   item->addRow(QStringLiteral("Цена:"), edtPrice);
   item->addRow(QStringLiteral("Кол-во:"), edtQuantity);
+  // A check box heads these rows: it names the edit beside it.
+  edtSumm1Position->setAccessibleName(chkSumm1EnabledPosition->text());
+  edtTaxValue->setAccessibleName(chbTaxValue->text());
   item->addRow(chkSumm1EnabledPosition, edtSumm1Position);
   item->addRow(chbTaxValue, edtTaxValue);
   item->addRow(QStringLiteral("Призн. способа расч.:"), cbPaymentTypeSign);

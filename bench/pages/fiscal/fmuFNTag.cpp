@@ -91,6 +91,9 @@ TfmFNTag::TfmFNTag(QWidget* owner)
   form->addRow(QStringLiteral("Описание:"), edtTagDescription);
   form->addRow(QStringLiteral("Значение тега целое:"), edtTagValueInt);
   form->addRow(QStringLiteral("Значение тега строка:"), edtTagValueStr);
+  // A label of a row of two edits names neither: each is named after the row.
+  dtPickerDate->setAccessibleName(QStringLiteral("Значение тега дата и время:"));
+  dtPickerTime->setAccessibleName(dtPickerDate->accessibleName());
   form->addRow(QStringLiteral("Значение тега дата и время:"), dateTime);
   form->addRow(QStringLiteral("Значение тега FVLN:"), edtTagVAlueFVLN);
   form->addRow(QStringLiteral("Значение тега BIN:"), edtTagValueBin);
