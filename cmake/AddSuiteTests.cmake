@@ -5,8 +5,9 @@ if(NOT EXISTS "${KKT_TEST_BINARY}")
   return()
 endif()
 if(NOT EXISTS "${KKT_TEST_LIST}" OR "${KKT_TEST_BINARY}" IS_NEWER_THAN "${KKT_TEST_LIST}")
+  set(ENV{QT_QPA_PLATFORM} offscreen)
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "${KKT_TEST_BINARY}" --gtest_list_tests
+    COMMAND "${KKT_TEST_BINARY}" --gtest_list_tests
     OUTPUT_VARIABLE listing
     RESULT_VARIABLE result
     TIMEOUT 60)

@@ -209,6 +209,9 @@ TPageWorker::TPageWorker(TPage* page, QAbstractButton* stop, QList<QWidget*> sta
 TPageWorker::~TPageWorker()
 {
   FPage->FWorkers.removeOne(this);
+  // A page destroyed during a run still ends it as its stop button does, done included.
+  Stop();
+  Wait();
   FThread.reset();
 }
 

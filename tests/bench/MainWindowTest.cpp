@@ -381,14 +381,10 @@ TEST_F(MainWindow, ASettingsSaveTheDiskRefusesIsReportedAtTheClose)
   ASSERT_TRUE(dialogs.MessageTexts().isEmpty());
 
   Open();
-  QPlainTextEdit* memo = nullptr;
-  for (QPlainTextEdit* m : window->findChildren<QPlainTextEdit*>())
-    if (!m->isReadOnly() && !m->objectName().isEmpty())
-      memo = m;
-  ASSERT_NE(memo, nullptr);
-  memo->setPlainText(QString(4000, u'x'));
+  // Another group makes the settings change; the disk then takes less than the whole file.
+  List()->setCurrentRow(3);
   {
-    TFileSizeLimit full(before.size() + 1000);
+    TFileSizeLimit full(before.size() / 2);
     window->close();
   }
   ASSERT_EQ(dialogs.MessageTexts().size(), 1);

@@ -63,7 +63,7 @@ TfmPrintServer::TfmPrintServer(QWidget* owner)
   for (const TButtonDef<TfmPrintServer>& b : driverButtons) {
     auto* button = new QPushButton(QString::fromUtf8(b.Caption), this);
     button->setObjectName(QString::fromLatin1(b.Name));
-    connect(button, &QPushButton::clicked, this, b.Handler);
+    ConnectGuarded(button, b.Handler);
     column->addWidget(button);
   }
   column->addStretch();
