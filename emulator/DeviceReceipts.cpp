@@ -78,7 +78,7 @@ int TVirtualDevice::RegisterItem(const TItem& item)
                                      : RoundToKopecks(qint64((__int128(item.Price) * item.QuantityMilli) / 1000));
     if (sum < 0)
         return Err::BadParameters;
-    FReceipt.Lines.append(TReceiptLine{item, sum, TaxOf(item, sum), false});
+    FReceipt.Lines.append(TReceiptLine{item, sum, TaxOf(item, sum), false, {}});
     ++FReceipt.Operations;
     if (!item.Text.isEmpty())
         Print(item.Text);
@@ -107,7 +107,7 @@ int TVirtualDevice::StornoItem(const TItem& item)
         return Err::NegativeTotal;
     TItem stornoed = item;
     stornoed.Kind = FReceipt.Kind;
-    FReceipt.Lines.append(TReceiptLine{stornoed, sum, TaxOf(stornoed, sum), true});
+    FReceipt.Lines.append(TReceiptLine{stornoed, sum, TaxOf(stornoed, sum), true, {}});
     ++FReceipt.Operations;
     Print(QStringLiteral("СТОРНО"));
     if (!item.Text.isEmpty())
