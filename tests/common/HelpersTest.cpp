@@ -3,7 +3,7 @@
 #include "common/FileUtils.h"
 #include "common/StringUtils.h"
 #include "common/untTypes.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 
 #include <QFile>
 #include <QTemporaryDir>

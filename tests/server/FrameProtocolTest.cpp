@@ -1,5 +1,5 @@
 // Both frame protocols over a simulated device on a pseudo-terminal.
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "server/PrinterProtocol.h"
 #include "server/PrinterProtocol2.h"
 #include "server/PrinterProtocolFactory.h"

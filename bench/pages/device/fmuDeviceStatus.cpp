@@ -5,7 +5,7 @@
 #include "bench/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/untTypes.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 
 #include <QGridLayout>

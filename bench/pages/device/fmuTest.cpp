@@ -4,7 +4,7 @@
 #include "common/LangUtils.h"
 #include "common/NotifyThread.h"
 #include "common/forms/Guarded.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "common/LangUtils.h"
 #include "common/NotifyThread.h"
 #include "common/forms/DesignScale.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
 
