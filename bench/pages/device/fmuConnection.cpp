@@ -1,6 +1,7 @@
 #include "bench/pages/device/fmuConnection.h"
 
 #include "bench/pages/device/PageWidgets.h"
+#include "common/BaudRates.h"
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
 #include "driver/untDriver.h"
@@ -49,8 +50,7 @@ TfmConnection::TfmConnection(QWidget* owner)
   cbCOMNumber->setMaxVisibleItems(20);
   cbBaudRate = new QComboBox(gbParams);
   cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));
-  cbBaudRate->addItems({"2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400",
-                        "460800", "921600"});
+  cbBaudRate->addItems(BaudRateTexts());
   seTimeout = NewSpinEdit(gbParams, "seTimeout");
   cbPortNumber = new QComboBox(gbParams);
   cbPortNumber->setObjectName(QStringLiteral("cbPortNumber"));

@@ -4,6 +4,7 @@
 #include "bench/pages/device/PrinterTypes.h"
 #include "bench/untReportWriter.h"
 #include "common/LangUtils.h"
+#include "common/StringUtils.h"
 #include "common/untTypes.h"
 #include "common/InputValues.h"
 #include "driver/untDriver.h"
@@ -23,7 +24,7 @@ namespace {
 
 QString Hex(int value, int digits)
 {
-  return QStringLiteral("%1").arg(static_cast<uint>(value), digits, 16, QLatin1Char('0')).toUpper() + QLatin1Char('h');
+  return IntToHex(value, digits) + QLatin1Char('h');
 }
 
 QString DateText(const QDateTime& value)
