@@ -15,6 +15,14 @@ int RateOrDefault(int code, int fallback)
 
 } // namespace
 
+QStringList BaudRateTexts()
+{
+    QStringList texts;
+    for (int rate : Rates)
+        texts.append(QString::number(rate));
+    return texts;
+}
+
 int IntToBaudRate(int code)
 {
     return RateOrDefault(code, 4800);

@@ -1,6 +1,10 @@
 #pragma once
 // Baud-rate codes of the devices and their connection settings: code n is the n-th rate of
 // 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600.
+#include <QStringList>
+
+// The rates as the items of a choice list, item n for code n.
+QStringList BaudRateTexts();
 
 // Code to bits per second; any other code gives 4800.
 int IntToBaudRate(int code);

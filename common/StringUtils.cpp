@@ -131,6 +131,11 @@ QString AddLeadingZeros(const QString& text, int width)
     return QString(width - text.size(), u'0') + text;
 }
 
+QString IntToHex(int value, int digits)
+{
+    return QStringLiteral("%1").arg(static_cast<uint>(value), digits, 16, QLatin1Char('0')).toUpper();
+}
+
 QString RemoveLineBreaks(QString text)
 {
     text.remove(u'\r');

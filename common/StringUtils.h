@@ -17,6 +17,9 @@ QByteArray Str866To1251(const QByteArray& data);
 // Pads Text on the left with '0' to Width characters; a longer Text is cut to its first Width.
 QString AddLeadingZeros(const QString& text, int width);
 
+// The value as unsigned in upper-case hex, padded with '0' to at least Digits digits.
+QString IntToHex(int value, int digits);
+
 // Text with every line break removed: CR LF pairs, lone LF and lone CR, and the Unicode line and
 // paragraph separators a pasted text may hold.
 QString RemoveLineBreaks(QString text);

@@ -1,5 +1,5 @@
 #include "driver/untDriver.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"

@@ -2,7 +2,7 @@
 // mode, the calculation-state report, and every document the storage issues.
 #include "emulator/VirtualDevice.h"
 
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/DeviceFormat.h"
 #include "emulator/FNTagValues.h"

@@ -89,7 +89,7 @@ int TVirtualDevice::RegisterItem(const TItem& item)
     }
     if (FReceipt.Lines.size() >= MaxReceiptLines)
         return Err::FNTooManyItems;
-    FReceipt.Lines.append(TReceiptLine{item, sum, TaxOf(item, sum), false});
+    FReceipt.Lines.append(TReceiptLine{item, sum, TaxOf(item, sum), false, {}});
     ++FReceipt.Operations;
     if (!item.Text.isEmpty())
         Print(item.Text);
@@ -119,7 +119,7 @@ int TVirtualDevice::StornoItem(const TItem& item)
         return Err::NegativeTotal;
     TItem stornoed = item;
     stornoed.Kind = FReceipt.Kind;
-    FReceipt.Lines.append(TReceiptLine{stornoed, sum, TaxOf(stornoed, sum), true});
+    FReceipt.Lines.append(TReceiptLine{stornoed, sum, TaxOf(stornoed, sum), true, {}});
     ++FReceipt.Operations;
     Print(QStringLiteral("СТОРНО"));
     if (!item.Text.isEmpty())

@@ -3,7 +3,7 @@
 // (amounts, 27 of them counts) and 256 operation registers (16-bit counts). Shift registers are
 // cleared by the report with cleaning; the others keep counting.
 #include "common/CashRegisters.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "emulator/FNDocumentData.h"
 #include "emulator/FNTagValues.h"
 

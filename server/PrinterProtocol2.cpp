@@ -1,7 +1,7 @@
 #include "server/PrinterProtocol2.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "server/DriverError.h"
 #include "server/LoggedFrame.h"
 #include <algorithm>

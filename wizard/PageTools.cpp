@@ -3,7 +3,7 @@
 #include "wizard/untController.h"
 
 #include "common/LangUtils.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/Dialogs.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/Abort.h"
 #include "common/forms/Guarded.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/LumeqLib_TLB.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "wizard/slip.h"
 #include "wizard/untController.h"
 
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "common/Abort.h"
 #include "driver/LumeqLib_TLB.h"
 

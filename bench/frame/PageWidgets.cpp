@@ -1,11 +1,14 @@
 #include "bench/frame/PageWidgets.h"
 
+#include "common/LangUtils.h"
 #include "common/forms/WhenShown.h"
+#include "platform/widgets/CompName.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +90,22 @@ QLabel* NewBuddyLabel(QWidget* parent, const QString& text, QWidget* buddy)
   auto* label = new QLabel(text, parent);
   label->setBuddy(buddy);
   return label;
+}
+
+QHBoxLayout* NewComputerNameRow(QWidget* parent, QLineEdit* edit)
+{
+  auto* button = new QPushButton(QStringLiteral("..."), parent);
+  button->setObjectName(QStringLiteral("btnComputerName"));
+  button->setMaximumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+  QObject::connect(button, &QPushButton::clicked, edit, [parent, edit] {
+    QString name;
+    if (platform::BrowseComputer(parent->window(), name, GetRes("Укажите имя компьютера"), -1))
+      edit->setText(name);
+  });
+  auto* row = new QHBoxLayout;
+  row->addWidget(edit);
+  row->addWidget(button);
+  return row;
 }
 
 QLabel* AddInputRow(QGridLayout* grid, int row, const QString& label, QWidget* input, QCheckBox* use)

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,9 @@ void SetComboDropDownWidth(QComboBox* list);
 void FillComNumbers(QComboBox* list);
 // A label that names the input for assistive technology: the input must share the label's parent.
 QLabel* NewBuddyLabel(QWidget* parent, const QString& text, QWidget* buddy);
+// The computer-name input followed by its "..." button btnComputerName, which asks for a name
+// and puts the one confirmed into the input.
+QHBoxLayout* NewComputerNameRow(QWidget* parent, QLineEdit* edit);
 // A row of the grid: a label that names the input, the input, and an optional box without text
 // that says whether the value is used, named after the label as well. Returns the label.
 QLabel* AddInputRow(QGridLayout* grid, int row, const QString& label, QWidget* input, QCheckBox* use = nullptr);

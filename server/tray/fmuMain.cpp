@@ -1,5 +1,5 @@
 #include "server/tray/fmuMain.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "common/LangUtils.h"
 #include "common/VersionInfo.h"
 #include "common/forms/fmuAbout.h"

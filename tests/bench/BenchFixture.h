@@ -1,7 +1,7 @@
 #pragma once
 // A fresh test bench for each test: the virtual KKT in factory state with an empty call log,
 // no driver object, no saved settings, and scripted message boxes.
-#include "common/forms/untUtil.h"
+#include "common/forms/ControlParams.h"
 #include "driver/untDriver.h"
 #include "emulator/EmulatorTestInterface.h"
 #include "emulator/VirtualKKTRegistration.h"

@@ -1,5 +1,5 @@
 #include "bench/pages/device/fmuConnection.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QCheckBox>
@@ -111,8 +111,9 @@ TEST_F(ConnectionPage, ButtonsWriteTheirPropertiesBeforeTheirMethod)
     ASSERT_FALSE(calls.isEmpty()) << c.button;
     EXPECT_EQ(calls.first().Method, QString::fromLatin1(c.method)) << c.button;
     EXPECT_EQ(calls.first().Written, c.written) << c.button;
-    if (c.written == QStringList{"ConnectionTimeout"})
+    if (c.written == QStringList{"ConnectionTimeout"}) {
       EXPECT_EQ(calls.first().Property("ConnectionTimeout").toInt(), 1234) << c.button;
+    }
   }
 }
 

@@ -51,7 +51,7 @@ TEST_F(ConnectionTestPage, EachOptionQueriesItsOwnCommandUntilStopped)
     ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
     EXPECT_FALSE(Button("btnStop")->isEnabled());
     EXPECT_TRUE(Box("chkCheckFM")->isEnabled());
-    for (const QString& query : {"GetDeviceMetrics", "GetShortECRStatus", "FNGetStatus"})
+    for (const QString query : {"GetDeviceMetrics", "GetShortECRStatus", "FNGetStatus"})
       EXPECT_EQ(Calls(query) > 0, query == c.method) << query.toStdString();
     EXPECT_EQ(Counter("lblErrCount"), 0);
     EXPECT_EQ(Emulator().CalledMethods().last(), QStringLiteral("Disconnect"));

@@ -1,5 +1,5 @@
 #include "bench/pages/device/fmuExtendedService.h"
-#include "common/forms/untUtil.h"
+#include "common/forms/ControlParams.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/VirtualDevice.h"
 #include "platform/Registry.h"

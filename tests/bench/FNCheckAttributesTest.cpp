@@ -2,7 +2,7 @@
 #include "bench/pages/fiscal/fmuFNOperation.h"
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "tests/bench/FNReceiptPagesTest.h"
 
 #include <QDateEdit>

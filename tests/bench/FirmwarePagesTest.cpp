@@ -47,7 +47,7 @@ TEST_F(FirmwarePage, OverRS232WithAnOpenShiftEveryWarningComesAndCancelStartsNot
     EXPECT_FALSE(Methods().contains("UpdateFirmware"));
   }
   const QStringList texts = dialogs.MessageTexts();
-  EXPECT_TRUE(texts.at(0).startsWith(QStringLiteral("Данный тип подключения не поддерживает прошивку по dfu.\r\nВыберите xmodem")));
+  EXPECT_TRUE(texts.at(0).startsWith(QStringLiteral("Данный тип подключения не поддерживает прошивку по dfu.\nВыберите xmodem")));
   EXPECT_EQ(texts.at(1), QStringLiteral("Смена не закрыта. Продолжить?"));
 
   dialogs.Clear();

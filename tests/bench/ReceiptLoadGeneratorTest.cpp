@@ -1,7 +1,7 @@
 #include "bench/frame/BusyRetry.h"
 #include "bench/pages/device/ReceiptLoadGenerator.h"
 #include "bench/pages/device/fmuTestMultiReceipt.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QCheckBox>

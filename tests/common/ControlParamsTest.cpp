@@ -1,4 +1,4 @@
-#include "common/forms/untUtil.h"
+#include "common/forms/ControlParams.h"
 #include "platform/Registry.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "common/FileUtils.h"
 #include "common/StringUtils.h"
 #include "common/untTypes.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 
 #include <QFile>
 #include <QLocale>
@@ -351,6 +351,17 @@ TEST(TextHelpersTest, PadsAndCutsToWidth)
     EXPECT_EQ(IntToBaudRate(9), 921600);
     EXPECT_EQ(IntToBaudRate(10), 4800);
     EXPECT_EQ(IntToBaudRate(-1), 4800);
+    const QStringList texts = BaudRateTexts();
+    ASSERT_EQ(texts.size(), 10);
+    for (int code = 0; code < texts.size(); ++code)
+        EXPECT_EQ(texts.at(code).toInt(), IntToBaudRate(code)) << code;
+}
+
+TEST(TextHelpersTest, HexIsUpperCaseUnsignedAndPadded)
+{
+    EXPECT_EQ(IntToHex(0xab, 4), "00AB");
+    EXPECT_EQ(IntToHex(0x12345, 2), "12345");
+    EXPECT_EQ(IntToHex(-1, 4), "FFFFFFFF");
 }
 
 TEST(BaudRateCodesTest, DriverCodesAndRatesMapBothWays)

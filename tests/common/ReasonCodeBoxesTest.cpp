@@ -39,8 +39,9 @@ TEST(ReasonCodeBoxesTest, ShownDialogIsCentredWithItsCaptionsWrappedToItsWidth)
   for (int index = 0; index < 23; ++index) {
     QCheckBox* box = form.findChild<QCheckBox*>(QStringLiteral("chk%1").arg(index));
     ASSERT_NE(box, nullptr) << index;
-    if (previous)
+    if (previous) {
       EXPECT_GE(box->y(), previous->geometry().bottom()) << index;
+    }
     previous = box;
   }
 }

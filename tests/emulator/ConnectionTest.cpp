@@ -39,8 +39,9 @@ TEST_F(VirtualKKTTest, ConnectsOnlyWhereADeviceAnswers)
         EXPECT_EQ(QString(kkt->ResultCodeDescription), emulator::ErrorText(c.code));
         EXPECT_EQ(bool(kkt->Connected), c.code == 0);
         // Connected, the driver already knows what it talks to.
-        if (c.code == 0)
+        if (c.code == 0) {
             EXPECT_EQ(QString(kkt->UDescription), QStringLiteral("ВИРТУАЛЬНАЯ ККТ"));
+        }
         EXPECT_EQ(kkt->GetDeviceMetrics(), c.code) << "a command goes where the connection goes";
     }
 }

@@ -1,6 +1,6 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/fmuVirtualKKTProperties.h"
 #include "tests/emulator/VirtualKKTFixture.h"

@@ -1,6 +1,6 @@
 #include "VirtualKKTFixture.h"
 
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "emulator/DeviceErrors.h"
 #include "emulator/fmuVirtualKKTProperties.h"
 

@@ -1,6 +1,6 @@
 // Both frame protocols over a simulated device on a pseudo-terminal.
 #include "common/LogFile.h"
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "server/PrinterProtocol.h"
 #include "server/PrinterProtocol2.h"
 #include "server/PrinterProtocolFactory.h"

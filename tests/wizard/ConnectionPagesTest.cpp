@@ -41,9 +41,10 @@ TEST(ConnectDevicePageTest, WarnsOfADriverOlderThanTheOldestSupported)
         ASSERT_TRUE(w.Shows<TfmConnectDevice>());
         EXPECT_EQ(info->isVisible(), c.warns);
         EXPECT_EQ(w.Button("btnNext")->isEnabled(), !c.warns);
-        if (c.warns)
+        if (c.warns) {
             EXPECT_EQ(info->text(), "Внимание! Установленная версия драйвера ФР меньше минимальной\r\n"
                                     "Для корректной работы необходима версия не ниже 4.13.0.594");
+        }
         EXPECT_TRUE(w.Button("btnMenu")->isEnabled());
     }
 }

@@ -11,7 +11,7 @@
 #include "wizard/untController.h"
 
 #include "common/StringUtils.h"
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "emulator/EmulatorTestInterface.h"
 #include "emulator/VirtualDevice.h"
 

@@ -137,8 +137,9 @@ TEST_F(PageEngineTest, RefusingNextKeepsThePageAndShowsTheMessage)
         EXPECT_EQ(Controller().CurrentPage, a);
         EXPECT_EQ(Title(), "Страница A");
         ASSERT_EQ(dialogs.MessageTexts(), c.messages);
-        if (!c.messages.isEmpty())
+        if (!c.messages.isEmpty()) {
             EXPECT_EQ(dialogs.Last().Icon, QMessageBox::Critical);
+        }
     }
 }
 

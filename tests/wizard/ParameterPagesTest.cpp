@@ -192,10 +192,11 @@ TEST_F(ParameterPagesTest, TheINNPageChecksTheNumbersAndAsksOnAForeignRNM)
         w.dialogs.Clear();
         w.Next();
         EXPECT_TRUE(w.Shows<TfmINN>());
-        if (*c.refusal)
+        if (*c.refusal) {
             EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{QString::fromUtf8(c.refusal)});
-        else
+        } else {
             EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{"Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?"});
+        }
     }
     w.dialogs.AnswerMessage(QMessageBox::Ok);
     w.Next();

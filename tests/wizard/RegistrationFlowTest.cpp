@@ -16,7 +16,7 @@
 #include "wizard/fmuWorkMode.h"
 #include "wizard/untController.h"
 
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "emulator/EmulatorTestInterface.h"
 #include "emulator/VirtualDevice.h"
 
@@ -257,8 +257,9 @@ TEST_F(RegistrationFlowTest, ReregistrationsWithAndWithoutANewFiscalStorage)
         const auto registrations = Device()->FN().Registrations();
         ASSERT_EQ(registrations.size(), newFN ? 1 : 2);
         EXPECT_EQ(registrations.last()->Type, newFN ? emulator::FNDoc::Registration : emulator::FNDoc::Reregistration);
-        if (!newFN)
+        if (!newFN) {
             EXPECT_EQ(registrations.last()->ReasonCode, 3);
+        }
         EXPECT_EQ(registrations.last()->INN, registered);
         EXPECT_TRUE(w.Child<QLabel>("lbl1")->text().startsWith("Произведена перерегистрация ККТ"));
     }

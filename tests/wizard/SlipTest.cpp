@@ -2,7 +2,7 @@
 #include "wizard/untCheckRNM.h"
 
 #include "common/ReasonCodes.h"
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "wizard/fmuWorkMode.h"
 #include "wizard/untController.h"
 
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "emulator/EmulatorTestInterface.h"
 #include "emulator/VirtualDevice.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The wizard's main window on the virtual KKT, shown on its first page, with a recent driver.
 #include "VersionedKKT.h"
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "emulator/VirtualDevice.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 #include "wizard/fmuMain.h"

@@ -1,13 +1,15 @@
 #include "bench/pages/device/CharTables.h"
 
+#include "common/StringUtils.h"
+
 namespace bench {
 
 namespace {
 
 QString Hex(int value, int digits, bool upperCase)
 {
-  const QString text = QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0'));
-  return upperCase ? text.toUpper() : text;
+  const QString text = IntToHex(value, digits);
+  return upperCase ? text : text.toLower();
 }
 
 } // namespace

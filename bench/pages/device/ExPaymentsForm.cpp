@@ -1,7 +1,7 @@
 #include "bench/pages/device/ExPaymentsForm.h"
 
-#include "common/forms/untUtil.h"
-#include "common/untUtil.h"
+#include "common/forms/ControlParams.h"
+#include "common/InputValues.h"
 #include "platform/Registry.h"
 #include "platform/widgets/Dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "bench/pages/device/VarnoxListener.h"
 
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 
 #include <QNetworkDatagram>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 #include "bench/frame/StoppableReport.h"
 #include "common/CashRegisters.h"
 #include "common/LangUtils.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 
 #include <QGridLayout>

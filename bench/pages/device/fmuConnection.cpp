@@ -1,8 +1,9 @@
 #include "bench/pages/device/fmuConnection.h"
 
 #include "bench/frame/PageWidgets.h"
+#include "common/BaudRates.h"
 #include "common/LangUtils.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 
 #include <QCheckBox>
@@ -49,8 +50,7 @@ TfmConnection::TfmConnection(QWidget* owner)
   cbCOMNumber->setMaxVisibleItems(20);
   cbBaudRate = new QComboBox(gbParams);
   cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));
-  cbBaudRate->addItems({"2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400",
-                        "460800", "921600"});
+  cbBaudRate->addItems(BaudRateTexts());
   seTimeout = NewSpinEdit(gbParams, "seTimeout");
   cbPortNumber = new QComboBox(gbParams);
   cbPortNumber->setObjectName(QStringLiteral("cbPortNumber"));

@@ -3,7 +3,7 @@
 #include "bench/pages/device/PageDates.h"
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/ReceiptDB.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 
 #include <QFormLayout>

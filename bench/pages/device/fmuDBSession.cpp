@@ -4,7 +4,7 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/ReceiptDB.h"
 #include "common/LangUtils.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
 

@@ -4,8 +4,9 @@
 #include "bench/frame/PrinterTypes.h"
 #include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
+#include "common/StringUtils.h"
 #include "common/untTypes.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 
 #include <QGridLayout>
@@ -23,7 +24,7 @@ namespace {
 
 QString Hex(int value, int digits)
 {
-  return QStringLiteral("%1").arg(static_cast<uint>(value), digits, 16, QLatin1Char('0')).toUpper() + QLatin1Char('h');
+  return IntToHex(value, digits) + QLatin1Char('h');
 }
 
 QString DateText(const QDateTime& value)

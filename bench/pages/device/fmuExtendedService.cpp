@@ -3,7 +3,7 @@
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
-#include "common/forms/untUtil.h"
+#include "common/forms/ControlParams.h"
 #include "driver/untDriver.h"
 #include "platform/Registry.h"
 

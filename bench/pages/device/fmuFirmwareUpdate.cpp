@@ -103,29 +103,29 @@ bool TfmFirmwareUpdate::CheckConnection()
     return true;
   const int port = Driver().PortNumber;
   if (port == PortRS232)
-    return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\r\n"
-                            "Выберите xmodem или подключите аппарат по USB.\r\nВсе равно продолжить?"));
+    return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\n"
+                            "Выберите xmodem или подключите аппарат по USB.\nВсе равно продолжить?"));
   if (port != PortWiFi)
     return true;
   Driver().TableNumber = 14;
   Driver().RowNumber = 1;
   Driver().FieldNumber = 1;
   if (!Answered(Driver().ReadTable()) || Driver().ValueOfFieldInteger != 0)
-    return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\r\n"
-                            "Следует подключиться к УМ напрямую по MicroUSB\r\nили установите карту памяти\r\n"
-                            "и прошейте через меню \"10. Сервис - SD-Карта\".\r\nВсе равно продолжить?"));
-  return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\r\n"
-                          "Прошейте через меню \"10. Сервис - SD-Карта\r\n"
-                          "или подключите напрямую к УМ кабель MicroUSB\r\nВсе равно продолжить?"));
+    return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\n"
+                            "Следует подключиться к УМ напрямую по MicroUSB\nили установите карту памяти\n"
+                            "и прошейте через меню \"10. Сервис - SD-Карта\".\nВсе равно продолжить?"));
+  return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\n"
+                          "Прошейте через меню \"10. Сервис - SD-Карта\n"
+                          "или подключите напрямую к УМ кабель MicroUSB\nВсе равно продолжить?"));
 }
 
 bool TfmFirmwareUpdate::CheckFNVersion()
 {
   if (!Answered(Driver().FNGetVersion()) || FNVersionFitsFFD12(Driver().FNSoftVersion))
     return true;
-  return Confirmed(GetRes("Установленная в ККТ версия ФН скорее всего\r\nнесовместима c прошивкой для ФФД 1.2.\r\n"
-                          "Если вы пытаетесь установить прошивку \r\nдля ФФД 1.2, то это может привести к \r\n"
-                          "блокировке ККТ.\r\nВы уверены, что хотите продолжить?"));
+  return Confirmed(GetRes("Установленная в ККТ версия ФН скорее всего\nнесовместима c прошивкой для ФФД 1.2.\n"
+                          "Если вы пытаетесь установить прошивку \nдля ФФД 1.2, то это может привести к \n"
+                          "блокировке ККТ.\nВы уверены, что хотите продолжить?"));
 }
 
 bool TfmFirmwareUpdate::CheckShiftClosed()

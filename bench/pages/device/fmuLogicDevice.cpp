@@ -1,15 +1,14 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/fmuLogicDevice.h"
 
+#include "common/BaudRates.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
-#include "platform/widgets/CompName.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -42,15 +41,10 @@ TfmLogicDevice::TfmLogicDevice(QWidget* owner)
   cbComNumber->setMaxVisibleItems(20);
   cbBaudRate = new QComboBox(this);
   cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));
-  cbBaudRate->addItems({"2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400", "460800", "921600"});
+  cbBaudRate->addItems(BaudRateTexts());
   seTimeout = NewSpinEdit(this, "seTimeout", 1);
   edtComputerName = NewEdit(this, "edtComputerName", QString(), MaxTextLength);
-  auto* btnComputerName = new QPushButton(QStringLiteral("..."), this);
-  btnComputerName->setObjectName(QStringLiteral("btnComputerName"));
-  btnComputerName->setMaximumWidth(btnComputerName->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
-  auto* computer = new QHBoxLayout;
-  computer->addWidget(edtComputerName);
-  computer->addWidget(btnComputerName);
+  auto* computer = NewComputerNameRow(this, edtComputerName);
 
   auto* fields = new QFormLayout;
   fields->addRow(QStringLiteral("Индекс:"), seLDIndex);
@@ -80,7 +74,6 @@ TfmLogicDevice::TfmLogicDevice(QWidget* owner)
   grid->setRowStretch(1, 1);
   grid->setColumnStretch(0, 1);
 
-  connect(btnComputerName, &QPushButton::clicked, this, &TfmLogicDevice::btnComputerNameClick);
 }
 
 void TfmLogicDevice::Initialize()
@@ -164,13 +157,6 @@ void TfmLogicDevice::btnGetActiveLDClick()
 {
   Driver().GetActiveLD();
   GetParams();
-}
-
-void TfmLogicDevice::btnComputerNameClick()
-{
-  QString name;
-  if (platform::BrowseComputer(window(), name, GetRes("Укажите имя компьютера"), -1))
-    edtComputerName->setText(name);
 }
 
 } // namespace bench

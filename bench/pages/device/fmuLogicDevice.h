@@ -26,7 +26,6 @@ private:
   void btnGetParamLDClick();
   void btnSetActiveLDClick();
   void btnGetActiveLDClick();
-  void btnComputerNameClick();
 
   QSpinBox* seLDIndex;
   QLineEdit* edtLDCount;

@@ -4,13 +4,11 @@
 #include "common/LangUtils.h"
 #include "common/forms/Guarded.h"
 #include "driver/untDriver.h"
-#include "platform/widgets/CompName.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,12 +28,7 @@ TfmPrintServer::TfmPrintServer(QWidget* owner)
   edtComputerName->setMaxLength(4096);
   // The server's port goes after the name; without it the server's default port is used.
   edtComputerName->setPlaceholderText(GetRes("имя или имя:порт (порт по умолчанию 211)"));
-  auto* btnComputerName = new QPushButton(QStringLiteral("..."), this);
-  btnComputerName->setObjectName(QStringLiteral("btnComputerName"));
-  btnComputerName->setMaximumWidth(btnComputerName->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
-  auto* computer = new QHBoxLayout;
-  computer->addWidget(edtComputerName);
-  computer->addWidget(btnComputerName);
+  auto* computer = NewComputerNameRow(this, edtComputerName);
   cbCOMNumber = new QComboBox(this);
   cbCOMNumber->setObjectName(QStringLiteral("cbCOMNumber"));
   cbCOMNumber->setMaxVisibleItems(20);
@@ -74,7 +67,6 @@ TfmPrintServer::TfmPrintServer(QWidget* owner)
   grid->setRowStretch(1, 1);
   grid->setColumnStretch(0, 1);
 
-  connect(btnComputerName, &QPushButton::clicked, this, &TfmPrintServer::btnComputerNameClick);
 }
 
 void TfmPrintServer::Initialize()
@@ -115,13 +107,6 @@ void TfmPrintServer::btnDeleteDriverClick() { driver::FreeDriver(); }
 void TfmPrintServer::btnCreateDriverClick()
 {
   Driver().GetControlInterface();
-}
-
-void TfmPrintServer::btnComputerNameClick()
-{
-  QString name;
-  if (platform::BrowseComputer(window(), name, GetRes("Укажите имя компьютера"), -1))
-    edtComputerName->setText(name);
 }
 
 } // namespace bench

@@ -25,7 +25,6 @@ private:
   void btnAdminUnlockPortsClick();
   void btnDeleteDriverClick();
   void btnCreateDriverClick();
-  void btnComputerNameClick();
 
   QLineEdit* edtComputerName;
   QComboBox* cbCOMNumber;

@@ -4,7 +4,7 @@
 #include "bench/pages/device/fmuExpayments2.h"
 #include "common/LangUtils.h"
 #include "common/forms/WhenShown.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 
 #include <QCheckBox>

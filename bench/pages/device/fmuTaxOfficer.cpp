@@ -5,7 +5,7 @@
 #include "bench/pages/device/TaxOfficerShared.h"
 #include "common/LangUtils.h"
 #include "common/untTypes.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
 

@@ -1,7 +1,7 @@
 #include "bench/pages/device/fmuWriteSerial.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 
 #include <QComboBox>

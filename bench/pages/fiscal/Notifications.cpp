@@ -1,7 +1,7 @@
 #include "Notifications.h"
 
 #include "common/BinUtils.h"
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 
 #include <stdexcept>
 

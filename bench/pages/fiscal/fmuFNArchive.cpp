@@ -5,7 +5,7 @@
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
 #include "common/VersionInfo.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
 

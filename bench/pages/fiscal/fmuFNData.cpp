@@ -5,7 +5,7 @@
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/forms/DesignScale.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/FixedFont.h"

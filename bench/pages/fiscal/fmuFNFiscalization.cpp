@@ -6,7 +6,7 @@
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
 #include "common/forms/WhenShown.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
 

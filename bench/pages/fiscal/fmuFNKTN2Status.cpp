@@ -8,7 +8,7 @@
 #include "bench/frame/untReportWriter.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 
 #include <QGridLayout>

@@ -6,7 +6,7 @@
 #include "bench/pages/fiscal/fmuFNAgent.h"
 #include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 
 #include <QCheckBox>

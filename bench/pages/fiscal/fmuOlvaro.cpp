@@ -4,7 +4,7 @@
 #include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/forms/DesignScale.h"
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/QrCode.h"
 

@@ -1,7 +1,7 @@
 #include "bench/pages/fiscal/fmuRNM.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/PasteGuard.h"
 

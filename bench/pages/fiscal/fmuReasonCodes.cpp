@@ -1,7 +1,7 @@
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 
 #include "common/forms/ReasonCodeBoxes.h"
-#include "common/forms/untUtil.h"
+#include "common/forms/ControlParams.h"
 #include "platform/Registry.h"
 #include "platform/widgets/Dialogs.h"
 

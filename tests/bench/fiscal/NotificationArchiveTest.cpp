@@ -1,6 +1,6 @@
 #include "bench/pages/fiscal/Notifications.h"
 #include "bench/pages/fiscal/untFNNotificationArchive.h"
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 #include "tests/bench/fiscal/TestSupport.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "common/fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 
 #include "tests/bench/fiscal/TestSupport.h"
 

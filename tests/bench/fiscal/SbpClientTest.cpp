@@ -101,10 +101,11 @@ TEST_F(SbpClient, EveryOperationSendsItsRequest)
         const auto request = Fake->LastRequest();
         EXPECT_EQ(request.Method, QByteArray(c.method)) << c.name;
         EXPECT_EQ(request.Path, QString::fromLatin1(c.path)) << c.name;
-        if (c.json)
+        if (c.json) {
             EXPECT_EQ(request.Body, QByteArray(c.json)) << c.name;
-        else
+        } else {
             EXPECT_TRUE(request.Body.isEmpty()) << c.name;
+        }
     }
 }
 

@@ -34,12 +34,13 @@ TEST(SbpTypes, ExtractCashLinkCode)
         {"AS10006?next=/x", nullptr},
     };
     for (const Case& c : cases) {
-        if (c.code)
+        if (c.code) {
             EXPECT_EQ(ExtractCashLinkCode(c.link), QString::fromLatin1(c.code)) << c.link;
-        else
+        } else {
             EXPECT_EQ(MessageOf([&] { ExtractCashLinkCode(c.link); }),
                       QStringLiteral("Некорректный формат кассовой ссылки"))
                 << c.link;
+        }
     }
     EXPECT_EQ(RPos('/', "a/b/c"), 4);
     EXPECT_EQ(RPos('/', "abc"), 0);

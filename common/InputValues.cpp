@@ -1,4 +1,4 @@
-#include "common/untUtil.h"
+#include "common/InputValues.h"
 
 #include "common/LangUtils.h"
 

@@ -1,4 +1,4 @@
-#include "fmuRNM.h"
+#include "common/RegistrationNumbers.h"
 
 #include "common/StringUtils.h"
 
