@@ -3,7 +3,7 @@
 #include "bench/pages/device/fmuExpayments2.h"
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "common/LogSettings.h"
-#include "emulator/VirtualKKTRegistration.h"
+#include "emulator/frontends/VirtualKKTRegistration.h"
 
 #include <QApplication>
 #include <QTimer>

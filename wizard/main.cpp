@@ -1,5 +1,5 @@
 #include "common/LogSettings.h"
-#include "emulator/VirtualKKTRegistration.h"
+#include "emulator/frontends/VirtualKKTRegistration.h"
 #include "wizard/fmuMain.h"
 #include "wizard/fmuReasonCodes.h"
 

@@ -1,7 +1,7 @@
 #include "VirtualKKTFixture.h"
 
-#include "emulator/DeviceErrors.h"
-#include "emulator/fmuVirtualKKTProperties.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/dialogs/fmuVirtualKKTProperties.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,0 +1,134 @@
+// Graphics commands: lines into the two graphics memories, their printing with and without
+// scaling, single raster lines, and a bitmap file the driver loads itself.
+#include "emulator/commands/CommandTable.h"
+
+#include "common/StringUtils.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/VirtualDevice.h"
+
+#include <QImage>
+#include <QImageReader>
+
+namespace emulator {
+
+namespace {
+
+QByteArray LineBytes(const TPropertyValues& v)
+{
+    return EncodeCP1251(v.LineData);
+}
+
+// The order of the dots of every byte reversed, for "swap bytes".
+QByteArray SwapDots(QByteArray row)
+{
+    for (char& byte : row) {
+        quint8 in = quint8(byte);
+        quint8 out = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (in & (1 << bit))
+                out |= quint8(0x80 >> bit);
+        byte = char(out);
+    }
+    return row;
+}
+
+int LoadExtended(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        return d.LoadGraphics(0, c.Values.LineNumber, LineBytes(c.Values), TVirtualDevice::GraphicsLineBytes(0));
+    });
+}
+
+int Draw(TCommandContext& c, int memory, bool scaled)
+{
+    return c.OnDevice(TAccess::Operator, [&c, memory, scaled](TVirtualDevice& d) {
+        return d.DrawGraphics(memory, c.Values.FirstLineNumber, c.Values.LastLineNumber,
+                              scaled ? c.Values.VertScale : 1, scaled ? c.Values.HorizScale : 1);
+    });
+}
+
+int DoLoadLineData(TCommandContext& c)
+{
+    if (LineBytes(c.Values).size() > TVirtualDevice::GraphicsLineBytes(0))
+        return Err::BadParameters;
+    return LoadExtended(c);
+}
+
+int DoLoadLineDataEx(TCommandContext& c) { return LoadExtended(c); }
+
+int DoDraw(TCommandContext& c) { return Draw(c, 0, false); }
+
+int DoDrawScale(TCommandContext& c) { return Draw(c, 0, true); }
+
+int DoLoadGraphics512(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        const QByteArray data = LineBytes(c.Values);
+        if (c.Values.LineLength < 1 || data.size() != qsizetype(c.Values.LineNumber) * c.Values.LineLength)
+            return Err::BadParameters;
+        return d.LoadGraphics(c.Values.GraphBufferType == 1 ? 1 : 0, c.Values.FirstLineNumber, data,
+                              c.Values.LineLength);
+    });
+}
+
+int DoPrintGraphics512(TCommandContext& c) { return Draw(c, 1, true); }
+
+int DoPrintLine(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        QByteArray row = LineBytes(c.Values);
+        if (c.Values.LineSwapBytes)
+            row = SwapDots(row);
+        return d.PrintRaster(row, c.Values.LineNumber);
+    });
+}
+
+// A bitmap read as the device's dots: dark pixels black, at most the extended memory's width,
+// centred in it on request.
+int DoLoadImage(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        QImageReader reader(c.Values.FileName);
+        const QImage image = reader.read().convertToFormat(QImage::Format_Grayscale8);
+        const int width = TVirtualDevice::GraphicsLineBytes(0) * 8;
+        if (image.isNull() || image.width() > width)
+            return Err::BadParameters;
+        const int offset = c.Values.CenterImage ? (width - image.width()) / 2 : 0;
+        QByteArray data;
+        for (int y = 0; y < image.height(); ++y) {
+            QByteArray line(TVirtualDevice::GraphicsLineBytes(0), '\0');
+            const uchar* pixels = image.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                if (pixels[x] < 128)
+                    line[(x + offset) >> 3] = char(line[(x + offset) >> 3] | (1 << ((x + offset) & 7)));
+            data += line;
+        }
+        const int first = c.Values.LineNumber;
+        if (int code = d.LoadGraphics(0, first, data, TVirtualDevice::GraphicsLineBytes(0)))
+            return code;
+        c.Values.FirstLineNumber = first;
+        c.Values.LastLineNumber = first + image.height() - 1;
+        return Err::Ok;
+    });
+}
+
+} // namespace
+
+std::span<const TCommandEntry> GraphicsCommands()
+{
+    static const TCommandEntry entries[] = {
+        {M_LoadLineData, DoLoadLineData, "C0"},
+        {M_LoadLineDataEx, DoLoadLineDataEx, "C4"},
+        {M_WideLoadLineData, DoLoadLineDataEx, "FD03"},
+        {M_Draw, DoDraw, "C1"},
+        {M_DrawEx, DoDraw, "C3"},
+        {M_DrawScale, DoDrawScale, "4F"},
+        {M_LoadGraphics512, DoLoadGraphics512, "4E"},
+        {M_PrintGraphics512, DoPrintGraphics512, "4D"},
+        {M_PrintLine, DoPrintLine, "C5"},
+        {M_LoadImage, DoLoadImage, ""},
+    };
+    return entries;
+}
+
+} // namespace emulator
