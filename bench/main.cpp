@@ -3,6 +3,7 @@
 #include "bench/pages/device/fmuExpayments2.h"
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "common/LogSettings.h"
+#include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
   QCoreApplication::setApplicationName(QStringLiteral("QZ: LumeqTst"));
   ApplyLogSettings(BenchLogKey, QStringLiteral("LumeqTst"));
   emulator::RegisterVirtualKKT();
+  emulator::RegisterVirtualKKTDialogs();
 
   auto mainWindow = std::make_unique<bench::TfmMain>();
   auto reasonCodes = std::make_unique<bench::TfmReasonCodes>();

@@ -1,4 +1,5 @@
 #include "common/LogSettings.h"
+#include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "wizard/fmuMain.h"
 #include "wizard/fmuReasonCodes.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     ApplyLogSettings(WizardLogKey, QStringLiteral("Mervalo"));
     // The built-in driver control, so the wizard works where no device driver is installed.
     emulator::RegisterVirtualKKT();
+    emulator::RegisterVirtualKKTDialogs();
     wizard::TfmMain mainForm;
     wizard::TfmReasonCodes reasonCodes;
     mainForm.show();

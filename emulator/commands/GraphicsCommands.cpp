@@ -3,11 +3,10 @@
 #include "emulator/commands/CommandTable.h"
 
 #include "common/StringUtils.h"
+#include "emulator/commands/WindowHooks.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
 
-#include <QImage>
-#include <QImageReader>
 
 namespace emulator {
 
@@ -84,22 +83,24 @@ int DoPrintLine(TCommandContext& c)
 }
 
 // A bitmap read as the device's dots: dark pixels black, at most the extended memory's width,
-// centred in it on request.
+// centred in it on request. The window program reads the file (WindowHooks.h).
 int DoLoadImage(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        QImageReader reader(c.Values.FileName);
-        const QImage image = reader.read().convertToFormat(QImage::Format_Grayscale8);
+    const auto readImage = GreyImageReader();
+    if (!readImage)
+        return Err::NotSupported;
+    return c.OnDevice(TAccess::Operator, [&c, &readImage](TVirtualDevice& d) {
+        const QList<QByteArray> rows = readImage(c.Values.FileName);
         const int width = TVirtualDevice::GraphicsLineBytes(0) * 8;
-        if (image.isNull() || image.width() > width)
+        const int imageWidth = rows.isEmpty() ? 0 : int(rows.first().size());
+        if (rows.isEmpty() || imageWidth > width)
             return Err::BadParameters;
-        const int offset = c.Values.CenterImage ? (width - image.width()) / 2 : 0;
+        const int offset = c.Values.CenterImage ? (width - imageWidth) / 2 : 0;
         QByteArray data;
-        for (int y = 0; y < image.height(); ++y) {
+        for (const QByteArray& row : rows) {
             QByteArray line(TVirtualDevice::GraphicsLineBytes(0), '\0');
-            const uchar* pixels = image.constScanLine(y);
-            for (int x = 0; x < image.width(); ++x)
-                if (pixels[x] < 128)
+            for (int x = 0; x < imageWidth; ++x)
+                if (uchar(row[x]) < 128)
                     line[(x + offset) >> 3] = char(line[(x + offset) >> 3] | (1 << ((x + offset) & 7)));
             data += line;
         }
@@ -107,7 +108,7 @@ int DoLoadImage(TCommandContext& c)
         if (int code = d.LoadGraphics(0, first, data, TVirtualDevice::GraphicsLineBytes(0)))
             return code;
         c.Values.FirstLineNumber = first;
-        c.Values.LastLineNumber = first + image.height() - 1;
+        c.Values.LastLineNumber = first + int(rows.size()) - 1;
         return Err::Ok;
     });
 }

@@ -1,15 +1,11 @@
 // Table files and the table editor: all tables exported to a file and imported back, or edited
-// in the virtual KKT's own dialog.
+// in the virtual KKT's own dialog, lent by the window program (WindowHooks.h).
 #include "emulator/commands/CommandTable.h"
 
+#include "emulator/commands/WindowHooks.h"
 #include "emulator/model/DeviceErrors.h"
-#include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/model/TableFiles.h"
 #include "emulator/model/VirtualDevice.h"
-#include "emulator/dialogs/fmuVirtualKKTTables.h"
-
-#include <QApplication>
-#include <QThread>
 
 #include <QFile>
 #include <QSaveFile>
@@ -65,8 +61,8 @@ TDeviceTables ChangedCells(const TDeviceTables& shown, const TDeviceTables& edit
 // only, so what the device changed meanwhile stays.
 int DoShowTablesDlg(TCommandContext& c)
 {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!app || QThread::currentThread() != app->thread())
+    const TWindowHooks* hooks = WindowHooksHere();
+    if (!hooks || !hooks->EditTables)
         return Err::NotSupported;
     TDeviceTables tables;
     if (int code = c.OnDevice(TAccess::Administrator, [&tables](TVirtualDevice& d) {
@@ -74,14 +70,12 @@ int DoShowTablesDlg(TCommandContext& c)
             return Err::Ok;
         }))
         return code;
-    TfmVirtualKKTTables dialog(tables);
-    const auto handler = TEmulatorTestInterface::Instance().DialogHandler();
-    const bool accepted = handler ? handler(dialog) : dialog.exec() == QDialog::Accepted;
-    if (!accepted)
-        return Err::Ok;
     const TDeviceTables shown = tables;
-    if (int code = dialog.Edited(tables))
-        return code;
+    const std::optional<int> edited = hooks->EditTables(tables);
+    if (!edited)
+        return Err::Ok;
+    if (*edited)
+        return *edited;
     return c.OnDevice(TAccess::Administrator, [&tables, &shown](TVirtualDevice& d) {
         d.Tables() = ChangedCells(shown, tables, std::as_const(d).Tables());
         return Err::Ok;
