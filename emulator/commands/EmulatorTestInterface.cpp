@@ -27,7 +27,6 @@ void TEmulatorTestInterface::Reset()
     FLog.clear();
     FLogEnabled = false;
     FDialogHandler = nullptr;
-    FFirmwareVersion.clear();
     UpdateActive();
 }
 
@@ -141,14 +140,11 @@ void TEmulatorTestInterface::SetDialogHandler(std::function<bool(QDialog&)> hand
 
 void TEmulatorTestInterface::SetFirmwareVersion(const QString& version)
 {
-    std::lock_guard guard(FLock);
-    FFirmwareVersion = version;
-}
-
-QString TEmulatorTestInterface::FirmwareVersion() const
-{
-    std::lock_guard guard(FLock);
-    return FFirmwareVersion;
+    auto& set = TDeviceSet::Instance();
+    QVector<TDeviceConfig> configs = set.Configs();
+    for (TDeviceConfig& config : configs)
+        config.FirmwareVersion = version;
+    set.SetConfigs(configs);
 }
 
 std::function<bool(QDialog&)> TEmulatorTestInterface::DialogHandler() const

@@ -61,9 +61,9 @@ public:
     // function returns whether the dialog was accepted.
     void SetDialogHandler(std::function<bool(QDialog&)> handler);
 
-    // Every device reports this firmware version (empty: the model's own), as one on older firmware.
-    void SetFirmwareVersion(const QString& version);
-    QString FirmwareVersion() const;
+    // Every device reports this firmware version (empty: the model's own), as one on older firmware:
+    // the devices' configurations change.
+    static void SetFirmwareVersion(const QString& version);
 
     // The devices: factory state for the whole set (the store removed), one device, a restart.
     static void ResetDevices();
@@ -101,7 +101,6 @@ private:
     int FCreationFailures = 0;
     QVector<TCallRecord> FLog;
     std::function<bool(QDialog&)> FDialogHandler;
-    QString FFirmwareVersion;
 };
 
 } // namespace emulator

@@ -58,7 +58,7 @@ int DoGetECRStatus(TCommandContext& c)
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
         PutStatus(c.Values, d);
         const TDeviceStatus s = d.Status();
-        c.Values.ECRSoftVersion = TVirtualDevice::SoftVersion();
+        c.Values.ECRSoftVersion = d.SoftVersion();
         c.Values.ECRBuild = TVirtualDevice::SoftBuild();
         c.Values.ECRSoftDate = QDateTime(TVirtualDevice::SoftDate(), QTime(0, 0));
         c.Values.LogicalNumber = s.LogicalNumber;

@@ -35,7 +35,7 @@ QByteArray StatusRecord(const TVirtualDevice& device, int operatorNumber)
     const TDeviceStatus s = device.Status();
     QByteArray out;
     out += char(operatorNumber);
-    PutVersion(out, TVirtualDevice::SoftVersion());
+    PutVersion(out, device.SoftVersion());
     out += IntToBin(TVirtualDevice::SoftBuild(), 2);
     PutDate(out, TVirtualDevice::SoftDate());
     out += char(s.LogicalNumber);

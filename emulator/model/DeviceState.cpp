@@ -10,9 +10,12 @@ namespace emulator {
 
 QJsonObject TDeviceConfig::ToJson() const
 {
-    return QJsonObject{{"id", Id},     {"comNumber", ComNumber}, {"baudCode", BaudCode},
+    QJsonObject json{{"id", Id},     {"comNumber", ComNumber}, {"baudCode", BaudCode},
                        {"host", Host}, {"tcpPort", TcpPort},     {"factoryRegistered", FactoryRegistered},
                        {"altTableLayout", AltTableLayout}, {"ofdTicketDelay", OFDTicketDelay}, {"announce", Announce}};
+    if (!FirmwareVersion.isEmpty())
+        json.insert("firmwareVersion", FirmwareVersion);
+    return json;
 }
 
 TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
@@ -27,6 +30,7 @@ TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
     c.AltTableLayout = json.value("altTableLayout").toBool(false);
     c.OFDTicketDelay = qMax(OFDNever, json.value("ofdTicketDelay").toInt(2));
     c.Announce = json.value("announce").toBool(true);
+    c.FirmwareVersion = json.value("firmwareVersion").toString();
     return c;
 }
 

@@ -24,6 +24,7 @@ struct TDeviceConfig {
     // Seconds after which the virtual operator's ticket for a document arrives; OFDNever: none.
     int OFDTicketDelay = 2;
     bool Announce = true;          // a TCP device announces itself by UDP
+    QString FirmwareVersion;       // what the device reports as its firmware; empty: the model's own
 
     QJsonObject ToJson() const;
     static TDeviceConfig FromJson(const QJsonObject& json);

@@ -4,7 +4,6 @@
 
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceFormat.h"
-#include "emulator/commands/EmulatorTestInterface.h"
 
 namespace emulator {
 
@@ -189,10 +188,9 @@ QDateTime TVirtualDevice::Now() const { return QDateTime::currentDateTime().addM
 
 QString TVirtualDevice::Description() { return QStringLiteral("ВИРТУАЛЬНАЯ ККТ"); }
 // Firmware that serves the FFD 1.2 its tables come set to.
-QString TVirtualDevice::SoftVersion()
+QString TVirtualDevice::SoftVersion() const
 {
-    const QString scripted = TEmulatorTestInterface::Instance().FirmwareVersion();
-    return scripted.isEmpty() ? QStringLiteral("D.1") : scripted;
+    return FConfig.FirmwareVersion.isEmpty() ? QStringLiteral("D.1") : FConfig.FirmwareVersion;
 }
 int TVirtualDevice::SoftBuild() { return 1; }
 QDate TVirtualDevice::SoftDate() { return QDate(2024, 3, 1); }

@@ -75,7 +75,7 @@ public:
     static QString AdvancedModeDescription(int mode);
     QDateTime Now() const;
     static QString Description();
-    static QString SoftVersion();
+    QString SoftVersion() const;
     static int SoftBuild();
     static QDate SoftDate();
 

@@ -52,6 +52,22 @@ TEST_F(VirtualKKTTest, ShiftRegistersAndDocumentsSurviveARestart)
     EXPECT_EQ(int(kkt->DocumentNumber), lastDocument + 1) << "numbering goes on after the restart";
 }
 
+// The firmware a device reports is its own setting, kept with it in the store.
+TEST_F(VirtualKKTTest, EachDeviceReportsTheFirmwareOfItsConfiguration)
+{
+    auto tcpDevice = TDeviceSet::Instance().Configs().last();
+    tcpDevice.FirmwareVersion = QStringLiteral("C.1");
+    TEmulatorTestInterface::SetDeviceConfig(tcpDevice);
+    Restart();
+    UseTcpDevice();
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(kkt->ECRSoftVersion, "C.1");
+
+    kkt = std::make_unique<driver::TZelvik>();
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(kkt->ECRSoftVersion, "D.1") << "the serial device keeps the model's own firmware";
+}
+
 TEST_F(VirtualKKTTest, DateWaitsForConfirmation)
 {
     const QDate target = QDate::currentDate().addDays(3);
