@@ -61,11 +61,11 @@ TEST_F(VirtualKKTTest, EachDeviceReportsTheFirmwareOfItsConfiguration)
     Restart();
     UseTcpDevice();
     ASSERT_EQ(kkt->GetECRStatus(), 0);
-    EXPECT_EQ(kkt->ECRSoftVersion, "C.1");
+    EXPECT_EQ(QString(kkt->ECRSoftVersion), "C.1");
 
     kkt = std::make_unique<driver::TZelvik>();
     ASSERT_EQ(kkt->GetECRStatus(), 0);
-    EXPECT_EQ(kkt->ECRSoftVersion, "D.1") << "the serial device keeps the model's own firmware";
+    EXPECT_EQ(QString(kkt->ECRSoftVersion), "D.1") << "the serial device keeps the model's own firmware";
 }
 
 TEST_F(VirtualKKTTest, DateWaitsForConfirmation)
