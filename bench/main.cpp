@@ -4,7 +4,8 @@
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "common/LangUtils.h"
 #include "common/LogSettings.h"
-#include "emulator/VirtualKKTRegistration.h"
+#include "emulator/dialogs/VirtualKKTDialogs.h"
+#include "emulator/frontends/VirtualKKTRegistration.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
   ApplyLogSettings(BenchLogKey, QStringLiteral("LumeqTst"));
   InstallQtTranslations(GetLanguage());
   emulator::RegisterVirtualKKT();
+  emulator::RegisterVirtualKKTDialogs();
 
   auto mainWindow = std::make_unique<bench::TfmMain>();
   auto reasonCodes = std::make_unique<bench::TfmReasonCodes>();

@@ -3,13 +3,13 @@
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
+#include "driver/BusyRetry.h"
 
 #include <QLocale>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <stdexcept>
-#include <thread>
 
 namespace driver {
 
@@ -34,8 +34,6 @@ const QString CreateErrorPrefix = QStringLiteral("Ошибка создания 
 constexpr int UnknownFontWidth = 40;
 constexpr int PrintTries = 5;
 constexpr auto PrintRetryPause = std::chrono::milliseconds(50);
-
-bool IsPrinterBusy(int resultCode) { return resultCode == 80 || resultCode == 75; }
 
 // The text's lines as a string list splits them: CR LF, LF or CR end a line, and a break at the
 // very end starts no further line.
@@ -336,15 +334,12 @@ void TDriver::PrintText(const QString& text, int font)
     for (QString line : SplitLines(text)) {
         do {
             StringForPrinting = line.left(width);
-            int resultCode = 0;
-            for (int attempt = 1;; ++attempt) {
-                FontType = font;
-                resultCode = PrintStringWithFont();
-                if (!IsPrinterBusy(resultCode) || attempt == PrintTries)
-                    break;
-                std::this_thread::sleep_for(PrintRetryPause);
-            }
-            Check(resultCode);
+            Check(RetryWhileBusy(
+                [this, font] {
+                    FontType = font;
+                    return int(PrintStringWithFont());
+                },
+                {ResultBusyPrinting, ResultPrintBufferFull}, PrintTries, PrintRetryPause));
             line.remove(0, width);
         } while (!line.isEmpty());
     }

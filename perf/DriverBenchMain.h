@@ -2,7 +2,7 @@
 // The main of the benchmarks that go through Driver() to the virtual KKT, as a page does. The
 // virtual KKT keeps its state under the data folder: a temporary one, never the user's own.
 #include "driver/untDriver.h"
-#include "emulator/VirtualKKTRegistration.h"
+#include "emulator/frontends/VirtualKKTRegistration.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Receipts of five items against the virtual KKT, with its device store on a real disk (a folder
 // beside the working directory, not a memory file system): each command is a store transaction.
 #include "driver/LumeqLib_TLB.h"
-#include "emulator/EmulatorTestInterface.h"
-#include "emulator/VirtualKKTRegistration.h"
+#include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/frontends/VirtualKKTRegistration.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 #include "common/LangUtils.h"
 #include "common/LogSettings.h"
-#include "emulator/VirtualKKTRegistration.h"
+#include "emulator/dialogs/VirtualKKTDialogs.h"
+#include "emulator/frontends/VirtualKKTRegistration.h"
 #include "wizard/fmuMain.h"
 #include "wizard/fmuReasonCodes.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     InstallQtTranslations(GetLanguage());
     // The built-in driver control, so the wizard works where no device driver is installed.
     emulator::RegisterVirtualKKT();
+    emulator::RegisterVirtualKKTDialogs();
     wizard::TfmMain mainForm;
     wizard::TfmReasonCodes reasonCodes;
     mainForm.show();

@@ -3,6 +3,7 @@
 #include "wizard/fmuMain.h"
 
 #include "common/BinUtils.h"
+#include "driver/BusyRetry.h"
 #include "driver/LumeqLib_TLB.h"
 
 #include <QCoreApplication>
@@ -100,8 +101,6 @@ namespace {
 
 std::unique_ptr<driver::TZelvik> TheGlobalDriver;
 
-constexpr int ResultBusyPrinting = 80;
-constexpr int ResultPrintBufferFull = 75;
 constexpr int ResultNoSuchField = 93;
 
 void SelectField(int table, int row, int field)
@@ -196,12 +195,8 @@ void CheckResult(int code)
 
 int RepeatWhileBusy(const std::function<int()>& call, int maxTries, std::chrono::milliseconds pause)
 {
-    int result = call();
-    for (int tries = 1; tries < maxTries && (result == ResultBusyPrinting || result == ResultPrintBufferFull); ++tries) {
-        PauseKeepingWindowAlive(pause);
-        result = call();
-    }
-    return result;
+    return driver::RetryWhileBusy(call, {driver::ResultBusyPrinting, driver::ResultPrintBufferFull}, maxTries, pause,
+                                  PauseKeepingWindowAlive);
 }
 
 int GetTableNumber(int table)

@@ -1,6 +1,7 @@
 #include "bench/frame/BusyRetry.h"
 
 #include "common/Abort.h"
+#include "driver/BusyRetry.h"
 
 #include <chrono>
 #include <thread>
@@ -9,17 +10,15 @@ namespace bench {
 
 int TBusyRetry::Call(const std::function<int()>& call, int busyCode) const
 {
-  int code = call();
-  for (int tries = 1; code == busyCode && tries < MaxTries; ++tries) {
-    if (Pause)
-      Pause(PauseMs);
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(PauseMs));
-    if (Stopped && Stopped())
-      throw EAbort();
-    code = call();
-  }
-  return code;
+  return driver::RetryWhileBusy(call, {busyCode}, MaxTries, std::chrono::milliseconds(PauseMs),
+                                [this](std::chrono::milliseconds pause) {
+                                  if (Pause)
+                                    Pause(int(pause.count()));
+                                  else
+                                    std::this_thread::sleep_for(pause);
+                                  if (Stopped && Stopped())
+                                    throw EAbort();
+                                });
 }
 
 } // namespace bench

@@ -1,9 +1,9 @@
 // The virtual KKT as a serial device: a pseudo-terminal named in the port map under a COM number,
 // speaking frame protocol 0 until SIGINT, SIGTERM or SIGHUP.
-#include "emulator/DeviceFrontEnd.h"
-#include "emulator/DeviceSet.h"
-#include "emulator/PseudoTerminal.h"
-#include "emulator/SerialDevice.h"
+#include "emulator/frontends/DeviceFrontEnd.h"
+#include "emulator/model/DeviceSet.h"
+#include "emulator/frontends/PseudoTerminal.h"
+#include "emulator/frontends/SerialDevice.h"
 #include "emulator/device/PortClaim.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // no driver object, no saved settings, and scripted message boxes.
 #include "common/forms/ControlParams.h"
 #include "driver/untDriver.h"
-#include "emulator/EmulatorTestInterface.h"
-#include "emulator/VirtualKKTRegistration.h"
+#include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/frontends/VirtualKKTRegistration.h"
 #include "platform/Registry.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 

@@ -1,5 +1,5 @@
 #include "bench/pages/device/fmuDeviceStatus.h"
-#include "emulator/DeviceSet.h"
+#include "emulator/model/DeviceSet.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QPlainTextEdit>

@@ -3,8 +3,8 @@
 #include "bench/pages/device/fmuReadDump.h"
 #include "bench/pages/device/fmuSDCard.h"
 #include "common/StringUtils.h"
-#include "emulator/DumpContent.h"
-#include "emulator/VirtualDevice.h"
+#include "emulator/commands/DumpContent.h"
+#include "emulator/model/VirtualDevice.h"
 #include "tests/bench/PageFixture.h"
 
 #include <QComboBox>

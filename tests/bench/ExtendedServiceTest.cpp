@@ -1,7 +1,7 @@
 #include "bench/pages/device/fmuExtendedService.h"
 #include "common/forms/ControlParams.h"
-#include "emulator/DeviceErrors.h"
-#include "emulator/VirtualDevice.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/VirtualDevice.h"
 #include "platform/Registry.h"
 #include "tests/bench/BenchFixture.h"
 

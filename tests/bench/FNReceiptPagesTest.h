@@ -2,8 +2,8 @@
 // The FN receipt pages on the virtual KKT: pages in one page list, clicks, and the tags of the
 // last stored document read back as TLV items.
 #include "bench/frame/untPages.h"
-#include "emulator/FNTagValues.h"
-#include "emulator/VirtualDevice.h"
+#include "emulator/model/FNTagValues.h"
+#include "emulator/model/VirtualDevice.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 #include "bench/pages/device/fmuFirmwareUpdate.h"
 #include "bench/pages/device/fmuPrintCheckAttributeParams.h"
 #include "bench/pages/device/fmuMinimizeEF.h"
-#include "emulator/VirtualDevice.h"
+#include "emulator/model/VirtualDevice.h"
 #include "tests/bench/PageFixture.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "bench/pages/device/fmuPrintBarcode.h"
 #include "bench/pages/device/fmuPrintBarcodePrinter.h"
 #include "common/StringUtils.h"
-#include "emulator/TapePicture.h"
+#include "emulator/dialogs/TapePicture.h"
 #include "tests/fixtures/BarcodeDecoder.h"
 #include "tests/bench/PrintPageFixture.h"
 

@@ -3,7 +3,7 @@
 // either the virtual KKT (BenchTest) or a scripted control for the calls the virtual KKT does
 // not model.
 #include "bench/frame/untPages.h"
-#include "emulator/VirtualDevice.h"
+#include "emulator/model/VirtualDevice.h"
 #include "platform/ObjectLayer.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/driver/ScriptedZelvik.h"

@@ -5,7 +5,7 @@
 #include "bench/pages/device/fmuTaxOfficer.h"
 #include "bench/pages/device/fmuTaxOfficer2.h"
 #include "bench/pages/device/fmuWriteSerial.h"
-#include "emulator/DeviceSet.h"
+#include "emulator/model/DeviceSet.h"
 #include "tests/bench/PageFixture.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuTest.h"
-#include "emulator/DeviceErrors.h"
-#include "emulator/VirtualDevice.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/VirtualDevice.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/WaitUntil.h"
 

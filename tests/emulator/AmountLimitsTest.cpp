@@ -2,9 +2,9 @@
 #include "VirtualKKTFixture.h"
 
 #include "common/BinUtils.h"
-#include "emulator/DeviceErrors.h"
-#include "emulator/DeviceFormat.h"
-#include "emulator/DeviceFrontEnd.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceFormat.h"
+#include "emulator/frontends/DeviceFrontEnd.h"
 
 #include <cmath>
 #include <functional>

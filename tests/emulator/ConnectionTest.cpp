@@ -1,9 +1,9 @@
 #include "VirtualKKTFixture.h"
 
-#include "emulator/CommandTable.h"
-#include "emulator/DeviceAnnouncer.h"
-#include "emulator/DeviceErrors.h"
-#include "emulator/VirtualKKT.h"
+#include "emulator/commands/CommandTable.h"
+#include "emulator/frontends/DeviceAnnouncer.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/frontends/VirtualKKT.h"
 
 #include <QMap>
 #include <QUdpSocket>

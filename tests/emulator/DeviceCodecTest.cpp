@@ -3,13 +3,13 @@
 #include "VirtualKKTFixture.h"
 
 #include "common/BinUtils.h"
-#include "emulator/CommandTable.h"
-#include "emulator/DeviceCodec.h"
-#include "emulator/DeviceErrors.h"
-#include "emulator/DeviceFrontEnd.h"
-#include "emulator/DeviceRegisters.h"
-#include "emulator/LinkedDevice.h"
-#include "emulator/PropertyRecords.h"
+#include "emulator/commands/CommandTable.h"
+#include "emulator/model/DeviceCodec.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/frontends/DeviceFrontEnd.h"
+#include "emulator/model/DeviceRegisters.h"
+#include "emulator/frontends/LinkedDevice.h"
+#include "emulator/model/PropertyRecords.h"
 
 #include <functional>
 

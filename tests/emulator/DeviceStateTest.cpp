@@ -1,7 +1,7 @@
 #include "VirtualKKTFixture.h"
 
-#include "emulator/DeviceErrors.h"
-#include "emulator/fmuVirtualKKTProperties.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/dialogs/fmuVirtualKKTProperties.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -50,6 +50,22 @@ TEST_F(VirtualKKTTest, ShiftRegistersAndDocumentsSurviveARestart)
     ASSERT_EQ(kkt->PrintReportWithCleaning(), 0);
     ASSERT_EQ(kkt->FNGetStatus(), 0);
     EXPECT_EQ(int(kkt->DocumentNumber), lastDocument + 1) << "numbering goes on after the restart";
+}
+
+// The firmware a device reports is its own setting, kept with it in the store.
+TEST_F(VirtualKKTTest, EachDeviceReportsTheFirmwareOfItsConfiguration)
+{
+    auto tcpDevice = TDeviceSet::Instance().Configs().last();
+    tcpDevice.FirmwareVersion = QStringLiteral("C.1");
+    TEmulatorTestInterface::SetDeviceConfig(tcpDevice);
+    Restart();
+    UseTcpDevice();
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(QString(kkt->ECRSoftVersion), "C.1");
+
+    kkt = std::make_unique<driver::TZelvik>();
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(QString(kkt->ECRSoftVersion), "D.1") << "the serial device keeps the model's own firmware";
 }
 
 TEST_F(VirtualKKTTest, DateWaitsForConfirmation)

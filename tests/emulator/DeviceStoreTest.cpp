@@ -3,8 +3,8 @@
 // the disk cannot take is answered with its cause.
 #include "VirtualKKTFixture.h"
 
-#include "emulator/DeviceErrors.h"
-#include "emulator/fmuVirtualKKTProperties.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/dialogs/fmuVirtualKKTProperties.h"
 
 #include <QDataStream>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "VirtualKKTFixture.h"
 
-#include "emulator/DeviceErrors.h"
-#include "emulator/DeviceTables.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceTables.h"
 
 TEST_F(VirtualKKTTest, TablesRunWithoutGapsAndEndWith93)
 {

@@ -1,8 +1,8 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "common/RegistrationNumbers.h"
-#include "emulator/DeviceErrors.h"
-#include "emulator/fmuVirtualKKTProperties.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/dialogs/fmuVirtualKKTProperties.h"
 #include "tests/emulator/VirtualKKTFixture.h"
 
 #include <QSpinBox>

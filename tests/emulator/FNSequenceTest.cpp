@@ -2,7 +2,7 @@
 // device answers them.
 #include "VirtualKKTFixture.h"
 
-#include "emulator/DeviceErrors.h"
+#include "emulator/model/DeviceErrors.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // layout (the receipt inside the state) still read, and a damaged receipt never misread.
 #include "VirtualKKTFixture.h"
 
-#include "emulator/DeviceErrors.h"
+#include "emulator/model/DeviceErrors.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

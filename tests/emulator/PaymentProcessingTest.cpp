@@ -1,4 +1,4 @@
-#include "emulator/DeviceErrors.h"
+#include "emulator/model/DeviceErrors.h"
 #include "tests/emulator/VirtualKKTFixture.h"
 
 using namespace emulator;

@@ -1,7 +1,7 @@
 #include "VirtualKKTFixture.h"
 
 #include "driver/untDriver.h"
-#include "emulator/DeviceErrors.h"
+#include "emulator/model/DeviceErrors.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 // The device side of frame protocol 0, driven byte by byte from the host end of its pty.
-#include "emulator/PseudoTerminal.h"
-#include "emulator/SerialDevice.h"
+#include "emulator/frontends/PseudoTerminal.h"
+#include "emulator/frontends/SerialDevice.h"
 
 #include <QList>
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "VirtualKKTFixture.h"
 
 #include "common/StringUtils.h"
-#include "emulator/DeviceErrors.h"
-#include "emulator/DumpContent.h"
-#include "emulator/TableFiles.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/commands/DumpContent.h"
+#include "emulator/model/TableFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

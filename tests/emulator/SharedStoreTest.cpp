@@ -2,7 +2,7 @@
 // moment leaves every device as before or after its last command.
 #include "VirtualKKTFixture.h"
 
-#include "emulator/DeviceErrors.h"
+#include "emulator/model/DeviceErrors.h"
 #include "tests/fixtures/ChildProcess.h"
 
 #include <QDir>

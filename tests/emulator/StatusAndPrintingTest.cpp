@@ -1,7 +1,7 @@
 #include "VirtualKKTFixture.h"
 
-#include "emulator/DeviceErrors.h"
-#include "emulator/ModelParams.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/ModelParams.h"
 
 #include <QRegularExpression>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "emulator/TapePicture.h"
-#include "emulator/fmuVirtualKKTProperties.h"
+#include "emulator/dialogs/TapePicture.h"
+#include "emulator/dialogs/fmuVirtualKKTProperties.h"
 #include "tests/emulator/VirtualKKTFixture.h"
 #include "tests/fixtures/BarcodeDecoder.h"
 #include "tests/fixtures/PictureFiles.h"

@@ -1,7 +1,7 @@
 #include "VirtualKKTFixture.h"
 
-#include "emulator/DeviceErrors.h"
-#include "emulator/VirtualKKT.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/frontends/VirtualKKT.h"
 
 #include <QElapsedTimer>
 

@@ -2,10 +2,10 @@
 // A fresh virtual KKT for each test: the class registered, the devices in factory state,
 // the test interface cleared, and one driver object through the binding.
 #include "driver/LumeqLib_TLB.h"
-#include "emulator/DeviceSet.h"
-#include "emulator/EmulatorTestInterface.h"
-#include "emulator/VirtualDevice.h"
-#include "emulator/VirtualKKTRegistration.h"
+#include "emulator/model/DeviceSet.h"
+#include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/model/VirtualDevice.h"
+#include "emulator/frontends/VirtualKKTRegistration.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,11 +1,11 @@
 // Two driver objects as two test benches on one server, the virtual device behind a
 // pseudo-terminal in a program of its own with a store of its own.
-#include "emulator/DeviceErrors.h"
-#include "emulator/DeviceRegisters.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceRegisters.h"
 #include "common/DataBlockClient.h"
 #include "driver/LumeqLib_TLB.h"
-#include "emulator/EmulatorTestInterface.h"
-#include "emulator/VirtualKKTRegistration.h"
+#include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/frontends/VirtualKKTRegistration.h"
 #include "platform/PortMap.h"
 #include "server/TCPServer.h"
 #include "server/oleMain.h"

@@ -4,7 +4,7 @@
 #include "wizard/fmuSelectPortType.h"
 #include "wizard/fmuSelectWorkType.h"
 
-#include "emulator/EmulatorTestInterface.h"
+#include "emulator/commands/EmulatorTestInterface.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "wizard/untController.h"
 
 #include "driver/LumeqLib_TLB.h"
-#include "emulator/EmulatorTestInterface.h"
+#include "emulator/commands/EmulatorTestInterface.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -12,8 +12,8 @@
 
 #include "common/StringUtils.h"
 #include "common/RegistrationNumbers.h"
-#include "emulator/EmulatorTestInterface.h"
-#include "emulator/VirtualDevice.h"
+#include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/model/VirtualDevice.h"
 
 #include <QComboBox>
 #include <QDir>

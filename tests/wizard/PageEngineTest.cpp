@@ -7,7 +7,7 @@
 #include "wizard/fmuSelectWorkType.h"
 #include "wizard/untController.h"
 
-#include "emulator/EmulatorTestInterface.h"
+#include "emulator/commands/EmulatorTestInterface.h"
 
 #include "common/VersionInfo.h"
 #include "driver/untDriver.h"

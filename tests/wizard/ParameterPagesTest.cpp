@@ -6,7 +6,7 @@
 #include "wizard/fmuUserParams.h"
 #include "wizard/untController.h"
 
-#include "emulator/EmulatorTestInterface.h"
+#include "emulator/commands/EmulatorTestInterface.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "wizard/untController.h"
 
 #include "driver/LumeqLib_TLB.h"
-#include "emulator/EmulatorTestInterface.h"
-#include "emulator/VirtualDevice.h"
-#include "emulator/VirtualKKTRegistration.h"
+#include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/model/VirtualDevice.h"
+#include "emulator/frontends/VirtualKKTRegistration.h"
 #include "tests/driver/ScriptedZelvik.h"
 #include "tests/fixtures/ChildProcess.h"
 

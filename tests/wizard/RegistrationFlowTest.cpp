@@ -17,8 +17,8 @@
 #include "wizard/untController.h"
 
 #include "common/RegistrationNumbers.h"
-#include "emulator/EmulatorTestInterface.h"
-#include "emulator/VirtualDevice.h"
+#include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/model/VirtualDevice.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,9 +9,9 @@
 #include "wizard/untController.h"
 
 #include "driver/LumeqLib_TLB.h"
-#include "emulator/EmulatorTestInterface.h"
-#include "emulator/ModelParams.h"
-#include "emulator/VirtualDevice.h"
+#include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/model/ModelParams.h"
+#include "emulator/model/VirtualDevice.h"
 #include "platform/PortMap.h"
 
 #include <QListWidget>

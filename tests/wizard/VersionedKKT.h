@@ -2,8 +2,8 @@
 // The virtual KKT behind a driver of a chosen version, for the wizard's version check, and
 // with a chosen firmware date.
 #include "driver/LumeqLib_TLB.h"
-#include "emulator/EmulatorTestInterface.h"
-#include "emulator/VirtualKKT.h"
+#include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/frontends/VirtualKKT.h"
 #include "platform/ObjectLayer.h"
 
 #include <array>

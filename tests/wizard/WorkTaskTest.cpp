@@ -4,7 +4,7 @@
 #include "wizard/WorkThread.h"
 #include "wizard/untController.h"
 
-#include "emulator/EmulatorTestInterface.h"
+#include "emulator/commands/EmulatorTestInterface.h"
 
 #include <QTest>
 #include <QThread>

@@ -1,6 +1,6 @@
 #include "bench/pages/fiscal/fmuFNArchive.h"
 #include "common/BinUtils.h"
-#include "emulator/VirtualDevice.h"
+#include "emulator/model/VirtualDevice.h"
 #include "tests/bench/fiscal/FNPageFixture.h"
 
 #include <QCheckBox>

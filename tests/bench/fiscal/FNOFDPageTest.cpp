@@ -1,5 +1,5 @@
 #include "bench/pages/fiscal/fmuFNOFD.h"
-#include "emulator/DeviceSet.h"
+#include "emulator/model/DeviceSet.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 #include "bench/pages/fiscal/fmuOlvaro.h"
-#include "emulator/DeviceErrors.h"
+#include "emulator/model/DeviceErrors.h"
 #include "tests/bench/fiscal/FNPageFixture.h"
 #include "tests/fixtures/BarcodeDecoder.h"
 

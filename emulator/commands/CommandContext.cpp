@@ -1,0 +1,161 @@
+#include "emulator/commands/CommandContext.h"
+
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceSet.h"
+#include "emulator/model/DocumentHolder.h"
+#include "emulator/model/ModelParams.h"
+#include "emulator/model/VirtualDevice.h"
+
+namespace emulator {
+
+namespace {
+
+// Whether the device answers where the properties point: a serial port at the given rate, or a
+// TCP address.
+bool AnswersLocked(const TVirtualDevice& device, const TPropertyValues& values, int baudCode)
+{
+    return values.ByTcp() ? device.AnswersTcp(values.TcpHost(), values.TCPPort)
+                          : device.AnswersAt(values.ComNumber, baudCode);
+}
+
+} // namespace
+
+bool TCommandContext::Reaches(const TVirtualDevice& device, int baudCode) const
+{
+    return FPinnedCom ? device.AnswersSerial(FPinnedCom) : AnswersLocked(device, Values, baudCode);
+}
+
+TCommandContext::TCommandContext() : FHolder(NewDocumentHolder()) {}
+
+TCommandContext::~TCommandContext()
+{
+    TDeviceSet::Instance().UnlockAll(this);
+    ReleaseDocumentHolder(FHolder);
+}
+
+QString TCommandContext::PortKey() const
+{
+    if (FPinnedCom)
+        return QStringLiteral("COM%1").arg(FPinnedCom);
+    if (Values.ByTcp())
+        return QStringLiteral("TCP:%1:%2").arg(Values.TcpHost().toLower()).arg(Values.TCPPort);
+    return QStringLiteral("COM%1").arg(Values.ComNumber);
+}
+
+int TCommandContext::ConnectNow()
+{
+    auto& set = TDeviceSet::Instance();
+    const std::shared_ptr<TVirtualDevice> device = FPinnedCom      ? set.FindSerial(FPinnedCom)
+                                                   : Values.ByTcp() ? set.FindTcp(Values.TcpHost(), Values.TCPPort)
+                                                                    : set.FindSerial(Values.ComNumber);
+    const QString port = PortKey();
+    if (set.LockedByOther(port, this))
+        return Err::PortBusy;
+    if (!device)
+        return Err::NoConnection;
+    {
+        std::lock_guard guard(device->Lock());
+        if (!Reaches(*device, Values.BaudRate))
+            return Err::NoConnection;
+    }
+    FConnected = true;
+    Values.Connected = true;
+    {
+        std::lock_guard guard(device->Lock());
+        FDeviceId = device->Config().Id;
+        // A driver learns what it talks to as it connects.
+        ShowDeviceMetrics(*device);
+    }
+    FConnectedPort = port;
+    FConnectedBaud = Values.BaudRate;
+    return Err::Ok;
+}
+
+void TCommandContext::ShowDeviceMetrics(const TVirtualDevice& device)
+{
+    Values.UMajorType = 0;
+    Values.UMinorType = 1;
+    Values.UMajorProtocolVersion = 1;
+    Values.UMinorProtocolVersion = 2;
+    Values.UModel = Model::ModelId;
+    Values.UCodePage = 0;
+    Values.UCodePageText = QStringLiteral("Русский");
+    Values.UDescription = TVirtualDevice::Description();
+    Values.ModelParamCount = int(ModelParams(device.Config().AltTableLayout).size());
+}
+
+void TCommandContext::DropConnection()
+{
+    FConnected = false;
+    Values.Connected = false;
+    FDeviceId = 0;
+    FConnectedPort.clear();
+}
+
+void TCommandContext::ShowServer()
+{
+    Values.ServerConnected = Server.Connected();
+    Values.ServerVersion = Server.Version();
+    if (!Server.Connected())
+        Values.PortLocked = false; // the server dropped this client's locks with its connection
+}
+
+int TCommandContext::LockPort()
+{
+    const QString port = PortKey();
+    if (!TDeviceSet::Instance().LockPort(port, this))
+        return Err::PortBusy;
+    if (!FLockedPort.isEmpty() && FLockedPort != port)
+        TDeviceSet::Instance().UnlockPort(FLockedPort, this);
+    FLockedPort = port;
+    return Err::Ok;
+}
+
+int TCommandContext::UnlockPort()
+{
+    TDeviceSet::Instance().UnlockPort(FLockedPort.isEmpty() ? PortKey() : FLockedPort, this);
+    FLockedPort.clear();
+    return Err::Ok;
+}
+
+int TCommandContext::OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command)
+{
+    // Through a server only what the device behind it answers reaches a device.
+    if (Server.On() && !FPinnedCom)
+        return Err::NotSupported;
+    if (!FConnected)
+        if (int code = ConnectNow())
+            return code;
+    auto& set = TDeviceSet::Instance();
+    auto device = set.Device(FDeviceId);
+    if (!device) {
+        DropConnection();
+        return Err::NoConnection;
+    }
+    if (set.LockedByOther(FConnectedPort, this))
+        return Err::PortBusy;
+    std::lock_guard guard(device->Lock());
+    bool silent = false;
+    const int code = set.Run(*device, [&](TVirtualDevice& d) {
+        // The open port keeps its rate until the next connection, whatever BaudRate says meanwhile.
+        if (!Reaches(d, FConnectedBaud)) {
+            silent = true;
+            return int(Err::NoConnection);
+        }
+        if (access != TAccess::None) {
+            const int password = access == TAccess::SystemAdministrator ? Values.SysAdminPassword : Values.Password;
+            int operatorNumber = 0;
+            if (int refused = d.CheckPassword(password, access != TAccess::Operator, operatorNumber))
+                return refused;
+            Values.OperatorNumber = operatorNumber;
+        }
+        const int result = command(d);
+        d.NoteMode();
+        return result;
+    }, FHolder);
+    if (silent || code == Err::NoConnection)
+        DropConnection();
+    return code;
+}
+
+} // namespace emulator

@@ -1,0 +1,108 @@
+#pragma once
+// What a command handler works with: the driver object's property store and its connection to a
+// virtual device. One per driver object; the driver object serializes the calls.
+#include "emulator/model/DeviceCodec.h"
+#include "emulator/model/FirmwareUpdate.h"
+#include "emulator/model/LogicalDevices.h"
+#include "emulator/model/PropertyValues.h"
+#include "emulator/frontends/ServerClient.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+namespace emulator {
+
+class TVirtualDevice;
+
+// Whose password a device command needs: none, an operator's, an administrator's (the operator
+// password property), or the system administrator's (its own property).
+enum class TAccess { None, Operator, Administrator, SystemAdministrator };
+
+class TCommandContext {
+public:
+    TCommandContext();
+    ~TCommandContext();
+    TCommandContext(const TCommandContext&) = delete;
+    TCommandContext& operator=(const TCommandContext&) = delete;
+
+    TPropertyValues Values;
+    // The stored document being read out item by item: its number (0: none) and next item.
+    struct TDocumentRead {
+        int Number = 0;
+        int Next = 0;
+    } DocumentRead;
+    // The notifications being read out block by block: the next notification and its offset.
+    struct TNotificationRead {
+        bool Active = false;
+        int Index = 0;
+        int Offset = 0;
+    } NotificationRead;
+    // The documents read for an archive file, in reading order.
+    struct TArchiveRead {
+        bool Active = false;
+        QVector<int> Numbers;
+    } ArchiveRead;
+    // The firmware update last started.
+    TFirmwareUpdate FirmwareUpdate;
+    // The driver object's logical devices.
+    TLogicalDevices LogicalDevices;
+    // The KKT server this driver object is a client of, when connected: port locks and raw
+    // exchange go through it.
+    TServerClient Server;
+    // Puts the server connection's state into the properties; a lost connection drops the locks.
+    void ShowServer();
+    // The receipt database's documents of the queried shift not read yet, by number.
+    QVector<int> DBDocuments;
+    // The memory dump being read: its device code (-1: none), the blocks it has and the next one.
+    struct TDumpStream {
+        int DeviceCode = -1;
+        int Count = 0;
+        int Next = 0;
+    } Dump;
+
+    // Runs a device command on the connected device (connecting first when needed): checks the
+    // port lock and the password, holds the device's lock, and commits the device afterwards.
+    int OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command);
+
+    // Makes this the context of the device itself, at its serial port: it always reaches that
+    // device, whatever the properties say of ports, rates and addresses.
+    void PinToSerialDevice(int comNumber) { FPinnedCom = comNumber; }
+
+    bool Connected() const { return FConnected; }
+    // Connects where the properties point: a port with no device, or one at another rate, is silent.
+    int ConnectNow();
+    void DropConnection();
+    // The connected device's model and description in the properties (the device's lock held).
+    void ShowDeviceMetrics(const TVirtualDevice& device);
+    // Both ends of the serial line switched to this rate.
+    void SetConnectedBaud(int baudCode) { FConnectedBaud = baudCode; }
+    // The port the properties name, as the port locks know it.
+    QString PortKey() const;
+    int LockPort();
+    int UnlockPort();
+
+    // Which of the table value properties the caller set last.
+    bool IntegerWrittenLast() const { return FIntegerWrittenLast; }
+    void SetIntegerWrittenLast(bool integer) { FIntegerWrittenLast = integer; }
+    // Whether the caller gave a 2D barcode's data as BlockDataHex after BarCode.
+    bool BlockDataWrittenLast() const { return FBlockDataWrittenLast; }
+    void SetBlockDataWrittenLast(bool blockData) { FBlockDataWrittenLast = blockData; }
+    TWrittenLast WrittenLast() const { return {!FIntegerWrittenLast, FBlockDataWrittenLast}; }
+
+private:
+    bool Reaches(const TVirtualDevice& device, int baudCode) const;
+
+    int FPinnedCom = 0;
+    bool FConnected = false;
+    int FDeviceId = 0;
+    QString FConnectedPort;
+    int FConnectedBaud = 0;
+    QString FLockedPort;
+    // This connection as the holder of a document it opens.
+    const QByteArray FHolder;
+    bool FIntegerWrittenLast = true;
+    bool FBlockDataWrittenLast = false;
+};
+
+} // namespace emulator

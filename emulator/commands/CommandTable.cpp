@@ -1,0 +1,41 @@
+#include "emulator/commands/CommandTable.h"
+
+#include <QMap>
+#include <vector>
+
+namespace emulator {
+
+const TCommand& CommandOf(int method)
+{
+    static const std::vector<TCommand> table = [] {
+        std::vector<TCommand> commands(M_Count);
+        const std::span<const TCommandEntry> families[] = {
+#define KKT_COMMAND_FAMILY(Name) Name(),
+#include "emulator/commands/CommandFamilies.def"
+#undef KKT_COMMAND_FAMILY
+        };
+        for (const auto& family : families)
+            for (const TCommandEntry& e : family)
+                commands[e.Method] = TCommand{e.Handler, QByteArray::fromHex(e.Code)};
+        return commands;
+    }();
+    return table[method];
+}
+
+int MethodOfCode(const QByteArray& bytes)
+{
+    static const QMap<QByteArray, int> methods = [] {
+        QMap<QByteArray, int> map;
+        for (int m = 0; m < M_Count; ++m)
+            if (!CommandOf(m).Code.isEmpty())
+                map.insert(CommandOf(m).Code, m);
+        return map;
+    }();
+    // Codes are one or two bytes.
+    for (qsizetype size = 1; size <= 2 && size <= bytes.size(); ++size)
+        if (const auto it = methods.constFind(bytes.left(size)); it != methods.cend())
+            return *it;
+    return -1;
+}
+
+} // namespace emulator

@@ -1,0 +1,115 @@
+// Document commands outside receipts: the print buffer, attributes, cliche, trailer and the end
+// of a document, the user font, and the test run.
+#include "emulator/commands/CommandTable.h"
+
+#include "common/BinUtils.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/VirtualDevice.h"
+
+#include <QFile>
+
+namespace emulator {
+
+namespace {
+
+int DoReadPrintBufferLineNumber(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        c.Values.PrintBufferLineNumber = d.PrintBufferLineCount();
+        c.Values.LineNumber = d.PrintedLineCount();
+        return Err::Ok;
+    });
+}
+
+int DoReadPrintBufferLine(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        QString line;
+        if (int code = d.PrintBufferLine(c.Values.LineNumber, c.Values.PrintBufferFormat, line))
+            return code;
+        c.Values.StringForPrinting = line;
+        return Err::Ok;
+    });
+}
+
+int DoClearPrintBuffer(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) {
+        d.ClearPrintBuffer();
+        return Err::Ok;
+    });
+}
+
+int DoPrintAttribute(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator,
+                      [&c](TVirtualDevice& d) { return d.PrintAttribute(c.Values.AttributeNumber, c.Values.AttributeValue); });
+}
+
+int DoPrintCliche(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.PrintCliche(); }); }
+
+int DoPrintTrailer(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.PrintTrailer(); }); }
+
+int DoFinishDocument(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator,
+                      [&c](TVirtualDevice& d) { return d.FinishDocument(c.Values.FinishDocumentMode == 1); });
+}
+
+int DoLoadFont(TCommandContext& c)
+{
+    QFile file(c.Values.FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return Err::BadParameters;
+    const QByteArray font = file.read(64 * 1024 + 1);
+    return c.OnDevice(TAccess::Operator, [&font](TVirtualDevice& d) { return d.LoadUserFont(font); });
+}
+
+int DoResetFont(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.ResetUserFont(); }); }
+
+int DoReadFontHash(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        c.Values.FontHashHex = StrToHex(d.FontHash());
+        return Err::Ok;
+    });
+}
+
+// The test run prints its heading and ends at once; the model keeps no journal ribbon.
+int DoTest(TCommandContext& c)
+{
+    if (c.Values.RunningPeriod < 0 || c.Values.RunningPeriod > 99)
+        return Err::BadParameters;
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.PrintLine(QStringLiteral("ТЕСТОВЫЙ ПРОГОН"), 1); });
+}
+
+int DoInterruptTest(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice&) { return Err::Ok; }); }
+
+int DoJournalOperation(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice&) { return Err::NotSupportedByModel; });
+}
+
+} // namespace
+
+std::span<const TCommandEntry> DocumentCommands()
+{
+    static const TCommandEntry entries[] = {
+        {M_ReadPrintBufferLineNumber, DoReadPrintBufferLineNumber, "FD05"},
+        {M_ReadPrintBufferLine, DoReadPrintBufferLine, "FD06"},
+        {M_ClearPrintBuffer, DoClearPrintBuffer, "FD07"},
+        {M_PrintAttribute, DoPrintAttribute, "E1"},
+        {M_PrintCliche, DoPrintCliche, "52"},
+        {M_PrintTrailer, DoPrintTrailer, "53"},
+        {M_FinishDocument, DoFinishDocument, "FD0C"},
+        {M_LoadFont, DoLoadFont, "FD08"},
+        {M_ResetFont, DoResetFont, "FD09"},
+        {M_ReadFontHash, DoReadFontHash, "FD0A"},
+        {M_Test, DoTest, "19"},
+        {M_InterruptTest, DoInterruptTest, "2B"},
+        {M_JournalOperation, DoJournalOperation, "FD0B"},
+    };
+    return entries;
+}
+
+} // namespace emulator

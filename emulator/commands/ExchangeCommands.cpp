@@ -1,0 +1,70 @@
+// Raw exchange and the device's own network commands: bytes typed by the caller go to the
+// device as they are, and the device answers by its command table.
+#include "emulator/commands/CommandTable.h"
+
+#include "common/BinUtils.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/RawCommand.h"
+#include "emulator/model/VirtualDevice.h"
+
+#include <QElapsedTimer>
+#include <QHostInfo>
+#include <QUrl>
+#include <algorithm>
+
+namespace emulator {
+
+namespace {
+
+// The raw bytes and the answer are the exchange shown, on either road.
+int DoExchangeBytes(TCommandContext& c)
+{
+    const bool hex = c.Values.BinaryConversion == 1;
+    const QByteArray sent = hex ? HexToStr(c.Values.TransferBytes) : c.Values.TransferBytes.toLatin1();
+    if (sent.isEmpty())
+        return Err::BadParameters;
+    QByteArray answer;
+    int code = Err::Ok;
+    if (c.Server.On()) {
+        code = c.Server.SendData(c.Values.ComNumber, c.Values.BaudRate, c.Values.Timeout, sent, answer);
+        c.ShowServer();
+    } else {
+        code = RunRawCommand(c, sent, answer);
+    }
+    c.Values.ECRInput = StrToHex(sent);
+    c.Values.ECROutput = StrToHex(answer);
+    c.Values.TransferBytes = hex ? StrToHex(answer) : QString::fromLatin1(answer);
+    return code;
+}
+
+// The simulated device sends no echo request: it reaches a host when its name resolves, in the
+// time the lookup took. The lookup runs outside the device's transaction.
+int DoPing(TCommandContext& c)
+{
+    const QString host = QUrl::fromUserInput(c.Values.URL.trimmed()).host();
+    if (host.isEmpty())
+        return Err::BadParameters;
+    if (int code = c.OnDevice(TAccess::None, [](TVirtualDevice&) { return int(Err::Ok); }))
+        return code;
+    QElapsedTimer timer;
+    timer.start();
+    const QHostInfo found = QHostInfo::fromName(host);
+    if (found.error() != QHostInfo::NoError || found.addresses().isEmpty())
+        return Err::NoTransportConnection;
+    c.Values.PingResult = 0;
+    c.Values.PingTime = int(std::max<qint64>(1, timer.elapsed()));
+    return Err::Ok;
+}
+
+} // namespace
+
+std::span<const TCommandEntry> ExchangeCommands()
+{
+    static const TCommandEntry entries[] = {
+        {M_ExchangeBytes, DoExchangeBytes, ""},
+        {M_Ping, DoPing, ""},
+    };
+    return entries;
+}
+
+} // namespace emulator

@@ -1,0 +1,139 @@
+// What leaves the fiscal storage in bulk: the notifications about sold marked goods, read block
+// by block and confirmed by their checksum, and the archive of documents a file is made of.
+#include "emulator/commands/CommandTable.h"
+
+#include "emulator/commands/CommandValues.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/FNDocumentData.h"
+#include "emulator/model/VirtualDevice.h"
+
+#include <QSaveFile>
+
+namespace emulator {
+
+namespace {
+
+constexpr int NotificationBlockSize = 32;
+constexpr int WaitingForTicket = 2;
+
+int DoFNBeginReadNotifications(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        const auto& pending = d.Notifications().Pending();
+        c.Values.NotificationCount = int(pending.size());
+        c.Values.NotificationNumber = pending.isEmpty() ? 0 : pending.first().Number;
+        c.Values.NotificationSize = pending.isEmpty() ? 0 : int(pending.first().Data.size());
+        c.NotificationRead = {true, 0, 0};
+        return Err::Ok;
+    });
+}
+
+int DoFNReadNotificationBlock(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        if (!c.NotificationRead.Active)
+            return Err::FNWrongState;
+        const auto& pending = d.Notifications().Pending();
+        auto& read = c.NotificationRead;
+        if (read.Index >= pending.size()) {
+            read = {};
+            return Err::FNNoData;
+        }
+        const TFNNotification& notification = pending[read.Index];
+        const QByteArray block = notification.Data.mid(read.Offset, NotificationBlockSize);
+        c.Values.DataBlock = QString::fromLatin1(block);
+        c.Values.DataOffset = read.Offset;
+        c.Values.NotificationSize = int(notification.Data.size());
+        c.Values.NotificationNumber = notification.Number;
+        read.Offset += int(block.size());
+        if (read.Offset >= notification.Data.size()) {
+            ++read.Index;
+            read.Offset = 0;
+        }
+        return Err::Ok;
+    });
+}
+
+int DoFNConfirmNotificationRead(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        return d.ConfirmNotification(c.Values.NotificationNumber, quint16(c.Values.CheckSum));
+    });
+}
+
+int DoFNGetKMServerExchangeStatus(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        const auto& pending = d.Notifications().Pending();
+        c.Values.MessageState = pending.isEmpty() ? 0 : WaitingForTicket;
+        c.Values.MessageCount = int(pending.size());
+        c.Values.MessageNumber = pending.isEmpty() ? 0 : pending.first().Number;
+        c.Values.Date = pending.isEmpty() ? AutomationZero() : DatePart(pending.first().When);
+        c.Values.Time = pending.isEmpty() ? AutomationZero() : TimePart(pending.first().When);
+        c.Values.FreeMemorySize = d.Notifications().FillPercentage();
+        return Err::Ok;
+    });
+}
+
+int DoFNBeginReadArchive(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice&) {
+        c.ArchiveRead = {true, {}};
+        return Err::Ok;
+    });
+}
+
+int DoFNReadArchiveItem(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        if (!c.ArchiveRead.Active)
+            return Err::FNWrongState;
+        if (!d.FN().Find(c.Values.DocumentNumber))
+            return Err::FNNoData;
+        c.ArchiveRead.Numbers.append(c.Values.DocumentNumber);
+        return Err::Ok;
+    });
+}
+
+// The archive file: the documents' TLV one after the other (type 0) or their texts (type 1).
+int DoFNSaveArchive(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+        if (!c.ArchiveRead.Active)
+            return Err::FNWrongState;
+        if (c.Values.FNArchiveType < 0 || c.Values.FNArchiveType > 1)
+            return Err::BadParameters;
+        const bool text = c.Values.FNArchiveType == 1;
+        QByteArray contents;
+        for (int number : c.ArchiveRead.Numbers) {
+            const TFNDocument* document = d.FN().Find(number);
+            if (!document || (c.Values.MarkingOnly && !TFNNotifications::HasMarking(*document)))
+                continue;
+            contents += text ? DocumentText(*document, d.FN().Serial, true).toUtf8() + "\r\n\r\n"
+                             : DocumentTLV(*document, d.FN().Serial);
+        }
+        QSaveFile file(c.Values.FileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
+            return Err::BadParameters;
+        c.ArchiveRead = {};
+        return Err::Ok;
+    });
+}
+
+} // namespace
+
+std::span<const TCommandEntry> FNArchiveCommands()
+{
+    static const TCommandEntry entries[] = {
+        {M_FNBeginReadNotifications, DoFNBeginReadNotifications, "FF60"},
+        {M_FNReadNotificationBlock, DoFNReadNotificationBlock, "FD0D"},
+        {M_FNConfirmNotificationRead, DoFNConfirmNotificationRead, "FF62"},
+        {M_FNGetKMServerExchangeStatus, DoFNGetKMServerExchangeStatus, "FF63"},
+        {M_FNBeginReadArchive, DoFNBeginReadArchive, "FF64"},
+        {M_FNReadArchiveItem, DoFNReadArchiveItem, "FF65"},
+        {M_FNSaveArchive, DoFNSaveArchive, "FF66"},
+    };
+    return entries;
+}
+
+} // namespace emulator

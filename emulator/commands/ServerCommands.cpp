@@ -1,0 +1,59 @@
+// KKT server commands: connecting to a server as its remote client and unlocking its ports as
+// administrator. Port locks and the raw exchange use the connection in their own families. While
+// the connection is on, the connection type says that the device is reached through a server.
+#include "emulator/commands/CommandTable.h"
+
+#include "emulator/model/DeviceErrors.h"
+
+namespace emulator {
+
+namespace {
+
+constexpr int ServerRoute = 1;
+
+int DoServerConnect(TCommandContext& c)
+{
+    const int code = c.Server.Connect(c.Values.ComputerName);
+    c.ShowServer();
+    if (c.Server.On())
+        c.Values.ConnectionType = ServerRoute;
+    return code;
+}
+
+int DoServerDisconnect(TCommandContext& c)
+{
+    c.Server.Disconnect();
+    c.ShowServer();
+    if (c.Values.ConnectionType == ServerRoute)
+        c.Values.ConnectionType = 0;
+    return Err::Ok;
+}
+
+int DoAdminUnlockPort(TCommandContext& c)
+{
+    const int code = c.Server.AdminUnlockPort(c.Values.ComNumber);
+    c.ShowServer();
+    return code;
+}
+
+int DoAdminUnlockPorts(TCommandContext& c)
+{
+    const int code = c.Server.AdminUnlockPorts();
+    c.ShowServer();
+    return code;
+}
+
+} // namespace
+
+std::span<const TCommandEntry> ServerCommands()
+{
+    static const TCommandEntry entries[] = {
+        {M_ServerConnect, DoServerConnect, ""},
+        {M_ServerDisconnect, DoServerDisconnect, ""},
+        {M_AdminUnlockPort, DoAdminUnlockPort, ""},
+        {M_AdminUnlockPorts, DoAdminUnlockPorts, ""},
+    };
+    return entries;
+}
+
+} // namespace emulator

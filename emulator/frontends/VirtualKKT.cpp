@@ -1,0 +1,212 @@
+#include "emulator/frontends/VirtualKKT.h"
+
+#include "common/BinUtils.h"
+#include "common/StringUtils.h"
+#include "emulator/commands/CommandTable.h"
+#include "emulator/model/DeviceCodec.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceSet.h"
+#include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/model/PropertyRecords.h"
+#include "emulator/frontends/LinkedDevice.h"
+
+#include <chrono>
+#include <thread>
+
+namespace emulator {
+
+namespace {
+
+QString MethodName(int method) { return QString::fromLatin1(driver::ZelvikMethods()[method].Name); }
+
+
+} // namespace
+
+TVirtualKKT::TVirtualKKT() = default;
+
+TVirtualKKT::~TVirtualKKT() = default;
+
+bool TVirtualKKT::Models(const QString& method)
+{
+    const int dispId = driver::ZelvikDispIdOfName(method);
+    const auto methods = driver::ZelvikMethods();
+    for (size_t i = 0; i < methods.size(); ++i)
+        if (methods[i].DispId == dispId)
+            return CommandOf(int(i)).Handler != nullptr;
+    return false;
+}
+
+void TVirtualKKT::SetResult(int code)
+{
+    FContext.Values.ResultCode = code;
+    FContext.Values.ResultCodeDescription =
+        code == Err::StoreFailed ? ErrorText(code) + QStringLiteral(": ") + TDeviceSet::Instance().LastFailure()
+                                 : ErrorText(code);
+}
+
+int TVirtualKKT::Run(int method)
+{
+    std::lock_guard guard(FLock);
+    auto& test = TEmulatorTestInterface::Instance();
+    TPropertyValues& values = FContext.Values;
+    const TCommand& command = CommandOf(method);
+    std::optional<int> scripted;
+    std::shared_ptr<const TPropertyValues> seen;
+    if (test.Active()) {
+        const auto plan = test.PlanCall(MethodName(method));
+        if (plan.LatencyMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(plan.LatencyMs));
+        scripted = plan.Code;
+        if (test.LogEnabled()) {
+            ShowLocalExchange();
+            seen = std::make_shared<const TPropertyValues>(values);
+        }
+    }
+    int code = Err::NotSupported;
+    FLocalExchange.reset();
+    if (command.Handler && !command.Code.isEmpty() && FContext.Server.On() && !(scripted && *scripted != 0)) {
+        QByteArray sent, answer;
+        code = RunOnLinkedDevice(FContext, command.Code, ServerLink(FContext), sent, answer);
+        if (code == Err::NoConnection)
+            FContext.DropConnection();
+        else if (code != Err::PortBusy)
+            values.Connected = true;
+        FContext.ShowServer();
+        SetResult(code);
+        values.ECRInput = StrToHex(sent);
+        values.ECROutput = StrToHex(answer);
+    } else {
+        // A device command is shown as the device would get it and answer it; any other shows
+        // only what its handler exchanged.
+        if (!command.Code.isEmpty())
+            FLocalExchange = TLocalExchange{command.Code, FContext.WrittenLast(), values, std::nullopt, 0};
+        else {
+            values.ECRInput.clear();
+            values.ECROutput.clear();
+        }
+        if (scripted && *scripted != 0)
+            code = *scripted;
+        else if (command.Handler)
+            code = command.Handler(FContext);
+        SetResult(code);
+        if (FLocalExchange) {
+            FLocalExchange->Result = code;
+            if (code != Err::NoConnection && code != Err::PortBusy)
+                FLocalExchange->After = values;
+        }
+    }
+    if (seen) {
+        test.LogCall(TCallRecord{MethodName(method), code, FWritten, seen});
+        FWritten.clear();
+    }
+    return code;
+}
+
+void TVirtualKKT::ShowLocalExchange()
+{
+    if (!FLocalExchange)
+        return;
+    const TLocalExchange& exchange = *FLocalExchange;
+    FContext.Values.ECRInput =
+        StrToHex(EncodeCommand(exchange.Code, exchange.Before.Password, CommandRecords(exchange.Before, exchange.WrittenLast)));
+    FContext.Values.ECROutput = exchange.After ? StrToHex(EncodeAnswer(exchange.Code, exchange.Result, {},
+                                                                       EncodeRecords(*exchange.After, exchange.Before)))
+                                               : QString();
+    FLocalExchange.reset();
+}
+
+void TVirtualKKT::Written(int property, bool changed)
+{
+    if (TEmulatorTestInterface::Instance().LogEnabled())
+        FWritten.append(TPropertyValues::NameOf(property));
+    switch (property) {
+    case P_Connected:
+        Run(FContext.Values.Connected ? M_Connect : M_Disconnect);
+        break;
+    case P_ComNumber:
+    case P_ConnectionType:
+    case P_TCPPort:
+    case P_IPAddress:
+    case P_ComputerName:
+    case P_UseIPAddress:
+        if (changed && FContext.Connected())
+            FContext.DropConnection();
+        break;
+    case P_ValueOfFieldInteger:
+        FContext.SetIntegerWrittenLast(true);
+        break;
+    case P_ValueOfFieldString:
+        FContext.SetIntegerWrittenLast(false);
+        break;
+    // A raster line is one value seen two ways: bytes through the ANSI code page, or hex text.
+    case P_LineData:
+        FContext.Values.LineDataHex = StrToHex(EncodeCP1251(FContext.Values.LineData), true);
+        break;
+    case P_LineDataHex:
+        FContext.Values.LineData = DecodeCP1251(HexToStr(FContext.Values.LineDataHex));
+        break;
+    // A barcode is one value seen two ways too, so the last one written is the one sent.
+    case P_BarCode:
+        FContext.Values.BarcodeHex = StrToHex(EncodeCP1251(FContext.Values.BarCode), true);
+        FContext.SetBlockDataWrittenLast(false);
+        break;
+    case P_BarcodeHex:
+        FContext.Values.BarCode = DecodeCP1251(HexToStr(FContext.Values.BarcodeHex));
+        break;
+    case P_BlockDataHex:
+        FContext.SetBlockDataWrittenLast(true);
+        break;
+    default:
+        break;
+    }
+}
+
+driver::types::WideString TVirtualKKT::GetPortNames()
+{
+    std::lock_guard guard(FLock);
+    QStringList names;
+    for (int port : TDeviceSet::Instance().SerialPorts())
+        names.append(QStringLiteral("COM%1").arg(port));
+    SetResult(Err::Ok);
+    return names.join(QLatin1Char(','));
+}
+
+driver::types::WordBool TVirtualKKT::MethodSupported()
+{
+    std::lock_guard guard(FLock);
+    SetResult(Err::Ok);
+    return Models(FContext.Values.MethodName);
+}
+
+driver::types::WordBool TVirtualKKT::PropertySupported()
+{
+    std::lock_guard guard(FLock);
+    SetResult(Err::Ok);
+    return driver::FindZelvikProperty(driver::ZelvikDispIdOfName(FContext.Values.PropertyName)) != nullptr;
+}
+
+void TVirtualKKT::SetIsString(driver::types::WordBool Value)
+{
+    std::lock_guard guard(FLock);
+    FContext.Values.FieldType = Value;
+}
+
+void TVirtualKKT::SetFieldSize(driver::types::Integer Value)
+{
+    std::lock_guard guard(FLock);
+    FContext.Values.FieldSize = Value;
+}
+
+void TVirtualKKT::SetFieldMinValue(driver::types::Integer Value)
+{
+    std::lock_guard guard(FLock);
+    FContext.Values.MINValueOfField = Value;
+}
+
+void TVirtualKKT::SetFieldMaxValue(driver::types::Integer Value)
+{
+    std::lock_guard guard(FLock);
+    FContext.Values.MAXValueOfField = Value;
+}
+
+} // namespace emulator

@@ -1,0 +1,42 @@
+#pragma once
+// Small rules the device's subsystems share: rounding to kopecks, the titles of receipt kinds,
+// digit strings, the length of a shift.
+#include "emulator/model/DeviceRegisters.h"
+
+#include <QString>
+
+namespace emulator {
+
+constexpr qint64 DayMs = 24LL * 60 * 60 * 1000;
+
+// Half away from zero; defined over the whole range (the result stays within it).
+inline qint64 RoundToKopecks(qint64 v)
+{
+    const qint64 rest = v % 100;
+    const qint64 down = v - rest;
+    if (rest >= 50)
+        return down + 100;
+    if (rest <= -50)
+        return down - 100;
+    return down;
+}
+
+// Whether an amount (a Currency, ten-thousandths) is one the device takes: 0 up to the limit.
+inline bool AmountInRange(qint64 v) { return v >= 0 && v <= MaxAmount; }
+
+inline const QString& KindTitle(TReceiptKind kind)
+{
+    static const QString titles[] = {QStringLiteral("ПРИХОД"), QStringLiteral("РАСХОД"),
+                                     QStringLiteral("ВОЗВРАТ ПРИХОДА"), QStringLiteral("ВОЗВРАТ РАСХОДА")};
+    return titles[int(kind)];
+}
+
+inline bool AllDigits(const QString& text)
+{
+    for (QChar c : text)
+        if (!c.isDigit())
+            return false;
+    return !text.isEmpty();
+}
+
+} // namespace emulator

@@ -1,0 +1,197 @@
+// The open receipt as the store keeps it: its own part, written after each item, so in a compact
+// binary form. A state written by an earlier build holds the receipt as JSON; that is still read.
+#include "emulator/model/VirtualDevice.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QJsonArray>
+#include <algorithm>
+
+namespace emulator {
+
+namespace {
+
+// The first byte of the part: a part of another layout is unreadable, never misread.
+constexpr quint8 ReceiptLayout = 1;
+constexpr qint32 MaxStoredCount = 100000;
+
+// One description of the layout serves both ways: `stream & field` writes or reads the field.
+struct TOut {
+    QDataStream& S;
+    template <class T> TOut& operator&(const T& value)
+    {
+        S << value;
+        return *this;
+    }
+    TOut& operator&(TReceiptKind kind) { return *this & qint32(kind); }
+    TOut& operator&(const TFNTag& tag) { return *this & tag.Number & tag.Type & tag.Value; }
+    template <class T> TOut& operator&(const QVector<T>& items)
+    {
+        *this & qint32(items.size());
+        for (const T& item : items)
+            *this & item;
+        return *this;
+    }
+};
+
+struct TIn {
+    QDataStream& S;
+    bool Bad() const { return S.status() != QDataStream::Ok; }
+    void Corrupt() { S.setStatus(QDataStream::ReadCorruptData); }
+    template <class T> TIn& operator&(T& value)
+    {
+        S >> value;
+        return *this;
+    }
+    TIn& operator&(TReceiptKind& kind)
+    {
+        qint32 value = 0;
+        *this & value;
+        if (value < 0 || value > 3)
+            Corrupt();
+        kind = TReceiptKind(value);
+        return *this;
+    }
+    TIn& operator&(TFNTag& tag) { return *this & tag.Number & tag.Type & tag.Value; }
+    // A tag value is a number or a text, as QDataStream writes a QVariant of one: its type, its
+    // null flag, its data. Any other type (a list of lists, nested without end) is damage.
+    TIn& operator&(QVariant& value)
+    {
+        quint32 type = 0;
+        qint8 null = 0;
+        S >> type >> null;
+        switch (type) {
+        case QMetaType::UnknownType: value = QVariant(); break;
+        case QMetaType::Bool: value = Read<bool>(); break;
+        case QMetaType::Int: value = Read<qint32>(); break;
+        case QMetaType::UInt: value = Read<quint32>(); break;
+        case QMetaType::LongLong: value = Read<qint64>(); break;
+        case QMetaType::ULongLong: value = Read<quint64>(); break;
+        case QMetaType::QString: value = Read<QString>(); break;
+        case QMetaType::QByteArray: value = Read<QByteArray>(); break;
+        default: Corrupt(); break;
+        }
+        return *this;
+    }
+    template <class T> T Read()
+    {
+        T value{};
+        S >> value;
+        return value;
+    }
+    template <class T> TIn& operator&(QVector<T>& items)
+    {
+        qint32 count = 0;
+        *this & count;
+        if (count < 0 || count > MaxStoredCount)
+            Corrupt();
+        items.clear();
+        for (qint32 i = 0; i < count && !Bad(); ++i)
+            *this & items.emplace_back();
+        return *this;
+    }
+};
+
+template <class Stream, class Item> void ItemFields(Stream& s, Item& i)
+{
+    s & i.Kind & i.Price & i.QuantityMilli & i.SumGiven & i.Sum & i.Department;
+    for (auto& group : i.TaxGroups)
+        s & group;
+    s & i.TaxRate & i.Text & i.TaxGiven & i.TaxValue & i.PaymentTypeSign & i.PaymentItemSign
+        & i.ProductAssignedStatus & i.MeasureUnit & i.Divisional & i.Numerator & i.Denominator;
+}
+
+template <class Stream, class Line> void LineFields(Stream& s, Line& line)
+{
+    ItemFields(s, line.Item);
+    s & line.Sum & line.Tax & line.Storno & line.Tags;
+}
+
+} // namespace
+
+QByteArray TVirtualDevice::ReceiptBytes() const
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_0);
+    TOut out{stream};
+    out & ReceiptLayout & FReceipt.Open & FReceipt.Kind & FReceipt.Correction & FReceipt.Discounts & FReceipt.Charges
+        & FReceipt.Operations & FNonFiscalOpen & FDatePending & FPendingDate & qint32(FReceipt.Lines.size());
+    for (const TReceiptLine& line : FReceipt.Lines)
+        LineFields(out, line);
+    return bytes;
+}
+
+bool TVirtualDevice::RestoreReceipt(const QByteArray& bytes)
+{
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_6_0);
+    TIn in{stream};
+    quint8 layout = 0;
+    TReceiptState receipt;
+    bool nonFiscal = false;
+    bool datePending = false;
+    QDate pendingDate;
+    qint32 lines = 0;
+    in & layout;
+    if (layout != ReceiptLayout)
+        return false;
+    in & receipt.Open & receipt.Kind & receipt.Correction & receipt.Discounts & receipt.Charges & receipt.Operations
+        & nonFiscal & datePending & pendingDate & lines;
+    if (lines < 0 || lines > MaxStoredCount)
+        return false;
+    for (qint32 i = 0; i < lines && !in.Bad(); ++i)
+        LineFields(in, receipt.Lines.emplace_back());
+    if (in.Bad() || !stream.atEnd())
+        return false;
+    FReceipt = receipt;
+    FNonFiscalOpen = nonFiscal;
+    FDatePending = datePending;
+    FPendingDate = pendingDate;
+    FChanged.Receipt = false;
+    return true;
+}
+
+void TVirtualDevice::ReceiptFromJson(const QJsonObject& json)
+{
+    FReceipt = {};
+    FReceipt.Open = json.value("open").toBool();
+    FReceipt.Kind = TReceiptKind(std::clamp(json.value("kind").toInt(), 0, 3));
+    FReceipt.Correction = json.value("correction").toBool();
+    for (const auto& v : json.value("lines").toArray()) {
+        const QJsonObject o = v.toObject();
+        TReceiptLine line;
+        line.Item.Kind = TReceiptKind(std::clamp(o.value("kind").toInt(), 0, 3));
+        line.Item.Price = o.value("price").toString().toLongLong();
+        line.Item.QuantityMilli = o.value("quantity").toString().toLongLong();
+        line.Item.Department = o.value("department").toInt(1);
+        const QJsonArray taxes = o.value("taxes").toArray();
+        for (int t = 0; t < 4 && t < taxes.size(); ++t)
+            line.Item.TaxGroups[t] = taxes[t].toInt();
+        line.Item.TaxRate = o.value("rate").toInt();
+        line.Item.Text = o.value("text").toString();
+        line.Sum = o.value("sum").toString().toLongLong();
+        line.Tax = o.value("tax").toString().toLongLong();
+        line.Storno = o.value("storno").toBool();
+        const QJsonObject fn = o.value("fn").toObject();
+        line.Item.TaxGiven = fn.value("taxGiven").toBool();
+        line.Item.TaxValue = fn.value("taxValue").toString().toLongLong();
+        line.Item.PaymentTypeSign = fn.value("paymentTypeSign").toInt(4);
+        line.Item.PaymentItemSign = fn.value("paymentItemSign").toInt(1);
+        line.Item.ProductAssignedStatus = fn.value("assignedStatus").toInt();
+        line.Item.MeasureUnit = fn.value("measureUnit").toInt();
+        line.Item.Divisional = fn.value("divisional").toBool();
+        line.Item.Numerator = fn.value("numerator").toString();
+        line.Item.Denominator = fn.value("denominator").toString();
+        line.Tags = TagsFromJson(fn.value("tags").toArray());
+        FReceipt.Lines.append(line);
+    }
+    FReceipt.Discounts = json.value("discounts").toString().toLongLong();
+    FReceipt.Charges = json.value("charges").toString().toLongLong();
+    FReceipt.Operations = json.value("operations").toInt();
+    FNonFiscalOpen = json.value("nonFiscal").toBool();
+    FDatePending = json.value("datePending").toBool();
+    FPendingDate = QDate::fromString(json.value("pendingDate").toString(), Qt::ISODate);
+}
+
+} // namespace emulator

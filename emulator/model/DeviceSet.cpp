@@ -1,0 +1,367 @@
+#include "emulator/model/DeviceSet.h"
+
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DocumentHolder.h"
+#include "platform/UserFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtDebug>
+#include <algorithm>
+
+namespace emulator {
+
+TDeviceSet& TDeviceSet::Instance()
+{
+    static TDeviceSet set;
+    return set;
+}
+
+QVector<TDeviceConfig> TDeviceSet::DefaultConfigs()
+{
+    TDeviceConfig serial;
+    // The first device answers on COM1 only: its TCP port is not the network device's.
+    serial.TcpPort = 0;
+    TDeviceConfig network;
+    network.Id = 2;
+    network.ComNumber = 0;
+    network.FactoryRegistered = false;
+    return {serial, network};
+}
+
+QString TDeviceSet::StateFolder() { return platform::DataHome() + QStringLiteral("/Veldar/Zelvik/VirtualKKT"); }
+QString TDeviceSet::StoreFilePath() { return StateFolder() + QStringLiteral("/devices.sqlite"); }
+QString TDeviceSet::TapePicturePath(int deviceId) { return StateFolder() + QStringLiteral("/tape-%1.png").arg(deviceId); }
+
+void TDeviceSet::ReportStoreError()
+{
+    const QString error = FStore.Error();
+    if (error.isEmpty() || error == FReported)
+        return;
+    FReported = error;
+    qWarning().noquote() << QStringLiteral("Виртуальная ККТ: хранилище устройств недоступно: %1").arg(error);
+}
+
+bool TDeviceSet::EnsureOpenLocked()
+{
+    std::lock_guard store(FStoreLock);
+    if (FOpenTried)
+        return FStore.IsOpen();
+    FOpenTried = true;
+    QVector<std::shared_ptr<TVirtualDevice>> defaults;
+    QVector<TVirtualDevice*> initial;
+    for (const auto& config : DefaultConfigs()) {
+        defaults.append(std::make_shared<TVirtualDevice>(config));
+        initial.append(defaults.last().get());
+    }
+    if (!FStore.Open(StoreFilePath(), initial)) {
+        FStore.Close();
+        ReportStoreError();
+        return false;
+    }
+    FReported.clear();
+    return true;
+}
+
+void TDeviceSet::CloseLocked()
+{
+    std::lock_guard store(FStoreLock);
+    FStore.Close();
+    FOpenTried = false;
+    FDevices.clear();
+}
+
+QString TDeviceSet::StoreError()
+{
+    std::lock_guard guard(FLock);
+    EnsureOpenLocked();
+    std::lock_guard store(FStoreLock);
+    return FStore.IsOpen() && !FStore.Damaged() ? QString() : FStore.Error();
+}
+
+QString TDeviceSet::LastFailure()
+{
+    std::lock_guard store(FStoreLock);
+    return FLastFailure;
+}
+
+int TDeviceSet::Failure(TVirtualDevice& device)
+{
+    FStore.Rollback();
+    // What the command did in memory is not stored: the next command reads the whole row again.
+    device.StoreSync().Forget();
+    FLastFailure = FStore.Error();
+    ReportStoreError();
+    return Err::StoreFailed;
+}
+
+QVector<TDeviceSet::TListedDevice> TDeviceSet::RefreshLocked()
+{
+    QVector<TListedDevice> listed;
+    if (!EnsureOpenLocked()) {
+        FDevices.clear();
+        return listed;
+    }
+    QVector<TDeviceStore::TListed> rows;
+    {
+        std::lock_guard store(FStoreLock);
+        const bool read = FStore.Begin(false) && FStore.List(rows);
+        FStore.Rollback();
+        if (!read) {
+            ReportStoreError();
+            rows.clear();
+            for (const auto& device : FDevices)
+                rows.append({device->Config().Id, -1});
+        }
+    }
+    QVector<std::shared_ptr<TVirtualDevice>> devices;
+    for (const auto& row : rows) {
+        std::shared_ptr<TVirtualDevice> device;
+        for (const auto& known : FDevices)
+            if (known->Config().Id == row.Id)
+                device = known;
+        if (!device) {
+            TDeviceConfig config;
+            config.Id = row.Id;
+            device = std::make_shared<TVirtualDevice>(config);
+            // Nobody else holds the new copy yet: it is read from its row before it is handed out.
+            Run(*device, [](TVirtualDevice&) { return Err::Ok; });
+        }
+        devices.append(device);
+        listed.append(TListedDevice{device, row.Revision});
+    }
+    FDevices = devices;
+    return listed;
+}
+
+QVector<TDeviceSet::TListedDevice> TDeviceSet::Snapshot()
+{
+    std::lock_guard guard(FLock);
+    return RefreshLocked();
+}
+
+std::shared_ptr<TVirtualDevice> TDeviceSet::FindFirst(const std::function<bool(const TVirtualDevice&)>& answers)
+{
+    for (const auto& listed : Snapshot()) {
+        std::lock_guard deviceGuard(listed.Device->Lock());
+        if (listed.Device->StoreSync().Revision != listed.Revision)
+            Run(*listed.Device, [](TVirtualDevice&) { return Err::Ok; });
+        if (answers(*listed.Device))
+            return listed.Device;
+    }
+    return nullptr;
+}
+
+int TDeviceSet::Run(TVirtualDevice& device, const std::function<int(TVirtualDevice&)>& command,
+                    const QByteArray& holder)
+{
+    std::lock_guard store(FStoreLock);
+    if (!FStore.IsOpen())
+        return Err::NoConnection;
+    QByteArray held;
+    if (!FStore.Begin() || !FStore.Sync(device) || (!holder.isEmpty() && !FStore.Holder(device.Config().Id, held)))
+        return Failure(device);
+    const bool heldByOther = !holder.isEmpty() && !held.isEmpty() && held != holder && device.DocumentOpen()
+                             && DocumentHolderAlive(held);
+    const int code = command(device);
+    if (heldByOther && ((code != Err::Ok && code != Err::NoConnection) || device.Unstored())) {
+        FStore.Rollback();
+        device.StoreSync().Forget();
+        return Err::PrintingPrevious;
+    }
+    const QByteArray holding = device.DocumentOpen() ? (heldByOther ? held : holder) : QByteArray();
+    if (!holder.isEmpty() && holding != held && !FStore.SetHolder(device.Config().Id, holding))
+        return Failure(device);
+    if (!FStore.Write(device) || !FStore.Commit())
+        return Failure(device);
+    FLastFailure.clear();
+    return code;
+}
+
+QVector<TDeviceConfig> TDeviceSet::Configs()
+{
+    QVector<TDeviceConfig> configs;
+    for (const auto& listed : Snapshot()) {
+        std::lock_guard deviceGuard(listed.Device->Lock());
+        if (listed.Device->StoreSync().Revision != listed.Revision)
+            Run(*listed.Device, [](TVirtualDevice&) { return Err::Ok; });
+        configs.append(listed.Device->Config());
+    }
+    return configs;
+}
+
+std::shared_ptr<TVirtualDevice> TDeviceSet::Device(int id)
+{
+    std::lock_guard guard(FLock);
+    if (FDevices.isEmpty())
+        RefreshLocked();
+    for (const auto& device : FDevices)
+        if (device->Config().Id == id)
+            return device;
+    // A device another process added since.
+    for (const auto& listed : RefreshLocked())
+        if (listed.Device->Config().Id == id)
+            return listed.Device;
+    return nullptr;
+}
+
+std::shared_ptr<TVirtualDevice> TDeviceSet::FindSerial(int comNumber)
+{
+    return FindFirst([comNumber](const TVirtualDevice& d) { return comNumber > 0 && d.AnswersSerial(comNumber); });
+}
+
+std::shared_ptr<TVirtualDevice> TDeviceSet::FindTcp(const QString& host, int port)
+{
+    return FindFirst([&host, port](const TVirtualDevice& d) { return port > 0 && d.AnswersTcp(host, port); });
+}
+
+QVector<int> TDeviceSet::SerialPorts()
+{
+    QVector<int> ports;
+    for (const auto& config : Configs())
+        if (config.ComNumber > 0)
+            ports.append(config.ComNumber);
+    return ports;
+}
+
+void TDeviceSet::SetConfigs(const QVector<TDeviceConfig>& configs)
+{
+    std::lock_guard guard(FLock);
+    const QVector<TListedDevice> existing = RefreshLocked();
+    if (!FStore.IsOpen())
+        return;
+    std::lock_guard store(FStoreLock);
+    QVector<std::shared_ptr<TVirtualDevice>> devices;
+    bool ok = FStore.Begin();
+    for (int i = 0; ok && i < configs.size(); ++i) {
+        std::shared_ptr<TVirtualDevice> device;
+        for (const auto& listed : existing)
+            if (listed.Device->Config().Id == configs[i].Id)
+                device = listed.Device;
+        if (device) {
+            std::lock_guard deviceGuard(device->Lock());
+            ok = FStore.Sync(*device);
+            if (ok)
+                device->SetConfig(configs[i]);
+            ok = ok && FStore.Write(*device) && FStore.SetPosition(configs[i].Id, i);
+        } else {
+            device = std::make_shared<TVirtualDevice>(configs[i]);
+            ok = FStore.Insert(*device, i);
+        }
+        devices.append(device);
+    }
+    for (const auto& listed : existing) {
+        const int id = listed.Device->Config().Id;
+        const bool kept = std::any_of(configs.begin(), configs.end(), [id](const auto& c) { return c.Id == id; });
+        ok = ok && (kept || FStore.Remove(id));
+    }
+    if (ok && FStore.Commit()) {
+        FDevices = devices;
+        return;
+    }
+    FStore.Rollback();
+    ReportStoreError();
+    for (const auto& device : devices) {
+        std::lock_guard deviceGuard(device->Lock());
+        device->StoreSync().Forget();
+    }
+}
+
+void TDeviceSet::Change(int id, void (TVirtualDevice::*change)())
+{
+    auto device = Device(id);
+    if (!device)
+        return;
+    std::lock_guard deviceGuard(device->Lock());
+    Run(*device, [change](TVirtualDevice& d) {
+        (d.*change)();
+        return Err::Ok;
+    });
+}
+
+void TDeviceSet::ResetDevice(int id) { Change(id, &TVirtualDevice::ResetToFactory); }
+
+void TDeviceSet::ReplaceFiscalStorage(int id) { Change(id, &TVirtualDevice::ReplaceFiscalStorage); }
+
+void TDeviceSet::ResetAll()
+{
+    std::lock_guard guard(FLock);
+    CloseLocked();
+    FPortLocks.clear();
+    QDir(StateFolder()).removeRecursively();
+    EnsureOpenLocked();
+}
+
+QString TDeviceSet::ResetDamagedStore()
+{
+    std::lock_guard guard(FLock);
+    CloseLocked();
+    const QString path = StoreFilePath();
+    const QString aside = QStringLiteral("%1.damaged-%2").arg(path, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString target = aside;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = QStringLiteral("%1-%2").arg(aside).arg(n);
+    if (QFileInfo::exists(path) && !QFile::rename(path, target))
+        return {};
+    // The journal files belong to the damaged store and go aside with it.
+    for (const char* suffix : {"-wal", "-shm"})
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            QFile::rename(path + QLatin1String(suffix), target + QLatin1String(suffix));
+    EnsureOpenLocked();
+    return target;
+}
+
+void TDeviceSet::Reload()
+{
+    std::lock_guard guard(FLock);
+    CloseLocked();
+}
+
+QByteArray TDeviceSet::Tape(int id)
+{
+    std::lock_guard guard(FLock);
+    QByteArray text;
+    if (!EnsureOpenLocked())
+        return text;
+    std::lock_guard store(FStoreLock);
+    if (!FStore.Begin(false) || !FStore.Tape(id, text))
+        ReportStoreError();
+    FStore.Rollback();
+    return text;
+}
+
+bool TDeviceSet::LockPort(const QString& port, const void* owner)
+{
+    std::lock_guard guard(FLock);
+    auto it = FPortLocks.find(port);
+    if (it != FPortLocks.end() && it.value() != owner)
+        return false;
+    FPortLocks.insert(port, owner);
+    return true;
+}
+
+void TDeviceSet::UnlockPort(const QString& port, const void* owner)
+{
+    std::lock_guard guard(FLock);
+    auto it = FPortLocks.find(port);
+    if (it != FPortLocks.end() && it.value() == owner)
+        FPortLocks.erase(it);
+}
+
+void TDeviceSet::UnlockAll(const void* owner)
+{
+    std::lock_guard guard(FLock);
+    for (auto it = FPortLocks.begin(); it != FPortLocks.end();)
+        it = it.value() == owner ? FPortLocks.erase(it) : std::next(it);
+}
+
+bool TDeviceSet::LockedByOther(const QString& port, const void* owner)
+{
+    std::lock_guard guard(FLock);
+    auto it = FPortLocks.find(port);
+    return it != FPortLocks.end() && it.value() != owner;
+}
+
+} // namespace emulator

@@ -1,0 +1,134 @@
+// The device's state as the store keeps it: every field that outlives a command but the open
+// receipt's, to JSON and back.
+#include "emulator/model/VirtualDevice.h"
+
+#include <QJsonArray>
+#include <algorithm>
+#include <utility>
+
+namespace emulator {
+
+QJsonObject TDeviceConfig::ToJson() const
+{
+    QJsonObject json{{"id", Id},     {"comNumber", ComNumber}, {"baudCode", BaudCode},
+                       {"host", Host}, {"tcpPort", TcpPort},     {"factoryRegistered", FactoryRegistered},
+                       {"altTableLayout", AltTableLayout}, {"ofdTicketDelay", OFDTicketDelay}, {"announce", Announce}};
+    if (!FirmwareVersion.isEmpty())
+        json.insert("firmwareVersion", FirmwareVersion);
+    return json;
+}
+
+TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
+{
+    TDeviceConfig c;
+    c.Id = json.value("id").toInt(1);
+    c.ComNumber = json.value("comNumber").toInt(1);
+    c.BaudCode = json.value("baudCode").toInt(6);
+    c.Host = json.value("host").toString(QStringLiteral("127.0.0.1"));
+    c.TcpPort = json.value("tcpPort").toInt(7778);
+    c.FactoryRegistered = json.value("factoryRegistered").toBool(true);
+    c.AltTableLayout = json.value("altTableLayout").toBool(false);
+    c.OFDTicketDelay = qMax(OFDNever, json.value("ofdTicketDelay").toInt(2));
+    c.Announce = json.value("announce").toBool(true);
+    c.FirmwareVersion = json.value("firmwareVersion").toString();
+    return c;
+}
+
+TVirtualDevice::TChanged TVirtualDevice::TakeChanged() { return std::exchange(FChanged, TChanged{}); }
+
+bool TVirtualDevice::Unstored() const
+{
+    return FChanged.State || FChanged.Receipt || FDocumentsRewritten || !FNewDocuments.isEmpty() || FJournal.HasUntaken()
+           || !(FTables == FStoreSync.Tables) || !(FRegisters == FStoreSync.Registers);
+}
+
+bool TVirtualDevice::DocumentOpen() const
+{
+    return FReceipt.Open || FNonFiscalOpen || FFN.OpenDocument != FNOpen::None || FFN.STLVOpen;
+}
+
+QJsonObject TVirtualDevice::ToJson() const
+{
+    QJsonObject exchange;
+    for (auto it = FExchange.cbegin(); it != FExchange.cend(); ++it)
+        exchange.insert(QString::number(it.key()),
+                        QJsonObject{{"baud", it->BaudCode}, {"timeout", it->Timeout}, {"tcpPort", it->TcpPort}});
+    return QJsonObject{{"config", FConfig.ToJson()},
+                       {"serial", FSerial},
+                       {"documentNumber", FDocumentNumber},
+                       {"mode", FMode},
+                       {"previousMode", FPreviousMode},
+                       {"clockOffsetMs", QString::number(FClockOffsetMs)},
+                       {"fn", FFN.ToJson()},
+                       {"notifications", FNotifications.ToJson()},
+                       {"payments", FPayments.ToJson()},
+                       {"exchange", exchange},
+                       {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
+                       {"zBuffer", QJsonArray::fromStringList(FZBuffer)},
+                       {"userFont", QString::fromLatin1(FUserFont.toBase64())},
+                       {"servicePassword", FServicePassword},
+                       {"authKey", QString::fromLatin1(FAuthKey.toHex())},
+                       {"wares", WaresToJson()},
+                       {"card", QJsonArray{QJsonObject{{"next", FCardNextBlock[0]}, {"bytes", QString::number(FCardBytes[0])}, {"closed", FCardClosed[0]}},
+                                           QJsonObject{{"next", FCardNextBlock[1]}, {"bytes", QString::number(FCardBytes[1])}, {"closed", FCardClosed[1]}}}},
+                       {"marking", MarkingToJson()}};
+}
+
+void TVirtualDevice::FromJson(const QJsonObject& json)
+{
+    FConfig = TDeviceConfig::FromJson(json.value("config").toObject());
+    FSerial = json.value("serial").toString(FSerial);
+    FDocumentNumber = json.value("documentNumber").toInt();
+    FMode = json.value("mode").toInt(4);
+    FPreviousMode = json.value("previousMode").toInt();
+    FClockOffsetMs = json.value("clockOffsetMs").toString().toLongLong();
+    FFN.FromJson(json.value("fn").toObject());
+    FNotifications.FromJson(json.value("notifications").toObject());
+    FPayments.FromJson(json.value("payments").toObject());
+    FExchange.clear();
+    const QJsonObject exchange = json.value("exchange").toObject();
+    for (auto it = exchange.begin(); it != exchange.end(); ++it) {
+        const QJsonObject p = it.value().toObject();
+        FExchange.insert(it.key().toInt(), TExchangeParams{p.value("baud").toInt(6), p.value("timeout").toInt(100),
+                                                           p.value("tcpPort").toInt(7778)});
+    }
+    FLastDocument.clear();
+    for (const auto& v : json.value("lastDocument").toArray())
+        FLastDocument.append(v.toString());
+    FZBuffer.clear();
+    for (const auto& v : json.value("zBuffer").toArray())
+        FZBuffer.append(v.toString());
+    FUserFont = QByteArray::fromBase64(json.value("userFont").toString().toLatin1());
+    FServicePassword = json.value("servicePassword").toInt();
+    FAuthKey = QByteArray::fromHex(json.value("authKey").toString().toLatin1());
+    WaresFromJson(json.value("wares").toObject());
+    const QJsonArray card = json.value("card").toArray();
+    for (int f = 0; f < 2; ++f) {
+        const QJsonObject file = card.at(f).toObject();
+        FCardNextBlock[f] = file.value("next").toInt();
+        FCardBytes[f] = file.value("bytes").toString().toLongLong();
+        FCardClosed[f] = file.value("closed").toBool();
+    }
+    MarkingFromJson(json.value("marking").toObject());
+    FNewDocuments.clear();
+    FDocumentsRewritten = false;
+    ReceiptFromJson(json.value("receipt").toObject());
+    FChanged = {false, json.contains("receipt")};
+}
+
+void TVirtualDevice::RestoreTables(const QJsonObject& json)
+{
+    FTables = TDeviceTables(FConfig.AltTableLayout);
+    FTables.FromJson(json);
+}
+
+void TVirtualDevice::RestoreRegisters(const QJsonObject& json) { FRegisters.FromJson(json); }
+
+bool TVirtualDevice::RestoreDocuments(const QVector<TFNDocument>& documents, bool all)
+{
+    FNewDocuments.clear();
+    FDocumentsRewritten = false;
+    return FFN.RestoreDocuments(documents, all);
+}
+
+} // namespace emulator

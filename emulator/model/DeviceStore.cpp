@@ -1,0 +1,540 @@
+#include "emulator/model/DeviceStore.h"
+
+#include "emulator/model/StoredJson.h"
+#include "emulator/model/VirtualDevice.h"
+#include "platform/UserFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace emulator {
+
+namespace {
+
+// Another process's command is short: a writer waits this long for its turn.
+constexpr int BusyTimeoutMs = 10000;
+// A store being made is moved into place within moments; one older than this was left by a
+// process killed while making it.
+constexpr int LeftoverAgeSeconds = 60;
+
+const char* const Schema = R"(
+CREATE TABLE devices (
+    id INTEGER PRIMARY KEY,
+    position INTEGER NOT NULL,
+    revision INTEGER NOT NULL,
+    state BLOB NOT NULL,
+    tables_revision INTEGER NOT NULL,
+    registers_revision INTEGER NOT NULL,
+    documents_generation INTEGER NOT NULL
+);
+CREATE TABLE parts (
+    device_id INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    body BLOB NOT NULL,
+    PRIMARY KEY (device_id, name)
+);
+CREATE TABLE documents (
+    device_id INTEGER NOT NULL,
+    number INTEGER NOT NULL,
+    body TEXT NOT NULL,
+    PRIMARY KEY (device_id, number)
+) WITHOUT ROWID;
+CREATE TABLE tape (
+    id INTEGER PRIMARY KEY,
+    device_id INTEGER NOT NULL,
+    text BLOB NOT NULL
+);
+)";
+
+QByteArray Compact(const QJsonObject& json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
+
+bool ParseObject(const QByteArray& text, QJsonObject& json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    json = document.object();
+    return true;
+}
+
+} // namespace
+
+// A statement of the store's cache, reset for its next use when it goes out of scope.
+class TDeviceStore::TQuery {
+public:
+    TQuery(TDeviceStore& store, const char* sql) : FStatement(store.Prepared(sql)) {}
+    ~TQuery() { Reset(); }
+    bool Ok() const { return FStatement != nullptr; }
+    TQuery& Bind(int index, qint64 value)
+    {
+        sqlite3_bind_int64(FStatement, index, value);
+        return *this;
+    }
+    TQuery& Bind(int index, const QByteArray& value)
+    {
+        sqlite3_bind_blob(FStatement, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    // SQLITE_ROW, SQLITE_DONE, or an error code.
+    int Step() { return FStatement ? sqlite3_step(FStatement) : SQLITE_ERROR; }
+    bool Run() { return Step() == SQLITE_DONE; }
+    void Reset()
+    {
+        if (!FStatement)
+            return;
+        sqlite3_reset(FStatement);
+        sqlite3_clear_bindings(FStatement);
+    }
+    qint64 Int(int column) const { return sqlite3_column_int64(FStatement, column); }
+    QByteArray Bytes(int column) const
+    {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(FStatement, column));
+        return QByteArray(data, sqlite3_column_bytes(FStatement, column));
+    }
+
+private:
+    sqlite3_stmt* FStatement = nullptr;
+};
+
+TDeviceStore::~TDeviceStore() { Close(); }
+
+bool TDeviceStore::Fail(const QString& reason)
+{
+    FError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(FPath), reason);
+    return false;
+}
+
+bool TDeviceStore::Failed(const char* what)
+{
+    return Fail(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(FDb)), QLatin1String(what)));
+}
+
+bool TDeviceStore::Exec(const char* sql) { return sqlite3_exec(FDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+sqlite3_stmt* TDeviceStore::Prepared(const char* sql)
+{
+    sqlite3_stmt*& statement = FStatements[sql];
+    if (!statement)
+        sqlite3_prepare_v3(FDb, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    return statement;
+}
+
+void TDeviceStore::Close()
+{
+    for (sqlite3_stmt* statement : std::as_const(FStatements))
+        sqlite3_finalize(statement);
+    FStatements.clear();
+    if (FDb)
+        sqlite3_close_v2(FDb);
+    FDb = nullptr;
+}
+
+bool TDeviceStore::OpenAt(const QString& path, bool create)
+{
+    Close();
+    FPath = path;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &FDb, flags, nullptr) != SQLITE_OK) {
+        Failed("open");
+        Close();
+        return false;
+    }
+    sqlite3_busy_timeout(FDb, BusyTimeoutMs);
+    sqlite3_extended_result_codes(FDb, 1);
+    return true;
+}
+
+bool TDeviceStore::CreateAt(const QString& path, const QVector<TVirtualDevice*>& initial)
+{
+    // The file is private before the database writes to it: the state holds passwords.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return Fail(file.errorString());
+    file.close();
+    if (!OpenAt(path, false))
+        return false;
+    if (!Exec("PRAGMA journal_mode=WAL") || !Begin() || !Exec(Schema)
+        || !Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()))
+        return Failed("create");
+    for (int i = 0; i < initial.size(); ++i)
+        if (!Insert(*initial[i], i))
+            return false;
+    return Commit();
+}
+
+bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& initial)
+{
+    FError.clear();
+    FDamagedIds.clear();
+    FPath = path;
+    ClearLeftovers(path);
+    if (!QFileInfo::exists(path)) {
+        // Built aside and moved in whole: a process killed while creating leaves no half store,
+        // and of two processes creating at once one store wins.
+        if (!platform::MakePrivateDirs(QFileInfo(path).absolutePath()))
+            return Fail(QStringLiteral("cannot create the folder"));
+        const QString fresh = path + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const bool created = CreateAt(fresh, initial);
+        Close();
+        if (created && !QFile::rename(fresh, path) && !QFileInfo::exists(path)) {
+            QFile::remove(fresh);
+            FPath = path;
+            return Fail(QStringLiteral("cannot move the new store into place"));
+        }
+        QFile::remove(fresh);
+        if (!created)
+            return false;
+    }
+    if (QFileInfo(path).size() == 0)
+        return Fail(QStringLiteral("the file is empty"));
+    if (!OpenAt(path, false))
+        return false;
+    TQuery check(*this, "PRAGMA quick_check");
+    const int step = check.Step();
+    if (step != SQLITE_ROW)
+        return Failed("check");
+    if (check.Bytes(0) != "ok")
+        return Fail(QString::fromUtf8(check.Bytes(0)));
+    TQuery version(*this, "PRAGMA user_version");
+    if (version.Step() != SQLITE_ROW)
+        return Failed("check");
+    if (version.Int(0) > Layout)
+        return Fail(QStringLiteral("the store has layout %1 of a newer program; this one reads layout %2")
+                        .arg(version.Int(0))
+                        .arg(Layout));
+    TQuery schema(*this, "SELECT count(*) FROM devices");
+    if (!schema.Ok() || schema.Step() != SQLITE_ROW)
+        return Failed("read");
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !Exec("PRAGMA wal_autocheckpoint=8000"))
+        return Failed("open");
+    return true;
+}
+
+bool TDeviceStore::Begin(bool write)
+{
+    if (!FDb)
+        return false;
+    return Exec(write ? "BEGIN IMMEDIATE" : "BEGIN") || Failed("begin");
+}
+
+bool TDeviceStore::Commit()
+{
+    if (Exec("COMMIT"))
+        return true;
+    Failed("commit");
+    Rollback();
+    return false;
+}
+
+void TDeviceStore::Rollback()
+{
+    if (FDb && !sqlite3_get_autocommit(FDb))
+        Exec("ROLLBACK");
+}
+
+bool TDeviceStore::List(QVector<TListed>& devices)
+{
+    devices.clear();
+    TQuery query(*this, "SELECT id, revision FROM devices ORDER BY position, id");
+    int step;
+    while ((step = query.Step()) == SQLITE_ROW)
+        devices.append(TListed{int(query.Int(0)), query.Int(1)});
+    return step == SQLITE_DONE || Failed("list");
+}
+
+bool TDeviceStore::ReadPart(int id, const char* name, QByteArray& body, bool& found)
+{
+    TQuery part(*this, "SELECT body FROM parts WHERE device_id = ? AND name = ?");
+    part.Bind(1, id).Bind(2, QByteArray(name));
+    const int step = part.Step();
+    if (step != SQLITE_ROW && step != SQLITE_DONE)
+        return Failed("read");
+    found = step == SQLITE_ROW;
+    if (found)
+        body = part.Bytes(0);
+    return true;
+}
+
+bool TDeviceStore::ReadPart(int id, const char* name, QJsonObject& json)
+{
+    QByteArray body;
+    bool found = false;
+    if (!ReadPart(id, name, body, found))
+        return false;
+    if (!found || !ParseObject(body, json))
+        return Unreadable(id, name);
+    return true;
+}
+
+bool TDeviceStore::Unreadable(int id, const char* what)
+{
+    FDamagedIds.insert(id);
+    return Fail(QStringLiteral("device %1: unreadable %2").arg(id).arg(QLatin1String(what)));
+}
+
+bool TDeviceStore::Damaged(int id, const char* what, const QString& member)
+{
+    FDamagedIds.insert(id);
+    return Fail(QStringLiteral("device %1: damaged %2, member \"%3\"").arg(id).arg(QLatin1String(what), member));
+}
+
+void TDeviceStore::ClearLeftovers(const QString& path)
+{
+    const QFileInfo store(path);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-LeftoverAgeSeconds);
+    QDirIterator it(store.absolutePath(), {store.fileName() + QStringLiteral(".new-*")}, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QFileInfo leftover = it.nextFileInfo();
+        if (leftover.lastModified().toUTC() < before)
+            QFile::remove(leftover.absoluteFilePath());
+    }
+}
+
+bool TDeviceStore::WritePart(int id, const char* name, const QByteArray& body)
+{
+    // Updated in place where it is: a replaced row would also rewrite the key's index.
+    TQuery update(*this, "UPDATE parts SET body = ? WHERE device_id = ? AND name = ?");
+    if (!update.Bind(1, body).Bind(2, id).Bind(3, QByteArray(name)).Run())
+        return Failed("write");
+    if (sqlite3_changes(FDb) == 1)
+        return true;
+    TQuery insert(*this, "INSERT INTO parts (device_id, name, body) VALUES (?, ?, ?)");
+    return insert.Bind(1, id).Bind(2, QByteArray(name)).Bind(3, body).Run() || Failed("write");
+}
+
+bool TDeviceStore::Sync(TVirtualDevice& device)
+{
+    TStoreSync& sync = device.StoreSync();
+    const int id = device.Config().Id;
+    TQuery row(*this, "SELECT revision, tables_revision, registers_revision, documents_generation FROM devices WHERE id = ?");
+    row.Bind(1, id);
+    const int step = row.Step();
+    if (step == SQLITE_DONE)
+        return Fail(QStringLiteral("device %1 is not in the store").arg(id));
+    if (step != SQLITE_ROW)
+        return Failed("read");
+    const qint64 revision = row.Int(0);
+    const qint64 tablesRevision = row.Int(1);
+    const qint64 registersRevision = row.Int(2);
+    const qint64 generation = row.Int(3);
+    if (revision == sync.Revision)
+        return true;
+    sync.Revision = -1; // until the whole row is read
+    TQuery stateRow(*this, "SELECT state FROM devices WHERE id = ?");
+    stateRow.Bind(1, id);
+    QJsonObject state;
+    if (stateRow.Step() != SQLITE_ROW)
+        return Failed("read");
+    if (!ParseObject(stateRow.Bytes(0), state))
+        return Unreadable(id, "state");
+    const bool relayout = TDeviceConfig::FromJson(state.value("config").toObject()).AltTableLayout
+                          != device.Config().AltTableLayout;
+    device.FromJson(state);
+    if (const QString member = FirstMismatch(device.ToJson(), state); !member.isEmpty())
+        return Damaged(id, "state", member);
+    sync.State = state;
+    // A store of an earlier build has no receipt part until its first write: the state holds it.
+    QByteArray receipt;
+    bool ownPart = false;
+    if (!ReadPart(id, "receipt", receipt, ownPart))
+        return false;
+    if (ownPart && !device.RestoreReceipt(receipt))
+        return Unreadable(id, "receipt");
+    if (tablesRevision != sync.TablesRevision || relayout) {
+        QJsonObject tables;
+        if (!ReadPart(id, "tables", tables))
+            return false;
+        device.RestoreTables(tables);
+        sync.Tables = std::as_const(device).Tables();
+        sync.TablesRevision = tablesRevision;
+    }
+    if (registersRevision != sync.RegistersRevision) {
+        QJsonObject registers;
+        if (!ReadPart(id, "registers", registers))
+            return false;
+        device.RestoreRegisters(registers);
+        QJsonObject read;
+        ParseObject(device.Registers().ToJsonText(), read);
+        if (const QString member = FirstMismatch(read, registers); !member.isEmpty())
+            return Damaged(id, "registers", member);
+        sync.Registers = device.Registers();
+        sync.RegistersRevision = registersRevision;
+    }
+    const bool all = generation != sync.DocumentsGeneration;
+    TQuery documents(*this, "SELECT body FROM documents WHERE device_id = ? AND number > ? ORDER BY number");
+    documents.Bind(1, id).Bind(2, all ? 0 : device.FN().LastDocumentNumber());
+    QVector<TFNDocument> read;
+    int docStep;
+    while ((docStep = documents.Step()) == SQLITE_ROW) {
+        QJsonObject body;
+        if (!ParseObject(documents.Bytes(0), body))
+            return Unreadable(id, "document");
+        read.append(TFNDocument::FromJson(body));
+        if (const QString member = FirstMismatch(read.last().ToJson(), body); !member.isEmpty())
+            return Damaged(id, "document", member);
+    }
+    if (docStep != SQLITE_DONE)
+        return Failed("read");
+    if (!device.RestoreDocuments(read, all))
+        return Fail(QStringLiteral("device %1: documents out of order").arg(id));
+    sync.DocumentsGeneration = generation;
+    sync.Revision = revision;
+    FDamagedIds.remove(id);
+    device.TakeTape(); // what this copy printed before is on the stored tape already
+    return true;
+}
+
+bool TDeviceStore::WriteDocuments(int id, const QVector<TFNDocument>& documents, bool all)
+{
+    if (all) {
+        TQuery clear(*this, "DELETE FROM documents WHERE device_id = ?");
+        if (!clear.Bind(1, id).Run())
+            return Failed("write");
+    }
+    if (documents.isEmpty())
+        return true;
+    TQuery insert(*this, "INSERT INTO documents (device_id, number, body) VALUES (?, ?, ?)");
+    for (const TFNDocument& d : documents) {
+        if (!insert.Bind(1, id).Bind(2, d.Number).Bind(3, Compact(d.ToJson())).Run())
+            return Failed("write");
+        insert.Reset();
+    }
+    return true;
+}
+
+bool TDeviceStore::Write(TVirtualDevice& device)
+{
+    TStoreSync& sync = device.StoreSync();
+    const TVirtualDevice::TChanged changed = device.TakeChanged();
+    const bool rewritten = device.TakeDocumentsRewritten();
+    const QByteArray tape = device.TakeTape();
+    const QVector<TFNDocument> added = device.TakeNewDocuments();
+    // The tables and registers are compared, not trusted to a mark: an unchanged part shares its
+    // data with the copy last written, so the comparison costs nothing.
+    const bool tablesChanged = !(std::as_const(device).Tables() == sync.Tables);
+    const bool registersChanged = !(device.Registers() == sync.Registers);
+    if (!changed.State && !changed.Receipt && !rewritten && added.isEmpty() && tape.isEmpty() && !tablesChanged
+        && !registersChanged)
+        return true;
+    const int id = device.Config().Id;
+    const qint64 revision = sync.Revision + 1;
+    // The copy holds no known revision until the transaction is committed.
+    sync.Revision = -1;
+    // An unchanged state is bound as NULL and kept as it is.
+    TQuery update(*this, "UPDATE devices SET revision = ?, state = coalesce(?, state), tables_revision = ?, "
+                         "registers_revision = ?, documents_generation = documents_generation + ? WHERE id = ?");
+    update.Bind(1, revision);
+    QJsonObject state;
+    if (changed.State) {
+        state = KeepUnknown(device.ToJson(), sync.State);
+        update.Bind(2, Compact(state));
+    }
+    update.Bind(3, tablesChanged ? revision : sync.TablesRevision);
+    update.Bind(4, registersChanged ? revision : sync.RegistersRevision).Bind(5, rewritten ? 1 : 0).Bind(6, id);
+    if (!update.Run() || sqlite3_changes(FDb) != 1)
+        return Failed("write");
+    if ((changed.Receipt && !WritePart(id, "receipt", device.ReceiptBytes()))
+        || (tablesChanged && !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson())))
+        || (registersChanged && !WritePart(id, "registers", device.Registers().ToJsonText())))
+        return false;
+    if (!WriteDocuments(id, rewritten ? device.FN().Documents() : added, rewritten))
+        return false;
+    if (!tape.isEmpty()) {
+        TQuery line(*this, "INSERT INTO tape (device_id, text) VALUES (?, ?)");
+        if (!line.Bind(1, id).Bind(2, tape).Run())
+            return Failed("write");
+    }
+    if (tablesChanged) {
+        sync.Tables = std::as_const(device).Tables();
+        sync.TablesRevision = revision;
+    }
+    if (registersChanged) {
+        sync.Registers = device.Registers();
+        sync.RegistersRevision = revision;
+    }
+    if (rewritten)
+        ++sync.DocumentsGeneration;
+    if (changed.State)
+        sync.State = state;
+    sync.Revision = revision;
+    return true;
+}
+
+bool TDeviceStore::Insert(TVirtualDevice& device, int position)
+{
+    const int id = device.Config().Id;
+    if (!Remove(id))
+        return false;
+    TQuery insert(*this, "INSERT INTO devices (id, position, revision, state, tables_revision, registers_revision, "
+                         "documents_generation) VALUES (?, ?, 1, ?, 1, 1, 1)");
+    if (!insert.Bind(1, id).Bind(2, position).Bind(3, Compact(device.ToJson())).Run())
+        return Failed("write");
+    if (!WritePart(id, "receipt", device.ReceiptBytes())
+        || !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson()))
+        || !WritePart(id, "registers", device.Registers().ToJsonText()))
+        return false;
+    device.TakeChanged();
+    device.TakeDocumentsRewritten();
+    device.TakeNewDocuments();
+    if (!WriteDocuments(id, device.FN().Documents(), true))
+        return false;
+    const QByteArray tape = device.TakeTape();
+    if (!tape.isEmpty()) {
+        TQuery line(*this, "INSERT INTO tape (device_id, text) VALUES (?, ?)");
+        if (!line.Bind(1, id).Bind(2, tape).Run())
+            return Failed("write");
+    }
+    TStoreSync& sync = device.StoreSync();
+    sync.Revision = sync.TablesRevision = sync.RegistersRevision = sync.DocumentsGeneration = 1;
+    sync.Tables = std::as_const(device).Tables();
+    sync.Registers = device.Registers();
+    sync.State = device.ToJson();
+    return true;
+}
+
+bool TDeviceStore::SetPosition(int id, int position)
+{
+    TQuery update(*this, "UPDATE devices SET position = ? WHERE id = ?");
+    return update.Bind(1, position).Bind(2, id).Run() || Failed("write");
+}
+
+bool TDeviceStore::Remove(int id)
+{
+    for (const char* sql : {"DELETE FROM devices WHERE id = ?", "DELETE FROM parts WHERE device_id = ?",
+                            "DELETE FROM documents WHERE device_id = ?", "DELETE FROM tape WHERE device_id = ?"}) {
+        TQuery remove(*this, sql);
+        if (!remove.Bind(1, id).Run())
+            return Failed("write");
+    }
+    return true;
+}
+
+bool TDeviceStore::Holder(int id, QByteArray& holder)
+{
+    bool found = false;
+    holder.clear();
+    return ReadPart(id, "holder", holder, found);
+}
+
+bool TDeviceStore::SetHolder(int id, const QByteArray& holder) { return WritePart(id, "holder", holder); }
+
+bool TDeviceStore::Tape(int id, QByteArray& text)
+{
+    text.clear();
+    TQuery query(*this, "SELECT text FROM tape WHERE device_id = ? ORDER BY id");
+    query.Bind(1, id);
+    int step;
+    while ((step = query.Step()) == SQLITE_ROW)
+        text += query.Bytes(0);
+    return step == SQLITE_DONE || Failed("read");
+}
+
+} // namespace emulator

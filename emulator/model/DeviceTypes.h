@@ -1,0 +1,107 @@
+#pragma once
+// The values the virtual device's commands take and give: where it answers, its status, an item,
+// a receipt's closing, a registration.
+#include "emulator/model/DeviceRegisters.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+namespace emulator {
+
+// The operator never sends tickets, so documents stay unsent.
+constexpr int OFDNever = -1;
+
+// Where the device answers: a serial port at one baud-rate code, and a TCP address.
+struct TDeviceConfig {
+    int Id = 1;
+    int ComNumber = 1;
+    int BaudCode = 6;  // the driver's code: 6 is 115200
+    QString Host = QStringLiteral("127.0.0.1");
+    int TcpPort = 7778;
+    bool FactoryRegistered = true; // the factory state has a registered fiscal storage
+    bool AltTableLayout = false;   // a model of the alternative table layout (model parameter 28)
+    // Seconds after which the virtual operator's ticket for a document arrives; OFDNever: none.
+    int OFDTicketDelay = 2;
+    bool Announce = true;          // a TCP device announces itself by UDP
+    QString FirmwareVersion;       // what the device reports as its firmware; empty: the model's own
+
+    QJsonObject ToJson() const;
+    static TDeviceConfig FromJson(const QJsonObject& json);
+};
+
+struct TExchangeParams {
+    int BaudCode = 6;
+    int Timeout = 100;
+    int TcpPort = 7778;
+};
+
+struct TDeviceStatus {
+    int Mode = 4;
+    int PreviousMode = 0; // the mode the device was in before it came into this one
+    int ModeStatus = 0;
+    int AdvancedMode = 0;
+    int OperationsInReceipt = 0;
+    int DocumentNumber = 0;
+    int LastClosedSession = 0;
+    int LogicalNumber = 1;
+    int Flags = 0;
+    QDateTime Now;
+    QString SerialNumber;
+    QString INN;
+};
+
+struct TItem {
+    TReceiptKind Kind = TReceiptKind::Sale;
+    qint64 Price = 0;         // ten-thousandths
+    qint64 QuantityMilli = 1000;
+    bool SumGiven = false;    // FN items may give their sum
+    qint64 Sum = 0;
+    int Department = 1;       // 1..16
+    int TaxGroups[4] = {0, 0, 0, 0}; // classic items: groups 0..6
+    int TaxRate = 0;          // FN items: 1..10
+    QString Text;
+    // FN item attributes
+    bool TaxGiven = false;
+    qint64 TaxValue = 0;
+    int PaymentTypeSign = 4;
+    int PaymentItemSign = 1;
+    int ProductAssignedStatus = 0;
+    int MeasureUnit = 0;
+    bool Divisional = false;
+    QString Numerator;
+    QString Denominator;
+};
+
+struct TCloseParams {
+    qint64 Payments[16] = {};      // ten-thousandths; 0 is cash
+    qint64 DiscountBasisPoints = 0; // on the receipt, hundredths of a percent
+    qint64 RoundingKopecks = 0;
+    int TaxType = 0;               // FN receipts: one tax system bit, or 0 for the registered one
+    QString Text;
+};
+
+struct TClosedReceipt {
+    qint64 Change = 0;
+    qint64 Total = 0;
+    int FNDocumentNumber = 0;
+    quint32 FiscalSign = 0;
+};
+
+struct TRegistrationInput {
+    QString INN;
+    QString RNM;
+    int TaxType = 0;
+    int WorkMode = 0;
+    int ReasonCode = 0;
+};
+
+// A record of the device's ware base.
+struct TWare {
+    int Department = 1;   // 1..16
+    qint64 Price = 0;     // ten-thousandths
+    QString Text;
+    int Taxes[4] = {0, 0, 0, 0}; // tax groups 0..4
+};
+
+} // namespace emulator

@@ -1,0 +1,105 @@
+#include "emulator/model/FNTagValues.h"
+
+#include "common/BinUtils.h"
+#include "common/StringUtils.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/FNTagDictionary.h"
+
+#include <cstdlib>
+
+namespace emulator {
+
+QByteArray VLNBytes(qint64 value)
+{
+    QByteArray bytes = IntToBin(value, 8);
+    while (bytes.size() > 1 && bytes.endsWith('\0'))
+        bytes.chop(1);
+    return bytes;
+}
+
+QByteArray FVLNBytes(const QString& decimal)
+{
+    QString whole = decimal.section(QLatin1Char('.'), 0, 0);
+    QString places = decimal.section(QLatin1Char('.'), 1);
+    while (places.endsWith(QLatin1Char('0')))
+        places.chop(1);
+    return QByteArray(1, char(places.size())) + VLNBytes((whole + places).toLongLong());
+}
+
+QString CurrencyDecimal(qint64 tenThousandths)
+{
+    const qint64 whole = tenThousandths / 10000;
+    const qint64 part = std::abs(tenThousandths % 10000);
+    return QStringLiteral("%1.%2").arg(whole).arg(part, 4, 10, QLatin1Char('0'));
+}
+
+QByteArray UnixTimeBytes(const QDateTime& when) { return IntToBin(when.isValid() ? when.toSecsSinceEpoch() : 0, 4); }
+
+QByteArray TLVItem(int tag, const QByteArray& value)
+{
+    // What a store of an earlier build kept past the bound is cut to it: the length written is
+    // always the length of the bytes that follow.
+    const QByteArray bounded = value.left(MaxTLVValue);
+    return IntToBin(tag, 2) + IntToBin(bounded.size(), 2) + bounded;
+}
+
+qsizetype TLVSize(const QVector<TFNTag>& tags)
+{
+    qsizetype size = 0;
+    for (const TFNTag& tag : tags)
+        size += 4 + TagValueBytes(tag).size();
+    return size;
+}
+
+int TagLengthError(const TFNTag& tag)
+{
+    const qsizetype length = TagValueBytes(tag).size();
+    const TFNTagInfo* info = FindTagInfo(tag.Number);
+    if (length > MaxTLVValue || (info && info->MaxLength > 0 && length > info->MaxLength))
+        return Err::FNTLVTooLong;
+    return Err::Ok;
+}
+
+bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items)
+{
+    items.clear();
+    int pos = 0;
+    while (pos + 4 <= bytes.size()) {
+        const int length = int(BinToInt(bytes, pos + 3, 2));
+        if (pos + 4 + length > bytes.size())
+            return false;
+        items.append({int(BinToInt(bytes, pos + 1, 2)), bytes.mid(pos + 4, length)});
+        pos += 4 + length;
+    }
+    return pos == bytes.size();
+}
+
+QByteArray TagValueBytes(const TFNTag& tag)
+{
+    switch (tag.Type) {
+    case FNTagType::Byte: return IntToBin(tag.Value.toLongLong(), 1);
+    case FNTagType::UInt16: return IntToBin(tag.Value.toLongLong(), 2);
+    case FNTagType::UInt32: return IntToBin(tag.Value.toLongLong(), 4);
+    case FNTagType::VLN: return VLNBytes(tag.Value.toString().toLongLong());
+    case FNTagType::FVLNCurrency:
+    case FNTagType::FVLN: return FVLNBytes(tag.Value.toString());
+    case FNTagType::UnixTime: return UnixTimeBytes(QDateTime::fromString(tag.Value.toString(), Qt::ISODate));
+    case FNTagType::String: return EncodeCP866(tag.Value.toString());
+    default: return tag.Value.toString().toLatin1();
+    }
+}
+
+TFNTag VLNTag(int number, qint64 value) { return TFNTag{number, FNTagType::VLN, QString::number(value)}; }
+TFNTag FVLNTag(int number, qint64 tenThousandths) { return TFNTag{number, FNTagType::FVLN, CurrencyDecimal(tenThousandths)}; }
+TFNTag IntTag(int number, int type, qint64 value) { return TFNTag{number, type, value}; }
+TFNTag StringTag(int number, const QString& value) { return TFNTag{number, FNTagType::String, value}; }
+
+TFNTag STLVTag(int number, const QVector<TFNTag>& members)
+{
+    QByteArray bytes;
+    for (const TFNTag& member : members)
+        bytes += TagTLV(member);
+    return TFNTag{number, FNTagType::STLV, QString::fromLatin1(bytes)};
+}
+
+} // namespace emulator

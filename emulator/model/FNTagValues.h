@@ -1,0 +1,64 @@
+#pragma once
+// Tags as the fiscal storage keeps them: their value types and their TLV bytes (tag and length
+// two bytes each, least significant first, then the value).
+#include "emulator/model/FiscalStorage.h"
+
+#include <QByteArray>
+
+namespace emulator {
+
+// The driver's TagType values. Kept values: integers as numbers, VLN as decimal text of the
+// integer, FVLN as decimal text ("1.5"), times as ISO text, strings as text, and the bit field,
+// STLV (its members' TLV bytes) and byte array as bytes, one Latin-1 character each.
+namespace FNTagType {
+constexpr int Byte = 0;
+constexpr int UInt16 = 1;
+constexpr int UInt32 = 2;
+constexpr int VLN = 3;
+constexpr int FVLNCurrency = 4; // FVLN from a Currency value
+constexpr int Bits = 5;
+constexpr int UnixTime = 6;
+constexpr int String = 7;
+constexpr int STLV = 8;
+constexpr int ByteArray = 9;
+constexpr int FVLN = 11;
+} // namespace FNTagType
+
+// The value's bytes, least significant first, without the zero bytes on top.
+QByteArray VLNBytes(qint64 value);
+// A decimal text: the count of places after the point (trailing zeros dropped), then the
+// digits as VLN.
+QByteArray FVLNBytes(const QString& decimal);
+// A Currency (ten-thousandths) as decimal text.
+QString CurrencyDecimal(qint64 tenThousandths);
+QByteArray UnixTimeBytes(const QDateTime& when);
+// The longest value one TLV item carries: its length has two bytes.
+constexpr int MaxTLVValue = 0xFFFF;
+// One TLV item: tag, length and value; the value is at most MaxTLVValue bytes (callers check
+// with TagLengthError what comes from outside).
+QByteArray TLVItem(int tag, const QByteArray& value);
+// The bytes the tags take as TLV items.
+qsizetype TLVSize(const QVector<TFNTag>& tags);
+// Ok, or the storage's code for a value longer than a TLV item holds or than the tag
+// dictionary allows the tag.
+int TagLengthError(const TFNTag& tag);
+struct TTLVMember {
+    int Tag;
+    QByteArray Value;
+};
+// The TLV items of bytes, one after another; false when bytes are left that make no whole item
+// (the items before them are given).
+bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items);
+// The value bytes of a tag (strings in CP866, times as Unix seconds).
+QByteArray TagValueBytes(const TFNTag& tag);
+inline QByteArray TagTLV(const TFNTag& tag) { return TLVItem(tag.Number, TagValueBytes(tag)); }
+
+// Tags kept with values in the forms above.
+TFNTag VLNTag(int number, qint64 value);
+TFNTag FVLNTag(int number, qint64 tenThousandths);
+TFNTag IntTag(int number, int type, qint64 value);
+TFNTag StringTag(int number, const QString& value);
+// A container of the members' TLV items, in order.
+TFNTag STLVTag(int number, const QVector<TFNTag>& members);
+
+} // namespace emulator

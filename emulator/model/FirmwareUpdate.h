@@ -1,0 +1,34 @@
+#pragma once
+// The simulated device's firmware update: it takes a time in proportion to the file and can be
+// stopped half-way. The driver's status properties follow it whenever they are read.
+#include "emulator/model/PropertyValues.h"
+
+#include <QElapsedTimer>
+
+namespace emulator {
+
+class TFirmwareUpdate {
+public:
+    // What the update states are in UpdateFirmwareStatus.
+    static constexpr int Running = 1;
+    static constexpr int Done = 2;
+    static constexpr int Cancelled = 3;
+    // How fast the device takes a file.
+    static constexpr qint64 BytesPerSecond = 100 * 1024;
+
+    void Start(qint64 fileSize);
+    // False when no update is running.
+    bool Cancel();
+    // Puts the update's state and progress into the status properties; none before the first.
+    void Show(TPropertyValues& values) const;
+
+private:
+    int Percent() const;
+
+    QElapsedTimer FClock;
+    qint64 FDurationMs = 0;
+    bool FCancelled = false;
+    int FCancelledAt = 0;
+};
+
+} // namespace emulator

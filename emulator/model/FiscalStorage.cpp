@@ -1,0 +1,223 @@
+#include "emulator/model/FiscalStorage.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+
+namespace emulator {
+
+namespace {
+
+constexpr int MaxRegistrations = 30;
+
+QString TimeText(const QDateTime& t) { return t.isValid() ? t.toString(Qt::ISODateWithMs) : QString(); }
+QDateTime TimeFrom(const QJsonValue& v) { return QDateTime::fromString(v.toString(), Qt::ISODateWithMs); }
+
+} // namespace
+
+QJsonArray TagsToJson(const QVector<TFNTag>& tags)
+{
+    QJsonArray array;
+    for (const auto& tag : tags)
+        array.append(QJsonObject{{"n", tag.Number}, {"t", tag.Type}, {"v", QJsonValue::fromVariant(tag.Value)}});
+    return array;
+}
+
+QVector<TFNTag> TagsFromJson(const QJsonArray& array)
+{
+    QVector<TFNTag> tags;
+    for (const auto& v : array) {
+        const QJsonObject o = v.toObject();
+        tags.append(TFNTag{o.value("n").toInt(), o.value("t").toInt(), o.value("v").toVariant()});
+    }
+    return tags;
+}
+
+QJsonObject TFNDocument::ToJson() const
+{
+    return QJsonObject{{"number", Number},
+                       {"type", Type},
+                       {"when", TimeText(When)},
+                       {"sign", qint64(FiscalSign)},
+                       {"ticket", TicketReceived},
+                       {"ticketTime", TimeText(TicketTime)},
+                       {"session", SessionNumber},
+                       {"receipt", ReceiptNumber},
+                       {"operation", OperationType},
+                       {"sum", QString::number(Sum)},
+                       {"inn", INN},
+                       {"rnm", RNM},
+                       {"innOfd", INNOFD},
+                       {"taxType", TaxType},
+                       {"workMode", WorkMode},
+                       {"workModeEx", WorkModeEx},
+                       {"reason", ReasonCode},
+                       {"reasonEx", qint64(ReasonCodeEx)},
+                       {"unconfirmed", UnconfirmedCount},
+                       {"firstUnconfirmed", TimeText(FirstUnconfirmed)},
+                       {"tags", TagsToJson(Tags)}};
+}
+
+TFNDocument TFNDocument::FromJson(const QJsonObject& o)
+{
+    TFNDocument d;
+    d.Number = o.value("number").toInt();
+    d.Type = o.value("type").toInt();
+    d.When = TimeFrom(o.value("when"));
+    d.FiscalSign = quint32(o.value("sign").toInteger());
+    d.TicketReceived = o.value("ticket").toBool();
+    d.TicketTime = TimeFrom(o.value("ticketTime"));
+    d.SessionNumber = o.value("session").toInt();
+    d.ReceiptNumber = o.value("receipt").toInt();
+    d.OperationType = o.value("operation").toInt();
+    d.Sum = o.value("sum").toString().toLongLong();
+    d.INN = o.value("inn").toString();
+    d.RNM = o.value("rnm").toString();
+    d.INNOFD = o.value("innOfd").toString();
+    d.TaxType = o.value("taxType").toInt();
+    d.WorkMode = o.value("workMode").toInt();
+    d.WorkModeEx = o.value("workModeEx").toInt();
+    d.ReasonCode = o.value("reason").toInt();
+    d.ReasonCodeEx = quint32(o.value("reasonEx").toInteger());
+    d.UnconfirmedCount = o.value("unconfirmed").toInt();
+    d.FirstUnconfirmed = TimeFrom(o.value("firstUnconfirmed"));
+    d.Tags = TagsFromJson(o.value("tags").toArray());
+    return d;
+}
+
+TFiscalStorage::TFiscalStorage(const QString& serial) : Serial(serial) {}
+
+const TFNDocument* TFiscalStorage::Find(int number) const
+{
+    if (number < 1 || number > FDocuments.size())
+        return nullptr;
+    return &FDocuments[number - 1];
+}
+
+const TFNDocument& TFiscalStorage::Append(TFNDocument document)
+{
+    document.Number = LastDocumentNumber() + 1;
+    document.Tags += PendingTags;
+    PendingTags.clear();
+    // The sign only has to be stable and to depend on what the document says.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(Serial.toUtf8());
+    hash.addData(QByteArray::number(document.Number));
+    hash.addData(QByteArray::number(document.Type));
+    hash.addData(document.When.toString(Qt::ISODate).toUtf8());
+    hash.addData(QByteArray::number(document.Sum));
+    hash.addData(document.INN.toUtf8() + document.RNM.toUtf8());
+    const QByteArray digest = hash.result();
+    document.FiscalSign = (quint32(quint8(digest[0])) << 24) | (quint32(quint8(digest[1])) << 16)
+                          | (quint32(quint8(digest[2])) << 8) | quint32(quint8(digest[3]));
+    NoteRegistration(document, FDocuments.size());
+    FDocuments.append(document);
+    return FDocuments.last();
+}
+
+void TFiscalStorage::NoteRegistration(const TFNDocument& document, qsizetype index)
+{
+    if (document.Type == FNDoc::Registration || document.Type == FNDoc::Reregistration)
+        FRegistrationIndexes.append(index);
+}
+
+QVector<const TFNDocument*> TFiscalStorage::Registrations() const
+{
+    QVector<const TFNDocument*> result;
+    for (qsizetype index : FRegistrationIndexes)
+        result.append(&FDocuments[index]);
+    return result;
+}
+
+int TFiscalStorage::UnsentCount() const
+{
+    int count = 0;
+    for (const auto& d : FDocuments)
+        count += d.TicketReceived ? 0 : 1;
+    return count;
+}
+
+const TFNDocument* TFiscalStorage::FirstUnsent() const
+{
+    for (const auto& d : FDocuments)
+        if (!d.TicketReceived)
+            return &d;
+    return nullptr;
+}
+
+int TFiscalStorage::DeliverTickets(const QDateTime& now, int delaySeconds)
+{
+    int count = 0;
+    for (auto& d : FDocuments) {
+        if (d.TicketReceived)
+            continue;
+        const QDateTime arrives = d.When.addSecs(delaySeconds);
+        // Documents are in the order they were made: a later one cannot have its ticket sooner.
+        if (arrives > now)
+            break;
+        d.TicketReceived = true;
+        d.TicketTime = arrives;
+        ++count;
+    }
+    return count;
+}
+
+QDate TFiscalStorage::Expiry() const
+{
+    const auto regs = Registrations();
+    const QDate start = regs.isEmpty() ? QDate::currentDate() : regs.first()->When.date();
+    return start.addMonths(36);
+}
+
+int TFiscalStorage::FreeRegistrations() const
+{
+    return qMax(0, MaxRegistrations - int(Registrations().size()));
+}
+
+QJsonObject TFiscalStorage::ToJson() const
+{
+    return QJsonObject{{"serial", Serial},
+                       {"lifeState", LifeState},
+                       {"sessionOpen", SessionOpen},
+                       {"sessionNumber", SessionNumber},
+                       {"receiptNumber", ReceiptNumber},
+                       {"sessionOpened", TimeText(SessionOpened)},
+                       {"openDocument", OpenDocument},
+                       {"pendingTags", TagsToJson(PendingTags)},
+                       {"keysUpdated", KeysUpdated},
+                       {"stlvOpen", STLVOpen},
+                       {"openStlv", TagsToJson({OpenSTLV})}};
+}
+
+void TFiscalStorage::FromJson(const QJsonObject& o)
+{
+    Serial = o.value("serial").toString(Serial);
+    LifeState = o.value("lifeState").toInt(FNPhase::Setup);
+    SessionOpen = o.value("sessionOpen").toBool();
+    SessionNumber = o.value("sessionNumber").toInt();
+    ReceiptNumber = o.value("receiptNumber").toInt();
+    SessionOpened = TimeFrom(o.value("sessionOpened"));
+    OpenDocument = o.value("openDocument").toInt();
+    PendingTags = TagsFromJson(o.value("pendingTags").toArray());
+    KeysUpdated = o.value("keysUpdated").toBool();
+    STLVOpen = o.value("stlvOpen").toBool();
+    OpenSTLV = TagsFromJson(o.value("openStlv").toArray()).value(0);
+}
+
+bool TFiscalStorage::RestoreDocuments(const QVector<TFNDocument>& documents, bool all)
+{
+    int last = all ? 0 : LastDocumentNumber();
+    for (const TFNDocument& d : documents)
+        if (d.Number != ++last)
+            return false;
+    if (all) {
+        FDocuments.clear();
+        FRegistrationIndexes.clear();
+    }
+    for (const TFNDocument& d : documents) {
+        NoteRegistration(d, FDocuments.size());
+        FDocuments.append(d);
+    }
+    return true;
+}
+
+} // namespace emulator

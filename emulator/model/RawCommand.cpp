@@ -1,0 +1,159 @@
+#include "emulator/model/RawCommand.h"
+
+#include "common/BinUtils.h"
+#include "common/StringUtils.h"
+#include "emulator/commands/CommandContext.h"
+#include "emulator/commands/CommandTable.h"
+#include "emulator/model/DeviceCodec.h"
+#include "emulator/model/DeviceErrors.h"
+#include "emulator/model/VirtualDevice.h"
+
+#include <algorithm>
+
+namespace emulator {
+
+namespace {
+
+// The FEh service group: a subcommand byte and four parameter bytes. The OKP key update answers
+// its result byte alone; the board firmware request gives its version as text after the code and
+// the result; the others answer the code and the result.
+const char ServiceGroup = '\xFE';
+constexpr int ServiceCommandSize = 6;
+const QByteArray OKPKeyUpdateCommand = QByteArray::fromHex("FEE1");
+const QByteArray BoardVersionCommand = QByteArray::fromHex("FEEB");
+const QByteArray FormatCardCommand = QByteArray::fromHex("FE04");
+const char BoardVersion[] = " 1.3.05 ";
+const char ServiceSubcommands[] = {'\xE1', '\xED', '\x04', '\x0E', '\xEB', '\xE2'};
+constexpr int PasswordSize = 4;
+
+bool KnownServiceCommand(const QByteArray& sent)
+{
+    return sent.size() == ServiceCommandSize && std::find(std::begin(ServiceSubcommands), std::end(ServiceSubcommands), sent.at(1))
+                                                    != std::end(ServiceSubcommands);
+}
+
+QByteArray Answer(const QByteArray& code, int result) { return code + char(result); }
+
+int ServiceCommand(TVirtualDevice& d, const QByteArray& sent, QByteArray& answer)
+{
+    const QByteArray code(1, ServiceGroup);
+    if (!KnownServiceCommand(sent)) {
+        answer = Answer(code, Err::NotSupportedByModel);
+        return Err::NotSupportedByModel;
+    }
+    if (sent.startsWith(OKPKeyUpdateCommand)) {
+        quint8 result = 0;
+        if (int refused = d.UpdateOKPKeys(sent.mid(OKPKeyUpdateCommand.size()), result)) {
+            answer = Answer(code, refused);
+            return refused;
+        }
+        answer = QByteArray(1, char(result));
+        return Err::Ok;
+    }
+    if (sent.startsWith(FormatCardCommand))
+        d.FormatCard();
+    answer = Answer(code, Err::Ok);
+    if (sent.startsWith(BoardVersionCommand))
+        answer += BoardVersion;
+    return Err::Ok;
+}
+
+// Default parameters on the line the properties name.
+TPropertyValues RawParameters(const TPropertyValues& values, qint32 password)
+{
+    TPropertyValues raw;
+    raw.ComNumber = values.ComNumber;
+    raw.BaudRate = values.BaudRate;
+    raw.Timeout = values.Timeout;
+    raw.ConnectionType = values.ConnectionType;
+    raw.IPAddress = values.IPAddress;
+    raw.ComputerName = values.ComputerName;
+    raw.UseIPAddress = values.UseIPAddress;
+    raw.TCPPort = values.TCPPort;
+    raw.ProtocolType = values.ProtocolType;
+    raw.Connected = values.Connected;
+    raw.Password = password;
+    raw.SysAdminPassword = password;
+    return raw;
+}
+
+void PutVersion(QByteArray& out, const QString& version)
+{
+    out += EncodeCP1251(version).leftJustified(4, '\0', true);
+}
+
+void PutDate(QByteArray& out, const QDate& date)
+{
+    out += char(date.day());
+    out += char(date.month());
+    out += char(date.year() % 100);
+}
+
+} // namespace
+
+QByteArray StatusRecord(const TVirtualDevice& device, int operatorNumber)
+{
+    const TDeviceStatus s = device.Status();
+    QByteArray out;
+    out += char(operatorNumber);
+    PutVersion(out, device.SoftVersion());
+    out += IntToBin(TVirtualDevice::SoftBuild(), 2);
+    PutDate(out, TVirtualDevice::SoftDate());
+    out += char(s.LogicalNumber);
+    out += IntToBin(s.DocumentNumber, 2);
+    out += IntToBin(s.Flags, 2);
+    out += char((s.Mode & 0x0F) | (s.ModeStatus & 0x0F) << 4);
+    out += char(s.AdvancedMode);
+    out += char(0); // the port the command came by
+    // The fiscal storage's software.
+    PutVersion(out, QStringLiteral("1.0"));
+    out += IntToBin(1, 2);
+    PutDate(out, TVirtualDevice::SoftDate());
+    PutDate(out, s.Now.date());
+    out += char(s.Now.time().hour());
+    out += char(s.Now.time().minute());
+    out += char(s.Now.time().second());
+    out += char(0); // storage flags
+    out += IntToBin(qint64(s.SerialNumber.right(9).toULongLong() & 0xFFFFFFFF), 4);
+    out += IntToBin(s.LastClosedSession, 2);
+    out += IntToBin(0, 2); // free records of the classic fiscal memory
+    out += char(0);
+    out += char(0);
+    out += IntToBin(s.INN.toLongLong(), 6);
+    return out;
+}
+
+int RunRawCommand(TCommandContext& c, const QByteArray& sent, QByteArray& answer)
+{
+    answer.clear();
+    if (sent.startsWith(ServiceGroup))
+        return c.OnDevice(TAccess::None, [&sent, &answer](TVirtualDevice& d) { return ServiceCommand(d, sent, answer); });
+    const int method = MethodOfCode(sent);
+    if (method < 0 || !CommandOf(method).Handler) {
+        answer = Answer(sent.left(sent.startsWith('\xFF') ? 2 : 1), Err::NotSupportedByModel);
+        return Err::NotSupportedByModel;
+    }
+    const QByteArray code = CommandOf(method).Code;
+    // A code alone is taken and answered: a device runs nothing without its password.
+    if (sent.size() < code.size() + PasswordSize) {
+        answer = Answer(code, Err::Ok);
+        return Err::Ok;
+    }
+    const TPropertyValues saved = c.Values;
+    c.Values = RawParameters(saved, qint32(BinToInt(sent, int(code.size()) + 1, PasswordSize)));
+    int result = CommandOf(method).Handler(c);
+    QByteArray status;
+    if (code.startsWith(StatusCode) && result == Err::Ok)
+        result = c.OnDevice(TAccess::None, [&](TVirtualDevice& d) {
+            status = StatusRecord(d, c.Values.OperatorNumber);
+            return int(Err::Ok);
+        });
+    const bool connected = c.Values.Connected;
+    c.Values = saved;
+    c.Values.Connected = connected;
+    if (result >= 0 && result <= 0xFF)
+        answer = Answer(code, result) + status;
+    return result;
+}
+
+} // namespace emulator

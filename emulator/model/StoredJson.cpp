@@ -1,0 +1,59 @@
+#include "emulator/model/StoredJson.h"
+
+#include <QJsonArray>
+
+namespace emulator {
+
+namespace {
+
+QString Member(const QString& path, const QString& name) { return path.isEmpty() ? name : path + '.' + name; }
+
+QString Mismatch(const QJsonValue& written, const QJsonValue& stored, const QString& path)
+{
+    const QString here = path.isEmpty() ? QStringLiteral("(whole)") : path;
+    if (written.type() != stored.type())
+        return here;
+    if (written.isObject()) {
+        const QJsonObject w = written.toObject(), s = stored.toObject();
+        for (auto it = w.begin(); it != w.end(); ++it) {
+            const QString member = Member(path, it.key());
+            if (!s.contains(it.key()))
+                return member;
+            const QString inner = Mismatch(it.value(), s.value(it.key()), member);
+            if (!inner.isEmpty())
+                return inner;
+        }
+        return {};
+    }
+    if (written.isArray()) {
+        const QJsonArray w = written.toArray(), s = stored.toArray();
+        if (w.size() != s.size())
+            return here;
+        for (qsizetype i = 0; i < w.size(); ++i) {
+            const QString inner = Mismatch(w[i], s[i], QStringLiteral("%1[%2]").arg(path).arg(i));
+            if (!inner.isEmpty())
+                return inner;
+        }
+        return {};
+    }
+    return written == stored ? QString() : here;
+}
+
+} // namespace
+
+QString FirstMismatch(const QJsonValue& written, const QJsonValue& stored) { return Mismatch(written, stored, {}); }
+
+QJsonObject KeepUnknown(const QJsonObject& written, const QJsonObject& stored)
+{
+    QJsonObject kept = written;
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        const auto own = kept.find(it.key());
+        if (own == kept.end())
+            kept.insert(it.key(), it.value());
+        else if (own->isObject() && it.value().isObject())
+            *own = KeepUnknown(own->toObject(), it.value().toObject());
+    }
+    return kept;
+}
+
+} // namespace emulator
