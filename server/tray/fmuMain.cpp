@@ -3,6 +3,7 @@
 #include "common/LangUtils.h"
 #include "common/VersionInfo.h"
 #include "common/forms/fmuAbout.h"
+#include "platform/PrivilegedPorts.h"
 #include "platform/widgets/Dialogs.h"
 #include "server/untTypes.h"
 #include <QAction>
@@ -205,6 +206,8 @@ QWidget* TfmMain::CreateCommonTab()
     chbTCPEnabled = Named(new QCheckBox(QStringLiteral("Использовать TCP")), "chbTCPEnabled");
     edtTCPPort = Named(new QLineEdit, "edtTCPPort");
     lblTCPPort = Caption(QStringLiteral("Порт TCP:"), edtTCPPort, "lblTCPPort");
+    lblTCPHint = Named(new QLabel, "lblTCPHint");
+    lblTCPHint->setWordWrap(true);
     udTimeout = Named(new TUpDown, "udTimeout");
     udTimeout->setRange(0, 32767);
     edtTimeout = Named(udTimeout->Edit(), "edtTimeout");
@@ -232,6 +235,7 @@ QWidget* TfmMain::CreateCommonTab()
     layout->addWidget(connection);
     layout->addWidget(chbTCPEnabled);
     layout->addLayout(port);
+    layout->addWidget(lblTCPHint);
     layout->addSpacing(8);
     layout->addLayout(comHeader);
     layout->addLayout(timeout);
@@ -243,7 +247,10 @@ QWidget* TfmMain::CreateCommonTab()
         Modified();
         UpdateTCPControls();
     });
-    connect(edtTCPPort, &QLineEdit::textEdited, this, &TfmMain::Modified);
+    connect(edtTCPPort, &QLineEdit::textEdited, this, [this] {
+        Modified();
+        UpdateTCPControls();
+    });
     connect(edtTimeout, &QLineEdit::textEdited, this, &TfmMain::Modified);
     connect(udTimeout, &QSpinBox::valueChanged, this, &TfmMain::Modified);
     connect(chbAutoUnlock, &QCheckBox::clicked, this, &TfmMain::Modified);
@@ -383,6 +390,17 @@ void TfmMain::UpdateTCPControls()
     QPalette palette = edtTCPPort->palette();
     palette.setColor(QPalette::Base, QGuiApplication::palette().color(on ? QPalette::Base : QPalette::Button));
     edtTCPPort->setPalette(palette);
+    // Why no client can connect, said where the setting is made.
+    bool isNumber = false;
+    const int port = edtTCPPort->text().trimmed().toInt(&isNumber);
+    if (!on)
+        lblTCPHint->setText(GetRes("TCP выключен: клиенты других компьютеров не подключатся."));
+    else if (isNumber && !platform::MayListenOn(port))
+        lblTCPHint->setText(GetRes("Порт ниже %1 может открыть только администратор: выберите порт от %1.")
+                                .arg(platform::FirstUnprivilegedPort()));
+    else
+        lblTCPHint->clear();
+    lblTCPHint->setVisible(!lblTCPHint->text().isEmpty());
 }
 
 void TfmMain::Modified() { btnApply->setEnabled(true); }

@@ -45,6 +45,7 @@ public:
     QCheckBox* chbTCPEnabled;
     QLabel* lblTCPPort;
     QLineEdit* edtTCPPort;
+    QLabel* lblTCPHint;
     QLabel* lblTimeout;
     QLineEdit* edtTimeout;
     TUpDown* udTimeout;

@@ -5,6 +5,7 @@
 #include "common/LangUtils.h"
 #include "common/forms/untTranslate.h"
 #include "common/VersionInfo.h"
+#include "platform/PrivilegedPorts.h"
 #include "platform/Registry.h"
 #include "server/oleMain.h"
 #include "server/tray/fmuMain.h"
@@ -179,6 +180,37 @@ TEST_F(TrayWindowTest, FailedApplyShowsTheErrorAndTheTransportAsItIs)
         EXPECT_EQ(GetServerParams().TCPPort, c.portAfter) << c.message;
         form.chbTCPEnabled->setChecked(false);
     }
+}
+
+// Why no client can connect is said beside the setting: the transport off, or a port this user
+// may not open.
+TEST_F(TrayWindowTest, TheHintSaysWhyClientsCannotConnect)
+{
+    TfmMain form({});
+    form.show();
+    const QString off = QStringLiteral("TCP выключен: клиенты других компьютеров не подключатся.");
+    const QString privileged = QStringLiteral("Порт ниже %1 может открыть только администратор: выберите порт от %1.")
+                                   .arg(platform::FirstUnprivilegedPort());
+    EXPECT_FALSE(form.chbTCPEnabled->isChecked()) << "the transport starts off";
+    EXPECT_EQ(form.lblTCPHint->text(), off);
+    EXPECT_TRUE(form.lblTCPHint->isVisible());
+
+    form.chbTCPEnabled->click();
+    struct Case {
+        QString port;
+        QString hint;
+    } cases[] = {
+        {QStringLiteral("211"), platform::MayListenOn(211) ? QString() : privileged},
+        {QStringLiteral("2211"), QString()},
+        {QStringLiteral("abc"), QString()},
+    };
+    for (const Case& c : cases) {
+        TypeInto(form.edtTCPPort, c.port);
+        EXPECT_EQ(form.lblTCPHint->text(), c.hint) << c.port.toStdString();
+        EXPECT_EQ(form.lblTCPHint->isVisible(), !c.hint.isEmpty()) << c.port.toStdString();
+    }
+    form.chbTCPEnabled->click();
+    EXPECT_EQ(form.lblTCPHint->text(), off);
 }
 
 TEST_F(TrayWindowTest, ControlsCarryTheirNamesAndTexts)
