@@ -240,3 +240,34 @@ TEST_F(SDCardPage, AnotherPagesOperationBetweenBlocksDoesNotCutTheFile)
   EXPECT_EQ(Find<QLabel>("lblSuccess")->text(), QStringLiteral("Запись прошла успешно"));
   delete barcode;
 }
+
+// The write buttons run as operations, the file choice included: while another page's transfer
+// lets the window run, a click on them asks for no file.
+TEST_F(SDCardPage, AWriteClickedDuringAnotherPagesTransferAsksForNoFile)
+{
+  auto* other = CreatePage<TfmSDCard>();
+  QTemporaryDir dir;
+  QFile file(dir.filePath("ld.bin"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(28673, 'x'));
+  file.close();
+  dialogs.AnswerFile(file.fileName());
+  int ticks = 0;
+  QTimer click;
+  click.setInterval(0);
+  QObject::connect(&click, &QTimer::timeout, [&] {
+    if (++ticks == 50)
+      Press("btnWriteFirmware");
+  });
+  click.start();
+  other->findChild<QPushButton*>("btnWriteLoader")->click();
+  click.stop();
+  ASSERT_GE(ticks, 50);
+  int fileDialogs = 0;
+  for (const ScriptedDialogs::Shown& shown : dialogs.Log())
+    fileDialogs += shown.kind == ScriptedDialogs::Kind::OpenFile;
+  EXPECT_EQ(fileDialogs, 1);
+  EXPECT_EQ(emulator::TEmulatorTestInterface::Device(1)->CardFileSize(0), 28673);
+  EXPECT_EQ(emulator::TEmulatorTestInterface::Device(1)->CardFileSize(1), 0);
+  delete other;
+}
