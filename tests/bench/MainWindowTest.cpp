@@ -75,6 +75,29 @@ protected:
   }
   QString PanelResult() const { return InfoEdit("edtResult")->text(); }
 
+  // A page's long run, started and stopped by its buttons.
+  struct TPageRun {
+    const char* name;
+    int group;
+    int tab;
+    const char* start;
+    const char* stop;
+  };
+  static constexpr TPageRun EndlessLoadRun{"endless load run", 3, 2, "btnStart", "btnStop"};
+  static constexpr TPageRun LockedPrintLoop{"print loop under the port lock", 5, 5, "btnStartPrintWithLock",
+                                            "btnStopPrintWithLock"};
+  // Shows the run's page, the load run set to go on without end.
+  TPage* ShowRun(const TPageRun& run)
+  {
+    TPage* page = ShowTab<TPage>(run.group, run.tab);
+    EXPECT_NE(page, nullptr);
+    if (auto* unlimited = page ? page->findChild<QCheckBox*>("chbUnlimitedDayCount") : nullptr) {
+      page->findChild<QCheckBox*>("chbCloseDay")->setChecked(true);
+      unlimited->setChecked(true);
+    }
+    return page;
+  }
+
   std::unique_ptr<TfmMain> window;
 };
 
@@ -487,27 +510,13 @@ TEST_F(MainWindow, ATabPickedThroughAccessibilityShowsItsPage)
 // operation cycle) and on a worker (the connection test).
 TEST_F(MainWindow, ClosingTheWindowStopsTheRunningOperationThenSavesAndCloses)
 {
-  const struct {
-    const char* name;
-    int group;
-    int tab;
-    const char* start;
-    const char* stop;
-  } cases[] = {
-    {"endless load run", 3, 2, "btnStart", "btnStop"},
-    {"print loop under the port lock", 5, 5, "btnStartPrintWithLock", "btnStopPrintWithLock"},
-    {"connection test", 10, 1, "btnStart", "btnStop"},
-  };
-  for (const auto& c : cases) {
+  const TPageRun cases[] = {EndlessLoadRun, LockedPrintLoop, {"connection test", 10, 1, "btnStart", "btnStop"}};
+  for (const TPageRun& c : cases) {
     SCOPED_TRACE(c.name);
     platform::TRegistry().DeleteKey(BenchParamsKey);
     Open();
-    TPage* page = ShowTab<TPage>(c.group, c.tab);
+    TPage* page = ShowRun(c);
     ASSERT_NE(page, nullptr);
-    if (auto* unlimited = page->findChild<QCheckBox*>("chbUnlimitedDayCount")) {
-      page->findChild<QCheckBox*>("chbCloseDay")->setChecked(true);
-      unlimited->setChecked(true);
-    }
     int callsAtClose = -1;
     QTimer::singleShot(300, window.get(), [&] {
       callsAtClose = int(Emulator().CalledMethods().size());
@@ -540,26 +549,12 @@ TEST_F(MainWindow, ClosingTheWindowStopsTheRunningOperationThenSavesAndCloses)
 // also while the loop keeps out of the operation cycle.
 TEST_F(MainWindow, NoOtherOperationStartsWhileAPageLoopRuns)
 {
-  const struct {
-    const char* name;
-    int group;
-    int tab;
-    const char* start;
-    const char* stop;
-  } cases[] = {
-    {"endless load run", 3, 2, "btnStart", "btnStop"},
-    {"print loop under the port lock", 5, 5, "btnStartPrintWithLock", "btnStopPrintWithLock"},
-  };
-  for (const auto& c : cases) {
+  for (const TPageRun& c : {EndlessLoadRun, LockedPrintLoop}) {
     SCOPED_TRACE(c.name);
     Open();
     auto* status = window->Pages().PageByClass<TfmDeviceStatus>();
-    TPage* page = ShowTab<TPage>(c.group, c.tab);
+    TPage* page = ShowRun(c);
     ASSERT_NE(page, nullptr);
-    if (auto* unlimited = page->findChild<QCheckBox*>("chbUnlimitedDayCount")) {
-      page->findChild<QCheckBox*>("chbCloseDay")->setChecked(true);
-      unlimited->setChecked(true);
-    }
     Emulator().ClearCallLog();
     QTimer::singleShot(200, window.get(), [&] {
       status->findChild<QPushButton*>("btnShortEcrStatus")->click();

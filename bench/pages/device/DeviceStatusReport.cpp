@@ -132,6 +132,17 @@ void AddDeviceFlags(TReportWriter& report, const QString& flagsLabel)
   report.AddBool(GetRes("Рулон контрольной ленты"), Driver().JournalRibbonIsPresent);
 }
 
+void AddFMFlagRows(TReportWriter& report)
+{
+  report.AddBool(GetRes("24 часа в ФП кончились"), Driver().IsFM24HoursOver);
+  report.AddBool(GetRes("Смена в ФП открыта"), Driver().IsFMSessionOpen);
+  report.AddBool(GetRes("Последняя запись в ФП повреждена"), Driver().IsLastFMRecordCorrupted);
+  report.AddBool(GetRes("Батарея ФП заряжена более 80 %"), !Driver().IsBatteryLow);
+  report.AddBool(GetRes("Переполнение ФП"), Driver().FMOverflow);
+  report.AddBool(GetRes("ФП2 есть"), Driver().FM2IsPresent);
+  report.AddBool(GetRes("ФП1 есть"), Driver().FM1IsPresent);
+}
+
 void AddLongStatus(TReportWriter& report)
 {
   report.AddHeading(GetRes(" Запрос состояния:"));
@@ -169,13 +180,7 @@ void AddLongStatus(TReportWriter& report)
     int fmFlags = Driver().FMFlags;
     report.AddLine(GetRes("Флаги ФП"), QStringLiteral("%1, %2").arg(Hex(fmFlags, 2)).arg(fmFlags));
     report.AddSeparator();
-    report.AddBool(GetRes("24 часа в ФП кончились"), Driver().IsFM24HoursOver);
-    report.AddBool(GetRes("Смена в ФП открыта"), Driver().IsFMSessionOpen);
-    report.AddBool(GetRes("Последняя запись в ФП повреждена"), Driver().IsLastFMRecordCorrupted);
-    report.AddBool(GetRes("Батарея ФП заряжена более 80 %"), !Driver().IsBatteryLow);
-    report.AddBool(GetRes("Переполнение ФП"), Driver().FMOverflow);
-    report.AddBool(GetRes("ФП2 есть"), Driver().FM2IsPresent);
-    report.AddBool(GetRes("ФП1 есть"), Driver().FM1IsPresent);
+    AddFMFlagRows(report);
   }
   if (Driver().CapBrondel()) {
     report.AddSeparator();

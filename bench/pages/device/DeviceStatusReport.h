@@ -19,5 +19,7 @@ void AddShortStatus(TReportWriter& report);
 void AddDeviceMetrics(TReportWriter& report, const QString& codePage);
 // The device flags block: the ECRFlags line captioned flagsLabel, then the flag rows.
 void AddDeviceFlags(TReportWriter& report, const QString& flagsLabel);
+// The fiscal memory's flag rows, below its flags line.
+void AddFMFlagRows(TReportWriter& report);
 
 } // namespace bench
