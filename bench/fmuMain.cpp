@@ -581,6 +581,9 @@ void TfmMain::PagesChanged(TChangeType changeType)
     }
     if (FCloseWhenStopped)
       QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    // A loop outside the operation cycle has no result of its own for the panel.
+    if (changeType == TChangeType::ctLoopEnd)
+      return;
     // An operation that called nothing (an input refused, a question cancelled) leaves the panel
     // empty: no earlier answer is shown as its own.
     const std::optional<driver::TDriver::TAnswer>& answer = Driver().LastAnswer();

@@ -141,6 +141,40 @@ void TPage::ConnectGuardedClicked(QAbstractButton* button, std::function<void()>
           [this, handler = std::move(handler)] { RunGuarded(this, handler); });
 }
 
+void TPage::ConnectLoopClicked(QAbstractButton* start, QAbstractButton* stop, std::function<void()> loop)
+{
+  ConnectStopButton(stop);
+  connect(start, &QAbstractButton::clicked, this,
+          [this, start, stop, loop = std::move(loop)] { RunLoop(start, stop, loop); });
+}
+
+void TPage::RunLoop(QAbstractButton* start, QAbstractButton* stop, const std::function<void()>& loop)
+{
+  if (Running)
+    return;
+  RunGuarded(this, [this, start, stop, &loop] {
+    struct TLoopEnd {
+      QPointer<QAbstractButton> start;
+      QPointer<QAbstractButton> stop;
+      ~TLoopEnd()
+      {
+        Running = nullptr;
+        if (stop)
+          stop->setEnabled(false);
+        if (start)
+          start->setEnabled(true);
+        PageNotifier().DoChange(TChangeType::ctLoopEnd);
+      }
+    };
+    FStopFlag = false;
+    Running = this;
+    start->setEnabled(false);
+    stop->setEnabled(true);
+    TLoopEnd end{start, stop};
+    loop();
+  });
+}
+
 TPages::~TPages()
 {
   while (!FList.isEmpty())

@@ -21,7 +21,8 @@ namespace bench {
 class TPages;
 class TPageWorker;
 
-enum class TChangeType { ctStart, ctStop };
+// ctStart and ctStop bracket an operation cycle; ctLoopEnd tells that a loop outside it ended.
+enum class TChangeType { ctStart, ctStop, ctLoopEnd };
 
 class TPage : public TBaseForm {
   Q_OBJECT
@@ -105,9 +106,19 @@ template <class TPageClass, std::size_t N>
   // whether stop was clicked since the running operation started. Window thread only.
   bool Stopped();
 
+  // A loop on the window thread outside the operation cycle: it takes the driver's lock around
+  // each step itself and leaves the page's buttons as they are, but for start, off while it
+  // runs, and stop, one of the page's stop buttons. For the frame it is the page's running
+  // operation: no other operation starts meanwhile, and stop, StopRunning and so the main
+  // window's close end it at its next Stopped(). Its exceptions are shown once start is back.
+  template <class TPageClass>
+  void ConnectLoop(QAbstractButton* start, QAbstractButton* stop, void (TPageClass::*loop)());
+
 private:
   void ConnectClicked(QAbstractButton* button, std::function<void()> handler);
   void ConnectGuardedClicked(QAbstractButton* button, std::function<void()> handler);
+  void ConnectLoopClicked(QAbstractButton* start, QAbstractButton* stop, std::function<void()> loop);
+  void RunLoop(QAbstractButton* start, QAbstractButton* stop, const std::function<void()>& loop);
   void SetStopButtonsEnabled(bool value);
 
   TPages* FOwner = nullptr;
@@ -141,6 +152,12 @@ template <std::invocable THandler>
 void TPage::ConnectGuarded(QAbstractButton* button, THandler handler)
 {
   ConnectGuardedClicked(button, std::function<void()>(std::move(handler)));
+}
+
+template <class TPageClass>
+void TPage::ConnectLoop(QAbstractButton* start, QAbstractButton* stop, void (TPageClass::*loop)())
+{
+  ConnectLoopClicked(start, stop, [self = static_cast<TPageClass*>(this), loop] { (self->*loop)(); });
 }
 
 template <class TPageClass, std::size_t N>

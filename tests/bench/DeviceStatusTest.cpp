@@ -1,4 +1,5 @@
 #include "bench/pages/device/fmuDeviceStatus.h"
+#include "bench/pages/device/UpdateKeysTexts.h"
 #include "emulator/model/DeviceSet.h"
 #include "tests/bench/BenchFixture.h"
 

@@ -154,7 +154,20 @@ TEST(CardFiles, SizesThatNeedAClosingBlock)
   EXPECT_TRUE(CardFileNeedsClosingBlock(1, 491521, true));
 }
 
-using SDCardPage = PageFixture<TfmSDCard>;
+class SDCardPage : public PageFixture<TfmSDCard> {
+protected:
+  // A file of these bytes, answered to the next file dialog.
+  void AnswerFile(const char* name, const QByteArray& bytes)
+  {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    dialogs.AnswerFile(file.fileName());
+  }
+
+  QTemporaryDir dir;
+};
 
 TEST_F(SDCardPage, ALoaderGoesInBlocksOf128WithItsClosingBlock)
 {
@@ -184,12 +197,7 @@ TEST_F(SDCardPage, FormattingEmptiesTheCard)
 
 TEST_F(SDCardPage, AShortFirmwareIsRefusedBeforeAnyBlock)
 {
-  QTemporaryDir dir;
-  QFile file(dir.filePath("fw.bin"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray(491519, 'y'));
-  file.close();
-  dialogs.AnswerFile(file.fileName());
+  AnswerFile("fw.bin", QByteArray(491519, 'y'));
   Press("btnWriteFirmware");
   EXPECT_FALSE(Methods().contains("LoadBlockOnSDCard"));
   EXPECT_EQ(dialogs.MessageTexts().last(), QStringLiteral("Invalid file size"));
@@ -199,12 +207,7 @@ TEST_F(SDCardPage, AShortFirmwareIsRefusedBeforeAnyBlock)
 TEST_F(SDCardPage, AFailedBlockIsShownInTheLabel)
 {
   Emulator().ScriptResults("LoadBlockOnSDCard", QVector<int>{0, 0x33});
-  QTemporaryDir dir;
-  QFile file(dir.filePath("ld.bin"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray(28672, 'z'));
-  file.close();
-  dialogs.AnswerFile(file.fileName());
+  AnswerFile("ld.bin", QByteArray(28672, 'z'));
   Press("btnWriteLoader");
   EXPECT_EQ(Methods().count("LoadBlockOnSDCard"), 2);
   EXPECT_TRUE(Find<QLabel>("lblSuccess")->text().startsWith(QStringLiteral("Ошибка: ")));
@@ -216,12 +219,7 @@ TEST_F(SDCardPage, AnotherPagesOperationBetweenBlocksDoesNotCutTheFile)
   // "2D штрихкод" loads its one data block, numbered 0, while the transfer lets the window run.
   auto* barcode = CreatePage<Tfm2DBarcode>();
   barcode->Initialize();
-  QTemporaryDir dir;
-  QFile data(dir.filePath("code.bin"));
-  ASSERT_TRUE(data.open(QIODevice::WriteOnly));
-  data.write("0123456789");
-  data.close();
-  dialogs.AnswerFile(data.fileName());
+  AnswerFile("code.bin", QByteArray("0123456789"));
   barcode->findChild<QPushButton*>("btnOpenFile")->click();
   int blocksSent = 0;
   QTimer other;
@@ -239,4 +237,30 @@ TEST_F(SDCardPage, AnotherPagesOperationBetweenBlocksDoesNotCutTheFile)
   EXPECT_TRUE(device->CardFileClosed(0));
   EXPECT_EQ(Find<QLabel>("lblSuccess")->text(), QStringLiteral("Запись прошла успешно"));
   delete barcode;
+}
+
+// The write buttons run as operations, the file choice included: while another page's transfer
+// lets the window run, a click on them asks for no file.
+TEST_F(SDCardPage, AWriteClickedDuringAnotherPagesTransferAsksForNoFile)
+{
+  auto* other = CreatePage<TfmSDCard>();
+  AnswerFile("ld.bin", QByteArray(28673, 'x'));
+  int ticks = 0;
+  QTimer click;
+  click.setInterval(0);
+  QObject::connect(&click, &QTimer::timeout, [&] {
+    if (++ticks == 50)
+      Press("btnWriteFirmware");
+  });
+  click.start();
+  other->findChild<QPushButton*>("btnWriteLoader")->click();
+  click.stop();
+  ASSERT_GE(ticks, 50);
+  int fileDialogs = 0;
+  for (const ScriptedDialogs::Shown& shown : dialogs.Log())
+    fileDialogs += shown.kind == ScriptedDialogs::Kind::OpenFile;
+  EXPECT_EQ(fileDialogs, 1);
+  EXPECT_EQ(emulator::TEmulatorTestInterface::Device(1)->CardFileSize(0), 28673);
+  EXPECT_EQ(emulator::TEmulatorTestInterface::Device(1)->CardFileSize(1), 0);
+  delete other;
 }

@@ -90,6 +90,21 @@ TEST_F(FNOperationPage, AReceiptOfTwoItemsWithAgentDataKeepsEveryTagInOrder)
   EXPECT_EQ(tags.mid(2), (QStringList{"1031:10 27", "1081:1A 04", "1215:00", "1216:00", "1217:00"}));
 }
 
+// The agent page is found by the tags it holds, and made for the asking when its tab was never shown.
+TEST_F(FNOperationPage, TheAgentItemMakesTheAgentPageNotMadeYet)
+{
+  TfmFNAgent* agent = nullptr;
+  pages.InsertLater(&TfmFNAgent::staticMetaObject, [&]() -> TPage* {
+    agent = AddPage<TfmFNAgent>();
+    return agent;
+  });
+  Press(operation, "btnOpenCheck");
+  SetText(operation, "edtName", QStringLiteral("Услуга агента"));
+  Press(operation, "btnFNOperationAgent");
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(LastCall("FNSendTagOperation").Property("TagNumber").toInt(), 1226) << "the supplier's INN ends the agent tags";
+}
+
 TEST_F(FNOperationPage, ItemAttributesFollowTheListsAndTheReceiptType)
 {
   auto* itemSign = Child<QComboBox>(operation, "cbPaymentItemSign");

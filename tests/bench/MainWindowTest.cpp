@@ -75,6 +75,29 @@ protected:
   }
   QString PanelResult() const { return InfoEdit("edtResult")->text(); }
 
+  // A page's long run, started and stopped by its buttons.
+  struct TPageRun {
+    const char* name;
+    int group;
+    int tab;
+    const char* start;
+    const char* stop;
+  };
+  static constexpr TPageRun EndlessLoadRun{"endless load run", 3, 2, "btnStart", "btnStop"};
+  static constexpr TPageRun LockedPrintLoop{"print loop under the port lock", 5, 5, "btnStartPrintWithLock",
+                                            "btnStopPrintWithLock"};
+  // Shows the run's page, the load run set to go on without end.
+  TPage* ShowRun(const TPageRun& run)
+  {
+    TPage* page = ShowTab<TPage>(run.group, run.tab);
+    EXPECT_NE(page, nullptr);
+    if (auto* unlimited = page ? page->findChild<QCheckBox*>("chbUnlimitedDayCount") : nullptr) {
+      page->findChild<QCheckBox*>("chbCloseDay")->setChecked(true);
+      unlimited->setChecked(true);
+    }
+    return page;
+  }
+
   std::unique_ptr<TfmMain> window;
 };
 
@@ -483,35 +506,33 @@ TEST_F(MainWindow, ATabPickedThroughAccessibilityShowsItsPage)
 }
 
 // Closing during a run stops it as its stop button does, waits for it, saves and ends: on the
-// window thread (the endless load run) and on a worker (the connection test).
+// window thread (the endless load run, the print loop under the port lock that keeps out of the
+// operation cycle) and on a worker (the connection test).
 TEST_F(MainWindow, ClosingTheWindowStopsTheRunningOperationThenSavesAndCloses)
 {
-  const struct {
-    const char* name;
-    int group;
-    int tab;
-  } cases[] = {
-    {"endless load run", 3, 2},
-    {"connection test", 10, 1},
-  };
-  for (const auto& c : cases) {
+  const TPageRun cases[] = {EndlessLoadRun, LockedPrintLoop, {"connection test", 10, 1, "btnStart", "btnStop"}};
+  for (const TPageRun& c : cases) {
     SCOPED_TRACE(c.name);
     platform::TRegistry().DeleteKey(BenchParamsKey);
     Open();
-    TPage* page = ShowTab<TPage>(c.group, c.tab);
+    TPage* page = ShowRun(c);
     ASSERT_NE(page, nullptr);
-    if (auto* unlimited = page->findChild<QCheckBox*>("chbUnlimitedDayCount")) {
-      page->findChild<QCheckBox*>("chbCloseDay")->setChecked(true);
-      unlimited->setChecked(true);
-    }
     int callsAtClose = -1;
     QTimer::singleShot(300, window.get(), [&] {
       callsAtClose = int(Emulator().CalledMethods().size());
       Child<QWidget>("pnlInfo")->findChild<QPushButton*>("btnClose")->click();
     });
-    // The endless run returns from the click only once it stopped; the worker runs on.
-    page->findChild<QPushButton*>("btnStart")->click();
+    // A run the close left going is ended by hand, so that the click below comes back.
+    bool runOutlivedTheClose = false;
+    QTimer::singleShot(5000, window.get(), [&] {
+      auto* stop = page->findChild<QPushButton*>(c.stop);
+      runOutlivedTheClose = stop->isEnabled();
+      stop->click();
+    });
+    // A window-thread run returns from the click only once it stopped; the worker runs on.
+    page->findChild<QPushButton*>(c.start)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return callsAtClose >= 0 && !window->isVisible(); }, 10000));
+    EXPECT_FALSE(runOutlivedTheClose);
     EXPECT_GT(callsAtClose, 0);
     const int callsAfterClose = int(Emulator().CalledMethods().size());
     QTest::qWait(100);
@@ -524,23 +545,27 @@ TEST_F(MainWindow, ClosingTheWindowStopsTheRunningOperationThenSavesAndCloses)
   }
 }
 
-// While a page's loop lets the window process events, another page's button starts nothing.
+// While a page's loop lets the window process events, another page's button starts nothing:
+// also while the loop keeps out of the operation cycle.
 TEST_F(MainWindow, NoOtherOperationStartsWhileAPageLoopRuns)
 {
-  Open();
-  auto* status = window->Pages().PageByClass<TfmDeviceStatus>();
-  auto* load = ShowTab<TfmTestMultiReceipt>(3, 2);
-  ASSERT_NE(load, nullptr);
-  load->findChild<QCheckBox*>("chbCloseDay")->setChecked(true);
-  load->findChild<QCheckBox*>("chbUnlimitedDayCount")->setChecked(true);
-  QTimer::singleShot(200, window.get(), [&] {
+  for (const TPageRun& c : {EndlessLoadRun, LockedPrintLoop}) {
+    SCOPED_TRACE(c.name);
+    Open();
+    auto* status = window->Pages().PageByClass<TfmDeviceStatus>();
+    TPage* page = ShowRun(c);
+    ASSERT_NE(page, nullptr);
+    Emulator().ClearCallLog();
+    QTimer::singleShot(200, window.get(), [&] {
+      status->findChild<QPushButton*>("btnShortEcrStatus")->click();
+      page->findChild<QPushButton*>(c.stop)->click();
+    });
+    page->findChild<QPushButton*>(c.start)->click();
+    EXPECT_FALSE(Emulator().CalledMethods().contains("GetShortECRStatus"));
     status->findChild<QPushButton*>("btnShortEcrStatus")->click();
-    load->findChild<QPushButton*>("btnStop")->click();
-  });
-  load->findChild<QPushButton*>("btnStart")->click();
-  EXPECT_FALSE(Emulator().CalledMethods().contains("GetShortECRStatus"));
-  status->findChild<QPushButton*>("btnShortEcrStatus")->click();
-  EXPECT_TRUE(Emulator().CalledMethods().contains("GetShortECRStatus"));
+    EXPECT_TRUE(Emulator().CalledMethods().contains("GetShortECRStatus"));
+    window.reset();
+  }
 }
 
 // The panel shows the run's last device call, not the port unlock that ends the run.

@@ -50,6 +50,7 @@ TEST_F(PrintTestPage, SpeedTestOfNoLinesLeavesTheResultEmpty)
   Press("btnStartSpeedPrintTest");
   EXPECT_EQ(Printed(), QStringList({"Строка  1", "Строка  2", "Строка  3"}));
   EXPECT_FALSE(Find<QPushButton>("btnStopSpeedPrintTest")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("btnStopPrintWithLock")->isEnabled()) << "no loop runs to stop";
 }
 
 TEST_F(PrintTestPage, FontTestPrintsFortyCharactersWhenTheWidthIsUnknown)

@@ -1,4 +1,5 @@
 #include "bench/pages/device/fmuReports.h"
+#include "bench/pages/device/UpdateKeysTexts.h"
 #include "tests/bench/BenchFixture.h"
 
 #include <QPlainTextEdit>

@@ -10,22 +10,6 @@ class QPushButton;
 
 namespace bench {
 
-QString PortNumToStr(int n);
-QString FMRecordTypeToStr(int n);
-// Number of updated keys held in a key-update status.
-int GetKeysCount(int status);
-QString UpdateKeysErrorCodeToStr(int code, int status);
-QString UpdateKeysStatusToStr(int status);
-
-// Report bodies, written after the status request they show answered 0. The full status report
-// writes them too, with its own widths.
-void AddLongStatus(TReportWriter& report);
-void AddShortStatus(TReportWriter& report);
-// The device metrics lines after GetDeviceMetrics answered 0, the code page shown as given.
-void AddDeviceMetrics(TReportWriter& report, const QString& codePage);
-// The device flags block: the ECRFlags line captioned flagsLabel, then the flag rows.
-void AddDeviceFlags(TReportWriter& report, const QString& flagsLabel);
-
 // Status requests of the device, written as aligned text reports.
 class TfmDeviceStatus : public TPage {
   Q_OBJECT

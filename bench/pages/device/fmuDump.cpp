@@ -1,19 +1,18 @@
 #include "bench/pages/device/fmuDump.h"
 
 #include "bench/frame/PageWidgets.h"
+#include "bench/pages/device/DumpFile.h"
 #include "common/FileUtils.h"
 #include "common/LangUtils.h"
 #include "common/forms/Guarded.h"
 #include "platform/widgets/Dialogs.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace bench {
 
@@ -85,20 +84,6 @@ void TfmDump::UpdatePage()
   for (int r = 0; r < rows.size(); ++r)
     for (int c = 0; c < rows[r].size(); ++c)
       Grid->setItem(r, c, new QTableWidgetItem(rows[r][c]));
-}
-
-bool SaveDumpFile(QWidget* parent, const QByteArray& image)
-{
-  platform::TFileDialogParams params;
-  params.Filter = QStringLiteral("Все файлы(*.*)|*.*");
-  params.OverwritePrompt = true;
-  const auto name = platform::Dialogs::Current().SaveFile(parent, params);
-  if (!name)
-    return false;
-  QFile file(*name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size())
-    throw std::runtime_error(file.errorString().toStdString());
-  return true;
 }
 
 void TfmDump::btnSaveClick()

@@ -18,9 +18,6 @@ struct TDeviceRec {
 // The grid's rows: the offset as six hex digits, then up to 16 bytes as hex pairs; at least one row.
 QVector<QStringList> DumpGridRows(const QByteArray& image);
 
-// Asks for a file and writes the image's bytes into it, exactly its length; false when cancelled.
-bool SaveDumpFile(QWidget* parent, const QByteArray& image);
-
 class TfmDump : public TBaseForm {
   Q_OBJECT
 public:

@@ -2,7 +2,7 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "bench/frame/StoppableReport.h"
-#include "bench/pages/device/fmuDeviceStatus.h"
+#include "bench/pages/device/DeviceStatusReport.h"
 #include "common/FileUtils.h"
 #include "common/LangUtils.h"
 #include "common/untTypes.h"
@@ -148,15 +148,8 @@ void TfmFullStatus::AddLongStatus()
       FReport.AddLine(GetRes("Доп. Флаги ФП"), Hex2(Driver().FMFlagsEx));
   }
   FReport.AddSeparator();
-  if (!capFN) {
-    FReport.AddBool(GetRes("24 часа в ФП кончились"), Driver().IsFM24HoursOver);
-    FReport.AddBool(GetRes("Смена в ФП открыта"), Driver().IsFMSessionOpen);
-    FReport.AddBool(GetRes("Последняя запись в ФП повреждена"), Driver().IsLastFMRecordCorrupted);
-    FReport.AddBool(GetRes("Батарея ФП заряжена более 80 %"), !Driver().IsBatteryLow);
-    FReport.AddBool(GetRes("Переполнение ФП"), Driver().FMOverflow);
-    FReport.AddBool(GetRes("ФП2 есть"), Driver().FM2IsPresent);
-    FReport.AddBool(GetRes("ФП1 есть"), Driver().FM1IsPresent);
-  }
+  if (!capFN)
+    bench::AddFMFlagRows(FReport);
   if (extended) {
     FReport.AddBool(GetRes("Режим АСПД"), Driver().IsASPDMode);
     if (!capFN) {

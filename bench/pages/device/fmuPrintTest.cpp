@@ -41,7 +41,6 @@ TfmPrintTest::TfmPrintTest(QWidget* owner)
   auto* gbLock = NewGroup(this, "gbPrintWithLock", QStringLiteral("Печать с блокировкой"));
   btnStartPrintWithLock = NewButton(gbLock, "btnStartPrintWithLock", QStringLiteral("Начать"));
   btnStopPrintWithLock = NewButton(gbLock, "btnStopPrintWithLock", QStringLiteral("Прервать"));
-  btnStopPrintWithLock->setEnabled(false);
   chbStopOnError = NewCheckBox(gbLock, "chbStopOnError", QStringLiteral("Остановка при ошибке"), false);
   lblRepeatCount = NewValueLabel(gbLock, "lblRepeatCount");
   lblErrorCount = NewValueLabel(gbLock, "lblErrorCount");
@@ -83,42 +82,34 @@ TfmPrintTest::TfmPrintTest(QWidget* owner)
   grid->setRowStretch(2, 1);
   grid->setRowStretch(3, 1);
 
-  ConnectGuarded(btnStartPrintWithLock, &TfmPrintTest::btnStartPrintWithLockClick);
-  connect(btnStopPrintWithLock, &QPushButton::clicked, this, [this] { StopFlag = true; });
+  ConnectLoop(btnStartPrintWithLock, btnStopPrintWithLock, &TfmPrintTest::btnStartPrintWithLockClick);
   ConnectButton(btnStartSpeedPrintTest, &TfmPrintTest::btnStartSpeedPrintTestClick);
   ConnectStopButton(btnStopSpeedPrintTest);
-  connect(btnStopSpeedPrintTest, &QPushButton::clicked, this, [this] { StopFlag = true; });
   ConnectButton(btnFonts, &TfmPrintTest::btnFontsClick);
 }
 
 void TfmPrintTest::closeEvent(QCloseEvent* event)
 {
-  StopFlag = true;
+  StopRunning();
   TPage::closeEvent(event);
 }
 
 void TfmPrintTest::btnStartPrintWithLockClick()
 {
-  StopFlag = false;
-  btnStopPrintWithLock->setEnabled(true);
-  btnStartPrintWithLock->setEnabled(false);
   struct TFinally {
-    TfmPrintTest* page;
     ~TFinally()
     {
       driver::TDriverOperation operation;
       Driver().Disconnect();
-      page->btnStopPrintWithLock->setEnabled(false);
-      page->btnStartPrintWithLock->setEnabled(true);
     }
   };
-  TFinally restore{this};
+  TFinally disconnect;
   QElapsedTimer timer;
   timer.start();
   int passes = 0;
   int errors = 0;
   int printResult = 0;
-  while (!StopFlag) {
+  while (!Stopped()) {
     ++passes;
     printResult = PrintWithLockPass(printResult);
     if (printResult != 0)
@@ -193,7 +184,6 @@ void TfmPrintTest::ShowStatistics(int passes, int errors, qint64 elapsed)
 
 void TfmPrintTest::btnStartSpeedPrintTestClick()
 {
-  StopFlag = false;
   lblSpeed->clear();
   QCoreApplication::processEvents();
   const int count = sePrintCount->value();
@@ -202,7 +192,7 @@ void TfmPrintTest::btnStartSpeedPrintTestClick()
   Driver().FontType = 1;
   Driver().UseReceiptRibbon = true;
   Driver().UseJournalRibbon = false;
-  for (int i = 1; i <= count && !StopFlag && !Stopped(); ++i) {
+  for (int i = 1; i <= count && !Stopped(); ++i) {
     Driver().StringForPrinting = QStringLiteral("%1 %2").arg(GetRes("Строка ")).arg(i);
     Check(Driver().PrintString());
     const qint64 elapsed = timer.elapsed();

@@ -26,7 +26,6 @@ private:
   int PrintWithLockPass(int previousResult);
   void ShowStatistics(int passes, int errors, qint64 elapsed);
 
-  bool StopFlag = false;
   QPushButton* btnStartPrintWithLock;
   QPushButton* btnStopPrintWithLock;
   QCheckBox* chbStopOnError;

@@ -1,8 +1,9 @@
 #include "bench/pages/device/fmuReadDump.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "bench/pages/device/fmuDump.h"
 #include "bench/frame/untReportWriter.h"
+#include "bench/pages/device/DumpFile.h"
+#include "bench/pages/device/fmuDump.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"

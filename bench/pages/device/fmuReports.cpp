@@ -3,7 +3,7 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/frame/untReportWriter.h"
 #include "bench/frame/PrinterTypes.h"
-#include "bench/pages/device/fmuDeviceStatus.h"
+#include "bench/pages/device/UpdateKeysTexts.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 
@@ -29,23 +29,6 @@ struct TReportButton {
 };
 
 } // namespace
-
-QString GetUpdateKeysResult(int resultCode, int status)
-{
-  QString text;
-  switch (resultCode) {
-  case 0: text = GetRes("ОБНОВЛЕНО КЛЮЧЕЙ: %1, ОШИБОК НЕТ").arg(GetKeysCount(status)); break;
-  case 254: text = GetRes("Обновление не требуется"); break;
-  case 255: text = GetRes("НЕТ СВЯЗИ"); break;
-  default: text = GetFNErrorDescription(resultCode); break;
-  }
-  if (status & 0x03) {
-    text += QStringLiteral("\r\n");
-    text += (status & 0x02) ? GetRes("Обновление ключей проверки не выполнено. Обратитесь в службу технической поддержки")
-                            : GetRes("Обновление ключей проверки не выполнено.");
-  }
-  return text;
-}
 
 TfmReports::TfmReports(QWidget* owner)
   : TPage(owner)

@@ -66,8 +66,8 @@ TfmSDCard::TfmSDCard(QWidget* owner)
   layout->addStretch();
 
   ConnectButton(btnFormatSDCard, &TfmSDCard::btnFormatSDCardClick);
-  connect(btnWriteLoader, &QPushButton::clicked, this, [this] { ChooseAndWrite(0); });
-  connect(btnWriteFirmware, &QPushButton::clicked, this, [this] { ChooseAndWrite(1); });
+  ConnectButton(btnWriteLoader, [this] { ChooseAndWrite(0); });
+  ConnectButton(btnWriteFirmware, [this] { ChooseAndWrite(1); });
   ConnectStopButton(btnStop);
 }
 
@@ -81,10 +81,8 @@ void TfmSDCard::ChooseAndWrite(int fileType)
   platform::TFileDialogParams params;
   params.DefaultExt = QStringLiteral(".bin");
   params.Filter = QStringLiteral("*.bin|*.bin|*.*|*.*");
-  const auto name = platform::Dialogs::Current().OpenFile(this, params);
-  if (!name)
-    return;
-  RunOperation([this, fileType, &name] { WriteFile(fileType, ReadFileData(*name)); });
+  if (const auto name = platform::Dialogs::Current().OpenFile(this, params))
+    WriteFile(fileType, ReadFileData(*name));
 }
 
 void TfmSDCard::WriteFile(int fileType, const QByteArray& data)

@@ -1,5 +1,4 @@
-// The time zones of the registration page: the item text and its hint.
-#include "bench/pages/fiscal/fmuFNFiscalization.h"
+#include "bench/pages/fiscal/TimeZones.h"
 
 #include "common/LangUtils.h"
 

@@ -1,7 +1,7 @@
 #include "bench/pages/fiscal/fmuFN.h"
 
 #include "bench/frame/PrinterTypes.h"
-#include "bench/pages/device/fmuReports.h"
+#include "bench/pages/device/UpdateKeysTexts.h"
 #include "common/LangUtils.h"
 #include "common/forms/WhenShown.h"
 #include "common/forms/ControlParams.h"

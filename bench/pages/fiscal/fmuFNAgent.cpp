@@ -45,7 +45,7 @@ QStringList SplitPhones(const QString& text)
 }
 
 TfmFNAgent::TfmFNAgent(QWidget* owner)
-  : TPage(owner)
+  : TItemAgentTags(owner)
 {
   setObjectName(QStringLiteral("fmFNAgent"));
   setWindowTitle(QStringLiteral("Агент"));
@@ -175,6 +175,14 @@ void TfmFNAgent::SendField(const TTagField& field)
   }
   for (const QString& phone : SplitPhones(field.Edit->text()))
     Driver().SendTagStr(field.Tag, phone);
+}
+
+void TfmFNAgent::SendItemTags()
+{
+  SendAgentSignPosition();
+  SendAgentDataPosition();
+  SendSupplierINN();
+  SendSupplierDataPosition();
 }
 
 void TfmFNAgent::SendAgentSignPosition()

@@ -1,7 +1,6 @@
 #pragma once
 // Agent and supplier tags of a receipt, sent as tags of the current item or of the document.
-// The FN operation page calls the position routines after adding an item.
-#include "bench/frame/untPages.h"
+#include "bench/pages/fiscal/ItemAgentTags.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,16 +15,18 @@ namespace bench {
 // The pieces of a phone field: split at commas, each trimmed of blanks.
 QStringList SplitPhones(const QString& text);
 
-class TfmFNAgent : public TPage {
+class TfmFNAgent : public TItemAgentTags {
   Q_OBJECT
 public:
   explicit TfmFNAgent(QWidget* owner = nullptr);
 
   void FormShow() override;
+  void SendItemTags() override;
 
   // Bit n for each ticked agent box n.
   quint8 GetAgentSign() const;
 
+private:
   void SendAgentSignPosition();
   void SendAgentSignDocument();
   void SendAgentDataPosition();
@@ -33,8 +34,6 @@ public:
   void SendSupplierINN();
   void SendSupplierDataPosition();
   void SendSupplierDataDocument();
-
-private:
   struct TTagField {
     int Tag;
     QLineEdit* Edit;

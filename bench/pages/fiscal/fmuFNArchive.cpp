@@ -1,6 +1,7 @@
 #include "bench/pages/fiscal/fmuFNArchive.h"
 
 #include "bench/frame/PageWidgets.h"
+#include "bench/pages/fiscal/NotificationExchange.h"
 #include "bench/pages/fiscal/untFNNotificationArchive.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
@@ -66,25 +67,6 @@ int GetFFDVersion()
   if (Driver().IsModelType2() && model != 37)
     return Driver().ReadTableInt(10, 1, 29);
   return Driver().ReadTableInt(17, 1, 17);
-}
-
-bool ReadNotification(int& number, QByteArray& data)
-{
-  data.clear();
-  for (;;) {
-    const int code = Driver().FNReadNotificationBlock();
-    if (code == 8)
-      return false;
-    driver::TDriver::Check(code);
-    if (data.isEmpty() && Driver().DataOffset != 0)
-      return false;
-    const int size = Driver().NotificationSize;
-    number = Driver().NotificationNumber;
-    data += QString(Driver().DataBlock).toLatin1();
-    // At or beyond the size: a block that overshoots ends the notification too.
-    if (data.size() >= size)
-      return true;
-  }
 }
 
 TfmFNArchive::TfmFNArchive(QWidget* owner)

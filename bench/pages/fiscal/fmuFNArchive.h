@@ -17,9 +17,6 @@ namespace bench {
 QString GetDefaultFileName(const QString& serialNumber, int first, int last);
 // The fiscal document format version of the device, low byte.
 int GetFFDVersion();
-// One notification gathered from the storage's blocks; false when none is left or a block
-// starts in the middle of one.
-bool ReadNotification(int& number, QByteArray& data);
 
 // Exports the fiscal storage's documents as an archive file and its notifications about sold
 // marked goods as the notification archive, confirming them only once the file is written.

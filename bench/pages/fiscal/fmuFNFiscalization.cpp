@@ -1,6 +1,7 @@
 #include "bench/pages/fiscal/fmuFNFiscalization.h"
 
 #include "bench/frame/PageWidgets.h"
+#include "bench/pages/fiscal/TimeZones.h"
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"

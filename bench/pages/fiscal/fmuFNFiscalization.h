@@ -16,10 +16,6 @@ class QPushButton;
 namespace bench {
 
 QString ReasonCodeToStr(int code);
-// The texts of the time-zone list and the hint of each zone; the hint without a zone is last.
-int TimeZoneCount();
-QString TimeZoneText(int index);
-QString TimeZoneHint(int index);
 // The mask of the checked boxes, each box's bit in its "Bit" property.
 int CheckBoxMask(const QVector<QCheckBox*>& boxes);
 

@@ -2,9 +2,8 @@
 #include "bench/pages/fiscal/fmuFNKTN2.h"
 
 #include "bench/frame/PageWidgets.h"
+#include "bench/pages/fiscal/NotificationExchange.h"
 #include "bench/pages/fiscal/Notifications.h"
-#include "bench/pages/fiscal/fmuFNArchive.h"
-#include "bench/pages/fiscal/fmuFNOFD.h"
 #include "bench/frame/untReportWriter.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"

@@ -1,5 +1,6 @@
 #include "bench/pages/fiscal/fmuFNOFD.h"
 
+#include "bench/pages/fiscal/NotificationExchange.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
@@ -51,16 +52,6 @@ QString OFDErrorToStr(int flag, int code)
   default: text = GetRes("Неизвестный код ошибки"); break;
   }
   return QStringLiteral("%1, %2").arg(code).arg(text);
-}
-
-QString MessageStateToStr(int value)
-{
-  switch (value) {
-  case 0: return GetRes("нет активного обмена");
-  case 1: return GetRes("начато чтение уведомления");
-  case 2: return GetRes("ожидание квитанции на уведомление");
-  default: return GetRes("неизвестное значение");
-  }
 }
 
 QString ProxyServiceStateText()

@@ -10,7 +10,6 @@ class QPlainTextEdit;
 namespace bench {
 
 QString OFDErrorToStr(int flag, int code);
-QString MessageStateToStr(int value);
 // The OFD proxy service's state line, from the service manager.
 QString ProxyServiceStateText();
 inline const char* const OFDProxyServiceName = "Tarvik";

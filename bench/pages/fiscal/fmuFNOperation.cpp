@@ -2,8 +2,8 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/fmuExpayments.h"
+#include "bench/pages/fiscal/ItemAgentTags.h"
 #include "bench/pages/fiscal/MeasureUnits.h"
-#include "bench/pages/fiscal/fmuFNAgent.h"
 #include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
@@ -284,13 +284,10 @@ void TfmFNOperation::btnFNOperationAgentClick()
 {
   SetItemParams();
   Check(Driver().FNOperation());
-  auto* agent = Owner() ? Owner()->PageByClass<TfmFNAgent>() : nullptr;
+  auto* agent = Owner() ? Owner()->PageByClass<TItemAgentTags>() : nullptr;
   if (!agent)
     throw std::runtime_error("Cannot find Agent page");
-  agent->SendAgentSignPosition();
-  agent->SendAgentDataPosition();
-  agent->SendSupplierINN();
-  agent->SendSupplierDataPosition();
+  agent->SendItemTags();
 }
 
 void TfmFNOperation::UpdateExPayments()

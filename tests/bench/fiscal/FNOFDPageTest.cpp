@@ -1,4 +1,5 @@
 #include "bench/pages/fiscal/fmuFNOFD.h"
+#include "bench/pages/fiscal/NotificationExchange.h"
 #include "emulator/model/DeviceSet.h"
 #include "tests/bench/BenchFixture.h"
 
