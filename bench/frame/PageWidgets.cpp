@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -57,6 +58,19 @@ QLineEdit* NewOutput(QWidget* parent, const char* name)
 {
   QLineEdit* edit = NewEdit(parent, name, QString());
   edit->setReadOnly(true);
+  return edit;
+}
+
+void AcceptNumberChars(QLineEdit* edit, TNumberChars chars)
+{
+  const QString pattern = chars == TNumberChars::Digits ? QStringLiteral("[0-9]*") : QStringLiteral("[0-9.]*");
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+}
+
+QLineEdit* NewNumberEdit(QWidget* parent, const char* name, const QString& text, int maxLength)
+{
+  QLineEdit* edit = NewEdit(parent, name, text, maxLength);
+  AcceptNumberChars(edit, TNumberChars::DigitsAndPoint);
   return edit;
 }
 

@@ -25,6 +25,13 @@ QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption
 QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value = 0, int minimum = INT_MIN, int maximum = INT_MAX);
 QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text, int maxLength = 32767);
 QLineEdit* NewOutput(QWidget* parent, const char* name);
+// What a number edit takes, typed or pasted; a paste with anything else is refused whole.
+enum class TNumberChars { Digits, DigitsAndPoint };
+// A validator rather than a key filter: pasting a number still works, and assistive technology
+// is told what the edit takes.
+void AcceptNumberChars(QLineEdit* edit, TNumberChars chars);
+// A number field of the pages: digits and the point.
+QLineEdit* NewNumberEdit(QWidget* parent, const char* name, const QString& text = QString(), int maxLength = 32767);
 QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items = {});
 // The drop-down of a list shows every item in full, also when the list itself is narrower.
 void SetComboDropDownWidth(QComboBox* list);

@@ -1,5 +1,5 @@
 #include "bench/pages/device/fmuCommand.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -7,25 +7,9 @@
 
 using namespace bench;
 
-class CommandPage : public BenchTest {
+class CommandPage : public PageFixture<TfmCommand> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmCommand>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-
-  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
-  QLineEdit* Edit(const char* name) const { return page->findChild<QLineEdit*>(name); }
-  QStringList Lines() const { return page->findChild<QPlainTextEdit*>("memOut")->toPlainText().split('\n'); }
-  int Calls(const QString& method) const { return Emulator().CalledMethods().count(method); }
-
-  TfmCommand* page = nullptr;
+  QStringList Lines() const { return MemoLines("memOut"); }
 };
 
 TEST_F(CommandPage, SendsTheTypedBytesAndShowsTheAnswer)
@@ -37,9 +21,9 @@ TEST_F(CommandPage, SendsTheTypedBytesAndShowsTheAnswer)
     {"FF 01 1E 00 00 00", "FF 01 00", 0},
   };
   for (const auto& c : cases) {
-    Edit("edtTxData")->setText(c.sent);
+    Find("edtTxData")->setText(c.sent);
     Press("btnSend");
-    EXPECT_EQ(Edit("edtRxData")->text(), c.answer) << c.sent.toStdString();
+    EXPECT_EQ(Find("edtRxData")->text(), c.answer) << c.sent.toStdString();
     EXPECT_EQ(static_cast<int>(driver::Driver().ResultCode), c.code) << c.sent.toStdString();
   }
   EXPECT_EQ(Emulator().CallLog().last().Property("BinaryConversion").toInt(), 1);
@@ -47,7 +31,7 @@ TEST_F(CommandPage, SendsTheTypedBytesAndShowsTheAnswer)
 
 TEST_F(CommandPage, TheResultPanelShowsTheTypedBytesAndTheAnswer)
 {
-  Edit("edtTxData")->setText("FC");
+  Find("edtTxData")->setText("FC");
   Press("btnSend");
   EXPECT_EQ(QString(driver::Driver().ECRInput), QStringLiteral("FC"));
   EXPECT_EQ(QString(driver::Driver().ECROutput), QStringLiteral("FC 00"));
@@ -63,7 +47,7 @@ TEST_F(CommandPage, TheScanListsTheCodesTheDeviceDoesNotKnow)
     EXPECT_TRUE(lines.contains(unknown)) << unknown;
   for (const char* known : {"10", "11", "13", "16", "FC"})
     EXPECT_FALSE(lines.contains(known)) << known;
-  EXPECT_EQ(Calls("ExchangeBytes"), 255);
+  EXPECT_EQ(CallCount("ExchangeBytes"), 255);
 }
 
 TEST_F(CommandPage, ANegativeResultEndsTheScan)
@@ -73,7 +57,7 @@ TEST_F(CommandPage, ANegativeResultEndsTheScan)
   Emulator().ScriptResults("ExchangeBytes", results);
   Press("btnSupportedCommands");
   EXPECT_EQ(Lines().last(), QStringLiteral("Error: FFFFFFFF"));
-  EXPECT_EQ(Calls("ExchangeBytes"), 0x40);
+  EXPECT_EQ(CallCount("ExchangeBytes"), 0x40);
   EXPECT_EQ(Emulator().CallLog().last().Property("TransferBytes").toString(), QStringLiteral("40"));
 }
 
@@ -86,14 +70,14 @@ TEST_F(CommandPage, PingFillsItsFieldsOnlyWhenTheHostIsReached)
     {"http://nonexistent.invalid/path", false},
   };
   for (const auto& c : cases) {
-    Edit("edtPingResult")->setText("old");
-    Edit("edtPingTime")->setText("old");
-    Edit("edtURL")->setText(c.url);
+    Find("edtPingResult")->setText("old");
+    Find("edtPingTime")->setText("old");
+    Find("edtURL")->setText(c.url);
     Press("TntBitBtn1");
     EXPECT_EQ(static_cast<int>(driver::Driver().ResultCode) == 0, c.reached) << c.url;
-    EXPECT_EQ(Edit("edtPingResult")->text(), c.reached ? QStringLiteral("0") : QStringLiteral("old")) << c.url;
+    EXPECT_EQ(Find("edtPingResult")->text(), c.reached ? QStringLiteral("0") : QStringLiteral("old")) << c.url;
     bool number = false;
-    Edit("edtPingTime")->text().toUInt(&number);
+    Find("edtPingTime")->text().toUInt(&number);
     EXPECT_EQ(number, c.reached) << c.url;
   }
 }

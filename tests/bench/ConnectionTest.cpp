@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuConnection.h"
 #include "common/InputValues.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -13,52 +13,36 @@
 
 using namespace bench;
 
-class ConnectionPage : public BenchTest {
+class ConnectionPage : public PageFixture<TfmConnection> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmConnection>();
-    page->Initialize();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-  template <class T>
-  T* Child(const char* name) const { return page->findChild<T*>(QString::fromLatin1(name)); }
-  void Press(const char* button) { Child<QPushButton>(button)->click(); }
   void SelectInterface(const QString& text)
   {
-    auto* box = Child<QComboBox>("cbPortNumber");
+    auto* box = Find<QComboBox>("cbPortNumber");
     box->setCurrentIndex(box->findText(text));
   }
-
-  TfmConnection* page = nullptr;
 };
 
 TEST_F(ConnectionPage, TCPPortCodeIsDecodedAndOnlyEditableForTheTCPInterface)
 {
-  EXPECT_EQ(Child<QComboBox>("cbCOMNumber")->count(), 256);
-  EXPECT_EQ(Child<QComboBox>("cbCOMNumber")->itemText(255), QStringLiteral("COM256"));
+  EXPECT_EQ(Find<QComboBox>("cbCOMNumber")->count(), 256);
+  EXPECT_EQ(Find<QComboBox>("cbCOMNumber")->itemText(255), QStringLiteral("COM256"));
   SelectInterface("USB");
-  EXPECT_FALSE(Child<QSpinBox>("seTCPPortCode")->isEnabled());
-  EXPECT_FALSE(Child<QLineEdit>("edtTCPPortReal")->isEnabled());
+  EXPECT_FALSE(Find<QSpinBox>("seTCPPortCode")->isEnabled());
+  EXPECT_FALSE(Find("edtTCPPortReal")->isEnabled());
   const struct { int code; int port; } cases[] = {{0, 48}, {0x1F, 4159}};
   for (const auto& c : cases) {
-    Child<QSpinBox>("seTCPPortCode")->setValue(c.code);
+    Find<QSpinBox>("seTCPPortCode")->setValue(c.code);
     Press("btnConnect");
     EXPECT_EQ(static_cast<int>(driver::Driver().TCPPort), c.port) << c.code;
   }
   SelectInterface("TCP socket");
-  EXPECT_TRUE(Child<QSpinBox>("seTCPPortCode")->isEnabled());
+  EXPECT_TRUE(Find<QSpinBox>("seTCPPortCode")->isEnabled());
 }
 
 TEST_F(ConnectionPage, TheTCPPortCodeHoldsOnlyWhatTheDeviceGets)
 {
   SelectInterface("TCP socket");
-  auto* code = Child<QSpinBox>("seTCPPortCode");
+  auto* code = Find<QSpinBox>("seTCPPortCode");
   for (int typed : {300, -5, 255, 0}) {
     code->setValue(typed);
     Press("btnConnect");
@@ -71,20 +55,20 @@ TEST_F(ConnectionPage, ItsShowLogicReadsTheDriversParametersAndAShowEventAlonePu
   driver::Driver().ComNumber = 5;
   driver::Driver().TCPPort = 4159;
   page->FormShow();
-  EXPECT_EQ(Child<QComboBox>("cbCOMNumber")->currentText(), QStringLiteral("COM5"));
-  EXPECT_EQ(Child<QLineEdit>("edtTCPPortReal")->text(), QStringLiteral("4159"));
-  EXPECT_EQ(Child<QSpinBox>("seTCPPortCode")->value(), 0x1F);
+  EXPECT_EQ(Find<QComboBox>("cbCOMNumber")->currentText(), QStringLiteral("COM5"));
+  EXPECT_EQ(Find("edtTCPPortReal")->text(), QStringLiteral("4159"));
+  EXPECT_EQ(Find<QSpinBox>("seTCPPortCode")->value(), 0x1F);
 
   // The frame decides when the page is shown; Qt's show events of a restored window do not.
-  Child<QSpinBox>("seTimeout")->setValue(777);
-  Child<QComboBox>("cbCOMNumber")->setCurrentIndex(9);
+  Find<QSpinBox>("seTimeout")->setValue(777);
+  Find<QComboBox>("cbCOMNumber")->setCurrentIndex(9);
   QShowEvent restored;
   QSpontaneKeyEvent::setSpontaneous(&restored);
   QCoreApplication::sendEvent(page, &restored);
   page->hide();
   page->show();
-  EXPECT_EQ(Child<QSpinBox>("seTimeout")->value(), 777);
-  EXPECT_EQ(Child<QComboBox>("cbCOMNumber")->currentText(), QStringLiteral("COM10"));
+  EXPECT_EQ(Find<QSpinBox>("seTimeout")->value(), 777);
+  EXPECT_EQ(Find<QComboBox>("cbCOMNumber")->currentText(), QStringLiteral("COM10"));
 }
 
 TEST_F(ConnectionPage, ButtonsWriteTheirPropertiesBeforeTheirMethod)
@@ -102,8 +86,8 @@ TEST_F(ConnectionPage, ButtonsWriteTheirPropertiesBeforeTheirMethod)
     {"btnWaitForCheckClose", "WaitForCheckClose", {"ConnectionTimeout"}},
     {"btnDisconnect", "Disconnect", {}},
   };
-  Child<QComboBox>("cbBaudRate")->setCurrentIndex(Child<QComboBox>("cbBaudRate")->findText("115200"));
-  Child<QSpinBox>("seConnectionTimeout")->setValue(1234);
+  Find<QComboBox>("cbBaudRate")->setCurrentIndex(Find<QComboBox>("cbBaudRate")->findText("115200"));
+  Find<QSpinBox>("seConnectionTimeout")->setValue(1234);
   for (const auto& c : cases) {
     Emulator().ClearCallLog();
     Press(c.button);
@@ -129,14 +113,14 @@ TEST_F(ConnectionPage, GetExchangeParamFillsTheFieldsOnlyWhenAnswered)
     driver::Driver().BaudRate = 6;
     driver::Driver().TCPPort = 4159;
     ASSERT_EQ(driver::Driver().SetExchangeParam(), 0);
-    Child<QSpinBox>("seTimeout")->setValue(77);
-    Child<QComboBox>("cbBaudRate")->setCurrentIndex(2);
-    Child<QSpinBox>("seTCPPortCode")->setValue(5);
+    Find<QSpinBox>("seTimeout")->setValue(77);
+    Find<QComboBox>("cbBaudRate")->setCurrentIndex(2);
+    Find<QSpinBox>("seTCPPortCode")->setValue(5);
     Emulator().ScriptResults("GetExchangeParam", QVector<int>{c.result});
     Press("btnGetExchangeParam");
-    EXPECT_EQ(Child<QSpinBox>("seTimeout")->value(), c.timeout) << c.result;
-    EXPECT_EQ(Child<QComboBox>("cbBaudRate")->currentIndex(), c.baudIndex) << c.result;
-    EXPECT_EQ(Child<QSpinBox>("seTCPPortCode")->value(), c.tcpCode) << c.result;
+    EXPECT_EQ(Find<QSpinBox>("seTimeout")->value(), c.timeout) << c.result;
+    EXPECT_EQ(Find<QComboBox>("cbBaudRate")->currentIndex(), c.baudIndex) << c.result;
+    EXPECT_EQ(Find<QSpinBox>("seTCPPortCode")->value(), c.tcpCode) << c.result;
   }
 }
 
@@ -144,16 +128,16 @@ TEST_F(ConnectionPage, RefreshingTheCheckBoxWritesNothingBack)
 {
   int operations = 0;
   PageNotifier().OnChange = [&](TPageNotifier*, TChangeType type) { operations += type == TChangeType::ctStart; };
-  Child<QComboBox>("cbBaudRate")->setCurrentIndex(Child<QComboBox>("cbBaudRate")->findText("115200"));
+  Find<QComboBox>("cbBaudRate")->setCurrentIndex(Find<QComboBox>("cbBaudRate")->findText("115200"));
   Press("btnConnect");
-  EXPECT_TRUE(Child<QCheckBox>("chkConnected")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("chkConnected")->isChecked());
   EXPECT_EQ(operations, 1);
   for (const emulator::TCallRecord& call : Emulator().CallLog())
     EXPECT_FALSE(call.Written.contains(QStringLiteral("Connected"))) << call.Method.toStdString();
 
-  Child<QCheckBox>("chkConnected")->click();
+  Find<QCheckBox>("chkConnected")->click();
   EXPECT_EQ(operations, 2);
   EXPECT_FALSE(static_cast<bool>(driver::Driver().Connected));
-  EXPECT_FALSE(Child<QCheckBox>("chkConnected")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("chkConnected")->isChecked());
   PageNotifier().OnChange = nullptr;
 }

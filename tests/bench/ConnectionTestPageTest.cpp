@@ -1,5 +1,5 @@
 #include "bench/pages/device/fmuConnectionTest.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 #include "tests/bench/WaitUntil.h"
 
 #include <QCheckBox>
@@ -9,26 +9,10 @@
 
 using namespace bench;
 
-class ConnectionTestPage : public BenchTest {
+class ConnectionTestPage : public PageFixture<TfmConnectionTest> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmConnectionTest>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-
-  QPushButton* Button(const char* name) const { return page->findChild<QPushButton*>(name); }
-  QCheckBox* Box(const char* name) const { return page->findChild<QCheckBox*>(name); }
-  int Counter(const char* name) const { return page->findChild<QLabel*>(name)->text().toInt(); }
-  bool Idle() const { return Button("btnStart")->isEnabled(); }
-  int Calls(const QString& method) const { return Emulator().CalledMethods().count(method); }
-
-  TfmConnectionTest* page = nullptr;
+  int Counter(const char* name) const { return Find<QLabel>(name)->text().toInt(); }
+  bool Idle() const { return Find<QPushButton>("btnStart")->isEnabled(); }
 };
 
 TEST_F(ConnectionTestPage, EachOptionQueriesItsOwnCommandUntilStopped)
@@ -41,18 +25,18 @@ TEST_F(ConnectionTestPage, EachOptionQueriesItsOwnCommandUntilStopped)
   for (const auto& c : cases) {
     Emulator().ClearCallLog();
     Emulator().SetLatency(c.method, 1);
-    Box("chkCheckFM")->setChecked(c.checkFM);
-    Box("chkUseShortStatus")->setChecked(c.shortStatus);
-    Button("btnStart")->click();
-    EXPECT_TRUE(Button("btnStop")->isEnabled());
-    EXPECT_FALSE(Box("chkCheckFM")->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return Calls(c.method) >= 5; })) << c.method.toStdString();
-    Button("btnStop")->click();
+    Find<QCheckBox>("chkCheckFM")->setChecked(c.checkFM);
+    Find<QCheckBox>("chkUseShortStatus")->setChecked(c.shortStatus);
+    Press("btnStart");
+    EXPECT_TRUE(Find<QPushButton>("btnStop")->isEnabled());
+    EXPECT_FALSE(Find<QCheckBox>("chkCheckFM")->isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return CallCount(c.method) >= 5; })) << c.method.toStdString();
+    Press("btnStop");
     ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
-    EXPECT_FALSE(Button("btnStop")->isEnabled());
-    EXPECT_TRUE(Box("chkCheckFM")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("btnStop")->isEnabled());
+    EXPECT_TRUE(Find<QCheckBox>("chkCheckFM")->isEnabled());
     for (const QString query : {"GetDeviceMetrics", "GetShortECRStatus", "FNGetStatus"})
-      EXPECT_EQ(Calls(query) > 0, query == c.method) << query.toStdString();
+      EXPECT_EQ(CallCount(query) > 0, query == c.method) << query.toStdString();
     EXPECT_EQ(Counter("lblErrCount"), 0);
     EXPECT_EQ(Emulator().CalledMethods().last(), QStringLiteral("Disconnect"));
     EXPECT_EQ(static_cast<int>(driver::Driver().StatusCommand), c.statusCommand);
@@ -64,21 +48,21 @@ TEST_F(ConnectionTestPage, AnErrorStopsTheRunOnlyWhenAsked)
 {
   Emulator().SetLatency("GetDeviceMetrics", 2);  // the clock moves before the first check
   Emulator().ScriptResults("GetDeviceMetrics", QVector<int>{0, -1, 0, -1});
-  Box("chbStopOnError")->setChecked(true);
-  Button("btnStart")->click();
+  Find<QCheckBox>("chbStopOnError")->setChecked(true);
+  Press("btnStart");
   ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
-  EXPECT_EQ(Calls("GetDeviceMetrics"), 2);
+  EXPECT_EQ(CallCount("GetDeviceMetrics"), 2);
 
   Emulator().ClearCallLog();
   Emulator().ScriptResults("GetDeviceMetrics", QVector<int>{-1, 0, -1});
-  Box("chbStopOnError")->setChecked(false);
-  Button("btnStart")->click();
-  ASSERT_TRUE(WaitUntil([&] { return Calls("GetDeviceMetrics") >= 5 && Counter("lblRepCount") >= 5; }));
-  Button("btnStop")->click();
+  Find<QCheckBox>("chbStopOnError")->setChecked(false);
+  Press("btnStart");
+  ASSERT_TRUE(WaitUntil([&] { return CallCount("GetDeviceMetrics") >= 5 && Counter("lblRepCount") >= 5; }));
+  Press("btnStop");
   ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
   EXPECT_EQ(Counter("lblErrCount"), 2);
-  EXPECT_GT(Calls("GetDeviceMetrics"), 3);
-  const double rate = page->findChild<QLabel*>("lblErrRate")->text().toDouble();
+  EXPECT_GT(CallCount("GetDeviceMetrics"), 3);
+  const double rate = Find<QLabel>("lblErrRate")->text().toDouble();
   EXPECT_GT(rate, 0.0);
   EXPECT_LT(rate, 100.0);
 }
@@ -86,8 +70,8 @@ TEST_F(ConnectionTestPage, AnErrorStopsTheRunOnlyWhenAsked)
 TEST_F(ConnectionTestPage, DestroyingThePageEndsTheRun)
 {
   Emulator().SetLatency("GetDeviceMetrics", 1);
-  Button("btnStart")->click();
-  ASSERT_TRUE(WaitUntil([&] { return Calls("GetDeviceMetrics") >= 3; }));
+  Press("btnStart");
+  ASSERT_TRUE(WaitUntil([&] { return CallCount("GetDeviceMetrics") >= 3; }));
   delete page;
   page = nullptr;
   EXPECT_EQ(Emulator().CalledMethods().last(), QStringLiteral("Disconnect"));
@@ -96,17 +80,17 @@ TEST_F(ConnectionTestPage, DestroyingThePageEndsTheRun)
 TEST_F(ConnectionTestPage, PrintTestStopsAtTheFirstFailedLineAndStillCuts)
 {
   Emulator().ScriptResults("PrintString", QVector<int>{0, 0, 0x50});
-  Button("btnTestConnect")->click();
-  EXPECT_EQ(Calls("PrintString"), 3);
-  EXPECT_EQ(Calls("CutCheck"), 1);
+  Press("btnTestConnect");
+  EXPECT_EQ(CallCount("PrintString"), 3);
+  EXPECT_EQ(CallCount("CutCheck"), 1);
   EXPECT_TRUE(Emulator().CallLog().last().Property("CutType").toBool());
   bool number = false;
-  page->findChild<QLineEdit*>("edtTime")->text().toInt(&number);
+  Find("edtTime")->text().toInt(&number);
   EXPECT_TRUE(number);
 
   Emulator().ClearCallLog();
-  Button("btnTestConnect")->click();
-  EXPECT_EQ(Calls("PrintString"), 100);
+  Press("btnTestConnect");
+  EXPECT_EQ(CallCount("PrintString"), 100);
   EXPECT_EQ(Emulator().CallLog().first().Property("StringForPrinting").toString(), QStringLiteral("Строка для печати"));
 }
 
@@ -114,9 +98,9 @@ TEST_F(ConnectionTestPage, ADriverThatCannotBeMadeIsReportedAndNothingRuns)
 {
   driver::FreeDriver();
   Emulator().FailCreation(QStringLiteral("нет класса"));
-  Button("btnStart")->click();
+  Press("btnStart");
   Emulator().ClearCreationFailure();
   EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Ошибка создания объекта драйвера: нет класса"});
   EXPECT_TRUE(Idle());
-  EXPECT_FALSE(Button("btnStop")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("btnStop")->isEnabled());
 }

@@ -1,7 +1,7 @@
 #include "bench/pages/device/fmuDeviceStatus.h"
 #include "bench/pages/device/UpdateKeysTexts.h"
 #include "emulator/model/DeviceSet.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,37 +29,22 @@ TEST(DeviceStatusTexts, KeyUpdateCodesAndStatus)
   }
 }
 
-class DeviceStatusPage : public BenchTest {
+class DeviceStatusPage : public PageFixture<TfmDeviceStatus> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmDeviceStatus>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-
-  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
-  QStringList Lines() const { return page->findChild<QPlainTextEdit*>("Memo")->toPlainText().split('\n'); }
   QString LineStartingWith(const QString& label) const
   {
-    for (const QString& line : Lines()) {
+    for (const QString& line : MemoLines()) {
       if (line.startsWith(' ' + label))
         return line;
     }
     return {};
   }
-
-  TfmDeviceStatus* page = nullptr;
 };
 
 TEST_F(DeviceStatusPage, LongReportOfADeviceWithFiscalStorage)
 {
   Press("btnEcrStatus");
-  QStringList lines = Lines();
+  QStringList lines = MemoLines();
   ASSERT_GE(lines.size(), 5);
   EXPECT_EQ(lines.at(0), QString());
   EXPECT_EQ(lines.at(1), ' ' + QString(40, '-'));
@@ -110,10 +95,10 @@ TEST_F(DeviceStatusPage, AFailedFirstCallLeavesTheMemoEmpty)
   };
   for (const auto& c : cases) {
     Press("btnSerial");
-    ASSERT_FALSE(Lines().join("").isEmpty());
+    ASSERT_FALSE(MemoLines().join("").isEmpty());
     Emulator().ScriptResults(c.method, QVector<int>{2});
     Press(c.button);
-    EXPECT_EQ(Lines(), QStringList{QString()}) << c.button;
+    EXPECT_EQ(MemoLines(), QStringList{QString()}) << c.button;
   }
   EXPECT_TRUE(dialogs.Log().empty());
 }
@@ -121,7 +106,7 @@ TEST_F(DeviceStatusPage, AFailedFirstCallLeavesTheMemoEmpty)
 TEST_F(DeviceStatusPage, SerialNumberLineAfterASuccessfulRead)
 {
   Press("btnSerial");
-  EXPECT_EQ(Lines(), QStringList{QStringLiteral(" Заводской номер           : ") + driver::Driver().SerialNumber});
+  EXPECT_EQ(MemoLines(), QStringList{QStringLiteral(" Заводской номер           : ") + driver::Driver().SerialNumber});
 }
 
 TEST_F(DeviceStatusPage, DriverVersionAddsToTheLastReport)
@@ -131,17 +116,17 @@ TEST_F(DeviceStatusPage, DriverVersionAddsToTheLastReport)
     QStringLiteral(" Версия        : ") + QString::number(driver::Driver().DriverMajorVersion),
   };
   Press("btnDriverVersion");
-  EXPECT_EQ(Lines().mid(0, version.size()), version);
-  EXPECT_EQ(Lines().last(), QStringLiteral(" Полная версия : ") + driver::Driver().DriverVersion);
+  EXPECT_EQ(MemoLines().mid(0, version.size()), version);
+  EXPECT_EQ(MemoLines().last(), QStringLiteral(" Полная версия : ") + driver::Driver().DriverVersion);
 
   Press("btnSerial");
   const QString serialLine = QStringLiteral(" Заводской номер           : ") + driver::Driver().SerialNumber;
   Press("btnDriverVersion");
-  EXPECT_EQ(Lines().first(), serialLine);
-  EXPECT_EQ(Lines().mid(1, version.size()), version);
+  EXPECT_EQ(MemoLines().first(), serialLine);
+  EXPECT_EQ(MemoLines().mid(1, version.size()), version);
 
   Press("btnSerial");
-  EXPECT_EQ(Lines(), QStringList{serialLine});
+  EXPECT_EQ(MemoLines(), QStringList{serialLine});
 }
 
 TEST_F(DeviceStatusPage, ResetAndTablesLeaveTheMemo)
@@ -151,7 +136,7 @@ TEST_F(DeviceStatusPage, ResetAndTablesLeaveTheMemo)
     {"btnTables", "ShowTablesDlg", {"ParentWnd"}},
   };
   Press("btnSerial");
-  const QStringList report = Lines();
+  const QStringList report = MemoLines();
   for (const auto& c : cases) {
     Emulator().ClearCallLog();
     Press(c.button);
@@ -159,7 +144,7 @@ TEST_F(DeviceStatusPage, ResetAndTablesLeaveTheMemo)
     ASSERT_EQ(calls.size(), 1) << c.button;
     EXPECT_EQ(calls.first().Method, QString::fromLatin1(c.method)) << c.button;
     EXPECT_EQ(calls.first().Written, c.written) << c.button;
-    EXPECT_EQ(Lines(), report) << c.button;
+    EXPECT_EQ(MemoLines(), report) << c.button;
   }
 }
 
@@ -167,7 +152,7 @@ TEST_F(DeviceStatusPage, ErrorListStopsAtTheFirstCodeNotAnswered)
 {
   Emulator().ScriptResults("ReadErrorDescription", "0, 0, 0, 1");
   Press("btnErrorList");
-  QStringList lines = Lines();
+  QStringList lines = MemoLines();
   ASSERT_EQ(lines.size(), 4 + 3);
   EXPECT_EQ(lines.at(2), QStringLiteral(" Описания ошибок"));
   EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral(" 00: ")));
@@ -179,13 +164,13 @@ TEST_F(DeviceStatusPage, ErrorListAsksForAtMost256Codes)
 {
   Press("btnErrorList");
   EXPECT_EQ(Emulator().CalledMethods().count("ReadErrorDescription"), 256);
-  EXPECT_TRUE(Lines().last().startsWith(QStringLiteral(" FF: ")));
+  EXPECT_TRUE(MemoLines().last().startsWith(QStringLiteral(" FF: ")));
 }
 
 TEST_F(DeviceStatusPage, ModelParametersInA44CharacterColumn)
 {
   Press("btnGetModelParams");
-  QStringList lines = Lines();
+  QStringList lines = MemoLines();
   ASSERT_GT(lines.size(), 4);
   EXPECT_EQ(lines.at(2), QStringLiteral(" Параметры Модели:"));
   QRegularExpression row(QStringLiteral("^ ( {0,3}\\d+)\\. .*$"));
@@ -197,7 +182,7 @@ TEST_F(DeviceStatusPage, ModelParameterLoopEndsQuietlyOnAFailure)
 {
   Emulator().ScriptResults("ReadModelParam", "0, 5");
   Press("btnGetModelParams");
-  EXPECT_EQ(Lines().size(), 4 + 1);
+  EXPECT_EQ(MemoLines().size(), 4 + 1);
   EXPECT_EQ(driver::Driver().ResultCode, 5);
   EXPECT_TRUE(dialogs.Log().empty());
 }

@@ -115,12 +115,12 @@ TEST_F(ReadDumpPage, SingleBlocksByHand)
 {
   SelectDevice(3);
   Press("btnDampRequest");
-  EXPECT_EQ(Find<QLineEdit>("edtBlockCount")->text(), QStringLiteral("1"));
+  EXPECT_EQ(Find("edtBlockCount")->text(), QStringLiteral("1"));
   Press("btnGetData");
-  EXPECT_EQ(Find<QLineEdit>("edtBlockNumber")->text(), QStringLiteral("0"));
+  EXPECT_EQ(Find("edtBlockNumber")->text(), QStringLiteral("0"));
   EXPECT_EQ(Find<QPlainTextEdit>("Memo")->toPlainText().split('\n').size(), 2);
   Press("btnGetData");
-  EXPECT_EQ(Find<QLineEdit>("edtBlockNumber")->text(), QString());
+  EXPECT_EQ(Find("edtBlockNumber")->text(), QString());
   EXPECT_EQ(Find<QPlainTextEdit>("Memo")->toPlainText(), QString());
 }
 
@@ -220,13 +220,13 @@ TEST_F(SDCardPage, AnotherPagesOperationBetweenBlocksDoesNotCutTheFile)
   auto* barcode = CreatePage<Tfm2DBarcode>();
   barcode->Initialize();
   AnswerFile("code.bin", QByteArray("0123456789"));
-  barcode->findChild<QPushButton*>("btnOpenFile")->click();
+  Press(barcode, "btnOpenFile");
   int blocksSent = 0;
   QTimer other;
   other.setInterval(0);
   QObject::connect(&other, &QTimer::timeout, [&] {
     if (++blocksSent == 100)
-      barcode->findChild<QPushButton*>("btnLoadBlockData")->click();
+      Press(barcode, "btnLoadBlockData");
   });
   other.start();
 

@@ -3,7 +3,7 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
 #include "platform/Registry.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,37 +26,15 @@ TEST(ExtendedServiceTexts, OsuSupportAndBoardVersion)
   EXPECT_EQ(BoardVersionOfAnswer(QByteArray("\xFE\x00 \t1.3\x01 ", 9)), QStringLiteral("1.3"));
 }
 
-class ExtendedServicePage : public BenchTest {
+class ExtendedServicePage : public PageFixture<TfmExtendedService> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmExtendedService>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-
-  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
-  QString Text(const char* edit) const { return page->findChild<QLineEdit*>(edit)->text(); }
+  QString Text(const char* edit) const { return Find(edit)->text(); }
   qint64 TableValue(int table, int field) const
   {
     auto device = Emulator().Device(1);
     std::lock_guard guard(device->Lock());
     return std::as_const(*device).Tables().Int(table, 1, field);
   }
-  emulator::TCallRecord LastCall(const QString& method) const
-  {
-    const auto log = Emulator().CallLog();
-    for (auto it = log.rbegin(); it != log.rend(); ++it)
-      if (it->Method == method)
-        return *it;
-    return {};
-  }
-
-  TfmExtendedService* page = nullptr;
 };
 
 TEST_F(ExtendedServicePage, RawServiceCommandsSendTheirBytes)
@@ -86,7 +64,7 @@ TEST_F(ExtendedServicePage, ServiceWritesUseTheServicePasswordAndPutTheOldOneBac
 {
   driver::Driver().Password = 1;
   for (int item : {2, 3}) {
-    page->findChild<QComboBox*>("cbLogSettings")->setCurrentIndex(item);
+    Find<QComboBox>("cbLogSettings")->setCurrentIndex(item);
     Press("btnSetLogging");
     EXPECT_EQ(TableValue(10, 15), item);
   }

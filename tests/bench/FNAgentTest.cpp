@@ -38,18 +38,18 @@ protected:
 TEST_F(FNAgentPage, PhonesSplitAtCommasAndTheSignHasOneBitPerBox)
 {
   EXPECT_EQ(SplitPhones(QStringLiteral("+7 111, +7222 ,")), (QStringList{"+7 111", "+7222", ""}));
-  Child<QCheckBox>(agent, "chkAgent2")->setChecked(true);
-  Child<QCheckBox>(agent, "chkAgent6")->setChecked(true);
+  Find<QCheckBox>(agent, "chkAgent2")->setChecked(true);
+  Find<QCheckBox>(agent, "chkAgent6")->setChecked(true);
   EXPECT_EQ(agent->GetAgentSign(), 0x44);
 }
 
 TEST_F(FNAgentPage, DocumentModeSendsDocumentTagsAndDisablesTheItemOnlyFields)
 {
   UncheckAll();
-  Child<QRadioButton>(agent, "rbTagsDocument")->click();
+  Find<QRadioButton>(agent, "rbTagsDocument")->click();
   for (const char* name : {"edtSupplierINN", "edt1225"})
-    EXPECT_FALSE(Child(agent, name)->isEnabled()) << name;
-  EXPECT_FALSE(Child<QAbstractButton>(agent, "btnSendSupplierINN")->isEnabled());
+    EXPECT_FALSE(Find(agent, name)->isEnabled()) << name;
+  EXPECT_FALSE(Find<QAbstractButton>(agent, "btnSendSupplierINN")->isEnabled());
 
   // Nothing ticked: no driver call at all.
   Emulator().ClearCallLog();
@@ -60,10 +60,10 @@ TEST_F(FNAgentPage, DocumentModeSendsDocumentTagsAndDisablesTheItemOnlyFields)
   driver::Driver().CheckType = 0;
   ASSERT_EQ(driver::Driver().OpenCheck(), 0);
   Emulator().ClearCallLog();
-  Child<QCheckBox>(agent, "chkAgent0")->setChecked(true);
-  Child<QCheckBox>(agent, "chkUse1073")->setChecked(true);
-  Child<QCheckBox>(agent, "chkUse1171")->setChecked(true);
-  Child<QCheckBox>(agent, "chkUse1225")->setChecked(true);
+  Find<QCheckBox>(agent, "chkAgent0")->setChecked(true);
+  Find<QCheckBox>(agent, "chkUse1073")->setChecked(true);
+  Find<QCheckBox>(agent, "chkUse1171")->setChecked(true);
+  Find<QCheckBox>(agent, "chkUse1225")->setChecked(true);
   SetText(agent, "edt1073", QStringLiteral("+71, +72"));
   SetText(agent, "edt1171", QStringLiteral("+73"));
   Press(agent, "btnFNSendAgentSign");

@@ -29,7 +29,7 @@ protected:
     attributes = AddPage<TfmFNCheckAttributes>();
     operation = AddPage<TfmFNOperation>();
   }
-  void Check(const char* name, bool on) { Child<QCheckBox>(attributes, name)->setChecked(on); }
+  void Check(const char* name, bool on) { Find<QCheckBox>(attributes, name)->setChecked(on); }
   void Close()
   {
     SetText(operation, "edtSumm1", QStringLiteral("89,5"));
@@ -87,13 +87,13 @@ TEST_F(FNCheckAttributesPage, CorrectionDataAndMembersLeftOut)
 {
   driver::Driver().CheckType = 0;
   ASSERT_EQ(driver::Driver().OpenCheck(), 0);
-  auto* type = Child<QComboBox>(attributes, "cbCorrectionType");
-  EXPECT_FALSE(Child(attributes, "edtDocNumber")->isEnabled());
-  Child<QDateEdit>(attributes, "dtpDate")->setDate(QDate(2026, 3, 1));
+  auto* type = Find<QComboBox>(attributes, "cbCorrectionType");
+  EXPECT_FALSE(Find(attributes, "edtDocNumber")->isEnabled());
+  Find<QDateEdit>(attributes, "dtpDate")->setDate(QDate(2026, 3, 1));
   Emulator().ClearCallLog();
   Press(attributes, "btnSendCorrectionData");
   type->setCurrentIndex(1);
-  EXPECT_TRUE(Child(attributes, "edtDocNumber")->isEnabled());
+  EXPECT_TRUE(Find(attributes, "edtDocNumber")->isEnabled());
   SetText(attributes, "edtDocNumber", QStringLiteral("77"));
   Press(attributes, "btnSendCorrectionData");
   QStringList sent;

@@ -15,22 +15,22 @@ protected:
     FNReceiptPages::SetUp();
     page = AddPage<TfmFNOperation2>();
   }
-  QString Memo() const { return page->findChild<QPlainTextEdit*>("Memo")->toPlainText(); }
+  QString Memo() const { return Find<QPlainTextEdit>(page, "Memo")->toPlainText(); }
 
   TfmFNOperation2* page = nullptr;
 };
 
 TEST_F(FNCorrectionPage, ACorrectionWithItsBasisKeepsTheBasisAndTheSumsAsTags)
 {
-  Child<QComboBox>(page, "cbCorrectionType")->setCurrentIndex(1);
-  Child<QComboBox>(page, "cbCalculationSign")->setCurrentIndex(1);
-  Child<QComboBox>(page, "cbTaxSystem")->setCurrentIndex(5);
+  Find<QComboBox>(page, "cbCorrectionType")->setCurrentIndex(1);
+  Find<QComboBox>(page, "cbCalculationSign")->setCurrentIndex(1);
+  Find<QComboBox>(page, "cbTaxSystem")->setCurrentIndex(5);
   SetText(page, "edtSumm1", QStringLiteral("100"));
   SetText(page, "edtSumm2", QStringLiteral("89,5"));
   SetText(page, "edtSumm3", QStringLiteral("10,5"));
   SetText(page, "edtSumm20", QStringLiteral("3"));
   SetText(page, "edtDocNumber", QStringLiteral("12"));
-  Child<QDateEdit>(page, "dtpDate")->setDate(QDate(2026, 2, 3));
+  Find<QDateEdit>(page, "dtpDate")->setDate(QDate(2026, 2, 3));
   Press(page, "btnCorrectionReceiptWithTags");
   const auto build = LastCall("FNBuildCorrectionReceipt2");
   ASSERT_EQ(build.ResultCode, 0);
@@ -60,7 +60,7 @@ TEST_F(FNCorrectionPage, AnInvalidSumStopsBeforeTheReceiptAndTheOlderFormTakesOn
   ASSERT_EQ(dialogs.MessageTexts().size(), 1);
   EXPECT_TRUE(dialogs.MessageTexts().first().contains("\"Summ8\""));
 
-  Child<QComboBox>(page, "cbCalculationSign")->setCurrentIndex(1);
+  Find<QComboBox>(page, "cbCalculationSign")->setCurrentIndex(1);
   SetText(page, "edtSumm1", QStringLiteral("5"));
   Press(page, "btnFNBuildCorrectionReceipt");
   const auto build = LastCall("FNBuildCorrectionReceipt");

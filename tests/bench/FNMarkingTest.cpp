@@ -29,15 +29,15 @@ protected:
     FNReceiptPages::SetUp();
     page = AddPage<TfmFNKTN2>();
   }
-  QStringList Memo() const { return page->findChild<QPlainTextEdit*>("memResult")->toPlainText().split('\n'); }
-  void SetCode(const QString& code) { Child<QPlainTextEdit>(page, "memBarcode")->setPlainText(code); }
+  QStringList Memo() const { return MemoLines(page, "memResult"); }
+  void SetCode(const QString& code) { Find<QPlainTextEdit>(page, "memBarcode")->setPlainText(code); }
 
   TfmFNKTN2* page = nullptr;
 };
 
 TEST_F(FNMarkingPage, TheMarkerInAnyCaseIsTheGSByteAndPastingLeavesTheClipboard)
 {
-  auto* memo = Child<QPlainTextEdit>(page, "memBarcode");
+  auto* memo = Find<QPlainTextEdit>(page, "memBarcode");
   memo->clear();
   QKeyEvent gs(QEvent::KeyPress, Qt::Key_BracketRight, Qt::ControlModifier, QStringLiteral("\x1d"));
   QApplication::sendEvent(memo, &gs);
@@ -116,9 +116,9 @@ TEST_F(FNMarkingPage, ACodeTheServerFailsIsDeclinedAndLeavesTheBufferEmpty)
 
 TEST_F(FNMarkingPage, AMeasuredStatusSendsTheQuantityTagsAndAFractionalOne)
 {
-  Child<QComboBox>(page, "cbItemStatus")->setCurrentIndex(1);
-  Child<QComboBox>(page, "cbMeasureUnit")->setCurrentIndex(2);
-  Child<QCheckBox>(page, "chkDivisionalQuantity")->setChecked(true);
+  Find<QComboBox>(page, "cbItemStatus")->setCurrentIndex(1);
+  Find<QComboBox>(page, "cbMeasureUnit")->setCurrentIndex(2);
+  Find<QCheckBox>(page, "chkDivisionalQuantity")->setChecked(true);
   SetText(page, "edtNumerator", QStringLiteral("1"));
   SetText(page, "edtDenominator", QStringLiteral("3"));
   Press(page, "btnFNCheckItemBarcode");
@@ -129,7 +129,7 @@ TEST_F(FNMarkingPage, AMeasuredStatusSendsTheQuantityTagsAndAFractionalOne)
             QStringLiteral("3C 08 01 00 0B FF 03 02 00 00 01 0B 05 0A 00 0D 05 01 00 01 0E 05 01 00 03"));
 
   // A quantity that is not a number stops before the check.
-  Child<QCheckBox>(page, "chkDivisionalQuantity")->setChecked(false);
+  Find<QCheckBox>(page, "chkDivisionalQuantity")->setChecked(false);
   SetText(page, "edtQuantity", QStringLiteral("x"));
   Emulator().ClearCallLog();
   Press(page, "btnFNCheckItemBarcode");
@@ -138,7 +138,7 @@ TEST_F(FNMarkingPage, AMeasuredStatusSendsTheQuantityTagsAndAFractionalOne)
 
 TEST_F(FNMarkingPage, ASentCodeGoesWithTheItemAndItsTypeIsNamed)
 {
-  EXPECT_FALSE(Child<QCheckBox>(page, "chkSeparateKT")->isEnabled());
+  EXPECT_FALSE(Find<QCheckBox>(page, "chkSeparateKT")->isEnabled());
   // Without an item the send fails and the memo stays empty.
   Press(page, "btnFNSendItemBarcode");
   EXPECT_NE(LastCall("FNSendItemBarcode").ResultCode, 0);
@@ -190,7 +190,7 @@ TEST_F(FNMarkingPage, AReadNotificationIsConfirmedWithTheFilledEdits)
   Press(page, "btnFNBeginReadNotifications");
   ASSERT_EQ(LastCall("FNBeginReadNotifications").ResultCode, 0);
   Press(page, "btnReadNotification");
-  EXPECT_NE(Child(page, "edtCheckSum")->text(), QStringLiteral("x"));
+  EXPECT_NE(Find(page, "edtCheckSum")->text(), QStringLiteral("x"));
   Press(page, "btnFNConfirmNotificationRead");
   EXPECT_EQ(LastCall("FNConfirmNotificationRead").ResultCode, 0);
   EXPECT_TRUE(Emulator().Device(1)->Notifications().Pending().isEmpty());

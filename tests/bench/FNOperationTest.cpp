@@ -38,7 +38,7 @@ protected:
     FNReceiptPages::SetUp();
     operation = AddPage<TfmFNOperation>();
   }
-  QString Memo() const { return operation->findChild<QPlainTextEdit*>("memResult")->toPlainText(); }
+  QString Memo() const { return Find<QPlainTextEdit>(operation, "memResult")->toPlainText(); }
 
   TfmFNOperation* operation = nullptr;
 };
@@ -46,10 +46,10 @@ protected:
 TEST_F(FNOperationPage, AReceiptOfTwoItemsWithAgentDataKeepsEveryTagInOrder)
 {
   auto* agent = AddPage<TfmFNAgent>();
-  Child<QCheckBox>(agent, "chkAgent2")->setChecked(true);
-  Child<QCheckBox>(agent, "chkAgent6")->setChecked(true);
+  Find<QCheckBox>(agent, "chkAgent2")->setChecked(true);
+  Find<QCheckBox>(agent, "chkAgent6")->setChecked(true);
   for (const char* use : {"chkUse1044", "chkUse1073", "chkUse1074", "chkUse1026", "chkUse1005", "chkUse1171"})
-    Child<QCheckBox>(agent, use)->setChecked(false);
+    Find<QCheckBox>(agent, use)->setChecked(false);
   SetText(agent, "edt1075", QStringLiteral("+79001112233, +79004445566"));
   SetText(agent, "edt1016", QStringLiteral("7707083893"));
   SetText(agent, "edt1225", QStringLiteral("ООО Поставщик"));
@@ -59,7 +59,7 @@ TEST_F(FNOperationPage, AReceiptOfTwoItemsWithAgentDataKeepsEveryTagInOrder)
   Press(operation, "btnFNOperation");
   SetText(operation, "edtName", QStringLiteral("Услуга агента"));
   SetText(operation, "edtPrice", QStringLiteral("10,5"));
-  Child<QComboBox>(operation, "cbPaymentItemSign")->setCurrentIndex(3);
+  Find<QComboBox>(operation, "cbPaymentItemSign")->setCurrentIndex(3);
   Press(operation, "btnFNOperationAgent");
   SetText(operation, "edtSumm1", QStringLiteral("100"));
   SetText(operation, "edtSumm2", QStringLiteral("10.5"));
@@ -107,15 +107,15 @@ TEST_F(FNOperationPage, TheAgentItemMakesTheAgentPageNotMadeYet)
 
 TEST_F(FNOperationPage, ItemAttributesFollowTheListsAndTheReceiptType)
 {
-  auto* itemSign = Child<QComboBox>(operation, "cbPaymentItemSign");
-  auto* status = Child<QComboBox>(operation, "cbProductAssignedStatus");
+  auto* itemSign = Find<QComboBox>(operation, "cbPaymentItemSign");
+  auto* status = Find<QComboBox>(operation, "cbProductAssignedStatus");
   itemSign->setCurrentIndex(itemSign->findData(30));
   ASSERT_TRUE(status->isEnabled());
   status->setCurrentIndex(status->findData(255));
-  Child<QComboBox>(operation, "cbCheckType")->setCurrentIndex(3); // "Возврат расхода"
-  Child<QComboBox>(operation, "cbTax1")->setCurrentIndex(9);
-  Child<QComboBox>(operation, "cbDepartment")->setCurrentIndex(16);
-  Child<QComboBox>(operation, "cbMeasureUnit")->setCurrentIndex(2);
+  Find<QComboBox>(operation, "cbCheckType")->setCurrentIndex(3); // "Возврат расхода"
+  Find<QComboBox>(operation, "cbTax1")->setCurrentIndex(9);
+  Find<QComboBox>(operation, "cbDepartment")->setCurrentIndex(16);
+  Find<QComboBox>(operation, "cbMeasureUnit")->setCurrentIndex(2);
   Press(operation, "btnOpenCheck");
   EXPECT_EQ(LastCall("OpenCheck").Property("CheckType").toInt(), 3);
   Press(operation, "btnFNOperation");
@@ -148,10 +148,10 @@ TEST_F(FNOperationPage, AFractionalQuantityIsReadInTheUserLocale)
   EXPECT_EQ(call.Property("Price").toLongLong(), 105000);
 
   // Fractional quantity: the quantity edit gives way to numerator and denominator.
-  auto* divisional = Child<QCheckBox>(operation, "chkDivisionalQuantity");
+  auto* divisional = Find<QCheckBox>(operation, "chkDivisionalQuantity");
   divisional->click();
-  EXPECT_FALSE(Child(operation, "edtQuantity")->isEnabled());
-  EXPECT_TRUE(Child(operation, "edtNumerator")->isEnabled());
+  EXPECT_FALSE(Find(operation, "edtQuantity")->isEnabled());
+  EXPECT_TRUE(Find(operation, "edtNumerator")->isEnabled());
   SetText(operation, "edtQuantity", QStringLiteral("1"));
   SetText(operation, "edtNumerator", QStringLiteral("1"));
   SetText(operation, "edtDenominator", QStringLiteral("3"));
@@ -175,7 +175,7 @@ TEST_F(FNOperationPage, AnAmountPastTheLimitOrAQuantityNotAboveZeroStopsBeforeTh
     {"edtQuantity", "-1", "Количество"},
   };
   for (const auto& c : cases) {
-    const QString saved = Child<QLineEdit>(operation, c.edit)->text();
+    const QString saved = Find<QLineEdit>(operation, c.edit)->text();
     SetText(operation, c.edit, QString::fromUtf8(c.text));
     Emulator().ClearCallLog();
     dialogs.Clear();

@@ -37,9 +37,9 @@ protected:
   }
   void Send(int typeIndex, const QString& code, bool hex, const QString& gtin = QString())
   {
-    Child<QComboBox>(page, "cbMarkingType")->setCurrentIndex(typeIndex);
-    Child<QPlainTextEdit>(page, "memBarcode")->setPlainText(code);
-    Child<QRadioButton>(page, hex ? "rbHEX" : "rbASCII")->setChecked(true);
+    Find<QComboBox>(page, "cbMarkingType")->setCurrentIndex(typeIndex);
+    Find<QPlainTextEdit>(page, "memBarcode")->setPlainText(code);
+    Find<QRadioButton>(page, hex ? "rbHEX" : "rbASCII")->setChecked(true);
     SetText(page, "edtGTIN", gtin);
     Press(page, "btnFNSendItemCodeData");
   }
@@ -84,14 +84,14 @@ TEST_F(FNProductCodePage, EachTypeSendsItsProductCodeWithTheItem)
 
 TEST_F(FNProductCodePage, OnlyGS1DataMatrixTakesAGTINAndEachTypeSaysWhatItExpects)
 {
-  auto* types = Child<QComboBox>(page, "cbMarkingType");
-  auto* info = Child<QLabel>(page, "lblDataInfo");
+  auto* types = Find<QComboBox>(page, "cbMarkingType");
+  auto* info = Find<QLabel>(page, "lblDataInfo");
   ASSERT_EQ(types->count(), 8);
   EXPECT_EQ(types->currentIndex(), 0);
   EXPECT_EQ(info->text(), QStringLiteral("Массив информации шк товара. Длина до 30 байт"));
   for (int i = 0; i < types->count(); ++i) {
     types->setCurrentIndex(i);
-    EXPECT_EQ(Child(page, "edtGTIN")->isEnabled(), types->currentData().toInt() == 17485) << i;
+    EXPECT_EQ(Find(page, "edtGTIN")->isEnabled(), types->currentData().toInt() == 17485) << i;
   }
   types->setCurrentIndex(4);
   EXPECT_EQ(info->text(), QStringLiteral("Серийный номер (и GTIN)"));

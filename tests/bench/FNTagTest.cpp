@@ -29,7 +29,7 @@ TEST_F(FNTagPage, EachTypeCopiesOnlyItsInputsAndTheReceiptKeepsTheTags)
 
   SetText(page, "edtTagNumber", QStringLiteral("1082"));
   Choose(3);
-  EXPECT_FALSE(Child(page, "edtTagValueInt")->isEnabled());
+  EXPECT_FALSE(Find(page, "edtTagValueInt")->isEnabled());
   SetText(page, "edtTagValueBin", QStringLiteral("1000"));
   SetText(page, "edtTagValueLength", QStringLiteral("2"));
   Press(page, "btnFNSendTag");
@@ -38,8 +38,8 @@ TEST_F(FNTagPage, EachTypeCopiesOnlyItsInputsAndTheReceiptKeepsTheTags)
 
   SetText(page, "edtTagNumber", QStringLiteral("1178"));
   Choose(6);
-  Child<QDateEdit>(page, "dtPickerDate")->setDate(QDate(2026, 5, 4));
-  Child<QTimeEdit>(page, "dtPickerTime")->setTime(QTime(12, 34, 56, 789));
+  Find<QDateEdit>(page, "dtPickerDate")->setDate(QDate(2026, 5, 4));
+  Find<QTimeEdit>(page, "dtPickerTime")->setTime(QTime(12, 34, 56, 789));
   Press(page, "btnFNSendTag");
   EXPECT_EQ(LastCall("FNSendTag").Property("TagValueDateTime").toDateTime(), QDateTime(QDate(2026, 5, 4), QTime(12, 34, 56)));
 
@@ -96,17 +96,17 @@ TEST_F(FNTagPage, TheDescriptionSelectsTheTypeAndLength)
   SetText(page, "edtTagNumber", QStringLiteral("1008"));
   Press(page, "btnFNGetTagDescription");
   EXPECT_EQ(page->GetTagType(), 7);
-  EXPECT_TRUE(Child(page, "edtTagValueStr")->isEnabled());
-  EXPECT_FALSE(Child(page, "edtTagValueInt")->isEnabled());
-  EXPECT_EQ(Child(page, "edtTagValueLength")->text(), QStringLiteral("64"));
-  EXPECT_EQ(Child(page, "edtTagDescription")->text(), QStringLiteral("телефон или электронный адрес покупателя"));
+  EXPECT_TRUE(Find(page, "edtTagValueStr")->isEnabled());
+  EXPECT_FALSE(Find(page, "edtTagValueInt")->isEnabled());
+  EXPECT_EQ(Find(page, "edtTagValueLength")->text(), QStringLiteral("64"));
+  EXPECT_EQ(Find(page, "edtTagDescription")->text(), QStringLiteral("телефон или электронный адрес покупателя"));
 
   // An unknown tag leaves everything as it was.
   SetText(page, "edtTagNumber", QStringLiteral("9999"));
   Press(page, "btnFNGetTagDescription");
   EXPECT_NE(LastCall("FNGetTagDescription").ResultCode, 0);
   EXPECT_EQ(page->GetTagType(), 7);
-  EXPECT_EQ(Child(page, "edtTagValueLength")->text(), QStringLiteral("64"));
+  EXPECT_EQ(Find(page, "edtTagValueLength")->text(), QStringLiteral("64"));
 }
 
 TEST_F(FNTagPage, EnabledValueEditsHaveTheEditBackground)
@@ -116,7 +116,7 @@ TEST_F(FNTagPage, EnabledValueEditsHaveTheEditBackground)
   for (int type = 0; type < 10; ++type) {
     Choose(type);
     for (const char* name : {"edtTagValueInt", "edtTagValueStr", "edtTagVAlueFVLN", "edtTagValueBin", "edtTagValueLength"}) {
-      auto* edit = Child(page, name);
+      auto* edit = Find(page, name);
       const QColor expected = edits.color(edit->isEnabled() ? QPalette::Base : QPalette::Button);
       EXPECT_EQ(edit->palette().color(QPalette::Base), expected) << type << " " << name;
     }

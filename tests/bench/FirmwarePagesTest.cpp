@@ -24,7 +24,7 @@ protected:
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(1000, '\x5A'));
     file.close();
-    Find<QLineEdit>("edtFileName")->setText(file.fileName());
+    Find("edtFileName")->setText(file.fileName());
   }
   QTemporaryDir dir;
 };
@@ -56,7 +56,7 @@ TEST_F(FirmwarePage, OverRS232WithAnOpenShiftEveryWarningComesAndCancelStartsNot
   Press("btnUpdateFirmware");
   EXPECT_EQ(Methods().last(), QStringLiteral("UpdateFirmware"));
   EXPECT_TRUE(QTest::qWaitFor([this] { return !Find<QTimer>("Timer")->isActive(); }, 5000));
-  EXPECT_EQ(Find<QLineEdit>("edtFWUpdateStatus")->text(), QStringLiteral("2, Обновление завершено"));
+  EXPECT_EQ(Find("edtFWUpdateStatus")->text(), QStringLiteral("2, Обновление завершено"));
 }
 
 TEST(FirmwareChecks, FNVersionForFFD12IsFoundCaseSensitively)
@@ -120,12 +120,12 @@ TEST_F(FirmwarePage, TheUpdateRunsForItsFileAndCanBeStopped)
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(QByteArray(400 * 1024, '\x5A'));  // four seconds on the device
   file.close();
-  Find<QLineEdit>("edtFileName")->setText(file.fileName());
+  Find("edtFileName")->setText(file.fileName());
   driver::Driver().PortNumber = 2;
   for (int i = 0; i < 3; ++i)
     dialogs.AnswerMessage(QMessageBox::Ok);
   Press("btnUpdateFirmware");
-  auto* status = Find<QLineEdit>("edtFWUpdateStatus");
+  auto* status = Find("edtFWUpdateStatus");
   ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith(QStringLiteral("1, ")); }, 5000))
     << status->text().toStdString();
   EXPECT_TRUE(Find<QTimer>("Timer")->isActive());
@@ -138,7 +138,7 @@ using AuthKeyPage = PageFixture<TfmAuthKey>;
 
 TEST_F(AuthKeyPage, AWrittenKeyLeavesTheFieldAFailedOneStays)
 {
-  auto* key = Find<QLineEdit>("edtAuthKey");
+  auto* key = Find("edtAuthKey");
   key->setText("00112233445566778899AABBCCDDEEFF");
   Press("btnRewriteAuthKey");
   EXPECT_NE(driver::Driver().ResultCode, 0);
@@ -157,18 +157,18 @@ TEST_F(AttributesPage, AReadValueChecksItsBoxesWithoutTheirHandler)
 {
   driver::Driver().WriteTableInt(17, 1, 12, 5);
   Press("btnReadValue");
-  EXPECT_EQ(Find<QLineEdit>("edtValue")->text(), QStringLiteral("5"));
+  EXPECT_EQ(Find("edtValue")->text(), QStringLiteral("5"));
   for (int bit = 0; bit <= 18; ++bit)
     EXPECT_EQ(Find<QCheckBox>(QStringLiteral("chkAttribute%1").arg(bit).toLatin1())->isChecked(), bit == 0 || bit == 2)
       << bit;
   Find<QCheckBox>("chkAttribute1")->click();
-  EXPECT_EQ(Find<QLineEdit>("edtValue")->text(), QStringLiteral("7"));
+  EXPECT_EQ(Find("edtValue")->text(), QStringLiteral("7"));
   // A click on a caption toggles its box, which a screen reader names by the caption.
   auto* caption = Find<QLabel>("lblchkAttribute10");
   page->show();
   QTest::mouseClick(caption, Qt::LeftButton);
   EXPECT_TRUE(Find<QCheckBox>("chkAttribute10")->isChecked());
-  EXPECT_EQ(Find<QLineEdit>("edtValue")->text(), QString::number(7 | 1 << 10));
+  EXPECT_EQ(Find("edtValue")->text(), QString::number(7 | 1 << 10));
   EXPECT_EQ(Find<QCheckBox>("chkAttribute10")->accessibleName(), caption->text());
 }
 
@@ -177,11 +177,11 @@ TEST_F(MinimizePage, BitsWithoutABoxKeepWhatTheDeviceHeld)
   const quint32 held = (1u << 7) | (1u << 20) | (1u << 31) | 1u;
   driver::Driver().WriteTableInt(17, 1, 28, static_cast<int>(held));
   Press("btnReadValue");
-  EXPECT_EQ(Find<QLineEdit>("edtValue")->text(), QString::number(held));
+  EXPECT_EQ(Find("edtValue")->text(), QString::number(held));
   Find<QCheckBox>("chkBit0")->click();
   Find<QCheckBox>("chkBit12")->click();
   const quint32 expected = (held & ~1u) | (1u << 12);
-  EXPECT_EQ(Find<QLineEdit>("edtValue")->text(), QString::number(expected));
+  EXPECT_EQ(Find("edtValue")->text(), QString::number(expected));
   Press("btnWriteValue");
   EXPECT_EQ(static_cast<quint32>(driver::Driver().ReadTableInt(17, 1, 28)), expected);
 }

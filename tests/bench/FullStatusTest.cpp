@@ -1,7 +1,7 @@
 #include "bench/pages/device/fmuFullStatus.h"
 #include "common/FileUtils.h"
 #include "common/StringUtils.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -12,24 +12,13 @@
 using namespace bench;
 using driver::Driver;
 
-class FullStatusPage : public BenchTest {
+class FullStatusPage : public PageFixture<TfmFullStatus> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmFullStatus>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
   QStringList Run()
   {
-    page->findChild<QPushButton*>("btnFullEcrStatus")->click();
-    return Memo()->toPlainText().split('\n');
+    Press("btnFullEcrStatus");
+    return MemoLines();
   }
-  QPlainTextEdit* Memo() const { return page->findChild<QPlainTextEdit*>("Memo"); }
   static int IndexOf(const QStringList& lines, const QString& start)
   {
     for (int i = 0; i < lines.size(); ++i)
@@ -37,8 +26,6 @@ protected:
         return i;
     return -1;
   }
-
-  TfmFullStatus* page = nullptr;
 };
 
 TEST_F(FullStatusPage, CompleteReportHasEveryTableAndAllRegisters)
@@ -93,20 +80,20 @@ TEST_F(FullStatusPage, ErrorsEndTheReportWithTheirLine)
   lines = Run();
   EXPECT_EQ(lines.last(), QStringLiteral("Operation aborted"));
   EXPECT_TRUE(lines.at(lines.size() - 2).startsWith(QStringLiteral("  99.")));
-  EXPECT_TRUE(page->findChild<QPushButton*>("btnFullEcrStatus")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("btnFullEcrStatus")->isEnabled());
 }
 
 TEST_F(FullStatusPage, StopEndsTheReportAndThePartialReportCanBeSaved)
 {
-  QTimer::singleShot(0, page->findChild<QPushButton*>("btnInterrupt"), &QPushButton::click);
+  QTimer::singleShot(0, Find<QPushButton>("btnInterrupt"), &QPushButton::click);
   const QStringList lines = Run();
   EXPECT_EQ(lines.last(), QStringLiteral("<Прервано пользователем>"));
-  EXPECT_TRUE(page->findChild<QPushButton*>("btnSaveToFile")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("btnSaveToFile")->isEnabled());
 
   QTemporaryDir dir;
   const QString name = dir.filePath("status.txt");
   dialogs.AnswerFile(name);
-  page->findChild<QPushButton*>("btnSaveToFile")->click();
+  Press("btnSaveToFile");
   EXPECT_TRUE(dialogs.Last().File.OverwritePrompt);
   EXPECT_EQ(ReadFileData(name), EncodeCP1251(lines.join("\r\n") + "\r\n"));
 }

@@ -1,5 +1,5 @@
 #include "bench/pages/device/fmuIBMPrinter.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -71,23 +71,9 @@ TEST(IBMStatusLines, LongStatusValuesComeBeforeTheirLabels)
                                                    "[x] Смена открыта", "[ ] 24 часа кончились"}));
 }
 
-class IBMPrinterPage : public BenchTest {
+class IBMPrinterPage : public PageFixture<TfmIBMPrinter> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmIBMPrinter>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-
-  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
-  QString Text() const { return page->findChild<QPlainTextEdit*>("Memo")->toPlainText(); }
-
-  TfmIBMPrinter* page = nullptr;
+  QString Text() const { return Find<QPlainTextEdit>("Memo")->toPlainText(); }
 };
 
 TEST_F(IBMPrinterPage, RequestsFillTheMemoOnlyWhenAnswered)

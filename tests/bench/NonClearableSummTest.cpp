@@ -1,5 +1,5 @@
 #include "bench/pages/device/fmuNonClearableSumm.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -28,7 +28,7 @@ TEST(NonClearableSummLines, SixteenTypesWithTheirTotalOrFourCorrections)
   EXPECT_EQ(NonClearableSummExLines(9, summs).first(), QStringLiteral("Необн. суммы :"));
 }
 
-class NonClearableSummPage : public BenchTest {};
+using NonClearableSummPage = PageFixture<TfmNonClearableSumm>;
 
 TEST_F(NonClearableSummPage, BasicSumsFollowTheReceipts)
 {
@@ -40,17 +40,15 @@ TEST_F(NonClearableSummPage, BasicSumsFollowTheReceipts)
   Driver().Summ1 = 246800;
   ASSERT_EQ(Driver().CloseCheck(), 0);
 
-  auto* page = CreatePage<TfmNonClearableSumm>();
-  page->findChild<QPushButton*>("btnFNGetNonClearableSumm")->click();
-  const QStringList lines = page->findChild<QPlainTextEdit*>("Memo")->toPlainText().split('\n');
+  Press("btnFNGetNonClearableSumm");
+  const QStringList lines = MemoLines();
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines.at(0), QStringLiteral("Приход: 24.68"));
   EXPECT_EQ(lines.at(1), QStringLiteral("Возврат прихода: 0.00"));
 
   Emulator().ScriptResults("FNGetNonClearableSumm", QVector<int>{2});
-  page->findChild<QPushButton*>("btnFNGetNonClearableSumm")->click();
-  EXPECT_TRUE(page->findChild<QPlainTextEdit*>("Memo")->toPlainText().isEmpty());
-  delete page;
+  Press("btnFNGetNonClearableSumm");
+  EXPECT_TRUE(Find<QPlainTextEdit>("Memo")->toPlainText().isEmpty());
 }
 
 TEST_F(NonClearableSummPage, ExtendedSumsByPaymentTypeAndTheRunOverAllSigns)
@@ -72,25 +70,23 @@ TEST_F(NonClearableSummPage, ExtendedSumsByPaymentTypeAndTheRunOverAllSigns)
   Driver().Summ2 = 0;
   ASSERT_EQ(Driver().CloseCheck(), 0);
 
-  auto* page = CreatePage<TfmNonClearableSumm>();
-  auto memo = [page] { return page->findChild<QPlainTextEdit*>("Memo")->toPlainText().split('\n'); };
-  page->findChild<QPushButton*>("btnFNGetNonClearableSummEx")->click();
-  QStringList lines = memo();
+  Press("btnFNGetNonClearableSummEx");
+  QStringList lines = MemoLines();
   ASSERT_EQ(lines.size(), 19);
   EXPECT_EQ(lines.at(0), QStringLiteral("Необн. суммы прихода:"));
   EXPECT_EQ(lines.at(1), QStringLiteral("Summ1 : 10.00"));
   EXPECT_EQ(lines.at(2), QStringLiteral("Summ2 : 5.00"));
   EXPECT_EQ(lines.at(18), QStringLiteral("Total : 15.00"));
 
-  page->findChild<QPushButton*>("btnReadAllNonClearableSumm")->click();
-  lines = memo();
+  Press("btnReadAllNonClearableSumm");
+  lines = MemoLines();
   ASSERT_EQ(lines.size(), 4 * 20);
   EXPECT_EQ(lines.at(3 * 20), QStringLiteral("Необн. суммы возврата расхода:"));
   EXPECT_EQ(lines.at(3 * 20 + 18), QStringLiteral("Total : 7.00"));
 
   Emulator().ScriptResults("FNGetNonClearableSummEx", QVector<int>{0, 0, 2});
-  page->findChild<QPushButton*>("btnReadAllNonClearableSumm")->click();
-  lines = memo();
+  Press("btnReadAllNonClearableSumm");
+  lines = MemoLines();
   ASSERT_EQ(lines.size(), 2 * 20);
   EXPECT_EQ(lines.last(), QString(25, '-'));
 
@@ -99,10 +95,9 @@ TEST_F(NonClearableSummPage, ExtendedSumsByPaymentTypeAndTheRunOverAllSigns)
   Driver().CheckType = 3;
   Driver().Summ1 = 25000;
   ASSERT_EQ(Driver().FNBuildCorrectionReceipt(), 0);
-  page->findChild<QComboBox*>("cbCheckType")->setCurrentIndex(4);
-  page->findChild<QPushButton*>("btnFNGetNonClearableSummEx")->click();
-  EXPECT_EQ(memo(), (QStringList{"Необн. суммы коррекции:", "Коррекция прихода         : 0.00",
+  Find<QComboBox>("cbCheckType")->setCurrentIndex(4);
+  Press("btnFNGetNonClearableSummEx");
+  EXPECT_EQ(MemoLines(), (QStringList{"Необн. суммы коррекции:", "Коррекция прихода         : 0.00",
                                  "Коррекция возврата прихода: 0.00", "Коррекция расхода         : 2.50",
                                  "Коррекция возврата расхода: 0.00"}));
-  delete page;
 }

@@ -44,7 +44,7 @@ TEST_F(TwoDBarcodePage, FileLoadsInBlocksAndSetsTheDataLength)
   auto& kkt = UseScriptedControl();
   dialogs.AnswerFile(WriteFile(QByteArray(130, 'x')));
   Press("btnOpenFile");
-  EXPECT_EQ(Find<QLineEdit>("edtFileStatus")->text(), "Файл открыт, длина 130 байт");
+  EXPECT_EQ(Find("edtFileStatus")->text(), "Файл открыт, длина 130 байт");
   Find<QSpinBox>("seStartBlockNumber")->setValue(5);
   Press("btnLoadBlockData");
   const auto blocks = kkt.CallsOf("LoadBlockData");
@@ -97,7 +97,7 @@ TEST_F(TwoDBarcodePage, EgaisSendsItsCodeWithTheQRCaptionsAndCutsAfterAFailedPri
   EXPECT_TRUE(captions.contains("Версия, 0=авто:"));
   EXPECT_TRUE(captions.contains("Ур. коррекц. ошибок, 0-3:"));
   Find<QCheckBox>("chbCutPaper")->setChecked(true);
-  Find<QLineEdit>("edtBarcode")->setText("https://example.org/1");
+  Find("edtBarcode")->setText("https://example.org/1");
   Press("btnLoadAndPrint");
   const auto calls = kkt.Calls();
   ASSERT_EQ(calls.size(), 3u);
@@ -115,9 +115,9 @@ TEST_F(TwoDBarcodePage, PDF417SendsItsParametersAndStopsBeforeTheCutOnAFailure)
   page = nullptr;
   auto& kkt = UseScriptedControl();
   dialogs.AnswerFile(WriteFile("\x01\xAB"));
-  pdf->findChild<QPushButton*>("btnOpenFile")->click();
+  Press(pdf, "btnOpenFile");
   pdf->findChild<QComboBox*>("cbModuleWidth")->setCurrentIndex(0);
-  pdf->findChild<QPushButton*>("btnPrintPDF417")->click();
+  Press(pdf, "btnPrintPDF417");
   const auto calls = kkt.Calls();
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].Property("BlockDataHex").toString(), "01 AB ");
@@ -126,7 +126,7 @@ TEST_F(TwoDBarcodePage, PDF417SendsItsParametersAndStopsBeforeTheCutOnAFailure)
   EXPECT_EQ(calls[0].Property("BarcodeParameter4").toInt(), 3);
 
   kkt.Script("LoadAndPrint2DBarcode", {80});
-  pdf->findChild<QPushButton*>("btnPrintPDF417")->click();
+  Press(pdf, "btnPrintPDF417");
   EXPECT_EQ(kkt.Calls().size(), 4u);
   delete pdf;
 }

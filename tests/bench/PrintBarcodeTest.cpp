@@ -12,7 +12,7 @@ using namespace bench;
 
 namespace {
 
-QStringList Methods(const std::vector<driver::testing::TScriptedZelvik::TCall>& calls)
+QStringList MethodNames(const std::vector<driver::testing::TScriptedZelvik::TCall>& calls)
 {
   QStringList names;
   for (const auto& call : calls)
@@ -31,7 +31,7 @@ TEST_F(PrintBarcodePage, LineBarcodeWithCutOnlyFeedsAndCuts)
   Find<QComboBox>("cbBarcodeAlignment")->setCurrentIndex(2);
   Press("btnPrintBarcodeLine");
   const auto calls = kkt.Calls();
-  EXPECT_EQ(Methods(calls), QStringList({"PrintBarcodeLine", "FeedDocument", "CutCheck"}));
+  EXPECT_EQ(MethodNames(calls), QStringList({"PrintBarcodeLine", "FeedDocument", "CutCheck"}));
   EXPECT_EQ(calls[0].Property("BarcodeType").toInt(), 7);
   EXPECT_EQ(calls[0].Property("BarcodeAlignment").toInt(), 2);
   EXPECT_EQ(calls[0].Property("LineNumber").toInt(), 100);
@@ -48,7 +48,7 @@ TEST_F(PrintBarcodePage, FullWidthLineComesBeforeTheCutAndFillsThePrintWidth)
   Find<QCheckBox>("chbPrintMaxWidth")->setChecked(true);
   Press("btnPrintBarcode");
   const auto calls = kkt.Calls();
-  EXPECT_EQ(Methods(calls), QStringList({"PrintBarCode", "GetFontMetrics", "PrintLine", "FeedDocument", "CutCheck"}));
+  EXPECT_EQ(MethodNames(calls), QStringList({"PrintBarCode", "GetFontMetrics", "PrintLine", "FeedDocument", "CutCheck"}));
   EXPECT_EQ(EncodeCP1251(calls[2].Property("LineData").toString()), QByteArray(72, char(0xFF)));
   EXPECT_EQ(calls[2].Property("LineNumber").toInt(), 10);
 }
@@ -65,7 +65,7 @@ TEST_F(PrintBarcodePage, GraphicsBarcodeLoadsTenFullLinesAndStopsAtAFailure)
   auto& failing = UseScriptedControl();
   failing.Script("PrintBarcodeGraph", {80});
   Press("btnPrintBarcodeGraph");
-  EXPECT_EQ(Methods(failing.Calls()), QStringList({"PrintBarcodeGraph"}));
+  EXPECT_EQ(MethodNames(failing.Calls()), QStringList({"PrintBarcodeGraph"}));
 }
 
 TEST_F(PrintBarcodePage, GraphicsBarcodeWithTheFullWidthStepOnTheVirtualKKT)
@@ -93,7 +93,7 @@ TEST_F(PrintBarcodePrinterPage, PrinterBarcodeCutsBeforeTheFullWidthLine)
   Find<QComboBox>("cbBarcodeType")->setCurrentIndex(17);
   Press("btnPrintBarcodeUsingPrinter");
   const auto calls = kkt.Calls();
-  EXPECT_EQ(Methods(calls),
+  EXPECT_EQ(MethodNames(calls),
             QStringList({"PrintBarcodeUsingPrinter", "FeedDocument", "CutCheck", "GetFontMetrics", "PrintLine"}));
   EXPECT_EQ(calls[0].Property("BarcodeType").toInt(), 20) << "the item's code, not its index";
   EXPECT_EQ(EncodeCP1251(calls[4].Property("LineData").toString()).size(), 64);

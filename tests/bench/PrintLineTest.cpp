@@ -82,7 +82,7 @@ TEST_F(PrintLinePage, BlackLineWiderThanTheVirtualKKTsPaperIsRefusedBeforeAnyPri
 
 TEST_F(PrintLinePage, HexTheVirtualKKTCannotReadFails)
 {
-  Find<QLineEdit>("edtLineData")->setText("ZZ 12");
+  Find("edtLineData")->setText("ZZ 12");
   Press("btnPrintLine");
   EXPECT_NE(driver::Driver().ResultCode, 0);
   EXPECT_TRUE(Journal().isEmpty());
@@ -91,7 +91,7 @@ TEST_F(PrintLinePage, HexTheVirtualKKTCannotReadFails)
 TEST_F(PrintLinePage, HexLineWithItsFlags)
 {
   auto& kkt = UseScriptedControl();
-  Find<QLineEdit>("edtLineData")->setText("0F F0");
+  Find("edtLineData")->setText("0F F0");
   Press("btnPrintLine");
   const auto lines = kkt.CallsOf("PrintLine");
   ASSERT_EQ(lines.size(), 1u);
@@ -109,7 +109,7 @@ TEST_F(PrintImage2Page, LoadCopiesTheLineNumbersBackEvenOnAFailure)
   kkt.Script("LoadImage", {80});
   kkt.Put("FirstLineNumber", 3);
   kkt.Put("LastLineNumber", 44);
-  Find<QLineEdit>("edtFileName")->setText("/tmp/a.bmp");
+  Find("edtFileName")->setText("/tmp/a.bmp");
   Press("btnLoad");
   const auto load = kkt.CallsOf("LoadImage");
   ASSERT_EQ(load.size(), 1u);
@@ -128,7 +128,7 @@ TEST_F(PrintImage2Page, OpenRefusesACutOffBitmapAndScrollsALargeOne)
   Press("btnOpen");
   EXPECT_EQ(dialogs.MessageTexts(), QStringList({QStringLiteral("Файл \"%1\" не является изображением или повреждён").arg(cut)}));
   EXPECT_TRUE(Find<QLabel>("imgPreview")->pixmap().isNull());
-  EXPECT_TRUE(Find<QLineEdit>("edtFileName")->text().isEmpty());
+  EXPECT_TRUE(Find("edtFileName")->text().isEmpty());
 
   dialogs.AnswerFile(SaveBitmap(dir, "large.bmp", WhitePicture(3000, 2000)));
   Press("btnOpen");
@@ -146,11 +146,11 @@ TEST_F(PrintImage2Page, OpenShowsThePictureAndACancelKeepsIt)
   ASSERT_TRUE(picture.save(name));
   dialogs.AnswerFile(name);
   Press("btnOpen");
-  EXPECT_EQ(Find<QLineEdit>("edtFileName")->text(), name);
+  EXPECT_EQ(Find("edtFileName")->text(), name);
   EXPECT_EQ(Find<QLabel>("imgPreview")->pixmap().size(), QSize(20, 10));
   dialogs.AnswerFile(std::nullopt);
   Press("btnOpen");
   EXPECT_EQ(dialogs.Last().File.FileName, name);
-  EXPECT_EQ(Find<QLineEdit>("edtFileName")->text(), name);
+  EXPECT_EQ(Find("edtFileName")->text(), name);
   EXPECT_EQ(Find<QLabel>("imgPreview")->pixmap().size(), QSize(20, 10));
 }

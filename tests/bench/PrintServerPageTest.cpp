@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuPrintServer.h"
 #include "common/DataBlockClient.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 #include "tests/bench/WaitUntil.h"
 #include "tests/fixtures/DeviceSimulator.h"
 
@@ -46,18 +46,11 @@ private:
 
 } // namespace
 
-class PrintServerPage : public BenchTest {
+class PrintServerPage : public PageFixture<TfmPrintServer> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmPrintServer>();
-    page->Initialize();
-  }
   void TearDown() override
   {
-    delete page;
-    BenchTest::TearDown();
+    PageFixture::TearDown();
     if (hubrik.state() != QProcess::NotRunning) {
       hubrik.terminate();
       hubrik.waitForFinished(10000);
@@ -75,12 +68,10 @@ protected:
     return port;
   }
 
-  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
   int Result() { return driver::Driver().ResultCode; }
-  QLineEdit* ComputerName() const { return page->findChild<QLineEdit*>("edtComputerName"); }
-  QComboBox* Ports() const { return page->findChild<QComboBox*>("cbCOMNumber"); }
+  QLineEdit* ComputerName() const { return Find("edtComputerName"); }
+  QComboBox* Ports() const { return Find<QComboBox>("cbCOMNumber"); }
 
-  TfmPrintServer* page = nullptr;
   fixtures::DeviceSimulator device;
   QProcess hubrik;
 };

@@ -86,7 +86,7 @@ TEST_F(PrintTextPage, EmptyMemoPrintsNothingAndTheStringButtonsSendTheirFlags)
 
 TEST_F(PrintTextPage, CarryStringsWrapsTheLineOnTheVirtualKKT)
 {
-  Find<QLineEdit>("edtStringForPrinting")->setText(QString(48, u'a') + "bc");
+  Find("edtStringForPrinting")->setText(QString(48, u'a') + "bc");
   Press("btnPrintString");
   Find<QCheckBox>("chbCarryStrings")->setChecked(true);
   Press("btnPrintString");
@@ -117,20 +117,20 @@ using PrintHeaderPage = PrintPageTest<TfmPrintHeader>;
 TEST_F(PrintHeaderPage, TitleShowsTheThroughNumberTheVirtualKKTGaveIt)
 {
   Press("btnPrintDocumentTitle");
-  const int first = Find<QLineEdit>("edtOpenDocumentNumber")->text().toInt();
+  const int first = Find("edtOpenDocumentNumber")->text().toInt();
   EXPECT_GT(first, 0);
   Press("btnPrintDocumentTitle");
-  EXPECT_EQ(Find<QLineEdit>("edtOpenDocumentNumber")->text().toInt(), first + 1);
+  EXPECT_EQ(Find("edtOpenDocumentNumber")->text().toInt(), first + 1);
 }
 
 TEST_F(PrintHeaderPage, TitleShowsTheDocumentNumberOnlyOnSuccess)
 {
   Press("btnPrintDocumentTitle");
   EXPECT_EQ(Printed(), QStringList({"Заголовок документа №0"}));
-  EXPECT_FALSE(Find<QLineEdit>("edtOpenDocumentNumber")->text().isEmpty());
+  EXPECT_FALSE(Find("edtOpenDocumentNumber")->text().isEmpty());
   Emulator().ScriptResults("PrintDocumentTitle", "80");
   Press("btnPrintDocumentTitle");
-  EXPECT_TRUE(Find<QLineEdit>("edtOpenDocumentNumber")->text().isEmpty());
+  EXPECT_TRUE(Find("edtOpenDocumentNumber")->text().isEmpty());
 }
 
 TEST_F(PrintHeaderPage, TitleTestPrintsTenTimesOrUpToTheFirstFailure)

@@ -2,7 +2,7 @@
 #include "bench/pages/device/ReceiptLoadGenerator.h"
 #include "bench/pages/device/fmuTestMultiReceipt.h"
 #include "common/InputValues.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -29,16 +29,8 @@ TEST(ReceiptLoadGeneratorRules, CyclesTypesMasksAndElapsedTime)
   EXPECT_EQ(ItemSignCodes().size(), 31);
 }
 
-class ReceiptLoadGenerator : public BenchTest {
+class ReceiptLoadGenerator : public PageTest {
 protected:
-  QVector<emulator::TCallRecord> Calls(const QString& method) const
-  {
-    QVector<emulator::TCallRecord> calls;
-    for (const auto& call : Emulator().CallLog())
-      if (call.Method == method)
-        calls.append(call);
-    return calls;
-  }
   static qint64 CashRegister(int number)
   {
     Driver().RegisterNumber = number;
@@ -198,47 +190,44 @@ TEST_F(ReceiptLoadGenerator, BusyAnswersArePausedBoundedAndStoppable)
             (QStringList{"LockPort", "GetECRStatus", "SysAdminCancelCheck", "WaitForPrinting"}));
 }
 
-class TestMultiReceiptPage : public BenchTest {};
+using TestMultiReceiptPage = PageFixture<TfmTestMultiReceipt>;
 
 TEST_F(TestMultiReceiptPage, RunShowsTheCountersAndStopEndsAnEndlessRun)
 {
-  auto* page = CreatePage<TfmTestMultiReceipt>();
-  page->findChild<QSpinBox*>("seReceiptCount")->setValue(2);
-  page->findChild<QPushButton*>("btnStart")->click();
-  EXPECT_EQ(page->findChild<QLineEdit*>("edtReceiptCount")->text(), QStringLiteral("2"));
-  EXPECT_EQ(page->findChild<QLineEdit*>("edtDayCount")->text(), QStringLiteral("1"));
-  EXPECT_EQ(page->findChild<QLineEdit*>("edtTimeElapsed")->text().size(), 8);
+  Find<QSpinBox>("seReceiptCount")->setValue(2);
+  Press("btnStart");
+  EXPECT_EQ(Find("edtReceiptCount")->text(), QStringLiteral("2"));
+  EXPECT_EQ(Find("edtDayCount")->text(), QStringLiteral("1"));
+  EXPECT_EQ(Find("edtTimeElapsed")->text().size(), 8);
 
-  auto* closeDay = page->findChild<QCheckBox*>("chbCloseDay");
-  auto* unlimited = page->findChild<QCheckBox*>("chbUnlimitedDayCount");
+  auto* closeDay = Find<QCheckBox>("chbCloseDay");
+  auto* unlimited = Find<QCheckBox>("chbUnlimitedDayCount");
   EXPECT_FALSE(unlimited->isEnabled());
   closeDay->click();
   EXPECT_TRUE(unlimited->isEnabled());
   unlimited->click();
-  EXPECT_FALSE(page->findChild<QSpinBox*>("seDayCount")->isEnabled());
+  EXPECT_FALSE(Find<QSpinBox>("seDayCount")->isEnabled());
 
-  auto* stop = page->findChild<QPushButton*>("btnStop");
+  auto* stop = Find<QPushButton>("btnStop");
   EXPECT_FALSE(stop->isEnabled());
   QTimer::singleShot(50, stop, &QPushButton::click);
-  page->findChild<QPushButton*>("btnStart")->click();
-  EXPECT_GE(page->findChild<QLineEdit*>("edtDayCount")->text().toInt(), 1);
+  Press("btnStart");
+  EXPECT_GE(Find("edtDayCount")->text().toInt(), 1);
   EXPECT_FALSE(stop->isEnabled());
-  EXPECT_TRUE(page->findChild<QPushButton*>("btnStart")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("btnStart")->isEnabled());
   EXPECT_TRUE(dialogs.Log().empty());
 
-  page->findChild<QLineEdit*>("edtPrice")->setText("abc");
+  Find("edtPrice")->setText("abc");
   Emulator().ClearCallLog();
-  page->findChild<QPushButton*>("btnStart")->click();
+  Press("btnStart");
   EXPECT_TRUE(Emulator().CalledMethods().isEmpty());
   EXPECT_EQ(dialogs.MessageTexts().size(), 1);
-  delete page;
 }
 
 // "Цена" past the limit or "Количество" not above 0 is refused before the port is locked, and
 // the message names the field; the limit itself is sent as it is.
 TEST_F(TestMultiReceiptPage, APricePastTheLimitOrAQuantityNotAboveZeroStopsBeforeAnyCall)
 {
-  auto* page = CreatePage<TfmTestMultiReceipt>();
   const struct { const char* edit; const char* text; const char* field; } cases[] = {
     {"edtPrice", "99999999999", "Цена"},
     {"edtPrice", "10995116277,01", "Цена"},
@@ -249,25 +238,24 @@ TEST_F(TestMultiReceiptPage, APricePastTheLimitOrAQuantityNotAboveZeroStopsBefor
     {"edtQuantity", "inf", "Количество"},
   };
   for (const auto& c : cases) {
-    auto* edit = page->findChild<QLineEdit*>(c.edit);
+    auto* edit = Find(c.edit);
     const QString saved = edit->text();
     edit->setText(QString::fromUtf8(c.text));
     Emulator().ClearCallLog();
     dialogs.Clear();
-    page->findChild<QPushButton*>("btnStart")->click();
+    Press("btnStart");
     EXPECT_TRUE(Emulator().CalledMethods().isEmpty()) << c.text;
     ASSERT_EQ(dialogs.MessageTexts().size(), 1) << c.text;
     EXPECT_EQ(dialogs.MessageTexts().first(), QStringLiteral("Некорректное значение в поле\r\n\"%1\"").arg(QString::fromUtf8(c.field)));
     edit->setText(saved);
   }
 
-  page->findChild<QLineEdit*>("edtPrice")->setText("10995116277,00");
+  Find("edtPrice")->setText("10995116277,00");
   Emulator().ClearCallLog();
-  page->findChild<QPushButton*>("btnStart")->click();
+  Press("btnStart");
   bool sent = false;
   for (const auto& call : Emulator().CallLog())
     if (call.Method == "FNOperation")
       sent = call.Property("Price").toLongLong() == MaxSummCurrency;
   EXPECT_TRUE(sent);
-  delete page;
 }

@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuExpayments2.h"
 #include "bench/pages/device/fmuReceipt.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,32 +12,7 @@ namespace {
 constexpr qint64 Rub = 10000;
 }
 
-class ReceiptPage : public BenchTest {
-protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmReceipt>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-
-  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
-  QLineEdit* Edit(const char* name) { return page->findChild<QLineEdit*>(name); }
-  emulator::TCallRecord LastCall(const QString& method) const
-  {
-    const auto log = Emulator().CallLog();
-    for (auto it = log.rbegin(); it != log.rend(); ++it)
-      if (it->Method == method)
-        return *it;
-    return {};
-  }
-
-  TfmReceipt* page = nullptr;
-};
+using ReceiptPage = PageFixture<TfmReceipt>;
 
 TEST_F(ReceiptPage, SaleWithTheDefaultsSendsTheItemAfterConnect)
 {
@@ -55,16 +30,16 @@ TEST_F(ReceiptPage, SaleWithTheDefaultsSendsTheItemAfterConnect)
   EXPECT_EQ(sale.Property("StringForPrinting").toString(), QStringLiteral("Булка"));
 
   Press("btnCheckSubTotal");
-  EXPECT_EQ(Edit("edtCheckSubTotal")->text(), Driver().AmountToStr(100 * Rub));
-  Edit("edtSumm1")->setText(QStringLiteral("150"));
+  EXPECT_EQ(Find("edtCheckSubTotal")->text(), Driver().AmountToStr(100 * Rub));
+  Find("edtSumm1")->setText(QStringLiteral("150"));
   Press("btnCloseCheck");
   EXPECT_EQ(LastCall("CloseCheck").ResultCode, 0);
-  EXPECT_EQ(Edit("edtChange")->text(), Driver().AmountToStr(50 * Rub));
+  EXPECT_EQ(Find("edtChange")->text(), Driver().AmountToStr(50 * Rub));
 
   // With no receipt open the sub-total fails and its field is cleared.
   Press("btnCheckSubTotal");
   EXPECT_NE(LastCall("CheckSubTotal").ResultCode, 0);
-  EXPECT_TRUE(Edit("edtCheckSubTotal")->text().isEmpty());
+  EXPECT_TRUE(Find("edtCheckSubTotal")->text().isEmpty());
 }
 
 TEST_F(ReceiptPage, AnInvalidInputStopsBeforeTheDriverMethodAndNamesItsField)
@@ -81,8 +56,8 @@ TEST_F(ReceiptPage, AnInvalidInputStopsBeforeTheDriverMethodAndNamesItsField)
     {"edtQuantity", "inf", "btnSale", "Sale", "\"Количество\""},
   };
   for (const auto& c : cases) {
-    const QString saved = Edit(c.edit)->text();
-    Edit(c.edit)->setText(QString::fromUtf8(c.text));
+    const QString saved = Find(c.edit)->text();
+    Find(c.edit)->setText(QString::fromUtf8(c.text));
     Emulator().ClearCallLog();
     dialogs.Clear();
     Press(c.button);
@@ -90,7 +65,7 @@ TEST_F(ReceiptPage, AnInvalidInputStopsBeforeTheDriverMethodAndNamesItsField)
     ASSERT_EQ(dialogs.MessageTexts().size(), 1) << c.button;
     EXPECT_TRUE(dialogs.MessageTexts().first().contains(c.message)) << dialogs.MessageTexts().first().toStdString();
     EXPECT_TRUE(page->findChild<QPushButton*>(c.button)->isEnabled());
-    Edit(c.edit)->setText(saved);
+    Find(c.edit)->setText(saved);
   }
 }
 
@@ -113,9 +88,9 @@ TEST_F(ReceiptPage, ExtendedCloseSendsTheDialogAmountsOfItsLastOk)
 
 TEST_F(ReceiptPage, CashInAndOutMoveTheDrawer)
 {
-  Edit("edtSumm1")->setText(QStringLiteral("500"));
+  Find("edtSumm1")->setText(QStringLiteral("500"));
   Press("btnCashInCome");
-  Edit("edtSumm1")->setText(QStringLiteral("200"));
+  Find("edtSumm1")->setText(QStringLiteral("200"));
   Press("btnCashOutCome");
   EXPECT_EQ(LastCall("CashIncome").Property("Summ1").toLongLong(), 500 * Rub);
   EXPECT_EQ(LastCall("CashOutcome").ResultCode, 0);

@@ -1,7 +1,7 @@
 #include "bench/pages/device/fmuCashTotalizer.h"
 #include "bench/pages/device/fmuTotalizers.h"
 #include "bench/pages/device/fmuWorkTotalizer.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,13 +37,12 @@ TEST(OperationRegisterLines, TheHighHalfOfAPairShowsTheWholeCounter)
   EXPECT_TRUE(lines.Line(198, "x", 1, false).contains("Total"));
 }
 
-class RegisterPages : public BenchTest {
+class RegisterPages : public PageTest {
 protected:
-  template <class TPageClass>
-  QStringList Run(TPageClass& page, const char* button)
+  static QStringList Run(const QWidget& page, const char* button)
   {
-    page.template findChild<QPushButton*>(button)->click();
-    return page.template findChild<QPlainTextEdit*>("Memo")->toPlainText().split('\n');
+    Press(&page, button);
+    return MemoLines(&page);
   }
   // A sale of 12.34 closed in cash, so the registers hold something.
   void SellOnce()
@@ -76,8 +75,8 @@ TEST_F(RegisterPages, OperationListEndsQuietlyOnCode51AndWithTheErrorOtherwise)
   lines = Run(page, "btnReadAll");
   ASSERT_EQ(lines.size(), 3 + 5 + 1);
   EXPECT_EQ(lines.last(), QStringLiteral("<Прервано в результате ошибки: 2 %1>").arg(Driver().ResultCodeDescription));
-  EXPECT_TRUE(page.findChild<QPushButton*>("btnReadAll")->isEnabled());
-  EXPECT_FALSE(page.findChild<QPushButton*>("btnStop")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(&page, "btnReadAll")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(&page, "btnStop")->isEnabled());
 }
 
 TEST_F(RegisterPages, TheFiscalDocumentCounterFollowsTheStorage)
@@ -119,30 +118,30 @@ TEST_F(RegisterPages, ExtendedListWritesCountsAsWholeNumbersAndStops)
   EXPECT_TRUE(lines.at(3 + 4228 - 4096).endsWith(QStringLiteral(" : 1"))) << lines.at(3 + 4228 - 4096).toStdString();
   EXPECT_TRUE(lines.at(3 + 4231 - 4096).endsWith(QStringLiteral(" : ") + Driver().AmountToStr(0)));
 
-  QTimer::singleShot(0, page.findChild<QPushButton*>("btnStop"), &QPushButton::click);
+  QTimer::singleShot(0, Find<QPushButton>(&page, "btnStop"), &QPushButton::click);
   lines = Run(page, "btnReadExCashReg");
   EXPECT_EQ(lines.last(), QStringLiteral("<Прервано пользователем>"));
   EXPECT_LT(lines.size(), 3 + 395);
-  EXPECT_FALSE(page.findChild<QPushButton*>("btnStop")->isEnabled());
-  EXPECT_TRUE(page.findChild<QPushButton*>("btnReadExCashReg")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(&page, "btnStop")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(&page, "btnReadExCashReg")->isEnabled());
 }
 
 TEST_F(RegisterPages, SingleRegisterShowsNameAndContentsOrClearsBoth)
 {
   SellOnce();
   TfmTotalizers page;
-  auto* number = page.findChild<QSpinBox*>("seRegisterNumber");
-  auto* name = page.findChild<QLineEdit*>("edtRegName");
-  auto* content = page.findChild<QLineEdit*>("edtRegContent");
+  auto* number = Find<QSpinBox>(&page, "seRegisterNumber");
+  auto* name = Find<QLineEdit>(&page, "edtRegName");
+  auto* content = Find<QLineEdit>(&page, "edtRegContent");
   number->setValue(0);
-  page.findChild<QPushButton*>("btnGetCashReg")->click();
+  Press(&page, "btnGetCashReg");
   EXPECT_EQ(content->text(), Driver().AmountToStr(123400));
   EXPECT_FALSE(name->text().isEmpty());
   number->setValue(144); // sale receipts of the shift, a count shown as an amount
-  page.findChild<QPushButton*>("btnGetOperationReg")->click();
+  Press(&page, "btnGetOperationReg");
   EXPECT_EQ(content->text(), Driver().AmountToStr(10000));
   number->setValue(4096 + 395);
-  page.findChild<QPushButton*>("btnGetCashRegEx")->click();
+  Press(&page, "btnGetCashRegEx");
   EXPECT_TRUE(name->text().isEmpty());
   EXPECT_TRUE(content->text().isEmpty());
 }

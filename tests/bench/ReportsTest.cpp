@@ -1,6 +1,6 @@
 #include "bench/pages/device/fmuReports.h"
 #include "bench/pages/device/UpdateKeysTexts.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,22 +21,9 @@ TEST(ReportsTexts, KeyUpdateResult)
     EXPECT_EQ(GetUpdateKeysResult(c.code, c.status), c.text) << c.code << ' ' << c.status;
 }
 
-class ReportsPage : public BenchTest {
+class ReportsPage : public PageFixture<TfmReports> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmReports>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
-  QString Memo() const { return page->findChild<QPlainTextEdit*>("memResult")->toPlainText(); }
-
-  TfmReports* page = nullptr;
+  QString Memo() const { return Find<QPlainTextEdit>("memResult")->toPlainText(); }
 };
 
 TEST_F(ReportsPage, EveryButtonClearsTheMemoAndCallsItsMethodOnce)

@@ -69,7 +69,7 @@ TEST_F(WriteSerialPage, PointPositionAndPasswordsAreSentAsTyped)
   Press("btnSetPointPosition");
   EXPECT_FALSE(Emulator().CallLog().last().Property("PointPosition").toBool());
 
-  Find<QLineEdit>("edtNewSCPassword")->setText("1234");
+  Find("edtNewSCPassword")->setText("1234");
   Press("btnSetSCPassword");
   EXPECT_EQ(driver::Driver().ResultCode, 0);
   EXPECT_EQ(Emulator().CallLog().last().Property("NewSCPassword").toInt(), 1234);
@@ -77,7 +77,7 @@ TEST_F(WriteSerialPage, PointPositionAndPasswordsAreSentAsTyped)
   EXPECT_EQ(driver::Driver().ResultCode, 0x4F) << "the old password is no longer right";
 
   Emulator().ClearCallLog();
-  Find<QLineEdit>("edtSCPassword")->setText("12x");
+  Find("edtSCPassword")->setText("12x");
   Press("btnSetSCPassword");
   EXPECT_TRUE(Methods().isEmpty());
   EXPECT_EQ(dialogs.Last().Text, QStringLiteral("'12x' is not a valid integer value"));
@@ -93,13 +93,13 @@ TEST_F(TaxOfficerPage, WithoutTheTaxLockNothingIsAsked)
   Press("btnGetFiscalizationParameters");
   EXPECT_TRUE(dialogs.Log().empty());
   EXPECT_EQ(driver::Driver().ResultCode, 0);
-  EXPECT_EQ(Find<QLineEdit>("edtRNM")->text(), static_cast<QString>(driver::Driver().RNM));
-  EXPECT_FALSE(Find<QLineEdit>("edtDate")->text().isEmpty());
+  EXPECT_EQ(Find("edtRNM")->text(), static_cast<QString>(driver::Driver().RNM));
+  EXPECT_FALSE(Find("edtDate")->text().isEmpty());
 }
 
 TEST_F(TaxOfficerPage, DigitFieldsDropOtherKeys)
 {
-  auto* rnm = Find<QLineEdit>("edtRNM");
+  auto* rnm = Find("edtRNM");
   rnm->clear();
   QTest::keyClicks(rnm, "12a.3");
   EXPECT_EQ(rnm->text(), QStringLiteral("12.3"));
@@ -117,10 +117,10 @@ TEST_F(TaxOfficer2Page, AsksBeforeSendingWithoutShowingThePassword)
   EXPECT_TRUE(Methods().isEmpty());
 
   dialogs.AnswerMessage(QMessageBox::Yes);
-  Find<QLineEdit>("edtEKLZNumber")->setText("old");
+  Find("edtEKLZNumber")->setText("old");
   Press("btnReadEKLZActivizationParams");
   EXPECT_EQ(Methods(), QStringList{"ReadEKLZActivizationParams"});
-  EXPECT_EQ(Find<QLineEdit>("edtEKLZNumber")->text(), QString()) << "a failure clears the outputs";
+  EXPECT_EQ(Find("edtEKLZNumber")->text(), QString()) << "a failure clears the outputs";
 }
 
 TEST_F(TaxOfficer2Page, AnEnteredTaxPasswordIsNotAskedForAgain)
@@ -157,9 +157,9 @@ TEST_F(BrondelPage, AFailedLookUpKeepsTheLastText)
 {
   Find<QSpinBox>("edtErrorCode")->setValue(0x4F);
   Press("btnOpenDrawer");
-  EXPECT_EQ(Find<QLineEdit>("edtErrorDescription")->text(), QStringLiteral("Неверный пароль"));
+  EXPECT_EQ(Find("edtErrorDescription")->text(), QStringLiteral("Неверный пароль"));
   Find<QSpinBox>("edtErrorCode")->setValue(300);
   Press("btnOpenDrawer");
   EXPECT_NE(driver::Driver().ResultCode, 0);
-  EXPECT_EQ(Find<QLineEdit>("edtErrorDescription")->text(), QStringLiteral("Неверный пароль"));
+  EXPECT_EQ(Find("edtErrorDescription")->text(), QStringLiteral("Неверный пароль"));
 }

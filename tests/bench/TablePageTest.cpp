@@ -19,7 +19,7 @@ protected:
     Find<QSpinBox>("seFieldNumber")->setValue(field);
   }
   QStringList Lines() const { return Find<QPlainTextEdit>("Memo")->toPlainText().split('\n'); }
-  QLineEdit* Value() const { return Find<QLineEdit>("edtValue"); }
+  QLineEdit* Value() const { return Find("edtValue"); }
 };
 
 TEST_F(TablePage, TableAndFieldStructure)
@@ -89,7 +89,7 @@ TEST_F(TablePage, ExportThenImportBringsTheTablesBack)
   Press("btnOpenFile");
   EXPECT_EQ(dialogs.Last().File.DefaultExt, QStringLiteral("csv"));
   EXPECT_TRUE(dialogs.Last().File.OverwritePrompt);
-  EXPECT_EQ(Find<QLineEdit>("edtFileName")->text(), dir.filePath("t.csv"));
+  EXPECT_EQ(Find("edtFileName")->text(), dir.filePath("t.csv"));
   Press("btnExportTables");
   Select(4, 1, 1);
   Value()->setText("changed");

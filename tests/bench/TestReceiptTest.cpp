@@ -1,5 +1,5 @@
 #include "bench/pages/device/fmuTestReceipt.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QPushButton>
 #include <QSpinBox>
@@ -7,40 +7,25 @@
 using namespace bench;
 using driver::Driver;
 
-class TestReceiptPage : public BenchTest {
+class TestReceiptPage : public PageFixture<TfmTestReceipt> {
 protected:
   void SetUp() override
   {
-    BenchTest::SetUp();
-    page = CreatePage<TfmTestReceipt>();
+    PageFixture::SetUp();
     page->BusyRetry.Pause = [this](int) { ++pauses; };
   }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-  void Press()
+  void PressTestReceipt()
   {
     Emulator().ClearCallLog();
-    page->findChild<QPushButton*>("btnTestReceipt")->click();
-  }
-  QVector<emulator::TCallRecord> Calls(const QString& method) const
-  {
-    QVector<emulator::TCallRecord> calls;
-    for (const auto& call : Emulator().CallLog())
-      if (call.Method == method)
-        calls.append(call);
-    return calls;
+    Press("btnTestReceipt");
   }
 
-  TfmTestReceipt* page = nullptr;
   int pauses = 0;
 };
 
 TEST_F(TestReceiptPage, DefaultsPrintThreeSalesEachWithFiveLines)
 {
-  Press();
+  PressTestReceipt();
   const auto sales = Calls("Sale");
   ASSERT_EQ(sales.size(), 3);
   for (int i = 0; i < 3; ++i) {
@@ -63,16 +48,16 @@ TEST_F(TestReceiptPage, DefaultsPrintThreeSalesEachWithFiveLines)
 
 TEST_F(TestReceiptPage, BusySalesAreRetriedWithAPauseAndAnOpenReceiptIsCancelled)
 {
-  page->findChild<QSpinBox*>("seLineCount")->setValue(0);
+  Find<QSpinBox>("seLineCount")->setValue(0);
   Emulator().ScriptResults("Sale", QVector<int>{80, 80, 0});
   Emulator().ScriptResults("CloseCheck", QVector<int>{2});
-  Press();
+  PressTestReceipt();
   EXPECT_EQ(Calls("Sale").size(), 5);
   EXPECT_EQ(pauses, 2);
   EXPECT_TRUE(Calls("PrintString").isEmpty());
   // The close failed: the receipt stays open and the next press cancels it first.
   Emulator().ScriptResults("Sale", QVector<int>(TBusyRetry::MaxTries, 80));
-  Press();
+  PressTestReceipt();
   EXPECT_EQ(Emulator().CalledMethods().mid(0, 3), (QStringList{"LockPort", "GetECRStatus", "SysAdminCancelCheck"}));
   EXPECT_EQ(Calls("Sale").size(), TBusyRetry::MaxTries);
   EXPECT_TRUE(Calls("CloseCheck").isEmpty());
@@ -81,8 +66,8 @@ TEST_F(TestReceiptPage, BusySalesAreRetriedWithAPauseAndAnOpenReceiptIsCancelled
 
 TEST_F(TestReceiptPage, NoSalesCloseAReceiptThatIsNotOpen)
 {
-  page->findChild<QSpinBox*>("seSaleCount")->setValue(0);
-  Press();
+  Find<QSpinBox>("seSaleCount")->setValue(0);
+  PressTestReceipt();
   EXPECT_TRUE(Calls("Sale").isEmpty());
   const auto close = Calls("CloseCheck");
   ASSERT_EQ(close.size(), 1);

@@ -1,7 +1,7 @@
 #include "bench/pages/device/VarnoxListener.h"
 #include "bench/pages/device/fmuVarnox.h"
 #include "common/StringUtils.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 #include "tests/bench/WaitUntil.h"
 
 #include <QCheckBox>
@@ -31,25 +31,14 @@ TEST(VarnoxLines, LineBreaksOfEveryKind)
     EXPECT_EQ(PacketLines(c.text), c.lines) << c.text.toStdString();
 }
 
-class VarnoxPage : public BenchTest {
+class VarnoxPage : public PageFixture<TfmVarnox> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmVarnox>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-
   // Listens on a free port of the loopback.
   quint16 Open(bool tcp)
   {
-    page->findChild<QRadioButton*>(tcp ? "rbTCP" : "rbUDP")->setChecked(true);
-    page->findChild<QLineEdit*>("edtPort")->setText("0");
-    Button("btnOpenPort")->click();
+    Find<QRadioButton>(tcp ? "rbTCP" : "rbUDP")->setChecked(true);
+    Find("edtPort")->setText("0");
+    Press("btnOpenPort");
     return page->findChild<TVarnoxListener*>()->Port();
   }
   void SendUdp(quint16 port, const QByteArray& data)
@@ -57,36 +46,32 @@ protected:
     QUdpSocket socket;
     socket.writeDatagram(data, QHostAddress::LocalHost, port);
   }
-  QPushButton* Button(const char* name) const { return page->findChild<QPushButton*>(name); }
-  QPlainTextEdit* Memo() const { return page->findChild<QPlainTextEdit*>("Memo"); }
-  QStringList Lines() const { return Memo()->toPlainText().split('\n'); }
-  int Count() const { return page->findChild<QLabel*>("lblLineCount")->text().toInt(); }
-
-  TfmVarnox* page = nullptr;
+  QPlainTextEdit* Memo() const { return Find<QPlainTextEdit>("Memo"); }
+  int Count() const { return Find<QLabel>("lblLineCount")->text().toInt(); }
 };
 
 TEST_F(VarnoxPage, UdpPacketsShowLineByLine)
 {
   const quint16 port = Open(false);
   ASSERT_NE(port, 0);
-  EXPECT_FALSE(Button("btnOpenPort")->isEnabled());
-  EXPECT_TRUE(Button("btnClosePort")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("btnOpenPort")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("btnClosePort")->isEnabled());
   SendUdp(port, "abc");
   SendUdp(port, "def");
   ASSERT_TRUE(WaitUntil([&] { return Count() == 2; }));
-  EXPECT_EQ(Lines(), (QStringList{"abc", "def"}));
+  EXPECT_EQ(MemoLines(), (QStringList{"abc", "def"}));
 
   SendUdp(port, "1\r\n2\r\n3");
   ASSERT_TRUE(WaitUntil([&] { return Count() == 5; }));
 
-  page->findChild<QCheckBox*>("chbShowData")->setChecked(false);
+  Find<QCheckBox>("chbShowData")->setChecked(false);
   SendUdp(port, "hidden");
   ASSERT_TRUE(WaitUntil([&] { return Count() == 6; }));
-  EXPECT_EQ(Lines().size(), 5);
+  EXPECT_EQ(MemoLines().size(), 5);
 
-  Button("btnClosePort")->click();
-  EXPECT_TRUE(Button("btnOpenPort")->isEnabled());
-  EXPECT_FALSE(Button("btnClosePort")->isEnabled());
+  Press("btnClosePort");
+  EXPECT_TRUE(Find<QPushButton>("btnOpenPort")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("btnClosePort")->isEnabled());
 }
 
 TEST_F(VarnoxPage, Cp866IsDecodedOnlyWhenChosen)
@@ -95,12 +80,12 @@ TEST_F(VarnoxPage, Cp866IsDecodedOnlyWhenChosen)
   const quint16 port = Open(false);
   SendUdp(port, privet);
   ASSERT_TRUE(WaitUntil([&] { return Count() == 1; }));
-  page->findChild<QCheckBox*>("chbCP866")->setChecked(false);
+  Find<QCheckBox>("chbCP866")->setChecked(false);
   SendUdp(port, privet);
   ASSERT_TRUE(WaitUntil([&] { return Count() == 2; }));
-  EXPECT_EQ(Lines().at(0), QStringLiteral("Привет"));
-  EXPECT_EQ(Lines().at(1), DecodeCP1251(privet));
-  EXPECT_NE(Lines().at(1), QStringLiteral("Привет"));
+  EXPECT_EQ(MemoLines().at(0), QStringLiteral("Привет"));
+  EXPECT_EQ(MemoLines().at(1), DecodeCP1251(privet));
+  EXPECT_NE(MemoLines().at(1), QStringLiteral("Привет"));
 }
 
 TEST_F(VarnoxPage, TcpPacketsShowAsTheyCome)
@@ -117,7 +102,7 @@ TEST_F(VarnoxPage, TcpPacketsShowAsTheyCome)
     ++expected;
     ASSERT_TRUE(WaitUntil([&] { return Count() == expected; })) << "no line break needed: " << packet.constData();
   }
-  EXPECT_EQ(Lines(), (QStringList{"abc", "def"}));
+  EXPECT_EQ(MemoLines(), (QStringList{"abc", "def"}));
   sender.disconnectFromHost();
 }
 
@@ -130,8 +115,8 @@ TEST_F(VarnoxPage, TheMemoKeepsOnlyTheLastLines)
   SendUdp(port, many);
   ASSERT_TRUE(WaitUntil([&] { return Count() == TfmVarnox::MaxMemoLines + 5; }));
   EXPECT_EQ(Memo()->blockCount(), TfmVarnox::MaxMemoLines);
-  EXPECT_EQ(Lines().first(), QStringLiteral("6"));
-  EXPECT_EQ(Lines().last(), QString::number(TfmVarnox::MaxMemoLines + 5));
+  EXPECT_EQ(MemoLines().first(), QStringLiteral("6"));
+  EXPECT_EQ(MemoLines().last(), QString::number(TfmVarnox::MaxMemoLines + 5));
 }
 
 TEST_F(VarnoxPage, AFailedOpenShowsWhyAndKeepsTheButtons)
@@ -140,12 +125,12 @@ TEST_F(VarnoxPage, AFailedOpenShowsWhyAndKeepsTheButtons)
   ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
   for (const QString& port : {QString::number(taken.serverPort()), QStringLiteral("порт")}) {
     dialogs.Clear();
-    page->findChild<QLineEdit*>("edtPort")->setText(port);
-    Button("btnOpenPort")->click();
+    Find("edtPort")->setText(port);
+    Press("btnOpenPort");
     ASSERT_EQ(dialogs.Log().size(), 1u) << port.toStdString();
     EXPECT_FALSE(dialogs.Last().Text.isEmpty());
-    EXPECT_TRUE(Button("btnOpenPort")->isEnabled());
-    EXPECT_FALSE(Button("btnClosePort")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("btnOpenPort")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("btnClosePort")->isEnabled());
   }
 }
 
@@ -155,7 +140,7 @@ TEST_F(VarnoxPage, SaveWritesTheLinesInTheAnsiCodePage)
   const QString name = dir.filePath("Varnox.txt");
   Memo()->setPlainText(QStringLiteral("Чек 1\nИтог"));
   dialogs.AnswerFile(name);
-  Button("btnSaveData")->click();
+  Press("btnSaveData");
   EXPECT_EQ(dialogs.Last().File.DefaultExt, QStringLiteral("txt"));
   EXPECT_EQ(dialogs.Last().File.FileName, QStringLiteral("Varnox"));
   QFile file(name);

@@ -55,17 +55,17 @@ TEST_F(WaresPage, AnUpdatedWareReadsBack)
 {
   Find<QSpinBox>("edtWareCode")->setValue(7);
   Find<QSpinBox>("edtDepartment")->setValue(2);
-  Find<QLineEdit>("edtPrice")->setText("12.50");
-  Find<QLineEdit>("edtStringForPrinting")->setText("Молоко");
+  Find("edtPrice")->setText("12.50");
+  Find("edtStringForPrinting")->setText("Молоко");
   Find<QComboBox>("cbTax3")->setCurrentIndex(4);
   Press("btnUpdateWare");
   ASSERT_EQ(Driver().ResultCode, 0);
-  Find<QLineEdit>("edtStringForPrinting")->clear();
+  Find("edtStringForPrinting")->clear();
   Find<QComboBox>("cbTax3")->setCurrentIndex(0);
   Press("btnReadWare");
-  EXPECT_EQ(Find<QLineEdit>("edtStringForPrinting")->text(), QStringLiteral("Молоко"));
+  EXPECT_EQ(Find("edtStringForPrinting")->text(), QStringLiteral("Молоко"));
   EXPECT_EQ(Find<QComboBox>("cbTax3")->currentIndex(), 4);
-  EXPECT_EQ(Find<QLineEdit>("edtPrice")->text(), QStringLiteral("12.50"));
+  EXPECT_EQ(Find("edtPrice")->text(), QStringLiteral("12.50"));
 
   Press("btnGetWareBaseCashRegs");
   const QStringList lines = Find<QPlainTextEdit>("memOut")->toPlainText().split('\n');
@@ -79,13 +79,13 @@ TEST_F(WaresPage, APriceTakesEitherSeparatorAndStopsPastTheLimitBeforeAnyCall)
 {
   for (const char* text : {"12,50", "12.50"}) {
     Emulator().ClearCallLog();
-    Find<QLineEdit>("edtPrice")->setText(text);
+    Find("edtPrice")->setText(text);
     Press("btnUpdateWare");
     EXPECT_EQ(Methods(), QStringList{"UpdateWare"}) << text;
     EXPECT_EQ(Emulator().CallLog().last().Property("Price").toLongLong(), 125000) << text;
   }
   Emulator().ClearCallLog();
-  Find<QLineEdit>("edtPrice")->setText("10995116277,01");
+  Find("edtPrice")->setText("10995116277,01");
   Press("btnUpdateWare");
   EXPECT_TRUE(Methods().isEmpty());
   ASSERT_EQ(dialogs.MessageTexts().size(), 1);
@@ -97,18 +97,18 @@ using DBPage = PageFixture<TfmDB>;
 TEST_F(DBPage, FindsADocumentOfTheConnectedStorage)
 {
   const int number = SellInNewShift();
-  Find<QLineEdit>("edtDocumentNumber")->setText(QString::number(number));
+  Find("edtDocumentNumber")->setText(QString::number(number));
   Press("btnFindDocument");
   ASSERT_EQ(Driver().ResultCode, 0);
-  EXPECT_EQ(Find<QLineEdit>("edtSessionNumber")->text(), QStringLiteral("1"));
-  EXPECT_FALSE(Find<QLineEdit>("edtFiscalSign")->text().isEmpty());
+  EXPECT_EQ(Find("edtSessionNumber")->text(), QStringLiteral("1"));
+  EXPECT_FALSE(Find("edtFiscalSign")->text().isEmpty());
   EXPECT_TRUE(Find<QPlainTextEdit>("Memo")->toPlainText().contains(QStringLiteral("ИТОГ =200.00")));
   EXPECT_EQ(Emulator().CallLog().last().Property("SerialNumber").toString(), QString());
 
-  Find<QLineEdit>("edtSerialNumber")->setText("1234");
+  Find("edtSerialNumber")->setText("1234");
   Press("btnFindDocument");
   EXPECT_NE(Driver().ResultCode, 0);
-  EXPECT_EQ(Find<QLineEdit>("edtFiscalSign")->text(), QString());
+  EXPECT_EQ(Find("edtFiscalSign")->text(), QString());
   EXPECT_EQ(Find<QPlainTextEdit>("Memo")->toPlainText(), QString());
 }
 
@@ -117,7 +117,7 @@ using DBSessionPage = PageFixture<TfmDBSession>;
 TEST_F(DBSessionPage, TotalsListOnlyReceiptsButAShiftWithNoneSaysSo)
 {
   const int number = SellInNewShift();
-  Find<QLineEdit>("edtSessionNumber")->setText("1");
+  Find("edtSessionNumber")->setText("1");
   Press("btnSessionTotals");
   const QStringList lines = Find<QPlainTextEdit>("Memo")->toPlainText().split('\n');
   ASSERT_EQ(lines.size(), 4);
@@ -129,7 +129,7 @@ TEST_F(DBSessionPage, TotalsListOnlyReceiptsButAShiftWithNoneSaysSo)
   EXPECT_EQ(Methods().count("DBGetNextDocument"), 3) << "the shift's opening, the receipt, the end";
 
   Emulator().ClearCallLog();
-  Find<QLineEdit>("edtSessionNumber")->setText("5");
+  Find("edtSessionNumber")->setText("5");
   Press("btnPrintSession");
   EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Нет найденных документов"});
   EXPECT_FALSE(Methods().contains("FinishDocument"));

@@ -121,8 +121,9 @@ TEST_F(VirtualKKTTest, PrinterBarcodesOfTheSampleListDecodeOrAreRefused)
             continue;
         const QImage code = emulator::RenderBarcode(lines.last().Barcode);
         EXPECT_LE(code.width(), 576);
-        if (c.format != F::None)
+        if (c.format != F::None) {
             EXPECT_TRUE(DecodeBarcode(emulator::RenderTape({lines.last()}), c.format).contains(c.decoded));
+        }
     }
 }
 
@@ -142,8 +143,9 @@ TEST_F(VirtualKKTTest, DriverBarcodesTooWideOrNotEncodableAreRefused)
         const auto before = Journal().size();
         EXPECT_EQ(kkt->PrintBarcodeGraph() == 0, c.accepted);
         ASSERT_EQ(Journal().size(), before + (c.accepted ? 1 : 0));
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_LE(emulator::RenderBarcode(Journal().last().Barcode).width(), 576);
+        }
     }
 }
 

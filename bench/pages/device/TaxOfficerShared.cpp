@@ -4,35 +4,10 @@
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
 
-#include <QEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
 
 namespace bench {
 
 using driver::Driver;
-
-namespace {
-
-class TDigitKeyFilter : public QObject {
-public:
-  using QObject::QObject;
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override
-  {
-    if (event->type() != QEvent::KeyPress)
-      return QObject::eventFilter(watched, event);
-    const QString text = static_cast<QKeyEvent*>(event)->text();
-    if (text.isEmpty())
-      return false;
-    const QChar c = text.at(0);
-    const bool allowed = (c >= u'0' && c <= u'9') || c == u'.' || c == u'\b' || c == u'\t';
-    return !allowed;
-  }
-};
-
-} // namespace
 
 bool ConfirmNI(QWidget* parent, bool checkLock)
 {
@@ -45,11 +20,6 @@ bool ConfirmNI(QWidget* parent, bool checkLock)
                        QStringLiteral("\r\n") + GetRes("Продолжить?");
   return platform::MessageBox(parent, text, GetRes("Внимание!"), QMessageBox::Warning,
                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-}
-
-void AllowDigitKeysOnly(QLineEdit* edit)
-{
-  edit->installEventFilter(new TDigitKeyFilter(edit));
 }
 
 } // namespace bench

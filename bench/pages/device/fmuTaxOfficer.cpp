@@ -33,7 +33,7 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget* owner)
   edtRNM = NewEdit(this, "edtRNM", QStringLiteral("0"), 100);
   edtINN = NewEdit(this, "edtINN", QStringLiteral("0"), 100);
   for (QLineEdit* edit : {edtNewPasswordTI, edtRNM, edtINN})
-    AllowDigitKeysOnly(edit);
+    AcceptNumberChars(edit, TNumberChars::DigitsAndPoint);
   seRegistrationNumber = NewSpinEdit(this, "seRegistrationNumber");
   // The unbounded range asks for room the page has not got; the edit scrolls its text.
   seRegistrationNumber->setMinimumWidth(60);

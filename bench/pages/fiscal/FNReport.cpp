@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QLocale>
 #include <QStringList>
 #include <QPlainTextEdit>
@@ -59,14 +58,6 @@ QString FNDateTimeToStr(const QDateTime& date, const QDateTime& time)
 QString UIntToStr(qint32 value)
 {
   return QString::number(static_cast<quint32>(value));
-}
-
-QLineEdit* NewNumberEdit(QWidget* parent, const char* name, const QString& text)
-{
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
-  return edit;
 }
 
 void SaveMemoAs(QWidget* parent, QPlainTextEdit* memo, const QString& filter, const QString& defaultExt,

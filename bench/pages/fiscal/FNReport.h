@@ -29,7 +29,6 @@ QString FNDateTimeToStr(const QDateTime& date, const QDateTime& time = {});
 QString UIntToStr(qint32 value);
 
 // An edit that takes only digits and '.', as the number inputs of the pages do.
-QLineEdit* NewNumberEdit(QWidget* parent, const char* name, const QString& text);
 
 // The memo's lines in the ANSI code page, after the save dialog was confirmed.
 void SaveMemoAs(QWidget* parent, QPlainTextEdit* memo, const QString& filter, const QString& defaultExt,

@@ -1,5 +1,6 @@
 #include "bench/pages/fiscal/fmuFN.h"
 
+#include "bench/frame/PageWidgets.h"
 #include "bench/frame/PrinterTypes.h"
 #include "bench/pages/device/UpdateKeysTexts.h"
 #include "common/LangUtils.h"

@@ -1,5 +1,6 @@
 #include "bench/pages/fiscal/fmuFNData.h"
 
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/fiscal/FNReport.h"
 #include "bench/pages/fiscal/fmuSelectFNDocumentRange.h"
 #include "common/BinUtils.h"

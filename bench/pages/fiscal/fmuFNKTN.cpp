@@ -1,6 +1,7 @@
 #include "bench/pages/fiscal/fmuFNKTN.h"
 
 #include "bench/frame/PageWidgets.h"
+#include "bench/pages/fiscal/MarkingCodeInputs.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
@@ -56,33 +57,15 @@ TfmFNKTN::TfmFNKTN(QWidget* owner)
     cbMarkingType->addItem(GetRes(type.Caption), type.Value);
   edtGTIN = NewEdit(content, "edtGTIN", QString());
   memBarcode = new QPlainTextEdit(content);
-  memBarcode->setObjectName(QStringLiteral("memBarcode"));
-  memBarcode->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memBarcode->setMaximumHeight(70);
-  lblDataInfo = new QLabel(QStringLiteral("Serial:"), content);
+  const TMarkingCodeInputs code = NewMarkingCodeInputs(content, memBarcode, QStringLiteral("Serial:"));
+  lblDataInfo = code.Info;
   lblDataInfo->setObjectName(QStringLiteral("lblDataInfo"));
-  lblDataInfo->setWordWrap(true);
-  rbASCII = new QRadioButton(QStringLiteral("Интерпретировать как ASCII"), content);
-  rbASCII->setObjectName(QStringLiteral("rbASCII"));
-  rbASCII->setChecked(true);
-  rbHEX = new QRadioButton(QStringLiteral("Интерпретировать как HEX"), content);
-  rbHEX->setObjectName(QStringLiteral("rbHEX"));
+  rbASCII = code.ASCII;
+  rbHEX = code.HEX;
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Тип маркировки:"), cbMarkingType);
   form->addRow(QStringLiteral("GTIN:"), edtGTIN);
-
-  auto* codeBox = new QGroupBox(QStringLiteral("Код товара"), content);
-  // The box holds the interpretation buttons too: its title names only the memo.
-  memBarcode->setAccessibleName(codeBox->title());
-  auto* codeLayout = new QVBoxLayout(codeBox);
-  codeLayout->addWidget(lblDataInfo);
-  codeLayout->addWidget(memBarcode);
-  auto* radios = new QHBoxLayout;
-  radios->addWidget(rbASCII);
-  radios->addWidget(rbHEX);
-  radios->addStretch(1);
-  codeLayout->addLayout(radios);
 
   QPushButton* send = NewButton(content, "btnFNSendItemCodeData", QStringLiteral("Передать КТ"));
   ConnectButton(send, &TfmFNKTN::btnFNSendItemCodeDataClick);
@@ -92,7 +75,7 @@ TfmFNKTN::TfmFNKTN(QWidget* owner)
 
   auto* layout = new QVBoxLayout(content);
   layout->addLayout(form);
-  layout->addWidget(codeBox);
+  layout->addWidget(code.Box);
   layout->addLayout(buttons);
   layout->addStretch(1);
   NewScrollBox(this, content);

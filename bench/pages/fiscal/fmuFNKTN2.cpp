@@ -1,6 +1,7 @@
 #include "bench/pages/fiscal/fmuFNKTN2.h"
 
 #include "bench/frame/PageWidgets.h"
+#include "bench/pages/fiscal/MarkingCodeInputs.h"
 #include "bench/pages/fiscal/MeasureUnits.h"
 #include "bench/pages/fiscal/gs1_parser.h"
 #include "bench/frame/untReportWriter.h"
@@ -13,10 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -192,15 +192,13 @@ TfmFNKTN2::TfmFNKTN2(QWidget* owner)
 
   auto* content = new QWidget;
   memBarcode = new TBarcodeMemo(content);
-  memBarcode->setObjectName(QStringLiteral("memBarcode"));
-  memBarcode->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memBarcode->setPlainText(SampleCode);
-  memBarcode->setMaximumHeight(70);
-  rbASCII = new QRadioButton(QStringLiteral("Интерпретировать как ASCII"), content);
-  rbASCII->setObjectName(QStringLiteral("rbASCII"));
-  rbASCII->setChecked(true);
-  rbHEX = new QRadioButton(QStringLiteral("Интерпретировать как HEX"), content);
-  rbHEX->setObjectName(QStringLiteral("rbHEX"));
+  const TMarkingCodeInputs code =
+    NewMarkingCodeInputs(content, memBarcode,
+                         QStringLiteral("Данные штрихкода. Символ 0x1D следует записать как <0x1D>. "
+                                        "При вставке в поле ввода заменяется автоматически"));
+  rbASCII = code.ASCII;
+  rbHEX = code.HEX;
   cbItemStatus = NewList(content, "cbItemStatus",
                          {QStringLiteral("1. Штучный товар, реализован"), QStringLiteral("2. Мерный товар, в стадии реализации"),
                           QStringLiteral("3. Штучный товар, возвращен"), QStringLiteral("4. Часть товара, возвращена"),
@@ -224,21 +222,6 @@ TfmFNKTN2::TfmFNKTN2(QWidget* owner)
   memResult = NewReportMemo(content, "memResult");
   memResult->setMinimumHeight(140);
   FReport = std::make_unique<TReportWriter>(memResult);
-
-  auto* codeBox = new QGroupBox(QStringLiteral("Код товара"), content);
-  // The box holds the interpretation buttons too: its title names only the memo.
-  memBarcode->setAccessibleName(codeBox->title());
-  auto* codeLayout = new QVBoxLayout(codeBox);
-  auto* help = new QLabel(QStringLiteral("Данные штрихкода. Символ 0x1D следует записать как <0x1D>. "
-                                         "При вставке в поле ввода заменяется автоматически"), codeBox);
-  help->setWordWrap(true);
-  codeLayout->addWidget(help);
-  codeLayout->addWidget(memBarcode);
-  auto* radios = new QHBoxLayout;
-  radios->addWidget(rbASCII);
-  radios->addWidget(rbHEX);
-  radios->addStretch(1);
-  codeLayout->addLayout(radios);
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Планируемый статус:"), cbItemStatus);
@@ -264,7 +247,7 @@ TfmFNKTN2::TfmFNKTN2(QWidget* owner)
   buttons->addStretch(1);
 
   auto* layout = new QGridLayout(content);
-  layout->addWidget(codeBox, 0, 0, 1, 2);
+  layout->addWidget(code.Box, 0, 0, 1, 2);
   layout->addLayout(form, 1, 0);
   layout->addLayout(buttons, 1, 1);
   layout->addWidget(NewNotificationBox(content), 2, 0, 1, 2);

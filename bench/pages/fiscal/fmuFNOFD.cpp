@@ -1,5 +1,6 @@
 #include "bench/pages/fiscal/fmuFNOFD.h"
 
+#include "bench/frame/PageWidgets.h"
 #include "bench/pages/fiscal/NotificationExchange.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <stdexcept>
 
 namespace bench {
@@ -105,7 +104,7 @@ TfmFNOperation::TfmFNOperation(QWidget* owner)
   edtNumerator = NewEdit(this, "edtNumerator", QStringLiteral("1"), 25);
   edtDenominator = NewEdit(this, "edtDenominator", QStringLiteral("1"), 25);
   for (QLineEdit* edit : {edtNumerator, edtDenominator})
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
+    AcceptNumberChars(edit, TNumberChars::Digits);
   cbTax1 = NewList(this, "cbTax1",
                    Texts({"1. НДС 20%", "2. НДС 10%", "3. НДС 0%", "4. БЕЗ НДС", "5. НДС 20/120", "6. НДС 10/110",
                           "7. НДС 5%", "8. НДС 7%", "9. НДС 5/105", "10.НДС 7/107"}));

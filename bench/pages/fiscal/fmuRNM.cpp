@@ -3,7 +3,6 @@
 #include "bench/frame/PageWidgets.h"
 #include "common/RegistrationNumbers.h"
 #include "driver/untDriver.h"
-#include "platform/widgets/PasteGuard.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -15,28 +14,15 @@ namespace bench {
 
 using driver::Driver;
 
-namespace {
-
-QLineEdit* NewNumberEdit(QWidget* parent, const char* name, int maxLength)
-{
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setMaxLength(maxLength);
-  platform::SetKeyFilter(edit, platform::NumKeyPress);
-  return edit;
-}
-
-} // namespace
-
 TfmRNM::TfmRNM(QWidget* owner)
   : TPage(owner)
 {
   setObjectName(QStringLiteral("fmRNM"));
   setWindowTitle(QStringLiteral("РНМ"));
 
-  edtNumber = NewNumberEdit(this, "edtNumber", 10);
-  edtINN = NewNumberEdit(this, "edtINN", 12);
-  edtSerial = NewNumberEdit(this, "edtSerial", 20);
+  edtNumber = NewNumberEdit(this, "edtNumber", QString(), 10);
+  edtINN = NewNumberEdit(this, "edtINN", QString(), 12);
+  edtSerial = NewNumberEdit(this, "edtSerial", QString(), 20);
   edtRNM = new QLineEdit(this);
   edtRNM->setObjectName(QStringLiteral("edtRNM"));
   edtRNM->setReadOnly(true);

@@ -53,9 +53,9 @@ TEST_F(FNArchivePage, ArchiveOfOneDocumentIsSavedByTheDriver)
   Press("btnReadFNArchive");
   EXPECT_EQ(dialogs.Log().front().File.FileName, GetDefaultFileName(Driver().SerialNumber, 1, 1));
   EXPECT_EQ(Count("FNReadArchiveItem"), 1);
-  EXPECT_EQ(Child<QLabel>("lblPercent")->text(), QStringLiteral("100%"));
+  EXPECT_EQ(Find<QLabel>("lblPercent")->text(), QStringLiteral("100%"));
   // An empty range would draw the busy look.
-  auto* progress = Child<QProgressBar>("Progress");
+  auto* progress = Find<QProgressBar>("Progress");
   EXPECT_LT(progress->minimum(), progress->maximum());
   EXPECT_EQ(progress->value(), progress->maximum());
   EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Файл успешно сохранен"});
@@ -63,7 +63,7 @@ TEST_F(FNArchivePage, ArchiveOfOneDocumentIsSavedByTheDriver)
 
   dialogs.Clear();
   dialogs.AnswerFile(Path("arc.txt"));
-  Child<QCheckBox>("chkIncludeMarkingOnly")->setChecked(true);
+  Find<QCheckBox>("chkIncludeMarkingOnly")->setChecked(true);
   Press("btnReadFNArchive");
   EXPECT_EQ(Emulator().CallLog().last().Property("FNArchiveType").toInt(), 1);
   EXPECT_EQ(Emulator().CallLog().last().Property("FileName").toString(), Path("arc.txt"));
@@ -72,8 +72,8 @@ TEST_F(FNArchivePage, ArchiveOfOneDocumentIsSavedByTheDriver)
 
 TEST_F(FNArchivePage, LastBelowFirstIsRefusedAfterTheDialog)
 {
-  Child<QSpinBox>("seFirstDocumentNumber")->setValue(3);
-  Child<QSpinBox>("seLastDocumentNumber")->setValue(2);
+  Find<QSpinBox>("seFirstDocumentNumber")->setValue(3);
+  Find<QSpinBox>("seLastDocumentNumber")->setValue(2);
   dialogs.AnswerFile(Path("arc"));
   Emulator().ClearCallLog();
   Press("btnReadFNArchive");
@@ -103,12 +103,12 @@ TEST_F(FNArchivePage, NotificationsAreConfirmedOnlyAfterTheFileIsWritten)
   EXPECT_EQ(BinToInt(bytes, 364, 4), 2);
   EXPECT_EQ(BinToInt(bytes, 368, 4), 2);
   EXPECT_EQ(PendingNotifications(), 0);
-  EXPECT_EQ(Child<QLabel>("lblPercent")->text(), QStringLiteral("100%"));
+  EXPECT_EQ(Find<QLabel>("lblPercent")->text(), QStringLiteral("100%"));
 
   dialogs.Clear();
   Press("btnSaveNotifications");
   EXPECT_TRUE(dialogs.Log().empty()) << "without notifications nothing is asked or shown";
-  EXPECT_LT(Child<QProgressBar>("Progress")->minimum(), Child<QProgressBar>("Progress")->maximum());
+  EXPECT_LT(Find<QProgressBar>("Progress")->minimum(), Find<QProgressBar>("Progress")->maximum());
 }
 
 TEST_F(FNArchivePage, SomeNotificationsFromAGivenNumber)
@@ -116,10 +116,10 @@ TEST_F(FNArchivePage, SomeNotificationsFromAGivenNumber)
   MarkedReceipt();
   MarkedReceipt();
   MarkedReceipt();
-  Child<QCheckBox>("chkDownloadAll")->click();
-  EXPECT_TRUE(Child<QLineEdit>("edtFirstNotification")->isEnabled());
-  Child<QLineEdit>("edtFirstNotification")->setText("2");
-  Child<QLineEdit>("edtNotificationCount")->setText("1");
+  Find<QCheckBox>("chkDownloadAll")->click();
+  EXPECT_TRUE(Find("edtFirstNotification")->isEnabled());
+  Find("edtFirstNotification")->setText("2");
+  Find("edtNotificationCount")->setText("1");
   dialogs.AnswerFile(Path("some"));
   Press("btnSaveNotifications");
   EXPECT_EQ(dialogs.Log().front().File.FileName.section('_', 1), QStringLiteral("2_2"));
@@ -130,15 +130,15 @@ TEST_F(FNArchivePage, SomeNotificationsFromAGivenNumber)
 
 TEST_F(FNArchivePage, StoppedArchiveIsNotSaved)
 {
-  Child<QSpinBox>("seLastDocumentNumber")->setValue(1);
+  Find<QSpinBox>("seLastDocumentNumber")->setValue(1);
   dialogs.AnswerFile(Path("arc"));
   Emulator().ClearCallLog();
-  QMetaObject::invokeMethod(Child<QPushButton>("btnStop"), &QPushButton::click, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(Find<QPushButton>("btnStop"), &QPushButton::click, Qt::QueuedConnection);
   Press("btnReadFNArchive");
   EXPECT_EQ(Count("FNBeginReadArchive"), 1);
   EXPECT_EQ(Count("FNSaveArchive"), 0);
   EXPECT_TRUE(dialogs.MessageTexts().isEmpty());
-  EXPECT_FALSE(Child<QPushButton>("btnStop")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("btnStop")->isEnabled());
 }
 
 TEST_F(FNArchivePage, ANotificationWithABadChecksumStopsTheExportBeforeTheFile)

@@ -47,8 +47,8 @@ TEST(FNDataTexts, DocumentTypesWithOperationAndShift)
 
 class FNDataPage : public FNPageTest<TfmFNData> {
 protected:
-  QPlainTextEdit* Memo() const { return Child<QPlainTextEdit>("Memo"); }
-  QTreeWidget* List() const { return Child<QTreeWidget>("lvDocuments"); }
+  QPlainTextEdit* Memo() const { return Find<QPlainTextEdit>("Memo"); }
+  QTreeWidget* List() const { return Find<QTreeWidget>("lvDocuments"); }
 
   // Starts the list for the range the dialog is given, or cancels the dialog.
   void StartList(std::optional<std::pair<int, int>> range)
@@ -72,8 +72,8 @@ protected:
     QStringList labels;
     QElapsedTimer timer;
     timer.start();
-    while (Child<QPushButton>("btnUpdateDocuments")->text() != QStringLiteral("Обновить список") && timer.elapsed() < 10000) {
-      const QString label = Child<QLabel>("lblDocs")->text();
+    while (Find<QPushButton>("btnUpdateDocuments")->text() != QStringLiteral("Обновить список") && timer.elapsed() < 10000) {
+      const QString label = Find<QLabel>("lblDocs")->text();
       if (labels.isEmpty() || labels.last() != label)
         labels.append(label);
       QTest::qWait(2);
@@ -103,7 +103,7 @@ TEST_F(FNDataPage, SentTLVComesBackInTheStoredDocument)
   CloseReceipt();
   const int number = Driver().DocumentNumber;
 
-  Child<QLineEdit>("edtDocumentNumber")->setText(QString::number(number));
+  Find("edtDocumentNumber")->setText(QString::number(number));
   Press("btnReadFiscalDocumentTLV");
   EXPECT_TRUE(Memo()->toPlainText().contains("FD 03 05 00 31 32 33 34 35 ")) << Memo()->toPlainText().toStdString();
   EXPECT_TRUE(Memo()->toPlainText().endsWith(' '));
@@ -120,7 +120,7 @@ TEST_F(FNDataPage, LastDocumentAsTextAndPrinted)
 {
   const int last = LastDocument();
   Press("btnReadLastDocument");
-  EXPECT_EQ(Child<QLineEdit>("edtDocumentNumber")->text(), QString::number(last));
+  EXPECT_EQ(Find("edtDocumentNumber")->text(), QString::number(last));
   EXPECT_TRUE(Memo()->toPlainText().contains(QStringLiteral("[1040] НОМЕР ФД: %1").arg(last)));
   Memo()->clear();
   Press("btnReadAndPrintLastDocument");
@@ -139,7 +139,7 @@ TEST_F(FNDataPage, AFailedReadLeavesTheMemoEmpty)
   };
   const Road roads[] = {
     {"a number the storage does not hold", [this] {
-       Child<QLineEdit>("edtDocumentNumber")->setText("99999");
+       Find("edtDocumentNumber")->setText("99999");
        Press("btnReadTLVDoc");
      }},
     {"the last document", [this] {
@@ -153,7 +153,7 @@ TEST_F(FNDataPage, AFailedReadLeavesTheMemoEmpty)
      }},
   };
   for (const Road& road : roads) {
-    Child<QLineEdit>("edtDocumentNumber")->setText(QString::number(last));
+    Find("edtDocumentNumber")->setText(QString::number(last));
     Press("btnReadTLVDoc");
     ASSERT_FALSE(Memo()->toPlainText().isEmpty()) << road.name;
     road.read();
@@ -167,18 +167,18 @@ TEST_F(FNDataPage, ListOfARangeIsReadByTheWorker)
   const int last = LastDocument();
   Emulator().SetLatency("FNFindDocument", 20);
   StartList(std::make_pair(last - 1, last));
-  EXPECT_FALSE(Child<QPushButton>("btnSave")->isEnabled());
-  EXPECT_TRUE(Child<QPushButton>("btnUpdateDocuments")->isEnabled());
-  EXPECT_EQ(Child<QPushButton>("btnUpdateDocuments")->text(), QStringLiteral("Прервать"));
+  EXPECT_FALSE(Find<QPushButton>("btnSave")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("btnUpdateDocuments")->isEnabled());
+  EXPECT_EQ(Find<QPushButton>("btnUpdateDocuments")->text(), QStringLiteral("Прервать"));
   const QStringList labels = WaitForList();
   EXPECT_EQ(labels.value(0), QStringLiteral("Чтение /%1").arg(last));
   EXPECT_TRUE(labels.contains(QStringLiteral("Чтение %1/%2").arg(last - 1).arg(last))) << labels.join('|').toStdString();
   ASSERT_EQ(List()->topLevelItemCount(), 2);
   EXPECT_EQ(List()->topLevelItem(0)->text(0), QString::number(last - 1));
   EXPECT_EQ(List()->topLevelItem(1)->text(2), QStringLiteral("откр. смены №%1").arg(int(Driver().SessionNumber)));
-  EXPECT_EQ(Child<QLabel>("lblDocs")->text(), QStringLiteral("Документы ФН:"));
-  EXPECT_TRUE(Child<QPushButton>("btnSave")->isEnabled());
-  EXPECT_EQ(Child<QLineEdit>("edtDocumentNumber")->text(), QString::number(last - 1)) << "the first row is shown";
+  EXPECT_EQ(Find<QLabel>("lblDocs")->text(), QStringLiteral("Документы ФН:"));
+  EXPECT_TRUE(Find<QPushButton>("btnSave")->isEnabled());
+  EXPECT_EQ(Find("edtDocumentNumber")->text(), QString::number(last - 1)) << "the first row is shown";
   EXPECT_FALSE(Memo()->toPlainText().isEmpty());
 }
 
@@ -193,7 +193,7 @@ TEST_F(FNDataPage, StopEndsTheReadingBeforeTheNextDocument)
   StartList(std::make_pair(1, last));
   QElapsedTimer timer;
   timer.start();
-  while (!Child<QLabel>("lblDocs")->text().startsWith(QStringLiteral("Чтение 1/")) && timer.elapsed() < 5000)
+  while (!Find<QLabel>("lblDocs")->text().startsWith(QStringLiteral("Чтение 1/")) && timer.elapsed() < 5000)
     QTest::qWait(2);
   Press("btnUpdateDocuments");
   WaitForList();

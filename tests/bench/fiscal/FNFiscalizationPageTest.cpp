@@ -1,7 +1,7 @@
 #include "bench/pages/fiscal/fmuFN.h"
 #include "bench/pages/fiscal/fmuFNFiscalization.h"
 #include "common/BinUtils.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,40 +13,11 @@
 using namespace bench;
 using driver::Driver;
 
-class FNFiscalizationPage : public BenchTest {
+class FNFiscalizationPage : public PageFixture<TfmFNFiscalization> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmFNFiscalization>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-
-  template <class T>
-  T* Child(const QString& name) const
-  {
-    T* child = page->findChild<T*>(name);
-    EXPECT_NE(child, nullptr) << name.toStdString();
-    return child;
-  }
-  void Press(const char* button) { Child<QPushButton>(button)->click(); }
-  void Tick(const QString& box) { Child<QCheckBox>(box)->setChecked(true); }
-  QLineEdit* Edit(const char* name) const { return Child<QLineEdit>(name); }
-  QStringList Lines() const { return Child<QPlainTextEdit>("Memo")->toPlainText().split('\n'); }
-  QVector<emulator::TCallRecord> Calls(const QString& method) const
-  {
-    QVector<emulator::TCallRecord> calls;
-    for (const auto& call : Emulator().CallLog())
-      if (call.Method == method)
-        calls.append(call);
-    return calls;
-  }
+  void Tick(const char* box) { Find<QCheckBox>(box)->setChecked(true); }
   // The value the page wrote into a table cell, if it wrote one.
-  std::optional<int> Written(int table, int field) const
+  static std::optional<int> Written(int table, int field)
   {
     std::optional<int> value;
     for (const auto& call : Calls("WriteTable"))
@@ -61,22 +32,20 @@ protected:
     ASSERT_EQ(Driver().FNResetState(), 0);
     Emulator().ClearCallLog();
   }
-
-  TfmFNFiscalization* page = nullptr;
 };
 
 TEST_F(FNFiscalizationPage, ShortINNIsRefusedBeforeAnythingIsSent)
 {
-  Edit("edtINN")->setText("123456789012");
-  Child<QComboBox>("cbINNType")->setCurrentIndex(1);
-  EXPECT_EQ(Edit("edtINN")->text(), QStringLiteral("123456789012")) << "the type change cuts nothing";
-  EXPECT_FALSE(Edit("edtINN")->hasAcceptableInput());
-  QTest::keyClick(Edit("edtINN"), Qt::Key_1);
-  EXPECT_EQ(Edit("edtINN")->text(), QStringLiteral("123456789012")) << "no digit beyond the limit";
-  Edit("edtINN")->end(false);
-  QTest::keyClick(Edit("edtINN"), Qt::Key_Backspace);
-  EXPECT_EQ(Edit("edtINN")->text(), QStringLiteral("12345678901")) << "a long text can be shortened";
-  Edit("edtINN")->setText("123456789012");
+  Find("edtINN")->setText("123456789012");
+  Find<QComboBox>("cbINNType")->setCurrentIndex(1);
+  EXPECT_EQ(Find("edtINN")->text(), QStringLiteral("123456789012")) << "the type change cuts nothing";
+  EXPECT_FALSE(Find("edtINN")->hasAcceptableInput());
+  QTest::keyClick(Find("edtINN"), Qt::Key_1);
+  EXPECT_EQ(Find("edtINN")->text(), QStringLiteral("123456789012")) << "no digit beyond the limit";
+  Find("edtINN")->end(false);
+  QTest::keyClick(Find("edtINN"), Qt::Key_Backspace);
+  EXPECT_EQ(Find("edtINN")->text(), QStringLiteral("12345678901")) << "a long text can be shortened";
+  Find("edtINN")->setText("123456789012");
   Emulator().ClearCallLog();
   Press("btnFNFiscalization");
   Press("btnFNBuildReregistrationReport");
@@ -89,9 +58,9 @@ TEST_F(FNFiscalizationPage, RegistrationIsReportedEverywhereAndSurvivesARestart)
 {
   NewStorage();
   Tick("chbTax1");
-  Child<QComboBox>("cbTimeZone")->setCurrentIndex(4);
+  Find<QComboBox>("cbTimeZone")->setCurrentIndex(4);
   Tick("chbWorkMode3");
-  Edit("edtKKTRegistrationNumber")->setText(" 0000000001045587 ");
+  Find("edtKKTRegistrationNumber")->setText(" 0000000001045587 ");
   Press("btnFNFiscalization");
   EXPECT_EQ(Written(17, 66), 5) << "a box ticked after the zone keeps the zone";
   ASSERT_EQ(Calls("FNBuildRegistrationReport").size(), 1);
@@ -99,23 +68,23 @@ TEST_F(FNFiscalizationPage, RegistrationIsReportedEverywhereAndSurvivesARestart)
   EXPECT_EQ(report.Property("TaxType").toInt(), 2);
   EXPECT_EQ(report.Property("WorkMode").toInt(), 8);
   EXPECT_EQ(report.Property("KKTRegistrationNumber").toString(), QStringLiteral("0000000001045587"));
-  const QStringList built = Lines();
+  const QStringList built = MemoLines();
   ASSERT_EQ(built.size(), 4) << built.join('\n').toStdString();
   EXPECT_EQ(built[0], QStringLiteral(" Сформировать отчет о регистрации ККТ"));
   const QString documentLine = built[2];
 
-  Edit("edtINN")->clear();
+  Find("edtINN")->clear();
   Press("btnFNGetFiscalizationResult");
-  EXPECT_EQ(Edit("edtINN")->text(), QStringLiteral("123456789012"));
-  EXPECT_TRUE(Lines().contains(QStringLiteral(" Рег. номер ККТ          : 0000000001045587")));
-  EXPECT_TRUE(Lines().contains(documentLine));
-  EXPECT_TRUE(Lines().contains("   УСН доход" + QString(40 - 11, ' ') + ": [да]"));
+  EXPECT_EQ(Find("edtINN")->text(), QStringLiteral("123456789012"));
+  EXPECT_TRUE(MemoLines().contains(QStringLiteral(" Рег. номер ККТ          : 0000000001045587")));
+  EXPECT_TRUE(MemoLines().contains(documentLine));
+  EXPECT_TRUE(MemoLines().contains("   УСН доход" + QString(40 - 11, ' ') + ": [да]"));
 
   auto* status = CreatePage<TfmFN>();
   const QString number = documentLine.section(": ", 1);
-  status->findChild<QLineEdit*>("edtDocumentNumber")->setText(number);
-  status->findChild<QPushButton*>("btnFNFindDocument")->click();
-  const QStringList found = status->findChild<QPlainTextEdit*>("Memo")->toPlainText().split('\n');
+  SetText(status, "edtDocumentNumber", number);
+  Press(status, "btnFNFindDocument");
+  const QStringList found = MemoLines(status);
   EXPECT_EQ(found.value(0), QStringLiteral(" Тип фиск. документа     : 1, Отчет о регистрации"));
   EXPECT_TRUE(found.contains(" ИНН                     : 123456789012"));
   delete status;
@@ -126,7 +95,7 @@ TEST_F(FNFiscalizationPage, RegistrationIsReportedEverywhereAndSurvivesARestart)
   driver::FreeDriver();
   Emulator().ReloadDevices();
   Press("btnFNGetFiscalizationResult");
-  EXPECT_TRUE(Lines().contains(documentLine));
+  EXPECT_TRUE(MemoLines().contains(documentLine));
 }
 
 TEST_F(FNFiscalizationPage, TimeoutIsRaisedForTheReportOnlyAndRestored)
@@ -143,8 +112,8 @@ TEST_F(FNFiscalizationPage, TimeoutIsRaisedForTheReportOnlyAndRestored)
 
 TEST_F(FNFiscalizationPage, ReasonMaskGoesToTheDeviceOnlyForNewerFormats)
 {
-  Edit("edtReasonCodeEx")->setText("2147483648");
-  Edit("edtKKTRegistrationNumber")->setText("0000000001045587");
+  Find("edtReasonCodeEx")->setText("2147483648");
+  Find("edtKKTRegistrationNumber")->setText("0000000001045587");
   Tick("chbTax0");
   Tick("chkWorkModeEx2");
   Driver().WriteTableInt(17, 1, 17, 2);
@@ -162,12 +131,12 @@ TEST_F(FNFiscalizationPage, ReasonMaskGoesToTheDeviceOnlyForNewerFormats)
   EXPECT_EQ(Calls("FNBuildReregistrationReport")[0].Property("RegistrationReasonCode").toInt(), 1);
 
   Press("btnFNGetFiscalizationResult");
-  const QStringList lines = Lines();
+  const QStringList lines = MemoLines();
   EXPECT_TRUE(lines.contains(QStringLiteral(" Код причины перерегистрации: 1, Замена ФН")));
   const int header = lines.indexOf(QStringLiteral(" Код причины изменения сведений о ККТ: 2147483648"));
   ASSERT_GE(header, 0) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines[header + 1].startsWith(QStringLiteral("   Иные причины")));
-  EXPECT_TRUE(Child<QCheckBox>("chkWorkModeEx2")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>("chkWorkModeEx2")->isChecked());
 }
 
 TEST_F(FNFiscalizationPage, OSUQuestionStopsTheReportOnCancel)
@@ -189,11 +158,11 @@ TEST_F(FNFiscalizationPage, RegistrationDocumentAsTextAndOneTagAsHex)
   ASSERT_EQ(Driver().FNGetFiscalizationResult(), 0);
   const QString inn = Driver().INN;
   Press("btnReadRegistrationDoc");
-  EXPECT_TRUE(Lines().contains("[1018] ИНН ПОЛЬЗ.: " + inn)) << Lines().join('\n').toStdString();
-  Edit("edtTagNumber")->setText("1018");
+  EXPECT_TRUE(MemoLines().contains("[1018] ИНН ПОЛЬЗ.: " + inn)) << MemoLines().join('\n').toStdString();
+  Find("edtTagNumber")->setText("1018");
   Press("btnReadRegistrationTag");
-  EXPECT_EQ(Lines(), QStringList{"FA 03 " + StrToHex(IntToBin(inn.size(), 2) + inn.toLatin1())});
-  Edit("edtRegistrationNumber")->setText("9");
+  EXPECT_EQ(MemoLines(), QStringList{"FA 03 " + StrToHex(IntToBin(inn.size(), 2) + inn.toLatin1())});
+  Find("edtRegistrationNumber")->setText("9");
   Press("btnReadRegistrationTag");
-  EXPECT_EQ(Lines(), QStringList{QString()}) << "a registration the storage does not hold leaves the memo empty";
+  EXPECT_EQ(MemoLines(), QStringList{QString()}) << "a registration the storage does not hold leaves the memo empty";
 }

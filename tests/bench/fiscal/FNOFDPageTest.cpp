@@ -1,7 +1,7 @@
 #include "bench/pages/fiscal/fmuFNOFD.h"
 #include "bench/pages/fiscal/NotificationExchange.h"
 #include "emulator/model/DeviceSet.h"
-#include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageFixture.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,21 +23,8 @@ TEST(FNOFDTexts, OperatorErrorsAndNotificationStates)
   EXPECT_EQ(MessageStateToStr(3), QStringLiteral("неизвестное значение"));
 }
 
-class FNOFDPage : public BenchTest {
+class FNOFDPage : public PageFixture<TfmFNOFD> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = CreatePage<TfmFNOFD>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-
-  void Press(const char* button) { page->findChild<QPushButton*>(button)->click(); }
-  QStringList Lines() const { return page->findChild<QPlainTextEdit*>("Memo")->toPlainText().split('\n'); }
   static void SetDevice(int ofdTicketDelay, bool altLayout)
   {
     emulator::TDeviceConfig config = emulator::TDeviceSet::Instance().Configs().value(0);
@@ -45,8 +32,6 @@ protected:
     config.AltTableLayout = altLayout;
     emulator::TEmulatorTestInterface::SetDeviceConfig(config);
   }
-
-  TfmFNOFD* page = nullptr;
 };
 
 TEST_F(FNOFDPage, UnsentDocumentsUntilTheOperatorAnswers)
@@ -55,7 +40,7 @@ TEST_F(FNOFDPage, UnsentDocumentsUntilTheOperatorAnswers)
   const int last = Driver().DocumentNumber;
   ASSERT_EQ(Driver().FNFindDocument(), 0);
   Press("btnFNGetInfoExchangeStatus");
-  QStringList lines = Lines();
+  QStringList lines = MemoLines();
   ASSERT_EQ(lines.size(), 14) << lines.join('\n').toStdString();
   EXPECT_EQ(lines[1], QStringLiteral(" Статус инф. обмена      : 2h"));
   EXPECT_EQ(lines[4], QStringLiteral(" Есть сообщение для передачи в ОФД       : [да]"));
@@ -64,22 +49,22 @@ TEST_F(FNOFDPage, UnsentDocumentsUntilTheOperatorAnswers)
   EXPECT_EQ(lines[12], QStringLiteral(" Номер документа для ОФД первого в очереди: 1"));
   EXPECT_EQ(lines[13].section(": ", 1), FNDateTimeToStr(Driver().Date, Driver().Time));
   EXPECT_NE(lines[13].section(": ", 1), FNDateTimeToStr(QDateTime(QDate(1899, 12, 30), QTime(0, 0))));
-  page->findChild<QLineEdit*>("edtDocumentNumber")->setText("1");
+  SetText("edtDocumentNumber", "1");
   Press("btnFNGetOFDTicketByDocNumber");
-  EXPECT_EQ(Lines(), QStringList{QString()}) << "no ticket yet";
+  EXPECT_EQ(MemoLines(), QStringList{QString()}) << "no ticket yet";
 
   SetDevice(0, false);
   Press("btnFNGetInfoExchangeStatus");
-  lines = Lines();
+  lines = MemoLines();
   EXPECT_EQ(lines[1], QStringLiteral(" Статус инф. обмена      : 0h"));
   for (int line = 3; line < 9; ++line)
     EXPECT_TRUE(lines[line].endsWith(": [нет]")) << lines[line].toStdString();
   EXPECT_EQ(lines[11], QStringLiteral(" Количество сообщений для ОФД: 0"));
   Press("btnFNGetUnconfirmedDocCount");
-  EXPECT_EQ(Lines(), QStringList{" Кол-во неподтвержденных документов: 0"});
+  EXPECT_EQ(MemoLines(), QStringList{" Кол-во неподтвержденных документов: 0"});
 
   Press("btnFNGetOFDTicketByDocNumber");
-  lines = Lines();
+  lines = MemoLines();
   ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
   EXPECT_EQ(lines[1], QStringLiteral("Квитанция"));
   EXPECT_EQ(lines[4].section(": ", 1).split(' ').size(), 18);
@@ -91,7 +76,7 @@ TEST_F(FNOFDPage, ExtendedStatusAddsTheExchangeLogAndTheNetworkUnlessAltLayout)
   Driver().WriteTableInt(20, 1, 6, 1);
   Driver().WriteTableInt(20, 1, 7, 9);
   Press("btnFNGetInfoExchangeStatusEx");
-  const QStringList lines = Lines();
+  const QStringList lines = MemoLines();
   EXPECT_TRUE(lines.contains(QStringLiteral(" Код ответа ОФД: 9, Неизвестный код ошибки"))) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral(" IP ККТ     : 192.168.137.111")));
   EXPECT_TRUE(lines.contains(QStringLiteral(" Socks5 клиент: Выключен")));
@@ -101,14 +86,14 @@ TEST_F(FNOFDPage, ExtendedStatusAddsTheExchangeLogAndTheNetworkUnlessAltLayout)
   SetDevice(emulator::OFDNever, true);
   Emulator().ClearCallLog();
   Press("btnFNGetInfoExchangeStatusEx");
-  EXPECT_EQ(Lines().size(), 14);
+  EXPECT_EQ(MemoLines().size(), 14);
   EXPECT_FALSE(Emulator().CalledMethods().contains("ReadTable"));
 }
 
 TEST_F(FNOFDPage, NotificationStateWithNothingPending)
 {
   Press("btnFNGetKMServerExchangeStatus");
-  EXPECT_EQ(Lines(), QStringList({"Состояние передачи уведомлений   : 0, нет активного обмена",
+  EXPECT_EQ(MemoLines(), QStringList({"Состояние передачи уведомлений   : 0, нет активного обмена",
                                   "Количество уведомлений в очереди : 0", "Номер текущего уведомления       : 0",
                                   "Дата и время текущего уведомления: на все уведомления получена квитанция",
                                   "Заполн. обл. хранения уведомлений  : 0%"}));

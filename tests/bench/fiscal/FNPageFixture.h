@@ -1,28 +1,11 @@
 #pragma once
-// A fiscal storage page on a fresh test bench, with the steps its tests share.
+// A fiscal storage page on a fresh test bench, with the receipt steps its tests share.
 #include "driver/untDriver.h"
-#include "tests/bench/BenchFixture.h"
-
-#include <QPushButton>
+#include "tests/bench/PageFixture.h"
 
 template <class TPageClass>
-class FNPageTest : public BenchTest {
+class FNPageTest : public PageFixture<TPageClass> {
 protected:
-  void SetUp() override
-  {
-    BenchTest::SetUp();
-    page = bench::CreatePage<TPageClass>();
-  }
-  void TearDown() override
-  {
-    delete page;
-    BenchTest::TearDown();
-  }
-
-  template <class T>
-  T* Child(const char* name) const { return page->template findChild<T*>(QString::fromLatin1(name)); }
-  void Press(const char* button) { Child<QPushButton>(button)->click(); }
-
   // An FN receipt with one item of 10 roubles, left open.
   static void OpenReceipt()
   {
@@ -42,6 +25,4 @@ protected:
     kkt.TaxType = 1;
     ASSERT_EQ(kkt.FNCloseCheckEx(), 0);
   }
-
-  TPageClass* page = nullptr;
 };

@@ -27,15 +27,13 @@ TEST(FNStatusTexts, OKPAnswersAndOSUStatus)
 
 class FNStatusPage : public FNPageTest<TfmFN> {
 protected:
-  QString Text() const { return page->findChild<QPlainTextEdit*>("Memo")->toPlainText(); }
-  QStringList Lines() const { return Text().split('\n'); }
-  QLineEdit* Edit(const char* name) const { return page->findChild<QLineEdit*>(name); }
+  QString Text() const { return Find<QPlainTextEdit>("Memo")->toPlainText(); }
 };
 
 TEST_F(FNStatusPage, StatusReportOfTheRegisteredStorage)
 {
   Press("btnFNGetStatus");
-  const QStringList lines = Lines();
+  const QStringList lines = MemoLines();
   ASSERT_EQ(lines.size(), 15) << Text().toStdString();
   const QString separator = ' ' + QString(40, '-');
   EXPECT_EQ(lines[0], separator);
@@ -55,11 +53,11 @@ TEST_F(FNStatusPage, ClosingTheFiscalModeShowsInTheStatus)
   Press("btnFNBeginCloseFiscalMode");
   dialogs.AnswerMessage(QMessageBox::Ok);
   Press("btnFNCloseFiscalMode");
-  ASSERT_EQ(Lines().size(), 2) << Text().toStdString();
-  EXPECT_EQ(Lines()[0], " Номер ФД                : " + QString::number(Driver().DocumentNumber));
+  ASSERT_EQ(MemoLines().size(), 2) << Text().toStdString();
+  EXPECT_EQ(MemoLines()[0], " Номер ФД                : " + QString::number(Driver().DocumentNumber));
 
   Press("btnFNGetStatus");
-  const QStringList lines = Lines();
+  const QStringList lines = MemoLines();
   EXPECT_EQ(lines[1], QStringLiteral(" Состояние фазы жизни    : 07h, 7"));
   EXPECT_EQ(lines[5], QStringLiteral("   Закрыт фискальный режим: [да]"));
   EXPECT_EQ(lines[6], QStringLiteral("   Закончена передача фискальных данных в ОФД: [нет]"));
@@ -67,7 +65,7 @@ TEST_F(FNStatusPage, ClosingTheFiscalModeShowsInTheStatus)
   // The operator's tickets for every document end the transfer.
   emulator::TEmulatorTestInterface::AdvanceClock(1, 3);
   Press("btnFNGetStatus");
-  EXPECT_EQ(Lines()[6], QStringLiteral("   Закончена передача фискальных данных в ОФД: [да]"));
+  EXPECT_EQ(MemoLines()[6], QStringLiteral("   Закончена передача фискальных данных в ОФД: [да]"));
 }
 
 TEST_F(FNStatusPage, DocumentReportsFromTheDriverValues)
@@ -115,9 +113,9 @@ TEST_F(FNStatusPage, SumsHaveTheDecimalSeparatorOfTheLocale)
 
 TEST_F(FNStatusPage, RegistrationDocumentFoundByNumber)
 {
-  Edit("edtDocumentNumber")->setText("1");
+  Find("edtDocumentNumber")->setText("1");
   Press("btnFNFindDocument");
-  const QStringList lines = Lines();
+  const QStringList lines = MemoLines();
   ASSERT_GE(lines.size(), 6) << Text().toStdString();
   EXPECT_EQ(lines[0], QStringLiteral(" Тип фиск. документа     : 1, Отчет о регистрации"));
   EXPECT_EQ(lines[4], QStringLiteral(" Фискальный признак      : ") + QString::number(quint32(qint32(Driver().FiscalSign))));
@@ -130,7 +128,7 @@ TEST_F(FNStatusPage, BadNumberAndCancelledCloseSendNothing)
   Press("btnFNGetSerial");
   const QString before = Text();
   Emulator().ClearCallLog();
-  Edit("edtDocumentNumber")->setText("1.5");
+  Find("edtDocumentNumber")->setText("1.5");
   Press("btnFNFindDocument");
   EXPECT_EQ(dialogs.MessageTexts(), QStringList{"'1.5' is not a valid integer value"});
   EXPECT_FALSE(Emulator().CalledMethods().contains("FNFindDocument"));
@@ -147,12 +145,12 @@ TEST_F(FNStatusPage, OKPKeyUpdateSendsTheParameterOfTheSettings)
   ASSERT_FALSE(Emulator().CallLog().isEmpty());
   EXPECT_EQ(Emulator().CallLog().last().Method, QStringLiteral("ExchangeBytes"));
   EXPECT_EQ(Emulator().CallLog().last().Property("TransferBytes").toString(), QStringLiteral("FE E1 00 00 00 00"));
-  EXPECT_EQ(Lines(), QStringList({" Результат обновления ключей ОКП: ", " Успешно. 2 ключа обновлено"}));
+  EXPECT_EQ(MemoLines(), QStringList({" Результат обновления ключей ОКП: ", " Успешно. 2 ключа обновлено"}));
   Press("btnFNUpdateOKPKeys");
-  EXPECT_EQ(Lines(), QStringList({" Результат обновления ключей ОКП: ", " Ошибка. См. напечатанное.",
+  EXPECT_EQ(MemoLines(), QStringList({" Результат обновления ключей ОКП: ", " Ошибка. См. напечатанное.",
                                   " Либо не поддерживается данной прошивкой,", " либо ключи уже обновлены"}));
   Press("btnFNOpenSession");
-  EXPECT_EQ(Lines(), QStringList({" Состояние обновления ключей:", " ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ"}));
+  EXPECT_EQ(MemoLines(), QStringList({" Состояние обновления ключей:", " ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ"}));
 
   platform::TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
@@ -168,7 +166,7 @@ TEST_F(FNStatusPage, ReceiptQRCodeAndTheSavedReport)
   OpenReceipt();
   CloseReceipt();
   const int number = Driver().DocumentNumber;
-  Edit("edtDocumentNumber")->setText(QString::number(number));
+  Find("edtDocumentNumber")->setText(QString::number(number));
   Press("btnFNReadFiscalBarcode");
   EXPECT_TRUE(Text().startsWith("t=")) << Text().toStdString();
   EXPECT_TRUE(Text().contains(QStringLiteral("&s=10.00&"))) << Text().toStdString();
@@ -181,6 +179,6 @@ TEST_F(FNStatusPage, ReceiptQRCodeAndTheSavedReport)
   QFile file(dir.filePath("status.txt"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray saved = file.readAll();
-  EXPECT_EQ(saved, EncodeCP1251(Lines().join("\r\n") + "\r\n"));
+  EXPECT_EQ(saved, EncodeCP1251(MemoLines().join("\r\n") + "\r\n"));
   EXPECT_TRUE(saved.contains(EncodeCP1251(QStringLiteral(" Состояние фазы жизни    : 03h, 3\r\n"))));
 }

@@ -28,13 +28,13 @@ TEST(OlvaroTexts, StatusTextsAndCentring)
 
 class OlvaroPage : public FNPageTest<TfmOlvaro> {
 protected:
-  QStringList Lines() const { return Child<QPlainTextEdit>("memResult")->toPlainText().split('\n'); }
-  QString Edit(const char* name) const { return Child<QLineEdit>(name)->text(); }
-  void SetEdit(const char* name, const QString& text) { Child<QLineEdit>(name)->setText(text); }
+  QStringList Lines() const { return Find<QPlainTextEdit>("memResult")->toPlainText().split('\n'); }
+  QString Edit(const char* name) const { return Find(name)->text(); }
+  void SetEdit(const char* name, const QString& text) { Find(name)->setText(text); }
   // What an independent decoder reads in the page's QR picture.
   QString ShownCode() const
   {
-    return QString::fromUtf8(DecodeBarcode(Child<QWidget>("pbQr")->grab().toImage(), ZXing::BarcodeFormat::QRCode));
+    return QString::fromUtf8(DecodeBarcode(Find<QWidget>("pbQr")->grab().toImage(), ZXing::BarcodeFormat::QRCode));
   }
   // The memo's lines from the one that says what the button did.
   QStringList LinesFrom(const QString& heading) const
@@ -98,7 +98,7 @@ TEST_F(OlvaroPage, UnpaidPaymentIsCancelledAndCannotBeRefunded)
 
 TEST_F(OlvaroPage, CashLinkIsShownAndPaidBy)
 {
-  QWidget* box = Child<QWidget>("pbQr");
+  QWidget* box = Find<QWidget>("pbQr");
   const QImage blank = box->grab().toImage();
   Press("btnShowLink");
   EXPECT_TRUE(page->QRCode().isEmpty());
@@ -141,7 +141,7 @@ TEST_F(OlvaroPage, CashLinkEditFollowsTheDriverAndIsNotKept)
   SetEdit("edtCashRegisterCode", "https://qr.virtual.invalid/DEF");
   page->UpdateObject();
   EXPECT_EQ(QString(Driver().OlvaroCashRegisterCode), QStringLiteral("https://qr.virtual.invalid/DEF"));
-  EXPECT_EQ(Child<QLineEdit>("edtCashRegisterCode")->property("Tag").toInt(), 1000);
+  EXPECT_EQ(Find("edtCashRegisterCode")->property("Tag").toInt(), 1000);
 }
 
 TEST_F(OlvaroPage, ANewCashLinkIsKeptWithTheDriversParameters)
