@@ -22,12 +22,9 @@ int main(int argc, char** argv)
   emulator::RegisterVirtualKKTDialogs();
 
   auto mainWindow = std::make_unique<bench::TfmMain>();
-  auto reasonCodes = std::make_unique<bench::TfmReasonCodes>();
-  auto exPayments2 = std::make_unique<bench::TfmExPayments2>();
-  auto exPayments = std::make_unique<bench::TfmExPayments>();
-  bench::fmReasonCodes = reasonCodes.get();
-  bench::fmExPayments2 = exPayments2.get();
-  bench::fmExPayments = exPayments.get();
+  bench::fmReasonCodes.MakeOnFirstUse();
+  bench::fmExPayments2.MakeOnFirstUse();
+  bench::fmExPayments.MakeOnFirstUse();
 
   mainWindow->show();
   // The start-up benchmark times the start up to here, told by a line on the standard output.
@@ -40,12 +37,9 @@ int main(int argc, char** argv)
   }
   int result = app.exec();
 
-  bench::fmExPayments = nullptr;
-  bench::fmExPayments2 = nullptr;
-  bench::fmReasonCodes = nullptr;
-  exPayments.reset();
-  exPayments2.reset();
-  reasonCodes.reset();
+  bench::fmExPayments.Release();
+  bench::fmExPayments2.Release();
+  bench::fmReasonCodes.Release();
   mainWindow.reset();
   return result;
 }

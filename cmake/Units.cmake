@@ -21,11 +21,25 @@ function(kkt_unit_library target)
   endif()
 endfunction()
 
-# kkt_program(<binary> <library>) builds a program from the folder's main.cpp and its library.
+# kkt_program(<binary> <library> [LOAD_FIRST <Qt target>...]) builds a program from the folder's
+# main.cpp and its library. The loader looks each symbol up in the program's shared libraries in
+# the order they are listed: LOAD_FIRST names the Qt libraries to list first, with the C and C++
+# runtimes after them, so that the symbols most libraries use are found before the loader
+# searches those only some units use (network, SQLite, barcodes).
 function(kkt_program binary library)
+  cmake_parse_arguments(ARG "" "" "LOAD_FIRST" ${ARGN})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     add_executable(${binary} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     target_link_libraries(${binary} PRIVATE ${library})
+    if(ARG_LOAD_FIRST)
+      set(first "")
+      foreach(lib IN LISTS ARG_LOAD_FIRST)
+        list(APPEND first "$<TARGET_LINKER_FILE:${lib}>")
+      endforeach()
+      # Given to the linker itself: the compiler driver would move -lm and -lc to the end.
+      target_link_options(${binary} PRIVATE "LINKER:--push-state,--no-as-needed" ${first}
+                          "LINKER:-lstdc++,-lm,-lc,--pop-state")
+    endif()
   endif()
 endfunction()
 

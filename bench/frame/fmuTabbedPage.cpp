@@ -20,29 +20,16 @@ TfmTabbedPage::TfmTabbedPage(QWidget* owner)
   connect(FPageControl, &TPageControl::Changed, this, &TfmTabbedPage::PageControlChange);
 }
 
-namespace {
-
-// Tab sheets have no name: they stand for an empty segment in the names of saved values.
-QWidget* NewSheet()
-{
-  auto* sheet = new QWidget;
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(0, 0, 0, 0);
-  return sheet;
-}
-
-} // namespace
-
 void TfmTabbedPage::AddPage(TPage* page)
 {
-  const int index = FPageControl->addTab(NewSheet(), page->windowTitle());
+  const int index = FPageControl->addTab(page->windowTitle());
   FDefs.append(TPageDef{nullptr, page->metaObject(), nullptr});
   PutOnSheet(index, page);
 }
 
 void TfmTabbedPage::AddPage(const TPageDef& def)
 {
-  const int index = FPageControl->addTab(NewSheet(), GetRes(def.Caption));
+  const int index = FPageControl->addTab(GetRes(def.Caption));
   FDefs.append(def);
   if (Owner())
     Owner()->InsertLater(def.Class, [this, index] { return Page(index); });
@@ -53,7 +40,7 @@ void TfmTabbedPage::PutOnSheet(int index, TPage* page)
   // The sheet is in the tab control before the page is in the sheet, and the page is shown only
   // where it would not be shown with the window: a page is then polished and laid out when its
   // tab is first shown.
-  FPageControl->widget(index)->layout()->addWidget(page);
+  FPageControl->Sheet(index)->layout()->addWidget(page);
   if (page->isHidden())
     page->show();
 }

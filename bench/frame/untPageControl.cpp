@@ -141,13 +141,33 @@ TPageControl::TPageControl(QWidget* parent)
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
 }
 
-int TPageControl::addTab(QWidget* sheet, const QString& caption)
+int TPageControl::addTab(const QString& caption)
 {
-  const int index = FStack->addWidget(sheet);
+  const int index = int(FCaptions.size());
   FCaptions.append(caption);
+  FSheets.append(nullptr);
+  if (FCurrent < 0) {
+    FCurrent = index;
+    Sheet(index);
+  }
   if (FButtonsMade)
     AddButton(index);
   return index;
+}
+
+QWidget* TPageControl::Sheet(int index)
+{
+  if (index < 0 || index >= count())
+    return nullptr;
+  QWidget*& sheet = FSheets[index];
+  if (!sheet) {
+    // Sheets have no name: they stand for an empty segment in the names of saved values.
+    sheet = new QWidget;
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FStack->addWidget(sheet);
+  }
+  return sheet;
 }
 
 void TPageControl::AddButton(int index)
@@ -158,7 +178,7 @@ void TPageControl::AddButton(int index)
   FTabs->layout()->addWidget(button);
   if (FTabs->isVisible())
     button->show();
-  if (index == FStack->currentIndex())
+  if (index == FCurrent)
     MarkCurrent(button);
 }
 
@@ -201,12 +221,12 @@ bool TPageControl::eventFilter(QObject* watched, QEvent* event)
 
 int TPageControl::count() const
 {
-  return FStack->count();
+  return int(FCaptions.size());
 }
 
 int TPageControl::currentIndex() const
 {
-  return FStack->currentIndex();
+  return FCurrent;
 }
 
 void TPageControl::setCurrentIndex(int index)
@@ -216,7 +236,7 @@ void TPageControl::setCurrentIndex(int index)
 
 QWidget* TPageControl::widget(int index) const
 {
-  return FStack->widget(index);
+  return FSheets.value(index);
 }
 
 QWidget* TPageControl::currentWidget() const
@@ -237,12 +257,13 @@ QAbstractButton* TPageControl::TabButton(int index)
 
 void TPageControl::Select(int index, bool byUser)
 {
-  const int previous = FStack->currentIndex();
+  const int previous = FCurrent;
   if (index < 0 || index >= count() || index == previous)
     return;
   QAbstractButton* left = FButtons->button(previous);
   const bool focused = left && left->hasFocus();
-  FStack->setCurrentIndex(index);
+  FCurrent = index;
+  FStack->setCurrentWidget(Sheet(index));
   if (QAbstractButton* shown = FButtons->button(index)) {
     MarkCurrent(shown);
     if (focused)

@@ -1,7 +1,8 @@
 #pragma once
 // A tab control whose tabs wrap into as many rows as the width needs, over a stack of sheets:
 // every tab stays in sight, however many a group has. Its tab strip and its stack are internal
-// containers: they add no segment to the names of saved values.
+// containers: they add no segment to the names of saved values. A tab's sheet is made when the
+// tab is first selected or its sheet first asked for.
 #include <QAbstractButton>
 #include <QList>
 #include <QStringList>
@@ -28,12 +29,15 @@ class TPageControl : public QWidget {
 public:
   explicit TPageControl(QWidget* parent = nullptr);
 
-  // Adds a sheet with its tab; the first one becomes the current one.
-  int addTab(QWidget* sheet, const QString& caption);
+  // Adds a tab; the first one becomes the current one.
+  int addTab(const QString& caption);
   int count() const;
   int currentIndex() const;
   // Selecting by code tells Changed with byUser false.
   void setCurrentIndex(int index);
+  // The tab's sheet, made when it is not yet; nullptr when there is no such tab.
+  QWidget* Sheet(int index);
+  // The tab's sheet when it has been made.
   QWidget* widget(int index) const;
   QWidget* currentWidget() const;
   QString tabText(int index) const;
@@ -59,6 +63,9 @@ private:
   QButtonGroup* FButtons;
   QStackedWidget* FStack;
   QStringList FCaptions;
+  // Per tab: its sheet, or nullptr until it is made.
+  QList<QWidget*> FSheets;
+  int FCurrent = -1;
   bool FButtonsMade = false;
 };
 

@@ -12,7 +12,9 @@ TDeviceAnnouncer::TDeviceAnnouncer(QObject* parent) : QObject(parent)
 {
     FTimer.setInterval(1000);
     connect(&FTimer, &QTimer::timeout, this, &TDeviceAnnouncer::AnnounceAll);
-    FTimer.start();
+    // The second counts from when the event loop runs: however long the program takes to show
+    // its window, the first round (which opens the device store) never falls within its start.
+    QTimer::singleShot(0, &FTimer, qOverload<>(&QTimer::start));
 }
 
 TDeviceAnnouncer* TDeviceAnnouncer::Start()

@@ -3,9 +3,11 @@
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "tests/bench/BenchFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 using namespace bench;
 
@@ -17,6 +19,13 @@ const qint64 Rub = 10000;
 void PressOk(QWidget* dialog)
 {
   dialog->findChild<QPushButton*>("btnOk")->click();
+}
+
+int OpenPaymentForms()
+{
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  return int(std::count_if(windows.begin(), windows.end(),
+                           [](QWidget* window) { return qobject_cast<TfmExPayments*>(window) != nullptr; }));
 }
 } // namespace
 
@@ -119,4 +128,29 @@ TEST_F(Dialogs, AStoredTextThatDoesNotParseIsReportedAtCreation)
   EXPECT_TRUE(dialogs.MessageTexts().first().contains(QStringLiteral("\"Summ5\"")));
   EXPECT_EQ(payments.Summ(3), 7 * Rub);
   EXPECT_EQ(payments.Summ(6), 0);
+}
+
+TEST_F(Dialogs, ASharedFormIsMadeOnceAtItsFirstUseAndSavesItsInputsWhenReleased)
+{
+  platform::TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
+  reg.WriteString("fmExPayments.edtSumm3", "5");
+  reg.CloseKey();
+
+  TSharedForm<TfmExPayments> payments;
+  EXPECT_FALSE(payments) << "no form until the program makes them";
+  payments.MakeOnFirstUse();
+  ASSERT_TRUE(payments);
+  EXPECT_EQ(OpenPaymentForms(), 0) << "the start builds no form";
+  EXPECT_EQ(payments->Summ(3), 5 * Rub) << "the saved amount is there at the first use";
+  TfmExPayments* made = payments.Get();
+  EXPECT_EQ(payments.Get(), made);
+  EXPECT_EQ(OpenPaymentForms(), 1);
+  made->Edit(3)->setText(QStringLiteral("8"));
+
+  payments.Release();
+  EXPECT_FALSE(payments);
+  EXPECT_EQ(OpenPaymentForms(), 0);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
+  EXPECT_EQ(reg.ReadString("fmExPayments.edtSumm3"), QStringLiteral("8"));
 }

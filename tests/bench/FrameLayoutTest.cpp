@@ -152,12 +152,12 @@ void CheckFrameFits(TfmMain& window, const QString& where)
     need = qMax(need, list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), list).width());
   }
   TPageControl* tabs = window.Page()->PageControl();
-  // The tab stack is as wide as its widest page: name the page to mend.
+  // The tab stack is as wide as its widest page made so far: name the page to mend.
   QString widest;
   int widestWidth = 0;
   for (int tab = 0; tab < tabs->count(); ++tab) {
     const QWidget* sheet = tabs->widget(tab);
-    if (sheet->minimumSizeHint().width() > widestWidth) {
+    if (sheet && sheet->minimumSizeHint().width() > widestWidth) {
       widestWidth = sheet->minimumSizeHint().width();
       widest = tabs->tabText(tab);
     }

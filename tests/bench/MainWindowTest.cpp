@@ -131,9 +131,14 @@ TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
     EXPECT_EQ(List()->item(i)->text(), QString::fromUtf8(expected[i].group));
     TPageControl* tabs = window->Groups().at(i)->PageControl();
     QStringList captions;
-    for (int t = 0; t < tabs->count(); ++t)
+    int sheets = 0;
+    for (int t = 0; t < tabs->count(); ++t) {
       captions << tabs->tabText(t);
+      sheets += tabs->widget(t) ? 1 : 0;
+    }
     EXPECT_EQ(captions.join('|'), QString::fromUtf8(expected[i].tabs));
+    EXPECT_EQ(sheets, 1) << "only the current tab has its sheet yet: " << i;
+    EXPECT_NE(tabs->currentWidget(), nullptr);
     pages += tabs->count();
   }
   EXPECT_EQ(pages, 69);

@@ -1,4 +1,5 @@
 #pragma once
+#include "bench/frame/SharedForm.h"
 #include "bench/pages/device/ExPaymentsForm.h"
 
 namespace bench {
@@ -10,7 +11,7 @@ public:
   explicit TfmExPayments(QWidget* owner = nullptr);
 };
 
-// The one instance, created at start-up.
-inline TfmExPayments* fmExPayments = nullptr;
+// The one instance, made when a page first uses it.
+inline TSharedForm<TfmExPayments> fmExPayments;
 
 } // namespace bench

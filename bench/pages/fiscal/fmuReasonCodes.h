@@ -1,6 +1,7 @@
 #pragma once
 // The reasons for changing a cash register's registration data: one check box per bit of a
 // 32-bit mask, the box's Tag being the bit number.
+#include "bench/frame/SharedForm.h"
 #include "common/forms/BaseForm.h"
 
 class QCheckBox;
@@ -29,7 +30,7 @@ private:
   TReasonCodeBoxes* const FBoxes;
 };
 
-// The one instance, created at start-up.
-inline TfmReasonCodes* fmReasonCodes = nullptr;
+// The one instance, made when a page first uses it.
+inline TSharedForm<TfmReasonCodes> fmReasonCodes;
 
 } // namespace bench
