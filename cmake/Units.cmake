@@ -1,18 +1,16 @@
 # Each folder is one target made of the units in it; a unit is a .cpp with its .h.
-# kkt_unit_library(<target> [LIBS <lib>...] [EXCLUDE <file>...]) builds a static library from the
-# folder's units and links what they need; a folder that has no .cpp yet is an interface library.
+# kkt_unit_library(<target> SOURCES <file>... [LIBS <lib>...]) builds a static library from the
+# folder's units as listed (a file that is not listed is not built) and links what they need; a
+# folder with no .cpp is an interface library.
 function(kkt_unit_library target)
-  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(ex IN LISTS ARG_EXCLUDE)
-    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
-  endforeach()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(sources ${ARG_SOURCES})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(sources)
-    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    add_library(${target} STATIC ${sources} ${headers})
+    add_library(${target} STATIC ${ARG_SOURCES})
     set(scope PUBLIC)
   else()
-    add_library(${target} INTERFACE)
+    add_library(${target} INTERFACE ${ARG_SOURCES})
     set(scope INTERFACE)
   endif()
   target_include_directories(${target} ${scope} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -43,16 +41,12 @@ function(kkt_program binary library)
   endif()
 endfunction()
 
-# kkt_test(<name> LIBS <lib>...) builds one tests/<folder> into one GoogleTest binary run by CTest.
+# kkt_test(<name> SOURCES <file>... LIBS <lib>...) builds one tests/<folder> into one GoogleTest
+# binary run by CTest.
 # The shared main in tests/fixtures points XDG folders at a temporary place and starts a QApplication.
 function(kkt_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_executable(${name} ${sources} ${headers})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} fixtures fixtures_main GTest::gmock Qt6::Test)
   # Translation tests read the built catalogs next to the binary.
   add_dependencies(${name} catalogs)
