@@ -120,28 +120,28 @@ const int InfoHeight = 86;
 
 QLineEdit* NewResultEdit(QWidget* parent, const char* name)
 {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setReadOnly(true);
-  QPalette palette = edit->palette();
-  palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-  edit->setPalette(palette);
-  return edit;
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    edit->setPalette(palette);
+    return edit;
 }
 
 // The picture at the right of the top band.
 QPixmap Logo()
 {
-  QPixmap logo(120, 41);
-  logo.fill(QColor(0, 124, 176));
-  QPainter painter(&logo);
-  QFont font = painter.font();
-  font.setBold(true);
-  font.setPointSize(14);
-  painter.setFont(font);
-  painter.setPen(Qt::white);
-  painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("LumeqTst"));
-  return logo;
+    QPixmap logo(120, 41);
+    logo.fill(QColor(0, 124, 176));
+    QPainter painter(&logo);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPointSize(14);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("LumeqTst"));
+    return logo;
 }
 
 } // namespace
@@ -149,627 +149,631 @@ QPixmap Logo()
 // The bar between the group list and the site; dragging it changes the list's width.
 class TSplitter : public QWidget {
 public:
-  TSplitter(TfmMain* form, QWidget* list, QWidget* parent)
-    : QWidget(parent), FForm(form), FList(list)
-  {
-    setObjectName(QStringLiteral("Splitter"));
-    setFixedWidth(4);
-    setCursor(Qt::SplitHCursor);
-  }
+    TSplitter(TfmMain* form, QWidget* list, QWidget* parent) : QWidget(parent), FForm(form), FList(list)
+    {
+        setObjectName(QStringLiteral("Splitter"));
+        setFixedWidth(4);
+        setCursor(Qt::SplitHCursor);
+    }
 
 protected:
-  void mousePressEvent(QMouseEvent* event) override
-  {
-    FStartX = event->globalPosition().toPoint().x();
-    FStartWidth = FList->width();
-  }
-  void mouseMoveEvent(QMouseEvent* event) override
-  {
-    if (event->buttons() & Qt::LeftButton)
-      FForm->DragList(FStartWidth + event->globalPosition().toPoint().x() - FStartX);
-  }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        FStartX = event->globalPosition().toPoint().x();
+        FStartWidth = FList->width();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (event->buttons() & Qt::LeftButton)
+            FForm->DragList(FStartWidth + event->globalPosition().toPoint().x() - FStartX);
+    }
 
 private:
-  TfmMain* FForm;
-  QWidget* FList;
-  int FStartX = 0;
-  int FStartWidth = 0;
+    TfmMain* FForm;
+    QWidget* FList;
+    int FStartX = 0;
+    int FStartWidth = 0;
 };
 
-TfmMain::TfmMain(QWidget* owner)
-  : TBaseForm(owner)
+TfmMain::TfmMain(QWidget* owner) : TBaseForm(owner)
 {
-  setObjectName(QStringLiteral("fmMain"));
-  setWindowTitle(QStringLiteral("LumeqTst"));
-  FListWidth = ScaleToFont(this, ListDesignWidth);
-  FListMaxWidth = FListWidth;
-  CreateControls();
-  // A scaled design size larger than the screen keeps to the screen.
-  QSize size = ScaleToFont(this, DesignSize);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    size = size.boundedTo(screen->availableGeometry().size());
-  resize(size);
-  RunGuarded(this, [this] { FormCreate(); });
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(QStringLiteral("LumeqTst"));
+    FListWidth = ScaleToFont(this, ListDesignWidth);
+    FListMaxWidth = FListWidth;
+    CreateControls();
+    // A scaled design size larger than the screen keeps to the screen.
+    QSize size = ScaleToFont(this, DesignSize);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
+    RunGuarded(this, [this] { FormCreate(); });
 }
 
 TfmMain::~TfmMain()
 {
-  FPage = nullptr;
-  delete FPages;
-  FPages = nullptr;
-  PageNotifier().OnChange = nullptr;
-  FreeDriver();
+    FPage = nullptr;
+    delete FPages;
+    FPages = nullptr;
+    PageNotifier().OnChange = nullptr;
+    FreeDriver();
 }
 
 void TfmMain::CreateControls()
 {
-  CreateMenu();
+    CreateMenu();
 
-  pnlTop = new QWidget(this);
-  pnlTop->setObjectName(QStringLiteral("pnlTop"));
-  pnlTop->setFixedHeight(ScaleToFont(this, TopHeight));
-  pnlTop->setAutoFillBackground(true);
-  QPalette topPalette = pnlTop->palette();
-  topPalette.setColor(QPalette::Window, QColor(0, 124, 176));
-  pnlTop->setPalette(topPalette);
-  auto* logo = new QLabel(pnlTop);
-  logo->setObjectName(QStringLiteral("imgLogo"));
-  logo->setPixmap(Logo());
-  auto* topLayout = new QHBoxLayout(pnlTop);
-  topLayout->setContentsMargins(0, 0, 0, 0);
-  topLayout->addStretch();
-  topLayout->addWidget(logo);
+    pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setFixedHeight(ScaleToFont(this, TopHeight));
+    pnlTop->setAutoFillBackground(true);
+    QPalette topPalette = pnlTop->palette();
+    topPalette.setColor(QPalette::Window, QColor(0, 124, 176));
+    pnlTop->setPalette(topPalette);
+    auto* logo = new QLabel(pnlTop);
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setPixmap(Logo());
+    auto* topLayout = new QHBoxLayout(pnlTop);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->addStretch();
+    topLayout->addWidget(logo);
 
-  pnlMain = new QWidget(this);
-  pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    pnlMain = new QWidget(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
 
-  ListBox = new QListWidget(pnlMain);
-  ListBox->setObjectName(QStringLiteral("ListBox"));
-  ListBox->setUniformItemSizes(true);
-  ApplyListWidth();
-  Splitter = new TSplitter(this, ListBox, pnlMain);
-  pnlSite = new QWidget(pnlMain);
-  pnlSite->setObjectName(QStringLiteral("pnlSite"));
-  auto* siteLayout = new QVBoxLayout(pnlSite);
-  siteLayout->setContentsMargins(0, 0, 0, 0);
+    ListBox = new QListWidget(pnlMain);
+    ListBox->setObjectName(QStringLiteral("ListBox"));
+    ListBox->setUniformItemSizes(true);
+    ApplyListWidth();
+    Splitter = new TSplitter(this, ListBox, pnlMain);
+    pnlSite = new QWidget(pnlMain);
+    pnlSite->setObjectName(QStringLiteral("pnlSite"));
+    auto* siteLayout = new QVBoxLayout(pnlSite);
+    siteLayout->setContentsMargins(0, 0, 0, 0);
 
-  pnlInfo = new QWidget(pnlMain);
-  pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
-  pnlInfo->setFixedHeight(ScaleToFont(this, InfoHeight));
-  edtResult = NewResultEdit(pnlInfo, "edtResult");
-  edtInput = NewResultEdit(pnlInfo, "edtInput");
-  edtInput->setToolTip(QStringLiteral("Передано"));
-  edtOutput = NewResultEdit(pnlInfo, "edtOutput");
-  edtOutput->setToolTip(QStringLiteral("Принято"));
-  edtPassword = new QLineEdit(pnlInfo);
-  edtPassword->setObjectName(QStringLiteral("edtPassword"));
-  edtPassword->setMaxLength(100);
-  edtTime = NewResultEdit(pnlInfo, "edtTime");
-  edtOperator = NewResultEdit(pnlInfo, "edtOperator");
-  btnProperties = new QPushButton(QStringLiteral("Настройка свойств"), pnlInfo);
-  btnProperties->setObjectName(QStringLiteral("btnProperties"));
-  btnClose = new QPushButton(QStringLiteral("Закрыть"), pnlInfo);
-  btnClose->setObjectName(QStringLiteral("btnClose"));
+    pnlInfo = new QWidget(pnlMain);
+    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
+    pnlInfo->setFixedHeight(ScaleToFont(this, InfoHeight));
+    edtResult = NewResultEdit(pnlInfo, "edtResult");
+    edtInput = NewResultEdit(pnlInfo, "edtInput");
+    edtInput->setToolTip(QStringLiteral("Передано"));
+    edtOutput = NewResultEdit(pnlInfo, "edtOutput");
+    edtOutput->setToolTip(QStringLiteral("Принято"));
+    edtPassword = new QLineEdit(pnlInfo);
+    edtPassword->setObjectName(QStringLiteral("edtPassword"));
+    edtPassword->setMaxLength(100);
+    edtTime = NewResultEdit(pnlInfo, "edtTime");
+    edtOperator = NewResultEdit(pnlInfo, "edtOperator");
+    btnProperties = new QPushButton(QStringLiteral("Настройка свойств"), pnlInfo);
+    btnProperties->setObjectName(QStringLiteral("btnProperties"));
+    btnClose = new QPushButton(QStringLiteral("Закрыть"), pnlInfo);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
 
-  auto* info = new QGridLayout(pnlInfo);
-  info->setContentsMargins(4, 2, 4, 2);
-  info->setVerticalSpacing(2);
-  auto addRow = [&](int row, int column, const QString& caption, QWidget* edit) {
-    auto* label = new QLabel(caption, pnlInfo);
-    label->setBuddy(edit);
-    info->addWidget(label, row, column);
-    info->addWidget(edit, row, column + 1);
-  };
-  addRow(0, 0, QStringLiteral("Результат:"), edtResult);
-  addRow(1, 0, QStringLiteral("Передано:"), edtInput);
-  addRow(2, 0, QStringLiteral("Принято:"), edtOutput);
-  addRow(0, 2, QStringLiteral("Пароль:"), edtPassword);
-  addRow(1, 2, QStringLiteral("Время:"), edtTime);
-  addRow(2, 2, QStringLiteral("Оператор:"), edtOperator);
-  info->addWidget(btnProperties, 0, 4);
-  info->addWidget(btnClose, 2, 4);
-  info->setColumnStretch(1, 3);
-  info->setColumnStretch(3, 1);
+    auto* info = new QGridLayout(pnlInfo);
+    info->setContentsMargins(4, 2, 4, 2);
+    info->setVerticalSpacing(2);
+    auto addRow = [&](int row, int column, const QString& caption, QWidget* edit) {
+        auto* label = new QLabel(caption, pnlInfo);
+        label->setBuddy(edit);
+        info->addWidget(label, row, column);
+        info->addWidget(edit, row, column + 1);
+    };
+    addRow(0, 0, QStringLiteral("Результат:"), edtResult);
+    addRow(1, 0, QStringLiteral("Передано:"), edtInput);
+    addRow(2, 0, QStringLiteral("Принято:"), edtOutput);
+    addRow(0, 2, QStringLiteral("Пароль:"), edtPassword);
+    addRow(1, 2, QStringLiteral("Время:"), edtTime);
+    addRow(2, 2, QStringLiteral("Оператор:"), edtOperator);
+    info->addWidget(btnProperties, 0, 4);
+    info->addWidget(btnClose, 2, 4);
+    info->setColumnStretch(1, 3);
+    info->setColumnStretch(3, 1);
 
-  auto* middle = new QHBoxLayout;
-  middle->setSpacing(0);
-  middle->addWidget(ListBox);
-  middle->addWidget(Splitter);
-  middle->addWidget(pnlSite, 1);
-  auto* mainLayout = new QVBoxLayout(pnlMain);
-  mainLayout->setContentsMargins(0, 0, 0, 0);
-  mainLayout->setSpacing(0);
-  mainLayout->addLayout(middle, 1);
-  mainLayout->addWidget(pnlInfo);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    middle->addWidget(ListBox);
+    middle->addWidget(Splitter);
+    middle->addWidget(pnlSite, 1);
+    auto* mainLayout = new QVBoxLayout(pnlMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    mainLayout->addLayout(middle, 1);
+    mainLayout->addWidget(pnlInfo);
 
-  auto* layout = new QVBoxLayout(this);
-  // The window keeps the size the user gave it; a page larger than the site is cut off.
-  layout->setSizeConstraint(QLayout::SetNoConstraint);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->setMenuBar(MainMenu);
-  layout->addWidget(pnlTop);
-  layout->addWidget(pnlMain, 1);
+    auto* layout = new QVBoxLayout(this);
+    // The window keeps the size the user gave it; a page larger than the site is cut off.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu);
+    layout->addWidget(pnlTop);
+    layout->addWidget(pnlMain, 1);
 
-  connect(ListBox, &QListWidget::currentRowChanged, this, [this] { ListBoxClick(); });
-  connect(btnProperties, &QPushButton::clicked, this, [this] { btnPropertiesClick(); });
-  connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
-  connect(edtPassword, &QLineEdit::textChanged, this, [this] { edtPasswordChange(); });
-  edtPassword->installEventFilter(this);
-  platform::SetKeyFilter(edtPassword, platform::NumKeyPress);
+    connect(ListBox, &QListWidget::currentRowChanged, this, [this] { ListBoxClick(); });
+    connect(btnProperties, &QPushButton::clicked, this, [this] { btnPropertiesClick(); });
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(edtPassword, &QLineEdit::textChanged, this, [this] { edtPasswordChange(); });
+    edtPassword->installEventFilter(this);
+    platform::SetKeyFilter(edtPassword, platform::NumKeyPress);
 }
 
 void TfmMain::CreateMenu()
 {
-  MainMenu = new QMenuBar(this);
-  MainMenu->setObjectName(QStringLiteral("MainMenu"));
-  QMenu* file = MainMenu->addMenu(QStringLiteral("Файл"));
-  miShowProperties = file->addAction(QStringLiteral("Свойства драйвера..."));
-  miShowProperties->setObjectName(QStringLiteral("miShowProperties"));
-  file->addSeparator();
-  miExit = file->addAction(QStringLiteral("В&ыход"));
-  miExit->setObjectName(QStringLiteral("miExit"));
-  QMenu* language = MainMenu->addMenu(QStringLiteral("Язык"));
-  miRussian = language->addAction(QStringLiteral("Русский"));
-  miRussian->setObjectName(QStringLiteral("miRussian"));
-  miRussian->setCheckable(true);
-  miRussian->setChecked(true);
-  miEnglish = language->addAction(QStringLiteral("English"));
-  miEnglish->setObjectName(QStringLiteral("miEnglish"));
-  miEnglish->setCheckable(true);
-  auto* languages = new QActionGroup(this);
-  languages->addAction(miRussian);
-  languages->addAction(miEnglish);
-  QMenu* help = MainMenu->addMenu(QStringLiteral("Справка"));
-  miAbout = help->addAction(QStringLiteral("О программе..."));
-  miAbout->setObjectName(QStringLiteral("miAbout"));
+    MainMenu = new QMenuBar(this);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    QMenu* file = MainMenu->addMenu(QStringLiteral("Файл"));
+    miShowProperties = file->addAction(QStringLiteral("Свойства драйвера..."));
+    miShowProperties->setObjectName(QStringLiteral("miShowProperties"));
+    file->addSeparator();
+    miExit = file->addAction(QStringLiteral("В&ыход"));
+    miExit->setObjectName(QStringLiteral("miExit"));
+    QMenu* language = MainMenu->addMenu(QStringLiteral("Язык"));
+    miRussian = language->addAction(QStringLiteral("Русский"));
+    miRussian->setObjectName(QStringLiteral("miRussian"));
+    miRussian->setCheckable(true);
+    miRussian->setChecked(true);
+    miEnglish = language->addAction(QStringLiteral("English"));
+    miEnglish->setObjectName(QStringLiteral("miEnglish"));
+    miEnglish->setCheckable(true);
+    auto* languages = new QActionGroup(this);
+    languages->addAction(miRussian);
+    languages->addAction(miEnglish);
+    QMenu* help = MainMenu->addMenu(QStringLiteral("Справка"));
+    miAbout = help->addAction(QStringLiteral("О программе..."));
+    miAbout->setObjectName(QStringLiteral("miAbout"));
 
-  connect(miShowProperties, &QAction::triggered, this, [this] { miShowPropertiesClick(); });
-  connect(miExit, &QAction::triggered, this, &QWidget::close);
-  connect(miRussian, &QAction::triggered, this, [this] { miRussianClick(); });
-  connect(miEnglish, &QAction::triggered, this, [this] { miEnglishClick(); });
-  connect(miAbout, &QAction::triggered, this, [this] { btnAboutClick(); });
+    connect(miShowProperties, &QAction::triggered, this, [this] { miShowPropertiesClick(); });
+    connect(miExit, &QAction::triggered, this, &QWidget::close);
+    connect(miRussian, &QAction::triggered, this, [this] { miRussianClick(); });
+    connect(miEnglish, &QAction::triggered, this, [this] { miEnglishClick(); });
+    connect(miAbout, &QAction::triggered, this, [this] { btnAboutClick(); });
 }
 
 void TfmMain::FormCreate()
 {
-  InitTranslation(QStringLiteral("LumeqTst"));
-  TranslateForm();
-  FPages = new TPages;
-  PageNotifier().OnChange = [this](TPageNotifier*, TChangeType changeType) { PagesChanged(changeType); };
-  CreatePages();
-  FListWidth = qMax(FListWidth, ListItemsWidth());
-  ApplyListWidth();
-  LoadParams();
-  platform::SetPasteCheck(edtPassword, [](const QString& text) {
-    CheckIntStr(text, QStringLiteral("Password"));
-    StrToInt(text);
-    return true;
-  });
-  QCoreApplication::setApplicationName(windowTitle() + QLatin1Char(' ') + GetRes("кассовой техники"));
-  UpdateCaption();
-  UpdateLanguageMenu();
-  edtPassword->setText(QString::number(Driver().Password));
+    InitTranslation(QStringLiteral("LumeqTst"));
+    TranslateForm();
+    FPages = new TPages;
+    PageNotifier().OnChange = [this](TPageNotifier*, TChangeType changeType) { PagesChanged(changeType); };
+    CreatePages();
+    FListWidth = qMax(FListWidth, ListItemsWidth());
+    ApplyListWidth();
+    LoadParams();
+    platform::SetPasteCheck(edtPassword, [](const QString& text) {
+        CheckIntStr(text, QStringLiteral("Password"));
+        StrToInt(text);
+        return true;
+    });
+    QCoreApplication::setApplicationName(windowTitle() + QLatin1Char(' ') + GetRes("кассовой техники"));
+    UpdateCaption();
+    UpdateLanguageMenu();
+    edtPassword->setText(QString::number(Driver().Password));
 }
 
 void TfmMain::CreatePages()
 {
-  AddGroup(GetRes("Состояние"), {
-    PageDef<TfmDeviceStatus>("Запросы"),
-    PageDef<TfmFullStatus>("Полное состояние"),
-  });
-  AddGroup(GetRes("ФН сервис"), {
-    PageDef<TfmFN>("Состояние ФН"),
-    PageDef<TfmFNFiscalization>("Фискализация ФН"),
-    PageDef<TfmFNData>("Данные"),
-    PageDef<TfmFNOFD>("ОФД"),
-    PageDef<TfmFNArchive>("Архив ФН"),
-    PageDef<TfmRNM>("РНМ"),
-  });
-  AddGroup(GetRes("ФН чеки (ФФД 1.05-1.2)"), {
-    PageDef<TfmFNOperation>("Операции ФН"),
-    PageDef<TfmFNCheckAttributes>("Атрибуты чека"),
-    PageDef<TfmFNTag>("Теги ОФД"),
-    PageDef<TfmFNOperation2>("Чек коррекции (ФФД 1.05)"),
-    PageDef<TfmFNKTN>("КТ"),
-    PageDef<TfmFNKTN2>("КТ 2"),
-    PageDef<TfmFNAgent>("Агент"),
-  });
-  AddGroup(GetRes("Чеки (ФФД 1.0)"), {
-    PageDef<TfmReceipt>("Регистрация (устаревш.)"),
-    PageDef<TfmTestReceipt>("Тестовый чек"),
-    PageDef<TfmTestMultiReceipt>("Тестовые чеки"),
-  });
-  AddGroup(GetRes("Отчеты"), {
-    PageDef<TfmReports>("Отчеты"),
-  });
-  AddGroup(GetRes("Печать текста"), {
-    PageDef<TfmPrintText>("Текст"),
-    PageDef<TfmPrintHeader>("Клише"),
-    PageDef<TfmPrintAttribute>("Реквизиты"),
-    PageDef<TfmPrintBuffer>("Буфер"),
-    PageDef<TfmPrintOperations>("Операции"),
-    PageDef<TfmPrintTest>("Тесты"),
-    PageDef<TfmTestEncoding>("Кодировки"),
-  });
-  AddGroup(GetRes("Печать графики"), {
-    PageDef<TfmPrintImage>("Изображение"),
-    PageDef<TfmPrintImage2>("Изображение из файла"),
-    PageDef<TfmPrintBarcode>("Штрихкод"),
-    PageDef<TfmPrintBarcodePrinter>("Штрихкод 2"),
-    PageDef<TfmPrintLine>("Линия"),
-    PageDef<Tfm2DBarcode>("2D штрихкод"),
-    PageDef<TfmPDF417>("PDF417"),
-  });
-  AddGroup(GetRes("Параметры устройства"), {
-    PageDef<TfmTable>("Таблицы"),
-    PageDef<TfmTotalizers>("Регистры"),
-    PageDef<TfmCashTotalizer>("Денежные регистры"),
-    PageDef<TfmWorkTotalizer>("Операционные регистры"),
-    PageDef<TfmFont>("Шрифты"),
-    PageDef<TfmWares>("Товары"),
-    PageDef<TfmLoader>("Загрузчик"),
-    PageDef<TfmNonClearableSumm>("Необнуляемые суммы"),
-    PageDef<TfmPrintCheckAttributeParams>("Печать реквизитов"),
-    PageDef<TfmMinimizeEF>("Минимизация ЭФ"),
-  });
-  AddGroup(GetRes("Сервис"), {
-    PageDef<TfmFirmwareUpdate>("Прошивка"),
-    PageDef<TfmDateTime>("Дата и время"),
-    PageDef<TfmWriteSerial>("Программирование"),
-    PageDef<TfmResetSettings>("Обнуление"),
-    PageDef<TfmReadDump>("Дамп"),
-    PageDef<TfmCashDrawer>("Денежный ящик"),
-    PageDef<TfmSDCard>("SD-карта"),
-    PageDef<TfmTaxOfficer>("НИ"),
-    PageDef<TfmTaxOfficer2>("НИ 2"),
-    PageDef<TfmAuthKey>("Авторизация"),
-    PageDef<TfmReboot>("Перезагрузка"),
-  });
-  AddGroup(GetRes("БД чеков"), {
-    PageDef<TfmDB>("БД чеков"),
-    PageDef<TfmDBSession>("Контрольная лента"),
-  });
-  AddGroup(GetRes("Прочее"), {
-    PageDef<TfmExtendedService>("Расширенное"),
-    PageDef<TfmConnectionTest>("Проверка связи"),
-    PageDef<TfmLogicDevice>("ЛУ"),
-    PageDef<TfmFindDevice>("Поиск устройства"),
-    PageDef<TfmPrintServer>("Сервер печати"),
-    PageDef<TfmVarnox>("Varnox"),
-    PageDef<TfmPresenter>("Презентер"),
-    PageDef<TfmIBMPrinter>("Принтер IBM"),
-    PageDef<TfmCommand>("Команда"),
-    PageDef<TfmBrondel>("Brondel"),
-    PageDef<TfmTest>("Тест"),
-    PageDef<TfmConnection>("Связь"),
-  });
-  AddGroup(QStringLiteral("Olvaro"), {
-    PageDef<TfmOlvaro>("Olvaro"),
-  });
+    AddGroup(GetRes("Состояние"),
+        {
+            PageDef<TfmDeviceStatus>("Запросы"),
+            PageDef<TfmFullStatus>("Полное состояние"),
+        });
+    AddGroup(GetRes("ФН сервис"),
+        {
+            PageDef<TfmFN>("Состояние ФН"),
+            PageDef<TfmFNFiscalization>("Фискализация ФН"),
+            PageDef<TfmFNData>("Данные"),
+            PageDef<TfmFNOFD>("ОФД"),
+            PageDef<TfmFNArchive>("Архив ФН"),
+            PageDef<TfmRNM>("РНМ"),
+        });
+    AddGroup(GetRes("ФН чеки (ФФД 1.05-1.2)"),
+        {
+            PageDef<TfmFNOperation>("Операции ФН"),
+            PageDef<TfmFNCheckAttributes>("Атрибуты чека"),
+            PageDef<TfmFNTag>("Теги ОФД"),
+            PageDef<TfmFNOperation2>("Чек коррекции (ФФД 1.05)"),
+            PageDef<TfmFNKTN>("КТ"),
+            PageDef<TfmFNKTN2>("КТ 2"),
+            PageDef<TfmFNAgent>("Агент"),
+        });
+    AddGroup(GetRes("Чеки (ФФД 1.0)"),
+        {
+            PageDef<TfmReceipt>("Регистрация (устаревш.)"),
+            PageDef<TfmTestReceipt>("Тестовый чек"),
+            PageDef<TfmTestMultiReceipt>("Тестовые чеки"),
+        });
+    AddGroup(GetRes("Отчеты"),
+        {
+            PageDef<TfmReports>("Отчеты"),
+        });
+    AddGroup(GetRes("Печать текста"),
+        {
+            PageDef<TfmPrintText>("Текст"),
+            PageDef<TfmPrintHeader>("Клише"),
+            PageDef<TfmPrintAttribute>("Реквизиты"),
+            PageDef<TfmPrintBuffer>("Буфер"),
+            PageDef<TfmPrintOperations>("Операции"),
+            PageDef<TfmPrintTest>("Тесты"),
+            PageDef<TfmTestEncoding>("Кодировки"),
+        });
+    AddGroup(GetRes("Печать графики"),
+        {
+            PageDef<TfmPrintImage>("Изображение"),
+            PageDef<TfmPrintImage2>("Изображение из файла"),
+            PageDef<TfmPrintBarcode>("Штрихкод"),
+            PageDef<TfmPrintBarcodePrinter>("Штрихкод 2"),
+            PageDef<TfmPrintLine>("Линия"),
+            PageDef<Tfm2DBarcode>("2D штрихкод"),
+            PageDef<TfmPDF417>("PDF417"),
+        });
+    AddGroup(GetRes("Параметры устройства"),
+        {
+            PageDef<TfmTable>("Таблицы"),
+            PageDef<TfmTotalizers>("Регистры"),
+            PageDef<TfmCashTotalizer>("Денежные регистры"),
+            PageDef<TfmWorkTotalizer>("Операционные регистры"),
+            PageDef<TfmFont>("Шрифты"),
+            PageDef<TfmWares>("Товары"),
+            PageDef<TfmLoader>("Загрузчик"),
+            PageDef<TfmNonClearableSumm>("Необнуляемые суммы"),
+            PageDef<TfmPrintCheckAttributeParams>("Печать реквизитов"),
+            PageDef<TfmMinimizeEF>("Минимизация ЭФ"),
+        });
+    AddGroup(GetRes("Сервис"),
+        {
+            PageDef<TfmFirmwareUpdate>("Прошивка"),
+            PageDef<TfmDateTime>("Дата и время"),
+            PageDef<TfmWriteSerial>("Программирование"),
+            PageDef<TfmResetSettings>("Обнуление"),
+            PageDef<TfmReadDump>("Дамп"),
+            PageDef<TfmCashDrawer>("Денежный ящик"),
+            PageDef<TfmSDCard>("SD-карта"),
+            PageDef<TfmTaxOfficer>("НИ"),
+            PageDef<TfmTaxOfficer2>("НИ 2"),
+            PageDef<TfmAuthKey>("Авторизация"),
+            PageDef<TfmReboot>("Перезагрузка"),
+        });
+    AddGroup(GetRes("БД чеков"),
+        {
+            PageDef<TfmDB>("БД чеков"),
+            PageDef<TfmDBSession>("Контрольная лента"),
+        });
+    AddGroup(GetRes("Прочее"),
+        {
+            PageDef<TfmExtendedService>("Расширенное"),
+            PageDef<TfmConnectionTest>("Проверка связи"),
+            PageDef<TfmLogicDevice>("ЛУ"),
+            PageDef<TfmFindDevice>("Поиск устройства"),
+            PageDef<TfmPrintServer>("Сервер печати"),
+            PageDef<TfmVarnox>("Varnox"),
+            PageDef<TfmPresenter>("Презентер"),
+            PageDef<TfmIBMPrinter>("Принтер IBM"),
+            PageDef<TfmCommand>("Команда"),
+            PageDef<TfmBrondel>("Brondel"),
+            PageDef<TfmTest>("Тест"),
+            PageDef<TfmConnection>("Связь"),
+        });
+    AddGroup(QStringLiteral("Olvaro"),
+        {
+            PageDef<TfmOlvaro>("Olvaro"),
+        });
 }
 
 void TfmMain::AddGroup(const QString& caption, const QVector<TPageDef>& pages)
 {
-  auto* group = CreatePage<TfmTabbedPage>(this);
-  if (!FGroups.isEmpty())
-    group->setObjectName(QStringLiteral("fmTabbedPage_%1").arg(FGroups.size()));
-  FPages->InsertItem(group);
-  group->OnPageMade = [this](TPage* page) { SetUpPage(page); };
-  group->setParent(pnlSite);
-  group->hide();
-  pnlSite->layout()->addWidget(group);
-  FGroups.append(group);
-  auto* item = new QListWidgetItem(QStringLiteral("  %1. %2").arg(FGroups.size(), 2, 10, QLatin1Char('0')).arg(caption));
-  item->setSizeHint(QSize(0, ScaleToFont(this, ListItemHeight)));
-  ListBox->addItem(item);
-  for (const TPageDef& page : pages)
-    group->AddPage(page);
+    auto* group = CreatePage<TfmTabbedPage>(this);
+    if (!FGroups.isEmpty())
+        group->setObjectName(QStringLiteral("fmTabbedPage_%1").arg(FGroups.size()));
+    FPages->InsertItem(group);
+    group->OnPageMade = [this](TPage* page) { SetUpPage(page); };
+    group->setParent(pnlSite);
+    group->hide();
+    pnlSite->layout()->addWidget(group);
+    FGroups.append(group);
+    auto* item
+        = new QListWidgetItem(QStringLiteral("  %1. %2").arg(FGroups.size(), 2, 10, QLatin1Char('0')).arg(caption));
+    item->setSizeHint(QSize(0, ScaleToFont(this, ListItemHeight)));
+    ListBox->addItem(item);
+    for (const TPageDef& page : pages)
+        group->AddPage(page);
 }
 
 void TfmMain::SetUpPage(TPage* page)
 {
-  RunGuarded(this, [this, page] {
-    page->Initialize();
-    for (QComboBox* combo : page->findChildren<QComboBox*>()) {
-      if (combo->count() > 0)
-        combo->setCurrentIndex(0);
-    }
-    platform::TRegistry reg;
-    if (reg.OpenKeyReadOnly(BenchParamsKey))
-      LoadControlParams(ControlParamsPath(objectName(), this, page), page, reg);
-  });
+    RunGuarded(this, [this, page] {
+        page->Initialize();
+        for (QComboBox* combo : page->findChildren<QComboBox*>()) {
+            if (combo->count() > 0)
+                combo->setCurrentIndex(0);
+        }
+        platform::TRegistry reg;
+        if (reg.OpenKeyReadOnly(BenchParamsKey))
+            LoadControlParams(ControlParamsPath(objectName(), this, page), page, reg);
+    });
 }
 
-void TfmMain::ShowPage(TfmTabbedPage* page)
-{
-  ShowGroup(page, true);
-}
+void TfmMain::ShowPage(TfmTabbedPage* page) { ShowGroup(page, true); }
 
 void TfmMain::ShowGroup(TfmTabbedPage* page, bool update)
 {
-  if (page == FPage)
-    return;
-  TfmTabbedPage* previous = FPage;
-  if (previous)
-    previous->UpdateObject();
-  page->show();
-  // Before the window is first shown, its show event runs the page's show logic instead.
-  if (isVisible())
-    page->FormShow();
-  if (update)
-    page->UpdatePage();
-  if (previous)
-    previous->hide();
-  FPage = page;
-  FormResize();
+    if (page == FPage)
+        return;
+    TfmTabbedPage* previous = FPage;
+    if (previous)
+        previous->UpdateObject();
+    page->show();
+    // Before the window is first shown, its show event runs the page's show logic instead.
+    if (isVisible())
+        page->FormShow();
+    if (update)
+        page->UpdatePage();
+    if (previous)
+        previous->hide();
+    FPage = page;
+    FormResize();
 }
 
 void TfmMain::ListBoxClick()
 {
-  int row = ListBox->currentRow();
-  if (row >= 0 && row < FGroups.size())
-    RunGuarded(this, [this, row] { ShowPage(FGroups.at(row)); });
+    int row = ListBox->currentRow();
+    if (row >= 0 && row < FGroups.size())
+        RunGuarded(this, [this, row] { ShowPage(FGroups.at(row)); });
 }
 
 void TfmMain::FormResize()
 {
-  int pageMinimum = FPage ? FPage->minimumSizeHint().width() : 0;
-  FListMaxWidth = qMax(ScaleToFont(this, ListMinWidth), width() - pageMinimum - ScaleToFont(this, SiteMargin));
-  ApplyListWidth();
+    int pageMinimum = FPage ? FPage->minimumSizeHint().width() : 0;
+    FListMaxWidth = qMax(ScaleToFont(this, ListMinWidth), width() - pageMinimum - ScaleToFont(this, SiteMargin));
+    ApplyListWidth();
 }
 
 int TfmMain::ListItemsWidth() const
 {
-  // The item view leaves a focus margin and a pixel each side of the text.
-  const int textMargin = ListBox->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBox) + 1;
-  int widest = 0;
-  for (int row = 0; row < ListBox->count(); ++row)
-    widest = qMax(widest, ListBox->fontMetrics().horizontalAdvance(ListBox->item(row)->text()));
-  return widest + 2 * textMargin + 2 * ListBox->frameWidth();
+    // The item view leaves a focus margin and a pixel each side of the text.
+    const int textMargin = ListBox->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBox) + 1;
+    int widest = 0;
+    for (int row = 0; row < ListBox->count(); ++row)
+        widest = qMax(widest, ListBox->fontMetrics().horizontalAdvance(ListBox->item(row)->text()));
+    return widest + 2 * textMargin + 2 * ListBox->frameWidth();
 }
 
 void TfmMain::ApplyListWidth()
 {
-  ListBox->setFixedWidth(qBound(ScaleToFont(this, ListMinWidth), FListWidth, FListMaxWidth));
+    ListBox->setFixedWidth(qBound(ScaleToFont(this, ListMinWidth), FListWidth, FListMaxWidth));
 }
 
 void TfmMain::DragList(int newWidth)
 {
-  if (newWidth < ScaleToFont(this, SplitterMinSize) || newWidth > qMax(ScaleToFont(this, SplitterMaxListWidth), ListItemsWidth()))
-    return;
-  FListWidth = newWidth;
-  ApplyListWidth();
+    if (newWidth < ScaleToFont(this, SplitterMinSize)
+        || newWidth > qMax(ScaleToFont(this, SplitterMaxListWidth), ListItemsWidth()))
+        return;
+    FListWidth = newWidth;
+    ApplyListWidth();
 }
 
 void TfmMain::resizeEvent(QResizeEvent* event)
 {
-  TBaseForm::resizeEvent(event);
-  FormResize();
+    TBaseForm::resizeEvent(event);
+    FormResize();
 }
 
 void TfmMain::showEvent(QShowEvent* event)
 {
-  TBaseForm::showEvent(event);
-  // A window restored from minimized gets a spontaneous show event: the page stays as it is.
-  if (!event->spontaneous() && FPage)
-    RunGuarded(this, [this] { FPage->FormShow(); });
-  if (FCentred)
-    return;
-  FCentred = true;
-  QScreen* screen = FHasRestoredPos ? QGuiApplication::screenAt(FRestoredPos) : nullptr;
-  if (!screen)
-    screen = QGuiApplication::primaryScreen();
-  if (!screen)
-    return;
-  platform::CenterWindow(this, screen->availableGeometry());
+    TBaseForm::showEvent(event);
+    // A window restored from minimized gets a spontaneous show event: the page stays as it is.
+    if (!event->spontaneous() && FPage)
+        RunGuarded(this, [this] { FPage->FormShow(); });
+    if (FCentred)
+        return;
+    FCentred = true;
+    QScreen* screen = FHasRestoredPos ? QGuiApplication::screenAt(FRestoredPos) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    platform::CenterWindow(this, screen->availableGeometry());
 }
 
 void TfmMain::PagesChanged(TChangeType changeType)
 {
-  try {
-    // A worker of another page may be calling the driver.
-    driver::TDriverOperation operation;
-    if (changeType == TChangeType::ctStart) {
-      FTickCount.start();
-      for (QLineEdit* edit : {edtInput, edtOutput, edtResult, edtTime, edtOperator})
-        edit->clear();
-      Driver().ForgetAnswer();
-      // Repaint only: a click waiting in the queue must not start a second operation.
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      return;
-    }
-    if (FCloseWhenStopped)
-      QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
-    // A loop outside the operation cycle has no result of its own for the panel.
-    if (changeType == TChangeType::ctLoopEnd)
-      return;
-    // An operation that called nothing (an input refused, a question cancelled) leaves the panel
-    // empty: no earlier answer is shown as its own.
-    const std::optional<driver::TDriver::TAnswer>& answer = Driver().LastAnswer();
-    if (!answer)
-      return;
-    edtInput->setText(answer->ECRInput);
-    edtOutput->setText(answer->ECROutput);
-    edtResult->setText(QStringLiteral("(%1) %2").arg(answer->ResultCode).arg(answer->ResultCodeDescription));
-    quint32 elapsed = FTickCount.isValid() ? static_cast<quint32>(FTickCount.elapsed()) : 0;
-    edtTime->setText(QString::number(elapsed) + QLatin1Char(' ') + GetRes("мс"));
-    edtOperator->setText(QString::number(answer->OperatorNumber));
-    UpdateCaption();
-  } catch (...) {
-  }
+    try {
+        // A worker of another page may be calling the driver.
+        driver::TDriverOperation operation;
+        if (changeType == TChangeType::ctStart) {
+            FTickCount.start();
+            for (QLineEdit* edit : {edtInput, edtOutput, edtResult, edtTime, edtOperator})
+                edit->clear();
+            Driver().ForgetAnswer();
+            // Repaint only: a click waiting in the queue must not start a second operation.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return;
+        }
+        if (FCloseWhenStopped)
+            QMetaObject::invokeMethod(
+                this, [this] { close(); }, Qt::QueuedConnection);
+        // A loop outside the operation cycle has no result of its own for the panel.
+        if (changeType == TChangeType::ctLoopEnd)
+            return;
+        // An operation that called nothing (an input refused, a question cancelled) leaves the panel
+        // empty: no earlier answer is shown as its own.
+        const std::optional<driver::TDriver::TAnswer>& answer = Driver().LastAnswer();
+        if (!answer)
+            return;
+        edtInput->setText(answer->ECRInput);
+        edtOutput->setText(answer->ECROutput);
+        edtResult->setText(QStringLiteral("(%1) %2").arg(answer->ResultCode).arg(answer->ResultCodeDescription));
+        quint32 elapsed = FTickCount.isValid() ? static_cast<quint32>(FTickCount.elapsed()) : 0;
+        edtTime->setText(QString::number(elapsed) + QLatin1Char(' ') + GetRes("мс"));
+        edtOperator->setText(QString::number(answer->OperatorNumber));
+        UpdateCaption();
+    } catch (...) {}
 }
 
 void TfmMain::UpdateCaption()
 {
-  QString caption = GetRes("LumeqTst") + QLatin1Char(' ') + GetRes("кассовой техники") + QLatin1Char(' ') +
-                    GetFileVersionInfoStr() + BitnessText();
-  switch (static_cast<int>(Driver().ConnectionType)) {
-  case 0:
-    caption += QStringLiteral(" [Serial: COM%1 Baudrate %2]")
-                 .arg(static_cast<int>(Driver().ComNumber))
-                 .arg(IntToBaudRate(Driver().BaudRate));
-    break;
-  case 1:
-  case 2:
-    caption += QStringLiteral(" [DCOM:%1 COM%2 Baudrate %3]")
-                 .arg(Driver().ComputerName, QString::number(static_cast<int>(Driver().ComNumber)),
-                      QString::number(IntToBaudRate(Driver().BaudRate)));
-    break;
-  case 6:
-    caption += QStringLiteral(" [TCP: %1: %2]").arg(Driver().IPAddress, QString::number(static_cast<int>(Driver().TCPPort)));
-    break;
-  default:
-    break;
-  }
-  setWindowTitle(caption);
+    QString caption = GetRes("LumeqTst") + QLatin1Char(' ') + GetRes("кассовой техники") + QLatin1Char(' ')
+        + GetFileVersionInfoStr() + BitnessText();
+    switch (static_cast<int>(Driver().ConnectionType)) {
+    case 0:
+        caption += QStringLiteral(" [Serial: COM%1 Baudrate %2]")
+                       .arg(static_cast<int>(Driver().ComNumber))
+                       .arg(IntToBaudRate(Driver().BaudRate));
+        break;
+    case 1:
+    case 2:
+        caption += QStringLiteral(" [DCOM:%1 COM%2 Baudrate %3]")
+                       .arg(Driver().ComputerName, QString::number(static_cast<int>(Driver().ComNumber)),
+                           QString::number(IntToBaudRate(Driver().BaudRate)));
+        break;
+    case 6:
+        caption += QStringLiteral(" [TCP: %1: %2]")
+                       .arg(Driver().IPAddress, QString::number(static_cast<int>(Driver().TCPPort)));
+        break;
+    default:
+        break;
+    }
+    setWindowTitle(caption);
 }
 
 void TfmMain::edtPasswordChange()
 {
-  RunGuarded(this, [this] { Driver().Password = StrToInt(edtPassword->text()); });
+    RunGuarded(this, [this] { Driver().Password = StrToInt(edtPassword->text()); });
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event)
 {
-  // Only the focus moving on within the window leaves the field: a message box about the typed
-  // text, a context menu or another program taking the focus leave the text as it is.
-  if (watched == edtPassword && event->type() == QEvent::FocusOut) {
-    Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-      edtPasswordExit();
-  }
-  return TBaseForm::eventFilter(watched, event);
+    // Only the focus moving on within the window leaves the field: a message box about the typed
+    // text, a context menu or another program taking the focus leave the text as it is.
+    if (watched == edtPassword && event->type() == QEvent::FocusOut) {
+        Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            edtPasswordExit();
+    }
+    return TBaseForm::eventFilter(watched, event);
 }
 
 void TfmMain::edtPasswordExit()
 {
-  RunGuarded(this, [this] { edtPassword->setText(QString::number(Driver().Password)); });
+    RunGuarded(this, [this] { edtPassword->setText(QString::number(Driver().Password)); });
 }
 
 void TfmMain::btnPropertiesClick()
 {
-  RunGuarded(this, [this] {
-    Driver().ShowProperties();
-    edtPassword->setText(QString::number(Driver().Password));
-    if (FPage)
-      FPage->UpdatePage();
-  });
+    RunGuarded(this, [this] {
+        Driver().ShowProperties();
+        edtPassword->setText(QString::number(Driver().Password));
+        if (FPage)
+            FPage->UpdatePage();
+    });
 }
 
 void TfmMain::miShowPropertiesClick()
 {
-  RunGuarded(this, [] { Driver().ShowProperties(); });
+    RunGuarded(this, [] { Driver().ShowProperties(); });
 }
 
 void TfmMain::btnAboutClick()
 {
-  RunGuarded(this, [this] { ShowAboutBox(this); });
+    RunGuarded(this, [this] { ShowAboutBox(this); });
 }
 
-void TfmMain::miRussianClick()
-{
-  ChangeLanguage(QStringLiteral("RU"));
-}
+void TfmMain::miRussianClick() { ChangeLanguage(QStringLiteral("RU")); }
 
-void TfmMain::miEnglishClick()
-{
-  ChangeLanguage(QStringLiteral("EN"));
-}
+void TfmMain::miEnglishClick() { ChangeLanguage(QStringLiteral("EN")); }
 
 void TfmMain::ChangeLanguage(const QString& language)
 {
-  RunGuarded(this, [this, language] {
-    SetLanguage(language);
-    miEnglish->setChecked(language == QStringLiteral("EN"));
-    miRussian->setChecked(language != QStringLiteral("EN"));
-    platform::MessageBox(this, GetRes("Для измения языка необходимо перезапустить приложение"), GetRes("Внимание"),
-                         QMessageBox::Information);
-  });
+    RunGuarded(this, [this, language] {
+        SetLanguage(language);
+        miEnglish->setChecked(language == QStringLiteral("EN"));
+        miRussian->setChecked(language != QStringLiteral("EN"));
+        platform::MessageBox(this, GetRes("Для измения языка необходимо перезапустить приложение"), GetRes("Внимание"),
+            QMessageBox::Information);
+    });
 }
 
 void TfmMain::UpdateLanguageMenu()
 {
-  bool english = GetLanguage() == QStringLiteral("EN");
-  miEnglish->setChecked(english);
-  miRussian->setChecked(!english);
+    bool english = GetLanguage() == QStringLiteral("EN");
+    miEnglish->setChecked(english);
+    miRussian->setChecked(!english);
 }
 
 void TfmMain::LoadParams()
 {
-  // The pages' lists and inputs are set when each page is made (SetUpPage).
-  for (QComboBox* combo : findChildren<QComboBox*>()) {
-    if (combo->count() > 0)
-      combo->setCurrentIndex(0);
-  }
-  int pageIndex = 0;
-  int tabIndex = 0;
-  platform::TRegistry reg;
-  if (reg.OpenKeyReadOnly(BenchParamsKey)) {
-    LoadControlParams(objectName(), this, reg);
-    if (reg.ValueExists(QStringLiteral("PageIndex")))
-      pageIndex = reg.ReadInteger(QStringLiteral("PageIndex"));
-    if (reg.ValueExists(QStringLiteral("TabIndex")))
-      tabIndex = reg.ReadInteger(QStringLiteral("TabIndex"));
-    QSize size = this->size();
-    if (reg.ValueExists(QStringLiteral("MPWidth")))
-      size.setWidth(reg.ReadInteger(QStringLiteral("MPWidth")));
-    if (reg.ValueExists(QStringLiteral("MPHeigth")))
-      size.setHeight(reg.ReadInteger(QStringLiteral("MPHeigth")));
-    resize(size);
-    if (reg.ValueExists(QStringLiteral("MPTop")) && reg.ValueExists(QStringLiteral("MPLeft"))) {
-      FRestoredPos = QPoint(reg.ReadInteger(QStringLiteral("MPLeft")), reg.ReadInteger(QStringLiteral("MPTop")));
-      FHasRestoredPos = true;
+    // The pages' lists and inputs are set when each page is made (SetUpPage).
+    for (QComboBox* combo : findChildren<QComboBox*>()) {
+        if (combo->count() > 0)
+            combo->setCurrentIndex(0);
     }
-  }
-  if (pageIndex < 0 || pageIndex >= FGroups.size())
-    pageIndex = 0;
-  if (FGroups.isEmpty())
-    return;
-  {
-    QSignalBlocker quiet(ListBox);
-    ListBox->setCurrentRow(pageIndex);
-  }
-  // The saved tab is chosen before its group is shown, so that only the page shown is made; it
-  // is refreshed by its show logic when the window is shown, as a tab chosen without notice is.
-  TfmTabbedPage* group = FGroups.at(pageIndex);
-  const bool savedTab = tabIndex > 0 && group->PageControl()->count() > tabIndex;
-  if (savedTab)
-    group->PageControl()->setCurrentIndex(tabIndex);
-  ShowGroup(group, !savedTab);
+    int pageIndex = 0;
+    int tabIndex = 0;
+    platform::TRegistry reg;
+    if (reg.OpenKeyReadOnly(BenchParamsKey)) {
+        LoadControlParams(objectName(), this, reg);
+        if (reg.ValueExists(QStringLiteral("PageIndex")))
+            pageIndex = reg.ReadInteger(QStringLiteral("PageIndex"));
+        if (reg.ValueExists(QStringLiteral("TabIndex")))
+            tabIndex = reg.ReadInteger(QStringLiteral("TabIndex"));
+        QSize size = this->size();
+        if (reg.ValueExists(QStringLiteral("MPWidth")))
+            size.setWidth(reg.ReadInteger(QStringLiteral("MPWidth")));
+        if (reg.ValueExists(QStringLiteral("MPHeigth")))
+            size.setHeight(reg.ReadInteger(QStringLiteral("MPHeigth")));
+        resize(size);
+        if (reg.ValueExists(QStringLiteral("MPTop")) && reg.ValueExists(QStringLiteral("MPLeft"))) {
+            FRestoredPos = QPoint(reg.ReadInteger(QStringLiteral("MPLeft")), reg.ReadInteger(QStringLiteral("MPTop")));
+            FHasRestoredPos = true;
+        }
+    }
+    if (pageIndex < 0 || pageIndex >= FGroups.size())
+        pageIndex = 0;
+    if (FGroups.isEmpty())
+        return;
+    {
+        QSignalBlocker quiet(ListBox);
+        ListBox->setCurrentRow(pageIndex);
+    }
+    // The saved tab is chosen before its group is shown, so that only the page shown is made; it
+    // is refreshed by its show logic when the window is shown, as a tab chosen without notice is.
+    TfmTabbedPage* group = FGroups.at(pageIndex);
+    const bool savedTab = tabIndex > 0 && group->PageControl()->count() > tabIndex;
+    if (savedTab)
+        group->PageControl()->setCurrentIndex(tabIndex);
+    ShowGroup(group, !savedTab);
 }
 
 void TfmMain::SaveParams()
 {
-  platform::TRegistry reg;
-  if (!reg.OpenKey(BenchParamsKey, true))
-    return;
-  SaveControlParams(objectName(), this, reg);
-  int pageIndex = ListBox->currentRow();
-  int tabIndex = 0;
-  if (pageIndex >= 0 && pageIndex < FGroups.size())
-    tabIndex = qMax(0, FGroups.at(pageIndex)->PageControl()->currentIndex());
-  reg.WriteInteger(QStringLiteral("PageIndex"), pageIndex);
-  reg.WriteInteger(QStringLiteral("TabIndex"), tabIndex);
-  reg.WriteInteger(QStringLiteral("MPWidth"), width());
-  reg.WriteInteger(QStringLiteral("MPHeigth"), height());
-  reg.WriteInteger(QStringLiteral("MPTop"), y());
-  reg.WriteInteger(QStringLiteral("MPLeft"), x());
-  reg.CloseKey();
+    platform::TRegistry reg;
+    if (!reg.OpenKey(BenchParamsKey, true))
+        return;
+    SaveControlParams(objectName(), this, reg);
+    int pageIndex = ListBox->currentRow();
+    int tabIndex = 0;
+    if (pageIndex >= 0 && pageIndex < FGroups.size())
+        tabIndex = qMax(0, FGroups.at(pageIndex)->PageControl()->currentIndex());
+    reg.WriteInteger(QStringLiteral("PageIndex"), pageIndex);
+    reg.WriteInteger(QStringLiteral("TabIndex"), tabIndex);
+    reg.WriteInteger(QStringLiteral("MPWidth"), width());
+    reg.WriteInteger(QStringLiteral("MPHeigth"), height());
+    reg.WriteInteger(QStringLiteral("MPTop"), y());
+    reg.WriteInteger(QStringLiteral("MPLeft"), x());
+    reg.CloseKey();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)
 {
-  // A running operation stops as its stop button stops it; a loop on the window thread ends
-  // first, and the window closes when its operation is over.
-  if (FPages && FPages->StopRunning()) {
-    FCloseWhenStopped = true;
-    event->ignore();
-    return;
-  }
-  FCloseWhenStopped = false;
-  RunGuarded(this, [this] { SaveParams(); });
-  TBaseForm::closeEvent(event);
+    // A running operation stops as its stop button stops it; a loop on the window thread ends
+    // first, and the window closes when its operation is over.
+    if (FPages && FPages->StopRunning()) {
+        FCloseWhenStopped = true;
+        event->ignore();
+        return;
+    }
+    FCloseWhenStopped = false;
+    RunGuarded(this, [this] { SaveParams(); });
+    TBaseForm::closeEvent(event);
 }
 
 } // namespace bench

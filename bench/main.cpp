@@ -14,32 +14,32 @@
 
 int main(int argc, char** argv)
 {
-  QApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("QZ: LumeqTst"));
-  ApplyLogSettings(BenchLogKey, QStringLiteral("LumeqTst"));
-  InstallQtTranslations(GetLanguage());
-  emulator::RegisterVirtualKKT();
-  emulator::RegisterVirtualKKTDialogs();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("QZ: LumeqTst"));
+    ApplyLogSettings(BenchLogKey, QStringLiteral("LumeqTst"));
+    InstallQtTranslations(GetLanguage());
+    emulator::RegisterVirtualKKT();
+    emulator::RegisterVirtualKKTDialogs();
 
-  auto mainWindow = std::make_unique<bench::TfmMain>();
-  bench::fmReasonCodes.MakeOnFirstUse();
-  bench::fmExPayments2.MakeOnFirstUse();
-  bench::fmExPayments.MakeOnFirstUse();
+    auto mainWindow = std::make_unique<bench::TfmMain>();
+    bench::fmReasonCodes.MakeOnFirstUse();
+    bench::fmExPayments2.MakeOnFirstUse();
+    bench::fmExPayments.MakeOnFirstUse();
 
-  mainWindow->show();
-  // The start-up benchmark times the start up to here, told by a line on the standard output.
-  if (qEnvironmentVariableIsSet("LUMEQTST_EXIT_WHEN_SHOWN")) {
-    QTimer::singleShot(0, mainWindow.get(), [&] {
-      std::fputs("shown\n", stdout);
-      std::fflush(stdout);
-      mainWindow->close();
-    });
-  }
-  int result = app.exec();
+    mainWindow->show();
+    // The start-up benchmark times the start up to here, told by a line on the standard output.
+    if (qEnvironmentVariableIsSet("LUMEQTST_EXIT_WHEN_SHOWN")) {
+        QTimer::singleShot(0, mainWindow.get(), [&] {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            mainWindow->close();
+        });
+    }
+    int result = app.exec();
 
-  bench::fmExPayments.Release();
-  bench::fmExPayments2.Release();
-  bench::fmReasonCodes.Release();
-  mainWindow.reset();
-  return result;
+    bench::fmExPayments.Release();
+    bench::fmExPayments2.Release();
+    bench::fmReasonCodes.Release();
+    mainWindow.reset();
+    return result;
 }

@@ -6,5 +6,5 @@
 
 class EAbort : public std::exception {
 public:
-  const char* what() const noexcept override { return "Operation aborted"; }
+    const char* what() const noexcept override { return "Operation aborted"; }
 };

@@ -8,10 +8,7 @@ namespace {
 constexpr int Rates[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
 constexpr int DefaultCode = 6;
 
-int RateOrDefault(int code, int fallback)
-{
-    return code >= 0 && code < int(std::size(Rates)) ? Rates[code] : fallback;
-}
+int RateOrDefault(int code, int fallback) { return code >= 0 && code < int(std::size(Rates)) ? Rates[code] : fallback; }
 
 } // namespace
 
@@ -23,15 +20,9 @@ QStringList BaudRateTexts()
     return texts;
 }
 
-int IntToBaudRate(int code)
-{
-    return RateOrDefault(code, 4800);
-}
+int IntToBaudRate(int code) { return RateOrDefault(code, 4800); }
 
-int CodeToBaudrate(int code)
-{
-    return RateOrDefault(code, Rates[DefaultCode]);
-}
+int CodeToBaudrate(int code) { return RateOrDefault(code, Rates[DefaultCode]); }
 
 int BaudrateToCode(int baudrate)
 {

@@ -16,10 +16,7 @@ bool TestBit(qint64 value, int bit)
     return (static_cast<quint64>(value) >> bit) & 1u;
 }
 
-QString StrToHex(const QByteArray& data)
-{
-    return QString::fromLatin1(data.toHex(' ').toUpper());
-}
+QString StrToHex(const QByteArray& data) { return QString::fromLatin1(data.toHex(' ').toUpper()); }
 
 QString StrToHex(const QByteArray& data, bool spaces)
 {

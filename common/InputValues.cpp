@@ -23,8 +23,7 @@ struct TDecimal {
 
 std::optional<TDecimal> ParseDecimal(const QString& text)
 {
-    static const QRegularExpression number(
-        R"(^([+-]?)([0-9]*)(?:\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,4}))?$)");
+    static const QRegularExpression number(R"(^([+-]?)([0-9]*)(?:\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,4}))?$)");
     const auto m = number.match(text);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         return std::nullopt;
@@ -64,10 +63,7 @@ bool RoundsUp(QString dropped, quint64 kept, TCurrRounding rounding)
 
 } // namespace
 
-QString InvalidFieldMessage(const QString& fieldName)
-{
-    return FieldMessage(" ", fieldName);
-}
+QString InvalidFieldMessage(const QString& fieldName) { return FieldMessage(" ", fieldName); }
 
 // The digits are split at the place of ten-thousandths by moving the decimal point as text, so
 // that no value is ever held in binary floating point.
@@ -107,8 +103,8 @@ std::optional<qint64> StrToCurr(const QString& text, int decimals, qint64 limit,
     const int droppedPlaces = CurrencyDecimals - places;
     const quint64 scale = PowerOfTen(droppedPlaces);
     quint64 kept = units / scale;
-    const QString dropped =
-        (droppedPlaces > 0 ? QString::number(units % scale).rightJustified(droppedPlaces, '0') : QString()) + rest;
+    const QString dropped
+        = (droppedPlaces > 0 ? QString::number(units % scale).rightJustified(droppedPlaces, '0') : QString()) + rest;
     if (RoundsUp(dropped, kept, rounding))
         ++kept;
     if (kept > maxUnits / scale)
@@ -161,15 +157,9 @@ void CheckIntStr(const QString& text, const QString& fieldName)
         throw EInputError(FieldMessage(" ", fieldName));
 }
 
-quint16 DecodeTCPPort(quint8 code)
-{
-    return static_cast<quint16>((code >> 4) * 4096 + 0x30 + (code & 0x0F));
-}
+quint16 DecodeTCPPort(quint8 code) { return static_cast<quint16>((code >> 4) * 4096 + 0x30 + (code & 0x0F)); }
 
-quint8 EncodeTCPPort(quint16 port)
-{
-    return static_cast<quint8>(((port >> 12) << 4) | (port & 0x0F));
-}
+quint8 EncodeTCPPort(quint16 port) { return static_cast<quint8>(((port >> 12) << 4) | (port & 0x0F)); }
 
 int StrToInt(const QString& text)
 {
@@ -189,10 +179,7 @@ double StrToFloat(const QString& text)
     return value;
 }
 
-QString CurrToStr2(qint64 amount)
-{
-    return CurrToStr(amount, 2, QLocale().decimalPoint());
-}
+QString CurrToStr2(qint64 amount) { return CurrToStr(amount, 2, QLocale().decimalPoint()); }
 
 qint64 StrToInt64(const QString& text)
 {

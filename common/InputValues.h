@@ -29,15 +29,13 @@ enum class TCurrRounding { PastNearlyHalf, HalfToEven };
 // optional exponent, with `decimals` places (0 to 4) kept. Nothing when the text is no number,
 // its value before rounding is above `limit`, or its magnitude is beyond Currency.
 std::optional<qint64> StrToCurr(const QString& text, int decimals = 4,
-                                qint64 limit = std::numeric_limits<qint64>::max(),
-                                TCurrRounding rounding = TCurrRounding::PastNearlyHalf);
+    qint64 limit = std::numeric_limits<qint64>::max(), TCurrRounding rounding = TCurrRounding::PastNearlyHalf);
 // The amount with `decimals` places (0 to 4), rounded half away from zero, `point` before them.
 QString CurrToStr(qint64 amount, int decimals = 2, const QString& point = QStringLiteral("."));
 
 // The one check of an amount field: the amount in kopecks, at most MaxSummValue. Raises
 // EInputError naming the field.
-qint64 GetSumm(const QString& text, const QString& fieldName,
-               TCurrRounding rounding = TCurrRounding::PastNearlyHalf);
+qint64 GetSumm(const QString& text, const QString& fieldName, TCurrRounding rounding = TCurrRounding::PastNearlyHalf);
 // The one check of a quantity field: a number in the user's locale (the conversion error of
 // StrToFloat otherwise), finite and above 0 (EInputError naming the field otherwise).
 double GetQuantity(const QString& text, const QString& fieldName);

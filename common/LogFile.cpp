@@ -20,10 +20,7 @@ constexpr qint64 BytesPerMiB = 1048576;
 
 QByteArray Native(const QString& path) { return path.toLocal8Bit(); }
 
-QString NumberedName(const QString& fileName, int n)
-{
-    return fileName + '.' + QString::number(n) + ".log";
-}
+QString NumberedName(const QString& fileName, int n) { return fileName + '.' + QString::number(n) + ".log"; }
 
 // The numbers 1..maxCount of the numbered files beside fileName, highest first.
 std::vector<int> ExistingNumbers(const QString& fileName, int maxCount)
@@ -116,10 +113,7 @@ void TLogFile::Info(const QString& data) { Write("[ INFO] ", data); }
 void TLogFile::Error(const QString& data) { Write("[ERROR] ", data); }
 void TLogFile::Debug(const QString& data) { Write("[DEBUG] ", data); }
 
-void TLogFile::Error(const QString& data, const std::exception& e)
-{
-    Error(data + ' ' + QString::fromUtf8(e.what()));
-}
+void TLogFile::Error(const QString& data, const std::exception& e) { Error(data + ' ' + QString::fromUtf8(e.what())); }
 
 // The clock is read once, so a line written at midnight carries one moment.
 QString TLogFile::LineHeader()
@@ -128,8 +122,8 @@ QString TLogFile::LineHeader()
     const QDate d = now.date();
     const QTime t = now.time();
     const auto tid = static_cast<long>(::syscall(SYS_gettid));
-    return QString::asprintf("[%.2d.%.2d.%.4d %.2d:%.2d:%.2d.%.3d] [%.8ld] ", d.day(), d.month(),
-                             d.year(), t.hour(), t.minute(), t.second(), t.msec(), tid);
+    return QString::asprintf("[%.2d.%.2d.%.4d %.2d:%.2d:%.2d.%.3d] [%.8ld] ", d.day(), d.month(), d.year(), t.hour(),
+        t.minute(), t.second(), t.msec(), tid);
 }
 
 void TLogFile::Write(const char* level, const QString& data)

@@ -2,10 +2,13 @@
 
 TNotifyThread::TNotifyThread(TThreadEvent onExecute) : FOnExecute(std::move(onExecute))
 {
-    connect(this, &QThread::finished, this, [this] {
-        if (FOnTerminate)
-            FOnTerminate(this);
-    }, Qt::QueuedConnection);
+    connect(
+        this, &QThread::finished, this,
+        [this] {
+            if (FOnTerminate)
+                FOnTerminate(this);
+        },
+        Qt::QueuedConnection);
 }
 
 TNotifyThread::~TNotifyThread()
@@ -40,7 +43,8 @@ void TNotifyThread::Synchronize(const std::function<void()>& method)
     FSyncMethod = method;
     FSyncError = nullptr;
     FSyncPending = true;
-    QMetaObject::invokeMethod(this, [this] { RunSynchronized(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { RunSynchronized(); }, Qt::QueuedConnection);
     FSyncDone.wait(lock, [this] { return !FSyncPending; });
     if (FSyncError)
         std::rethrow_exception(FSyncError);

@@ -9,6 +9,7 @@ using TUpperHalf = std::array<char16_t, 128>;
 
 // Unicode of bytes 80h..FFh. CP1251 has no character at 98h; it decodes to U+0098 so
 // that no byte is lost.
+// clang-format off
 constexpr TUpperHalf CP1251Upper = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
@@ -27,7 +28,9 @@ constexpr TUpperHalf CP1251Upper = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
+// clang-format off
 constexpr TUpperHalf CP866Upper = {
     0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
     0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
@@ -46,6 +49,7 @@ constexpr TUpperHalf CP866Upper = {
     0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457, 0x040E, 0x045E,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 class TCodePage {
 public:
@@ -109,10 +113,7 @@ QString DecodeCP1251(const QByteArray& data) { return CP1251().Decode(data); }
 QByteArray EncodeCP866(const QString& text) { return CP866().Encode(text); }
 QString DecodeCP866(const QByteArray& data) { return CP866().Decode(data); }
 
-quint8 Char866To1251(quint8 c)
-{
-    return static_cast<quint8>(CP1251().EncodeChar(CP866().DecodeByte(c)));
-}
+quint8 Char866To1251(quint8 c) { return static_cast<quint8>(CP1251().EncodeChar(CP866().DecodeByte(c))); }
 
 QByteArray Str866To1251(const QByteArray& data)
 {

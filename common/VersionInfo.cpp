@@ -16,15 +16,11 @@ TFileVersion GetFileVersionInfo()
 
 QString FileVersionText(const TFileVersion& version)
 {
-    return QString::asprintf("%d.%d.%d.%d", version.Major, version.Minor, version.Release,
-                             version.Build);
+    return QString::asprintf("%d.%d.%d.%d", version.Major, version.Minor, version.Release, version.Build);
 }
 
 QString GetFileVersionInfoStr() { return FileVersionText(GetFileVersionInfo()); }
 
 QString GetModFileName() { return QFileInfo("/proc/self/exe").symLinkTarget(); }
 
-QString BitnessText()
-{
-    return QStringLiteral(" (%1-bit)").arg(QT_POINTER_SIZE * 8);
-}
+QString BitnessText() { return QStringLiteral(" (%1-bit)").arg(QT_POINTER_SIZE * 8); }

@@ -25,8 +25,7 @@ void TLogger::WriteMethodName(const QString& methodName) const { Debug(methodNam
 
 void TLogger::WriteMethodValue(const QString& methodName, const QVariant& value) const
 {
-    const QString text = value.typeId() == QMetaType::Bool ? (value.toBool() ? "True" : "False")
-                                                            : value.toString();
+    const QString text = value.typeId() == QMetaType::Bool ? (value.toBool() ? "True" : "False") : value.toString();
     Debug(methodName + ": " + text);
 }
 

@@ -6,7 +6,7 @@
 namespace driver {
 
 int RetryWhileBusy(const std::function<int()>& call, std::initializer_list<int> busyCodes, int maxTries,
-                   std::chrono::milliseconds pause, const std::function<void(std::chrono::milliseconds)>& wait)
+    std::chrono::milliseconds pause, const std::function<void(std::chrono::milliseconds)>& wait)
 {
     int result = call();
     for (int tries = 1; tries < maxTries && std::ranges::find(busyCodes, result) != busyCodes.end(); ++tries) {

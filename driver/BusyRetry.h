@@ -15,7 +15,6 @@ inline constexpr int ResultPrintBufferFull = 75;
 // pause between tries with wait (the thread sleeps when it is empty; it may throw to stop). The
 // call's last answer.
 int RetryWhileBusy(const std::function<int()>& call, std::initializer_list<int> busyCodes, int maxTries,
-                   std::chrono::milliseconds pause,
-                   const std::function<void(std::chrono::milliseconds)>& wait = {});
+    std::chrono::milliseconds pause, const std::function<void(std::chrono::milliseconds)>& wait = {});
 
 } // namespace driver

@@ -63,15 +63,15 @@ QString MemberName(int dispId)
 
 [[noreturn]] void WrongKind(int dispId)
 {
-    throw EDispatchError(DispatchStatus::UnknownMember,
-                         QStringLiteral("Недопустимое обращение к члену %1").arg(MemberName(dispId)));
+    throw EDispatchError(
+        DispatchStatus::UnknownMember, QStringLiteral("Недопустимое обращение к члену %1").arg(MemberName(dispId)));
 }
 
 void NeedGet(int dispId, DispatchKind kind)
 {
     if (kind == DispatchKind::PropertyPut)
         throw EDispatchError(DispatchStatus::UnknownMember,
-                             QStringLiteral("Свойство %1 доступно только для чтения").arg(MemberName(dispId)));
+            QStringLiteral("Свойство %1 доступно только для чтения").arg(MemberName(dispId)));
     if (kind != DispatchKind::PropertyGet)
         WrongKind(dispId);
 }
@@ -79,8 +79,8 @@ void NeedGet(int dispId, DispatchKind kind)
 void NeedArgs(int dispId, const QVariantList& args, qsizetype count)
 {
     if (args.size() != count)
-        throw EDispatchError(DispatchStatus::BadArguments,
-                             QStringLiteral("Неверное число аргументов для %1").arg(MemberName(dispId)));
+        throw EDispatchError(
+            DispatchStatus::BadArguments, QStringLiteral("Неверное число аргументов для %1").arg(MemberName(dispId)));
 }
 
 void NeedMethod(int dispId, DispatchKind kind, const QVariantList& args, qsizetype count)
@@ -112,8 +112,7 @@ bool IsIntegral(const QVariant& v)
 
 // A variant argument as the member's type. Currency takes integers only (ten-thousandths):
 // converting a binary floating-point or text amount here would guess at its scale.
-template <typename T>
-T FromVariant(int dispId, const QVariant& v)
+template <typename T> T FromVariant(int dispId, const QVariant& v)
 {
     if constexpr (std::is_same_v<T, QVariant>) {
         return v;
@@ -125,13 +124,12 @@ T FromVariant(int dispId, const QVariant& v)
         const bool allowed = !std::is_same_v<T, types::Currency> || IsIntegral(v);
         if (!allowed || !v.isValid() || !converted.convert(target))
             throw EDispatchError(DispatchStatus::BadArguments,
-                                 QStringLiteral("Недопустимый тип значения для %1").arg(MemberName(dispId)));
+                QStringLiteral("Недопустимый тип значения для %1").arg(MemberName(dispId)));
         return converted.value<T>();
     }
 }
 
-template <typename T>
-QVariant ToVariant(const T& value)
+template <typename T> QVariant ToVariant(const T& value)
 {
     if constexpr (std::is_same_v<T, QVariant>)
         return value;
@@ -156,46 +154,46 @@ int IZelvik50::GetIDOfName(const QString& name) const { return ZelvikDispIdOfNam
 QVariant IZelvik50::Invoke(int dispid, DispatchKind kind, QVariantList& args)
 {
     switch (dispid) {
-#define ZELVIK_METHOD(Name, DispId)                                                              \
-    case DispId:                                                                                 \
-        NeedMethod(dispid, kind, args, 0);                                                       \
+#define ZELVIK_METHOD(Name, DispId)        \
+    case DispId:                           \
+        NeedMethod(dispid, kind, args, 0); \
         return ToVariant(Name());
-#define ZELVIK_METHOD_IN(Name, DispId, Type)                                                     \
-    case DispId:                                                                                 \
-        NeedMethod(dispid, kind, args, 1);                                                       \
-        Name(FromVariant<types::Type>(dispid, args[0]));                                         \
+#define ZELVIK_METHOD_IN(Name, DispId, Type)             \
+    case DispId:                                         \
+        NeedMethod(dispid, kind, args, 1);               \
+        Name(FromVariant<types::Type>(dispid, args[0])); \
         return {};
-#define ZELVIK_METHOD_OUT(Name, DispId, Type)                                                    \
-    case DispId:                                                                                 \
-        NeedMethod(dispid, kind, args, 0);                                                       \
+#define ZELVIK_METHOD_OUT(Name, DispId, Type) \
+    case DispId:                              \
+        NeedMethod(dispid, kind, args, 0);    \
         return ToVariant(Name());
 #include "driver/methods.def"
 #undef ZELVIK_METHOD
 #undef ZELVIK_METHOD_IN
 #undef ZELVIK_METHOD_OUT
 
-#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                   \
-    case DispId:                                                                                 \
-        if (kind == DispatchKind::PropertyGet) {                                                 \
-            NeedArgs(dispid, args, 0);                                                           \
-            return ToVariant(Get_##Name());                                                      \
-        }                                                                                        \
-        if (kind != DispatchKind::PropertyPut)                                                   \
-            WrongKind(dispid);                                                                   \
-        NeedArgs(dispid, args, 1);                                                               \
-        Set_##Name(FromVariant<types::Type>(dispid, args[0]));                                   \
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                 \
+    case DispId:                                               \
+        if (kind == DispatchKind::PropertyGet) {               \
+            NeedArgs(dispid, args, 0);                         \
+            return ToVariant(Get_##Name());                    \
+        }                                                      \
+        if (kind != DispatchKind::PropertyPut)                 \
+            WrongKind(dispid);                                 \
+        NeedArgs(dispid, args, 1);                             \
+        Set_##Name(FromVariant<types::Type>(dispid, args[0])); \
         return {};
-#define ZELVIK_PROPERTY_RO(Name, DispId, Type)                                                   \
-    case DispId:                                                                                 \
-        NeedGet(dispid, kind);                                                                   \
-        NeedArgs(dispid, args, 0);                                                               \
+#define ZELVIK_PROPERTY_RO(Name, DispId, Type) \
+    case DispId:                               \
+        NeedGet(dispid, kind);                 \
+        NeedArgs(dispid, args, 0);             \
         return ToVariant(Get_##Name());
 #include "driver/properties.def"
 #undef ZELVIK_PROPERTY_RW
 #undef ZELVIK_PROPERTY_RO
     }
-    throw EDispatchError(DispatchStatus::UnknownMember,
-                         QStringLiteral("Неизвестный идентификатор члена: %1").arg(dispid));
+    throw EDispatchError(
+        DispatchStatus::UnknownMember, QStringLiteral("Неизвестный идентификатор члена: %1").arg(dispid));
 }
 
 TZelvik::TZelvik() : TZelvik(CLASS_Zelvik) {}
@@ -204,7 +202,7 @@ TZelvik::TZelvik(const QUuid& classId) : FObject(platform::ClassRegistry::Instan
 {
     if (!FObject)
         throw EDispatchError(DispatchStatus::UnknownClass,
-                             QStringLiteral("Не удалось создать объект класса %1").arg(classId.toString()));
+            QStringLiteral("Не удалось создать объект класса %1").arg(classId.toString()));
     CreateControl();
 }
 
@@ -216,8 +214,8 @@ void TZelvik::CreateControl()
         return;
     FInterface = std::dynamic_pointer_cast<IZelvik50>(FObject);
     if (!FInterface)
-        throw EDispatchError(DispatchStatus::UnknownClass,
-                             QStringLiteral("Объект драйвера не поддерживает интерфейс IZelvik50"));
+        throw EDispatchError(
+            DispatchStatus::UnknownClass, QStringLiteral("Объект драйвера не поддерживает интерфейс IZelvik50"));
     FIntf = FInterface.get();
 }
 

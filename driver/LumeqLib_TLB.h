@@ -32,8 +32,7 @@ using TOleEnum = qint32;
 using OleVariant = QVariant;
 
 // How a value of T is passed in: scalars by value, the rest by reference.
-template <typename T>
-using In = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
+template <typename T> using In = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
 } // namespace types
 
 enum class TZelvikType : quint8 {
@@ -52,7 +51,7 @@ struct TZelvikMethodInfo {
     const char* Name;
     int DispId;
     TZelvikType Argument; // None for all but the four setters
-    TZelvikType Result;   // None for the four setters; Integer for the result-code methods
+    TZelvikType Result; // None for the four setters; Integer for the result-code methods
 };
 
 struct TZelvikPropertyInfo {
@@ -85,8 +84,8 @@ public:
 #undef ZELVIK_METHOD_IN
 #undef ZELVIK_METHOD_OUT
 
-#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                   \
-    virtual types::Type Get_##Name() = 0;                                                        \
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type) \
+    virtual types::Type Get_##Name() = 0;      \
     virtual void Set_##Name(types::In<types::Type> Value) = 0;
 #define ZELVIK_PROPERTY_RO(Name, DispId, Type) virtual types::Type Get_##Name() = 0;
 #include "driver/properties.def"
@@ -112,8 +111,7 @@ protected:
 // A read-only property member: every read asks the control; nothing is kept here.
 // Copying is refused so that `auto saved = Driver().Password;` cannot keep a live proxy by mistake:
 // write the value's type instead (`int saved = Driver().Password;`).
-template <auto Getter>
-class TReadOnlyProperty {
+template <auto Getter> class TReadOnlyProperty {
 public:
     using Type = std::invoke_result_t<decltype(Getter), IZelvik50&>;
 
@@ -128,8 +126,7 @@ protected:
 };
 
 // A read/write property member: every write passes the value to the control.
-template <auto Getter, auto Setter>
-class TProperty : public TReadOnlyProperty<Getter> {
+template <auto Getter, auto Setter> class TProperty : public TReadOnlyProperty<Getter> {
 public:
     using Type = typename TReadOnlyProperty<Getter>::Type;
     using TReadOnlyProperty<Getter>::TReadOnlyProperty;
@@ -168,19 +165,18 @@ public:
     QVariant GetProperty(const QString& name);
     void SetProperty(const QString& name, const QVariant& value);
 
-#define ZELVIK_METHOD(Name, DispId)                                                              \
+#define ZELVIK_METHOD(Name, DispId) \
     types::Integer Name() { return FIntf->Name(); }
-#define ZELVIK_METHOD_IN(Name, DispId, Type)                                                     \
+#define ZELVIK_METHOD_IN(Name, DispId, Type) \
     void Name(types::In<types::Type> Value) { FIntf->Name(Value); }
-#define ZELVIK_METHOD_OUT(Name, DispId, Type)                                                    \
+#define ZELVIK_METHOD_OUT(Name, DispId, Type) \
     types::Type Name() { return FIntf->Name(); }
 #include "driver/methods.def"
 #undef ZELVIK_METHOD
 #undef ZELVIK_METHOD_IN
 #undef ZELVIK_METHOD_OUT
 
-#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                   \
-    TProperty<&IZelvik50::Get_##Name, &IZelvik50::Set_##Name> Name{this};
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type) TProperty<&IZelvik50::Get_##Name, &IZelvik50::Set_##Name> Name{this};
 #define ZELVIK_PROPERTY_RO(Name, DispId, Type) TReadOnlyProperty<&IZelvik50::Get_##Name> Name{this};
 #include "driver/properties.def"
 #undef ZELVIK_PROPERTY_RW

@@ -70,30 +70,30 @@ namespace {
 class TAnsweringControl : public IZelvik50 {
 public:
     TAnsweringControl(IZelvik50& control, std::function<void(const char*)> answered)
-        : FControl(control), FAnswered(std::move(answered))
-    {
-    }
+        : FControl(control),
+          FAnswered(std::move(answered))
+    {}
 
-#define ZELVIK_METHOD(Name, DispId)                                                              \
-    types::Integer Name() override                                                               \
-    {                                                                                            \
-        const types::Integer result = FControl.Name();                                           \
-        FAnswered(#Name);                                                                        \
-        return result;                                                                           \
+#define ZELVIK_METHOD(Name, DispId)                    \
+    types::Integer Name() override                     \
+    {                                                  \
+        const types::Integer result = FControl.Name(); \
+        FAnswered(#Name);                              \
+        return result;                                 \
     }
-#define ZELVIK_METHOD_IN(Name, DispId, Type)                                                     \
+#define ZELVIK_METHOD_IN(Name, DispId, Type) \
     void Name(types::In<types::Type> Value) override { FControl.Name(Value); }
-#define ZELVIK_METHOD_OUT(Name, DispId, Type)                                                    \
+#define ZELVIK_METHOD_OUT(Name, DispId, Type) \
     types::Type Name() override { return FControl.Name(); }
 #include "driver/methods.def"
 #undef ZELVIK_METHOD
 #undef ZELVIK_METHOD_IN
 #undef ZELVIK_METHOD_OUT
 
-#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                   \
-    types::Type Get_##Name() override { return FControl.Get_##Name(); }                          \
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                          \
+    types::Type Get_##Name() override { return FControl.Get_##Name(); } \
     void Set_##Name(types::In<types::Type> Value) override { FControl.Set_##Name(Value); }
-#define ZELVIK_PROPERTY_RO(Name, DispId, Type)                                                   \
+#define ZELVIK_PROPERTY_RO(Name, DispId, Type) \
     types::Type Get_##Name() override { return FControl.Get_##Name(); }
 #include "driver/properties.def"
 #undef ZELVIK_PROPERTY_RW
@@ -199,8 +199,26 @@ bool TDriver::ReadBoolParam(int paramId)
 bool TDriver::IsModelType2()
 {
     switch (GetModelID()) {
-    case 16: case 19: case 20: case 21: case 27: case 28: case 29: case 30: case 32: case 33:
-    case 34: case 35: case 36: case 38: case 39: case 40: case 41: case 42: case 45: case 46:
+    case 16:
+    case 19:
+    case 20:
+    case 21:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 45:
+    case 46:
         return true;
     default:
         return false;

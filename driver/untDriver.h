@@ -34,7 +34,6 @@
 #include <mutex>
 #include <optional>
 
-
 namespace driver {
 
 class TDriverOperation {

@@ -8,8 +8,9 @@
 namespace {
 
 const QByteArray GS("\x1D");
-const QByteArray Code = "0104601234567893" "215Kx%9Lm3qZt_F" + GS + "91EE07" + GS +
-                        "92dGVzdHNpZ25hdHVyZXRlc3RzaWduYXR1cmU0NDQ=";
+const QByteArray Code = "0104601234567893"
+                        "215Kx%9Lm3qZt_F"
+    + GS + "91EE07" + GS + "92dGVzdHNpZ25hdHVyZXRlc3RzaWduYXR1cmU0NDQ=";
 
 void ParseDataMatrix(benchmark::State& state)
 {

@@ -66,9 +66,8 @@ public:
     {
         char buffer[300];
         return ::write(FFd, "\x05", 1) == 1 && ReadExactly(FFd, buffer, 1) && buffer[0] == 0x15
-               && ::write(FFd, FFrame.constData(), size_t(FFrame.size())) == FFrame.size()
-               && ReadExactly(FFd, buffer, 3) && buffer[0] == 0x06
-               && ReadExactly(FFd, buffer + 3, quint8(buffer[2]) + 1) && ::write(FFd, "\x06", 1) == 1;
+            && ::write(FFd, FFrame.constData(), size_t(FFrame.size())) == FFrame.size() && ReadExactly(FFd, buffer, 3)
+            && buffer[0] == 0x06 && ReadExactly(FFd, buffer + 3, quint8(buffer[2]) + 1) && ::write(FFd, "\x06", 1) == 1;
     }
 
 private:
@@ -107,15 +106,16 @@ public:
         FDispatcher.Open();
         FClient = std::make_unique<DataBlockClient>(FDispatcher.BoundPort());
         FObject = FClient->Create(server::CLSID_Hubrik).Handle;
-        FOpened = FClient->Invoke(FObject, server::DISPID_Connect, DataBlockClient::Method, {2, "bench", "pc"}).Value == 0
-                  && FClient->Invoke(FObject, server::DISPID_OpenPort, DataBlockClient::Method, {kTcpCom, 6, 100}).Value == 0;
+        FOpened
+            = FClient->Invoke(FObject, server::DISPID_Connect, DataBlockClient::Method, {2, "bench", "pc"}).Value == 0
+            && FClient->Invoke(FObject, server::DISPID_OpenPort, DataBlockClient::Method, {kTcpCom, 6, 100}).Value == 0;
     }
     ~TTcpClient() { FClient->Release(FObject); }
 
     bool Exchange()
     {
-        const auto r = FClient->Invoke(FObject, server::DISPID_SendData, DataBlockClient::Method,
-                                       {1000, kStatusHex, {QVariant(0), true}});
+        const auto r = FClient->Invoke(
+            FObject, server::DISPID_SendData, DataBlockClient::Method, {1000, kStatusHex, {QVariant(0), true}});
         return FOpened && r.Status == 0 && r.Out.count(2) && r.Out.at(2) == 0;
     }
 
@@ -195,7 +195,8 @@ void BM_StatusRoundTrips(benchmark::State& state)
         for (const auto& [name, exchange] : paths) {
             const auto start = std::chrono::steady_clock::now();
             const bool ok = exchange();
-            us[name].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            us[name].push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
             if (!ok) {
                 state.SkipWithError((name + " exchange failed").c_str());
                 return;

@@ -15,7 +15,9 @@ constexpr int ValueCount = 1500;
 QString ValueName(int i)
 {
     return QStringLiteral("fmMain.pnlMain.pnlSite.fmTabbedPage_%1.PageControl..fmPage%2.edtValue%3")
-        .arg(i % 12).arg(i % 69).arg(i);
+        .arg(i % 12)
+        .arg(i % 69)
+        .arg(i);
 }
 
 void WriteAll(const QString& key, int round)

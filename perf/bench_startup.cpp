@@ -35,52 +35,52 @@ const char* const InstructionsSwitch = "--instructions";
 
 int RunBareWindow(int argc, char** argv)
 {
-  QApplication app(argc, argv);
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* list = new QListWidget(&window);
-  for (int item = 1; item <= 12; ++item)
-    list->addItem(QStringLiteral("  %1. Группа").arg(item, 2, 10, QLatin1Char('0')));
-  layout->addWidget(list);
-  layout->addWidget(new QLabel(QStringLiteral("Результат:"), &window));
-  window.resize(745, 510);
-  window.show();
-  QTimer::singleShot(0, &app, [] {
-    std::fputs("shown\n", stdout);
-    std::fflush(stdout);
-    QCoreApplication::quit();
-  });
-  return app.exec();
+    QApplication app(argc, argv);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new QListWidget(&window);
+    for (int item = 1; item <= 12; ++item)
+        list->addItem(QStringLiteral("  %1. Группа").arg(item, 2, 10, QLatin1Char('0')));
+    layout->addWidget(list);
+    layout->addWidget(new QLabel(QStringLiteral("Результат:"), &window));
+    window.resize(745, 510);
+    window.show();
+    QTimer::singleShot(0, &app, [] {
+        std::fputs("shown\n", stdout);
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    return app.exec();
 }
 
 QProcessEnvironment ChildEnvironment(const QTemporaryDir& home)
 {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-  env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-  env.insert(QStringLiteral("LUMEQTST_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
-  return env;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("LUMEQTST_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    return env;
 }
 
 // Starts the child and waits until it says it is shown; the nanoseconds that took, or -1 when
 // it did not show its window and exit cleanly. The exit is waited for after the clock stops.
-qint64 StartChild(const QProcessEnvironment& env, const QString& program, const QStringList& arguments,
-                  benchmark::State* timed)
+qint64 StartChild(
+    const QProcessEnvironment& env, const QString& program, const QStringList& arguments, benchmark::State* timed)
 {
-  QProcess child;
-  child.setProcessEnvironment(env);
-  QElapsedTimer clock;
-  clock.start();
-  child.start(program, arguments);
-  const bool shown = child.waitForReadyRead(60000) && child.readLine().startsWith("shown");
-  const qint64 elapsed = clock.nsecsElapsed();
-  if (timed)
-    timed->PauseTiming();
-  const bool exited = child.waitForFinished(60000) && child.exitCode() == 0;
-  if (timed)
-    timed->ResumeTiming();
-  return shown && exited ? elapsed : -1;
+    QProcess child;
+    child.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, arguments);
+    const bool shown = child.waitForReadyRead(60000) && child.readLine().startsWith("shown");
+    const qint64 elapsed = clock.nsecsElapsed();
+    if (timed)
+        timed->PauseTiming();
+    const bool exited = child.waitForFinished(60000) && child.exitCode() == 0;
+    if (timed)
+        timed->ResumeTiming();
+    return shown && exited ? elapsed : -1;
 }
 
 QString BareWindowProgram() { return QCoreApplication::applicationFilePath(); }
@@ -89,104 +89,103 @@ QString BareWindowProgram() { return QCoreApplication::applicationFilePath(); }
 // counter "vs_bare" gives the ratio of the two: both are measured under the same load.
 void RunChild(benchmark::State& state, const QString& program, const QStringList& arguments, bool against)
 {
-  QTemporaryDir home;
-  const QProcessEnvironment env = ChildEnvironment(home);
-  qint64 childNs = 0;
-  qint64 bareNs = 0;
-  for (auto _ : state) {
-    const qint64 elapsed = StartChild(env, program, arguments, &state);
-    qint64 bare = 0;
-    if (against && elapsed >= 0) {
-      state.PauseTiming();
-      bare = StartChild(env, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, nullptr);
-      state.ResumeTiming();
+    QTemporaryDir home;
+    const QProcessEnvironment env = ChildEnvironment(home);
+    qint64 childNs = 0;
+    qint64 bareNs = 0;
+    for (auto _ : state) {
+        const qint64 elapsed = StartChild(env, program, arguments, &state);
+        qint64 bare = 0;
+        if (against && elapsed >= 0) {
+            state.PauseTiming();
+            bare = StartChild(env, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, nullptr);
+            state.ResumeTiming();
+        }
+        if (elapsed < 0 || bare < 0) {
+            state.SkipWithError("the child did not show its window and exit cleanly");
+            return;
+        }
+        childNs += elapsed;
+        bareNs += bare;
     }
-    if (elapsed < 0 || bare < 0) {
-      state.SkipWithError("the child did not show its window and exit cleanly");
-      return;
-    }
-    childNs += elapsed;
-    bareNs += bare;
-  }
-  if (against && bareNs > 0)
-    state.counters["vs_bare"] = double(childNs) / double(bareNs);
+    if (against && bareNs > 0)
+        state.counters["vs_bare"] = double(childNs) / double(bareNs);
 }
 
 // The instructions the child ran from start to exit, or -1 when it failed.
 qint64 CountInstructions(const QProcessEnvironment& env, const QString& valgrind, const QString& program,
-                         const QStringList& arguments, const QTemporaryDir& home)
+    const QStringList& arguments, const QTemporaryDir& home)
 {
-  const QString out = home.filePath(QStringLiteral("callgrind.out"));
-  QProcess child;
-  child.setProcessEnvironment(env);
-  child.start(valgrind, QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + out,
-                                    program} + arguments);
-  if (!child.waitForFinished(600000) || child.exitCode() != 0)
-    return -1;
-  QFile file(out);
-  if (!file.open(QIODevice::ReadOnly))
-    return -1;
-  const QRegularExpressionMatch totals =
-    QRegularExpression(QStringLiteral("^totals: (\\d+)"), QRegularExpression::MultilineOption)
-      .match(QString::fromLatin1(file.readAll()));
-  return totals.hasMatch() ? totals.captured(1).toLongLong() : -1;
+    const QString out = home.filePath(QStringLiteral("callgrind.out"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(valgrind,
+        QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + out, program}
+            + arguments);
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return -1;
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch totals
+        = QRegularExpression(QStringLiteral("^totals: (\\d+)"), QRegularExpression::MultilineOption)
+              .match(QString::fromLatin1(file.readAll()));
+    return totals.hasMatch() ? totals.captured(1).toLongLong() : -1;
 }
 
 QString TestBenchProgram()
 {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/lumeqtst"));
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/lumeqtst"));
 }
 
 int RunInstructionCounts()
 {
-  const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
-  if (valgrind.isEmpty()) {
-    std::fputs("valgrind is not installed\n", stderr);
-    return 1;
-  }
-  QTemporaryDir home;
-  const QProcessEnvironment env = ChildEnvironment(home);
-  if (StartChild(env, TestBenchProgram(), {}, nullptr) < 0)
-    return 1;
-  const qint64 bare = CountInstructions(env, valgrind, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, home);
-  const qint64 bench = CountInstructions(env, valgrind, TestBenchProgram(), {}, home);
-  if (bare <= 0 || bench <= 0) {
-    std::fputs("a child did not run to its end under valgrind\n", stderr);
-    return 1;
-  }
-  // Wall time: starts of the two in turn, so that load on the machine weighs on both alike.
-  const int starts = 7;
-  std::vector<qint64> bareNs;
-  std::vector<qint64> benchNs;
-  for (int i = 0; i < starts; ++i) {
-    bareNs.push_back(StartChild(env, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, nullptr));
-    benchNs.push_back(StartChild(env, TestBenchProgram(), {}, nullptr));
-  }
-  auto median = [](std::vector<qint64> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-  };
-  const double bareMs = median(bareNs) / 1e6;
-  const double benchMs = median(benchNs) / 1e6;
-  if (*std::min_element(bareNs.begin(), bareNs.end()) < 0 || *std::min_element(benchNs.begin(), benchNs.end()) < 0) {
-    std::fputs("a child did not show its window and exit cleanly\n", stderr);
-    return 1;
-  }
-  std::printf("bare window: %lld instructions, %.1f ms\ntest bench: %lld instructions, %.1f ms\n"
-              "vs_bare: %.2f instructions, %.2f wall time\n",
-              bare, bareMs, bench, benchMs, double(bench) / double(bare), benchMs / bareMs);
-  return 0;
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty()) {
+        std::fputs("valgrind is not installed\n", stderr);
+        return 1;
+    }
+    QTemporaryDir home;
+    const QProcessEnvironment env = ChildEnvironment(home);
+    if (StartChild(env, TestBenchProgram(), {}, nullptr) < 0)
+        return 1;
+    const qint64 bare
+        = CountInstructions(env, valgrind, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, home);
+    const qint64 bench = CountInstructions(env, valgrind, TestBenchProgram(), {}, home);
+    if (bare <= 0 || bench <= 0) {
+        std::fputs("a child did not run to its end under valgrind\n", stderr);
+        return 1;
+    }
+    // Wall time: starts of the two in turn, so that load on the machine weighs on both alike.
+    const int starts = 7;
+    std::vector<qint64> bareNs;
+    std::vector<qint64> benchNs;
+    for (int i = 0; i < starts; ++i) {
+        bareNs.push_back(StartChild(env, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, nullptr));
+        benchNs.push_back(StartChild(env, TestBenchProgram(), {}, nullptr));
+    }
+    auto median = [](std::vector<qint64> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double bareMs = median(bareNs) / 1e6;
+    const double benchMs = median(benchNs) / 1e6;
+    if (*std::min_element(bareNs.begin(), bareNs.end()) < 0 || *std::min_element(benchNs.begin(), benchNs.end()) < 0) {
+        std::fputs("a child did not show its window and exit cleanly\n", stderr);
+        return 1;
+    }
+    std::printf("bare window: %lld instructions, %.1f ms\ntest bench: %lld instructions, %.1f ms\n"
+                "vs_bare: %.2f instructions, %.2f wall time\n",
+        bare, bareMs, bench, benchMs, double(bench) / double(bare), benchMs / bareMs);
+    return 0;
 }
 
 void BM_BareWindowStart(benchmark::State& state)
 {
-  RunChild(state, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, false);
+    RunChild(state, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, false);
 }
 
-void BM_TestBenchStart(benchmark::State& state)
-{
-  RunChild(state, TestBenchProgram(), {}, true);
-}
+void BM_TestBenchStart(benchmark::State& state) { RunChild(state, TestBenchProgram(), {}, true); }
 
 } // namespace
 
@@ -195,13 +194,13 @@ BENCHMARK(BM_TestBenchStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-  if (argc > 1 && qstrcmp(argv[1], BareWindowSwitch) == 0)
-    return RunBareWindow(argc, argv);
-  QCoreApplication app(argc, argv);
-  if (argc > 1 && qstrcmp(argv[1], InstructionsSwitch) == 0)
-    return RunInstructionCounts();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+    if (argc > 1 && qstrcmp(argv[1], BareWindowSwitch) == 0)
+        return RunBareWindow(argc, argv);
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], InstructionsSwitch) == 0)
+        return RunInstructionCounts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

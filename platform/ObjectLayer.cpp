@@ -40,8 +40,8 @@ std::shared_ptr<IDispatchObject> ClassRegistry::Create(const QUuid& classId) con
         std::lock_guard guard(FLock);
         auto it = FEntries.find(classId);
         if (it == FEntries.end())
-            throw EDispatchError(DispatchStatus::UnknownClass,
-                                 QStringLiteral("Класс не зарегистрирован: %1").arg(classId.toString()));
+            throw EDispatchError(
+                DispatchStatus::UnknownClass, QStringLiteral("Класс не зарегистрирован: %1").arg(classId.toString()));
         factory = it->second.factory;
     }
     // Outside the lock: a factory may itself look up other classes.

@@ -27,7 +27,9 @@ enum class DispatchStatus : int {
 class EDispatchError : public std::runtime_error {
 public:
     EDispatchError(DispatchStatus status, const QString& message)
-        : std::runtime_error(message.toStdString()), FStatus(status) {}
+        : std::runtime_error(message.toStdString()),
+          FStatus(status)
+    {}
     DispatchStatus Status() const { return FStatus; }
     QString Message() const { return QString::fromStdString(what()); }
 

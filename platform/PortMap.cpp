@@ -9,15 +9,9 @@ namespace platform {
 
 namespace {
 
-QString ValueName(int comNumber)
-{
-    return QStringLiteral("COM%1").arg(comNumber);
-}
+QString ValueName(int comNumber) { return QStringLiteral("COM%1").arg(comNumber); }
 
-QString DefaultPath(int comNumber)
-{
-    return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
-}
+QString DefaultPath(int comNumber) { return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1); }
 
 // Two spellings of one device: the same file after links are followed, or the same clean path
 // when the file is not there.
@@ -32,8 +26,8 @@ bool SameDevice(const QString& a, const QString& b)
 
 int ComNumberOfValue(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^COM([1-9][0-9]{0,5})$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral("^COM([1-9][0-9]{0,5})$"), QRegularExpression::CaseInsensitiveOption);
     const auto match = pattern.match(name);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }

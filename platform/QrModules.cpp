@@ -11,7 +11,7 @@ TQrModules QrModules(const QByteArray& data, int version, int level)
     static const QRecLevel levels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
     std::unique_ptr<QRcode, void (*)(QRcode*)> code(
         QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char*>(data.constData()),
-                          std::clamp(version, 0, 40), levels[std::clamp(level, 0, 3)]),
+            std::clamp(version, 0, 40), levels[std::clamp(level, 0, 3)]),
         QRcode_free);
     if (!code)
         return {};

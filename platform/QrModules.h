@@ -5,8 +5,8 @@
 namespace platform {
 
 struct TQrModules {
-    int Side = 0;       // modules per row and column; 0 when the data does not fit
-    QByteArray Dark;    // Side * Side bytes, row by row: 1 a dark module, 0 a light one
+    int Side = 0; // modules per row and column; 0 when the data does not fit
+    QByteArray Dark; // Side * Side bytes, row by row: 1 a dark module, 0 a light one
 };
 
 // version 0 picks the smallest that holds the data; level 0 to 3 is L, M, Q, H.

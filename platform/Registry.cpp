@@ -61,10 +61,7 @@ QString BasePath(const QStringList& segments)
     return path;
 }
 
-bool Exists(const QString& base)
-{
-    return QFileInfo(base + kSuffix).isFile() || QFileInfo(base).isDir();
-}
+bool Exists(const QString& base) { return QFileInfo(base + kSuffix).isFile() || QFileInfo(base).isDir(); }
 
 // A key file that someone made readable to others (by hand, or QSettings recreating a deleted
 // key) is made private again whenever this store saves into it: values may be passwords.
@@ -105,10 +102,7 @@ std::shared_ptr<QSettings> SettingsOfFile(const QString& file)
 
 // A QSettings keeps its first error for good: the next open of the file makes a fresh one, so
 // that a later save that works is not taken for a failed one.
-void ForgetSettings(const QString& file)
-{
-    OpenSettings().erase(file);
-}
+void ForgetSettings(const QString& file) { OpenSettings().erase(file); }
 
 // QSettings tells only that a save failed; the system's reason is found by writing a scratch
 // file in the same folder, larger than the key file, as the save would.
@@ -135,25 +129,16 @@ QString WriteFailureReason(const QString& file)
     return error != 0 ? QString::fromLocal8Bit(::strerror(error)) : QStringLiteral("the file could not be written");
 }
 
-QString GetFailed(const QString& name)
-{
-    return QStringLiteral("Failed to get data for '%1'").arg(name);
-}
+QString GetFailed(const QString& name) { return QStringLiteral("Failed to get data for '%1'").arg(name); }
 
-QString SetFailed(const QString& name)
-{
-    return QStringLiteral("Failed to set data for '%1'").arg(name);
-}
+QString SetFailed(const QString& name) { return QStringLiteral("Failed to set data for '%1'").arg(name); }
 
 QString SaveFailed(const QString& file, const QString& reason)
 {
     return QStringLiteral("Failed to save settings to '%1': %2").arg(file, reason);
 }
 
-QString InvalidType(const QString& name)
-{
-    return QStringLiteral("Invalid data type for '%1'").arg(name);
-}
+QString InvalidType(const QString& name) { return QStringLiteral("Invalid data type for '%1'").arg(name); }
 
 } // namespace
 
@@ -191,10 +176,7 @@ QStringList TRegistry::Resolve(const QString& key) const
 TRegistry::TRegistry() = default;
 
 // A destructor cannot report a failed save: who must tell the user calls CloseKey.
-TRegistry::~TRegistry()
-{
-    Flush();
-}
+TRegistry::~TRegistry() { Flush(); }
 
 bool TRegistry::OpenKey(const QString& key, bool canCreate)
 {
@@ -273,10 +255,7 @@ QSettings* TRegistry::Settings() const
     return FSettings.get();
 }
 
-QString TRegistry::CurrentPath() const
-{
-    return FCurrent.isEmpty() ? QString() : "\\SOFTWARE\\" + FCurrent.join('\\');
-}
+QString TRegistry::CurrentPath() const { return FCurrent.isEmpty() ? QString() : "\\SOFTWARE\\" + FCurrent.join('\\'); }
 
 bool TRegistry::KeyExists(const QString& key) const
 {
@@ -329,10 +308,7 @@ QStringList TRegistry::GetKeyNames() const
     return names;
 }
 
-bool TRegistry::HasSubKeys() const
-{
-    return !GetKeyNames().isEmpty();
-}
+bool TRegistry::HasSubKeys() const { return !GetKeyNames().isEmpty(); }
 
 QStringList TRegistry::GetValueNames() const
 {
@@ -342,18 +318,15 @@ QStringList TRegistry::GetValueNames() const
     std::vector<TStoredValue> values;
     for (const QString& key : settings->childKeys())
         values.push_back(settings->value(key).value<TStoredValue>());
-    std::stable_sort(values.begin(), values.end(),
-                     [](const TStoredValue& a, const TStoredValue& b) { return a.order < b.order; });
+    std::stable_sort(
+        values.begin(), values.end(), [](const TStoredValue& a, const TStoredValue& b) { return a.order < b.order; });
     QStringList names;
     for (const TStoredValue& v : values)
         names.append(v.name);
     return names;
 }
 
-bool TRegistry::ValueExists(const QString& name) const
-{
-    return Lookup(name).has_value();
-}
+bool TRegistry::ValueExists(const QString& name) const { return Lookup(name).has_value(); }
 
 TRegDataType TRegistry::GetDataType(const QString& name) const
 {
@@ -440,10 +413,7 @@ int TRegistry::ReadInteger(const QString& name) const
     return int(quint32(value));
 }
 
-bool TRegistry::ReadBool(const QString& name) const
-{
-    return ReadInteger(name) != 0;
-}
+bool TRegistry::ReadBool(const QString& name) const { return ReadInteger(name) != 0; }
 
 QString TRegistry::ReadString(const QString& name) const
 {
@@ -462,20 +432,11 @@ QByteArray TRegistry::ReadBinaryData(const QString& name) const
     return QByteArray::fromHex(latin);
 }
 
-void TRegistry::WriteInteger(const QString& name, int value)
-{
-    Store(name, "dword:" + QString::number(value));
-}
+void TRegistry::WriteInteger(const QString& name, int value) { Store(name, "dword:" + QString::number(value)); }
 
-void TRegistry::WriteBool(const QString& name, bool value)
-{
-    WriteInteger(name, value ? 1 : 0);
-}
+void TRegistry::WriteBool(const QString& name, bool value) { WriteInteger(name, value ? 1 : 0); }
 
-void TRegistry::WriteString(const QString& name, const QString& value)
-{
-    Store(name, "sz:" + value);
-}
+void TRegistry::WriteString(const QString& name, const QString& value) { Store(name, "sz:" + value); }
 
 void TRegistry::WriteBinaryData(const QString& name, const QByteArray& value)
 {

@@ -8,9 +8,9 @@
 // memory and go to disk together (locked, merged with what other programs wrote, temporary file +
 // rename, mode 0600, folders 0700) when the key is closed or the TRegistry ends, or earlier when
 // Qt's event loop gets to it. A save that fails leaves the file as it was; CloseKey raises then,
-// so a program that must tell the user closes the key itself. Another TRegistry of this process sees a write at once, another
-// program once it is saved. A read sees what other programs saved, unless this TRegistry has
-// writes of its own waiting. A TRegistry is used in the thread that opened its key.
+// so a program that must tell the user closes the key itself. Another TRegistry of this process sees a write at once,
+// another program once it is saved. A read sees what other programs saved, unless this TRegistry has writes of its own
+// waiting. A TRegistry is used in the thread that opened its key.
 //
 //     platform::TRegistry reg;
 //     if (reg.OpenKey("\\SOFTWARE\\Veldar\\Zelvik\\K7\\Params", true)) {
@@ -50,8 +50,8 @@ public:
     // Saves what was written.
     ~TRegistry();
 
-    // Saves the key that was open, then opens key; when it is missing, creates it only with canCreate. False when it cannot be
-    // opened (missing without canCreate, not below SOFTWARE, a name no folder can hold).
+    // Saves the key that was open, then opens key; when it is missing, creates it only with canCreate. False when it
+    // cannot be opened (missing without canCreate, not below SOFTWARE, a name no folder can hold).
     bool OpenKey(const QString& key, bool canCreate);
     // Opens an existing key; writes and deletes of values then raise.
     bool OpenKeyReadOnly(const QString& key);

@@ -28,7 +28,7 @@ QString Escape(const QString& text, bool isName)
         else if (c == '\t')
             out += QStringLiteral("\\t");
         else if (c.unicode() < 0x20 || c.unicode() == 0x7f || (atEdge && c == ' ')
-                 || (isName && (c == '=' || (i == 0 && (c == '[' || c == ';' || c == '#')))))
+            || (isName && (c == '=' || (i == 0 && (c == '[' || c == ';' || c == '#')))))
             out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar('0'));
         else
             out += c;
@@ -121,8 +121,8 @@ bool WriteStoreFile(QIODevice& device, const QSettings::SettingsMap& map)
     values.reserve(size_t(map.size()));
     for (const QVariant& v : map)
         values.push_back(v.value<TStoredValue>());
-    std::stable_sort(values.begin(), values.end(),
-                     [](const TStoredValue& a, const TStoredValue& b) { return a.order < b.order; });
+    std::stable_sort(
+        values.begin(), values.end(), [](const TStoredValue& a, const TStoredValue& b) { return a.order < b.order; });
     QString text = kSection + '\n';
     for (const TStoredValue& v : values) {
         const qsizetype colon = v.raw.indexOf(':');
@@ -136,8 +136,8 @@ bool WriteStoreFile(QIODevice& device, const QSettings::SettingsMap& map)
 
 QSettings::Format StoreFormat()
 {
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("conf"), ReadStoreFile, WriteStoreFile, Qt::CaseSensitive);
+    static const QSettings::Format format
+        = QSettings::registerFormat(QStringLiteral("conf"), ReadStoreFile, WriteStoreFile, Qt::CaseSensitive);
     return format;
 }
 
@@ -175,9 +175,6 @@ qint64 NewValueOrder()
     return next;
 }
 
-QByteArray EmptyStoreFile()
-{
-    return (kSection + '\n').toUtf8();
-}
+QByteArray EmptyStoreFile() { return (kSection + '\n').toUtf8(); }
 
 } // namespace platform

@@ -17,7 +17,7 @@ namespace platform {
 
 struct TStoredValue {
     QString name; // as first written
-    QString raw;  // "<type>:<payload>", payload unescaped
+    QString raw; // "<type>:<payload>", payload unescaped
     qint64 order = 0;
 };
 

@@ -67,9 +67,8 @@ int FreeComNumber(const std::vector<TSerialDevice>& present)
         if (hasMap && reg.ValueExists(QStringLiteral("COM%1").arg(n)))
             continue;
         const QString defaultPath = QStringLiteral("/dev/ttyS%1").arg(n - 1);
-        const bool taken = std::any_of(present.begin(), present.end(), [&](const TSerialDevice& d) {
-            return d.ComNumber == n || d.DevicePath == defaultPath;
-        });
+        const bool taken = std::any_of(present.begin(), present.end(),
+            [&](const TSerialDevice& d) { return d.ComNumber == n || d.DevicePath == defaultPath; });
         if (!taken)
             return n;
     }
@@ -96,12 +95,11 @@ std::vector<TSerialDevice> EnumerateSerialDevices(const TSerialEnumRoots& roots)
         const UsbIds usb = FindUsbIds(deviceDir);
         d.VendorId = usb.vendor;
         d.ProductId = usb.product;
-        d.HardwareId = usb.vendor || usb.product
-                           ? QStringLiteral("USB\\VID_%1&PID_%2")
-                                 .arg(usb.vendor, 4, 16, QChar('0'))
-                                 .arg(usb.product, 4, 16, QChar('0'))
-                                 .toUpper()
-                           : driver;
+        d.HardwareId = usb.vendor || usb.product ? QStringLiteral("USB\\VID_%1&PID_%2")
+                                                       .arg(usb.vendor, 4, 16, QChar('0'))
+                                                       .arg(usb.product, 4, 16, QChar('0'))
+                                                       .toUpper()
+                                                 : driver;
         d.FriendlyName = !usb.productName.isEmpty() ? usb.productName : !driver.isEmpty() ? driver : name;
         d.ComNumber = PortNumberOfDevice(d.DevicePath);
         devices.push_back(d);

@@ -6,9 +6,9 @@
 namespace platform {
 
 struct TSerialDevice {
-    QString DevicePath;   // "/dev/ttyUSB0"
+    QString DevicePath; // "/dev/ttyUSB0"
     QString FriendlyName; // "CP2102 USB to UART Bridge Controller (COM3)"
-    QString HardwareId;   // "USB\VID_10C4&PID_EA60" for a USB device, else the kernel driver's name
+    QString HardwareId; // "USB\VID_10C4&PID_EA60" for a USB device, else the kernel driver's name
     int ComNumber = -1;
     quint16 VendorId = 0; // 0 when not a USB device
     quint16 ProductId = 0;

@@ -16,7 +16,14 @@ std::optional<QString> RunSystemctl(const QStringList& scope, const QString& uni
 {
     QProcess process;
     QStringList args = scope;
-    args << "show" << "-p" << "LoadState" << "-p" << "ActiveState" << "-p" << "FreezerState" << "--" << unit;
+    args << "show"
+         << "-p"
+         << "LoadState"
+         << "-p"
+         << "ActiveState"
+         << "-p"
+         << "FreezerState"
+         << "--" << unit;
     process.start(QStringLiteral("systemctl"), args, QIODevice::ReadOnly);
     if (!process.waitForStarted(kQueryTimeoutMs))
         return std::nullopt;
@@ -89,19 +96,10 @@ TServiceState QueryService(const QString& serviceName)
     return {};
 }
 
-int ServiceGetStatus(const QString& serviceName)
-{
-    return QueryService(serviceName).Status;
-}
+int ServiceGetStatus(const QString& serviceName) { return QueryService(serviceName).Status; }
 
-bool ServiceInstalled(const QString& serviceName)
-{
-    return QueryService(serviceName).Installed;
-}
+bool ServiceInstalled(const QString& serviceName) { return QueryService(serviceName).Installed; }
 
-bool ServiceRunning(const QString& serviceName)
-{
-    return ServiceGetStatus(serviceName) == SERVICE_RUNNING;
-}
+bool ServiceRunning(const QString& serviceName) { return ServiceGetStatus(serviceName) == SERVICE_RUNNING; }
 
 } // namespace platform

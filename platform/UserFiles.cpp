@@ -20,10 +20,7 @@ QString XdgHome(const char* variable, const char* fallbackUnderHome)
     return QDir::cleanPath(QDir::homePath() + "/" + fallbackUnderHome);
 }
 
-QString SystemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
+QString SystemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 bool WriteAll(int fd, const QByteArray& data)
 {
@@ -44,15 +41,9 @@ bool WriteAll(int fd, const QByteArray& data)
 
 } // namespace
 
-QString ConfigHome()
-{
-    return XdgHome("XDG_CONFIG_HOME", ".config");
-}
+QString ConfigHome() { return XdgHome("XDG_CONFIG_HOME", ".config"); }
 
-QString DataHome()
-{
-    return XdgHome("XDG_DATA_HOME", ".local/share");
-}
+QString DataHome() { return XdgHome("XDG_DATA_HOME", ".local/share"); }
 
 bool MakePrivateDirs(const QString& dir)
 {

@@ -23,16 +23,26 @@ QString SystemText(int error) { return qt_error_string(error); }
 speed_t SpeedOf(int bitsPerSecond)
 {
     switch (bitsPerSecond) {
-    case 2400: return B2400;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    case 460800: return B460800;
-    case 921600: return B921600;
-    default: return B4800;
+    case 2400:
+        return B2400;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    case 460800:
+        return B460800;
+    case 921600:
+        return B921600;
+    default:
+        return B4800;
     }
 }
 
@@ -109,9 +119,8 @@ void TComPort::OpenHandle()
         fd = -1;
     }
     if (fd < 0) {
-        FLogger.Debug(QStringLiteral("CreateFile ERROR: 0x%1, %2")
-                          .arg(error, 8, 16, QLatin1Char('0'))
-                          .arg(SystemText(error)));
+        FLogger.Debug(
+            QStringLiteral("CreateFile ERROR: 0x%1, %2").arg(error, 8, 16, QLatin1Char('0')).arg(SystemText(error)));
         if (error == EBUSY)
             RaiseError(E_PORTBUSY, PortBusyText());
         if (error == EACCES || error == EPERM)

@@ -72,7 +72,7 @@ QByteArray TDataBlockInterpreter::Create(const QUuid& classId)
 {
     if (FObjects.size() >= MaxObjectsPerConnection)
         return Failure(DispatchStatus::MemberFailed,
-                       GetRes("Соединение держит больше объектов, чем можно: %1").arg(MaxObjectsPerConnection));
+            GetRes("Соединение держит больше объектов, чем можно: %1").arg(MaxObjectsPerConnection));
     std::shared_ptr<platform::IDispatchObject> object;
     try {
         object = platform::ClassRegistry::Instance().Create(classId);

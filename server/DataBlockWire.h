@@ -59,8 +59,7 @@ public:
     const QByteArray& Data() const { return FData; }
 
 private:
-    template <class T>
-    void Put(T v)
+    template <class T> void Put(T v)
     {
         char bytes[sizeof(T)];
         qToLittleEndian(v, bytes);

@@ -96,8 +96,7 @@ private:
     void Wake()
     {
         const quint64 one = 1;
-        while (::write(FWake, &one, sizeof one) < 0 && errno == EINTR) {
-        }
+        while (::write(FWake, &one, sizeof one) < 0 && errno == EINTR) {}
     }
 
     void Run()
@@ -124,8 +123,7 @@ private:
             ::poll(fds.data(), nfds_t(fds.size()), timeout);
             quint64 count;
             if (fds[0].revents & POLLIN)
-                while (::read(FWake, &count, sizeof count) < 0 && errno == EINTR) {
-                }
+                while (::read(FWake, &count, sizeof count) < 0 && errno == EINTR) {}
             lock.lock();
             FPolling = false;
             ++FRound;
@@ -141,7 +139,8 @@ private:
     void Notify(std::unique_lock<std::mutex>& lock, quint64 serial)
     {
         auto find = [&] {
-            return std::find_if(FEntries.begin(), FEntries.end(), [serial](const TEntry& e) { return e.Serial == serial; });
+            return std::find_if(
+                FEntries.begin(), FEntries.end(), [serial](const TEntry& e) { return e.Serial == serial; });
         };
         auto it = find();
         // A descriptor closed and given out again since the poll began belongs to someone else.
@@ -185,7 +184,8 @@ void TDeviceNotification::Install(int handle)
 {
     if (!TDeviceWatcher::Instance().Add(this, handle)) {
         const int error = errno;
-        FLogger.Debug(QStringLiteral("Device Notification not assigned: %1, %2").arg(error).arg(qt_error_string(error)));
+        FLogger.Debug(
+            QStringLiteral("Device Notification not assigned: %1, %2").arg(error).arg(qt_error_string(error)));
     }
 }
 

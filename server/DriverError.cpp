@@ -8,9 +8,10 @@ QString PortUnavailableText() { return GetRes("СOM порт недоступе�
 QString PortBusyText() { return GetRes("СOM порт занят другим приложением"); }
 
 EDriverError::EDriverError(int code, const QString& msg)
-    : std::runtime_error(msg.toStdString()), FErrorCode(code), FWideMessage(msg)
-{
-}
+    : std::runtime_error(msg.toStdString()),
+      FErrorCode(code),
+      FWideMessage(msg)
+{}
 
 void RaiseError(int code, const QString& msg) { throw EDriverError(code, msg); }
 

@@ -14,7 +14,7 @@ constexpr int BytesPerLine = 20;
 constexpr int PasswordSize = 4;
 
 struct TUnescaped {
-    qsizetype At = 0;   // first wire byte
+    qsizetype At = 0; // first wire byte
     qsizetype Size = 1; // wire bytes
     quint8 Value = 0;
 };

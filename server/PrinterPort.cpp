@@ -24,7 +24,10 @@ std::weak_ptr<TPrinterPorts> listInstance;
 } // namespace
 
 TPrinterPort::TPrinterPort(TPrinterPorts* owner, int portNumber, quint32 protocolType)
-    : FID(++lastPortID), FTimer(std::make_unique<TTimer>()), FOwner(owner), FPortNumber(portNumber)
+    : FID(++lastPortID),
+      FTimer(std::make_unique<TTimer>()),
+      FOwner(owner),
+      FPortNumber(portNumber)
 {
     FParams.ComNumber = quint32(portNumber);
     FParams.ProtocolType = protocolType;
@@ -256,8 +259,7 @@ void TPrinterPort::TimerTick()
                     SendInternal(PasswordCommand(0x88, password));
                     cancelled = true;
                 }
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         }
         if (params.AutoPortClose)
             unlocked = ReleaseLock(0);
@@ -287,8 +289,8 @@ TPrinterPortPtr TPrinterPorts::ItemByID(int id) const
 TPrinterPortPtr TPrinterPorts::ItemByPortNumber(int value) const
 {
     std::lock_guard guard(FCS);
-    auto it = std::find_if(FList.begin(), FList.end(),
-                           [value](const TPrinterPortPtr& p) { return p->PortNumber() == value; });
+    auto it = std::find_if(
+        FList.begin(), FList.end(), [value](const TPrinterPortPtr& p) { return p->PortNumber() == value; });
     return it == FList.end() ? nullptr : *it;
 }
 

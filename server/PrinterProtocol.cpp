@@ -20,9 +20,9 @@ quint8 Lrc(quint8 seed, const QByteArray& data)
 } // namespace
 
 TPrinterProtocol::TPrinterProtocol(ISerialPortPtr port, TConnectionParams& params)
-    : FPort(std::move(port)), FParams(params)
-{
-}
+    : FPort(std::move(port)),
+      FParams(params)
+{}
 
 QByteArray TPrinterProtocol::Encode(const QByteArray& data)
 {
@@ -78,8 +78,7 @@ void TPrinterProtocol::DrainLine(quint32 quietMs)
     SetTimeout(quietMs);
     quint8 c;
     // Bounded: a device that never stops talking is cut off after a frame's worth of bytes.
-    for (int n = 0; n < 2 * (MaxFrameData + 3) && ReadByte(c); ++n) {
-    }
+    for (int n = 0; n < 2 * (MaxFrameData + 3) && ReadByte(c); ++n) {}
     SetTimeout(FParams.Timeout);
 }
 

@@ -50,9 +50,9 @@ bool Unescape(quint8 second, quint8& c)
 } // namespace
 
 TPrinterProtocol2::TPrinterProtocol2(ISerialPortPtr port, TConnectionParams& params)
-    : FPort(std::move(port)), FParams(params)
-{
-}
+    : FPort(std::move(port)),
+      FParams(params)
+{}
 
 QByteArray TPrinterProtocol2::Encode(const QByteArray& data)
 {
@@ -216,7 +216,8 @@ TPrinterProtocol2::TAnswer TPrinterProtocol2::ReadOwnAnswer(const TCommandRec& c
         FLogger.Debug(QStringLiteral("Foreign answer dropped"));
         if (++foreign >= FParams.MaxCmdCount)
             return TAnswer::TooManyForeign;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return TAnswer::NoneAfterForeign;
         SetTimeout(quint32(left.count()));

@@ -7,12 +7,12 @@
 namespace server {
 
 struct TCommandRec {
-    quint16 Code = 0;      // first byte of Command
-    QByteArray Command;    // code and parameters, unframed
-    QByteArray Answer;     // answer data, unframed
-    quint32 Timeout = 0;   // ms to wait for the first byte of the answer
-    QByteArray TxData;     // last frame written
-    QByteArray RxData;     // answer bytes as received
+    quint16 Code = 0; // first byte of Command
+    QByteArray Command; // code and parameters, unframed
+    QByteArray Answer; // answer data, unframed
+    quint32 Timeout = 0; // ms to wait for the first byte of the answer
+    QByteArray TxData; // last frame written
+    QByteArray RxData; // answer bytes as received
 };
 
 // Whether an answer is this command's: it starts with the command's code (both bytes of an

@@ -35,11 +35,12 @@ ESocketError::ESocketError(const char* api, int error)
                              .arg(error)
                              .arg(QLatin1String(api))
                              .toStdString())
-{
-}
+{}
 
 TSocketDispatcherThread::TSocketDispatcherThread(int socket, const TConnectionSpans& spans)
-    : FSocket(socket), FSpans(spans), FLastActivity(TClock::now())
+    : FSocket(socket),
+      FSpans(spans),
+      FLastActivity(TClock::now())
 {
     FThread = std::thread(&TSocketDispatcherThread::ClientExecute, this);
 }
@@ -86,8 +87,8 @@ TSocketDispatcherThread::TRead TSocketDispatcherThread::AwaitBlock(bool served, 
     return TRead::Ok;
 }
 
-TSocketDispatcherThread::TRead TSocketDispatcherThread::Receive(char* buffer, qsizetype size,
-                                                                 TClock::time_point deadline)
+TSocketDispatcherThread::TRead TSocketDispatcherThread::Receive(
+    char* buffer, qsizetype size, TClock::time_point deadline)
 {
     qsizetype got = 0;
     for (;;) {
@@ -113,8 +114,8 @@ TSocketDispatcherThread::TRead TSocketDispatcherThread::Receive(char* buffer, qs
     }
 }
 
-TSocketDispatcherThread::TRead TSocketDispatcherThread::ReceivePayload(QByteArray& payload, quint32 length,
-                                                                        TClock::time_point deadline)
+TSocketDispatcherThread::TRead TSocketDispatcherThread::ReceivePayload(
+    QByteArray& payload, quint32 length, TClock::time_point deadline)
 {
     // A declared length costs memory only as its bytes come.
     constexpr qsizetype Chunk = 64 * 1024;
@@ -133,8 +134,8 @@ bool TSocketDispatcherThread::SendAll(const QByteArray& data)
 {
     qsizetype sent = 0;
     while (sent < data.size()) {
-        const ssize_t n = ::send(FSocket, data.constData() + sent, size_t(data.size() - sent),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n
+            = ::send(FSocket, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += n;
             continue;
@@ -201,7 +202,9 @@ void TSocketDispatcherThread::ClientExecute()
 }
 
 TSocketDispatcher::TSocketDispatcher(int port, int timeout, int maxConnections)
-    : FPort(port), FTimeout(timeout), FMaxConnections(maxConnections)
+    : FPort(port),
+      FTimeout(timeout),
+      FMaxConnections(maxConnections)
 {
     FSpans.Idle = std::chrono::minutes(timeout);
 }
@@ -274,8 +277,7 @@ void TSocketDispatcher::CloseListener()
     if (FListener < 0)
         return;
     const char stop = 0;
-    while (::write(FWake[1], &stop, 1) < 0 && errno == EINTR) {
-    }
+    while (::write(FWake[1], &stop, 1) < 0 && errno == EINTR) {}
     FAcceptThread.join();
     ::close(FListener);
     ::close(FWake[0]);

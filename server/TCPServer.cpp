@@ -28,8 +28,7 @@ int MaxConnectionsSetting()
             if (value > 0)
                 return value;
         }
-    } catch (const platform::ERegistryException&) {
-    }
+    } catch (const platform::ERegistryException&) {}
     return DefaultMaxConnections;
 }
 

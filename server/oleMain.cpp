@@ -20,8 +20,8 @@ QString BadDataText() { return GetRes("Неверный формат данны�
 
 QString PortLockedText(const TLockerRec& locker)
 {
-    return GetRes("Порт заблокирован") +
-           QStringLiteral(" %1.%2.'%3'").arg(locker.CompName).arg(locker.AppPID).arg(locker.AppName);
+    return GetRes("Порт заблокирован")
+        + QStringLiteral(" %1.%2.'%3'").arg(locker.CompName).arg(locker.AppPID).arg(locker.AppName);
 }
 
 int HexDigit(QChar c)
@@ -69,8 +69,8 @@ const TMemberInfo Members[] = {
 
 const TMemberInfo* FindMember(int dispid)
 {
-    auto it = std::find_if(std::begin(Members), std::end(Members),
-                           [dispid](const TMemberInfo& m) { return m.DispID == dispid; });
+    auto it = std::find_if(
+        std::begin(Members), std::end(Members), [dispid](const TMemberInfo& m) { return m.DispID == dispid; });
     return it == std::end(Members) ? nullptr : &*it;
 }
 
@@ -294,10 +294,7 @@ QString THubrik::SendData(int cmdTimeout, const QString& txData, int& resultCode
     return answer;
 }
 
-QString THubrik::FileVersion() const
-{
-    return GetFileVersionInfoStr();
-}
+QString THubrik::FileVersion() const { return GetFileVersionInfoStr(); }
 
 QString THubrik::GetComputerName() const { return QSysInfo::machineHostName().left(15); }
 
@@ -337,8 +334,8 @@ QVariant THubrik::Invoke(int dispid, platform::DispatchKind kind, QVariantList& 
     const bool get = member && member->Shape != TMemberShape::Method && kind == DispatchKind::PropertyGet;
     const bool put = member && member->Shape == TMemberShape::ReadWrite && kind == DispatchKind::PropertyPut;
     if (!methodCall && !get && !put)
-        throw platform::EDispatchError(platform::DispatchStatus::UnknownMember,
-                                       QStringLiteral("Неизвестный член: %1").arg(dispid));
+        throw platform::EDispatchError(
+            platform::DispatchStatus::UnknownMember, QStringLiteral("Неизвестный член: %1").arg(dispid));
     if (args.size() != (put ? 1 : member->ArgCount))
         RaiseBadArguments(QStringLiteral("Неверное число аргументов"));
     try {

@@ -164,13 +164,14 @@ QByteArray TSid::ToBinary() const
 bool TSid::operator==(const TSid& other) const
 {
     return std::equal(std::begin(Authority), std::end(Authority), std::begin(other.Authority))
-           && SubAuthorities == other.SubAuthorities;
+        && SubAuthorities == other.SubAuthorities;
 }
 
 TSecurityDescriptor::TSecurityDescriptor(const TSid& owner, const TSid& group)
-    : FControl(SE_DACL_PRESENT), FOwner(owner), FGroup(group)
-{
-}
+    : FControl(SE_DACL_PRESENT),
+      FOwner(owner),
+      FGroup(group)
+{}
 
 std::optional<TSecurityDescriptor> TSecurityDescriptor::Parse(const QByteArray& data)
 {
@@ -186,9 +187,8 @@ std::optional<TSecurityDescriptor> TSecurityDescriptor::Parse(const QByteArray& 
     const TSid user = CurrentUserSid();
 
     // A descriptor without an owner or a group gets the current user for it.
-    const auto sidOrUser = [&](int offset) {
-        return offset == 0 ? std::optional<TSid>(user) : TSid::FromBinary(data, offset);
-    };
+    const auto sidOrUser
+        = [&](int offset) { return offset == 0 ? std::optional<TSid>(user) : TSid::FromBinary(data, offset); };
     const std::optional<TSid> owner = sidOrUser(ownerAt);
     const std::optional<TSid> group = sidOrUser(groupAt);
     if (!owner || !group)
@@ -265,13 +265,10 @@ void TSecurityDescriptor::Grant(const TSid& sid, quint32 rights)
 QList<TSid> PermittedSids(const TSid& remoteUsers)
 {
     return {*TSid::FromString(QStringLiteral("S-1-5-32-544")), *TSid::FromString(QStringLiteral("S-1-5-18")),
-            *TSid::FromString(QStringLiteral("S-1-5-4")), remoteUsers};
+        *TSid::FromString(QStringLiteral("S-1-5-4")), remoteUsers};
 }
 
-TSid CurrentUserSid()
-{
-    return *TSid::FromString(QStringLiteral("S-1-22-1-%1").arg(getuid()));
-}
+TSid CurrentUserSid() { return *TSid::FromString(QStringLiteral("S-1-22-1-%1").arg(getuid())); }
 
 TSid RemoteUsersSid()
 {
@@ -280,8 +277,7 @@ TSid RemoteUsersSid()
         if (reg.OpenKeyReadOnly(ServerParamsKey))
             if (auto sid = TSid::FromString(reg.ReadString(RemoteUsersValueName)))
                 return *sid;
-    } catch (const platform::ERegistryException&) {
-    }
+    } catch (const platform::ERegistryException&) {}
     return *TSid::FromString(DefaultRemoteUsersSID);
 }
 

@@ -57,8 +57,7 @@ void TServerParams::LoadFromRegistry()
         readInt("CloseTimeout", loaded.CloseTimeout);
         readInt("TCPPort", loaded.TCPPort);
         *this = loaded;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void TServerParams::SaveToRegistry() const
@@ -72,8 +71,7 @@ void TServerParams::SaveToRegistry() const
         reg.WriteInteger(QStringLiteral("CloseTimeout"), CloseTimeout);
         reg.WriteInteger(QStringLiteral("TCPPort"), TCPPort);
         reg.WriteInteger(QStringLiteral("TCPEnabled"), TCPEnabled ? 1 : 0);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void TServerParams::LoadFromCommandLine(const QStringList& arguments)

@@ -10,8 +10,7 @@ namespace server {
 
 enum TChangeType { ctInsert = 0, ctRemove = 1, ctChange = 2 };
 
-template <class T>
-using TListEvent = std::function<void(T* sender, TChangeType change)>;
+template <class T> using TListEvent = std::function<void(T* sender, TChangeType change)>;
 
 struct TServerParams {
     int TCPPort = 211;

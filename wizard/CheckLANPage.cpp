@@ -11,8 +11,7 @@
 
 namespace wizard {
 
-TCheckLANPage::TCheckLANPage(QWidget* parent)
-    : TParamPage(parent)
+TCheckLANPage::TCheckLANPage(QWidget* parent) : TParamPage(parent)
 {
     lblStatus = new QLabel(QStringLiteral("Подключение..."), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
@@ -85,14 +84,8 @@ void TCheckLANPage::TaskCompleted()
         EnableLeaving(true);
 }
 
-void TCheckLANPage::StopTask()
-{
-    FTask.Stop();
-}
+void TCheckLANPage::StopTask() { FTask.Stop(); }
 
-void TCheckLANPage::Next()
-{
-    Controller().NextPageClass = &TfmOFDExchangeState::staticMetaObject;
-}
+void TCheckLANPage::Next() { Controller().NextPageClass = &TfmOFDExchangeState::staticMetaObject; }
 
 } // namespace wizard

@@ -91,7 +91,9 @@ void TCheckLANWorkTask::Check()
         link.TCPConnectionTimeout = 10000;
         if (const int code = link.GetECRStatus())
             throw ECheckFailed(QStringLiteral("Ошибка подключения к : %1:%2, %3 \r\nПроверьте настройки сети")
-                                   .arg(host).arg(port).arg(QString(link.ResultCodeDescription)));
+                                   .arg(host)
+                                   .arg(port)
+                                   .arg(QString(link.ResultCodeDescription)));
     }
     state.StepProgress(1);
     state.SetSuccessText(QStringLiteral("Связь успешно установлена: %1:%2\r\nНажмите \"Далее\"").arg(host).arg(port));

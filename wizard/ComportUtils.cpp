@@ -21,10 +21,7 @@ quint16 HexAfter(const QString& hwStr, const QString& key)
     return ok ? quint16(value) : 0;
 }
 
-QString Hex4(quint16 value)
-{
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
-}
+QString Hex4(quint16 value) { return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper(); }
 
 } // namespace
 
@@ -44,10 +41,7 @@ int PortNumberOfFriendlyName(const QString& friendlyName)
     return ok ? number : -1;
 }
 
-quint16 VidOfHardwareId(const QString& hwStr)
-{
-    return HexAfter(hwStr, QStringLiteral("vid_"));
-}
+quint16 VidOfHardwareId(const QString& hwStr) { return HexAfter(hwStr, QStringLiteral("vid_")); }
 
 quint16 PidOfHardwareId(const QString& hwStr)
 {
@@ -90,7 +84,8 @@ void TSerialPorts::Add(const QString& friendlyName, const QString& hwStr)
     log.Debug(QStringLiteral("  ") + port.Name);
     log.Debug(QStringLiteral("  ") + port.FriendlyName);
     log.Debug(QStringLiteral("  ") + port.HWStr);
-    log.Debug(QStringLiteral("  vid=%1 pid=%2").arg(Hex4(VidOfHardwareId(port.HWStr)), Hex4(PidOfHardwareId(port.HWStr))));
+    log.Debug(
+        QStringLiteral("  vid=%1 pid=%2").arg(Hex4(VidOfHardwareId(port.HWStr)), Hex4(PidOfHardwareId(port.HWStr))));
     log.Debug(QStringLiteral("----------------"));
 }
 

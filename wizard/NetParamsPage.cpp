@@ -23,8 +23,7 @@ const QString PortCaption = QStringLiteral("Порт");
 
 } // namespace
 
-TNetParamsPage::TNetParamsPage(bool withDHCP, const QString& hint, QWidget* parent)
-    : TParamPage(parent)
+TNetParamsPage::TNetParamsPage(bool withDHCP, const QString& hint, QWidget* parent) : TParamPage(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 12, 24, 8);
@@ -45,7 +44,8 @@ TNetParamsPage::TNetParamsPage(bool withDHCP, const QString& hint, QWidget* pare
     edtTCPPort = new QLineEdit(QStringLiteral("7779"), this);
     edtTCPPort->setObjectName(QStringLiteral("edtTCPPort"));
     edtTCPPort->setMaximumWidth(160);
-    edtTCPPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtTCPPort));
+    edtTCPPort->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtTCPPort));
     AddLabelledRow(FGrid, PortCaption + QLatin1Char(':'), edtTCPPort);
     FGrid->setColumnStretch(2, 1);
     auto* lblHint = new QLabel(hint, this);
@@ -55,10 +55,7 @@ TNetParamsPage::TNetParamsPage(bool withDHCP, const QString& hint, QWidget* pare
     layout->addStretch();
 }
 
-bool TNetParamsPage::UsesDHCP() const
-{
-    return chkDHCP && chkDHCP->isChecked();
-}
+bool TNetParamsPage::UsesDHCP() const { return chkDHCP && chkDHCP->isChecked(); }
 
 void TNetParamsPage::ApplyDHCP()
 {
@@ -90,10 +87,7 @@ std::array<std::array<int, 4>, 4> TNetParamsPage::Addresses() const
     return addresses;
 }
 
-int TNetParamsPage::Port() const
-{
-    return PortField(edtTCPPort->text(), PortCaption);
-}
+int TNetParamsPage::Port() const { return PortField(edtTCPPort->text(), PortCaption); }
 
 // The DNS server is written like the other addresses, so that an edited one is kept.
 void TNetParamsPage::WriteTable16(const std::array<std::array<int, 4>, 4>& addresses)

@@ -35,10 +35,14 @@ const std::array<std::pair<const char*, QString TOFDTemplate::*>, 9> Elements{{
 QString XmlErrorText(QXmlStreamReader::Error error)
 {
     switch (error) {
-    case QXmlStreamReader::NotWellFormedError: return GetRes("нарушена разметка");
-    case QXmlStreamReader::PrematureEndOfDocumentError: return GetRes("документ оборван");
-    case QXmlStreamReader::UnexpectedElementError: return GetRes("неожиданный элемент");
-    default: return GetRes("ошибка чтения");
+    case QXmlStreamReader::NotWellFormedError:
+        return GetRes("нарушена разметка");
+    case QXmlStreamReader::PrematureEndOfDocumentError:
+        return GetRes("документ оборван");
+    case QXmlStreamReader::UnexpectedElementError:
+        return GetRes("неожиданный элемент");
+    default:
+        return GetRes("ошибка чтения");
     }
 }
 

@@ -20,10 +20,7 @@
 
 namespace wizard {
 
-void Refuse(const QString& message)
-{
-    throw ERefused(message);
-}
+void Refuse(const QString& message) { throw ERefused(message); }
 
 void RequireValue(const QString& text, const QString& fieldName)
 {
@@ -90,7 +87,7 @@ void CheckSenderEmail(const QString& address)
 bool AskWarning(QWidget* parent, const QString& text, const QString& caption, bool cancelIsDefault)
 {
     return platform::MessageBox(parent, text, caption, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel,
-                                cancelIsDefault ? QMessageBox::Cancel : QMessageBox::Ok)
+               cancelIsDefault ? QMessageBox::Cancel : QMessageBox::Ok)
         == QMessageBox::Ok;
 }
 
@@ -187,9 +184,6 @@ QString IPText(const std::array<int, 4>& bytes)
     return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
 }
 
-TDisconnectOnExit::~TDisconnectOnExit()
-{
-    GlobalDriver().Disconnect();
-}
+TDisconnectOnExit::~TDisconnectOnExit() { GlobalDriver().Disconnect(); }
 
 } // namespace wizard

@@ -61,8 +61,7 @@ QLabel* AddLabelledRow(QGridLayout* grid, const QString& caption, QWidget* input
 
 // A large-font list as wide as its items, centred on the page, as the choice pages show it; a
 // double-click presses "Далее >". What goes above or below it starts at its left edge.
-QListWidget* AddChoiceList(QWidget* page, const QStringList& items, QWidget* above = nullptr,
-                           QLayout* below = nullptr);
+QListWidget* AddChoiceList(QWidget* page, const QStringList& items, QWidget* above = nullptr, QLayout* below = nullptr);
 
 // An edit for a dotted IPv4 address; AddressField checks what it holds.
 QLineEdit* NewIPEdit(QWidget* parent, const QString& name);

@@ -4,15 +4,9 @@
 
 namespace wizard {
 
-TParamPage::TParamPage(QWidget* parent)
-    : QWidget(parent)
-{
-}
+TParamPage::TParamPage(QWidget* parent) : QWidget(parent) {}
 
-TParamPage::~TParamPage()
-{
-    SetOwner(nullptr);
-}
+TParamPage::~TParamPage() { SetOwner(nullptr); }
 
 void TParamPage::SetOwner(TParamPages* owner)
 {
@@ -23,10 +17,7 @@ void TParamPage::SetOwner(TParamPages* owner)
         FOwner->InsertItem(this);
 }
 
-int TParamPage::Index() const
-{
-    return FOwner ? FOwner->IndexOf(this) : -1;
-}
+int TParamPage::Index() const { return FOwner ? FOwner->IndexOf(this) : -1; }
 
 TParamPages::~TParamPages()
 {
@@ -34,10 +25,7 @@ TParamPages::~TParamPages()
         delete FList.first();
 }
 
-int TParamPages::IndexOf(const TParamPage* page) const
-{
-    return int(FList.indexOf(page));
-}
+int TParamPages::IndexOf(const TParamPage* page) const { return int(FList.indexOf(page)); }
 
 TParamPage* TParamPages::PageByClass(TParamPageClass pageClass) const
 {
@@ -83,14 +71,8 @@ void TParamPages::UpdateObject()
         page->UpdateObject();
 }
 
-void TParamPages::InsertItem(TParamPage* page)
-{
-    FList.append(page);
-}
+void TParamPages::InsertItem(TParamPage* page) { FList.append(page); }
 
-void TParamPages::RemoveItem(TParamPage* page)
-{
-    FList.removeOne(page);
-}
+void TParamPages::RemoveItem(TParamPage* page) { FList.removeOne(page); }
 
 } // namespace wizard

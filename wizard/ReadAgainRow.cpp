@@ -12,8 +12,8 @@
 namespace wizard {
 
 TReadAgainRow::TReadAgainRow(const QString& failureCaption, QWidget* parent)
-    : QWidget(parent)
-    , FFailureCaption(failureCaption)
+    : QWidget(parent),
+      FFailureCaption(failureCaption)
 {
     setObjectName(QStringLiteral("rowReadAgain"));
     lblFailure = new QLabel(this);

@@ -14,7 +14,7 @@ struct TSearchParamsRec {
 struct TSearchState {
     bool Finished = false;
     bool Succeded = false;
-    QString Text;     // the line the page shows
+    QString Text; // the line the page shows
     int DeviceID = 0; // the driver's UModel
     bool Added = false; // already put in the page's list
 };

@@ -71,9 +71,7 @@ std::optional<TTCPAnnouncement> ParseAnnouncement(const QString& text)
     return a;
 }
 
-TTCPDeviceSearch::TTCPDeviceSearch(QObject* parent)
-    : QObject(parent)
-    , FServer(new QUdpSocket(this))
+TTCPDeviceSearch::TTCPDeviceSearch(QObject* parent) : QObject(parent), FServer(new QUdpSocket(this))
 {
     connect(FServer, &QUdpSocket::readyRead, this, &TTCPDeviceSearch::ReadPendingDatagrams);
 }
@@ -99,15 +97,9 @@ void TTCPDeviceSearch::Stop()
     FItems.Clear();
 }
 
-bool TTCPDeviceSearch::Active() const
-{
-    return FServer->state() == QAbstractSocket::BoundState;
-}
+bool TTCPDeviceSearch::Active() const { return FServer->state() == QAbstractSocket::BoundState; }
 
-quint16 TTCPDeviceSearch::BoundPort() const
-{
-    return Active() ? FServer->localPort() : 0;
-}
+quint16 TTCPDeviceSearch::BoundPort() const { return Active() ? FServer->localPort() : 0; }
 
 void TTCPDeviceSearch::ReadPendingDatagrams()
 {

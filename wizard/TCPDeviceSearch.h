@@ -17,7 +17,11 @@ class TTCPSearchItems;
 class TTCPSearchItem {
 public:
     TTCPSearchItem(TTCPSearchItems* owner, const QString& serial, const QString& ip, int port)
-        : FOwner(owner), FSerial(serial), FPort(port), FIP(ip) {}
+        : FOwner(owner),
+          FSerial(serial),
+          FPort(port),
+          FIP(ip)
+    {}
 
     TTCPSearchItems* Owner() const { return FOwner; }
     QString Serial() const { return FSerial; }

@@ -73,10 +73,7 @@ int TTaskState::GetPercents() const
     return int(std::lround(double(FItemNumber) * 100.0 / double(FItemCount)));
 }
 
-quint64 TTaskState::GetTimeElapsed() const
-{
-    return TickCount() - FTickCount;
-}
+quint64 TTaskState::GetTimeElapsed() const { return TickCount() - FTickCount; }
 
 quint64 TTaskState::GetTimeRemain() const
 {

@@ -2,10 +2,7 @@
 
 namespace wizard {
 
-TWorkThread::~TWorkThread()
-{
-    FThread.reset();
-}
+TWorkThread::~TWorkThread() { FThread.reset(); }
 
 void TWorkThread::Execute()
 {

@@ -12,20 +12,11 @@ namespace wizard {
 
 namespace {
 
-QString Flag(bool value)
-{
-    return value ? QStringLiteral("1") : QStringLiteral("0");
-}
+QString Flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
-QString Bit(int value, int bit)
-{
-    return Flag((value >> bit) & 1);
-}
+QString Bit(int value, int bit) { return Flag((value >> bit) & 1); }
 
-QString DateTimeText(const QDateTime& value)
-{
-    return value.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-}
+QString DateTimeText(const QDateTime& value) { return value.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); }
 
 class TAttributes {
 public:
@@ -83,13 +74,12 @@ QStringList LoadLines(const QString& path)
 QString Z8FileName(const QDate& date, int docType, const QString& factoryCode, const QString& serial)
 {
     return QStringLiteral("%1_%2_%3_%4.txt")
-        .arg(date.toString(QStringLiteral("yyyyMMdd"))).arg(docType, 2, 10, QLatin1Char('0')).arg(factoryCode, serial);
+        .arg(date.toString(QStringLiteral("yyyyMMdd")))
+        .arg(docType, 2, 10, QLatin1Char('0'))
+        .arg(factoryCode, serial);
 }
 
-void ReadZ8RegParams(const QString& path, TRegParams& params)
-{
-    ReadZ8RegParams(LoadLines(path), params);
-}
+void ReadZ8RegParams(const QString& path, TRegParams& params) { ReadZ8RegParams(LoadLines(path), params); }
 
 void ReadZ8RegParams(const QStringList& lines, TRegParams& p)
 {
@@ -104,14 +94,14 @@ void ReadZ8RegParams(const QStringList& lines, TRegParams& p)
     p.TaxSystem = quint8(1u << tax);
     p.Agent = 0;
     const char* agents[] = {"Признак банковского агента", "Признак банковского субагента", "признак платежного агента",
-                            "Признак платежного субагента"};
+        "Признак платежного субагента"};
     for (int bit = 0; bit < 4; ++bit)
         if (a.Bool(QString::fromUtf8(agents[bit])))
             p.Agent |= quint8(1u << bit);
     p.WorkMode = 0;
     const std::pair<const char*, int> modes[] = {{"автономный режим", wmAutonomous}, {"признак АС БСО", wmBSO},
-                                                 {"признак шифрования", wmEncryption}, {"автоматический режим", wmAutomatic},
-                                                 {"признак услуги", wmServices}, {"признак расчетов в интернете", wmInternet}};
+        {"признак шифрования", wmEncryption}, {"автоматический режим", wmAutomatic}, {"признак услуги", wmServices},
+        {"признак расчетов в интернете", wmInternet}};
     for (const auto& [name, bit] : modes)
         if (a.Bool(QString::fromUtf8(name)))
             p.WorkMode |= quint8(1u << bit);
@@ -124,7 +114,7 @@ void ReadZ8RegParams(const QStringList& lines, TRegParams& p)
     // The extended modes the file has signs for; the others are not set.
     p.WorkModeEx = 0;
     const std::pair<bool, int> extended[] = {{p.ExciseSign, wmxExcise}, {p.GameSign, wmxGambling},
-                                             {p.LotterySign, wmxLottery}, {p.PrinterInAutomat, wmxPrinterInAutomat}};
+        {p.LotterySign, wmxLottery}, {p.PrinterInAutomat, wmxPrinterInAutomat}};
     for (const auto& [sign, bit] : extended)
         if (sign)
             p.WorkModeEx |= quint8(1u << bit);
@@ -138,30 +128,23 @@ void ReadZ8RegParams(const QStringList& lines, TRegParams& p)
 QStringList Z8KKTParamsLines(const TZ8KKTParamsRec& r)
 {
     return {QStringLiteral("Параметры ФР"), QString(36, QLatin1Char('=')),
-            QStringLiteral("Код завода: ") + r.FactoryCode, QStringLiteral("зав. номер ККТ: ") + r.KKTSerial,
-            QStringLiteral("Модель ККТ: ") + r.KKTModel, QStringLiteral("зав. номер ФН: ") + r.FNSerial,
-            QStringLiteral("Модель ФН: ") + r.FNModel, QStringLiteral("Версия модели: ") + r.KKTModelNumber,
-            QStringLiteral("Номер автомата: ") + r.AutomatNumber, QStringLiteral("Производитель: Veldar")};
+        QStringLiteral("Код завода: ") + r.FactoryCode, QStringLiteral("зав. номер ККТ: ") + r.KKTSerial,
+        QStringLiteral("Модель ККТ: ") + r.KKTModel, QStringLiteral("зав. номер ФН: ") + r.FNSerial,
+        QStringLiteral("Модель ФН: ") + r.FNModel, QStringLiteral("Версия модели: ") + r.KKTModelNumber,
+        QStringLiteral("Номер автомата: ") + r.AutomatNumber, QStringLiteral("Производитель: Veldar")};
 }
 
 QStringList Z8CloseFNLines(const TZ8CloseFNRec& r)
 {
     return {QStringLiteral("Отчёт о закрытии архива"), QString(37, QLatin1Char('=')),
-            QStringLiteral("Тип документа: 3"),
-            QStringLiteral("наименование пользователя: ") + r.UserName,
-            QStringLiteral("адрес: ") + r.Address,
-            QStringLiteral("место расчетов: ") + r.PayPlace,
-            QStringLiteral("ИНН пользователя: ") + r.INN,
-            QStringLiteral("рег. номер ККТ: ") + r.RNM,
-            QStringLiteral("зав. номер ККТ: ") + r.KKTSerial,
-            QStringLiteral("версия ФФД: %1").arg(r.FFD),
-            QStringLiteral("номер смены: %1").arg(r.SessionNumber),
-            QStringLiteral("кассир: ") + r.Cashier,
-            QStringLiteral("ИНН кассира: ") + r.CashierINN,
-            QStringLiteral("зав. номер ФН: ") + r.FNSerial,
-            QStringLiteral("дата, время: ") + DateTimeText(r.DateTime),
-            QStringLiteral("порядковый номер ФД: %1").arg(r.DocNumber),
-            QStringLiteral("ФП документа: ") + r.FiscalSign};
+        QStringLiteral("Тип документа: 3"), QStringLiteral("наименование пользователя: ") + r.UserName,
+        QStringLiteral("адрес: ") + r.Address, QStringLiteral("место расчетов: ") + r.PayPlace,
+        QStringLiteral("ИНН пользователя: ") + r.INN, QStringLiteral("рег. номер ККТ: ") + r.RNM,
+        QStringLiteral("зав. номер ККТ: ") + r.KKTSerial, QStringLiteral("версия ФФД: %1").arg(r.FFD),
+        QStringLiteral("номер смены: %1").arg(r.SessionNumber), QStringLiteral("кассир: ") + r.Cashier,
+        QStringLiteral("ИНН кассира: ") + r.CashierINN, QStringLiteral("зав. номер ФН: ") + r.FNSerial,
+        QStringLiteral("дата, время: ") + DateTimeText(r.DateTime),
+        QStringLiteral("порядковый номер ФД: %1").arg(r.DocNumber), QStringLiteral("ФП документа: ") + r.FiscalSign};
 }
 
 QStringList Z8RegistrationLines(const TRegParams& p)

@@ -29,8 +29,8 @@ QString DriverFailure(driver::TZelvik& d, int code)
 } // namespace
 
 TZelvikSearchDevice::TZelvikSearchDevice()
-    : FBaudrates{115200, 4800, 230400, 460800, 921600, 57600, 19200, 9600, 38400, 2400}
-    , FDevice(std::make_unique<TZelvikDevice>())
+    : FBaudrates{115200, 4800, 230400, 460800, 921600, 57600, 19200, 9600, 38400, 2400},
+      FDevice(std::make_unique<TZelvikDevice>())
 {
     FDevice->OFDExchangeSuspended = true;
     FParams.Timeout = 600;
@@ -73,10 +73,7 @@ void TZelvikSearchDevice::Search()
     FThread->Start();
 }
 
-void TZelvikSearchDevice::Stop()
-{
-    FCancel = true;
-}
+void TZelvikSearchDevice::Stop() { FCancel = true; }
 
 void TZelvikSearchDevice::Added()
 {

@@ -9,8 +9,7 @@
 
 namespace wizard {
 
-TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget* parent)
-    : TParamPage(parent)
+TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmBeforeCloseFN"));
     setWindowTitle(QStringLiteral("Закрытие архива ФН"));
@@ -21,7 +20,10 @@ TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget* parent)
     label->setBuddy(edtCashier);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
-    layout->addWidget(new QLabel(QStringLiteral("Введите имя и должность кассира и нажмите \"Далее\", \r\nчтобы закрыть архив ФН"), this), 0, 0, 1, 3);
+    layout->addWidget(
+        new QLabel(
+            QStringLiteral("Введите имя и должность кассира и нажмите \"Далее\", \r\nчтобы закрыть архив ФН"), this),
+        0, 0, 1, 3);
     layout->addWidget(label, 1, 0);
     layout->addWidget(edtCashier, 1, 1);
     layout->setColumnStretch(1, 1);

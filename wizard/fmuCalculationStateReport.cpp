@@ -11,14 +11,14 @@
 
 namespace wizard {
 
-TfmCalculationStateReport::TfmCalculationStateReport(QWidget* parent)
-    : TParamPage(parent)
+TfmCalculationStateReport::TfmCalculationStateReport(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmCalculationStateReport"));
     setWindowTitle(QStringLiteral("Отчет о текущем состоянии расчетов"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
-    layout->addWidget(new QLabel(QStringLiteral("Нажмите \"Далее\" чтобы распечатать отчет о состоянии расчетов"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Нажмите \"Далее\" чтобы распечатать отчет о состоянии расчетов"), this));
     layout->addStretch();
 }
 

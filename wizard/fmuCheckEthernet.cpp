@@ -2,8 +2,7 @@
 
 namespace wizard {
 
-TfmCheckEthernet::TfmCheckEthernet(QWidget* parent)
-    : TCheckLANPage(parent)
+TfmCheckEthernet::TfmCheckEthernet(QWidget* parent) : TCheckLANPage(parent)
 {
     setObjectName(QStringLiteral("fmCheckEthernet"));
     setWindowTitle(QStringLiteral("Проверка связи по Ethernet"));

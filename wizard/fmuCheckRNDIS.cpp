@@ -2,8 +2,7 @@
 
 namespace wizard {
 
-TfmCheckRNDIS::TfmCheckRNDIS(QWidget* parent)
-    : TCheckLANPage(parent)
+TfmCheckRNDIS::TfmCheckRNDIS(QWidget* parent) : TCheckLANPage(parent)
 {
     setObjectName(QStringLiteral("fmCheckRNDIS"));
     setWindowTitle(QStringLiteral("Проверка связи по RNDIS"));

@@ -33,8 +33,7 @@ QString TimeDifferenceText(qint64 seconds)
     return text + QStringLiteral(" %1 сек.").arg(seconds % 60);
 }
 
-TfmCheckStatus::TfmCheckStatus(QWidget* parent)
-    : TParamPage(parent)
+TfmCheckStatus::TfmCheckStatus(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmCheckStatus"));
     setWindowTitle(QStringLiteral("Проверка состояния"));
@@ -77,15 +76,14 @@ TfmCheckStatus::TfmCheckStatus(QWidget* parent)
     layout->addStretch();
 
     connect(btnUpdataState, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { UpdateState(); }); });
-    connect(btnCloseSession, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnCloseSessionClick(); }); });
-    connect(btnSyncDateTime, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSyncDateTimeClick(); }); });
+    connect(
+        btnCloseSession, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnCloseSessionClick(); }); });
+    connect(
+        btnSyncDateTime, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSyncDateTimeClick(); }); });
     connect(btnSkip, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSkipClick(); }); });
 }
 
-void TfmCheckStatus::FormShow()
-{
-    UpdateState();
-}
+void TfmCheckStatus::FormShow() { UpdateState(); }
 
 void TfmCheckStatus::UpdateState()
 {
@@ -109,10 +107,13 @@ void TfmCheckStatus::UpdateState()
         btnUpdataState->setEnabled(unsent != 0);
         Controller().EnableNext(shiftClosed && unsent == 0);
         if (shiftClosed && unsent <= 0) {
-            lblOFDStatus->setText(QStringLiteral("Смена закрыта. Все сообщения отправлены в ОФД.\r\nНажмите \"Далее\" для продолжения"));
+            lblOFDStatus->setText(
+                QStringLiteral("Смена закрыта. Все сообщения отправлены в ОФД.\r\nНажмите \"Далее\" для продолжения"));
             SetTextColor(lblOFDStatus, Qt::black);
         } else if (shiftClosed) {
-            lblOFDStatus->setText(QStringLiteral("Внимание! Есть неотправленные сообщения для ОФД (%1 шт.)\r\nПродолжение невозможно").arg(unsent));
+            lblOFDStatus->setText(
+                QStringLiteral("Внимание! Есть неотправленные сообщения для ОФД (%1 шт.)\r\nПродолжение невозможно")
+                    .arg(unsent));
             SetTextColor(lblOFDStatus, Qt::red);
             btnSkip->show();
         } else {
@@ -165,8 +166,7 @@ void TfmCheckStatus::btnSkipClick()
     Controller().Next();
 }
 
-TFmCheckStatusBeforeCloseFN::TFmCheckStatusBeforeCloseFN(QWidget* parent)
-    : TfmCheckStatus(parent)
+TFmCheckStatusBeforeCloseFN::TFmCheckStatusBeforeCloseFN(QWidget* parent) : TfmCheckStatus(parent)
 {
     setObjectName(QStringLiteral("FmCheckStatusBeforeCloseFN"));
 }
@@ -177,8 +177,7 @@ void TFmCheckStatusBeforeCloseFN::Next()
     Controller().NextPageClass = &TfmBeforeCloseFN::staticMetaObject;
 }
 
-TFmCheckStatusBeforeRegistration::TFmCheckStatusBeforeRegistration(QWidget* parent)
-    : TfmCheckStatus(parent)
+TFmCheckStatusBeforeRegistration::TFmCheckStatusBeforeRegistration(QWidget* parent) : TfmCheckStatus(parent)
 {
     setObjectName(QStringLiteral("FmCheckStatusBeforeRegistration"));
 }
@@ -189,8 +188,7 @@ void TFmCheckStatusBeforeRegistration::Next()
     Controller().NextPageClass = &TfmEnterSerial::staticMetaObject;
 }
 
-TFmCheckStatusBeforeReRegistration::TFmCheckStatusBeforeReRegistration(QWidget* parent)
-    : TfmCheckStatus(parent)
+TFmCheckStatusBeforeReRegistration::TFmCheckStatusBeforeReRegistration(QWidget* parent) : TfmCheckStatus(parent)
 {
     setObjectName(QStringLiteral("FmCheckStatusBeforeReRegistration"));
 }

@@ -16,8 +16,7 @@
 
 namespace wizard {
 
-TfmCloseFN::TfmCloseFN(QWidget* parent)
-    : TParamPage(parent)
+TfmCloseFN::TfmCloseFN(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmCloseFN"));
     setWindowTitle(QStringLiteral("Закрытие архива ФН"));
@@ -59,7 +58,9 @@ void TfmCloseFN::CloseArchive()
     TDisconnectOnExit disconnect;
     if (d.FNCloseFiscalMode() != 0) {
         SetTextColor(lblStatus, Qt::red);
-        lblStatus->setText(QStringLiteral("Ошибка при закрытии архива ФН: %1, %2").arg(int(d.ResultCode)).arg(QString(d.ResultCodeDescription)));
+        lblStatus->setText(QStringLiteral("Ошибка при закрытии архива ФН: %1, %2")
+                               .arg(int(d.ResultCode))
+                               .arg(QString(d.ResultCodeDescription)));
         return;
     }
     SetTextColor(lblStatus, Qt::black);
@@ -116,9 +117,6 @@ void TfmCloseFN::btnSaveZ8Click()
         WriteTextFile(*path, Z8CloseFNLines(FZ8Params));
 }
 
-void TfmCloseFN::Next()
-{
-    Controller().NextPageClass = &TfmSelectWorkType::staticMetaObject;
-}
+void TfmCloseFN::Next() { Controller().NextPageClass = &TfmSelectWorkType::staticMetaObject; }
 
 } // namespace wizard

@@ -16,13 +16,15 @@ namespace {
 QString MinDriverVersionText()
 {
     return QStringLiteral("%1.%2.%3.%4")
-        .arg(MinDriverVersion[0]).arg(MinDriverVersion[1]).arg(MinDriverVersion[2]).arg(MinDriverVersion[3]);
+        .arg(MinDriverVersion[0])
+        .arg(MinDriverVersion[1])
+        .arg(MinDriverVersion[2])
+        .arg(MinDriverVersion[3]);
 }
 
 } // namespace
 
-TfmConnectDevice::TfmConnectDevice(QWidget* parent)
-    : TParamPage(parent)
+TfmConnectDevice::TfmConnectDevice(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmConnectDevice"));
     setWindowTitle(QStringLiteral("Подключите устройство"));
@@ -30,7 +32,7 @@ TfmConnectDevice::TfmConnectDevice(QWidget* parent)
     lbl1 = new QLabel(QStringLiteral("1. Подключите устройство к  ПК\n"
                                      "2. Включите устройство, дождитесь звукового сигнала\n"
                                      "3. Нажмите \"Далее\""),
-                      this);
+        this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     lblInfo = new QLabel(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
@@ -52,8 +54,10 @@ void TfmConnectDevice::FormShow()
     try {
         CreateGlobalDriver();
     } catch (const std::exception&) {
-        lblInfo->setText(QStringLiteral("Внимание! Не установлен драйвер ФР\r\nДля корректной работы установите драйвер версии не ниже ")
-                         + MinDriverVersionText() + QStringLiteral(" и перезапустите приложение"));
+        lblInfo->setText(
+            QStringLiteral(
+                "Внимание! Не установлен драйвер ФР\r\nДля корректной работы установите драйвер версии не ниже ")
+            + MinDriverVersionText() + QStringLiteral(" и перезапустите приложение"));
         Controller().EnableNext(false);
         Controller().EnableSettings(false);
         lblInfo->show();
@@ -61,11 +65,12 @@ void TfmConnectDevice::FormShow()
     }
     driver::TZelvik& d = GlobalDriver();
     const int compared = CompareVersion(quint32(int(d.DriverMajorVersion)), quint32(int(d.DriverMinorVersion)),
-                                        quint32(int(d.DriverRelease)), quint32(int(d.DriverBuild)),
-                                        MinDriverVersion[0], MinDriverVersion[1], MinDriverVersion[2], MinDriverVersion[3]);
+        quint32(int(d.DriverRelease)), quint32(int(d.DriverBuild)), MinDriverVersion[0], MinDriverVersion[1],
+        MinDriverVersion[2], MinDriverVersion[3]);
     if (compared < 0) {
-        lblInfo->setText(QStringLiteral("Внимание! Установленная версия драйвера ФР меньше минимальной\r\nДля корректной работы необходима версия не ниже ")
-                         + MinDriverVersionText());
+        lblInfo->setText(QStringLiteral("Внимание! Установленная версия драйвера ФР меньше минимальной\r\nДля "
+                                        "корректной работы необходима версия не ниже ")
+            + MinDriverVersionText());
         lblInfo->show();
         Controller().EnableNext(false);
         return;
@@ -73,9 +78,6 @@ void TfmConnectDevice::FormShow()
     Controller().EnableNext(true);
 }
 
-void TfmConnectDevice::Next()
-{
-    Controller().NextPageClass = &TfmSelectPortType::staticMetaObject;
-}
+void TfmConnectDevice::Next() { Controller().NextPageClass = &TfmSelectPortType::staticMetaObject; }
 
 } // namespace wizard

@@ -46,7 +46,8 @@ void TfmEthernetParams::Next()
         WriteLink(false, false, port);
     }
     controller.NextPageClass = &TfmCheckEthernet::staticMetaObject;
-    platform::ShowMessage(QStringLiteral("Настройки Ethernet успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
+    platform::ShowMessage(
+        QStringLiteral("Настройки Ethernet успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
 }
 
 } // namespace wizard

@@ -25,8 +25,7 @@ bool FirmwareServesFFD12(const QString& version)
 
 } // namespace
 
-TfmFFD::TfmFFD(QWidget* parent)
-    : TParamPage(parent)
+TfmFFD::TfmFFD(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmFFD"));
     setWindowTitle(QStringLiteral("Версия ФФД"));
@@ -60,8 +59,10 @@ void TfmFFD::Next()
     if (int(d.UModel) != ModelWithFFD12 && !ReadModelParam28()) {
         CheckResult(d.GetECRStatus());
         if (!FirmwareServesFFD12(d.ECRSoftVersion) && code == ffd12
-            && !AskWarning(this, QStringLiteral("Установленная в ККТ версия прошивки\r\nскорее всего несовместима ФФД 1.2\r\nВы уверены, что хотите продолжить?"),
-                           QStringLiteral("Внимание!"), true))
+            && !AskWarning(this,
+                QStringLiteral("Установленная в ККТ версия прошивки\r\nскорее всего несовместима ФФД 1.2\r\nВы "
+                               "уверены, что хотите продолжить?"),
+                QStringLiteral("Внимание!"), true))
             throw EAbort();
     }
     Controller().RegParams.FFD = code;

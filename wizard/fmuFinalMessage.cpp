@@ -7,8 +7,7 @@
 
 namespace wizard {
 
-TfmFinalMessage::TfmFinalMessage(QWidget* parent)
-    : TParamPage(parent)
+TfmFinalMessage::TfmFinalMessage(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmFinalMessage"));
     setWindowTitle(QStringLiteral("Завершение"));
@@ -20,9 +19,6 @@ TfmFinalMessage::TfmFinalMessage(QWidget* parent)
     layout->addStretch();
 }
 
-void TfmFinalMessage::Next()
-{
-    Controller().NextPageClass = &TfmConnectDevice::staticMetaObject;
-}
+void TfmFinalMessage::Next() { Controller().NextPageClass = &TfmConnectDevice::staticMetaObject; }
 
 } // namespace wizard

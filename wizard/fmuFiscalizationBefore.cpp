@@ -12,8 +12,7 @@
 
 namespace wizard {
 
-TfmFiscalizationBefore::TfmFiscalizationBefore(QWidget* parent)
-    : TParamPage(parent)
+TfmFiscalizationBefore::TfmFiscalizationBefore(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmFiscalizationBefore"));
     setWindowTitle(QStringLiteral("Регистрация ККТ"));

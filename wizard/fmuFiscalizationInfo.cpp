@@ -49,8 +49,7 @@ int CharsPerLine(int printWidth, int charWidth)
     return qMax(1, int(std::lround(double(printWidth) / charWidth)));
 }
 
-TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent)
-    : TParamPage(parent)
+TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmFiscalizationInfo"));
     setWindowTitle(QStringLiteral("Печать чека о фискализации"));
@@ -81,7 +80,8 @@ TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent)
     layout->addWidget(rowReadAgain);
     layout->addLayout(body, 1);
 
-    connect(btnPrintReceipt, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnPrintReceiptClick(); }); });
+    connect(
+        btnPrintReceipt, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnPrintReceiptClick(); }); });
     connect(btnSave, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveClick(); }); });
     connect(btnSaveZ8, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveZ8Click(); }); });
     connect(rowReadAgain, &TReadAgainRow::ReadAgain, this, [this] { RunGuarded(this, [this] { ShowResult(); }); });
@@ -92,8 +92,8 @@ void TfmFiscalizationInfo::FormShow()
     const TController& controller = Controller();
     btnSaveZ8->setVisible(controller.Z8Mode);
     lbl1->setText(controller.RegParams.FirstTime
-                      ? QStringLiteral("Произведена фискализация ККТ со следующими параметрами:")
-                      : QStringLiteral("Произведена перерегистрация ККТ со следующими параметрами:"));
+            ? QStringLiteral("Произведена фискализация ККТ со следующими параметрами:")
+            : QStringLiteral("Произведена перерегистрация ККТ со следующими параметрами:"));
     ShowResult();
 }
 
@@ -180,16 +180,15 @@ void TfmFiscalizationInfo::btnSaveClick()
 void TfmFiscalizationInfo::btnSaveZ8Click()
 {
     const TRegParams& p = Controller().RegParams;
-    platform::TFileDialogParams dialog = TextFileDialog(Z8FileName(p.DateTime.date(), p.DocType, p.Z8FactoryCode, p.KKTSerial));
-    if (auto* opened = static_cast<TfmOpenRegParamsZ8*>(Controller().FindPageByClass(&TfmOpenRegParamsZ8::staticMetaObject)))
+    platform::TFileDialogParams dialog
+        = TextFileDialog(Z8FileName(p.DateTime.date(), p.DocType, p.Z8FactoryCode, p.KKTSerial));
+    if (auto* opened
+        = static_cast<TfmOpenRegParamsZ8*>(Controller().FindPageByClass(&TfmOpenRegParamsZ8::staticMetaObject)))
         dialog.InitialDir = opened->OpenedFolder();
     if (const auto path = platform::Dialogs::Current().SaveFile(this, dialog))
         WriteTextFile(*path, Z8RegistrationLines(p));
 }
 
-void TfmFiscalizationInfo::Next()
-{
-    Controller().NextPageClass = &TfmFinalMessage::staticMetaObject;
-}
+void TfmFiscalizationInfo::Next() { Controller().NextPageClass = &TfmFinalMessage::staticMetaObject; }
 
 } // namespace wizard

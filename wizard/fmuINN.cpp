@@ -29,8 +29,7 @@ QLineEdit* NewDigitsEdit(const char* name, QWidget* parent)
 
 } // namespace
 
-TfmINN::TfmINN(QWidget* parent)
-    : TParamPage(parent)
+TfmINN::TfmINN(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmINN"));
     setWindowTitle(QStringLiteral("Введите ИНН и РНМ ККТ"));

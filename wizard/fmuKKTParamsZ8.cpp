@@ -17,13 +17,13 @@ namespace wizard {
 
 namespace {
 
-const QString FNModelPrefix = QStringLiteral("ФН Шифровальное (криптографическое) средство защиты фискальных данных фискальный накопитель ФН-");
+const QString FNModelPrefix
+    = QStringLiteral("ФН Шифровальное (криптографическое) средство защиты фискальных данных фискальный накопитель ФН-");
 const char* const FNModelVersions[] = {"1", "1.05", "1.1"};
 
 } // namespace
 
-TfmKKTParamsZ8::TfmKKTParamsZ8(QWidget* parent)
-    : TParamPage(parent)
+TfmKKTParamsZ8::TfmKKTParamsZ8(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmKKTParamsZ8"));
     setWindowTitle(QStringLiteral("Сохранить параметры ФР (Z8)"));

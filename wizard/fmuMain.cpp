@@ -64,9 +64,7 @@ QString MainCaption(bool z8Mode)
 
 } // namespace
 
-TfmMain::TfmMain(QWidget* parent)
-    : QWidget(parent)
-    , FPages(std::make_unique<TParamPages>())
+TfmMain::TfmMain(QWidget* parent) : QWidget(parent), FPages(std::make_unique<TParamPages>())
 {
     setObjectName(QStringLiteral("fmMain"));
 
@@ -99,7 +97,8 @@ TfmMain::TfmMain(QWidget* parent)
     btnHome->setAccessibleName(btnHome->toolTip());
     btnMenu = new QPushButton(pnlBottom);
     btnMenu->setObjectName(QStringLiteral("btnMenu"));
-    btnMenu->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    btnMenu->setIcon(QIcon::fromTheme(
+        QStringLiteral("preferences-system"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     btnMenu->setToolTip(QStringLiteral("Настройки драйвера"));
     btnMenu->setAccessibleName(btnMenu->toolTip());
     auto* bottomLayout = new QHBoxLayout(pnlBottom);
@@ -223,8 +222,7 @@ void TfmMain::closeEvent(QCloseEvent* event)
 void TfmMain::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    pnlButtons->move((width() - pnlButtons->width()) / 2,
-                     (pnlBottom->height() - pnlButtons->height()) / 2);
+    pnlButtons->move((width() - pnlButtons->width()) / 2, (pnlBottom->height() - pnlButtons->height()) / 2);
 }
 
 void TfmMain::keyPressEvent(QKeyEvent* event)
@@ -243,8 +241,7 @@ void TfmMain::keyPressEvent(QKeyEvent* event)
 
 void TfmMain::ShowPage(int index)
 {
-    const bool wasEnabled[] = {btnNext->isEnabled(), btnPrev->isEnabled(), btnHome->isEnabled(),
-                               btnMenu->isEnabled()};
+    const bool wasEnabled[] = {btnNext->isEnabled(), btnPrev->isEnabled(), btnHome->isEnabled(), btnMenu->isEnabled()};
     EnableNext(true);
     EnablePrev(true);
     EnableHome(true);
@@ -342,20 +339,11 @@ void TfmMain::EnablePrev(bool enable)
         btnPrev->setEnabled(enable);
 }
 
-void TfmMain::EnableHome(bool enable)
-{
-    btnHome->setEnabled(enable);
-}
+void TfmMain::EnableHome(bool enable) { btnHome->setEnabled(enable); }
 
-void TfmMain::EnableSettings(bool enable)
-{
-    btnMenu->setEnabled(enable);
-}
+void TfmMain::EnableSettings(bool enable) { btnMenu->setEnabled(enable); }
 
-int TfmMain::IndexOfNextPage() const
-{
-    return qMax(0, FPages->PageIndexByClass(Controller().NextPageClass));
-}
+int TfmMain::IndexOfNextPage() const { return qMax(0, FPages->PageIndexByClass(Controller().NextPageClass)); }
 
 int TfmMain::IndexOfPrevPage() const
 {

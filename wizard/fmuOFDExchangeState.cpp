@@ -12,8 +12,7 @@
 
 namespace wizard {
 
-TfmOFDExchangeState::TfmOFDExchangeState(QWidget* parent)
-    : TParamPage(parent)
+TfmOFDExchangeState::TfmOFDExchangeState(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmOFDExchangeState"));
     setWindowTitle(QStringLiteral("Проверка отправки данных в ОФД"));
@@ -30,10 +29,7 @@ TfmOFDExchangeState::TfmOFDExchangeState(QWidget* parent)
     connect(btnRefresh, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { UpdateState(); }); });
 }
 
-void TfmOFDExchangeState::FormShow()
-{
-    UpdateState();
-}
+void TfmOFDExchangeState::FormShow() { UpdateState(); }
 
 void TfmOFDExchangeState::UpdateState()
 {
@@ -41,13 +37,12 @@ void TfmOFDExchangeState::UpdateState()
     TDisconnectOnExit disconnect;
     CheckResult(d.FNGetInfoExchangeStatus());
     const int count = d.MessageCount;
-    lblInfo->setText(count != 0 ? QStringLiteral("Кол-во неотправленных документов в ОФД: %1\r\nПроверьте настройки соединения с Интернет").arg(count)
-                                : QStringLiteral("Все документы успешно отправлены в ОФД\r\nНажмите \"Далее\""));
+    lblInfo->setText(count != 0
+            ? QStringLiteral("Кол-во неотправленных документов в ОФД: %1\r\nПроверьте настройки соединения с Интернет")
+                  .arg(count)
+            : QStringLiteral("Все документы успешно отправлены в ОФД\r\nНажмите \"Далее\""));
 }
 
-void TfmOFDExchangeState::Next()
-{
-    Controller().NextPageClass = &TfmFinalMessage::staticMetaObject;
-}
+void TfmOFDExchangeState::Next() { Controller().NextPageClass = &TfmFinalMessage::staticMetaObject; }
 
 } // namespace wizard

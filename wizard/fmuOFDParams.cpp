@@ -23,8 +23,8 @@ namespace {
 
 const QString TemplateFilter = QStringLiteral("*.xml|*.xml|*.*|*.*");
 
-QLineEdit* AddField(QGridLayout* grid, int row, int column, const QString& caption, const char* name,
-                    QWidget* parent, QLabel** label = nullptr)
+QLineEdit* AddField(QGridLayout* grid, int row, int column, const QString& caption, const char* name, QWidget* parent,
+    QLabel** label = nullptr)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
@@ -37,10 +37,7 @@ QLineEdit* AddField(QGridLayout* grid, int row, int column, const QString& capti
     return edit;
 }
 
-int LenientPortOf(const QString& text)
-{
-    return text.toInt();
-}
+int LenientPortOf(const QString& text) { return text.toInt(); }
 
 QRegularExpressionValidator* NewPortValidator(QObject* parent)
 {
@@ -63,8 +60,7 @@ platform::TFileDialogParams TemplateDialog()
 
 } // namespace
 
-TfmOFDParams::TfmOFDParams(QWidget* parent)
-    : TParamPage(parent)
+TfmOFDParams::TfmOFDParams(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmOFDParams"));
     setWindowTitle(QStringLiteral("Настройки ОФД"));
@@ -107,7 +103,7 @@ TfmOFDParams::TfmOFDParams(QWidget* parent)
     connect(btnOpenFile, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnOpenFileClick(); }); });
     connect(btnSaveFile, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveFileClick(); }); });
     connect(cbTemplate, &QComboBox::currentIndexChanged, this,
-            [this](int index) { RunGuarded(this, [this, index] { cbTemplateChange(index); }); });
+        [this](int index) { RunGuarded(this, [this, index] { cbTemplateChange(index); }); });
 }
 
 void TfmOFDParams::FormShow()
@@ -155,7 +151,7 @@ void TfmOFDParams::ReadFromKKT()
 TOFDTemplate TfmOFDParams::Fields() const
 {
     return {edtOFDServer->text(), edtOFDPort->text(), edtOFDName->text(), edtOFDUrl->text(), edtINNOFD->text(),
-            edtTaxOfficeURL->text(), edtServerKM->text(), edtPortKM->text(), edtSenderEmail->text()};
+        edtTaxOfficeURL->text(), edtServerKM->text(), edtPortKM->text(), edtSenderEmail->text()};
 }
 
 void TfmOFDParams::SetFields(const TOFDTemplate& f)
@@ -214,8 +210,9 @@ void TfmOFDParams::Next()
     RequireValue(edtINNOFD->text(), QStringLiteral("ИНН ОФД"));
     RequireValue(edtTaxOfficeURL->text(), QStringLiteral("URL налог. органа"));
     if (edtTaxOfficeURL->text() != TaxOfficeSite
-        && !AskWarning(this, QStringLiteral("URL налогового органа отличается от \r\n\"%1\"\r\nПродолжить?").arg(TaxOfficeSite),
-                       QStringLiteral("Внимание!"), true))
+        && !AskWarning(this,
+            QStringLiteral("URL налогового органа отличается от \r\n\"%1\"\r\nПродолжить?").arg(TaxOfficeSite),
+            QStringLiteral("Внимание!"), true))
         Refuse(QStringLiteral("Исправьте URL налогового органа"));
     if (p.FFD == ffd12) {
         RequireValue(edtServerKM->text(), ServerKMCaption);
@@ -232,8 +229,8 @@ void TfmOFDParams::Next()
         TDisconnectOnExit disconnect;
         WriteOFDServers(Controller().RegParams);
     }
-    Controller().NextPageClass = Controller().IsOFDSettingMode ? &TfmSelectNetType::staticMetaObject
-                                                               : &TfmUserParams::staticMetaObject;
+    Controller().NextPageClass
+        = Controller().IsOFDSettingMode ? &TfmSelectNetType::staticMetaObject : &TfmUserParams::staticMetaObject;
 }
 
 void TfmOFDParams::CheckLengths() const

@@ -16,14 +16,14 @@
 
 namespace wizard {
 
-TfmOpenRegParamsZ8::TfmOpenRegParamsZ8(QWidget* parent)
-    : TParamPage(parent)
+TfmOpenRegParamsZ8::TfmOpenRegParamsZ8(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmOpenRegParamsZ8"));
     setWindowTitle(QStringLiteral("Открыть файл с парметрами (Z8)"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
-    layout->addWidget(new QLabel(QStringLiteral("Нажмите \"Далее\", чтобы выбрать файл с параметрами регистрации"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Нажмите \"Далее\", чтобы выбрать файл с параметрами регистрации"), this));
     layout->addStretch();
 }
 
@@ -31,9 +31,8 @@ void TfmOpenRegParamsZ8::CheckRequisites(const TRegParams& read)
 {
     CheckINNAndRNM(this, read.INN, read.RNM);
     TDisconnectOnExit disconnect;
-    const std::tuple<const QString*, int, const char*> texts[] = {
-        {&read.User, 7, "наименование пользователя"}, {&read.Address, 9, "Адрес"},
-        {&read.PayPlace, 14, "место расчетов"}, {&read.OFDName, 10, "наименование ОФД"},
+    const std::tuple<const QString*, int, const char*> texts[] = {{&read.User, 7, "наименование пользователя"},
+        {&read.Address, 9, "Адрес"}, {&read.PayPlace, 14, "место расчетов"}, {&read.OFDName, 10, "наименование ОФД"},
         {&read.OFDINN, 12, "ИНН ОФД"}};
     for (const auto& [text, field, name] : texts)
         CheckFieldLength(*text, 18, 1, field, QString::fromUtf8(name));

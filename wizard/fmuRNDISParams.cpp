@@ -11,8 +11,7 @@ namespace wizard {
 
 TfmRNDISParams::TfmRNDISParams(QWidget* parent)
     : TNetParamsPage(false,
-                     QStringLiteral("Введите настройки сети, подключите ККТ к ПК при помощи USB кабеля и нажмите \"Далее\""),
-                     parent)
+        QStringLiteral("Введите настройки сети, подключите ККТ к ПК при помощи USB кабеля и нажмите \"Далее\""), parent)
 {
     setObjectName(QStringLiteral("fmRNDISParams"));
     setWindowTitle(QStringLiteral("Настройки подключения RNDIS"));
@@ -41,7 +40,8 @@ void TfmRNDISParams::Next()
     controller.IP = IPText(addresses[adStatic]);
     controller.TCPPort = port;
     controller.NextPageClass = &TfmCheckRNDIS::staticMetaObject;
-    platform::ShowMessage(QStringLiteral("Настройки RNDIS успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
+    platform::ShowMessage(
+        QStringLiteral("Настройки RNDIS успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
 }
 
 } // namespace wizard

@@ -12,9 +12,7 @@ TfmReasonCodes* TheReasonCodes = nullptr;
 
 } // namespace
 
-TfmReasonCodes::TfmReasonCodes(QWidget* parent)
-    : QDialog(parent)
-    , FBoxes(new TReasonCodeBoxes(this))
+TfmReasonCodes::TfmReasonCodes(QWidget* parent) : QDialog(parent), FBoxes(new TReasonCodeBoxes(this))
 {
     connect(FBoxes->btnOk, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -27,25 +25,13 @@ TfmReasonCodes::~TfmReasonCodes()
         TheReasonCodes = nullptr;
 }
 
-TfmReasonCodes* TfmReasonCodes::Instance()
-{
-    return TheReasonCodes;
-}
+TfmReasonCodes* TfmReasonCodes::Instance() { return TheReasonCodes; }
 
-quint32 TfmReasonCodes::GetCode() const
-{
-    return FBoxes->GetCode();
-}
+quint32 TfmReasonCodes::GetCode() const { return FBoxes->GetCode(); }
 
-void TfmReasonCodes::SetCode(quint32 value)
-{
-    FBoxes->SetCode(value);
-}
+void TfmReasonCodes::SetCode(quint32 value) { FBoxes->SetCode(value); }
 
-QCheckBox* TfmReasonCodes::FindCheckBox(int tag) const
-{
-    return FBoxes->FindCheckBox(tag);
-}
+QCheckBox* TfmReasonCodes::FindCheckBox(int tag) const { return FBoxes->FindCheckBox(tag); }
 
 std::optional<quint32> TfmReasonCodes::EditCode(qint64 value)
 {

@@ -12,8 +12,7 @@
 
 namespace wizard {
 
-TfmRegParamsZ8::TfmRegParamsZ8(QWidget* parent)
-    : TParamPage(parent)
+TfmRegParamsZ8::TfmRegParamsZ8(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmRegParamsZ8"));
     setWindowTitle(QStringLiteral("Параметры регистрации (Z8)"));
@@ -44,7 +43,7 @@ TfmRegParamsZ8::TfmRegParamsZ8(QWidget* parent)
     cbbReasonCode = new QComboBox(this);
     cbbReasonCode->setObjectName(QStringLiteral("cbbReasonCode"));
     cbbReasonCode->addItems({QStringLiteral("Замена ОФД"), QStringLiteral("Изменение реквизитов"),
-                             QStringLiteral("Изменение настроек ККТ")});
+        QStringLiteral("Изменение настроек ККТ")});
     lblReasonCode->setBuddy(cbbReasonCode);
     const int row = grid->rowCount();
     grid->addWidget(lblReasonCode, row, 0);

@@ -24,20 +24,13 @@ namespace wizard {
 namespace {
 
 // The ports the driver reaches by itself, and its name.
-QStringList DriverPortNames()
-{
-    return GlobalDriver().GetPortNames().split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
+QStringList DriverPortNames() { return GlobalDriver().GetPortNames().split(QLatin1Char(','), Qt::SkipEmptyParts); }
 
-QString DriverName()
-{
-    return platform::ClassRegistry::Instance().ClassName(driver::CLASS_Zelvik);
-}
+QString DriverName() { return platform::ClassRegistry::Instance().ClassName(driver::CLASS_Zelvik); }
 
 } // namespace
 
-TfmSearchDevice::TfmSearchDevice(QWidget* parent)
-    : TParamPage(parent)
+TfmSearchDevice::TfmSearchDevice(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmSearchDevice"));
     setWindowTitle(QStringLiteral("Поиск устройств"));
@@ -169,10 +162,7 @@ void TfmSearchDevice::Prev()
     Controller().EnableNext(true);
 }
 
-void TfmSearchDevice::Home()
-{
-    Prev();
-}
+void TfmSearchDevice::Home() { Prev(); }
 
 // Leaving backwards: the searches are released, which waits for each to end its current rate,
 // so no worker outlives the visit.
@@ -182,10 +172,7 @@ void TfmSearchDevice::StopTask()
     FSearchDevices.clear();
 }
 
-void TfmSearchDevice::CloseEvent()
-{
-    StopAll();
-}
+void TfmSearchDevice::CloseEvent() { StopAll(); }
 
 void TfmSearchDevice::Next()
 {

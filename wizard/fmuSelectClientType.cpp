@@ -7,12 +7,12 @@
 
 namespace wizard {
 
-TfmSelectClientType::TfmSelectClientType(QWidget* parent)
-    : TParamPage(parent)
+TfmSelectClientType::TfmSelectClientType(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmSelectClientType"));
     setWindowTitle(QStringLiteral("Выберите тип работы"));
-    listBox = AddChoiceList(this, {QStringLiteral("Юридическое лицо"), QStringLiteral("Индивидуальный предприниматель")});
+    listBox
+        = AddChoiceList(this, {QStringLiteral("Юридическое лицо"), QStringLiteral("Индивидуальный предприниматель")});
 }
 
 void TfmSelectClientType::FormShow()

@@ -15,8 +15,7 @@ enum TNetType { ntEthernet, ntWiFi, ntRNDIS };
 
 } // namespace
 
-TfmSelectNetType::TfmSelectNetType(QWidget* parent)
-    : TParamPage(parent)
+TfmSelectNetType::TfmSelectNetType(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmSelectNetType"));
     setWindowTitle(QStringLiteral("Выберите тип подключения к ОФД"));
@@ -36,10 +35,17 @@ void TfmSelectNetType::Next()
     controller.NetType = type;
     controller.IsRNDIS = type == ntRNDIS;
     switch (type) {
-    case ntEthernet: controller.NextPageClass = &TfmEthernetParams::staticMetaObject; break;
-    case ntWiFi: controller.NextPageClass = &TfmWiFiParams::staticMetaObject; break;
-    case ntRNDIS: controller.NextPageClass = &TfmRNDISParams::staticMetaObject; break;
-    default: break;
+    case ntEthernet:
+        controller.NextPageClass = &TfmEthernetParams::staticMetaObject;
+        break;
+    case ntWiFi:
+        controller.NextPageClass = &TfmWiFiParams::staticMetaObject;
+        break;
+    case ntRNDIS:
+        controller.NextPageClass = &TfmRNDISParams::staticMetaObject;
+        break;
+    default:
+        break;
     }
 }
 

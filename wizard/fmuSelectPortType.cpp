@@ -21,8 +21,7 @@ constexpr int TCPItem = 1;
 
 } // namespace
 
-TfmSelectPortType::TfmSelectPortType(QWidget* parent)
-    : TParamPage(parent)
+TfmSelectPortType::TfmSelectPortType(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmSelectPortType"));
     setWindowTitle(QStringLiteral("Выберите тип подключения к ККТ"));
@@ -43,8 +42,8 @@ TfmSelectPortType::TfmSelectPortType(QWidget* parent)
     password->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 24, 16, 16);
-    listBox = AddChoiceList(this, {QStringLiteral("COM-порт"), QStringLiteral("TCP (Ethernet, WiFi, RNDIS)")}, nullptr,
-                            password);
+    listBox = AddChoiceList(
+        this, {QStringLiteral("COM-порт"), QStringLiteral("TCP (Ethernet, WiFi, RNDIS)")}, nullptr, password);
 }
 
 void TfmSelectPortType::mouseDoubleClickEvent(QMouseEvent* event)

@@ -19,8 +19,7 @@ enum TWorkItem { wiNewDevice, wiKeepFN, wiReplaceFN, wiCalculationState, wiClose
 
 } // namespace
 
-TfmSelectWorkType::TfmSelectWorkType(QWidget* parent)
-    : TParamPage(parent)
+TfmSelectWorkType::TfmSelectWorkType(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmSelectWorkType"));
     setWindowTitle(QStringLiteral("Выберите тип работы"));
@@ -39,8 +38,8 @@ void TfmSelectWorkType::FormShow()
     TDisconnectOnExit disconnect;
     listBox->clear();
     listBox->addItems({QStringLiteral("Регистрация новой ККТ"), QStringLiteral("Перерегистрация ККТ без замены ФН"),
-                       QStringLiteral("Перерегистрация ККТ с заменой ФН"),
-                       QStringLiteral("Отчет о текущем состоянии расчетов"), QStringLiteral("Закрытие архива ФН")});
+        QStringLiteral("Перерегистрация ККТ с заменой ФН"), QStringLiteral("Отчет о текущем состоянии расчетов"),
+        QStringLiteral("Закрытие архива ФН")});
     controller.RegParams.OFDEnabled = ReadModelParamInt(73) > 0;
     if (controller.RegParams.OFDEnabled)
         listBox->addItem(QStringLiteral("Настройка связи с ОФД"));
@@ -53,9 +52,8 @@ void TfmSelectWorkType::Next()
 {
     TController& controller = Controller();
     controller.IsOFDSettingMode = false;
-    const TParamPageClass reregistration = controller.Z8Mode
-        ? &TfmKKTParamsZ8::staticMetaObject
-        : &TFmCheckStatusBeforeReRegistration::staticMetaObject;
+    const TParamPageClass reregistration
+        = controller.Z8Mode ? &TfmKKTParamsZ8::staticMetaObject : &TFmCheckStatusBeforeReRegistration::staticMetaObject;
     switch (listBox->currentRow()) {
     case wiNewDevice:
         controller.SetRegistrationKind(TRegistrationKind::NewDevice);

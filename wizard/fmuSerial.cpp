@@ -17,10 +17,7 @@ namespace wizard {
 
 namespace {
 
-bool OnlyZeros(const QString& serial)
-{
-    return QRegularExpression(QStringLiteral("^0*$")).match(serial).hasMatch();
-}
+bool OnlyZeros(const QString& serial) { return QRegularExpression(QStringLiteral("^0*$")).match(serial).hasMatch(); }
 
 bool KeyAllowed(const QString& text)
 {
@@ -40,8 +37,7 @@ QString ExtractSerial(const QString& text)
     return fields.size() > 2 ? fields[2] : text;
 }
 
-TfmEnterSerial::TfmEnterSerial(QWidget* parent)
-    : TParamPage(parent)
+TfmEnterSerial::TfmEnterSerial(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmEnterSerial"));
     setWindowTitle(QStringLiteral("Введите заводской номер"));
@@ -115,11 +111,11 @@ void TfmEnterSerial::Next()
             platform::ShowMessage(QStringLiteral("Заводской номер успешно введен!\r\nПерезагрузите устройство"));
         } else {
             platform::MessageBox(this, QStringLiteral("Заводской номер уже введен!\r\n") + device,
-                                 QStringLiteral("Внимание"), QMessageBox::Critical);
+                QStringLiteral("Внимание"), QMessageBox::Critical);
         }
     }
-    Controller().NextPageClass = Controller().Z8Mode ? &TfmKKTParamsZ8::staticMetaObject
-                                                     : &TfmSelectClientType::staticMetaObject;
+    Controller().NextPageClass
+        = Controller().Z8Mode ? &TfmKKTParamsZ8::staticMetaObject : &TfmSelectClientType::staticMetaObject;
 }
 
 } // namespace wizard

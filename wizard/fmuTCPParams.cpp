@@ -26,9 +26,7 @@ constexpr int TCPConnectionType = 6;
 
 } // namespace
 
-TfmTCPParams::TfmTCPParams(QWidget* parent)
-    : TParamPage(parent)
-    , FSearch(new TTCPDeviceSearch(this))
+TfmTCPParams::TfmTCPParams(QWidget* parent) : TParamPage(parent), FSearch(new TTCPDeviceSearch(this))
 {
     setObjectName(QStringLiteral("fmTCPParams"));
     setWindowTitle(QStringLiteral("Параметры подключения по TCP"));
@@ -81,13 +79,10 @@ TfmTCPParams::TfmTCPParams(QWidget* parent)
     FSearch->FOnFound = [this](const TTCPSearchItem& item) { DeviceFound(item); };
     connect(ListView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { ListViewClick(row); });
     connect(btnCheckConnection, &QPushButton::clicked, this,
-            [this] { RunGuarded(this, [this] { btnCheckConnectionClick(); }); });
+        [this] { RunGuarded(this, [this] { btnCheckConnectionClick(); }); });
 }
 
-TfmTCPParams::~TfmTCPParams()
-{
-    FSearch->Stop();
-}
+TfmTCPParams::~TfmTCPParams() { FSearch->Stop(); }
 
 void TfmTCPParams::FormShow()
 {
@@ -136,7 +131,8 @@ void TfmTCPParams::btnCheckConnectionClick()
     CheckResult(d.ReadSerialNumber());
     const QString name = QString(d.UDescription).trimmed();
     const QString serial = QString(d.SerialNumber).trimmed();
-    lblInfo->setText(QStringLiteral("Найдено устройство %1, Зав. номер: %2\r\nДля продолжения нажмите \"Далее\"").arg(name, serial));
+    lblInfo->setText(
+        QStringLiteral("Найдено устройство %1, Зав. номер: %2\r\nДля продолжения нажмите \"Далее\"").arg(name, serial));
     Controller().KKTName = name;
     Controller().KKTSN = serial;
     Controller().EnableNext(true);
@@ -164,9 +160,6 @@ void TfmTCPParams::Prev()
 
 // A listener left running would keep the devices it reported, and the next visit would not
 // list them again.
-void TfmTCPParams::Home()
-{
-    Prev();
-}
+void TfmTCPParams::Home() { Prev(); }
 
 } // namespace wizard

@@ -33,8 +33,7 @@ QString ParamOrTable(const QString& param, int field)
 
 } // namespace
 
-TfmUserParams::TfmUserParams(QWidget* parent)
-    : TParamPage(parent)
+TfmUserParams::TfmUserParams(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmUserParams"));
     setWindowTitle(QStringLiteral("Настройки места установки ККТ"));
@@ -46,7 +45,8 @@ TfmUserParams::TfmUserParams(QWidget* parent)
     edtPaymentPlace = AddField(grid, QStringLiteral("Место расчетов:"), "edtPaymentPlace", 256, this);
     edtSenderEmail = AddField(grid, QStringLiteral("E-mail отправителя:"), "edtSenderEmail", 64, this);
     edtCashierINN = AddField(grid, QStringLiteral("ИНН кассира*:"), "edtCashierINN", 64, this);
-    auto* note = new QLabel(QStringLiteral("* Если нет необходимости передавать ИНН кассира, поле можно оставить пустым"), this);
+    auto* note = new QLabel(
+        QStringLiteral("* Если нет необходимости передавать ИНН кассира, поле можно оставить пустым"), this);
     note->setWordWrap(true);
     grid->addWidget(note, grid->rowCount(), 0, 1, 2);
     grid->setRowStretch(grid->rowCount(), 1);
@@ -73,7 +73,8 @@ void TfmUserParams::Next()
         RequireValue(edtAddress->text(), QStringLiteral("Адрес организации"));
     if (p.FFD > ffd10New) {
         if (!noPlace && edtPaymentPlace->text().isEmpty()
-            && !AskWarning(this, QStringLiteral("Не введено место расчета\r\nПродолжить?\r\n"), QStringLiteral("Внимание"), false))
+            && !AskWarning(
+                this, QStringLiteral("Не введено место расчета\r\nПродолжить?\r\n"), QStringLiteral("Внимание"), false))
             RequireValue({}, QStringLiteral("Место расчетов"));
         CheckSenderEmail(edtSenderEmail->text());
     }

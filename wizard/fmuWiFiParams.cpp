@@ -70,7 +70,8 @@ void TfmWiFiParams::Next()
     }
     // The network check reads the Ethernet settings only; a WiFi link goes on to the exchange check.
     Controller().NextPageClass = &TfmOFDExchangeState::staticMetaObject;
-    platform::ShowMessage(QStringLiteral("Настройки WiFi успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
+    platform::ShowMessage(
+        QStringLiteral("Настройки WiFi успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
 }
 
 } // namespace wizard

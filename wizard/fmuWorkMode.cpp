@@ -27,12 +27,10 @@ namespace {
 constexpr int FirmwareWithoutOSU[] = {55, 51};
 constexpr int OSUNotSupported = 255;
 
-const QString OSUList = QStringLiteral(" ККТ в обществ. питании,\r\n Опт. торговля с организациями и ИП,\r\n ККТ с торговым автоматом.\r\nПродолжить в любом случае?");
+const QString OSUList = QStringLiteral(" ККТ в обществ. питании,\r\n Опт. торговля с организациями и ИП,\r\n ККТ с "
+                                       "торговым автоматом.\r\nПродолжить в любом случае?");
 
-bool Bit(int value, int bit)
-{
-    return (value >> bit) & 1;
-}
+bool Bit(int value, int bit) { return (value >> bit) & 1; }
 
 QCheckBox* AddBox(QVBoxLayout* column, const QString& caption, const QString& name, QWidget* parent)
 {
@@ -53,8 +51,7 @@ QLabel* AddHeading(QVBoxLayout* column, const QString& caption, QWidget* parent)
 }
 
 // The bits of the ticked boxes that apply: a disabled box is not part of the choice.
-template <size_t N>
-quint8 TickedBits(const std::array<QCheckBox*, N>& boxes)
+template <size_t N> quint8 TickedBits(const std::array<QCheckBox*, N>& boxes)
 {
     quint8 bits = 0;
     for (size_t bit = 0; bit < N; ++bit)
@@ -63,8 +60,7 @@ quint8 TickedBits(const std::array<QCheckBox*, N>& boxes)
     return bits;
 }
 
-template <size_t N>
-void SetBits(const std::array<QCheckBox*, N>& boxes, int value, std::span<const int> bits)
+template <size_t N> void SetBits(const std::array<QCheckBox*, N>& boxes, int value, std::span<const int> bits)
 {
     for (int bit : bits)
         if (boxes[size_t(bit)])
@@ -78,40 +74,42 @@ constexpr int TaxBits[] = {0, 1, 2, 4, 5};
 
 } // namespace
 
-TfmWorkMode::TfmWorkMode(QWidget* parent)
-    : TParamPage(parent)
+TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmWorkMode"));
     setWindowTitle(QStringLiteral("Тип налогообложения и режим работы ККТ"));
 
     auto* taxColumn = new QVBoxLayout;
     AddHeading(taxColumn, QStringLiteral("Системы налогообложения"), this);
-    const std::pair<int, const char*> taxes[] = {{0, "ОСН"}, {1, "УСН доход"}, {2, "УСН доход минус расход"}, {4, "ЕСХН"}, {5, "ПСН"}};
+    const std::pair<int, const char*> taxes[]
+        = {{0, "ОСН"}, {1, "УСН доход"}, {2, "УСН доход минус расход"}, {4, "ЕСХН"}, {5, "ПСН"}};
     for (const auto& [bit, caption] : taxes)
         chkTax[size_t(bit)] = AddBox(taxColumn, QString::fromUtf8(caption), QStringLiteral("chkTax%1").arg(bit), this);
     lblAgent = AddHeading(taxColumn, QStringLiteral("Признак агента (ФФД 1.05)"), this);
     lblAgent->setObjectName(QStringLiteral("lblAgent"));
-    const char* agents[] = {"Банк. плат. агент", "Банк. плат. субагент", "Плат. агент", "Плат. субагент", "Поверенный", "Комиссионер", "Агент"};
+    const char* agents[] = {"Банк. плат. агент", "Банк. плат. субагент", "Плат. агент", "Плат. субагент", "Поверенный",
+        "Комиссионер", "Агент"};
     for (size_t bit = 0; bit < chkAgent.size(); ++bit)
         chkAgent[bit] = AddBox(taxColumn, QString::fromUtf8(agents[bit]), QStringLiteral("chkAgent%1").arg(bit), this);
     taxColumn->addStretch();
 
     auto* modeColumn = new QVBoxLayout;
     AddHeading(modeColumn, QStringLiteral("Режим работы"), this);
-    const char* modes[] = {"Шифрование", "Автономный режим", "Автоматический режим", "Применение в сфере услуг", "Режим БСО",
-                           "Применение в Интернет", "ККТ в общественном питании (ФФД 1.2 + ОСУ)",
-                           "Опт. торговля с организациями и ИП (ФФД 1.2 + ОСУ)"};
+    const char* modes[] = {"Шифрование", "Автономный режим", "Автоматический режим", "Применение в сфере услуг",
+        "Режим БСО", "Применение в Интернет", "ККТ в общественном питании (ФФД 1.2 + ОСУ)",
+        "Опт. торговля с организациями и ИП (ФФД 1.2 + ОСУ)"};
     for (size_t bit = 0; bit < chkWorkMode.size(); ++bit)
-        chkWorkMode[bit] = AddBox(modeColumn, QString::fromUtf8(modes[bit]), QStringLiteral("chkWorkMode%1").arg(bit), this);
+        chkWorkMode[bit]
+            = AddBox(modeColumn, QString::fromUtf8(modes[bit]), QStringLiteral("chkWorkMode%1").arg(bit), this);
     modeColumn->addSpacing(6);
     const char* modesEx[] = {"Продажа подакцизных товаров", "Проведение азартных игр", "Проведение лотереи",
-                             "Установка принтера в автомате", "Торговля маркиров. товарами (ФФД 1.2)",
-                             "Ломбардная деятельность (ФФД 1.2)", "Страховая деятельность (ФФД 1.2)",
-                             "ККТ с торговым автоматом (ФФД 1.2 + ОСУ)"};
+        "Установка принтера в автомате", "Торговля маркиров. товарами (ФФД 1.2)", "Ломбардная деятельность (ФФД 1.2)",
+        "Страховая деятельность (ФФД 1.2)", "ККТ с торговым автоматом (ФФД 1.2 + ОСУ)"};
     auto* modeExColumn = new QVBoxLayout;
     AddHeading(modeExColumn, QString(), this);
     for (size_t bit = 0; bit < chkWorkModeEx.size(); ++bit)
-        chkWorkModeEx[bit] = AddBox(modeExColumn, QString::fromUtf8(modesEx[bit]), QStringLiteral("chkWorkModeEx%1").arg(bit), this);
+        chkWorkModeEx[bit]
+            = AddBox(modeExColumn, QString::fromUtf8(modesEx[bit]), QStringLiteral("chkWorkModeEx%1").arg(bit), this);
     modeColumn->addStretch();
     modeExColumn->addStretch();
 
@@ -127,13 +125,14 @@ TfmWorkMode::TfmWorkMode(QWidget* parent)
     cbReasonCode = new QComboBox(this);
     cbReasonCode->setObjectName(QStringLiteral("cbReasonCode"));
     cbReasonCode->addItems({QStringLiteral("2. Замена ОФД"), QStringLiteral("3. Изменение реквизитов"),
-                            QStringLiteral("4. Изменение настроек ККТ")});
+        QStringLiteral("4. Изменение настроек ККТ")});
     lblReasonCodexEx = new QLabel(QStringLiteral("Расширенн. коды причин изменения сведений о ККТ (ФФД 1.2):"), this);
     lblReasonCodexEx->setObjectName(QStringLiteral("lblReasonCodexEx"));
     edtReasonCodes = new QLineEdit(QStringLiteral("0"), this);
     edtReasonCodes->setObjectName(QStringLiteral("edtReasonCodes"));
     edtReasonCodes->setMaxLength(20);
-    edtReasonCodes->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtReasonCodes));
+    edtReasonCodes->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtReasonCodes));
     btnSelectReasonCodes = NewButton(this, "btnSelectReasonCodes", QStringLiteral("Выбрать коды..."));
     lblReasonCode->setBuddy(cbReasonCode);
     lblReasonCodexEx->setBuddy(edtReasonCodes);
@@ -169,9 +168,11 @@ TfmWorkMode::TfmWorkMode(QWidget* parent)
     connect(chkWorkMode[wmAutomatic], &QCheckBox::clicked, this, [this] { UpdateControls(); });
     connect(cbTimeZone, &QComboBox::currentIndexChanged, this, [this](int index) {
         const auto zones = TimeZones();
-        cbTimeZone->setToolTip(index >= 0 && size_t(index) < zones.size() ? QString::fromUtf8(zones[size_t(index)].Hint) : QString());
+        cbTimeZone->setToolTip(
+            index >= 0 && size_t(index) < zones.size() ? QString::fromUtf8(zones[size_t(index)].Hint) : QString());
     });
-    connect(btnSelectReasonCodes, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSelectReasonCodesClick(); }); });
+    connect(btnSelectReasonCodes, &QPushButton::clicked, this,
+        [this] { RunGuarded(this, [this] { btnSelectReasonCodesClick(); }); });
 }
 
 void TfmWorkMode::UpdateControls()
@@ -185,9 +186,11 @@ void TfmWorkMode::FormShow()
     const TRegParams& p = Controller().RegParams;
     UpdateControls();
     const bool ffd12 = p.FFD > ffd11;
-    for (QCheckBox* box : {chkWorkModeEx[4], chkWorkModeEx[5], chkWorkModeEx[6], chkWorkModeEx[7], chkWorkMode[6], chkWorkMode[7]})
+    for (QCheckBox* box :
+        {chkWorkModeEx[4], chkWorkModeEx[5], chkWorkModeEx[6], chkWorkModeEx[7], chkWorkMode[6], chkWorkMode[7]})
         box->setEnabled(ffd12);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbReasonCode, lblReasonCode, edtReasonCodes, lblReasonCodexEx, btnSelectReasonCodes})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             cbReasonCode, lblReasonCode, edtReasonCodes, lblReasonCodexEx, btnSelectReasonCodes})
         w->setEnabled(!p.FirstTime);
     lblAgent->setEnabled(p.FFD == ffd105);
     for (QCheckBox* box : chkAgent)
@@ -268,8 +271,9 @@ void TfmWorkMode::Next()
         Refuse(QStringLiteral("Внимание!\r\nВыберите систему налогообложения"));
     const quint32 reasons = quint32(edtReasonCodes->text().toULongLong());
     if (p.FFD == ffd12 && !p.FirstTime && reasons == 0)
-        Refuse(QStringLiteral("Внимание!\r\nНе выбрана ни один из расширенных кодов\r\nпричин изменения сведений о ККТ.\r\n"
-                              "Если причины нет в списке, укажите \"32. Иные причины\""));
+        Refuse(QStringLiteral(
+            "Внимание!\r\nНе выбрана ни один из расширенных кодов\r\nпричин изменения сведений о ККТ.\r\n"
+            "Если причины нет в списке, укажите \"32. Иные причины\""));
     CheckOSU();
     if (cbTimeZone->currentIndex() >= 0) {
         TDisconnectOnExit disconnect;

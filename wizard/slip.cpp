@@ -16,8 +16,6 @@ struct TBitName {
     const char* name;
 };
 
-
-
 const TBitName TaxSystemNames[] = {
     {tsOSN, " [ОСН]"},
     {tsUSNIncome, " [УСН доход]"},
@@ -69,8 +67,7 @@ void AddReasonCodesEx(TSlip& slip, quint32 codes)
     }
 }
 
-template <size_t N>
-void AddBitLines(TSlip& slip, quint8 value, const TBitName (&names)[N])
+template <size_t N> void AddBitLines(TSlip& slip, quint8 value, const TBitName (&names)[N])
 {
     for (const TBitName& item : names) {
         if (TestBit(value, item.bit))
@@ -102,15 +99,9 @@ QString FormatDateTime(const QDateTime& value)
         + locale.toString(value.time(), timeFormat.trimmed());
 }
 
-TSlip::TSlip(int width)
-    : FWidth(width)
-{
-}
+TSlip::TSlip(int width) : FWidth(width) {}
 
-void TSlip::Clear()
-{
-    FLines.clear();
-}
+void TSlip::Clear() { FLines.clear(); }
 
 void TSlip::AddStr(const QString& text, bool centered)
 {
@@ -221,23 +212,34 @@ void AddRegistrationReport(TSlip& slip, const TRegParams& params, bool withDocDa
 QString ReasonCodeName(int code)
 {
     switch (code) {
-    case 1: return QStringLiteral("Замена ФН");
-    case 2: return QStringLiteral("Замена ОФД");
-    case 3: return QStringLiteral("Изменение реквизитов");
-    case 4: return QStringLiteral("Изменение настроек ККТ");
-    default: return {};
+    case 1:
+        return QStringLiteral("Замена ФН");
+    case 2:
+        return QStringLiteral("Замена ОФД");
+    case 3:
+        return QStringLiteral("Изменение реквизитов");
+    case 4:
+        return QStringLiteral("Изменение настроек ККТ");
+    default:
+        return {};
     }
 }
 
 QString FFDName(int ffd)
 {
     switch (ffd) {
-    case ffd10Beta: return QStringLiteral("ФФД 1.0 beta");
-    case ffd10New: return QStringLiteral("ФФД 1.0 new");
-    case ffd105: return QStringLiteral("ФФД 1.05");
-    case ffd11: return QStringLiteral("ФФД 1.1");
-    case ffd12: return QStringLiteral("ФФД 1.2");
-    default: return {};
+    case ffd10Beta:
+        return QStringLiteral("ФФД 1.0 beta");
+    case ffd10New:
+        return QStringLiteral("ФФД 1.0 new");
+    case ffd105:
+        return QStringLiteral("ФФД 1.05");
+    case ffd11:
+        return QStringLiteral("ФФД 1.1");
+    case ffd12:
+        return QStringLiteral("ФФД 1.2");
+    default:
+        return {};
     }
 }
 
@@ -255,11 +257,11 @@ bool IsValidINN(const QString& inn)
     return false;
 }
 
-int CompareVersion(quint32 major, quint32 minor, quint32 release, quint32 build,
-                   quint32 refMajor, quint32 refMinor, quint32 refRelease, quint32 refBuild)
+int CompareVersion(quint32 major, quint32 minor, quint32 release, quint32 build, quint32 refMajor, quint32 refMinor,
+    quint32 refRelease, quint32 refBuild)
 {
-    const std::array<std::pair<quint32, quint32>, 4> parts = {{
-        {major, refMajor}, {minor, refMinor}, {release, refRelease}, {build, refBuild}}};
+    const std::array<std::pair<quint32, quint32>, 4> parts
+        = {{{major, refMajor}, {minor, refMinor}, {release, refRelease}, {build, refBuild}}};
     for (const auto& [value, reference] : parts) {
         if (value != reference)
             return value < reference ? -1 : 1;

@@ -54,7 +54,7 @@ QString FFDName(int ffd);
 bool IsValidINN(const QString& inn);
 
 // -1, 0 or 1 comparing the four numbers as unsigned values, major first.
-int CompareVersion(quint32 major, quint32 minor, quint32 release, quint32 build,
-                   quint32 refMajor, quint32 refMinor, quint32 refRelease, quint32 refBuild);
+int CompareVersion(quint32 major, quint32 minor, quint32 release, quint32 build, quint32 refMajor, quint32 refMinor,
+    quint32 refRelease, quint32 refBuild);
 
 } // namespace wizard

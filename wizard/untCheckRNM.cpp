@@ -27,14 +27,15 @@ void CheckINNAndRNM(QWidget* parent, const QString& inn, const QString& rnm)
     {
         TDisconnectOnExit disconnect;
         if (!p.FirstTime && !p.NewFN
-            && (ReadTableString(18, 1, 2).trimmed() != inn.trimmed() || ReadTableString(18, 1, 3).trimmed() != rnm.trimmed()))
+            && (ReadTableString(18, 1, 2).trimmed() != inn.trimmed()
+                || ReadTableString(18, 1, 3).trimmed() != rnm.trimmed()))
             Refuse(QStringLiteral("Внимание! Менять ИНН и РНМ при перерегистрации без замены ФН нельзя!"));
         CheckResult(d.ReadSerialNumber());
         serial = QString(d.SerialNumber).trimmed();
     }
     if (!CheckRNM(rnm.trimmed(), inn.trimmed(), serial)
         && !AskWarning(parent, QStringLiteral("Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?"),
-                       QStringLiteral("Внимание!"), true))
+            QStringLiteral("Внимание!"), true))
         throw EAbort();
 }
 

@@ -31,9 +31,8 @@ TController& Controller()
 void TController::ClearRegParams()
 {
     TRegParams& p = RegParams;
-    for (QString* text : {&p.INN, &p.RNM, &p.User, &p.Cashier, &p.Address, &p.AutomatNumber,
-                          &p.TaxOfficeURL, &p.SenderEmail, &p.PayPlace, &p.OFDName, &p.OFDUrl,
-                          &p.OFDINN, &p.OFDServer, &p.CashierINN})
+    for (QString* text : {&p.INN, &p.RNM, &p.User, &p.Cashier, &p.Address, &p.AutomatNumber, &p.TaxOfficeURL,
+             &p.SenderEmail, &p.PayPlace, &p.OFDName, &p.OFDUrl, &p.OFDINN, &p.OFDServer, &p.CashierINN})
         text->clear();
     p.TaxSystem = 255;
     p.Agent = 255;
@@ -136,10 +135,7 @@ void PauseKeepingWindowAlive(std::chrono::milliseconds pause)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void CheckRepeated(const std::function<int()>& call)
-{
-    CheckResult(RepeatWhileBusy(call));
-}
+void CheckRepeated(const std::function<int()>& call) { CheckResult(RepeatWhileBusy(call)); }
 
 void WriteRegistrationDocument(const TRegParams& params, bool altLayout)
 {
@@ -176,10 +172,7 @@ void CreateGlobalDriver()
     TheGlobalDriver = std::move(created);
 }
 
-void FreeGlobalDriver()
-{
-    TheGlobalDriver.reset();
-}
+void FreeGlobalDriver() { TheGlobalDriver.reset(); }
 
 driver::TZelvik& GlobalDriver()
 {
@@ -195,17 +188,21 @@ void CheckResult(int code)
 
 int RepeatWhileBusy(const std::function<int()>& call, int maxTries, std::chrono::milliseconds pause)
 {
-    return driver::RetryWhileBusy(call, {driver::ResultBusyPrinting, driver::ResultPrintBufferFull}, maxTries, pause,
-                                  PauseKeepingWindowAlive);
+    return driver::RetryWhileBusy(
+        call, {driver::ResultBusyPrinting, driver::ResultPrintBufferFull}, maxTries, pause, PauseKeepingWindowAlive);
 }
 
 int GetTableNumber(int table)
 {
     switch (table) {
-    case 18: return ReadModelParamInt(72);
-    case 19: return ReadModelParamInt(73);
-    case 24: return ReadModelParamInt(75);
-    default: return table;
+    case 18:
+        return ReadModelParamInt(72);
+    case 19:
+        return ReadModelParamInt(73);
+    case 24:
+        return ReadModelParamInt(75);
+    default:
+        return table;
     }
 }
 
@@ -304,15 +301,9 @@ bool IsModel19()
     return d.UModel == 19;
 }
 
-int ReadFFDVersion()
-{
-    return IsAltTableModel() ? ReadTableInteger(10, 1, 4) : ReadTableInteger(17, 1, 17);
-}
+int ReadFFDVersion() { return IsAltTableModel() ? ReadTableInteger(10, 1, 4) : ReadTableInteger(17, 1, 17); }
 
-void WriteFFDVersion(int ffd)
-{
-    WriteFFDVersion(IsAltTableModel(), ffd);
-}
+void WriteFFDVersion(int ffd) { WriteFFDVersion(IsAltTableModel(), ffd); }
 
 void SendTagString(int tag, const QString& text)
 {
@@ -374,9 +365,15 @@ void RegisterKKT(const TRegParams& params)
     WriteFFDVersion(altLayout, params.FFD);
 
     const std::pair<int, const QString*> requisites[] = {
-        {7, &params.User}, {8, &params.Cashier}, {9, &params.Address},
-        {10, &params.OFDName}, {11, &params.OFDUrl}, {12, &params.OFDINN},
-        {13, &params.TaxOfficeURL}, {14, &params.PayPlace}, {15, &params.SenderEmail},
+        {7, &params.User},
+        {8, &params.Cashier},
+        {9, &params.Address},
+        {10, &params.OFDName},
+        {11, &params.OFDUrl},
+        {12, &params.OFDINN},
+        {13, &params.TaxOfficeURL},
+        {14, &params.PayPlace},
+        {15, &params.SenderEmail},
     };
     for (const auto& [field, text] : requisites)
         WriteTableString(18, 1, field, *text);

@@ -167,8 +167,7 @@ TController& Controller();
 // A driver call answered with a code other than 0.
 class EDriverResult : public std::runtime_error {
 public:
-    EDriverResult(int code, const QString& message)
-        : std::runtime_error(message.toStdString()), FCode(code) {}
+    EDriverResult(int code, const QString& message) : std::runtime_error(message.toStdString()), FCode(code) {}
     int Code() const { return FCode; }
     QString Message() const { return QString::fromStdString(what()); }
 
@@ -192,8 +191,8 @@ inline constexpr std::chrono::milliseconds BusyRetryPause{50};
 // Calls again after a pause while the answer is 80 or 75, at most maxTries calls in all, so a
 // device that stays busy cannot hang the window; returns the last answer. The window keeps
 // painting during the pauses, while the user's input waits.
-int RepeatWhileBusy(const std::function<int()>& call, int maxTries = BusyRetryCount,
-                    std::chrono::milliseconds pause = BusyRetryPause);
+int RepeatWhileBusy(
+    const std::function<int()>& call, int maxTries = BusyRetryCount, std::chrono::milliseconds pause = BusyRetryPause);
 
 // A model parameter's value as an integer; a failed read raises.
 int ReadModelParamInt(int number);

@@ -10,15 +10,15 @@ namespace bench {
 
 int TBusyRetry::Call(const std::function<int()>& call, int busyCode) const
 {
-  return driver::RetryWhileBusy(call, {busyCode}, MaxTries, std::chrono::milliseconds(PauseMs),
-                                [this](std::chrono::milliseconds pause) {
-                                  if (Pause)
-                                    Pause(int(pause.count()));
-                                  else
-                                    std::this_thread::sleep_for(pause);
-                                  if (Stopped && Stopped())
-                                    throw EAbort();
-                                });
+    return driver::RetryWhileBusy(
+        call, {busyCode}, MaxTries, std::chrono::milliseconds(PauseMs), [this](std::chrono::milliseconds pause) {
+            if (Pause)
+                Pause(int(pause.count()));
+            else
+                std::this_thread::sleep_for(pause);
+            if (Stopped && Stopped())
+                throw EAbort();
+        });
 }
 
 } // namespace bench

@@ -6,14 +6,14 @@
 namespace bench {
 
 struct TBusyRetry {
-  static constexpr int MaxTries = 100;
-  static constexpr int PauseMs = 50;
+    static constexpr int MaxTries = 100;
+    static constexpr int PauseMs = 50;
 
-  std::function<void(int milliseconds)> Pause; // sleeps the thread when empty
-  std::function<bool()> Stopped;               // never stops when empty
+    std::function<void(int milliseconds)> Pause; // sleeps the thread when empty
+    std::function<bool()> Stopped; // never stops when empty
 
-  // The call's last answer; raises the silent abort when stopped between tries.
-  int Call(const std::function<int()>& call, int busyCode) const;
+    // The call's last answer; raises the silent abort when stopped between tries.
+    int Call(const std::function<int()>& call, int busyCode) const;
 };
 
 } // namespace bench

@@ -24,151 +24,150 @@ namespace bench {
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
 {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  return button;
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
 }
 
 QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption, bool checked)
 {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setChecked(checked);
-  return box;
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    return box;
 }
 
 QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value, int minimum, int maximum)
 {
-  auto* spin = new QSpinBox(parent);
-  spin->setObjectName(QString::fromLatin1(name));
-  spin->setRange(minimum, maximum);
-  spin->setValue(value);
-  return spin;
+    auto* spin = new QSpinBox(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    return spin;
 }
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, const QString& text, int maxLength)
 {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setMaxLength(maxLength);
-  return edit;
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(maxLength);
+    return edit;
 }
 
 QLineEdit* NewOutput(QWidget* parent, const char* name)
 {
-  QLineEdit* edit = NewEdit(parent, name, QString());
-  edit->setReadOnly(true);
-  return edit;
+    QLineEdit* edit = NewEdit(parent, name, QString());
+    edit->setReadOnly(true);
+    return edit;
 }
 
 void AcceptNumberChars(QLineEdit* edit, TNumberChars chars)
 {
-  const QString pattern = chars == TNumberChars::Digits ? QStringLiteral("[0-9]*") : QStringLiteral("[0-9.]*");
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    const QString pattern = chars == TNumberChars::Digits ? QStringLiteral("[0-9]*") : QStringLiteral("[0-9.]*");
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
 }
 
 QLineEdit* NewNumberEdit(QWidget* parent, const char* name, const QString& text, int maxLength)
 {
-  QLineEdit* edit = NewEdit(parent, name, text, maxLength);
-  AcceptNumberChars(edit, TNumberChars::DigitsAndPoint);
-  return edit;
+    QLineEdit* edit = NewEdit(parent, name, text, maxLength);
+    AcceptNumberChars(edit, TNumberChars::DigitsAndPoint);
+    return edit;
 }
 
 QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items)
 {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(QString::fromLatin1(name));
-  list->addItems(items);
-  return list;
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->addItems(items);
+    return list;
 }
 
-TInputsScrollArea::TInputsScrollArea(QWidget* parent, QWidget* panel)
-  : QScrollArea(parent)
+TInputsScrollArea::TInputsScrollArea(QWidget* parent, QWidget* panel) : QScrollArea(parent)
 {
-  setObjectName(QStringLiteral("qt_scrollarea_inputs"));
-  setWidgetResizable(true);
-  setFrameShape(QFrame::NoFrame);
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setWidget(panel);
+    setObjectName(QStringLiteral("qt_scrollarea_inputs"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(panel);
 }
 
 QSize TInputsScrollArea::minimumSizeHint() const
 {
-  QSize size = QScrollArea::minimumSizeHint();
-  size.setWidth(widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
-  return size;
+    QSize size = QScrollArea::minimumSizeHint();
+    size.setWidth(widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+    return size;
 }
 
 QLabel* NewBuddyLabel(QWidget* parent, const QString& text, QWidget* buddy)
 {
-  auto* label = new QLabel(text, parent);
-  label->setBuddy(buddy);
-  return label;
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
 }
 
 QHBoxLayout* NewComputerNameRow(QWidget* parent, QLineEdit* edit)
 {
-  auto* button = new QPushButton(QStringLiteral("..."), parent);
-  button->setObjectName(QStringLiteral("btnComputerName"));
-  button->setMaximumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
-  QObject::connect(button, &QPushButton::clicked, edit, [parent, edit] {
-    QString name;
-    if (platform::BrowseComputer(parent->window(), name, GetRes("Укажите имя компьютера"), -1))
-      edit->setText(name);
-  });
-  auto* row = new QHBoxLayout;
-  row->addWidget(edit);
-  row->addWidget(button);
-  return row;
+    auto* button = new QPushButton(QStringLiteral("..."), parent);
+    button->setObjectName(QStringLiteral("btnComputerName"));
+    button->setMaximumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+    QObject::connect(button, &QPushButton::clicked, edit, [parent, edit] {
+        QString name;
+        if (platform::BrowseComputer(parent->window(), name, GetRes("Укажите имя компьютера"), -1))
+            edit->setText(name);
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    row->addWidget(button);
+    return row;
 }
 
 QLabel* AddInputRow(QGridLayout* grid, int row, const QString& label, QWidget* input, QCheckBox* use)
 {
-  QLabel* caption = NewBuddyLabel(grid->parentWidget(), label, input);
-  grid->addWidget(caption, row, 0);
-  grid->addWidget(input, row, 1);
-  if (use) {
-    use->setAccessibleName(label);
-    grid->addWidget(use, row, 2);
-  }
-  return caption;
+    QLabel* caption = NewBuddyLabel(grid->parentWidget(), label, input);
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(input, row, 1);
+    if (use) {
+        use->setAccessibleName(label);
+        grid->addWidget(use, row, 2);
+    }
+    return caption;
 }
 
 QVBoxLayout* NewButtonColumn(const QList<QPushButton*>& buttons)
 {
-  auto* column = new QVBoxLayout;
-  for (QPushButton* button : buttons)
-    column->addWidget(button);
-  column->addStretch();
-  return column;
+    auto* column = new QVBoxLayout;
+    for (QPushButton* button : buttons)
+        column->addWidget(button);
+    column->addStretch();
+    return column;
 }
 
 QScrollArea* NewScrollBox(QWidget* page, QWidget* content)
 {
-  auto* area = new TInputsScrollArea(page, content);
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(area);
-  return area;
+    auto* area = new TInputsScrollArea(page, content);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+    return area;
 }
 
 void FillComNumbers(QComboBox* list)
 {
-  list->clear();
-  for (int number = 1; number <= 256; ++number)
-    list->addItem(QStringLiteral("COM%1").arg(number), number);
-  list->setCurrentIndex(0);
+    list->clear();
+    for (int number = 1; number <= 256; ++number)
+        list->addItem(QStringLiteral("COM%1").arg(number), number);
+    list->setCurrentIndex(0);
 }
 
 void SetComboDropDownWidth(QComboBox* list)
 {
-  WhenShown(list, [list] {
-    int width = 0;
-    const QFontMetrics metrics(list->font());
-    for (int i = 0; i < list->count(); ++i)
-      width = std::max(width, metrics.horizontalAdvance(list->itemText(i)));
-    list->view()->setMinimumWidth(width + 10);
-  });
+    WhenShown(list, [list] {
+        int width = 0;
+        const QFontMetrics metrics(list->font());
+        for (int i = 0; i < list->count(); ++i)
+            width = std::max(width, metrics.horizontalAdvance(list->itemText(i)));
+        list->view()->setMinimumWidth(width + 10);
+    });
 }
 
 } // namespace bench

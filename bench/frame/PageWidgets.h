@@ -56,9 +56,9 @@ QScrollArea* NewScrollBox(QWidget* page, QWidget* content);
 // keep the names of saved values they have without it.
 class TInputsScrollArea : public QScrollArea {
 public:
-  // panel holds the inputs and their layout.
-  TInputsScrollArea(QWidget* parent, QWidget* panel);
-  QSize minimumSizeHint() const override;
+    // panel holds the inputs and their layout.
+    TInputsScrollArea(QWidget* parent, QWidget* panel);
+    QSize minimumSizeHint() const override;
 };
 
 } // namespace bench

@@ -7,40 +7,39 @@
 
 namespace bench {
 
-template <class TForm>
-class TSharedForm {
+template <class TForm> class TSharedForm {
 public:
-  // From now on the form is made at its first use.
-  void MakeOnFirstUse() { FMakes = true; }
-  // Destroys the form made here (it saves its inputs) and makes no other.
-  void Release()
-  {
-    FMakes = false;
-    FGiven = nullptr;
-    FMade.reset();
-  }
-  // A form the caller owns in place of the shared one; nullptr takes it back.
-  TSharedForm& operator=(TForm* form)
-  {
-    FGiven = form;
-    return *this;
-  }
-  // Whether there is a form to use, made or to be made.
-  explicit operator bool() const { return FGiven || FMade || FMakes; }
-  TForm* operator->() { return Get(); }
-  TForm* Get()
-  {
-    if (FGiven)
-      return FGiven;
-    if (!FMade && FMakes)
-      FMade = std::make_unique<TForm>();
-    return FMade.get();
-  }
+    // From now on the form is made at its first use.
+    void MakeOnFirstUse() { FMakes = true; }
+    // Destroys the form made here (it saves its inputs) and makes no other.
+    void Release()
+    {
+        FMakes = false;
+        FGiven = nullptr;
+        FMade.reset();
+    }
+    // A form the caller owns in place of the shared one; nullptr takes it back.
+    TSharedForm& operator=(TForm* form)
+    {
+        FGiven = form;
+        return *this;
+    }
+    // Whether there is a form to use, made or to be made.
+    explicit operator bool() const { return FGiven || FMade || FMakes; }
+    TForm* operator->() { return Get(); }
+    TForm* Get()
+    {
+        if (FGiven)
+            return FGiven;
+        if (!FMade && FMakes)
+            FMade = std::make_unique<TForm>();
+        return FMade.get();
+    }
 
 private:
-  TForm* FGiven = nullptr;
-  std::unique_ptr<TForm> FMade;
-  bool FMakes = false;
+    TForm* FGiven = nullptr;
+    std::unique_ptr<TForm> FMade;
+    bool FMakes = false;
 };
 
 } // namespace bench

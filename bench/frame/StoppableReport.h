@@ -14,11 +14,11 @@ class TReportWriter;
 // The silent abort of a report, with the line it ends on.
 class EReportAbort : public EAbort {
 public:
-  explicit EReportAbort(const QString& text) : FText(text.toStdString()) {}
-  const char* what() const noexcept override { return FText.c_str(); }
+    explicit EReportAbort(const QString& text) : FText(text.toStdString()) {}
+    const char* what() const noexcept override { return FText.c_str(); }
 
 private:
-  std::string FText;
+    std::string FText;
 };
 
 // Clears the memo and writes the report; a silent abort adds its text as the last line.

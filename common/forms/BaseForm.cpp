@@ -11,10 +11,7 @@ namespace {
 const char* const TagProperty = "Tag";
 }
 
-TBaseForm::TBaseForm(QWidget* owner)
-    : QDialog(owner, owner ? Qt::Dialog : Qt::Window)
-{
-}
+TBaseForm::TBaseForm(QWidget* owner) : QDialog(owner, owner ? Qt::Dialog : Qt::Window) {}
 
 void TBaseForm::EnableButtons(bool value)
 {

@@ -2,8 +2,8 @@
 // Saving and restoring what the user typed or chose, one settings value per input control,
 // named by its dotted path of object names from the form down ("fmMain.pnlMain.edtPassword").
 // Qt's own containers (objectName "qt_...", such as a tab widget's stack or a scroll area's
-// viewport) and the widget a scroll area scrolls add no segment. Tab sheets have no name and add an empty one, so the price field of
-// a page on a group's tab is "fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.edtPrice".
+// viewport) and the widget a scroll area scrolls add no segment. Tab sheets have no name and add an empty one, so the
+// price field of a page on a group's tab is "fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.edtPrice".
 // Skipped: widgets with the property Tag = 1000 together with everything inside them,
 // read-only edits and memos, and separate windows.
 //

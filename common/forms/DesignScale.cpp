@@ -22,10 +22,7 @@ double DesignScale(const QFont& font)
     return *scales.insert(key, qMax(1.0, letterWidth / DesignLetterWidth));
 }
 
-int ScaleToFont(const QWidget* widget, int designPixels)
-{
-    return qRound(designPixels * DesignScale(widget->font()));
-}
+int ScaleToFont(const QWidget* widget, int designPixels) { return qRound(designPixels * DesignScale(widget->font())); }
 
 QSize ScaleToFont(const QWidget* widget, const QSize& designSize)
 {

@@ -7,10 +7,10 @@
 
 void RunGuarded(QWidget* parent, const std::function<void()>& action)
 {
-  try {
-    action();
-  } catch (const EAbort&) {
-  } catch (const std::exception& e) {
-    platform::ShowError(parent, QString::fromUtf8(e.what()));
-  }
+    try {
+        action();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        platform::ShowError(parent, QString::fromUtf8(e.what()));
+    }
 }

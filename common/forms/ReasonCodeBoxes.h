@@ -16,27 +16,27 @@ class QWheelEvent;
 class QWidget;
 
 class TReasonCodeBoxes : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  // Names and sizes form, builds its controls and lays them out; the form connects btnOk itself.
-  explicit TReasonCodeBoxes(QDialog* form);
+    // Names and sizes form, builds its controls and lays them out; the form connects btnOk itself.
+    explicit TReasonCodeBoxes(QDialog* form);
 
-  quint32 GetCode() const;
-  // Bits without a box are ignored.
-  void SetCode(quint32 value);
-  // The first box whose Tag is tag, or none.
-  QCheckBox* FindCheckBox(int tag) const;
+    quint32 GetCode() const;
+    // Bits without a box are ignored.
+    void SetCode(quint32 value);
+    // The first box whose Tag is tag, or none.
+    QCheckBox* FindCheckBox(int tag) const;
 
-  QScrollArea* const scrlbx;
-  QWidget* const pnlBotton;
-  QPushButton* const btnOk;
+    QScrollArea* const scrlbx;
+    QWidget* const pnlBotton;
+    QPushButton* const btnOk;
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  QList<QCheckBox*> CheckBoxes() const;
-  void FormMouseWheel(const QWheelEvent* event);
+    QList<QCheckBox*> CheckBoxes() const;
+    void FormMouseWheel(const QWheelEvent* event);
 
-  QDialog* const FForm;
+    QDialog* const FForm;
 };

@@ -56,8 +56,7 @@ QPixmap DrawLogo()
         p.drawLine(QPointF(slip.left() + 14, y), QPointF(right, y));
     }
     p.setPen(QPen(QColor(0x1F, 0x3A, 0x93), 4));
-    p.drawLine(QPointF(slip.center().x() + 8, slip.top() + 112),
-               QPointF(slip.right() - 14, slip.top() + 112));
+    p.drawLine(QPointF(slip.center().x() + 8, slip.top() + 112), QPointF(slip.right() - 14, slip.top() + 112));
     return logo;
 }
 

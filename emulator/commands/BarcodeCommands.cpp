@@ -16,8 +16,8 @@ namespace {
 using S = TSymbology;
 
 // BarcodeType of the driver-built codes, by list position.
-const S DriverTypes[] = {S::Code128A, S::Code128B, S::Code128C, S::QR,   S::Code128, S::Code39, S::Code93,
-                         S::ITF14,    S::UPCA,     S::UPCE,     S::PDF417, S::Aztec, S::ITF};
+const S DriverTypes[] = {S::Code128A, S::Code128B, S::Code128C, S::QR, S::Code128, S::Code39, S::Code93, S::ITF14,
+    S::UPCA, S::UPCE, S::PDF417, S::Aztec, S::ITF};
 bool GraphicsOnly(int type) { return type == 3 || type == 10 || type == 11; }
 bool LinesOnly(int type) { return type >= 0 && type <= 2; }
 
@@ -28,10 +28,24 @@ std::optional<S> PrinterType(int code)
         S Symbology;
     };
     static const TCode codes[] = {
-        {0, S::UPCA},    {1, S::UPCE},         {2, S::EAN13},      {3, S::EAN8},        {4, S::Code39},
-        {5, S::ITF},     {6, S::Codabar},      {7, S::Code93},     {8, S::Code128},     {10, S::PDF417},
-        {11, S::GS1Omni}, {12, S::GS1Truncated}, {13, S::GS1Limited}, {14, S::GS1Expanded}, {15, S::GS1Stacked},
-        {16, S::GS1StackedOmni}, {17, S::GS1ExpandedStacked}, {20, S::Code32},
+        {0, S::UPCA},
+        {1, S::UPCE},
+        {2, S::EAN13},
+        {3, S::EAN8},
+        {4, S::Code39},
+        {5, S::ITF},
+        {6, S::Codabar},
+        {7, S::Code93},
+        {8, S::Code128},
+        {10, S::PDF417},
+        {11, S::GS1Omni},
+        {12, S::GS1Truncated},
+        {13, S::GS1Limited},
+        {14, S::GS1Expanded},
+        {15, S::GS1Stacked},
+        {16, S::GS1StackedOmni},
+        {17, S::GS1ExpandedStacked},
+        {20, S::Code32},
     };
     for (const TCode& c : codes)
         if (c.Code == code)
@@ -42,12 +56,17 @@ std::optional<S> PrinterType(int code)
 std::optional<S> TwoDType(int code)
 {
     switch (code) {
-    case 0: return S::PDF417;
-    case 1: return S::DataMatrix;
-    case 2: return S::Aztec;
+    case 0:
+        return S::PDF417;
+    case 1:
+        return S::DataMatrix;
+    case 2:
+        return S::Aztec;
     case 3:
-    case 131: return S::QR;
-    default: return std::nullopt;
+    case 131:
+        return S::QR;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -96,8 +115,8 @@ TBarcodePrint TwoD(const TPropertyValues& v, S symbology, const QByteArray& data
     barcode.Symbology = symbology;
     barcode.Data = data;
     barcode.Alignment = v.BarcodeAlignment;
-    const int parameters[5] = {v.BarcodeParameter1, v.BarcodeParameter2, v.BarcodeParameter3, v.BarcodeParameter4,
-                               v.BarcodeParameter5};
+    const int parameters[5]
+        = {v.BarcodeParameter1, v.BarcodeParameter2, v.BarcodeParameter3, v.BarcodeParameter4, v.BarcodeParameter5};
     for (int i = 0; i < 5; ++i)
         barcode.Parameters[i] = parameters[i];
     barcode.ModuleWidth = v.BarcodeParameter3;
@@ -119,8 +138,8 @@ int DoLoadBlockData(TCommandContext& c)
     const auto data = BlockData(c.Values);
     if (c.Values.BlockType != 0 || !data)
         return Err::BadParameters;
-    return c.OnDevice(TAccess::Operator,
-                      [&c, &data](TVirtualDevice& d) { return d.LoadDataBlock(c.Values.BlockNumber, *data); });
+    return c.OnDevice(
+        TAccess::Operator, [&c, &data](TVirtualDevice& d) { return d.LoadDataBlock(c.Values.BlockNumber, *data); });
 }
 
 int DoPrint2DBarcode(TCommandContext& c)

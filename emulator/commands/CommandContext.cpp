@@ -45,9 +45,9 @@ QString TCommandContext::PortKey() const
 int TCommandContext::ConnectNow()
 {
     auto& set = TDeviceSet::Instance();
-    const std::shared_ptr<TVirtualDevice> device = FPinnedCom      ? set.FindSerial(FPinnedCom)
-                                                   : Values.ByTcp() ? set.FindTcp(Values.TcpHost(), Values.TCPPort)
-                                                                    : set.FindSerial(Values.ComNumber);
+    const std::shared_ptr<TVirtualDevice> device = FPinnedCom ? set.FindSerial(FPinnedCom)
+        : Values.ByTcp()                                      ? set.FindTcp(Values.TcpHost(), Values.TCPPort)
+                                                              : set.FindSerial(Values.ComNumber);
     const QString port = PortKey();
     if (set.LockedByOther(port, this))
         return Err::PortBusy;
@@ -136,23 +136,26 @@ int TCommandContext::OnDevice(TAccess access, const std::function<int(TVirtualDe
         return Err::PortBusy;
     std::lock_guard guard(device->Lock());
     bool silent = false;
-    const int code = set.Run(*device, [&](TVirtualDevice& d) {
-        // The open port keeps its rate until the next connection, whatever BaudRate says meanwhile.
-        if (!Reaches(d, FConnectedBaud)) {
-            silent = true;
-            return int(Err::NoConnection);
-        }
-        if (access != TAccess::None) {
-            const int password = access == TAccess::SystemAdministrator ? Values.SysAdminPassword : Values.Password;
-            int operatorNumber = 0;
-            if (int refused = d.CheckPassword(password, access != TAccess::Operator, operatorNumber))
-                return refused;
-            Values.OperatorNumber = operatorNumber;
-        }
-        const int result = command(d);
-        d.NoteMode();
-        return result;
-    }, FHolder);
+    const int code = set.Run(
+        *device,
+        [&](TVirtualDevice& d) {
+            // The open port keeps its rate until the next connection, whatever BaudRate says meanwhile.
+            if (!Reaches(d, FConnectedBaud)) {
+                silent = true;
+                return int(Err::NoConnection);
+            }
+            if (access != TAccess::None) {
+                const int password = access == TAccess::SystemAdministrator ? Values.SysAdminPassword : Values.Password;
+                int operatorNumber = 0;
+                if (int refused = d.CheckPassword(password, access != TAccess::Operator, operatorNumber))
+                    return refused;
+                Values.OperatorNumber = operatorNumber;
+            }
+            const int result = command(d);
+            d.NoteMode();
+            return result;
+        },
+        FHolder);
     if (silent || code == Err::NoConnection)
         DropConnection();
     return code;

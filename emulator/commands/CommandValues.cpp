@@ -26,8 +26,8 @@ TReceiptKind KindOfCheckType(int checkType) { return TReceiptKind(std::clamp(che
 
 bool KindOfFNCheckType(int checkType, TReceiptKind& kind)
 {
-    static const TReceiptKind kinds[] = {TReceiptKind::Sale, TReceiptKind::ReturnSale, TReceiptKind::Buy,
-                                         TReceiptKind::ReturnBuy};
+    static const TReceiptKind kinds[]
+        = {TReceiptKind::Sale, TReceiptKind::ReturnSale, TReceiptKind::Buy, TReceiptKind::ReturnBuy};
     if (checkType < 1 || checkType > 4)
         return false;
     kind = kinds[checkType - 1];
@@ -43,8 +43,8 @@ int PrintTarget(const TPropertyValues& v)
 
 void TakePayments(const TPropertyValues& v, qint64 (&payments)[16], int count)
 {
-    const qint64 summs[16] = {v.Summ1, v.Summ2,  v.Summ3,  v.Summ4,  v.Summ5,  v.Summ6,  v.Summ7,  v.Summ8,
-                              v.Summ9, v.Summ10, v.Summ11, v.Summ12, v.Summ13, v.Summ14, v.Summ15, v.Summ16};
+    const qint64 summs[16] = {v.Summ1, v.Summ2, v.Summ3, v.Summ4, v.Summ5, v.Summ6, v.Summ7, v.Summ8, v.Summ9, v.Summ10,
+        v.Summ11, v.Summ12, v.Summ13, v.Summ14, v.Summ15, v.Summ16};
     for (int p = 0; p < count; ++p)
         payments[p] = summs[p];
 }

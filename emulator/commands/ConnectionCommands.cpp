@@ -23,7 +23,10 @@ int DoDisconnect(TCommandContext& c)
     return Err::Ok;
 }
 
-int DoCheckConnection(TCommandContext& c) { return c.OnDevice(TAccess::None, [](TVirtualDevice&) { return Err::Ok; }); }
+int DoCheckConnection(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::None, [](TVirtualDevice&) { return Err::Ok; });
+}
 
 int DoWaitConnection(TCommandContext& c) { return DoCheckConnection(c); }
 
@@ -60,8 +63,8 @@ int DoGetExchangeParam(TCommandContext& c)
 int DoSetExchangeParam(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        const int code =
-            d.SetExchangeParams(c.Values.PortNumber, TExchangeParams{c.Values.BaudRate, c.Values.Timeout, c.Values.TCPPort});
+        const int code = d.SetExchangeParams(
+            c.Values.PortNumber, TExchangeParams{c.Values.BaudRate, c.Values.Timeout, c.Values.TCPPort});
         if (code == Err::Ok && c.Values.PortNumber == 0 && !c.Values.ByTcp())
             c.SetConnectedBaud(c.Values.BaudRate); // both ends of the line switch to the new rate
         return code;

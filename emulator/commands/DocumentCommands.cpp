@@ -43,17 +43,23 @@ int DoClearPrintBuffer(TCommandContext& c)
 int DoPrintAttribute(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator,
-                      [&c](TVirtualDevice& d) { return d.PrintAttribute(c.Values.AttributeNumber, c.Values.AttributeValue); });
+        [&c](TVirtualDevice& d) { return d.PrintAttribute(c.Values.AttributeNumber, c.Values.AttributeValue); });
 }
 
-int DoPrintCliche(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.PrintCliche(); }); }
+int DoPrintCliche(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.PrintCliche(); });
+}
 
-int DoPrintTrailer(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.PrintTrailer(); }); }
+int DoPrintTrailer(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.PrintTrailer(); });
+}
 
 int DoFinishDocument(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator,
-                      [&c](TVirtualDevice& d) { return d.FinishDocument(c.Values.FinishDocumentMode == 1); });
+    return c.OnDevice(
+        TAccess::Operator, [&c](TVirtualDevice& d) { return d.FinishDocument(c.Values.FinishDocumentMode == 1); });
 }
 
 int DoLoadFont(TCommandContext& c)
@@ -65,7 +71,10 @@ int DoLoadFont(TCommandContext& c)
     return c.OnDevice(TAccess::Operator, [&font](TVirtualDevice& d) { return d.LoadUserFont(font); });
 }
 
-int DoResetFont(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.ResetUserFont(); }); }
+int DoResetFont(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.ResetUserFont(); });
+}
 
 int DoReadFontHash(TCommandContext& c)
 {
@@ -80,10 +89,14 @@ int DoTest(TCommandContext& c)
 {
     if (c.Values.RunningPeriod < 0 || c.Values.RunningPeriod > 99)
         return Err::BadParameters;
-    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.PrintLine(QStringLiteral("ТЕСТОВЫЙ ПРОГОН"), 1); });
+    return c.OnDevice(
+        TAccess::Operator, [](TVirtualDevice& d) { return d.PrintLine(QStringLiteral("ТЕСТОВЫЙ ПРОГОН"), 1); });
 }
 
-int DoInterruptTest(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice&) { return Err::Ok; }); }
+int DoInterruptTest(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice&) { return Err::Ok; });
+}
 
 int DoJournalOperation(TCommandContext& c)
 {

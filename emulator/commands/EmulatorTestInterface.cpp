@@ -12,10 +12,7 @@ TEmulatorTestInterface& TEmulatorTestInterface::Instance()
     return instance;
 }
 
-void TEmulatorTestInterface::UpdateActive()
-{
-    FActive = !FScripts.isEmpty() || !FLatency.isEmpty() || FLogEnabled;
-}
+void TEmulatorTestInterface::UpdateActive() { FActive = !FScripts.isEmpty() || !FLatency.isEmpty() || FLogEnabled; }
 
 void TEmulatorTestInterface::Reset()
 {

@@ -9,13 +9,20 @@ namespace emulator {
 
 namespace {
 
-int DoFNResetState(TCommandContext& c) { return c.OnDevice(TAccess::Administrator, [&c](TVirtualDevice& d) { return d.FNResetState(c.Values.RequestType); }); }
+int DoFNResetState(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Administrator, [&c](TVirtualDevice& d) { return d.FNResetState(c.Values.RequestType); });
+}
 
-int DoFNCancelDocument(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.FNCancelDocument(); }); }
+int DoFNCancelDocument(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.FNCancelDocument(); });
+}
 
 int DoFNBeginRegistrationReport(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Administrator, [&c](TVirtualDevice& d) { return d.FNBeginRegistration(c.Values.ReportTypeInt); });
+    return c.OnDevice(
+        TAccess::Administrator, [&c](TVirtualDevice& d) { return d.FNBeginRegistration(c.Values.ReportTypeInt); });
 }
 
 int DoFNBuildRegistrationReport(TCommandContext& c)
@@ -23,7 +30,7 @@ int DoFNBuildRegistrationReport(TCommandContext& c)
     return c.OnDevice(TAccess::Administrator, [&c](TVirtualDevice& d) {
         const TFNDocument* document = nullptr;
         TRegistrationInput input{c.Values.INN, c.Values.KKTRegistrationNumber, c.Values.TaxType, c.Values.WorkMode,
-                                 c.Values.RegistrationReasonCode};
+            c.Values.RegistrationReasonCode};
         const int code = d.FNBuildRegistration(input, false, document);
         if (code == Err::Ok)
             PutSign(c.Values, *document);
@@ -36,7 +43,7 @@ int DoFNBuildReregistrationReport(TCommandContext& c)
     return c.OnDevice(TAccess::Administrator, [&c](TVirtualDevice& d) {
         const TFNDocument* document = nullptr;
         TRegistrationInput input{c.Values.INN, c.Values.KKTRegistrationNumber, c.Values.TaxType, c.Values.WorkMode,
-                                 c.Values.RegistrationReasonCode};
+            c.Values.RegistrationReasonCode};
         const int code = d.FNBuildRegistration(input, true, document);
         if (code == Err::Ok)
             PutSign(c.Values, *document);
@@ -60,9 +67,15 @@ int DoFNCloseFiscalMode(TCommandContext& c)
     });
 }
 
-int DoFNBeginOpenSession(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.BeginSession(true); }); }
+int DoFNBeginOpenSession(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.BeginSession(true); });
+}
 
-int DoFNBeginCloseSession(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.BeginSession(false); }); }
+int DoFNBeginCloseSession(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.BeginSession(false); });
+}
 
 int DoFNBeginCalculationStateReport(TCommandContext& c)
 {
@@ -85,7 +98,10 @@ int DoFNBuildCalculationStateReport(TCommandContext& c)
     });
 }
 
-int DoFNCountersSync(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice&) { return Err::Ok; }); }
+int DoFNCountersSync(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice&) { return Err::Ok; });
+}
 
 } // namespace
 

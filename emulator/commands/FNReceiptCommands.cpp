@@ -1,7 +1,6 @@
 // Fiscal-storage receipt commands: items, closing, correction receipts and the tags sent to a document.
 #include "emulator/commands/CommandTable.h"
 
-
 #include "emulator/commands/CommandValues.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceFormat.h"
@@ -94,7 +93,8 @@ int DoFNBuildCorrectionReceipt2(TCommandContext& c)
         if (v.CorrectionType < 0 || v.CorrectionType > 1)
             return Err::FNBadParameters;
         QVector<TFNTag> tags{IntTag(1173, FNTagType::Byte, v.CorrectionType), IntTag(1055, FNTagType::Byte, v.TaxType)};
-        const qint64 sums[] = {v.Summ2, v.Summ3, v.Summ4, v.Summ5, v.Summ6, v.Summ7, v.Summ8, v.Summ9, v.Summ10, v.Summ11, v.Summ12};
+        const qint64 sums[]
+            = {v.Summ2, v.Summ3, v.Summ4, v.Summ5, v.Summ6, v.Summ7, v.Summ8, v.Summ9, v.Summ10, v.Summ11, v.Summ12};
         const int numbers[] = {1031, 1081, 1215, 1216, 1217, 1102, 1103, 1104, 1105, 1106, 1107};
         for (int i = 0; i < 11; ++i) {
             if (!AmountInRange(sums[i]))

@@ -59,8 +59,8 @@ int DoFNSendSenderEmail(TCommandContext& c) { return SendDocumentTag(c, StringTa
 
 int DoFNSendUserAttribute(TCommandContext& c)
 {
-    return SendDocumentTag(c, STLVTag(1084, {StringTag(1085, c.Values.UserAttributeName),
-                                             StringTag(1086, c.Values.UserAttributeValue)}));
+    return SendDocumentTag(
+        c, STLVTag(1084, {StringTag(1085, c.Values.UserAttributeName), StringTag(1086, c.Values.UserAttributeValue)}));
 }
 
 int DoFNGetTagDescription(TCommandContext& c)

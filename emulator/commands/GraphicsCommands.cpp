@@ -9,15 +9,11 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
 
-
 namespace emulator {
 
 namespace {
 
-QByteArray LineBytes(const TPropertyValues& v)
-{
-    return EncodeCP1251(v.LineData);
-}
+QByteArray LineBytes(const TPropertyValues& v) { return EncodeCP1251(v.LineData); }
 
 // The order of the dots of every byte reversed, for "swap bytes".
 QByteArray SwapDots(QByteArray row)
@@ -44,7 +40,7 @@ int Draw(TCommandContext& c, int memory, bool scaled)
 {
     return c.OnDevice(TAccess::Operator, [&c, memory, scaled](TVirtualDevice& d) {
         return d.DrawGraphics(memory, c.Values.FirstLineNumber, c.Values.LastLineNumber,
-                              scaled ? c.Values.VertScale : 1, scaled ? c.Values.HorizScale : 1);
+            scaled ? c.Values.VertScale : 1, scaled ? c.Values.HorizScale : 1);
     });
 }
 
@@ -77,8 +73,8 @@ int DoLoadGraphics512(TCommandContext& c)
         const QByteArray data = LineBytes(c.Values);
         if (c.Values.LineLength < 1 || data.size() != qsizetype(c.Values.LineNumber) * c.Values.LineLength)
             return Err::BadParameters;
-        return d.LoadGraphics(c.Values.GraphBufferType == 1 ? 1 : 0, c.Values.FirstLineNumber, data,
-                              c.Values.LineLength);
+        return d.LoadGraphics(
+            c.Values.GraphBufferType == 1 ? 1 : 0, c.Values.FirstLineNumber, data, c.Values.LineLength);
     });
 }
 
@@ -96,7 +92,8 @@ int DoPrintLine(TCommandContext& c)
         return Err::BadParameters;
     if (c.Values.LineSwapBytes)
         row = SwapDots(row);
-    return c.OnDevice(TAccess::Operator, [&c, &row](TVirtualDevice& d) { return d.PrintRaster(row, c.Values.LineNumber); });
+    return c.OnDevice(
+        TAccess::Operator, [&c, &row](TVirtualDevice& d) { return d.PrintRaster(row, c.Values.LineNumber); });
 }
 
 // A bitmap read as the device's dots: dark pixels black, at most the paper's width, centred on it

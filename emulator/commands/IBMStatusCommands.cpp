@@ -51,8 +51,8 @@ int DoGetIBMStatus(TCommandContext& c)
         v.Summ1 = registers.Cash(CashReg::CashInDrawer);
         const bool over24Hours = opened.isValid() && opened.secsTo(now) > 24 * 3600;
         v.IBMFlags = (d.SerialNumber().isEmpty() ? 0 : Bit(0)) | (fn.LifeState == FNPhase::Fiscal ? Bit(1) : 0)
-                     | (fn.LifeState != FNPhase::Setup ? Bit(2) : 0) | (fn.SessionOpen ? Bit(3) : 0)
-                     | (over24Hours ? Bit(4) : 0);
+            | (fn.LifeState != FNPhase::Setup ? Bit(2) : 0) | (fn.SessionOpen ? Bit(3) : 0)
+            | (over24Hours ? Bit(4) : 0);
         PutStatusBytes(v, d);
         return Err::Ok;
     });

@@ -24,16 +24,27 @@ struct TParam {
     void (*Load)(const platform::TRegistry&, TPropertyValues&);
 };
 
-#define KKT_PARAM(Name)                                                                                   \
-    {#Name, [](platform::TRegistry& reg, const TPropertyValues& v) { Write(reg, QStringLiteral(#Name), v.Name); }, \
-     [](const platform::TRegistry& reg, TPropertyValues& v) { Read(reg, QStringLiteral(#Name), v.Name); }}
+#define KKT_PARAM(Name)                                                                                                \
+    {                                                                                                                  \
+#Name, [](platform::TRegistry & reg, const TPropertyValues& v) { Write(reg, QStringLiteral(#Name), v.Name); }, \
+            [](const platform::TRegistry& reg, TPropertyValues& v) { Read(reg, QStringLiteral(#Name), v.Name); }       \
+    }
 
 const TParam Params[] = {
-    KKT_PARAM(ComNumber),        KKT_PARAM(BaudRate),         KKT_PARAM(Timeout),
-    KKT_PARAM(ConnectionType),   KKT_PARAM(ProtocolType),     KKT_PARAM(ComputerName),
-    KKT_PARAM(IPAddress),        KKT_PARAM(TCPPort),          KKT_PARAM(UseIPAddress),
-    KKT_PARAM(OlvaroServerURL),  KKT_PARAM(OlvaroKDevice),    KKT_PARAM(OlvaroProcessingID),
-    KKT_PARAM(OlvaroCashRegisterCode), KKT_PARAM(OlvaroUseQRDisplay),
+    KKT_PARAM(ComNumber),
+    KKT_PARAM(BaudRate),
+    KKT_PARAM(Timeout),
+    KKT_PARAM(ConnectionType),
+    KKT_PARAM(ProtocolType),
+    KKT_PARAM(ComputerName),
+    KKT_PARAM(IPAddress),
+    KKT_PARAM(TCPPort),
+    KKT_PARAM(UseIPAddress),
+    KKT_PARAM(OlvaroServerURL),
+    KKT_PARAM(OlvaroKDevice),
+    KKT_PARAM(OlvaroProcessingID),
+    KKT_PARAM(OlvaroCashRegisterCode),
+    KKT_PARAM(OlvaroUseQRDisplay),
 };
 
 #undef KKT_PARAM

@@ -52,7 +52,8 @@ int CreatePayment(TCommandContext& c, const QString& cashLink)
 {
     TPayment created;
     const qint64 amount = c.Values.Summ1;
-    const int code = RunPayment(c, [&](TPaymentProcessing& p) { return p.CreatePayData(amount, cashLink); }, &created);
+    const int code = RunPayment(
+        c, [&](TPaymentProcessing& p) { return p.CreatePayData(amount, cashLink); }, &created);
     if (code == Err::Ok)
         PutNewPayment(c, created);
     return code;
@@ -70,7 +71,8 @@ int DoOlvaroCreatePayDataByCode(TCommandContext& c)
 int DoOlvaroCreateCashRegisterCode(TCommandContext& c)
 {
     TPayment link;
-    const int code = RunPayment(c, [](TPaymentProcessing& p) { return p.CreateCashRegisterCode(); }, &link);
+    const int code = RunPayment(
+        c, [](TPaymentProcessing& p) { return p.CreateCashRegisterCode(); }, &link);
     if (code == Err::Ok)
         c.Values.OlvaroCashRegisterCode = link.PayData;
     return code;

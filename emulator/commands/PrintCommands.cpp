@@ -9,7 +9,10 @@ namespace emulator {
 
 namespace {
 
-int DoWaitForPrinting(TCommandContext& c) { return c.OnDevice(TAccess::None, [](TVirtualDevice&) { return Err::Ok; }); }
+int DoWaitForPrinting(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::None, [](TVirtualDevice&) { return Err::Ok; });
+}
 
 int DoGetFontMetrics(TCommandContext& c)
 {
@@ -45,7 +48,8 @@ int DoPrintStringWithWrap(TCommandContext& c)
 {
     if (int code = PrintTarget(c.Values))
         return code;
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) { return d.PrintWrapped(c.Values.StringForPrinting, 1); });
+    return c.OnDevice(
+        TAccess::Operator, [&c](TVirtualDevice& d) { return d.PrintWrapped(c.Values.StringForPrinting, 1); });
 }
 
 // The title opens a numbered document: its through number is answered.
@@ -53,7 +57,7 @@ int DoPrintDocumentTitle(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
         return d.PrintDocumentTitle(QStringLiteral("%1 №%2").arg(c.Values.DocumentName).arg(c.Values.DocumentNumber),
-                                    c.Values.OpenDocumentNumber);
+            c.Values.OpenDocumentNumber);
     });
 }
 
@@ -69,9 +73,15 @@ int DoCutCheck(TCommandContext& c)
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) { return d.Cut(c.Values.CutType); });
 }
 
-int DoOpenNonfiscalDocument(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.OpenNonFiscal(); }); }
+int DoOpenNonfiscalDocument(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.OpenNonFiscal(); });
+}
 
-int DoCloseNonFiscalDocument(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.CloseNonFiscal(); }); }
+int DoCloseNonFiscalDocument(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.CloseNonFiscal(); });
+}
 
 } // namespace
 

@@ -92,7 +92,10 @@ int DoCloseCheck(TCommandContext& c) { return CloseClassic(c, 4); }
 
 int DoCloseCheckEx(TCommandContext& c) { return CloseClassic(c, 16); }
 
-int DoCancelCheck(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.CancelReceipt(); }); }
+int DoCancelCheck(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.CancelReceipt(); });
+}
 
 int DoSysAdminCancelCheck(TCommandContext& c)
 {
@@ -109,14 +112,20 @@ int DoCashOutcome(TCommandContext& c)
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) { return d.CashInOut(false, c.Values.Summ1); });
 }
 
-int DoRepeatDocument(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.RepeatDocument(); }); }
+int DoRepeatDocument(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.RepeatDocument(); });
+}
 
 int DoWaitForCheckClose(TCommandContext& c)
 {
     return c.OnDevice(TAccess::None, [](TVirtualDevice& d) { return d.ReceiptOpen() ? Err::WaitTimeout : Err::Ok; });
 }
 
-int DoContinuePrint(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.ContinuePrint(); }); }
+int DoContinuePrint(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.ContinuePrint(); });
+}
 
 } // namespace
 

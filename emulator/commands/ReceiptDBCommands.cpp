@@ -25,23 +25,32 @@ int DBDocTypeOf(const TFNDocument& document)
 QString TitleOf(const TFNDocument& document)
 {
     switch (document.Type) {
-    case FNDoc::Registration: return QStringLiteral("ОТЧЕТ О РЕГИСТРАЦИИ");
-    case FNDoc::OpenSession: return QStringLiteral("ОТЧЕТ ОБ ОТКРЫТИИ СМЕНЫ");
-    case FNDoc::Receipt: return QStringLiteral("КАССОВЫЙ ЧЕК");
-    case FNDoc::CloseSession: return QStringLiteral("ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ");
-    case FNDoc::CloseFiscalMode: return QStringLiteral("ОТЧЕТ О ЗАКРЫТИИ ФН");
-    case FNDoc::Reregistration: return QStringLiteral("ОТЧЕТ ОБ ИЗМ. ПАРАМЕТРОВ РЕГИСТРАЦИИ");
-    case FNDoc::CalculationState: return QStringLiteral("ОТЧЕТ О ТЕКУЩЕМ СОСТОЯНИИ РАСЧЕТОВ");
-    case FNDoc::Correction: return QStringLiteral("КАССОВЫЙ ЧЕК КОРРЕКЦИИ");
-    default: return QStringLiteral("ДОКУМЕНТ");
+    case FNDoc::Registration:
+        return QStringLiteral("ОТЧЕТ О РЕГИСТРАЦИИ");
+    case FNDoc::OpenSession:
+        return QStringLiteral("ОТЧЕТ ОБ ОТКРЫТИИ СМЕНЫ");
+    case FNDoc::Receipt:
+        return QStringLiteral("КАССОВЫЙ ЧЕК");
+    case FNDoc::CloseSession:
+        return QStringLiteral("ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ");
+    case FNDoc::CloseFiscalMode:
+        return QStringLiteral("ОТЧЕТ О ЗАКРЫТИИ ФН");
+    case FNDoc::Reregistration:
+        return QStringLiteral("ОТЧЕТ ОБ ИЗМ. ПАРАМЕТРОВ РЕГИСТРАЦИИ");
+    case FNDoc::CalculationState:
+        return QStringLiteral("ОТЧЕТ О ТЕКУЩЕМ СОСТОЯНИИ РАСЧЕТОВ");
+    case FNDoc::Correction:
+        return QStringLiteral("КАССОВЫЙ ЧЕК КОРРЕКЦИИ");
+    default:
+        return QStringLiteral("ДОКУМЕНТ");
     }
 }
 
 QStringList TextOf(const TFNDocument& document)
 {
     QStringList lines{TitleOf(document),
-                      QStringLiteral("СМЕНА %1  ФД %2").arg(document.SessionNumber).arg(document.Number),
-                      document.When.toString(QStringLiteral("dd.MM.yy hh:mm"))};
+        QStringLiteral("СМЕНА %1  ФД %2").arg(document.SessionNumber).arg(document.Number),
+        document.When.toString(QStringLiteral("dd.MM.yy hh:mm"))};
     if (document.Type == FNDoc::Receipt || document.Type == FNDoc::Correction)
         lines.append(QStringLiteral("ИТОГ =") + AmountText(document.Sum));
     lines.append(QStringLiteral("ФП: %1").arg(document.FiscalSign));

@@ -83,10 +83,9 @@ int DoFNGetNonClearableSummEx(TCommandContext& c)
         } else {
             return Err::BadParameters;
         }
-        qint64* const outputs[16] = {&c.Values.Summ1,  &c.Values.Summ2,  &c.Values.Summ3,  &c.Values.Summ4,
-                                     &c.Values.Summ5,  &c.Values.Summ6,  &c.Values.Summ7,  &c.Values.Summ8,
-                                     &c.Values.Summ9,  &c.Values.Summ10, &c.Values.Summ11, &c.Values.Summ12,
-                                     &c.Values.Summ13, &c.Values.Summ14, &c.Values.Summ15, &c.Values.Summ16};
+        qint64* const outputs[16] = {&c.Values.Summ1, &c.Values.Summ2, &c.Values.Summ3, &c.Values.Summ4,
+            &c.Values.Summ5, &c.Values.Summ6, &c.Values.Summ7, &c.Values.Summ8, &c.Values.Summ9, &c.Values.Summ10,
+            &c.Values.Summ11, &c.Values.Summ12, &c.Values.Summ13, &c.Values.Summ14, &c.Values.Summ15, &c.Values.Summ16};
         for (int i = 0; i < 16; ++i)
             *outputs[i] = summs[i];
         return Err::Ok;

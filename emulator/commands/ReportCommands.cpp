@@ -9,7 +9,10 @@ namespace emulator {
 
 namespace {
 
-int DoOpenSession(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.OpenSession(); }); }
+int DoOpenSession(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.OpenSession(); });
+}
 
 int Report(TCommandContext& c, const QString& title)
 {
@@ -27,7 +30,10 @@ int DoPrintDepartmentReport(TCommandContext& c) { return Report(c, QStringLitera
 
 int DoPrintTaxReport(TCommandContext& c) { return Report(c, QStringLiteral("ОТЧЕТ ПО НАЛОГАМ")); }
 
-int DoPrintOperationalTaxReport(TCommandContext& c) { return Report(c, QStringLiteral("ОПЕРАТИВНЫЙ ОТЧЕТ ПО НАЛОГАМ")); }
+int DoPrintOperationalTaxReport(TCommandContext& c)
+{
+    return Report(c, QStringLiteral("ОПЕРАТИВНЫЙ ОТЧЕТ ПО НАЛОГАМ"));
+}
 
 int DoPrintCashierReport(TCommandContext& c) { return Report(c, QStringLiteral("ОТЧЕТ ПО КАССИРАМ")); }
 

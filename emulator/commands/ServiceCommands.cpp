@@ -29,26 +29,26 @@ int DoInitEEPROM(TCommandContext& c)
 // Prices always carry two decimals on a device with a fiscal storage.
 int DoSetPointPosition(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::None, [&c](TVirtualDevice&) { return c.Values.PointPosition ? Err::Ok : Err::NotSupportedByModel; });
+    return c.OnDevice(
+        TAccess::None, [&c](TVirtualDevice&) { return c.Values.PointPosition ? Err::Ok : Err::NotSupportedByModel; });
 }
 
 int DoSetSCPassword(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::None, [&c](TVirtualDevice& d) {
-        return d.SetServicePassword(c.Values.SCPassword, c.Values.NewSCPassword);
-    });
+    return c.OnDevice(TAccess::None,
+        [&c](TVirtualDevice& d) { return d.SetServicePassword(c.Values.SCPassword, c.Values.NewSCPassword); });
 }
 
 int DoWriteAuthKey(TCommandContext& c)
 {
     return c.OnDevice(TAccess::SystemAdministrator,
-                      [&c](TVirtualDevice& d) { return d.WriteAuthKey(HexToStr(c.Values.AuthKey), false); });
+        [&c](TVirtualDevice& d) { return d.WriteAuthKey(HexToStr(c.Values.AuthKey), false); });
 }
 
 int DoRewriteAuthKey(TCommandContext& c)
 {
     return c.OnDevice(TAccess::SystemAdministrator,
-                      [&c](TVirtualDevice& d) { return d.WriteAuthKey(HexToStr(c.Values.AuthKey), true); });
+        [&c](TVirtualDevice& d) { return d.WriteAuthKey(HexToStr(c.Values.AuthKey), true); });
 }
 
 int DoResetAuthKey(TCommandContext& c)
@@ -61,7 +61,8 @@ int DoUpdateFirmware(TCommandContext& c)
 {
     return c.OnDevice(TAccess::None, [&c](TVirtualDevice&) {
         const QFileInfo file(c.Values.FileName);
-        if (c.Values.UpdateFirmwareMethod < 0 || c.Values.UpdateFirmwareMethod > 1 || !file.isFile() || file.size() == 0)
+        if (c.Values.UpdateFirmwareMethod < 0 || c.Values.UpdateFirmwareMethod > 1 || !file.isFile()
+            || file.size() == 0)
             return Err::BadParameters;
         c.FirmwareUpdate.Start(file.size());
         c.FirmwareUpdate.Show(c.Values);

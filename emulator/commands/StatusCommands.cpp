@@ -150,11 +150,15 @@ int DoReadModelParamDescription(TCommandContext& c)
     });
 }
 
-int DoBeep(TCommandContext& c) { return c.OnDevice(TAccess::Operator, [](TVirtualDevice&) { return Err::Ok; }); }
+int DoBeep(TCommandContext& c)
+{
+    return c.OnDevice(TAccess::Operator, [](TVirtualDevice&) { return Err::Ok; });
+}
 
 int DoResetECR(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.ReceiptOpen() ? d.CancelReceipt() : Err::Ok; });
+    return c.OnDevice(
+        TAccess::Operator, [](TVirtualDevice& d) { return d.ReceiptOpen() ? d.CancelReceipt() : Err::Ok; });
 }
 
 int DoSetDate(TCommandContext& c)
@@ -174,7 +178,8 @@ int DoSetTime(TCommandContext& c)
 
 int DoSetSerialNumber(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::None, [&c](TVirtualDevice& d) { return d.SetSerialNumber(c.Values.SerialNumber.trimmed()); });
+    return c.OnDevice(
+        TAccess::None, [&c](TVirtualDevice& d) { return d.SetSerialNumber(c.Values.SerialNumber.trimmed()); });
 }
 
 int DoRebootKKT(TCommandContext& c)

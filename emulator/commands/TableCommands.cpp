@@ -41,7 +41,8 @@ int DoReadTable(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
         QVariant value;
-        if (int code = std::as_const(d).Tables().Read(c.Values.TableNumber, c.Values.RowNumber, c.Values.FieldNumber, value))
+        if (int code
+            = std::as_const(d).Tables().Read(c.Values.TableNumber, c.Values.RowNumber, c.Values.FieldNumber, value))
             return code;
         const TFieldDef& field = *FieldOf(std::as_const(d).Tables(), c.Values.TableNumber, c.Values.FieldNumber);
         PutField(c.Values, field);

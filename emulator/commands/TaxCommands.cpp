@@ -49,12 +49,11 @@ void PutRange(TPropertyValues& v, const TFNDocument& first, const TFNDocument& l
 }
 
 // The closed shifts the predicate takes, as a range; FNNoData when it takes none.
-template <class TPredicate>
-int PutRangeOf(TPropertyValues& v, const TVirtualDevice& d, TPredicate taken)
+template <class TPredicate> int PutRangeOf(TPropertyValues& v, const TVirtualDevice& d, TPredicate taken)
 {
     QVector<const TFNDocument*> sessions = ClosedSessions(d);
     sessions.erase(std::remove_if(sessions.begin(), sessions.end(), [&](const TFNDocument* s) { return !taken(*s); }),
-                   sessions.end());
+        sessions.end());
     if (sessions.isEmpty())
         return Err::FNNoData;
     PutRange(v, *sessions.first(), *sessions.last());
@@ -85,7 +84,8 @@ int DoGetFiscalizationParameters(TCommandContext& c)
 
 int DoGetRangeDatesAndSessions(TCommandContext& c)
 {
-    return AsTaxInspector(c, [&c](TVirtualDevice& d) { return PutRangeOf(c.Values, d, [](const TFNDocument&) { return true; }); });
+    return AsTaxInspector(
+        c, [&c](TVirtualDevice& d) { return PutRangeOf(c.Values, d, [](const TFNDocument&) { return true; }); });
 }
 
 int DoFiscalReportForDatesRange(TCommandContext& c)
@@ -95,7 +95,8 @@ int DoFiscalReportForDatesRange(TCommandContext& c)
         const QDate last = c.Values.LastSessionDate.date();
         if (first > last)
             return Err::BadParameters;
-        if (int code = PutRangeOf(c.Values, d, [&](const TFNDocument& s) { return s.When.date() >= first && s.When.date() <= last; }))
+        if (int code = PutRangeOf(
+                c.Values, d, [&](const TFNDocument& s) { return s.When.date() >= first && s.When.date() <= last; }))
             return code;
         return d.PrintReport(QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО ДАТАМ"));
     });
@@ -108,7 +109,8 @@ int DoFiscalReportForSessionRange(TCommandContext& c)
         const int last = c.Values.LastSessionNumber;
         if (first > last)
             return Err::BadParameters;
-        if (int code = PutRangeOf(c.Values, d, [&](const TFNDocument& s) { return s.SessionNumber >= first && s.SessionNumber <= last; }))
+        if (int code = PutRangeOf(
+                c.Values, d, [&](const TFNDocument& s) { return s.SessionNumber >= first && s.SessionNumber <= last; }))
             return code;
         return d.PrintReport(QStringLiteral("ФИСКАЛЬНЫЙ ОТЧЕТ ПО СМЕНАМ"));
     });

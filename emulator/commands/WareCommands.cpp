@@ -52,9 +52,9 @@ int DoGetWareBaseCashRegs(TCommandContext& c)
         TWare ware;
         if (int code = d.ReadWare(c.Values.WareCode, ware))
             return code;
-        for (auto* reg : {&c.Values.RegSaleRec, &c.Values.RegBuyRec, &c.Values.RegSaleReturnRec, &c.Values.RegBuyReturnRec,
-                          &c.Values.RegSaleSession, &c.Values.RegBuySession, &c.Values.RegSaleReturnSession,
-                          &c.Values.RegBuyReturnSession})
+        for (auto* reg : {&c.Values.RegSaleRec, &c.Values.RegBuyRec, &c.Values.RegSaleReturnRec,
+                 &c.Values.RegBuyReturnRec, &c.Values.RegSaleSession, &c.Values.RegBuySession,
+                 &c.Values.RegSaleReturnSession, &c.Values.RegBuyReturnSession})
             *reg = 0;
         return Err::Ok;
     });

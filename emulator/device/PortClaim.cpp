@@ -17,17 +17,14 @@ namespace lumeqdev {
 
 namespace {
 
-std::runtime_error Error(const QString& text)
-{
-    return std::runtime_error(text.toStdString());
-}
+std::runtime_error Error(const QString& text) { return std::runtime_error(text.toStdString()); }
 
 } // namespace
 
 QString TPortClaim::LockPath(int comNumber)
 {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-           + QStringLiteral("/lumeqdev-COM%1.lock").arg(comNumber);
+        + QStringLiteral("/lumeqdev-COM%1.lock").arg(comNumber);
 }
 
 TPortClaim::TPortClaim(int comNumber, const QString& devicePath) : FComNumber(comNumber), FDevicePath(devicePath)
@@ -57,8 +54,7 @@ TPortClaim::~TPortClaim()
     try {
         if (platform::MappedPorts().value(FComNumber) == FDevicePath)
             platform::SetPortDevicePath(FComNumber, QString());
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     ::close(FLock);
 }
 

@@ -20,10 +20,7 @@ constexpr int UsageExitCode = 2;
 std::atomic<bool> Stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-void OnStopSignal(int)
-{
-    Stop = true;
-}
+void OnStopSignal(int) { Stop = true; }
 
 void CatchStopSignals()
 {
@@ -69,10 +66,11 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!devices.SerialPorts().contains(comNumber)) {
-        Print(stderr, QStringLiteral("The virtual KKT has no device at COM%1: add one in its properties dialog, the button "
-                                     "\"Настройка свойств\" of the test bench (./run.sh bench), give it COM port %1 and "
-                                     "start again")
-                          .arg(comNumber));
+        Print(stderr,
+            QStringLiteral("The virtual KKT has no device at COM%1: add one in its properties dialog, the button "
+                           "\"Настройка свойств\" of the test bench (./run.sh bench), give it COM port %1 and "
+                           "start again")
+                .arg(comNumber));
         return 1;
     }
     CatchStopSignals();

@@ -79,11 +79,11 @@ TPart PartOf(const TJournalLine& line)
     case TJournalLine::TKind::Barcode: {
         // The device printed only what renders within the paper.
         const QImage image = RenderBarcode(line.Barcode);
-        const int left = line.Barcode.Alignment == 1   ? 0
-                         : line.Barcode.Alignment == 2 ? PaperWidth - image.width()
-                                                       : (PaperWidth - image.width()) / 2;
+        const int left = line.Barcode.Alignment == 1 ? 0
+            : line.Barcode.Alignment == 2            ? PaperWidth - image.width()
+                                                     : (PaperWidth - image.width()) / 2;
         return {image.height() + 2 * Margin,
-                [image, left](QPainter& p, int top) { p.drawImage(std::max(0, left), top + Margin, image); }};
+            [image, left](QPainter& p, int top) { p.drawImage(std::max(0, left), top + Margin, image); }};
     }
     }
     return {};

@@ -26,8 +26,8 @@ int ShowProperties()
     auto& set = TDeviceSet::Instance();
     // A store that cannot be read shows the default set: resetting a device is what sets it aside.
     const QString storeError = set.StoreError();
-    TfmVirtualKKTProperties dialog(storeError.isEmpty() ? set.Configs() : TDeviceSet::DefaultConfigs(), storeError,
-                                   set.LastFailure());
+    TfmVirtualKKTProperties dialog(
+        storeError.isEmpty() ? set.Configs() : TDeviceSet::DefaultConfigs(), storeError, set.LastFailure());
     if (!Accepted(dialog))
         return Err::Ok;
     if (!storeError.isEmpty()) {
@@ -62,9 +62,6 @@ QList<QByteArray> ReadGreyImage(const QString& fileName)
 
 } // namespace
 
-void RegisterVirtualKKTDialogs()
-{
-    SetWindowHooks({ShowProperties, EditTables, ReadGreyImage});
-}
+void RegisterVirtualKKTDialogs() { SetWindowHooks({ShowProperties, EditTables, ReadGreyImage}); }
 
 } // namespace emulator

@@ -35,19 +35,20 @@ QString DeviceTitle(const TDeviceConfig& c)
 
 } // namespace
 
-TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& configs, const QString& storeError,
-                                                 const QString& lastFailure, QWidget* parent)
-    : QDialog(parent), FConfigs(configs)
+TfmVirtualKKTProperties::TfmVirtualKKTProperties(
+    const QVector<TDeviceConfig>& configs, const QString& storeError, const QString& lastFailure, QWidget* parent)
+    : QDialog(parent),
+      FConfigs(configs)
 {
     setObjectName(QStringLiteral("fmVirtualKKTProperties"));
     setWindowTitle(GetRes("Виртуальная ККТ: свойства"));
     resize(900, 480);
 
     const QString problem = !storeError.isEmpty()
-                                ? GetRes("Хранилище устройств не читается: %1\nСброс устройства отложит этот файл "
-                                         "под новым именем и начнёт новое хранилище.")
-                                      .arg(storeError)
-                                : GetRes("Последняя команда не записана в хранилище устройств: %1").arg(lastFailure);
+        ? GetRes("Хранилище устройств не читается: %1\nСброс устройства отложит этот файл "
+                 "под новым именем и начнёт новое хранилище.")
+              .arg(storeError)
+        : GetRes("Последняя команда не записана в хранилище устройств: %1").arg(lastFailure);
     lblStoreError = new QLabel(problem, this);
     lblStoreError->setObjectName(QStringLiteral("lblStoreError"));
     lblStoreError->setWordWrap(true);
@@ -121,7 +122,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(const QVector<TDeviceConfig>& c
     tape->setWidgetResizable(true);
     // A whole line of the paper shows beside the vertical scroll bar.
     tape->setMinimumWidth(TVirtualDevice::PrintWidthDots() + 2 * tape->frameWidth()
-                          + tape->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tape));
+        + tape->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tape));
     auto* tapeGroup = new QGroupBox(GetRes("Лента"), this);
     auto* tapeLayout = new QVBoxLayout(tapeGroup);
     tapeLayout->addWidget(tape);
@@ -177,8 +178,7 @@ void TfmVirtualKKTProperties::ShowDevice(int row)
     FCurrent = row;
     const bool any = row >= 0 && row < FConfigs.size();
     for (QWidget* w : std::initializer_list<QWidget*>{seComNumber, cbBaudRate, edtHost, seTCPPort, chkFactoryRegistered,
-                                                      chkAltTableLayout, seOFDTicketDelay, chkAnnounce, btnRemove, btnReset,
-                                                      btnReplaceFN})
+             chkAltTableLayout, seOFDTicketDelay, chkAnnounce, btnRemove, btnReset, btnReplaceFN})
         w->setEnabled(any);
     imgTape->clear();
     if (!any)

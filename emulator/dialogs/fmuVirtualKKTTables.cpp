@@ -11,7 +11,8 @@
 namespace emulator {
 
 TfmVirtualKKTTables::TfmVirtualKKTTables(const TDeviceTables& tables, QWidget* parent)
-    : QDialog(parent), FTables(tables)
+    : QDialog(parent),
+      FTables(tables)
 {
     setObjectName(QStringLiteral("fmVirtualKKTTables"));
     setWindowTitle(QStringLiteral("Таблицы виртуальной ККТ"));

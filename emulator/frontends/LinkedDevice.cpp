@@ -74,11 +74,12 @@ QByteArray CommandRecords(const TPropertyValues& values, const TWrittenLast& wri
     return WrittenLastRecord(writtenLast) + EncodeRecords(values, defaults);
 }
 
-int RunOnLinkedDevice(TCommandContext& c, const QByteArray& code, const TFrameLink& link, QByteArray& sent,
-                      QByteArray& answer)
+int RunOnLinkedDevice(
+    TCommandContext& c, const QByteArray& code, const TFrameLink& link, QByteArray& sent, QByteArray& answer)
 {
     TPropertyValues& values = c.Values;
-    const QList<QByteArray> frames = CommandFrames(code, values.Password, CommandRecords(values, c.WrittenLast()), NewTransactionId());
+    const QList<QByteArray> frames
+        = CommandFrames(code, values.Password, CommandRecords(values, c.WrittenLast()), NewTransactionId());
     sent = frames.last();
     answer.clear();
     QByteArray reply;

@@ -19,8 +19,8 @@ QByteArray CommandRecords(const TPropertyValues& values, const TWrittenLast& wri
 // Runs the command of this code on the linked device with the context's properties as its
 // parameters, and puts what the device changed into them. sent and answer get the command frame
 // and the whole answer, the answer empty when none came.
-int RunOnLinkedDevice(TCommandContext& c, const QByteArray& code, const TFrameLink& link, QByteArray& sent,
-                      QByteArray& answer);
+int RunOnLinkedDevice(
+    TCommandContext& c, const QByteArray& code, const TFrameLink& link, QByteArray& sent, QByteArray& answer);
 
 // The raw exchange of the context's server connection, to the port and at the rate and timeout
 // the properties give.

@@ -38,9 +38,10 @@ QByteArray Frame0(const QByteArray& data)
 }
 
 TSerialLine::TSerialLine(int fd, const std::atomic<bool>& stop, TObserver received)
-    : FFd(fd), FStop(stop), FReceived(std::move(received))
-{
-}
+    : FFd(fd),
+      FStop(stop),
+      FReceived(std::move(received))
+{}
 
 bool TSerialLine::ReadByte(quint8& c, int timeoutMs)
 {
@@ -53,7 +54,8 @@ bool TSerialLine::ReadByte(quint8& c, int timeoutMs)
                 FReceived(byte);
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || FStop)
             return false;
         pollfd p{FFd, POLLIN, 0};

@@ -19,7 +19,6 @@ namespace {
 
 QString MethodName(int method) { return QString::fromLatin1(driver::ZelvikMethods()[method].Name); }
 
-
 } // namespace
 
 TVirtualKKT::TVirtualKKT() = default;
@@ -39,9 +38,9 @@ bool TVirtualKKT::Models(const QString& method)
 void TVirtualKKT::SetResult(int code)
 {
     FContext.Values.ResultCode = code;
-    FContext.Values.ResultCodeDescription =
-        code == Err::StoreFailed ? ErrorText(code) + QStringLiteral(": ") + TDeviceSet::Instance().LastFailure()
-                                 : ErrorText(code);
+    FContext.Values.ResultCodeDescription = code == Err::StoreFailed
+        ? ErrorText(code) + QStringLiteral(": ") + TDeviceSet::Instance().LastFailure()
+        : ErrorText(code);
 }
 
 int TVirtualKKT::Run(int method)
@@ -107,11 +106,11 @@ void TVirtualKKT::ShowLocalExchange()
     if (!FLocalExchange)
         return;
     const TLocalExchange& exchange = *FLocalExchange;
-    FContext.Values.ECRInput =
-        StrToHex(EncodeCommand(exchange.Code, exchange.Before.Password, CommandRecords(exchange.Before, exchange.WrittenLast)));
-    FContext.Values.ECROutput = exchange.After ? StrToHex(EncodeAnswer(exchange.Code, exchange.Result, {},
-                                                                       EncodeRecords(*exchange.After, exchange.Before)))
-                                               : QString();
+    FContext.Values.ECRInput = StrToHex(
+        EncodeCommand(exchange.Code, exchange.Before.Password, CommandRecords(exchange.Before, exchange.WrittenLast)));
+    FContext.Values.ECROutput = exchange.After
+        ? StrToHex(EncodeAnswer(exchange.Code, exchange.Result, {}, EncodeRecords(*exchange.After, exchange.Before)))
+        : QString();
     FLocalExchange.reset();
 }
 

@@ -21,7 +21,8 @@ public:
     TVirtualKKT();
     ~TVirtualKKT() override;
 
-#define ZELVIK_METHOD(Name, DispId) driver::types::Integer Name() override { return Run(M_##Name); }
+#define ZELVIK_METHOD(Name, DispId) \
+    driver::types::Integer Name() override { return Run(M_##Name); }
 #define ZELVIK_METHOD_IN(Name, DispId, Type) void Name(driver::types::In<driver::types::Type> Value) override;
 #define ZELVIK_METHOD_OUT(Name, DispId, Type) driver::types::Type Name() override;
 #include "driver/methods.def"
@@ -29,28 +30,28 @@ public:
 #undef ZELVIK_METHOD_IN
 #undef ZELVIK_METHOD_OUT
 
-#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                   \
-    driver::types::Type Get_##Name() override                                                    \
-    {                                                                                            \
-        std::lock_guard guard(FLock);                                                            \
-        return FContext.Values.Name;                                                                     \
-    }                                                                                            \
-    void Set_##Name(driver::types::In<driver::types::Type> Value) override                      \
-    {                                                                                            \
-        std::lock_guard guard(FLock);                                                            \
-        const bool changed = !(FContext.Values.Name == Value);                                           \
-        FContext.Values.Name = Value;                                                                    \
-        Written(P_##Name, changed);                                                              \
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                             \
+    driver::types::Type Get_##Name() override                              \
+    {                                                                      \
+        std::lock_guard guard(FLock);                                      \
+        return FContext.Values.Name;                                       \
+    }                                                                      \
+    void Set_##Name(driver::types::In<driver::types::Type> Value) override \
+    {                                                                      \
+        std::lock_guard guard(FLock);                                      \
+        const bool changed = !(FContext.Values.Name == Value);             \
+        FContext.Values.Name = Value;                                      \
+        Written(P_##Name, changed);                                        \
     }
-#define ZELVIK_PROPERTY_RO(Name, DispId, Type)                                                   \
-    driver::types::Type Get_##Name() override                                                    \
-    {                                                                                            \
-        std::lock_guard guard(FLock);                                                            \
-        if constexpr (P_##Name == P_ECRInput || P_##Name == P_ECROutput)                         \
-            ShowLocalExchange();                                                                 \
+#define ZELVIK_PROPERTY_RO(Name, DispId, Type)                                                         \
+    driver::types::Type Get_##Name() override                                                          \
+    {                                                                                                  \
+        std::lock_guard guard(FLock);                                                                  \
+        if constexpr (P_##Name == P_ECRInput || P_##Name == P_ECROutput)                               \
+            ShowLocalExchange();                                                                       \
         if constexpr (P_##Name == P_UpdateFirmwareStatus || P_##Name == P_UpdateFirmwareStatusMessage) \
-            FContext.FirmwareUpdate.Show(FContext.Values);                                       \
-        return FContext.Values.Name;                                                             \
+            FContext.FirmwareUpdate.Show(FContext.Values);                                             \
+        return FContext.Values.Name;                                                                   \
     }
 #include "driver/properties.def"
 #undef ZELVIK_PROPERTY_RW

@@ -14,30 +14,50 @@ int ZintSymbology(TSymbology symbology)
 {
     switch (symbology) {
     case TSymbology::EAN13:
-    case TSymbology::EAN8: return BARCODE_EANX;
-    case TSymbology::UPCA: return BARCODE_UPCA;
-    case TSymbology::UPCE: return BARCODE_UPCE;
+    case TSymbology::EAN8:
+        return BARCODE_EANX;
+    case TSymbology::UPCA:
+        return BARCODE_UPCA;
+    case TSymbology::UPCE:
+        return BARCODE_UPCE;
     case TSymbology::Code128A:
     case TSymbology::Code128B:
     case TSymbology::Code128C:
-    case TSymbology::Code128: return BARCODE_CODE128;
-    case TSymbology::Code39: return BARCODE_CODE39;
-    case TSymbology::Code93: return BARCODE_CODE93;
-    case TSymbology::ITF14: return BARCODE_ITF14;
-    case TSymbology::ITF: return BARCODE_C25INTER;
-    case TSymbology::Codabar: return BARCODE_CODABAR;
-    case TSymbology::Code32: return BARCODE_CODE32;
+    case TSymbology::Code128:
+        return BARCODE_CODE128;
+    case TSymbology::Code39:
+        return BARCODE_CODE39;
+    case TSymbology::Code93:
+        return BARCODE_CODE93;
+    case TSymbology::ITF14:
+        return BARCODE_ITF14;
+    case TSymbology::ITF:
+        return BARCODE_C25INTER;
+    case TSymbology::Codabar:
+        return BARCODE_CODABAR;
+    case TSymbology::Code32:
+        return BARCODE_CODE32;
     case TSymbology::GS1Omni:
-    case TSymbology::GS1Truncated: return BARCODE_DBAR_OMN;
-    case TSymbology::GS1Limited: return BARCODE_DBAR_LTD;
-    case TSymbology::GS1Expanded: return BARCODE_DBAR_EXP;
-    case TSymbology::GS1Stacked: return BARCODE_DBAR_STK;
-    case TSymbology::GS1StackedOmni: return BARCODE_DBAR_OMNSTK;
-    case TSymbology::GS1ExpandedStacked: return BARCODE_DBAR_EXPSTK;
-    case TSymbology::PDF417: return BARCODE_PDF417;
-    case TSymbology::DataMatrix: return BARCODE_DATAMATRIX;
-    case TSymbology::Aztec: return BARCODE_AZTEC;
-    case TSymbology::QR: return BARCODE_QRCODE;
+    case TSymbology::GS1Truncated:
+        return BARCODE_DBAR_OMN;
+    case TSymbology::GS1Limited:
+        return BARCODE_DBAR_LTD;
+    case TSymbology::GS1Expanded:
+        return BARCODE_DBAR_EXP;
+    case TSymbology::GS1Stacked:
+        return BARCODE_DBAR_STK;
+    case TSymbology::GS1StackedOmni:
+        return BARCODE_DBAR_OMNSTK;
+    case TSymbology::GS1ExpandedStacked:
+        return BARCODE_DBAR_EXPSTK;
+    case TSymbology::PDF417:
+        return BARCODE_PDF417;
+    case TSymbology::DataMatrix:
+        return BARCODE_DATAMATRIX;
+    case TSymbology::Aztec:
+        return BARCODE_AZTEC;
+    case TSymbology::QR:
+        return BARCODE_QRCODE;
     }
     return BARCODE_CODE128;
 }
@@ -45,7 +65,7 @@ int ZintSymbology(TSymbology symbology)
 bool TwoDimensional(TSymbology symbology)
 {
     return symbology == TSymbology::PDF417 || symbology == TSymbology::DataMatrix || symbology == TSymbology::Aztec
-           || symbology == TSymbology::QR;
+        || symbology == TSymbology::QR;
 }
 
 // Rows of a GS1 DataBar Truncated code, in modules.
@@ -100,8 +120,8 @@ TBarcodeDots EncodeZint(const TBarcodePrint& barcode)
             symbol->option_2 = barcode.Parameters[0];
         symbol->option_1 = barcode.Parameters[4] > 0 && barcode.Parameters[4] <= 8 ? barcode.Parameters[4] : -1;
     }
-    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(barcode.Data.constData()),
-                        int(barcode.Data.size()))
+    if (ZBarcode_Encode(
+            symbol.get(), reinterpret_cast<const unsigned char*>(barcode.Data.constData()), int(barcode.Data.size()))
             >= ZINT_ERROR
         || ZBarcode_Buffer(symbol.get(), 0) >= ZINT_ERROR || !symbol->bitmap)
         return {};

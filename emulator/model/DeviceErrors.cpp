@@ -67,10 +67,7 @@ const QHash<int, QString>& Texts()
 
 } // namespace
 
-QString ErrorText(int code)
-{
-    return Texts().value(code, QStringLiteral("Неизвестная ошибка"));
-}
+QString ErrorText(int code) { return Texts().value(code, QStringLiteral("Неизвестная ошибка")); }
 
 bool IsDeviceErrorCode(int code) { return code >= 0 && code <= 255; }
 

@@ -121,8 +121,8 @@ void TVirtualDevice::ApplyRegistrationToTables(const TRegistrationInput& input)
     FTables.Set(18, 1, 19, qint64(1));
 }
 
-int TVirtualDevice::FNBuildRegistration(const TRegistrationInput& input, bool reregistration,
-                                        const TFNDocument*& document)
+int TVirtualDevice::FNBuildRegistration(
+    const TRegistrationInput& input, bool reregistration, const TFNDocument*& document)
 {
     if (int code = BetweenShiftsState())
         return code;

@@ -102,8 +102,8 @@ void TVirtualDevice::FNDropSTLV()
     Touch();
 }
 
-int TVirtualDevice::FNBuildCorrectionWithTags(int calculationSign, qint64 sum, const QVector<TFNTag>& tags,
-                                              const TFNDocument*& document)
+int TVirtualDevice::FNBuildCorrectionWithTags(
+    int calculationSign, qint64 sum, const QVector<TFNTag>& tags, const TFNDocument*& document)
 {
     const qsizetype pending = FFN.PendingTags.size();
     FFN.PendingTags += tags;

@@ -27,7 +27,7 @@ inline bool AmountInRange(qint64 v) { return v >= 0 && v <= MaxAmount; }
 inline const QString& KindTitle(TReceiptKind kind)
 {
     static const QString titles[] = {QStringLiteral("ПРИХОД"), QStringLiteral("РАСХОД"),
-                                     QStringLiteral("ВОЗВРАТ ПРИХОДА"), QStringLiteral("ВОЗВРАТ РАСХОДА")};
+        QStringLiteral("ВОЗВРАТ ПРИХОДА"), QStringLiteral("ВОЗВРАТ РАСХОДА")};
     return titles[int(kind)];
 }
 

@@ -27,9 +27,9 @@ struct TOut {
     TOut& operator&(const TFNTag& tag) { return *this & tag.Number & tag.Type & tag.Value; }
     template <class T> TOut& operator&(const QVector<T>& items)
     {
-        *this & qint32(items.size());
+        *this& qint32(items.size());
         for (const T& item : items)
-            *this & item;
+            *this& item;
         return *this;
     }
 };
@@ -46,7 +46,7 @@ struct TIn {
     TIn& operator&(TReceiptKind& kind)
     {
         qint32 value = 0;
-        *this & value;
+        *this& value;
         if (value < 0 || value > 3)
             Corrupt();
         kind = TReceiptKind(value);
@@ -61,15 +61,33 @@ struct TIn {
         qint8 null = 0;
         S >> type >> null;
         switch (type) {
-        case QMetaType::UnknownType: value = QVariant(); break;
-        case QMetaType::Bool: value = Read<bool>(); break;
-        case QMetaType::Int: value = Read<qint32>(); break;
-        case QMetaType::UInt: value = Read<quint32>(); break;
-        case QMetaType::LongLong: value = Read<qint64>(); break;
-        case QMetaType::ULongLong: value = Read<quint64>(); break;
-        case QMetaType::QString: value = Read<QString>(); break;
-        case QMetaType::QByteArray: value = Read<QByteArray>(); break;
-        default: Corrupt(); break;
+        case QMetaType::UnknownType:
+            value = QVariant();
+            break;
+        case QMetaType::Bool:
+            value = Read<bool>();
+            break;
+        case QMetaType::Int:
+            value = Read<qint32>();
+            break;
+        case QMetaType::UInt:
+            value = Read<quint32>();
+            break;
+        case QMetaType::LongLong:
+            value = Read<qint64>();
+            break;
+        case QMetaType::ULongLong:
+            value = Read<quint64>();
+            break;
+        case QMetaType::QString:
+            value = Read<QString>();
+            break;
+        case QMetaType::QByteArray:
+            value = Read<QByteArray>();
+            break;
+        default:
+            Corrupt();
+            break;
         }
         return *this;
     }
@@ -82,29 +100,29 @@ struct TIn {
     template <class T> TIn& operator&(QVector<T>& items)
     {
         qint32 count = 0;
-        *this & count;
+        *this& count;
         if (count < 0 || count > MaxStoredCount)
             Corrupt();
         items.clear();
         for (qint32 i = 0; i < count && !Bad(); ++i)
-            *this & items.emplace_back();
+            *this& items.emplace_back();
         return *this;
     }
 };
 
 template <class Stream, class Item> void ItemFields(Stream& s, Item& i)
 {
-    s & i.Kind & i.Price & i.QuantityMilli & i.SumGiven & i.Sum & i.Department;
+    s& i.Kind& i.Price& i.QuantityMilli& i.SumGiven& i.Sum& i.Department;
     for (auto& group : i.TaxGroups)
-        s & group;
-    s & i.TaxRate & i.Text & i.TaxGiven & i.TaxValue & i.PaymentTypeSign & i.PaymentItemSign
-        & i.ProductAssignedStatus & i.MeasureUnit & i.Divisional & i.Numerator & i.Denominator;
+        s& group;
+    s& i.TaxRate& i.Text& i.TaxGiven& i.TaxValue& i.PaymentTypeSign& i.PaymentItemSign& i.ProductAssignedStatus& i
+        .MeasureUnit& i.Divisional& i.Numerator& i.Denominator;
 }
 
 template <class Stream, class Line> void LineFields(Stream& s, Line& line)
 {
     ItemFields(s, line.Item);
-    s & line.Sum & line.Tax & line.Storno & line.Tags;
+    s& line.Sum& line.Tax& line.Storno& line.Tags;
 }
 
 } // namespace
@@ -115,8 +133,8 @@ QByteArray TVirtualDevice::ReceiptBytes() const
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_6_0);
     TOut out{stream};
-    out & ReceiptLayout & FReceipt.Open & FReceipt.Kind & FReceipt.Correction & FReceipt.Discounts & FReceipt.Charges
-        & FReceipt.Operations & FNonFiscalOpen & FDatePending & FPendingDate & qint32(FReceipt.Lines.size());
+    out& ReceiptLayout& FReceipt.Open& FReceipt.Kind& FReceipt.Correction& FReceipt.Discounts& FReceipt
+        .Charges& FReceipt.Operations& FNonFiscalOpen& FDatePending& FPendingDate& qint32(FReceipt.Lines.size());
     for (const TReceiptLine& line : FReceipt.Lines)
         LineFields(out, line);
     return bytes;
@@ -133,11 +151,11 @@ bool TVirtualDevice::RestoreReceipt(const QByteArray& bytes)
     bool datePending = false;
     QDate pendingDate;
     qint32 lines = 0;
-    in & layout;
+    in& layout;
     if (layout != ReceiptLayout)
         return false;
-    in & receipt.Open & receipt.Kind & receipt.Correction & receipt.Discounts & receipt.Charges & receipt.Operations
-        & nonFiscal & datePending & pendingDate & lines;
+    in& receipt.Open& receipt.Kind& receipt.Correction& receipt.Discounts& receipt.Charges& receipt
+        .Operations& nonFiscal& datePending& pendingDate& lines;
     if (lines < 0 || lines > MaxStoredCount)
         return false;
     for (qint32 i = 0; i < lines && !in.Bad(); ++i)

@@ -30,7 +30,10 @@ bool ItemSum(qint64 price, qint64 quantityMilli, qint64& sum)
     return AmountInRange(sum);
 }
 
-QString QuantityText(qint64 milli) { return QStringLiteral("%1.%2").arg(milli / 1000).arg(milli % 1000, 3, 10, QLatin1Char('0')); }
+QString QuantityText(qint64 milli)
+{
+    return QStringLiteral("%1.%2").arg(milli / 1000).arg(milli % 1000, 3, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -94,7 +97,7 @@ int TVirtualDevice::RegisterItem(const TItem& item)
     if (!item.Text.isEmpty())
         Print(item.Text);
     Print(QStringLiteral("%1 X %2").arg(QuantityText(item.QuantityMilli), AmountText(item.Price)),
-          QStringLiteral("=") + AmountText(sum));
+        QStringLiteral("=") + AmountText(sum));
     TouchReceipt();
     return Err::Ok;
 }
@@ -125,7 +128,7 @@ int TVirtualDevice::StornoItem(const TItem& item)
     if (!item.Text.isEmpty())
         Print(item.Text);
     Print(QStringLiteral("%1 X %2").arg(QuantityText(item.QuantityMilli), AmountText(item.Price)),
-          QStringLiteral("=-") + AmountText(sum));
+        QStringLiteral("=-") + AmountText(sum));
     TouchReceipt();
     return Err::Ok;
 }
@@ -152,7 +155,8 @@ int TVirtualDevice::Adjust(bool charge, bool storno, qint64 sum, const QString& 
     if (!text.isEmpty())
         Print(text);
     const QString what = charge ? QStringLiteral("НАДБАВКА") : QStringLiteral("СКИДКА");
-    Print(storno ? QStringLiteral("СТОРНО ") + what : what, (lowersTotal ? QStringLiteral("=-") : QStringLiteral("=")) + AmountText(sum));
+    Print(storno ? QStringLiteral("СТОРНО ") + what : what,
+        (lowersTotal ? QStringLiteral("=-") : QStringLiteral("=")) + AmountText(sum));
     TouchReceipt();
     return Err::Ok;
 }
@@ -355,7 +359,8 @@ int TVirtualDevice::FNBuildCorrection(int calculationSign, qint64 sum, const TFN
         return Err::BadParameters;
     TDeviceRegisters next = FRegisters;
     for (int k = 0; k < 4; ++k)
-        if (OperationOf(TReceiptKind(k)) == calculationSign && !next.AddNonClearableCorrection(TReceiptKind(k), RoundToKopecks(sum)))
+        if (OperationOf(TReceiptKind(k)) == calculationSign
+            && !next.AddNonClearableCorrection(TReceiptKind(k), RoundToKopecks(sum)))
             return Err::BadParameters;
     if (int code = EnsureShiftForReceipt())
         return code;

@@ -20,14 +20,14 @@ int K(TReceiptKind kind) { return static_cast<int>(kind); }
 const QString& KindName(int kind)
 {
     static const QString names[] = {QStringLiteral("продаж"), QStringLiteral("покупок"),
-                                    QStringLiteral("возвратов продаж"), QStringLiteral("возвратов покупок")};
+        QStringLiteral("возвратов продаж"), QStringLiteral("возвратов покупок")};
     return names[kind];
 }
 
 const QString& KindReceipts(int kind)
 {
     static const QString names[] = {QStringLiteral("чеков продаж"), QStringLiteral("чеков покупок"),
-                                    QStringLiteral("чеков возврата продаж"), QStringLiteral("чеков возврата покупок")};
+        QStringLiteral("чеков возврата продаж"), QStringLiteral("чеков возврата покупок")};
     return names[kind];
 }
 
@@ -36,8 +36,8 @@ QString CashName(int n)
     if (n < 64)
         return QStringLiteral("Накопление %1 в %2 отдел в смене").arg(KindName(n % 4)).arg(n / 4 + 1);
     if (n < 76) {
-        static const QString what[] = {QStringLiteral("скидок с"), QStringLiteral("надбавок на"),
-                                       QStringLiteral("сторно")};
+        static const QString what[]
+            = {QStringLiteral("скидок с"), QStringLiteral("надбавок на"), QStringLiteral("сторно")};
         return QStringLiteral("Накопление %1 %2 в смене").arg(what[(n - 64) / 4], KindName(n % 4));
     }
     if (n < 100)
@@ -45,7 +45,9 @@ QString CashName(int n)
     if (n < 124)
         return QStringLiteral("Сумма налога %1 %2 в смене").arg((n - 100) % 6 + 1).arg(KindName((n - 100) / 6));
     if (n < 188)
-        return QStringLiteral("Накопление оплат типом %1 %2 в смене").arg((n - 124) / 4 + 1).arg(KindName((n - 124) % 4));
+        return QStringLiteral("Накопление оплат типом %1 %2 в смене")
+            .arg((n - 124) / 4 + 1)
+            .arg(KindName((n - 124) % 4));
     switch (n) {
     case CashReg::CashInDrawer:
         return QStringLiteral("Накопление наличности в кассе");
@@ -68,8 +70,8 @@ QString OperationName(int n)
     if (n < 64)
         return QStringLiteral("Количество %1 в %2 отдел в смене").arg(KindName(n % 4)).arg(n / 4 + 1);
     if (n < 76) {
-        static const QString what[] = {QStringLiteral("скидок с"), QStringLiteral("надбавок на"),
-                                       QStringLiteral("сторно")};
+        static const QString what[]
+            = {QStringLiteral("скидок с"), QStringLiteral("надбавок на"), QStringLiteral("сторно")};
         return QStringLiteral("Количество %1 %2 в смене").arg(what[(n - 64) / 4], KindName(n % 4));
     }
     if (n >= 144 && n <= 147)
@@ -115,7 +117,9 @@ QString ExtendedName(int n)
     if (n < 4136)
         return QStringLiteral("Оборот по ставке %1 %2 в смене").arg((n - 4096) % 10 + 1).arg(KindName((n - 4096) / 10));
     if (n < 4176)
-        return QStringLiteral("Сумма налога по ставке %1 %2 в смене").arg((n - 4136) % 10 + 1).arg(KindName((n - 4136) / 10));
+        return QStringLiteral("Сумма налога по ставке %1 %2 в смене")
+            .arg((n - 4136) % 10 + 1)
+            .arg(KindName((n - 4136) / 10));
     for (int k = 0; k < 4; ++k)
         if (n == ExtReg::ShiftReceipts(TReceiptKind(k)))
             return QStringLiteral("Количество %1 в смене").arg(KindReceipts(k));
@@ -228,8 +232,7 @@ void TDeviceRegisters::Clear()
 namespace {
 // Written by hand: the registers change with every receipt, and a JSON tree of a thousand
 // numbers costs more than the receipt itself.
-template <typename T>
-void AppendArray(QByteArray& text, const char* name, const QVector<T>& values)
+template <typename T> void AppendArray(QByteArray& text, const char* name, const QVector<T>& values)
 {
     text += '"';
     text += name;
@@ -242,8 +245,7 @@ void AppendArray(QByteArray& text, const char* name, const QVector<T>& values)
     }
     text += ']';
 }
-template <typename T>
-void FromArray(const QJsonArray& array, QVector<T>& values)
+template <typename T> void FromArray(const QJsonArray& array, QVector<T>& values)
 {
     for (qsizetype i = 0; i < values.size() && i < array.size(); ++i)
         values[i] = T(array[i].toInteger());

@@ -93,7 +93,10 @@ public:
         return Add(FNonClearable[int(kind) * 16 + payment - 1], amount);
     }
     qint64 NonClearableCorrection(TReceiptKind kind) const { return FCorrections[int(kind)]; }
-    [[nodiscard]] bool AddNonClearableCorrection(TReceiptKind kind, qint64 amount) { return Add(FCorrections[int(kind)], amount); }
+    [[nodiscard]] bool AddNonClearableCorrection(TReceiptKind kind, qint64 amount)
+    {
+        return Add(FCorrections[int(kind)], amount);
+    }
 
     // The shift registers, and with them the cash in the drawer where the device empties it.
     void ClearShift(bool cashInDrawer = false);

@@ -33,7 +33,10 @@ QVector<TDeviceConfig> TDeviceSet::DefaultConfigs()
 
 QString TDeviceSet::StateFolder() { return platform::DataHome() + QStringLiteral("/Veldar/Zelvik/VirtualKKT"); }
 QString TDeviceSet::StoreFilePath() { return StateFolder() + QStringLiteral("/devices.sqlite"); }
-QString TDeviceSet::TapePicturePath(int deviceId) { return StateFolder() + QStringLiteral("/tape-%1.png").arg(deviceId); }
+QString TDeviceSet::TapePicturePath(int deviceId)
+{
+    return StateFolder() + QStringLiteral("/tape-%1.png").arg(deviceId);
+}
 
 void TDeviceSet::ReportStoreError()
 {
@@ -154,8 +157,8 @@ std::shared_ptr<TVirtualDevice> TDeviceSet::FindFirst(const std::function<bool(c
     return nullptr;
 }
 
-int TDeviceSet::Run(TVirtualDevice& device, const std::function<int(TVirtualDevice&)>& command,
-                    const QByteArray& holder)
+int TDeviceSet::Run(
+    TVirtualDevice& device, const std::function<int(TVirtualDevice&)>& command, const QByteArray& holder)
 {
     std::lock_guard store(FStoreLock);
     if (!FStore.IsOpen())
@@ -163,8 +166,8 @@ int TDeviceSet::Run(TVirtualDevice& device, const std::function<int(TVirtualDevi
     QByteArray held;
     if (!FStore.Begin() || !FStore.Sync(device) || (!holder.isEmpty() && !FStore.Holder(device.Config().Id, held)))
         return Failure(device);
-    const bool heldByOther = !holder.isEmpty() && !held.isEmpty() && held != holder && device.DocumentOpen()
-                             && DocumentHolderAlive(held);
+    const bool heldByOther
+        = !holder.isEmpty() && !held.isEmpty() && held != holder && device.DocumentOpen() && DocumentHolderAlive(held);
     const int code = command(device);
     if (heldByOther && ((code != Err::Ok && code != Err::NoConnection) || device.Unstored())) {
         FStore.Rollback();
@@ -299,7 +302,8 @@ QString TDeviceSet::ResetDamagedStore()
     std::lock_guard guard(FLock);
     CloseLocked();
     const QString path = StoreFilePath();
-    const QString aside = QStringLiteral("%1.damaged-%2").arg(path, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString aside = QStringLiteral("%1.damaged-%2")
+                              .arg(path, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString target = aside;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = QStringLiteral("%1-%2").arg(aside).arg(n);

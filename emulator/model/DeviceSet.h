@@ -52,8 +52,7 @@ public:
     // With a holder (a connection, DocumentHolder.h): while another living connection holds the
     // device's open document, a command that would change the device or fail is not stored and
     // answers PrintingPrevious, the device's busy answer; a document left open belongs to holder.
-    int Run(TVirtualDevice& device, const std::function<int(TVirtualDevice&)>& command,
-            const QByteArray& holder = {});
+    int Run(TVirtualDevice& device, const std::function<int(TVirtualDevice&)>& command, const QByteArray& holder = {});
 
     // Replaces the set's connection settings: devices keep their state by id, new ids start
     // in factory state, missing ids are dropped.

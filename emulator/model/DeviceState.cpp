@@ -10,9 +10,9 @@ namespace emulator {
 
 QJsonObject TDeviceConfig::ToJson() const
 {
-    QJsonObject json{{"id", Id},     {"comNumber", ComNumber}, {"baudCode", BaudCode},
-                       {"host", Host}, {"tcpPort", TcpPort},     {"factoryRegistered", FactoryRegistered},
-                       {"altTableLayout", AltTableLayout}, {"ofdTicketDelay", OFDTicketDelay}, {"announce", Announce}};
+    QJsonObject json{{"id", Id}, {"comNumber", ComNumber}, {"baudCode", BaudCode}, {"host", Host}, {"tcpPort", TcpPort},
+        {"factoryRegistered", FactoryRegistered}, {"altTableLayout", AltTableLayout},
+        {"ofdTicketDelay", OFDTicketDelay}, {"announce", Announce}};
     if (!FirmwareVersion.isEmpty())
         json.insert("firmwareVersion", FirmwareVersion);
     return json;
@@ -38,8 +38,8 @@ TVirtualDevice::TChanged TVirtualDevice::TakeChanged() { return std::exchange(FC
 
 bool TVirtualDevice::Unstored() const
 {
-    return FChanged.State || FChanged.Receipt || FDocumentsRewritten || !FNewDocuments.isEmpty() || FJournal.HasUntaken()
-           || !(FTables == FStoreSync.Tables) || !(FRegisters == FStoreSync.Registers);
+    return FChanged.State || FChanged.Receipt || FDocumentsRewritten || !FNewDocuments.isEmpty()
+        || FJournal.HasUntaken() || !(FTables == FStoreSync.Tables) || !(FRegisters == FStoreSync.Registers);
 }
 
 bool TVirtualDevice::DocumentOpen() const
@@ -52,26 +52,20 @@ QJsonObject TVirtualDevice::ToJson() const
     QJsonObject exchange;
     for (auto it = FExchange.cbegin(); it != FExchange.cend(); ++it)
         exchange.insert(QString::number(it.key()),
-                        QJsonObject{{"baud", it->BaudCode}, {"timeout", it->Timeout}, {"tcpPort", it->TcpPort}});
-    return QJsonObject{{"config", FConfig.ToJson()},
-                       {"serial", FSerial},
-                       {"documentNumber", FDocumentNumber},
-                       {"mode", FMode},
-                       {"previousMode", FPreviousMode},
-                       {"clockOffsetMs", QString::number(FClockOffsetMs)},
-                       {"fn", FFN.ToJson()},
-                       {"notifications", FNotifications.ToJson()},
-                       {"payments", FPayments.ToJson()},
-                       {"exchange", exchange},
-                       {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
-                       {"zBuffer", QJsonArray::fromStringList(FZBuffer)},
-                       {"userFont", QString::fromLatin1(FUserFont.toBase64())},
-                       {"servicePassword", FServicePassword},
-                       {"authKey", QString::fromLatin1(FAuthKey.toHex())},
-                       {"wares", WaresToJson()},
-                       {"card", QJsonArray{QJsonObject{{"next", FCardNextBlock[0]}, {"bytes", QString::number(FCardBytes[0])}, {"closed", FCardClosed[0]}},
-                                           QJsonObject{{"next", FCardNextBlock[1]}, {"bytes", QString::number(FCardBytes[1])}, {"closed", FCardClosed[1]}}}},
-                       {"marking", MarkingToJson()}};
+            QJsonObject{{"baud", it->BaudCode}, {"timeout", it->Timeout}, {"tcpPort", it->TcpPort}});
+    return QJsonObject{{"config", FConfig.ToJson()}, {"serial", FSerial}, {"documentNumber", FDocumentNumber},
+        {"mode", FMode}, {"previousMode", FPreviousMode}, {"clockOffsetMs", QString::number(FClockOffsetMs)},
+        {"fn", FFN.ToJson()}, {"notifications", FNotifications.ToJson()}, {"payments", FPayments.ToJson()},
+        {"exchange", exchange}, {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
+        {"zBuffer", QJsonArray::fromStringList(FZBuffer)}, {"userFont", QString::fromLatin1(FUserFont.toBase64())},
+        {"servicePassword", FServicePassword}, {"authKey", QString::fromLatin1(FAuthKey.toHex())},
+        {"wares", WaresToJson()},
+        {"card",
+            QJsonArray{QJsonObject{{"next", FCardNextBlock[0]}, {"bytes", QString::number(FCardBytes[0])},
+                           {"closed", FCardClosed[0]}},
+                QJsonObject{{"next", FCardNextBlock[1]}, {"bytes", QString::number(FCardBytes[1])},
+                    {"closed", FCardClosed[1]}}}},
+        {"marking", MarkingToJson()}};
 }
 
 void TVirtualDevice::FromJson(const QJsonObject& json)
@@ -89,8 +83,8 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
     const QJsonObject exchange = json.value("exchange").toObject();
     for (auto it = exchange.begin(); it != exchange.end(); ++it) {
         const QJsonObject p = it.value().toObject();
-        FExchange.insert(it.key().toInt(), TExchangeParams{p.value("baud").toInt(6), p.value("timeout").toInt(100),
-                                                           p.value("tcpPort").toInt(7778)});
+        FExchange.insert(it.key().toInt(),
+            TExchangeParams{p.value("baud").toInt(6), p.value("timeout").toInt(100), p.value("tcpPort").toInt(7778)});
     }
     FLastDocument.clear();
     for (const auto& v : json.value("lastDocument").toArray())

@@ -213,7 +213,8 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
     TQuery schema(*this, "SELECT count(*) FROM devices");
     if (!schema.Ok() || schema.Step() != SQLITE_ROW)
         return Failed("read");
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !Exec("PRAGMA wal_autocheckpoint=8000"))
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL")
+        || !Exec("PRAGMA wal_autocheckpoint=8000"))
         return Failed("open");
     return true;
 }
@@ -314,7 +315,8 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
 {
     TStoreSync& sync = device.StoreSync();
     const int id = device.Config().Id;
-    TQuery row(*this, "SELECT revision, tables_revision, registers_revision, documents_generation FROM devices WHERE id = ?");
+    TQuery row(
+        *this, "SELECT revision, tables_revision, registers_revision, documents_generation FROM devices WHERE id = ?");
     row.Bind(1, id);
     const int step = row.Step();
     if (step == SQLITE_DONE)
@@ -335,8 +337,8 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         return Failed("read");
     if (!ParseObject(stateRow.Bytes(0), state))
         return Unreadable(id, "state");
-    const bool relayout = TDeviceConfig::FromJson(state.value("config").toObject()).AltTableLayout
-                          != device.Config().AltTableLayout;
+    const bool relayout
+        = TDeviceConfig::FromJson(state.value("config").toObject()).AltTableLayout != device.Config().AltTableLayout;
     device.FromJson(state);
     if (const QString member = FirstMismatch(device.ToJson(), state); !member.isEmpty())
         return Damaged(id, "state", member);
@@ -429,8 +431,9 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     // The copy holds no known revision until the transaction is committed.
     sync.Revision = -1;
     // An unchanged state is bound as NULL and kept as it is.
-    TQuery update(*this, "UPDATE devices SET revision = ?, state = coalesce(?, state), tables_revision = ?, "
-                         "registers_revision = ?, documents_generation = documents_generation + ? WHERE id = ?");
+    TQuery update(*this,
+        "UPDATE devices SET revision = ?, state = coalesce(?, state), tables_revision = ?, "
+        "registers_revision = ?, documents_generation = documents_generation + ? WHERE id = ?");
     update.Bind(1, revision);
     QJsonObject state;
     if (changed.State) {
@@ -473,8 +476,9 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position)
     const int id = device.Config().Id;
     if (!Remove(id))
         return false;
-    TQuery insert(*this, "INSERT INTO devices (id, position, revision, state, tables_revision, registers_revision, "
-                         "documents_generation) VALUES (?, ?, 1, ?, 1, 1, 1)");
+    TQuery insert(*this,
+        "INSERT INTO devices (id, position, revision, state, tables_revision, registers_revision, "
+        "documents_generation) VALUES (?, ?, 1, ?, 1, 1, 1)");
     if (!insert.Bind(1, id).Bind(2, position).Bind(3, Compact(device.ToJson())).Run())
         return Failed("write");
     if (!WritePart(id, "receipt", device.ReceiptBytes())
@@ -509,7 +513,7 @@ bool TDeviceStore::SetPosition(int id, int position)
 bool TDeviceStore::Remove(int id)
 {
     for (const char* sql : {"DELETE FROM devices WHERE id = ?", "DELETE FROM parts WHERE device_id = ?",
-                            "DELETE FROM documents WHERE device_id = ?", "DELETE FROM tape WHERE device_id = ?"}) {
+             "DELETE FROM documents WHERE device_id = ?", "DELETE FROM tape WHERE device_id = ?"}) {
         TQuery remove(*this, sql);
         if (!remove.Bind(1, id).Run())
             return Failed("write");

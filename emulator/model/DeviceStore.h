@@ -1,10 +1,9 @@
 #pragma once
 // The devices' store: one SQLite database that several processes share. Each device is a row
 // of parts (its state, its open receipt, and its tables and registers, each with the revision it
-// was last written at), its fiscal documents and its printed tape. A command runs in one write transaction: the device's
-// copy is brought up to its row, the command applies, and what changed is written back, so a
-// crash leaves the device as before or after the command. Not thread-safe: the caller
-// serializes the calls.
+// was last written at), its fiscal documents and its printed tape. A command runs in one write transaction: the
+// device's copy is brought up to its row, the command applies, and what changed is written back, so a crash leaves the
+// device as before or after the command. Not thread-safe: the caller serializes the calls.
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>

@@ -25,52 +25,45 @@ TFieldDef Text(const QString& name, int size, const QString& def = {})
 TTableDef AutomatTable(int number)
 {
     return {number, QStringLiteral("Встраиваемая и интернет техника"), 1,
-            {Text(QStringLiteral("Номер автомата"), 20), Text(QStringLiteral("Адрес сайта продавца"), 64)}};
+        {Text(QStringLiteral("Номер автомата"), 20), Text(QStringLiteral("Адрес сайта продавца"), 64)}};
 }
 
 QVector<TTableDef> BuildSchema()
 {
     QVector<TTableDef> t;
     t.append({1, QStringLiteral("Тип и режим кассы"), 1,
-              {Num(QStringLiteral("Номер кассы в магазине"), 1, 1, 99, 1),
-               Flag(QStringLiteral("Автоматическое обнуление денежной наличности")),
-               Flag(QStringLiteral("Открывать денежный ящик"), 1),
-               Num(QStringLiteral("Отрезка чека"), 1, 0, 2, 1),
-               Flag(QStringLiteral("Печать рекламного текста"), 1),
-               Num(QStringLiteral("Количество строк рекламного текста"), 1, 0, 4, 4),
-               Flag(QStringLiteral("Печать необнуляемой суммы")),
-               Flag(QStringLiteral("Звуковой сигнал при ошибке"), 1),
-               Num(QStringLiteral("Начисление налогов"), 1, 0, 3, 0),
-               Flag(QStringLiteral("Печать налогов"), 1),
-               Flag(QStringLiteral("Сохранять строки в буфере"), 1),
-               Num(QStringLiteral("Промотка перед отрезкой"), 1, 0, 20, 4),
-               Num(QStringLiteral("Яркость печати"), 1, 1, 15, 8),
-               Flag(QStringLiteral("Печать клише"), 1),
-               Num(QStringLiteral("Скорость обмена"), 1, 0, 9, 6)}});
+        {Num(QStringLiteral("Номер кассы в магазине"), 1, 1, 99, 1),
+            Flag(QStringLiteral("Автоматическое обнуление денежной наличности")),
+            Flag(QStringLiteral("Открывать денежный ящик"), 1), Num(QStringLiteral("Отрезка чека"), 1, 0, 2, 1),
+            Flag(QStringLiteral("Печать рекламного текста"), 1),
+            Num(QStringLiteral("Количество строк рекламного текста"), 1, 0, 4, 4),
+            Flag(QStringLiteral("Печать необнуляемой суммы")), Flag(QStringLiteral("Звуковой сигнал при ошибке"), 1),
+            Num(QStringLiteral("Начисление налогов"), 1, 0, 3, 0), Flag(QStringLiteral("Печать налогов"), 1),
+            Flag(QStringLiteral("Сохранять строки в буфере"), 1),
+            Num(QStringLiteral("Промотка перед отрезкой"), 1, 0, 20, 4),
+            Num(QStringLiteral("Яркость печати"), 1, 1, 15, 8), Flag(QStringLiteral("Печать клише"), 1),
+            Num(QStringLiteral("Скорость обмена"), 1, 0, 9, 6)}});
     // The rest of the device's options: the print forms set several of them at once.
     for (int f = 16; f <= 30; ++f)
         t.last().Fields.append(Num(QStringLiteral("Параметр %1").arg(f), 1, 0, 255));
     t.append({2, QStringLiteral("Пароли кассиров и администраторов"), 30,
-              {Num(QStringLiteral("Пароль"), 4, 0, 99999999), Text(QStringLiteral("Имя"), 21)}});
-    t.append({3, QStringLiteral("Таблица перевода времени"), 1,
-              {Flag(QStringLiteral("Автоматический перевод времени"))}});
+        {Num(QStringLiteral("Пароль"), 4, 0, 99999999), Text(QStringLiteral("Имя"), 21)}});
+    t.append(
+        {3, QStringLiteral("Таблица перевода времени"), 1, {Flag(QStringLiteral("Автоматический перевод времени"))}});
     t.append({4, QStringLiteral("Текст в чеке"), 14, {Text(QStringLiteral("Строка"), 48)}});
-    t.append({5, QStringLiteral("Наименования типов оплаты"), 16,
-              {Text(QStringLiteral("Наименование"), 24)}});
+    t.append({5, QStringLiteral("Наименования типов оплаты"), 16, {Text(QStringLiteral("Наименование"), 24)}});
     t.append({6, QStringLiteral("Налоговые ставки"), 10,
-              {Num(QStringLiteral("Ставка"), 2, 0, 9999), Text(QStringLiteral("Название налога"), 24)}});
+        {Num(QStringLiteral("Ставка"), 2, 0, 9999), Text(QStringLiteral("Название налога"), 24)}});
     t.append({7, QStringLiteral("Наименования отделов"), 16, {Text(QStringLiteral("Наименование"), 24)}});
     t.append({8, QStringLiteral("Настройка шрифтов"), 1,
-              {Num(QStringLiteral("Шрифт клише"), 1, 1, 7, 1),
-               Num(QStringLiteral("Шрифт наименования товара"), 1, 1, 7, 1),
-               Num(QStringLiteral("Шрифт количества и цены"), 1, 1, 7, 1),
-               Num(QStringLiteral("Шрифт итога"), 1, 1, 7, 2),
-               Num(QStringLiteral("Шрифт оплаты и сдачи"), 1, 1, 7, 1),
-               Num(QStringLiteral("Шрифт реквизитов ФН"), 1, 1, 7, 1)}});
+        {Num(QStringLiteral("Шрифт клише"), 1, 1, 7, 1), Num(QStringLiteral("Шрифт наименования товара"), 1, 1, 7, 1),
+            Num(QStringLiteral("Шрифт количества и цены"), 1, 1, 7, 1), Num(QStringLiteral("Шрифт итога"), 1, 1, 7, 2),
+            Num(QStringLiteral("Шрифт оплаты и сдачи"), 1, 1, 7, 1),
+            Num(QStringLiteral("Шрифт реквизитов ФН"), 1, 1, 7, 1)}});
     for (int f = 7; f <= 24; ++f)
         t.last().Fields.append(Num(QStringLiteral("Шрифт элемента %1").arg(f), 1, 1, 7, 1));
     t.append({9, QStringLiteral("Формат чека"), 1,
-              {Flag(QStringLiteral("Печатать номер отдела"), 1), Flag(QStringLiteral("Печатать штрихкод ФД"), 1)}});
+        {Flag(QStringLiteral("Печатать номер отдела"), 1), Flag(QStringLiteral("Печатать штрихкод ФД"), 1)}});
     {
         TTableDef service{10, QStringLiteral("Сервисная таблица"), 1, {}};
         for (int f = 1; f <= 32; ++f)
@@ -80,10 +73,10 @@ QVector<TTableDef> BuildSchema()
         t.append(service);
     }
     t.append({11, QStringLiteral("Параметры модема"), 1,
-              {Text(QStringLiteral("Точка доступа"), 32), Text(QStringLiteral("Пользователь"), 32),
-               Text(QStringLiteral("Пароль"), 32)}});
+        {Text(QStringLiteral("Точка доступа"), 32), Text(QStringLiteral("Пользователь"), 32),
+            Text(QStringLiteral("Пароль"), 32)}});
     t.append({12, QStringLiteral("Настройка дисплея покупателя"), 1,
-              {Flag(QStringLiteral("Дисплей подключен")), Num(QStringLiteral("Яркость"), 1, 0, 10, 5)}});
+        {Flag(QStringLiteral("Дисплей подключен")), Num(QStringLiteral("Яркость"), 1, 0, 10, 5)}});
     {
         TTableDef alt{13, QStringLiteral("Дополнительные параметры регистрации"), 1, {}};
         for (int f = 1; f <= 22; ++f)
@@ -93,15 +86,15 @@ QVector<TTableDef> BuildSchema()
         t.append(alt);
     }
     t.append({14, QStringLiteral("Параметры интерфейсов"), 1,
-              {Flag(QStringLiteral("Связь через модуль WiFi")), Num(QStringLiteral("Основной интерфейс"), 1, 0, 3, 0),
-               Flag(QStringLiteral("USB"), 1), Flag(QStringLiteral("Bluetooth"))}});
+        {Flag(QStringLiteral("Связь через модуль WiFi")), Num(QStringLiteral("Основной интерфейс"), 1, 0, 3, 0),
+            Flag(QStringLiteral("USB"), 1), Flag(QStringLiteral("Bluetooth"))}});
     t.append({15, QStringLiteral("Сервер обновлений"), 1,
-              {Text(QStringLiteral("Адрес сервера"), 64), Num(QStringLiteral("Порт"), 2, 0, 65535, 0)}});
+        {Text(QStringLiteral("Адрес сервера"), 64), Num(QStringLiteral("Порт"), 2, 0, 65535, 0)}});
     {
         TTableDef net{16, QStringLiteral("Сетевые параметры"), 1,
-                      {Flag(QStringLiteral("Статический IP адрес")), Num(QStringLiteral("Состояние DHCP"), 1, 0, 255, 10)}};
-        const QString groups[] = {QStringLiteral("IP адрес"), QStringLiteral("Шлюз"), QStringLiteral("Маска сети"),
-                                  QStringLiteral("DNS")};
+            {Flag(QStringLiteral("Статический IP адрес")), Num(QStringLiteral("Состояние DHCP"), 1, 0, 255, 10)}};
+        const QString groups[]
+            = {QStringLiteral("IP адрес"), QStringLiteral("Шлюз"), QStringLiteral("Маска сети"), QStringLiteral("DNS")};
         const int bytes[4][4] = {{192, 168, 137, 111}, {192, 168, 137, 1}, {255, 255, 255, 0}, {8, 8, 8, 8}};
         for (int g = 0; g < 4; ++g)
             for (int b = 0; b < 4; ++b)
@@ -124,46 +117,50 @@ QVector<TTableDef> BuildSchema()
         t.append(regional);
     }
     t.append({18, QStringLiteral("Параметры фискального накопителя"), 1,
-              {Text(QStringLiteral("Заводской номер ККТ"), 20), Text(QStringLiteral("ИНН"), 12),
-               Text(QStringLiteral("Регистрационный номер ККТ"), 20), Text(QStringLiteral("Заводской номер ФН"), 16),
-               Num(QStringLiteral("Система налогообложения"), 1, 0, 63), Num(QStringLiteral("Режим работы"), 1, 0, 255),
-               Text(QStringLiteral("Пользователь"), 128), Text(QStringLiteral("Кассир"), 64),
-               Text(QStringLiteral("Адрес расчетов"), 128), Text(QStringLiteral("Наименование ОФД"), 64),
-               Text(QStringLiteral("Сайт ОФД"), 64), Text(QStringLiteral("ИНН ОФД"), 12),
-               Text(QStringLiteral("Сайт ФНС"), 64, QStringLiteral("www.nalog.gov.ru")),
-               Text(QStringLiteral("Место расчетов"), 128), Text(QStringLiteral("Адрес электронной почты отправителя чека"), 64),
-               Num(QStringLiteral("Признак агента"), 1, 0, 127), Num(QStringLiteral("Номер смены"), 2, 0, 65535),
-               Num(QStringLiteral("Количество перерегистраций"), 1, 0, 255), Flag(QStringLiteral("Работа в фискальном режиме")),
-               Num(QStringLiteral("Версия ФФД ФН"), 1, 0, 4, 4), Num(QStringLiteral("Расширенные признаки работы ККТ"), 1, 0, 255),
-               Num(QStringLiteral("Коды причин изменения сведений"), 4, 0, 0xFFFFFFFFLL)}});
+        {Text(QStringLiteral("Заводской номер ККТ"), 20), Text(QStringLiteral("ИНН"), 12),
+            Text(QStringLiteral("Регистрационный номер ККТ"), 20), Text(QStringLiteral("Заводской номер ФН"), 16),
+            Num(QStringLiteral("Система налогообложения"), 1, 0, 63), Num(QStringLiteral("Режим работы"), 1, 0, 255),
+            Text(QStringLiteral("Пользователь"), 128), Text(QStringLiteral("Кассир"), 64),
+            Text(QStringLiteral("Адрес расчетов"), 128), Text(QStringLiteral("Наименование ОФД"), 64),
+            Text(QStringLiteral("Сайт ОФД"), 64), Text(QStringLiteral("ИНН ОФД"), 12),
+            Text(QStringLiteral("Сайт ФНС"), 64, QStringLiteral("www.nalog.gov.ru")),
+            Text(QStringLiteral("Место расчетов"), 128),
+            Text(QStringLiteral("Адрес электронной почты отправителя чека"), 64),
+            Num(QStringLiteral("Признак агента"), 1, 0, 127), Num(QStringLiteral("Номер смены"), 2, 0, 65535),
+            Num(QStringLiteral("Количество перерегистраций"), 1, 0, 255),
+            Flag(QStringLiteral("Работа в фискальном режиме")), Num(QStringLiteral("Версия ФФД ФН"), 1, 0, 4, 4),
+            Num(QStringLiteral("Расширенные признаки работы ККТ"), 1, 0, 255),
+            Num(QStringLiteral("Коды причин изменения сведений"), 4, 0, 0xFFFFFFFFLL)}});
     t.append({19, QStringLiteral("Параметры ОФД"), 1,
-              {Text(QStringLiteral("Сервер ОФД"), 64), Num(QStringLiteral("Порт ОФД"), 2, 0, 65535, 7777),
-               Num(QStringLiteral("Таймаут чтения ответа, с"), 2, 0, 65535, 30),
-               Num(QStringLiteral("Период опроса, с"), 2, 0, 65535, 60), Text(QStringLiteral("Сервер ОИСМ"), 64),
-               Num(QStringLiteral("Порт ОИСМ"), 2, 0, 65535, 0)}});
+        {Text(QStringLiteral("Сервер ОФД"), 64), Num(QStringLiteral("Порт ОФД"), 2, 0, 65535, 7777),
+            Num(QStringLiteral("Таймаут чтения ответа, с"), 2, 0, 65535, 30),
+            Num(QStringLiteral("Период опроса, с"), 2, 0, 65535, 60), Text(QStringLiteral("Сервер ОИСМ"), 64),
+            Num(QStringLiteral("Порт ОИСМ"), 2, 0, 65535, 0)}});
     {
         TTableDef status{20, QStringLiteral("Статус обмена с ОФД"), 1,
-                         {Num(QStringLiteral("Состояние транспортного соединения"), 1, 0, 255),
-                          Num(QStringLiteral("Количество неотправленных документов"), 4, 0, 0xFFFFFFFFLL),
-                          Num(QStringLiteral("Номер первого неотправленного документа"), 4, 0, 0xFFFFFFFFLL),
-                          Text(QStringLiteral("Дата первого неотправленного документа"), 20),
-                          Num(QStringLiteral("Код последней ошибки связи"), 1, 0, 255),
-                          Flag(QStringLiteral("Признак ошибки ОФД")), Num(QStringLiteral("Код ответа ОФД"), 1, 0, 255)}};
+            {Num(QStringLiteral("Состояние транспортного соединения"), 1, 0, 255),
+                Num(QStringLiteral("Количество неотправленных документов"), 4, 0, 0xFFFFFFFFLL),
+                Num(QStringLiteral("Номер первого неотправленного документа"), 4, 0, 0xFFFFFFFFLL),
+                Text(QStringLiteral("Дата первого неотправленного документа"), 20),
+                Num(QStringLiteral("Код последней ошибки связи"), 1, 0, 255),
+                Flag(QStringLiteral("Признак ошибки ОФД")), Num(QStringLiteral("Код ответа ОФД"), 1, 0, 255)}};
         for (int line = 1; line <= 10; ++line)
             status.Fields.append(Text(QStringLiteral("Сообщение ОФД, строка %1").arg(line), 48));
         t.append(status);
     }
     t.append({21, QStringLiteral("Сетевые интерфейсы"), 1,
-              {Flag(QStringLiteral("Сеть включена"), 1), Num(QStringLiteral("Канал связи с ОФД"), 1, 0, 3, 0),
-               Flag(QStringLiteral("Передача через сеть ККТ"), 1), Num(QStringLiteral("TCP порт"), 2, 0, 65535, 7778),
-               Num(QStringLiteral("Таймаут простоя, с"), 2, 0, 65535, 0), Num(QStringLiteral("Тип интерфейса"), 1, 0, 1, 0),
-               Text(QStringLiteral("Имя сети WiFi"), 32), Text(QStringLiteral("Пароль сети WiFi"), 64),
-               Flag(QStringLiteral("RNDIS"))}});
+        {Flag(QStringLiteral("Сеть включена"), 1), Num(QStringLiteral("Канал связи с ОФД"), 1, 0, 3, 0),
+            Flag(QStringLiteral("Передача через сеть ККТ"), 1), Num(QStringLiteral("TCP порт"), 2, 0, 65535, 7778),
+            Num(QStringLiteral("Таймаут простоя, с"), 2, 0, 65535, 0),
+            Num(QStringLiteral("Тип интерфейса"), 1, 0, 1, 0), Text(QStringLiteral("Имя сети WiFi"), 32),
+            Text(QStringLiteral("Пароль сети WiFi"), 64), Flag(QStringLiteral("RNDIS"))}});
     t.append({22, QStringLiteral("Параметры WiFi"), 1,
-              {Flag(QStringLiteral("Статический IP адрес")), Text(QStringLiteral("IP адрес"), 15),
-               Text(QStringLiteral("Маска сети"), 15), Text(QStringLiteral("Шлюз"), 15), Text(QStringLiteral("DNS"), 15)}});
+        {Flag(QStringLiteral("Статический IP адрес")), Text(QStringLiteral("IP адрес"), 15),
+            Text(QStringLiteral("Маска сети"), 15), Text(QStringLiteral("Шлюз"), 15),
+            Text(QStringLiteral("DNS"), 15)}});
     t.append({23, QStringLiteral("Параметры маркировки"), 1,
-              {Flag(QStringLiteral("Проверка кодов маркировки"), 1), Num(QStringLiteral("Таймаут проверки, мс"), 2, 0, 65535, 3000)}});
+        {Flag(QStringLiteral("Проверка кодов маркировки"), 1),
+            Num(QStringLiteral("Таймаут проверки, мс"), 2, 0, 65535, 3000)}});
     t.append(AutomatTable(24));
     return t;
 }
@@ -207,18 +204,18 @@ TDeviceTables::TDeviceTables(bool altLayout) : FAltLayout(altLayout) { InitAll()
 QVariant TDeviceTables::FactoryValue(const TTableDef& table, int row, int field)
 {
     static const QString payments[] = {QStringLiteral("НАЛИЧНЫМИ"), QStringLiteral("ЭЛЕКТРОННЫМИ"),
-                                       QStringLiteral("ТИП ОПЛАТЫ 3"), QStringLiteral("ТИП ОПЛАТЫ 4")};
+        QStringLiteral("ТИП ОПЛАТЫ 3"), QStringLiteral("ТИП ОПЛАТЫ 4")};
     static const int rates[] = {2000, 1000, 0, 0, 2000, 1000, 500, 700, 500, 700};
     static const QString rateNames[] = {QStringLiteral("НДС 20%"), QStringLiteral("НДС 10%"), QStringLiteral("НДС 0%"),
-                                        QStringLiteral("БЕЗ НДС"), QStringLiteral("НДС 20/120"), QStringLiteral("НДС 10/110"),
-                                        QStringLiteral("НДС 5%"), QStringLiteral("НДС 7%"), QStringLiteral("НДС 5/105"),
-                                        QStringLiteral("НДС 7/107")};
+        QStringLiteral("БЕЗ НДС"), QStringLiteral("НДС 20/120"), QStringLiteral("НДС 10/110"), QStringLiteral("НДС 5%"),
+        QStringLiteral("НДС 7%"), QStringLiteral("НДС 5/105"), QStringLiteral("НДС 7/107")};
     switch (table.Number) {
     case 2:
         if (field == 1)
             return qint64(row);
         return row == 30 ? QStringLiteral("СИС. АДМИНИСТРАТОР")
-                         : row == 29 ? QStringLiteral("АДМИНИСТРАТОР") : QStringLiteral("КАССИР %1").arg(row);
+            : row == 29  ? QStringLiteral("АДМИНИСТРАТОР")
+                         : QStringLiteral("КАССИР %1").arg(row);
     case 4:
         if (row == 12)
             return QStringLiteral("ВИРТУАЛЬНАЯ ККТ");
@@ -261,7 +258,8 @@ int TDeviceTables::Write(int table, int row, int field, const QVariant& value)
     if (!ok || number < f.Min || number > f.Max)
         return Err::BadValue;
     FValues[table - 1][row - 1][field - 1] = number;
-    if (FAltLayout && table == 10 && std::find(std::begin(AltFFDFields), std::end(AltFFDFields), field) != std::end(AltFFDFields))
+    if (FAltLayout && table == 10
+        && std::find(std::begin(AltFFDFields), std::end(AltFFDFields), field) != std::end(AltFFDFields))
         for (int shown : AltFFDFields)
             FValues[table - 1][row - 1][shown - 1] = number;
     return Err::Ok;
@@ -312,8 +310,8 @@ QJsonObject TDeviceTables::ToJson() const
         for (const auto& row : FValues[t]) {
             QJsonArray cells;
             for (const QVariant& cell : row)
-                cells.append(cell.typeId() == QMetaType::QString ? QJsonValue(cell.toString())
-                                                                : QJsonValue(cell.toLongLong()));
+                cells.append(
+                    cell.typeId() == QMetaType::QString ? QJsonValue(cell.toString()) : QJsonValue(cell.toLongLong()));
             rows.append(cells);
         }
         json.insert(QString::number(t + 1), rows);

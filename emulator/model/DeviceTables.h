@@ -11,10 +11,10 @@ namespace emulator {
 struct TFieldDef {
     QString Name;
     bool IsString = false;
-    int Size = 1;      // bytes of a number, characters of a text
-    qint64 Min = 0;    // numbers only
-    qint64 Max = 255;  // numbers only
-    QVariant Default;  // the factory value of every row unless a row default says otherwise
+    int Size = 1; // bytes of a number, characters of a text
+    qint64 Min = 0; // numbers only
+    qint64 Max = 255; // numbers only
+    QVariant Default; // the factory value of every row unless a row default says otherwise
 };
 
 struct TTableDef {

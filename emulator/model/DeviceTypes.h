@@ -16,15 +16,15 @@ constexpr int OFDNever = -1;
 struct TDeviceConfig {
     int Id = 1;
     int ComNumber = 1;
-    int BaudCode = 6;  // the driver's code: 6 is 115200
+    int BaudCode = 6; // the driver's code: 6 is 115200
     QString Host = QStringLiteral("127.0.0.1");
     int TcpPort = 7778;
     bool FactoryRegistered = true; // the factory state has a registered fiscal storage
-    bool AltTableLayout = false;   // a model of the alternative table layout (model parameter 28)
+    bool AltTableLayout = false; // a model of the alternative table layout (model parameter 28)
     // Seconds after which the virtual operator's ticket for a document arrives; OFDNever: none.
     int OFDTicketDelay = 2;
-    bool Announce = true;          // a TCP device announces itself by UDP
-    QString FirmwareVersion;       // what the device reports as its firmware; empty: the model's own
+    bool Announce = true; // a TCP device announces itself by UDP
+    QString FirmwareVersion; // what the device reports as its firmware; empty: the model's own
 
     QJsonObject ToJson() const;
     static TDeviceConfig FromJson(const QJsonObject& json);
@@ -53,13 +53,13 @@ struct TDeviceStatus {
 
 struct TItem {
     TReceiptKind Kind = TReceiptKind::Sale;
-    qint64 Price = 0;         // ten-thousandths
+    qint64 Price = 0; // ten-thousandths
     qint64 QuantityMilli = 1000;
-    bool SumGiven = false;    // FN items may give their sum
+    bool SumGiven = false; // FN items may give their sum
     qint64 Sum = 0;
-    int Department = 1;       // 1..16
+    int Department = 1; // 1..16
     int TaxGroups[4] = {0, 0, 0, 0}; // classic items: groups 0..6
-    int TaxRate = 0;          // FN items: 1..10
+    int TaxRate = 0; // FN items: 1..10
     QString Text;
     // FN item attributes
     bool TaxGiven = false;
@@ -74,10 +74,10 @@ struct TItem {
 };
 
 struct TCloseParams {
-    qint64 Payments[16] = {};      // ten-thousandths; 0 is cash
+    qint64 Payments[16] = {}; // ten-thousandths; 0 is cash
     qint64 DiscountBasisPoints = 0; // on the receipt, hundredths of a percent
     qint64 RoundingKopecks = 0;
-    int TaxType = 0;               // FN receipts: one tax system bit, or 0 for the registered one
+    int TaxType = 0; // FN receipts: one tax system bit, or 0 for the registered one
     QString Text;
 };
 
@@ -98,8 +98,8 @@ struct TRegistrationInput {
 
 // A record of the device's ware base.
 struct TWare {
-    int Department = 1;   // 1..16
-    qint64 Price = 0;     // ten-thousandths
+    int Department = 1; // 1..16
+    qint64 Price = 0; // ten-thousandths
     QString Text;
     int Taxes[4] = {0, 0, 0, 0}; // tax groups 0..4
 };

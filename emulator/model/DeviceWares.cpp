@@ -27,7 +27,8 @@ int TVirtualDevice::ReadWare(int code, TWare& ware) const
 
 int TVirtualDevice::UpdateWare(int code, const TWare& ware)
 {
-    if (!ValidCode(code) || ware.Department < 1 || ware.Department > 16 || !AmountInRange(ware.Price) || ware.Text.size() > 48)
+    if (!ValidCode(code) || ware.Department < 1 || ware.Department > 16 || !AmountInRange(ware.Price)
+        || ware.Text.size() > 48)
         return Err::BadParameters;
     for (int tax : ware.Taxes)
         if (tax < 0 || tax > 4)
@@ -52,10 +53,8 @@ QJsonObject TVirtualDevice::WaresToJson() const
     QJsonObject json;
     for (auto it = FWares.cbegin(); it != FWares.cend(); ++it)
         json.insert(QString::number(it.key()),
-                    QJsonObject{{"department", it->Department},
-                                {"price", QString::number(it->Price)},
-                                {"text", it->Text},
-                                {"taxes", QJsonArray{it->Taxes[0], it->Taxes[1], it->Taxes[2], it->Taxes[3]}}});
+            QJsonObject{{"department", it->Department}, {"price", QString::number(it->Price)}, {"text", it->Text},
+                {"taxes", QJsonArray{it->Taxes[0], it->Taxes[1], it->Taxes[2], it->Taxes[3]}}});
     return json;
 }
 

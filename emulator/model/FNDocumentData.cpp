@@ -40,11 +40,13 @@ QString MemberText(int number, const QByteArray& value)
         if (value.isEmpty())
             return {};
         const int places = quint8(value[0]);
-        const QString digits = QString::number(BinToInt(value, 2, int(value.size()) - 1)).rightJustified(places + 1, QLatin1Char('0'));
+        const QString digits
+            = QString::number(BinToInt(value, 2, int(value.size()) - 1)).rightJustified(places + 1, QLatin1Char('0'));
         return places == 0 ? digits : digits.left(digits.size() - places) + QLatin1Char('.') + digits.right(places);
     }
     case FNTagType::UnixTime:
-        return QDateTime::fromSecsSinceEpoch(BinToInt(value, 1, int(value.size()))).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+        return QDateTime::fromSecsSinceEpoch(BinToInt(value, 1, int(value.size())))
+            .toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     default:
         return StrToHex(value, true);
     }
@@ -93,8 +95,10 @@ QVector<TRequisite> Requisites(const TFNDocument& d, const QString& fnSerial)
         r.append({1017, QStringLiteral("ИНН ОФД"), Text(d.INNOFD), d.INNOFD});
         r.append({1062, QStringLiteral("СНО"), UInt(d.TaxType, 1), QString::number(d.TaxType)});
         if (d.Type == FNDoc::Reregistration) {
-            r.append({1101, QStringLiteral("КОД ПРИЧИНЫ ПЕРЕРЕГ."), UInt(d.ReasonCode, 1), QString::number(d.ReasonCode)});
-            r.append({1205, QStringLiteral("КОДЫ ПРИЧИН ИЗМЕН."), UInt(d.ReasonCodeEx, 4), QString::number(d.ReasonCodeEx)});
+            r.append(
+                {1101, QStringLiteral("КОД ПРИЧИНЫ ПЕРЕРЕГ."), UInt(d.ReasonCode, 1), QString::number(d.ReasonCode)});
+            r.append(
+                {1205, QStringLiteral("КОДЫ ПРИЧИН ИЗМЕН."), UInt(d.ReasonCodeEx, 4), QString::number(d.ReasonCodeEx)});
         }
         break;
     case FNDoc::OpenSession:
@@ -107,12 +111,13 @@ QVector<TRequisite> Requisites(const TFNDocument& d, const QString& fnSerial)
         r.append({1042, QStringLiteral("ЧЕК"), UInt(d.ReceiptNumber, 4), QString::number(d.ReceiptNumber)});
         r.append({1054, QStringLiteral("ПРИЗН. РАСЧ."), UInt(d.OperationType, 1), QString::number(d.OperationType)});
         r.append({1020, QStringLiteral("ИТОГ"), VLNBytes(d.Sum / 100),
-                  QStringLiteral("%1.%2").arg(d.Sum / 10000).arg((d.Sum / 100) % 100, 2, 10, QLatin1Char('0'))});
+            QStringLiteral("%1.%2").arg(d.Sum / 10000).arg((d.Sum / 100) % 100, 2, 10, QLatin1Char('0'))});
         break;
     case FNDoc::CalculationState:
-        r.append({1097, QStringLiteral("НЕПЕРЕДАННЫХ ФД"), UInt(d.UnconfirmedCount, 4), QString::number(d.UnconfirmedCount)});
+        r.append({1097, QStringLiteral("НЕПЕРЕДАННЫХ ФД"), UInt(d.UnconfirmedCount, 4),
+            QString::number(d.UnconfirmedCount)});
         r.append({1098, QStringLiteral("ФД НЕ ПЕРЕДАНЫ С"), UnixTimeBytes(d.FirstUnconfirmed),
-                  d.FirstUnconfirmed.toString(QStringLiteral("dd.MM.yyyy hh:mm"))});
+            d.FirstUnconfirmed.toString(QStringLiteral("dd.MM.yyyy hh:mm"))});
         break;
     default:
         break;
@@ -156,7 +161,8 @@ QString DocumentText(const TFNDocument& document, const QString& fnSerial, bool 
 {
     QStringList lines;
     for (const TRequisite& r : Requisites(document, fnSerial))
-        lines.append((showTagNumbers ? QStringLiteral("[%1] ").arg(r.Tag) : QString()) + r.Name + QStringLiteral(": ") + r.Text);
+        lines.append(
+            (showTagNumbers ? QStringLiteral("[%1] ").arg(r.Tag) : QString()) + r.Name + QStringLiteral(": ") + r.Text);
     return lines.join(QStringLiteral("\r\n"));
 }
 

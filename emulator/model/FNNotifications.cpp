@@ -52,8 +52,8 @@ void TFNNotifications::AddFor(const TFNDocument& receipt, const QString& fnSeria
     const QByteArray marking = MarkingItems(receipt);
     if (marking.isEmpty())
         return;
-    const QByteArray body = IntToBin(receipt.Number, 4) + IntToBin(receipt.When.toSecsSinceEpoch(), 4)
-                            + EncodeCP866(fnSerial) + marking;
+    const QByteArray body
+        = IntToBin(receipt.Number, 4) + IntToBin(receipt.When.toSecsSinceEpoch(), 4) + EncodeCP866(fnSerial) + marking;
     QByteArray data = Head + QByteArray(2, '\0') + body;
     const QByteArray crc = IntToBin(Crc(data), 2);
     data[2] = crc[0];
@@ -88,9 +88,8 @@ QJsonObject TFNNotifications::ToJson() const
 {
     QJsonArray pending;
     for (const auto& n : FPending)
-        pending.append(QJsonObject{{"number", n.Number},
-                                   {"when", n.When.toString(Qt::ISODateWithMs)},
-                                   {"data", QString::fromLatin1(n.Data.toHex())}});
+        pending.append(QJsonObject{{"number", n.Number}, {"when", n.When.toString(Qt::ISODateWithMs)},
+            {"data", QString::fromLatin1(n.Data.toHex())}});
     return QJsonObject{{"last", FLastNumber}, {"pending", pending}};
 }
 
@@ -101,8 +100,8 @@ void TFNNotifications::FromJson(const QJsonObject& json)
     for (const auto& v : json.value("pending").toArray()) {
         const QJsonObject o = v.toObject();
         FPending.append(TFNNotification{o.value("number").toInt(),
-                                        QDateTime::fromString(o.value("when").toString(), Qt::ISODateWithMs),
-                                        QByteArray::fromHex(o.value("data").toString().toLatin1())});
+            QDateTime::fromString(o.value("when").toString(), Qt::ISODateWithMs),
+            QByteArray::fromHex(o.value("data").toString().toLatin1())});
     }
 }
 

@@ -90,8 +90,8 @@ const TFNTagInfo Tags[] = {
 
 const TFNTagInfo* FindTagInfo(int number)
 {
-    const auto* found = std::lower_bound(std::begin(Tags), std::end(Tags), number,
-                                         [](const TFNTagInfo& info, int n) { return info.Number < n; });
+    const auto* found = std::lower_bound(
+        std::begin(Tags), std::end(Tags), number, [](const TFNTagInfo& info, int n) { return info.Number < n; });
     return found != std::end(Tags) && found->Number == number ? found : nullptr;
 }
 

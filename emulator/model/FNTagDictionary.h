@@ -6,7 +6,7 @@ namespace emulator {
 
 struct TFNTagInfo {
     int Number = 0;
-    int Type = 0;      // the driver's TagType
+    int Type = 0; // the driver's TagType
     int MaxLength = 0; // bytes
     const char* Name = "";
 };

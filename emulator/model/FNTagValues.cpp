@@ -77,20 +77,31 @@ bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items)
 QByteArray TagValueBytes(const TFNTag& tag)
 {
     switch (tag.Type) {
-    case FNTagType::Byte: return IntToBin(tag.Value.toLongLong(), 1);
-    case FNTagType::UInt16: return IntToBin(tag.Value.toLongLong(), 2);
-    case FNTagType::UInt32: return IntToBin(tag.Value.toLongLong(), 4);
-    case FNTagType::VLN: return VLNBytes(tag.Value.toString().toLongLong());
+    case FNTagType::Byte:
+        return IntToBin(tag.Value.toLongLong(), 1);
+    case FNTagType::UInt16:
+        return IntToBin(tag.Value.toLongLong(), 2);
+    case FNTagType::UInt32:
+        return IntToBin(tag.Value.toLongLong(), 4);
+    case FNTagType::VLN:
+        return VLNBytes(tag.Value.toString().toLongLong());
     case FNTagType::FVLNCurrency:
-    case FNTagType::FVLN: return FVLNBytes(tag.Value.toString());
-    case FNTagType::UnixTime: return UnixTimeBytes(QDateTime::fromString(tag.Value.toString(), Qt::ISODate));
-    case FNTagType::String: return EncodeCP866(tag.Value.toString());
-    default: return tag.Value.toString().toLatin1();
+    case FNTagType::FVLN:
+        return FVLNBytes(tag.Value.toString());
+    case FNTagType::UnixTime:
+        return UnixTimeBytes(QDateTime::fromString(tag.Value.toString(), Qt::ISODate));
+    case FNTagType::String:
+        return EncodeCP866(tag.Value.toString());
+    default:
+        return tag.Value.toString().toLatin1();
     }
 }
 
 TFNTag VLNTag(int number, qint64 value) { return TFNTag{number, FNTagType::VLN, QString::number(value)}; }
-TFNTag FVLNTag(int number, qint64 tenThousandths) { return TFNTag{number, FNTagType::FVLN, CurrencyDecimal(tenThousandths)}; }
+TFNTag FVLNTag(int number, qint64 tenThousandths)
+{
+    return TFNTag{number, FNTagType::FVLN, CurrencyDecimal(tenThousandths)};
+}
 TFNTag IntTag(int number, int type, qint64 value) { return TFNTag{number, type, value}; }
 TFNTag StringTag(int number, const QString& value) { return TFNTag{number, FNTagType::String, value}; }
 

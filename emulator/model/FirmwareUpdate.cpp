@@ -11,10 +11,7 @@ void TFirmwareUpdate::Start(qint64 fileSize)
     FClock.start();
 }
 
-int TFirmwareUpdate::Percent() const
-{
-    return int(std::min<qint64>(100, FClock.elapsed() * 100 / FDurationMs));
-}
+int TFirmwareUpdate::Percent() const { return int(std::min<qint64>(100, FClock.elapsed() * 100 / FDurationMs)); }
 
 bool TFirmwareUpdate::Cancel()
 {

@@ -34,27 +34,12 @@ QVector<TFNTag> TagsFromJson(const QJsonArray& array)
 
 QJsonObject TFNDocument::ToJson() const
 {
-    return QJsonObject{{"number", Number},
-                       {"type", Type},
-                       {"when", TimeText(When)},
-                       {"sign", qint64(FiscalSign)},
-                       {"ticket", TicketReceived},
-                       {"ticketTime", TimeText(TicketTime)},
-                       {"session", SessionNumber},
-                       {"receipt", ReceiptNumber},
-                       {"operation", OperationType},
-                       {"sum", QString::number(Sum)},
-                       {"inn", INN},
-                       {"rnm", RNM},
-                       {"innOfd", INNOFD},
-                       {"taxType", TaxType},
-                       {"workMode", WorkMode},
-                       {"workModeEx", WorkModeEx},
-                       {"reason", ReasonCode},
-                       {"reasonEx", qint64(ReasonCodeEx)},
-                       {"unconfirmed", UnconfirmedCount},
-                       {"firstUnconfirmed", TimeText(FirstUnconfirmed)},
-                       {"tags", TagsToJson(Tags)}};
+    return QJsonObject{{"number", Number}, {"type", Type}, {"when", TimeText(When)}, {"sign", qint64(FiscalSign)},
+        {"ticket", TicketReceived}, {"ticketTime", TimeText(TicketTime)}, {"session", SessionNumber},
+        {"receipt", ReceiptNumber}, {"operation", OperationType}, {"sum", QString::number(Sum)}, {"inn", INN},
+        {"rnm", RNM}, {"innOfd", INNOFD}, {"taxType", TaxType}, {"workMode", WorkMode}, {"workModeEx", WorkModeEx},
+        {"reason", ReasonCode}, {"reasonEx", qint64(ReasonCodeEx)}, {"unconfirmed", UnconfirmedCount},
+        {"firstUnconfirmed", TimeText(FirstUnconfirmed)}, {"tags", TagsToJson(Tags)}};
 }
 
 TFNDocument TFNDocument::FromJson(const QJsonObject& o)
@@ -108,7 +93,7 @@ const TFNDocument& TFiscalStorage::Append(TFNDocument document)
     hash.addData(document.INN.toUtf8() + document.RNM.toUtf8());
     const QByteArray digest = hash.result();
     document.FiscalSign = (quint32(quint8(digest[0])) << 24) | (quint32(quint8(digest[1])) << 16)
-                          | (quint32(quint8(digest[2])) << 8) | quint32(quint8(digest[3]));
+        | (quint32(quint8(digest[2])) << 8) | quint32(quint8(digest[3]));
     NoteRegistration(document, FDocuments.size());
     FDocuments.append(document);
     return FDocuments.last();
@@ -168,24 +153,14 @@ QDate TFiscalStorage::Expiry() const
     return start.addMonths(36);
 }
 
-int TFiscalStorage::FreeRegistrations() const
-{
-    return qMax(0, MaxRegistrations - int(Registrations().size()));
-}
+int TFiscalStorage::FreeRegistrations() const { return qMax(0, MaxRegistrations - int(Registrations().size())); }
 
 QJsonObject TFiscalStorage::ToJson() const
 {
-    return QJsonObject{{"serial", Serial},
-                       {"lifeState", LifeState},
-                       {"sessionOpen", SessionOpen},
-                       {"sessionNumber", SessionNumber},
-                       {"receiptNumber", ReceiptNumber},
-                       {"sessionOpened", TimeText(SessionOpened)},
-                       {"openDocument", OpenDocument},
-                       {"pendingTags", TagsToJson(PendingTags)},
-                       {"keysUpdated", KeysUpdated},
-                       {"stlvOpen", STLVOpen},
-                       {"openStlv", TagsToJson({OpenSTLV})}};
+    return QJsonObject{{"serial", Serial}, {"lifeState", LifeState}, {"sessionOpen", SessionOpen},
+        {"sessionNumber", SessionNumber}, {"receiptNumber", ReceiptNumber}, {"sessionOpened", TimeText(SessionOpened)},
+        {"openDocument", OpenDocument}, {"pendingTags", TagsToJson(PendingTags)}, {"keysUpdated", KeysUpdated},
+        {"stlvOpen", STLVOpen}, {"openStlv", TagsToJson({OpenSTLV})}};
 }
 
 void TFiscalStorage::FromJson(const QJsonObject& o)

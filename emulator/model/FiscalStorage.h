@@ -119,7 +119,7 @@ public:
     QDate Expiry() const;
     int FreeRegistrations() const;
 
-    QJsonObject ToJson() const;  // everything but the documents
+    QJsonObject ToJson() const; // everything but the documents
     void FromJson(const QJsonObject& json);
     // Stored documents: all of them, or those after the last one held. False when their numbers
     // do not follow on (nothing is taken then).

@@ -8,7 +8,10 @@ namespace {
 
 constexpr char GS = '\x1d';
 
-bool Digits(const QByteArray& text) { return !text.isEmpty() && QRegularExpression(QStringLiteral("^\\d+$")).match(QString::fromLatin1(text)).hasMatch(); }
+bool Digits(const QByteArray& text)
+{
+    return !text.isEmpty() && QRegularExpression(QStringLiteral("^\\d+$")).match(QString::fromLatin1(text)).hasMatch();
+}
 
 // GS1 mod-10: the last digit makes the weighted sum (3, 1 from the right) a multiple of ten.
 bool CheckDigitRight(const QByteArray& digits)
@@ -32,9 +35,9 @@ QByteArray Field(const QByteArray& code, const QByteArray& ai)
 
 QJsonObject TMarkingCheck::ToJson() const
 {
-    return QJsonObject{{"code", QString::fromLatin1(Code.toHex())}, {"local", LocalResult},      {"localError", LocalError},
-                       {"type2", MarkingType2},                     {"type", MarkingType},       {"typeEx", MarkingTypeEx},
-                       {"serverError", ServerError},                {"serverStatus", ServerStatus}};
+    return QJsonObject{{"code", QString::fromLatin1(Code.toHex())}, {"local", LocalResult}, {"localError", LocalError},
+        {"type2", MarkingType2}, {"type", MarkingType}, {"typeEx", MarkingTypeEx}, {"serverError", ServerError},
+        {"serverStatus", ServerStatus}};
 }
 
 TMarkingCheck TMarkingCheck::FromJson(const QJsonObject& o)

@@ -9,13 +9,13 @@ namespace emulator {
 
 struct TMarkingCheck {
     QByteArray Code;
-    int LocalResult = 0;   // bit 0 checked with the key, bit 1 positive
+    int LocalResult = 0; // bit 0 checked with the key, bit 1 positive
     int LocalError = 0;
-    int MarkingType2 = 0;  // the code's kind by its check code
-    int MarkingType = 0;   // the driver's product code type
+    int MarkingType2 = 0; // the code's kind by its check code
+    int MarkingType = 0; // the driver's product code type
     int MarkingTypeEx = 0;
-    int ServerError = 0;   // 0 answered
-    int ServerStatus = 0;  // the answer's bits
+    int ServerError = 0; // 0 answered
+    int ServerStatus = 0; // the answer's bits
 
     QJsonObject ToJson() const;
     static TMarkingCheck FromJson(const QJsonObject& json);

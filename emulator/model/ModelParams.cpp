@@ -8,12 +8,8 @@ namespace {
 
 QVector<TModelParam> BuildParams()
 {
-    const auto cap = [](int n, const char* text, bool value) {
-        return TModelParam{n, QString::fromUtf8(text), value};
-    };
-    const auto num = [](int n, const char* text, int value) {
-        return TModelParam{n, QString::fromUtf8(text), value};
-    };
+    const auto cap = [](int n, const char* text, bool value) { return TModelParam{n, QString::fromUtf8(text), value}; };
+    const auto num = [](int n, const char* text, int value) { return TModelParam{n, QString::fromUtf8(text), value}; };
     QVector<TModelParam> p{
         cap(1, "Датчик наличия контрольной ленты", false),
         cap(2, "Оптический датчик контрольной ленты", false),

@@ -16,7 +16,10 @@ const QString LinkHost = QStringLiteral("https://qr.virtual.invalid/");
 
 QString NewCode() { return QUuid::createUuid().toString(QUuid::Id128).toUpper(); }
 
-QString Compact(const QJsonObject& json) { return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)); }
+QString Compact(const QJsonObject& json)
+{
+    return QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact));
+}
 
 } // namespace
 
@@ -53,8 +56,9 @@ TPaymentAnswer TPaymentProcessing::CreatePayData(qint64 amount, const QString& c
     payment.ServerId = NewCode();
     payment.ClientId = QStringLiteral("%1").arg(FLastNumber, 16, 10, QLatin1Char('0'));
     payment.ProcessingId = QString::number(FLastNumber);
-    payment.PayData = cashLink.isEmpty() ? LinkHost + NewCode() + QStringLiteral("?type=02&sum=%1&cur=RUB").arg(amount / 100)
-                                         : cashLink.trimmed();
+    payment.PayData = cashLink.isEmpty()
+        ? LinkHost + NewCode() + QStringLiteral("?type=02&sum=%1&cur=RUB").arg(amount / 100)
+        : cashLink.trimmed();
     payment.Amount = amount;
     FPayments.append(payment);
     return Answer(Err::Ok, payment);
@@ -127,14 +131,11 @@ QJsonObject TPaymentProcessing::ToJson() const
 {
     QJsonArray payments;
     for (const TPayment& p : FPayments)
-        payments.append(QJsonObject{{"serverId", p.ServerId},
-                                    {"clientId", p.ClientId},
-                                    {"processingId", p.ProcessingId},
-                                    {"payData", p.PayData},
-                                    {"amount", QString::number(p.Amount)},
-                                    {"refunded", QString::number(p.RefundedAmount)},
-                                    {"status", p.Status}});
-    return QJsonObject{{"payments", payments}, {"cashLinks", QJsonArray::fromStringList(FCashLinks)}, {"lastNumber", FLastNumber}};
+        payments.append(QJsonObject{{"serverId", p.ServerId}, {"clientId", p.ClientId},
+            {"processingId", p.ProcessingId}, {"payData", p.PayData}, {"amount", QString::number(p.Amount)},
+            {"refunded", QString::number(p.RefundedAmount)}, {"status", p.Status}});
+    return QJsonObject{
+        {"payments", payments}, {"cashLinks", QJsonArray::fromStringList(FCashLinks)}, {"lastNumber", FLastNumber}};
 }
 
 void TPaymentProcessing::FromJson(const QJsonObject& json)
@@ -142,10 +143,10 @@ void TPaymentProcessing::FromJson(const QJsonObject& json)
     FPayments.clear();
     for (const auto& v : json.value("payments").toArray()) {
         const QJsonObject o = v.toObject();
-        FPayments.append(TPayment{o.value("serverId").toString(), o.value("clientId").toString(),
-                                  o.value("processingId").toString(), o.value("payData").toString(),
-                                  o.value("amount").toString().toLongLong(), o.value("refunded").toString().toLongLong(),
-                                  o.value("status").toInt(PayStatus::Created)});
+        FPayments.append(
+            TPayment{o.value("serverId").toString(), o.value("clientId").toString(), o.value("processingId").toString(),
+                o.value("payData").toString(), o.value("amount").toString().toLongLong(),
+                o.value("refunded").toString().toLongLong(), o.value("status").toInt(PayStatus::Created)});
     }
     FCashLinks.clear();
     for (const auto& v : json.value("cashLinks").toArray())

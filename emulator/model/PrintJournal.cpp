@@ -49,11 +49,11 @@ void TPrintJournal::PrintBarcode(const TBarcodePrint& barcode)
 
 QString SymbologyName(TSymbology symbology)
 {
-    static const char* const names[] = {
-        "EAN-13", "EAN-8", "UPC-A", "UPC-E", "Code 128A", "Code 128B", "Code 128C", "Code 128", "Code 39",
-        "Code 93", "ITF-14", "ITF", "Codabar", "Code 32", "GS1 DataBar Omnidirectional", "GS1 DataBar Truncated",
-        "GS1 DataBar Limited", "GS1 DataBar Expanded", "GS1 DataBar Stacked", "GS1 DataBar Stacked Omnidirectional",
-        "GS1 DataBar Expanded Stacked", "PDF417", "DataMatrix", "Aztec", "QR Code"};
+    static const char* const names[]
+        = {"EAN-13", "EAN-8", "UPC-A", "UPC-E", "Code 128A", "Code 128B", "Code 128C", "Code 128", "Code 39", "Code 93",
+            "ITF-14", "ITF", "Codabar", "Code 32", "GS1 DataBar Omnidirectional", "GS1 DataBar Truncated",
+            "GS1 DataBar Limited", "GS1 DataBar Expanded", "GS1 DataBar Stacked", "GS1 DataBar Stacked Omnidirectional",
+            "GS1 DataBar Expanded Stacked", "PDF417", "DataMatrix", "Aztec", "QR Code"};
     return QString::fromLatin1(names[int(symbology)]);
 }
 

@@ -10,9 +10,31 @@ namespace emulator {
 
 // The barcodes the device prints, whoever builds them.
 enum class TSymbology {
-    EAN13, EAN8, UPCA, UPCE, Code128A, Code128B, Code128C, Code128, Code39, Code93, ITF14, ITF, Codabar,
-    Code32, GS1Omni, GS1Truncated, GS1Limited, GS1Expanded, GS1Stacked, GS1StackedOmni, GS1ExpandedStacked,
-    PDF417, DataMatrix, Aztec, QR
+    EAN13,
+    EAN8,
+    UPCA,
+    UPCE,
+    Code128A,
+    Code128B,
+    Code128C,
+    Code128,
+    Code39,
+    Code93,
+    ITF14,
+    ITF,
+    Codabar,
+    Code32,
+    GS1Omni,
+    GS1Truncated,
+    GS1Limited,
+    GS1Expanded,
+    GS1Stacked,
+    GS1StackedOmni,
+    GS1ExpandedStacked,
+    PDF417,
+    DataMatrix,
+    Aztec,
+    QR
 };
 QString SymbologyName(TSymbology symbology);
 
@@ -20,9 +42,9 @@ QString SymbologyName(TSymbology symbology);
 struct TBarcodePrint {
     TSymbology Symbology = TSymbology::EAN13;
     QByteArray Data;
-    int ModuleWidth = 2;  // dots per module (bar width, or the 2D code's dot size)
-    int Height = 100;     // dots, 1D codes
-    int Alignment = 0;    // 0 centre, 1 left, 2 right
+    int ModuleWidth = 2; // dots per module (bar width, or the 2D code's dot size)
+    int Height = 100; // dots, 1D codes
+    int Alignment = 0; // 0 centre, 1 left, 2 right
     int TextPosition = 0; // 1D: 0 none, 1 below, 2 above, 3 both
     int Parameters[5] = {0, 0, 0, 0, 0}; // 2D codes: as sent
 };
@@ -30,10 +52,10 @@ struct TBarcodePrint {
 struct TJournalLine {
     enum class TKind { Text, Feed, Cut, Raster, Barcode };
     TKind Kind = TKind::Text;
-    int Font = 1;       // text lines
-    QString Text;       // text lines
-    int Count = 1;      // feeds: lines fed; cuts: 1 full, 0 partial; raster: times the row is printed
-    QByteArray Raster;  // raster: one row of dots, the leftmost dot in bit 0 of the first byte
+    int Font = 1; // text lines
+    QString Text; // text lines
+    int Count = 1; // feeds: lines fed; cuts: 1 full, 0 partial; raster: times the row is printed
+    QByteArray Raster; // raster: one row of dots, the leftmost dot in bit 0 of the first byte
     TBarcodePrint Barcode;
 };
 

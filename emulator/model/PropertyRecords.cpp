@@ -177,8 +177,7 @@ public:
     }
 
 private:
-    template <typename T>
-    bool GetAs(QVariant& value)
+    template <typename T> bool GetAs(QVariant& value)
     {
         T v{};
         if (!Get(v))
@@ -200,10 +199,11 @@ struct TField {
 };
 
 const TField Fields[] = {
-#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                              \
-    {DispId, TZelvikType::Type, [](const TPropertyValues& a, const TPropertyValues& b) { return !(a.Name == b.Name); }, \
-     [](QByteArray& out, const TPropertyValues& v) { Put(out, v.Name); },                                  \
-     [](TRecordReader& in, TPropertyValues& v) { return in.Get(v.Name); }},
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                  \
+    {DispId, TZelvikType::Type,                                                                 \
+        [](const TPropertyValues& a, const TPropertyValues& b) { return !(a.Name == b.Name); }, \
+        [](QByteArray& out, const TPropertyValues& v) { Put(out, v.Name); },                    \
+        [](TRecordReader& in, TPropertyValues& v) { return in.Get(v.Name); }},
 #define ZELVIK_PROPERTY_RO(Name, DispId, Type) ZELVIK_PROPERTY_RW(Name, DispId, Type)
 #include "driver/properties.def"
 #undef ZELVIK_PROPERTY_RW
@@ -216,10 +216,9 @@ const std::array<bool, P_Count>& DriverOwn()
 {
     static const std::array<bool, P_Count> own = [] {
         std::array<bool, P_Count> table{};
-        for (int p : {P_ResultCode, P_ResultCodeDescription, P_ECRInput, P_ECROutput, P_TransferBytes,
-                      P_LockTimeout, P_ServerVersion, P_ServerConnected, P_PortLocked,
-                      P_ComNumber, P_ConnectionType, P_IPAddress, P_ComputerName, P_UseIPAddress, P_Connected,
-                      P_ProtocolType, P_Password})
+        for (int p : {P_ResultCode, P_ResultCodeDescription, P_ECRInput, P_ECROutput, P_TransferBytes, P_LockTimeout,
+                 P_ServerVersion, P_ServerConnected, P_PortLocked, P_ComNumber, P_ConnectionType, P_IPAddress,
+                 P_ComputerName, P_UseIPAddress, P_Connected, P_ProtocolType, P_Password})
             table[size_t(p)] = true;
         return table;
     }();

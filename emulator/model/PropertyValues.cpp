@@ -7,8 +7,7 @@ namespace emulator {
 
 namespace {
 
-template <typename T>
-void ClearValue(T& value)
+template <typename T> void ClearValue(T& value)
 {
     if constexpr (std::is_same_v<T, QDateTime>)
         value = AutomationZero();
@@ -20,7 +19,7 @@ const QHash<QString, TReader>& Readers()
 {
     static const QHash<QString, TReader> readers = [] {
         QHash<QString, TReader> r;
-#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                   \
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type) \
     r.insert(QStringLiteral(#Name).toLower(), [](const TPropertyValues& v) { return QVariant::fromValue(v.Name); });
 #define ZELVIK_PROPERTY_RO(Name, DispId, Type) ZELVIK_PROPERTY_RW(Name, DispId, Type)
 #include "driver/properties.def"

@@ -28,8 +28,9 @@ constexpr int PasswordSize = 4;
 
 bool KnownServiceCommand(const QByteArray& sent)
 {
-    return sent.size() == ServiceCommandSize && std::find(std::begin(ServiceSubcommands), std::end(ServiceSubcommands), sent.at(1))
-                                                    != std::end(ServiceSubcommands);
+    return sent.size() == ServiceCommandSize
+        && std::find(std::begin(ServiceSubcommands), std::end(ServiceSubcommands), sent.at(1))
+        != std::end(ServiceSubcommands);
 }
 
 QByteArray Answer(const QByteArray& code, int result) { return code + char(result); }
@@ -77,10 +78,7 @@ TPropertyValues RawParameters(const TPropertyValues& values, qint32 password)
     return raw;
 }
 
-void PutVersion(QByteArray& out, const QString& version)
-{
-    out += EncodeCP1251(version).leftJustified(4, '\0', true);
-}
+void PutVersion(QByteArray& out, const QString& version) { out += EncodeCP1251(version).leftJustified(4, '\0', true); }
 
 void PutDate(QByteArray& out, const QDate& date)
 {
@@ -127,7 +125,8 @@ int RunRawCommand(TCommandContext& c, const QByteArray& sent, QByteArray& answer
 {
     answer.clear();
     if (sent.startsWith(ServiceGroup))
-        return c.OnDevice(TAccess::None, [&sent, &answer](TVirtualDevice& d) { return ServiceCommand(d, sent, answer); });
+        return c.OnDevice(
+            TAccess::None, [&sent, &answer](TVirtualDevice& d) { return ServiceCommand(d, sent, answer); });
     const int method = MethodOfCode(sent);
     if (method < 0 || !CommandOf(method).Handler) {
         answer = Answer(sent.left(sent.startsWith('\xFF') ? 2 : 1), Err::NotSupportedByModel);

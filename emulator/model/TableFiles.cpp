@@ -41,8 +41,8 @@ QByteArray TablesToCsv(const TDeviceTables& tables)
             for (int f = 1; f <= def->Fields.size(); ++f) {
                 QVariant value;
                 tables.Read(t, r, f, value);
-                const QString text = def->Fields[f - 1].IsString ? Quoted(value.toString())
-                                                                 : QString::number(value.toLongLong());
+                const QString text
+                    = def->Fields[f - 1].IsString ? Quoted(value.toString()) : QString::number(value.toLongLong());
                 csv += QStringLiteral("%1;%2;%3;%4\n").arg(t).arg(r).arg(f).arg(text).toUtf8();
             }
         }

@@ -95,7 +95,11 @@ public:
     void AdvanceClock(int seconds);
 
     // Tables (DeviceTables.cpp)
-    TDeviceTables& Tables() { Touch(); return FTables; }
+    TDeviceTables& Tables()
+    {
+        Touch();
+        return FTables;
+    }
     const TDeviceTables& Tables() const { return FTables; }
 
     // Registers (DeviceRegisters.cpp)
@@ -205,8 +209,8 @@ public:
     int MarkingBufferCount() const { return int(FMarkingBuffer.size()); }
     bool MarkingPending() const { return FMarkingPending; }
     // A correction receipt of one sum with the tags of its payment and tax sums.
-    int FNBuildCorrectionWithTags(int calculationSign, qint64 sum, const QVector<TFNTag>& tags,
-                                  const TFNDocument*& document);
+    int FNBuildCorrectionWithTags(
+        int calculationSign, qint64 sum, const QVector<TFNTag>& tags, const TFNDocument*& document);
     int FNBeginRegistration(int reportType);
     int FNBuildRegistration(const TRegistrationInput& input, bool reregistration, const TFNDocument*& document);
     int FNBeginCloseFiscalMode();

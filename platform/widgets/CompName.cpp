@@ -26,8 +26,8 @@ QRect ScreenOf(const QPoint& point)
 bool TBrowseFolderDlg::Execute()
 {
     if (BrowseKind == TBrowseKind::bfComputers) {
-        const auto typed = Dialogs::Current().InputText(FParent, QGuiApplication::applicationDisplayName(),
-                                                        DialogText, FolderName);
+        const auto typed
+            = Dialogs::Current().InputText(FParent, QGuiApplication::applicationDisplayName(), DialogText, FolderName);
         if (!typed || typed->trimmed().isEmpty())
             return false;
         FolderName = typed->trimmed();
@@ -69,10 +69,7 @@ QString RemoveBackSlash(const QString& path)
     return path.chopped(1);
 }
 
-bool DirExists(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
+bool DirExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 QRect FitRectToScreen(const QRect& rect, const QRect& screen)
 {
@@ -88,10 +85,7 @@ QRect FitRectToScreen(const QRect& rect, const QRect& screen)
     return r;
 }
 
-void FitRectToScreen(QRect& rect)
-{
-    rect = FitRectToScreen(rect, ScreenOf(rect.center()));
-}
+void FitRectToScreen(QRect& rect) { rect = FitRectToScreen(rect, ScreenOf(rect.center())); }
 
 QPoint CenteredPosition(const QSize& size, const QRect& screen)
 {

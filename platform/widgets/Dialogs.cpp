@@ -31,8 +31,8 @@ void Configure(QFileDialog& dialog, const TFileDialogParams& params)
         dialog.selectFile(params.FileName);
 }
 
-std::optional<QStringList> RunFileDialog(QWidget* parent, const TFileDialogParams& params,
-                                         QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode)
+std::optional<QStringList> RunFileDialog(
+    QWidget* parent, const TFileDialogParams& params, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
@@ -44,10 +44,7 @@ std::optional<QStringList> RunFileDialog(QWidget* parent, const TFileDialogParam
     return dialog.selectedFiles();
 }
 
-QString ApplicationTitle()
-{
-    return QGuiApplication::applicationDisplayName();
-}
+QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
 
 } // namespace
 
@@ -108,8 +105,8 @@ std::optional<QFont> TQtDialogs::SelectFont(QWidget* parent, const QFont& initia
     return ok ? std::optional<QFont>(font) : std::nullopt;
 }
 
-std::optional<QString> TQtDialogs::InputText(QWidget* parent, const QString& caption, const QString& prompt,
-                                             const QString& initial)
+std::optional<QString> TQtDialogs::InputText(
+    QWidget* parent, const QString& caption, const QString& prompt, const QString& initial)
 {
     bool ok = false;
     const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, &ok);
@@ -117,16 +114,12 @@ std::optional<QString> TQtDialogs::InputText(QWidget* parent, const QString& cap
 }
 
 QMessageBox::StandardButton MessageBox(QWidget* parent, const QString& text, const QString& caption,
-                                       QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                                       QMessageBox::StandardButton defaultButton)
+    QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     return Dialogs::Current().Message(parent, TMessageParams{text, caption, icon, buttons, defaultButton});
 }
 
-void ShowMessage(const QString& text)
-{
-    MessageBox(QApplication::activeWindow(), text, ApplicationTitle());
-}
+void ShowMessage(const QString& text) { MessageBox(QApplication::activeWindow(), text, ApplicationTitle()); }
 
 void ShowError(QWidget* parent, const QString& text)
 {

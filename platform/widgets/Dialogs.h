@@ -23,12 +23,12 @@ class QWidget;
 namespace platform {
 
 struct TFileDialogParams {
-    QString Title;       // empty: the platform's own title
+    QString Title; // empty: the platform's own title
     QString InitialDir;
-    QString FileName;    // initial file name
-    QString Filter;      // "description|pattern|description|pattern", patterns joined by ';'
+    QString FileName; // initial file name
+    QString Filter; // "description|pattern|description|pattern", patterns joined by ';'
     int FilterIndex = 1; // 1-based, as in Filter
-    QString DefaultExt;  // appended when the typed name has none; with or without the dot
+    QString DefaultExt; // appended when the typed name has none; with or without the dot
     bool OverwritePrompt = false; // save: ask before replacing an existing file
 };
 
@@ -53,8 +53,9 @@ public:
     virtual std::optional<QString> SelectFolder(QWidget* parent, const QString& title, const QString& initialDir) = 0;
     virtual std::optional<QFont> SelectFont(QWidget* parent, const QFont& initial) = 0;
     // A one-line text prompt.
-    virtual std::optional<QString> InputText(QWidget* parent, const QString& caption, const QString& prompt,
-                                             const QString& initial) = 0;
+    virtual std::optional<QString> InputText(
+        QWidget* parent, const QString& caption, const QString& prompt, const QString& initial)
+        = 0;
 
     // The instance in use: the one installed by SetCurrent, else the real Qt dialogs.
     static Dialogs& Current();
@@ -72,15 +73,14 @@ public:
     std::optional<QString> SaveFile(QWidget* parent, const TFileDialogParams& params) override;
     std::optional<QString> SelectFolder(QWidget* parent, const QString& title, const QString& initialDir) override;
     std::optional<QFont> SelectFont(QWidget* parent, const QFont& initial) override;
-    std::optional<QString> InputText(QWidget* parent, const QString& caption, const QString& prompt,
-                                     const QString& initial) override;
+    std::optional<QString> InputText(
+        QWidget* parent, const QString& caption, const QString& prompt, const QString& initial) override;
 };
 
 // Shorthands over Dialogs::Current().
 QMessageBox::StandardButton MessageBox(QWidget* parent, const QString& text, const QString& caption,
-                                       QMessageBox::Icon icon = QMessageBox::NoIcon,
-                                       QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                       QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    QMessageBox::Icon icon = QMessageBox::NoIcon, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 // A plain box captioned with the application's title (QGuiApplication::applicationDisplayName).
 void ShowMessage(const QString& text);
 // An error's text in a box captioned with the application's title and the error icon, the way

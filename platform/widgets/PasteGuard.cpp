@@ -86,8 +86,7 @@ protected:
 private:
     // An exception from a check refuses the paste or the key and reaches the user as an error
     // box here, since it must not unwind through Qt's event delivery.
-    template <typename Check, typename Arg>
-    bool Passes(const Check& check, const Arg& arg) const
+    template <typename Check, typename Arg> bool Passes(const Check& check, const Arg& arg) const
     {
         if (!check)
             return true;
@@ -95,8 +94,7 @@ private:
             return check(arg);
         } catch (const std::exception& e) {
             ShowError(FEdit->window(), QString::fromUtf8(e.what()));
-        } catch (...) {
-        }
+        } catch (...) {}
         return false;
     }
     bool Allowed(const QString& text) const { return Passes(PasteCheck, text); }
@@ -141,15 +139,9 @@ private:
 
 } // namespace
 
-void SetPasteCheck(QLineEdit* edit, TPasteCheck check)
-{
-    TEditGuard::Of(edit)->PasteCheck = std::move(check);
-}
+void SetPasteCheck(QLineEdit* edit, TPasteCheck check) { TEditGuard::Of(edit)->PasteCheck = std::move(check); }
 
-void SetKeyFilter(QLineEdit* edit, TKeyFilter filter)
-{
-    TEditGuard::Of(edit)->KeyFilter = std::move(filter);
-}
+void SetKeyFilter(QLineEdit* edit, TKeyFilter filter) { TEditGuard::Of(edit)->KeyFilter = std::move(filter); }
 
 bool NumKeyPress(const QKeyEvent& key)
 {
@@ -162,9 +154,6 @@ bool NumKeyPress(const QKeyEvent& key)
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
 }
 
-void SetSelectionSource(std::function<QString()> source)
-{
-    SelectionSource() = std::move(source);
-}
+void SetSelectionSource(std::function<QString()> source) { SelectionSource() = std::move(source); }
 
 } // namespace platform

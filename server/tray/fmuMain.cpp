@@ -38,8 +38,7 @@ namespace {
 
 constexpr int IDRole = Qt::UserRole;
 
-template <class T>
-T* Named(T* widget, const char* name)
+template <class T> T* Named(T* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -83,8 +82,9 @@ void FitColumns(QTreeWidget* list, const QStringList& samples)
     const int last = list->columnCount() - 1;
     int total = list->header()->sectionSizeHint(last);
     for (int i = 0; i < last; ++i) {
-        list->setColumnWidth(i, std::max(list->header()->sectionSizeHint(i),
-                                         list->fontMetrics().horizontalAdvance(samples.value(i)) + padding));
+        list->setColumnWidth(i,
+            std::max(
+                list->header()->sectionSizeHint(i), list->fontMetrics().horizontalAdvance(samples.value(i)) + padding));
         total += list->columnWidth(i);
     }
     list->setMinimumWidth(total + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
@@ -106,17 +106,14 @@ QTreeWidget* ReportList(const QStringList& columns, const char* name)
 
 } // namespace
 
-QString VersionText()
-{
-    return GetFileVersionInfoStr() + BitnessText();
-}
+QString VersionText() { return GetFileVersionInfoStr() + BitnessText(); }
 
 TfmMain::TfmMain(const QStringList& arguments, QWidget* owner) : TBaseForm(owner)
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Hubrik ") + VersionText());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(MainIcon());
 
     PageControl = Named(new QTabWidget, "PageControl");
@@ -157,8 +154,8 @@ TfmMain::TfmMain(const QStringList& arguments, QWidget* owner) : TBaseForm(owner
     // 1. The lists' holders are fields; the transport asks before it drops clients.
     FServer = std::make_unique<server::TTCPServer>([this](const QString& text) {
         return platform::MessageBox(this, text, QGuiApplication::applicationDisplayName(), QMessageBox::Warning,
-                                    QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes;
+                   QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
     });
     // 2.
     server::TServerParams params;
@@ -175,11 +172,13 @@ TfmMain::TfmMain(const QStringList& arguments, QWidget* owner) : TBaseForm(owner
     // 7.
     FPortsLink.Ports().SetOnChange([this](server::TPrinterPort* port, TChangeType change) {
         const int id = port->ID();
-        QMetaObject::invokeMethod(this, [this, id, change] { PortChanged(id, change); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id, change] { PortChanged(id, change); }, Qt::QueuedConnection);
     });
     FClientsLink.Clients().SetOnChange([this](server::THubrik* client, TChangeType change) {
         const int id = client->ID();
-        QMetaObject::invokeMethod(this, [this, id, change] { ClientChanged(id, change); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id, change] { ClientChanged(id, change); }, Qt::QueuedConnection);
     });
     TranslateForm();
     FitColumns(lvPorts, {PortSample, GetRes("свободен"), ComputerSample, PIDSample});
@@ -263,8 +262,8 @@ QWidget* TfmMain::CreatePortsTab()
 {
     auto* tab = Named(new QWidget, "tsPorts");
     lvPorts = ReportList({QStringLiteral("Порт"), QStringLiteral("Состояние"), QStringLiteral("Компьютер"),
-                          QStringLiteral("PID"), QStringLiteral("Приложение")},
-                         "lvPorts");
+                             QStringLiteral("PID"), QStringLiteral("Приложение")},
+        "lvPorts");
     btnUnlockPort = Named(new QPushButton(QStringLiteral("Разблокировать порт")), "btnUnlockPort");
     btnUnlockPort->setEnabled(false);
     auto* buttons = new QHBoxLayout;
@@ -281,9 +280,9 @@ QWidget* TfmMain::CreatePortsTab()
 QWidget* TfmMain::CreateClientsTab()
 {
     auto* tab = Named(new QWidget, "tsClients");
-    lvClients = ReportList({QStringLiteral("№"), QStringLiteral("Компьютер"), QStringLiteral("PID"),
-                            QStringLiteral("Приложение")},
-                           "lvClients");
+    lvClients = ReportList(
+        {QStringLiteral("№"), QStringLiteral("Компьютер"), QStringLiteral("PID"), QStringLiteral("Приложение")},
+        "lvClients");
     edtClientCount = Named(new QLineEdit, "edtClientCount");
     edtClientCount->setReadOnly(true);
     auto* count = new QHBoxLayout;

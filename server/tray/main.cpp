@@ -30,8 +30,8 @@ int main(int argc, char** argv)
     try {
         const QStringList arguments = app.arguments().mid(1);
         if (HasSwitch(arguments, QStringLiteral("regserver")) || HasSwitch(arguments, QStringLiteral("unregserver"))) {
-            server::TDcomFactory::UpdateRegistry(HasSwitch(arguments, QStringLiteral("regserver")),
-                                                 QCoreApplication::applicationFilePath());
+            server::TDcomFactory::UpdateRegistry(
+                HasSwitch(arguments, QStringLiteral("regserver")), QCoreApplication::applicationFilePath());
             return 0;
         }
         ApplyLogSettings(ServerLogKey, QStringLiteral("Hubrik"));

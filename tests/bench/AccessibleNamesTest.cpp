@@ -27,41 +27,42 @@ namespace {
 // What the user types into, picks or ticks; a read-only edit or memo is output.
 bool IsInput(const QWidget* w)
 {
-  const QWidget* parent = w->parentWidget();
-  // The edit inside a spin box or a combo box is announced as part of it.
-  if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent))
-    return false;
-  if (qobject_cast<const QHeaderView*>(w))
-    return false;
-  // A read-only edit or memo shows a result.
-  if (auto* edit = qobject_cast<const QLineEdit*>(w))
-    return !edit->isReadOnly();
-  if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
-    return !memo->isReadOnly();
-  if (auto* rich = qobject_cast<const QTextEdit*>(w))
-    return !rich->isReadOnly();
-  if (qobject_cast<const QScrollBar*>(w))
-    return false;
-  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
-         qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
-         qobject_cast<const QAbstractItemView*>(w);
+    const QWidget* parent = w->parentWidget();
+    // The edit inside a spin box or a combo box is announced as part of it.
+    if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent))
+        return false;
+    if (qobject_cast<const QHeaderView*>(w))
+        return false;
+    // A read-only edit or memo shows a result.
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        return !edit->isReadOnly();
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+        return !memo->isReadOnly();
+    if (auto* rich = qobject_cast<const QTextEdit*>(w))
+        return !rich->isReadOnly();
+    if (qobject_cast<const QScrollBar*>(w))
+        return false;
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w)
+        || qobject_cast<const QRadioButton*>(w) || qobject_cast<const QAbstractSlider*>(w)
+        || qobject_cast<const QAbstractItemView*>(w);
 }
 
 int InputsIn(const QWidget* box)
 {
-  int count = 0;
-  for (const QObject* child : box->children())
-    if (child->isWidgetType() && IsInput(static_cast<const QWidget*>(child)))
-      ++count;
-  return count;
+    int count = 0;
+    for (const QObject* child : box->children())
+        if (child->isWidgetType() && IsInput(static_cast<const QWidget*>(child)))
+            ++count;
+    return count;
 }
 
 bool HasBuddy(const QWidget* page, const QWidget* w)
 {
-  for (const QLabel* label : page->findChildren<QLabel*>())
-    if (label->buddy() == w)
-      return true;
-  return false;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->buddy() == w)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -72,30 +73,33 @@ class AccessibleNames : public BenchTest {};
 // the title of the group box it sits in: a box of several inputs names them all alike.
 TEST_F(AccessibleNames, EveryInputOfEveryPageHasANameOfItsOwn)
 {
-  if (LanguageOfThisRun().isEmpty()) {
-    RunTestInLanguage(LangRU);
-    return;
-  }
-  SetLanguage(LanguageOfThisRun());
-  TfmMain window;
-  window.show();
-  QCoreApplication::processEvents();
-  QStringList unnamed;
-  ForEachPage(window, [&](TPage* page, const QString& where) {
-    for (QWidget* w : page->findChildren<QWidget*>()) {
-      if (w->isWindow() || !w->isVisible() || !IsInput(w))
-        continue;
-      QAccessibleInterface* item = QAccessible::queryAccessibleInterface(w);
-      const QString name = item ? item->text(QAccessible::Name).trimmed() : QString();
-      const auto* group = qobject_cast<const QGroupBox*>(w->parentWidget());
-      // A box of one input names it rightly.
-      const bool onlyTheGroup = group && InputsIn(group) > 1 && name == group->title().remove(QLatin1Char('&')).trimmed() &&
-                                w->accessibleName().isEmpty() && !HasBuddy(page, w);
-      if (name.isEmpty() || onlyTheGroup)
-        unnamed << where + QStringLiteral(": ") + WidgetPath(page, w) + (onlyTheGroup ? QStringLiteral(" (the group's title)") : QString());
+    if (LanguageOfThisRun().isEmpty()) {
+        RunTestInLanguage(LangRU);
+        return;
     }
-  });
-  EXPECT_TRUE(unnamed.isEmpty()) << unnamed.size()
-                                 << " inputs have no name of their own; give each a label with it as buddy, or an accessible name:\n"
-                                 << unnamed.join(QLatin1Char('\n')).toStdString();
+    SetLanguage(LanguageOfThisRun());
+    TfmMain window;
+    window.show();
+    QCoreApplication::processEvents();
+    QStringList unnamed;
+    ForEachPage(window, [&](TPage* page, const QString& where) {
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (w->isWindow() || !w->isVisible() || !IsInput(w))
+                continue;
+            QAccessibleInterface* item = QAccessible::queryAccessibleInterface(w);
+            const QString name = item ? item->text(QAccessible::Name).trimmed() : QString();
+            const auto* group = qobject_cast<const QGroupBox*>(w->parentWidget());
+            // A box of one input names it rightly.
+            const bool onlyTheGroup = group && InputsIn(group) > 1
+                && name == group->title().remove(QLatin1Char('&')).trimmed() && w->accessibleName().isEmpty()
+                && !HasBuddy(page, w);
+            if (name.isEmpty() || onlyTheGroup)
+                unnamed << where + QStringLiteral(": ") + WidgetPath(page, w)
+                        + (onlyTheGroup ? QStringLiteral(" (the group's title)") : QString());
+        }
+    });
+    EXPECT_TRUE(unnamed.isEmpty())
+        << unnamed.size()
+        << " inputs have no name of their own; give each a label with it as buddy, or an accessible name:\n"
+        << unnamed.join(QLatin1Char('\n')).toStdString();
 }

@@ -13,30 +13,27 @@
 
 class BenchTest : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    emulator::RegisterVirtualKKT();
-    emulator::TEmulatorTestInterface::ResetDevices();
-    Emulator().Reset();
-    Emulator().EnableCallLog(true);
-    // The virtual KKT's own dialogs never wait for a user: a test that wants one answers it.
-    Emulator().SetDialogHandler([](QDialog&) { return false; });
-    driver::FreeDriver();
-    platform::TRegistry().DeleteKey(BenchParamsKey);
-  }
-  void TearDown() override
-  {
-    driver::FreeDriver();
-    Emulator().Reset();
-    platform::TRegistry().DeleteKey(BenchParamsKey);
-  }
+    void SetUp() override
+    {
+        emulator::RegisterVirtualKKT();
+        emulator::TEmulatorTestInterface::ResetDevices();
+        Emulator().Reset();
+        Emulator().EnableCallLog(true);
+        // The virtual KKT's own dialogs never wait for a user: a test that wants one answers it.
+        Emulator().SetDialogHandler([](QDialog&) { return false; });
+        driver::FreeDriver();
+        platform::TRegistry().DeleteKey(BenchParamsKey);
+    }
+    void TearDown() override
+    {
+        driver::FreeDriver();
+        Emulator().Reset();
+        platform::TRegistry().DeleteKey(BenchParamsKey);
+    }
 
-  static emulator::TEmulatorTestInterface& Emulator() { return emulator::TEmulatorTestInterface::Instance(); }
+    static emulator::TEmulatorTestInterface& Emulator() { return emulator::TEmulatorTestInterface::Instance(); }
 
-  ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
 };
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-  *os << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

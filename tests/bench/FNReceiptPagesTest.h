@@ -11,22 +11,21 @@
 
 class FNReceiptPages : public PageTest {
 protected:
-  template <class TPageClass>
-  TPageClass* AddPage()
-  {
-    auto* page = bench::CreatePage<TPageClass>();
-    pages.InsertItem(page);
-    page->FormShow();
-    return page;
-  }
-  static emulator::TFNDocument LastDocument() { return Emulator().Device(1)->FN().Documents().last(); }
-  // The TLV items of the tags the cash register sent to the last document, each "tag:HEX",
-  // read through the driver.
-  static QStringList LastDocumentTags();
-  // The members of its item containers (1059), one list per item.
-  static QVector<QStringList> LastDocumentItems();
+    template <class TPageClass> TPageClass* AddPage()
+    {
+        auto* page = bench::CreatePage<TPageClass>();
+        pages.InsertItem(page);
+        page->FormShow();
+        return page;
+    }
+    static emulator::TFNDocument LastDocument() { return Emulator().Device(1)->FN().Documents().last(); }
+    // The TLV items of the tags the cash register sent to the last document, each "tag:HEX",
+    // read through the driver.
+    static QStringList LastDocumentTags();
+    // The members of its item containers (1059), one list per item.
+    static QVector<QStringList> LastDocumentItems();
 
-  bench::TPages pages;
+    bench::TPages pages;
 };
 
 // "tag:HEX" of a TLV item, and the items of an STLV value.

@@ -27,58 +27,58 @@ namespace {
 // last document number.
 int MakeDocuments()
 {
-  EXPECT_EQ(Driver().FNBeginCalculationStateReport(), 0);
-  EXPECT_EQ(Driver().FNBuildCalculationStateReport(), 0);
-  EXPECT_EQ(Driver().OpenSession(), 0);
-  Driver().CheckType = 1;
-  Driver().Price = 10 * 10000;
-  Driver().Quantity = 1;
-  Driver().Tax1 = 1;
-  Driver().StringForPrinting = QStringLiteral("Товар");
-  EXPECT_EQ(Driver().FNOperation(), 0);
-  Driver().Summ1 = 10 * 10000;
-  Driver().TaxType = 1;
-  EXPECT_EQ(Driver().FNCloseCheckEx(), 0);
-  EXPECT_EQ(Driver().FNGetStatus(), 0);
-  return Driver().DocumentNumber;
+    EXPECT_EQ(Driver().FNBeginCalculationStateReport(), 0);
+    EXPECT_EQ(Driver().FNBuildCalculationStateReport(), 0);
+    EXPECT_EQ(Driver().OpenSession(), 0);
+    Driver().CheckType = 1;
+    Driver().Price = 10 * 10000;
+    Driver().Quantity = 1;
+    Driver().Tax1 = 1;
+    Driver().StringForPrinting = QStringLiteral("Товар");
+    EXPECT_EQ(Driver().FNOperation(), 0);
+    Driver().Summ1 = 10 * 10000;
+    Driver().TaxType = 1;
+    EXPECT_EQ(Driver().FNCloseCheckEx(), 0);
+    EXPECT_EQ(Driver().FNGetStatus(), 0);
+    return Driver().DocumentNumber;
 }
 
 void CheckDocumentListColumns()
 {
-  SetLanguage(LanguageOfThisRun());
-  TfmMain window;
-  window.show();
-  window.findChild<QListWidget*>(QStringLiteral("ListBox"))->setCurrentRow(1);
-  QCoreApplication::processEvents();
-  window.Page()->PageControl()->setCurrentIndex(2);
-  QCoreApplication::processEvents();
-  auto* page = qobject_cast<TfmFNData*>(window.Page()->ActivePage());
-  ASSERT_NE(page, nullptr);
+    SetLanguage(LanguageOfThisRun());
+    TfmMain window;
+    window.show();
+    window.findChild<QListWidget*>(QStringLiteral("ListBox"))->setCurrentRow(1);
+    QCoreApplication::processEvents();
+    window.Page()->PageControl()->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    auto* page = qobject_cast<TfmFNData*>(window.Page()->ActivePage());
+    ASSERT_NE(page, nullptr);
 
-  const int last = MakeDocuments();
-  QTimer::singleShot(0, [last] {
-    auto* dialog = qobject_cast<TfmSelectFNDocumentRange*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->udLastDocumentNumber->setValue(last);
-    dialog->udFirstDocumentNumber->setValue(1);
-    dialog->accept();
-  });
-  auto* update = page->findChild<QPushButton*>(QStringLiteral("btnUpdateDocuments"));
-  update->click();
-  QElapsedTimer timer;
-  timer.start();
-  while (update->text() != GetRes("Обновить список") && timer.elapsed() < 10000)
-    QTest::qWait(2);
+    const int last = MakeDocuments();
+    QTimer::singleShot(0, [last] {
+        auto* dialog = qobject_cast<TfmSelectFNDocumentRange*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->udLastDocumentNumber->setValue(last);
+        dialog->udFirstDocumentNumber->setValue(1);
+        dialog->accept();
+    });
+    auto* update = page->findChild<QPushButton*>(QStringLiteral("btnUpdateDocuments"));
+    update->click();
+    QElapsedTimer timer;
+    timer.start();
+    while (update->text() != GetRes("Обновить список") && timer.elapsed() < 10000)
+        QTest::qWait(2);
 
-  auto* list = page->findChild<QTreeWidget*>(QStringLiteral("lvDocuments"));
-  ASSERT_EQ(list->topLevelItemCount(), last);
-  const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-  for (int column = 0; column < list->columnCount() - 1; ++column)
-    for (int row = 0; row < last; ++row) {
-      const QString text = list->topLevelItem(row)->text(column);
-      EXPECT_GE(list->columnWidth(column), list->fontMetrics().horizontalAdvance(text) + margins)
-        << "column " << column << ": " << text.toStdString();
-    }
+    auto* list = page->findChild<QTreeWidget*>(QStringLiteral("lvDocuments"));
+    ASSERT_EQ(list->topLevelItemCount(), last);
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int column = 0; column < list->columnCount() - 1; ++column)
+        for (int row = 0; row < last; ++row) {
+            const QString text = list->topLevelItem(row)->text(column);
+            EXPECT_GE(list->columnWidth(column), list->fontMetrics().horizontalAdvance(text) + margins)
+                << "column " << column << ": " << text.toStdString();
+        }
 }
 
 } // namespace
@@ -89,10 +89,10 @@ class FNServiceWalk : public BenchTest {};
 // whole: the date, and the longest type names.
 TEST_F(FNServiceWalk, DocumentListShowsItsColumnsWholeInEitherLanguage)
 {
-  if (!LanguageOfThisRun().isEmpty()) {
-    CheckDocumentListColumns();
-    return;
-  }
-  for (const QString& lang : {LangRU, LangEN})
-    RunTestInLanguage(lang);
+    if (!LanguageOfThisRun().isEmpty()) {
+        CheckDocumentListColumns();
+        return;
+    }
+    for (const QString& lang : {LangRU, LangEN})
+        RunTestInLanguage(lang);
 }

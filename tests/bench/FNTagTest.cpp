@@ -11,114 +11,117 @@ using namespace bench;
 
 class FNTagPage : public FNReceiptPages {
 protected:
-  void SetUp() override
-  {
-    FNReceiptPages::SetUp();
-    page = AddPage<TfmFNTag>();
-  }
-  void Choose(int type) { page->SetTagType(type); }
-  QByteArray SentBin() const { return EncodeCP1251(LastCall("FNSendTag").Property("TagValueBin").toString()); }
+    void SetUp() override
+    {
+        FNReceiptPages::SetUp();
+        page = AddPage<TfmFNTag>();
+    }
+    void Choose(int type) { page->SetTagType(type); }
+    QByteArray SentBin() const { return EncodeCP1251(LastCall("FNSendTag").Property("TagValueBin").toString()); }
 
-  TfmFNTag* page = nullptr;
+    TfmFNTag* page = nullptr;
 };
 
 TEST_F(FNTagPage, EachTypeCopiesOnlyItsInputsAndTheReceiptKeepsTheTags)
 {
-  driver::Driver().CheckType = 0;
-  ASSERT_EQ(driver::Driver().OpenCheck(), 0);
+    driver::Driver().CheckType = 0;
+    ASSERT_EQ(driver::Driver().OpenCheck(), 0);
 
-  SetText(page, "edtTagNumber", QStringLiteral("1082"));
-  Choose(3);
-  EXPECT_FALSE(Find(page, "edtTagValueInt")->isEnabled());
-  SetText(page, "edtTagValueBin", QStringLiteral("1000"));
-  SetText(page, "edtTagValueLength", QStringLiteral("2"));
-  Press(page, "btnFNSendTag");
-  EXPECT_EQ(SentBin(), QByteArray("\xE8\x03"));
-  EXPECT_EQ(LastCall("FNSendTag").Property("TagValueLength").toInt(), 2);
-
-  SetText(page, "edtTagNumber", QStringLiteral("1178"));
-  Choose(6);
-  Find<QDateEdit>(page, "dtPickerDate")->setDate(QDate(2026, 5, 4));
-  Find<QTimeEdit>(page, "dtPickerTime")->setTime(QTime(12, 34, 56, 789));
-  Press(page, "btnFNSendTag");
-  EXPECT_EQ(LastCall("FNSendTag").Property("TagValueDateTime").toDateTime(), QDateTime(QDate(2026, 5, 4), QTime(12, 34, 56)));
-
-  SetText(page, "edtTagNumber", QStringLiteral("1192"));
-  Choose(7);
-  Press(page, "btnFNSendTag");
-  EXPECT_EQ(LastCall("FNSendTag").Property("TagValueStr").toString(), QStringLiteral(" "));
-
-  // These keep the value the properties held: here the bytes of the VLN above.
-  for (int type : {8, 9}) {
-    Choose(type);
+    SetText(page, "edtTagNumber", QStringLiteral("1082"));
+    Choose(3);
+    EXPECT_FALSE(Find(page, "edtTagValueInt")->isEnabled());
+    SetText(page, "edtTagValueBin", QStringLiteral("1000"));
+    SetText(page, "edtTagValueLength", QStringLiteral("2"));
     Press(page, "btnFNSendTag");
-    EXPECT_EQ(LastCall("FNSendTag").Written, (QStringList{"TagNumber", "TagType"})) << type;
-  }
+    EXPECT_EQ(SentBin(), QByteArray("\xE8\x03"));
+    EXPECT_EQ(LastCall("FNSendTag").Property("TagValueLength").toInt(), 2);
 
-  SetText(page, "edtTagNumber", QStringLiteral("1023"));
-  Choose(11);
-  SetText(page, "edtTagVAlueFVLN", QStringLiteral("2.25"));
-  Press(page, "btnFNSendTag");
+    SetText(page, "edtTagNumber", QStringLiteral("1178"));
+    Choose(6);
+    Find<QDateEdit>(page, "dtPickerDate")->setDate(QDate(2026, 5, 4));
+    Find<QTimeEdit>(page, "dtPickerTime")->setTime(QTime(12, 34, 56, 789));
+    Press(page, "btnFNSendTag");
+    EXPECT_EQ(LastCall("FNSendTag").Property("TagValueDateTime").toDateTime(),
+        QDateTime(QDate(2026, 5, 4), QTime(12, 34, 56)));
 
-  driver::Driver().CheckType = 1;
-  driver::Driver().Quantity = 1;
-  driver::Driver().Price = 10000;
-  driver::Driver().Tax1 = 1;
-  ASSERT_EQ(driver::Driver().FNOperation(), 0);
-  SetText(page, "edtTagNumber", QStringLiteral("1191"));
-  Choose(7);
-  SetText(page, "edtTagValueStr", QStringLiteral("доп"));
-  Press(page, "btnSendTagOperation");
-  EXPECT_EQ(LastCall("FNSendTagOperation").ResultCode, 0);
-  driver::Driver().Summ1 = 10000;
-  ASSERT_EQ(driver::Driver().FNCloseCheckEx(), 0);
+    SetText(page, "edtTagNumber", QStringLiteral("1192"));
+    Choose(7);
+    Press(page, "btnFNSendTag");
+    EXPECT_EQ(LastCall("FNSendTag").Property("TagValueStr").toString(), QStringLiteral(" "));
 
-  const auto time = StrToHex(IntToBin(QDateTime(QDate(2026, 5, 4), QTime(12, 34, 56)).toSecsSinceEpoch(), 4));
-  EXPECT_EQ(LastDocumentTags().mid(0, 6),
-            (QStringList{"1082:E8 03", "1178:" + time, "1192:20", "1192:E8 03", "1192:E8 03", "1023:02 E1"}));
-  EXPECT_EQ(LastDocumentItems().value(0).last(), "1191:" + StrToHex(EncodeCP866(QStringLiteral("доп"))));
+    // These keep the value the properties held: here the bytes of the VLN above.
+    for (int type : {8, 9}) {
+        Choose(type);
+        Press(page, "btnFNSendTag");
+        EXPECT_EQ(LastCall("FNSendTag").Written, (QStringList{"TagNumber", "TagType"})) << type;
+    }
+
+    SetText(page, "edtTagNumber", QStringLiteral("1023"));
+    Choose(11);
+    SetText(page, "edtTagVAlueFVLN", QStringLiteral("2.25"));
+    Press(page, "btnFNSendTag");
+
+    driver::Driver().CheckType = 1;
+    driver::Driver().Quantity = 1;
+    driver::Driver().Price = 10000;
+    driver::Driver().Tax1 = 1;
+    ASSERT_EQ(driver::Driver().FNOperation(), 0);
+    SetText(page, "edtTagNumber", QStringLiteral("1191"));
+    Choose(7);
+    SetText(page, "edtTagValueStr", QStringLiteral("доп"));
+    Press(page, "btnSendTagOperation");
+    EXPECT_EQ(LastCall("FNSendTagOperation").ResultCode, 0);
+    driver::Driver().Summ1 = 10000;
+    ASSERT_EQ(driver::Driver().FNCloseCheckEx(), 0);
+
+    const auto time = StrToHex(IntToBin(QDateTime(QDate(2026, 5, 4), QTime(12, 34, 56)).toSecsSinceEpoch(), 4));
+    EXPECT_EQ(LastDocumentTags().mid(0, 6),
+        (QStringList{"1082:E8 03", "1178:" + time, "1192:20", "1192:E8 03", "1192:E8 03", "1023:02 E1"}));
+    EXPECT_EQ(LastDocumentItems().value(0).last(), "1191:" + StrToHex(EncodeCP866(QStringLiteral("доп"))));
 }
 
 TEST_F(FNTagPage, ABinLengthBeyondEightBytesIsRefused)
 {
-  Choose(5);
-  SetText(page, "edtTagValueLength", QStringLiteral("9"));
-  Emulator().ClearCallLog();
-  dialogs.Clear();
-  Press(page, "btnFNSendTag");
-  EXPECT_FALSE(Emulator().CalledMethods().contains("FNSendTag"));
-  ASSERT_EQ(dialogs.MessageTexts().size(), 1);
-  EXPECT_EQ(dialogs.MessageTexts().first(), QStringLiteral("Некорректное значение в поле \"Длина значеня тега, байт\""));
+    Choose(5);
+    SetText(page, "edtTagValueLength", QStringLiteral("9"));
+    Emulator().ClearCallLog();
+    dialogs.Clear();
+    Press(page, "btnFNSendTag");
+    EXPECT_FALSE(Emulator().CalledMethods().contains("FNSendTag"));
+    ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+    EXPECT_EQ(
+        dialogs.MessageTexts().first(), QStringLiteral("Некорректное значение в поле \"Длина значеня тега, байт\""));
 }
 
 TEST_F(FNTagPage, TheDescriptionSelectsTheTypeAndLength)
 {
-  SetText(page, "edtTagNumber", QStringLiteral("1008"));
-  Press(page, "btnFNGetTagDescription");
-  EXPECT_EQ(page->GetTagType(), 7);
-  EXPECT_TRUE(Find(page, "edtTagValueStr")->isEnabled());
-  EXPECT_FALSE(Find(page, "edtTagValueInt")->isEnabled());
-  EXPECT_EQ(Find(page, "edtTagValueLength")->text(), QStringLiteral("64"));
-  EXPECT_EQ(Find(page, "edtTagDescription")->text(), QStringLiteral("телефон или электронный адрес покупателя"));
+    SetText(page, "edtTagNumber", QStringLiteral("1008"));
+    Press(page, "btnFNGetTagDescription");
+    EXPECT_EQ(page->GetTagType(), 7);
+    EXPECT_TRUE(Find(page, "edtTagValueStr")->isEnabled());
+    EXPECT_FALSE(Find(page, "edtTagValueInt")->isEnabled());
+    EXPECT_EQ(Find(page, "edtTagValueLength")->text(), QStringLiteral("64"));
+    EXPECT_EQ(Find(page, "edtTagDescription")->text(), QStringLiteral("телефон или электронный адрес покупателя"));
 
-  // An unknown tag leaves everything as it was.
-  SetText(page, "edtTagNumber", QStringLiteral("9999"));
-  Press(page, "btnFNGetTagDescription");
-  EXPECT_NE(LastCall("FNGetTagDescription").ResultCode, 0);
-  EXPECT_EQ(page->GetTagType(), 7);
-  EXPECT_EQ(Find(page, "edtTagValueLength")->text(), QStringLiteral("64"));
+    // An unknown tag leaves everything as it was.
+    SetText(page, "edtTagNumber", QStringLiteral("9999"));
+    Press(page, "btnFNGetTagDescription");
+    EXPECT_NE(LastCall("FNGetTagDescription").ResultCode, 0);
+    EXPECT_EQ(page->GetTagType(), 7);
+    EXPECT_EQ(Find(page, "edtTagValueLength")->text(), QStringLiteral("64"));
 }
 
 TEST_F(FNTagPage, EnabledValueEditsHaveTheEditBackground)
 {
-  const QPalette edits = QApplication::palette("QLineEdit");
-  ASSERT_NE(edits.color(QPalette::Base), edits.color(QPalette::Window)) << "the style tells edits from the form";
-  for (int type = 0; type < 10; ++type) {
-    Choose(type);
-    for (const char* name : {"edtTagValueInt", "edtTagValueStr", "edtTagVAlueFVLN", "edtTagValueBin", "edtTagValueLength"}) {
-      auto* edit = Find(page, name);
-      const QColor expected = edits.color(edit->isEnabled() ? QPalette::Base : QPalette::Button);
-      EXPECT_EQ(edit->palette().color(QPalette::Base), expected) << type << " " << name;
+    const QPalette edits = QApplication::palette("QLineEdit");
+    ASSERT_NE(edits.color(QPalette::Base), edits.color(QPalette::Window)) << "the style tells edits from the form";
+    for (int type = 0; type < 10; ++type) {
+        Choose(type);
+        for (const char* name :
+            {"edtTagValueInt", "edtTagValueStr", "edtTagVAlueFVLN", "edtTagValueBin", "edtTagValueLength"}) {
+            auto* edit = Find(page, name);
+            const QColor expected = edits.color(edit->isEnabled() ? QPalette::Base : QPalette::Button);
+            EXPECT_EQ(edit->palette().color(QPalette::Base), expected) << type << " " << name;
+        }
     }
-  }
 }

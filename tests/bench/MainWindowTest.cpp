@@ -35,257 +35,260 @@ using namespace bench;
 
 class MainWindow : public BenchTest {
 protected:
-  void TearDown() override
-  {
-    window.reset();
-    BenchTest::TearDown();
-  }
-
-  void Open()
-  {
-    window = std::make_unique<TfmMain>();
-    window->show();
-    QCoreApplication::processEvents();
-  }
-  void Reopen()
-  {
-    window->close();
-    window.reset();
-    Open();
-  }
-  template <class T>
-  T* Child(const char* name) const
-  {
-    T* child = window->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-  }
-  QLineEdit* Edit(const char* name) const { return Child<QLineEdit>(name); }
-  // A field of the result panel: pages may have fields of the same name.
-  QLineEdit* InfoEdit(const char* name) const { return Child<QWidget>("pnlInfo")->findChild<QLineEdit*>(name); }
-  QListWidget* List() const { return Child<QListWidget>("ListBox"); }
-  // Shows a tab as the user does: the group in the list, then the tab.
-  template <class TPageClass>
-  TPageClass* ShowTab(int group, int tab)
-  {
-    List()->setCurrentRow(group);
-    window->Page()->PageControl()->TabButton(tab)->click();
-    QCoreApplication::processEvents();
-    return dynamic_cast<TPageClass*>(window->Page()->ActivePage());
-  }
-  QString PanelResult() const { return InfoEdit("edtResult")->text(); }
-
-  // A page's long run, started and stopped by its buttons.
-  struct TPageRun {
-    const char* name;
-    int group;
-    int tab;
-    const char* start;
-    const char* stop;
-  };
-  static constexpr TPageRun EndlessLoadRun{"endless load run", 3, 2, "btnStart", "btnStop"};
-  static constexpr TPageRun LockedPrintLoop{"print loop under the port lock", 5, 5, "btnStartPrintWithLock",
-                                            "btnStopPrintWithLock"};
-  // Shows the run's page, the load run set to go on without end.
-  TPage* ShowRun(const TPageRun& run)
-  {
-    TPage* page = ShowTab<TPage>(run.group, run.tab);
-    EXPECT_NE(page, nullptr);
-    if (auto* unlimited = page ? page->findChild<QCheckBox*>("chbUnlimitedDayCount") : nullptr) {
-      page->findChild<QCheckBox*>("chbCloseDay")->setChecked(true);
-      unlimited->setChecked(true);
+    void TearDown() override
+    {
+        window.reset();
+        BenchTest::TearDown();
     }
-    return page;
-  }
 
-  std::unique_ptr<TfmMain> window;
+    void Open()
+    {
+        window = std::make_unique<TfmMain>();
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    void Reopen()
+    {
+        window->close();
+        window.reset();
+        Open();
+    }
+    template <class T> T* Child(const char* name) const
+    {
+        T* child = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    QLineEdit* Edit(const char* name) const { return Child<QLineEdit>(name); }
+    // A field of the result panel: pages may have fields of the same name.
+    QLineEdit* InfoEdit(const char* name) const { return Child<QWidget>("pnlInfo")->findChild<QLineEdit*>(name); }
+    QListWidget* List() const { return Child<QListWidget>("ListBox"); }
+    // Shows a tab as the user does: the group in the list, then the tab.
+    template <class TPageClass> TPageClass* ShowTab(int group, int tab)
+    {
+        List()->setCurrentRow(group);
+        window->Page()->PageControl()->TabButton(tab)->click();
+        QCoreApplication::processEvents();
+        return dynamic_cast<TPageClass*>(window->Page()->ActivePage());
+    }
+    QString PanelResult() const { return InfoEdit("edtResult")->text(); }
+
+    // A page's long run, started and stopped by its buttons.
+    struct TPageRun {
+        const char* name;
+        int group;
+        int tab;
+        const char* start;
+        const char* stop;
+    };
+    static constexpr TPageRun EndlessLoadRun{"endless load run", 3, 2, "btnStart", "btnStop"};
+    static constexpr TPageRun LockedPrintLoop{
+        "print loop under the port lock", 5, 5, "btnStartPrintWithLock", "btnStopPrintWithLock"};
+    // Shows the run's page, the load run set to go on without end.
+    TPage* ShowRun(const TPageRun& run)
+    {
+        TPage* page = ShowTab<TPage>(run.group, run.tab);
+        EXPECT_NE(page, nullptr);
+        if (auto* unlimited = page ? page->findChild<QCheckBox*>("chbUnlimitedDayCount") : nullptr) {
+            page->findChild<QCheckBox*>("chbCloseDay")->setChecked(true);
+            unlimited->setChecked(true);
+        }
+        return page;
+    }
+
+    std::unique_ptr<TfmMain> window;
 };
 
 TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
 {
-  Open();
-  const struct {
-    const char* group;
-    const char* tabs;
-  } expected[] = {
-    {"  01. Состояние", "Запросы|Полное состояние"},
-    {"  02. ФН сервис", "Состояние ФН|Фискализация ФН|Данные|ОФД|Архив ФН|РНМ"},
-    {"  03. ФН чеки (ФФД 1.05-1.2)", "Операции ФН|Атрибуты чека|Теги ОФД|Чек коррекции (ФФД 1.05)|КТ|КТ 2|Агент"},
-    {"  04. Чеки (ФФД 1.0)", "Регистрация (устаревш.)|Тестовый чек|Тестовые чеки"},
-    {"  05. Отчеты", "Отчеты"},
-    {"  06. Печать текста", "Текст|Клише|Реквизиты|Буфер|Операции|Тесты|Кодировки"},
-    {"  07. Печать графики", "Изображение|Изображение из файла|Штрихкод|Штрихкод 2|Линия|2D штрихкод|PDF417"},
-    {"  08. Параметры устройства", "Таблицы|Регистры|Денежные регистры|Операционные регистры|Шрифты|Товары|"
-                                   "Загрузчик|Необнуляемые суммы|Печать реквизитов|Минимизация ЭФ"},
-    {"  09. Сервис", "Прошивка|Дата и время|Программирование|Обнуление|Дамп|Денежный ящик|SD-карта|НИ|НИ 2|"
-                     "Авторизация|Перезагрузка"},
-    {"  10. БД чеков", "БД чеков|Контрольная лента"},
-    {"  11. Прочее", "Расширенное|Проверка связи|ЛУ|Поиск устройства|Сервер печати|Varnox|Презентер|"
-                     "Принтер IBM|Команда|Brondel|Тест|Связь"},
-    {"  12. Olvaro", "Olvaro"},
-  };
-  ASSERT_EQ(List()->count(), 12);
-  ASSERT_EQ(window->Groups().size(), 12);
-  int pages = 0;
-  for (int i = 0; i < 12; ++i) {
-    EXPECT_EQ(List()->item(i)->text(), QString::fromUtf8(expected[i].group));
-    TPageControl* tabs = window->Groups().at(i)->PageControl();
-    QStringList captions;
-    int sheets = 0;
-    for (int t = 0; t < tabs->count(); ++t) {
-      captions << tabs->tabText(t);
-      sheets += tabs->widget(t) ? 1 : 0;
+    Open();
+    const struct {
+        const char* group;
+        const char* tabs;
+    } expected[] = {
+        {"  01. Состояние", "Запросы|Полное состояние"},
+        {"  02. ФН сервис", "Состояние ФН|Фискализация ФН|Данные|ОФД|Архив ФН|РНМ"},
+        {"  03. ФН чеки (ФФД 1.05-1.2)", "Операции ФН|Атрибуты чека|Теги ОФД|Чек коррекции (ФФД 1.05)|КТ|КТ 2|Агент"},
+        {"  04. Чеки (ФФД 1.0)", "Регистрация (устаревш.)|Тестовый чек|Тестовые чеки"},
+        {"  05. Отчеты", "Отчеты"},
+        {"  06. Печать текста", "Текст|Клише|Реквизиты|Буфер|Операции|Тесты|Кодировки"},
+        {"  07. Печать графики", "Изображение|Изображение из файла|Штрихкод|Штрихкод 2|Линия|2D штрихкод|PDF417"},
+        {"  08. Параметры устройства",
+            "Таблицы|Регистры|Денежные регистры|Операционные регистры|Шрифты|Товары|"
+            "Загрузчик|Необнуляемые суммы|Печать реквизитов|Минимизация ЭФ"},
+        {"  09. Сервис",
+            "Прошивка|Дата и время|Программирование|Обнуление|Дамп|Денежный ящик|SD-карта|НИ|НИ 2|"
+            "Авторизация|Перезагрузка"},
+        {"  10. БД чеков", "БД чеков|Контрольная лента"},
+        {"  11. Прочее",
+            "Расширенное|Проверка связи|ЛУ|Поиск устройства|Сервер печати|Varnox|Презентер|"
+            "Принтер IBM|Команда|Brondel|Тест|Связь"},
+        {"  12. Olvaro", "Olvaro"},
+    };
+    ASSERT_EQ(List()->count(), 12);
+    ASSERT_EQ(window->Groups().size(), 12);
+    int pages = 0;
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(List()->item(i)->text(), QString::fromUtf8(expected[i].group));
+        TPageControl* tabs = window->Groups().at(i)->PageControl();
+        QStringList captions;
+        int sheets = 0;
+        for (int t = 0; t < tabs->count(); ++t) {
+            captions << tabs->tabText(t);
+            sheets += tabs->widget(t) ? 1 : 0;
+        }
+        EXPECT_EQ(captions.join('|'), QString::fromUtf8(expected[i].tabs));
+        EXPECT_EQ(sheets, 1) << "only the current tab has its sheet yet: " << i;
+        EXPECT_NE(tabs->currentWidget(), nullptr);
+        pages += tabs->count();
     }
-    EXPECT_EQ(captions.join('|'), QString::fromUtf8(expected[i].tabs));
-    EXPECT_EQ(sheets, 1) << "only the current tab has its sheet yet: " << i;
-    EXPECT_NE(tabs->currentWidget(), nullptr);
-    pages += tabs->count();
-  }
-  EXPECT_EQ(pages, 69);
-  // The groups, and of the pages only the one shown: the others are made when first shown.
-  EXPECT_EQ(window->Pages().Count(), 12 + 1);
+    EXPECT_EQ(pages, 69);
+    // The groups, and of the pages only the one shown: the others are made when first shown.
+    EXPECT_EQ(window->Pages().Count(), 12 + 1);
 
-  EXPECT_EQ(window->Page(), window->Groups().first());
-  EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 0);
-  EXPECT_EQ(List()->currentRow(), 0);
-  EXPECT_EQ(window->size(), ScaleToFont(window.get(), QSize(745, 510)).boundedTo(window->screen()->availableGeometry().size()));
-  QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2);
-  EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("LumeqTst кассовой техники"));
-  EXPECT_EQ(Edit("edtPassword")->text(), QString::number(driver::Driver().Password));
-  EXPECT_TRUE(dialogs.Log().empty());
+    EXPECT_EQ(window->Page(), window->Groups().first());
+    EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 0);
+    EXPECT_EQ(List()->currentRow(), 0);
+    EXPECT_EQ(window->size(),
+        ScaleToFont(window.get(), QSize(745, 510)).boundedTo(window->screen()->availableGeometry().size()));
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("LumeqTst кассовой техники"));
+    EXPECT_EQ(Edit("edtPassword")->text(), QString::number(driver::Driver().Password));
+    EXPECT_TRUE(dialogs.Log().empty());
 }
 
 TEST_F(MainWindow, ADriverThatCannotBeCreatedIsReportedAndTheWindowOpensAnyway)
 {
-  Emulator().FailCreation(QStringLiteral("нет класса"));
-  Open();
-  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Ошибка создания объекта драйвера: нет класса"});
-  EXPECT_EQ(List()->count(), 12);
-  EXPECT_EQ(window->Page(), window->Groups().first());
-  EXPECT_TRUE(window->isVisible());
-  Emulator().ClearCreationFailure();
+    Emulator().FailCreation(QStringLiteral("нет класса"));
+    Open();
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Ошибка создания объекта драйвера: нет класса"});
+    EXPECT_EQ(List()->count(), 12);
+    EXPECT_EQ(window->Page(), window->Groups().first());
+    EXPECT_TRUE(window->isVisible());
+    Emulator().ClearCreationFailure();
 }
 
 // Pages are laid out when their tab is first shown; each must then show, filling its sheet.
 TEST_F(MainWindow, EveryPageShowsWhenItsTabIsShown)
 {
-  Open();
-  for (int group = 0; group < 12; ++group) {
-    List()->setCurrentRow(group);
-    ASSERT_EQ(window->Page(), window->Groups().at(group));
-    TPageControl* tabs = window->Page()->PageControl();
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-      tabs->setCurrentIndex(tab);
-      QCoreApplication::processEvents();
-      TPage* page = window->Page()->ActivePage();
-      EXPECT_TRUE(page->isVisible()) << group << "/" << tab;
-      EXPECT_EQ(page->size(), tabs->currentWidget()->size()) << group << "/" << tab;
-      // The caption the strip showed before the page existed is the page's own.
-      EXPECT_EQ(tabs->tabText(tab), page->windowTitle()) << group << "/" << tab;
+    Open();
+    for (int group = 0; group < 12; ++group) {
+        List()->setCurrentRow(group);
+        ASSERT_EQ(window->Page(), window->Groups().at(group));
+        TPageControl* tabs = window->Page()->PageControl();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            TPage* page = window->Page()->ActivePage();
+            EXPECT_TRUE(page->isVisible()) << group << "/" << tab;
+            EXPECT_EQ(page->size(), tabs->currentWidget()->size()) << group << "/" << tab;
+            // The caption the strip showed before the page existed is the page's own.
+            EXPECT_EQ(tabs->tabText(tab), page->windowTitle()) << group << "/" << tab;
+        }
     }
-  }
 }
 
 TEST_F(MainWindow, APageReadsTheDriverWhenItBecomesVisibleButNotOnARestore)
 {
-  Open();
-  auto* connection = window->Pages().PageByClass<TfmConnection>();
-  auto* timeout = connection->findChild<QSpinBox*>("seTimeout");
-  auto* port = connection->findChild<QComboBox*>("cbCOMNumber");
-  auto selectConnection = [&] {
-    List()->setCurrentRow(10);
+    Open();
+    auto* connection = window->Pages().PageByClass<TfmConnection>();
+    auto* timeout = connection->findChild<QSpinBox*>("seTimeout");
+    auto* port = connection->findChild<QComboBox*>("cbCOMNumber");
+    auto selectConnection = [&] {
+        List()->setCurrentRow(10);
+        window->Page()->PageControl()->setCurrentIndex(11);
+        ASSERT_EQ(window->Page()->ActivePage(), connection);
+    };
+    driver::Driver().Timeout = 100;
+    selectConnection();
+    EXPECT_EQ(timeout->value(), 100);
+
+    timeout->setValue(777);
+    port->setCurrentIndex(9);
+    window->showMinimized();
+    QCoreApplication::processEvents();
+    window->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeout->value(), 777);
+    EXPECT_EQ(port->currentText(), QStringLiteral("COM10"));
+
+    // Back on the tab, and back on the group: the page shows the driver's values again.
+    window->Page()->PageControl()->setCurrentIndex(0);
+    timeout->setValue(777);
     window->Page()->PageControl()->setCurrentIndex(11);
-    ASSERT_EQ(window->Page()->ActivePage(), connection);
-  };
-  driver::Driver().Timeout = 100;
-  selectConnection();
-  EXPECT_EQ(timeout->value(), 100);
-
-  timeout->setValue(777);
-  port->setCurrentIndex(9);
-  window->showMinimized();
-  QCoreApplication::processEvents();
-  window->showNormal();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(timeout->value(), 777);
-  EXPECT_EQ(port->currentText(), QStringLiteral("COM10"));
-
-  // Back on the tab, and back on the group: the page shows the driver's values again.
-  window->Page()->PageControl()->setCurrentIndex(0);
-  timeout->setValue(777);
-  window->Page()->PageControl()->setCurrentIndex(11);
-  EXPECT_EQ(timeout->value(), 100);
-  timeout->setValue(777);
-  List()->setCurrentRow(0);
-  List()->setCurrentRow(10);
-  EXPECT_EQ(timeout->value(), 100);
+    EXPECT_EQ(timeout->value(), 100);
+    timeout->setValue(777);
+    List()->setCurrentRow(0);
+    List()->setCurrentRow(10);
+    EXPECT_EQ(timeout->value(), 100);
 }
 
 TEST_F(MainWindow, TheShownPageReadsTheDriverWhenTheWindowIsFirstShown)
 {
-  platform::TRegistry reg;
-  ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
-  reg.WriteInteger("PageIndex", 10);
-  reg.WriteInteger("TabIndex", 11);
-  reg.WriteInteger("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.seTimeout", 321);
-  driver::Driver().Timeout = 100;
-  window = std::make_unique<TfmMain>();
-  auto* timeout = window->Pages().PageByClass<TfmConnection>()->findChild<QSpinBox*>("seTimeout");
-  EXPECT_EQ(timeout->value(), 321);
-  window->show();
-  EXPECT_EQ(timeout->value(), 100);
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
+    reg.WriteInteger("PageIndex", 10);
+    reg.WriteInteger("TabIndex", 11);
+    reg.WriteInteger("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.seTimeout", 321);
+    driver::Driver().Timeout = 100;
+    window = std::make_unique<TfmMain>();
+    auto* timeout = window->Pages().PageByClass<TfmConnection>()->findChild<QSpinBox*>("seTimeout");
+    EXPECT_EQ(timeout->value(), 321);
+    window->show();
+    EXPECT_EQ(timeout->value(), 100);
 }
 
 TEST_F(MainWindow, AnOperationFillsTheResultPanel)
 {
-  Open();
-  Emulator().SetLatency("GetShortECRStatus", 15);
-  window->Pages().PageByClass<TfmDeviceStatus>()->findChild<QPushButton*>("btnShortEcrStatus")->click();
-  EXPECT_EQ(Edit("edtResult")->text(), QStringLiteral("(0) ") + driver::Driver().ResultCodeDescription);
-  EXPECT_EQ(Edit("edtInput")->text(), driver::Driver().ECRInput);
-  EXPECT_FALSE(Edit("edtInput")->text().isEmpty());
-  EXPECT_EQ(Edit("edtOutput")->text(), driver::Driver().ECROutput);
-  EXPECT_EQ(Edit("edtOperator")->text(), QString::number(driver::Driver().OperatorNumber));
-  QStringList time = InfoEdit("edtTime")->text().split(' ');
-  ASSERT_EQ(time.size(), 2);
-  EXPECT_GE(time.at(0).toInt(), 15);
-  EXPECT_EQ(time.at(1), QStringLiteral("мс"));
+    Open();
+    Emulator().SetLatency("GetShortECRStatus", 15);
+    window->Pages().PageByClass<TfmDeviceStatus>()->findChild<QPushButton*>("btnShortEcrStatus")->click();
+    EXPECT_EQ(Edit("edtResult")->text(), QStringLiteral("(0) ") + driver::Driver().ResultCodeDescription);
+    EXPECT_EQ(Edit("edtInput")->text(), driver::Driver().ECRInput);
+    EXPECT_FALSE(Edit("edtInput")->text().isEmpty());
+    EXPECT_EQ(Edit("edtOutput")->text(), driver::Driver().ECROutput);
+    EXPECT_EQ(Edit("edtOperator")->text(), QString::number(driver::Driver().OperatorNumber));
+    QStringList time = InfoEdit("edtTime")->text().split(' ');
+    ASSERT_EQ(time.size(), 2);
+    EXPECT_GE(time.at(0).toInt(), 15);
+    EXPECT_EQ(time.at(1), QStringLiteral("мс"));
 
-  Emulator().ScriptResults("GetShortECRStatus", QVector<int>{5});
-  window->Pages().PageByClass<TfmDeviceStatus>()->findChild<QPushButton*>("btnShortEcrStatus")->click();
-  EXPECT_EQ(Edit("edtResult")->text(), QStringLiteral("(5) ") + driver::Driver().ResultCodeDescription);
-  EXPECT_TRUE(dialogs.Log().empty());
+    Emulator().ScriptResults("GetShortECRStatus", QVector<int>{5});
+    window->Pages().PageByClass<TfmDeviceStatus>()->findChild<QPushButton*>("btnShortEcrStatus")->click();
+    EXPECT_EQ(Edit("edtResult")->text(), QStringLiteral("(5) ") + driver::Driver().ResultCodeDescription);
+    EXPECT_TRUE(dialogs.Log().empty());
 }
 
 TEST_F(MainWindow, CaptionFollowsTheConnection)
 {
-  Open();
-  const QString title = QStringLiteral("LumeqTst кассовой техники ");
-  const QString bits = QStringLiteral(" (%1-bit)").arg(QSysInfo::WordSize);
-  // A name holding a place marker is shown as it stands.
-  const struct {
-    int type;
-    const char* computer;
-    const char* tail;
-  } cases[] = {
-    {0, "host", " [Serial: COM3 Baudrate 19200]"},
-    {1, "host", " [DCOM:host COM3 Baudrate 19200]"},
-    {2, "pc%2", " [DCOM:pc%2 COM3 Baudrate 19200]"},
-    {6, "host", " [TCP: 192.168.1.10: 7778]"},
-    {3, "host", ""},
-  };
-  for (const auto& c : cases) {
-    driver::Driver().ComNumber = 3;
-    driver::Driver().BaudRate = 3;
-    driver::Driver().ComputerName = QString::fromUtf8(c.computer);
-    driver::Driver().IPAddress = QStringLiteral("192.168.1.10");
-    driver::Driver().TCPPort = 7778;
-    driver::Driver().ConnectionType = c.type;
-    window->UpdateCaption();
-    EXPECT_TRUE(window->windowTitle().startsWith(title)) << c.type;
-    EXPECT_TRUE(window->windowTitle().endsWith(bits + QString::fromUtf8(c.tail))) << window->windowTitle().toStdString();
-  }
+    Open();
+    const QString title = QStringLiteral("LumeqTst кассовой техники ");
+    const QString bits = QStringLiteral(" (%1-bit)").arg(QSysInfo::WordSize);
+    // A name holding a place marker is shown as it stands.
+    const struct {
+        int type;
+        const char* computer;
+        const char* tail;
+    } cases[] = {
+        {0, "host", " [Serial: COM3 Baudrate 19200]"},
+        {1, "host", " [DCOM:host COM3 Baudrate 19200]"},
+        {2, "pc%2", " [DCOM:pc%2 COM3 Baudrate 19200]"},
+        {6, "host", " [TCP: 192.168.1.10: 7778]"},
+        {3, "host", ""},
+    };
+    for (const auto& c : cases) {
+        driver::Driver().ComNumber = 3;
+        driver::Driver().BaudRate = 3;
+        driver::Driver().ComputerName = QString::fromUtf8(c.computer);
+        driver::Driver().IPAddress = QStringLiteral("192.168.1.10");
+        driver::Driver().TCPPort = 7778;
+        driver::Driver().ConnectionType = c.type;
+        window->UpdateCaption();
+        EXPECT_TRUE(window->windowTitle().startsWith(title)) << c.type;
+        EXPECT_TRUE(window->windowTitle().endsWith(bits + QString::fromUtf8(c.tail)))
+            << window->windowTitle().toStdString();
+    }
 }
 
 namespace {
@@ -293,221 +296,225 @@ namespace {
 // Picks "Paste" in the context menu that the edit is about to open.
 void ChoosePasteInNextMenu()
 {
-  QTimer::singleShot(0, [] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << "no context menu open";
-    for (QAction* action : menu->actions())
-      if (action->text().section('\t', 0, 0) == QLineEdit::tr("&Paste"))
-        action->trigger();
-    menu->close();
-  });
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no context menu open";
+        for (QAction* action : menu->actions())
+            if (action->text().section('\t', 0, 0) == QLineEdit::tr("&Paste"))
+                action->trigger();
+        menu->close();
+    });
 }
 
 } // namespace
 
 TEST_F(MainWindow, PasswordFieldTakesDigitsAndGuardsPastes)
 {
-  Open();
-  QLineEdit* password = Edit("edtPassword");
-  password->setFocus();
-  password->selectAll();
-  QTest::keyClicks(password, "1a2");
-  EXPECT_EQ(password->text(), QStringLiteral("12"));
-  EXPECT_EQ(static_cast<int>(driver::Driver().Password), 12);
+    Open();
+    QLineEdit* password = Edit("edtPassword");
+    password->setFocus();
+    password->selectAll();
+    QTest::keyClicks(password, "1a2");
+    EXPECT_EQ(password->text(), QStringLiteral("12"));
+    EXPECT_EQ(static_cast<int>(driver::Driver().Password), 12);
 
-  // A point is typed but is no integer; only leaving the field puts the driver's password back,
-  // not Enter, the error box or a menu taking the focus.
-  QTest::keyClick(password, Qt::Key_Period);
-  EXPECT_EQ(password->text(), QStringLiteral("12."));
-  EXPECT_EQ(dialogs.MessageTexts(), QStringList{"'12.' is not a valid integer value"});
-  EXPECT_EQ(static_cast<int>(driver::Driver().Password), 12);
-  QTest::keyClick(password, Qt::Key_Return);
-  const struct {
-    Qt::FocusReason reason;
-    bool leaves;
-  } focusLosses[] = {
-    {Qt::ActiveWindowFocusReason, false},
-    {Qt::PopupFocusReason, false},
-    {Qt::MouseFocusReason, true},
-    {Qt::TabFocusReason, true},
-  };
-  for (const auto& loss : focusLosses) {
-    password->setText(QStringLiteral("12."));
-    QFocusEvent focusOut(QEvent::FocusOut, loss.reason);
-    QApplication::sendEvent(password, &focusOut);
-    EXPECT_EQ(password->text(), loss.leaves ? QStringLiteral("12") : QStringLiteral("12.")) << loss.reason;
-  }
-
-  const struct {
-    const char* name;
-    std::function<void(QLineEdit*)> paste;
-  } ways[] = {
-    {"Ctrl+V", [](QLineEdit* edit) { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); }},
-    {"context menu",
-     [](QLineEdit* edit) {
-       ChoosePasteInNextMenu();
-       QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
-       QApplication::sendEvent(edit, &event);
-     }},
-    {"middle click", [](QLineEdit* edit) { QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(edit->width() - 2, 5)); }},
-  };
-  for (const auto& way : ways) {
-    for (bool refused : {true, false}) {
-      SCOPED_TRACE(std::string(way.name) + (refused ? " refused" : " allowed"));
-      const QString pasted = refused ? QString(2000, '7') : QStringLiteral("45");
-      password->setText(QStringLiteral("12"));
-      password->end(false);
-      dialogs.Clear();
-      QApplication::clipboard()->setText(pasted);
-      platform::SetSelectionSource([pasted] { return pasted; });
-      way.paste(password);
-      platform::SetSelectionSource(nullptr);
-      EXPECT_EQ(password->text(), refused ? QStringLiteral("12") : QStringLiteral("1245"));
-      EXPECT_EQ(static_cast<int>(driver::Driver().Password), refused ? 12 : 1245);
-      EXPECT_EQ(dialogs.MessageTexts(),
-                refused ? QStringList{"Некорректное значение в поле \"Password\""} : QStringList{});
+    // A point is typed but is no integer; only leaving the field puts the driver's password back,
+    // not Enter, the error box or a menu taking the focus.
+    QTest::keyClick(password, Qt::Key_Period);
+    EXPECT_EQ(password->text(), QStringLiteral("12."));
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"'12.' is not a valid integer value"});
+    EXPECT_EQ(static_cast<int>(driver::Driver().Password), 12);
+    QTest::keyClick(password, Qt::Key_Return);
+    const struct {
+        Qt::FocusReason reason;
+        bool leaves;
+    } focusLosses[] = {
+        {Qt::ActiveWindowFocusReason, false},
+        {Qt::PopupFocusReason, false},
+        {Qt::MouseFocusReason, true},
+        {Qt::TabFocusReason, true},
+    };
+    for (const auto& loss : focusLosses) {
+        password->setText(QStringLiteral("12."));
+        QFocusEvent focusOut(QEvent::FocusOut, loss.reason);
+        QApplication::sendEvent(password, &focusOut);
+        EXPECT_EQ(password->text(), loss.leaves ? QStringLiteral("12") : QStringLiteral("12.")) << loss.reason;
     }
-  }
+
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit*)> paste;
+    } ways[] = {
+        {"Ctrl+V", [](QLineEdit* edit) { QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); }},
+        {"context menu",
+            [](QLineEdit* edit) {
+                ChoosePasteInNextMenu();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+                QApplication::sendEvent(edit, &event);
+            }},
+        {"middle click",
+            [](QLineEdit* edit) { QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(edit->width() - 2, 5)); }},
+    };
+    for (const auto& way : ways) {
+        for (bool refused : {true, false}) {
+            SCOPED_TRACE(std::string(way.name) + (refused ? " refused" : " allowed"));
+            const QString pasted = refused ? QString(2000, '7') : QStringLiteral("45");
+            password->setText(QStringLiteral("12"));
+            password->end(false);
+            dialogs.Clear();
+            QApplication::clipboard()->setText(pasted);
+            platform::SetSelectionSource([pasted] { return pasted; });
+            way.paste(password);
+            platform::SetSelectionSource(nullptr);
+            EXPECT_EQ(password->text(), refused ? QStringLiteral("12") : QStringLiteral("1245"));
+            EXPECT_EQ(static_cast<int>(driver::Driver().Password), refused ? 12 : 1245);
+            EXPECT_EQ(dialogs.MessageTexts(),
+                refused ? QStringList{"Некорректное значение в поле \"Password\""} : QStringList{});
+        }
+    }
 }
 
 TEST_F(MainWindow, InputsGroupTabAndSizeSurviveARestart)
 {
-  Open();
-  Edit("edtPassword")->setText(QStringLiteral("7"));
-  auto* connection = window->Pages().PageByClass<TfmConnection>();
-  connection->findChild<QSpinBox*>("seTimeout")->setValue(321);
-  List()->setCurrentRow(3);
-  window->Page()->PageControl()->setCurrentIndex(2);
-  window->resize(900, 600);
-  Reopen();
+    Open();
+    Edit("edtPassword")->setText(QStringLiteral("7"));
+    auto* connection = window->Pages().PageByClass<TfmConnection>();
+    connection->findChild<QSpinBox*>("seTimeout")->setValue(321);
+    List()->setCurrentRow(3);
+    window->Page()->PageControl()->setCurrentIndex(2);
+    window->resize(900, 600);
+    Reopen();
 
-  EXPECT_EQ(List()->currentRow(), 3);
-  EXPECT_EQ(window->Page(), window->Groups().at(3));
-  EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 2);
-  EXPECT_EQ(window->size(), QSize(900, 600));
-  EXPECT_EQ(Edit("edtPassword")->text(), QStringLiteral("7"));
-  EXPECT_EQ(static_cast<int>(driver::Driver().Password), 7);
+    EXPECT_EQ(List()->currentRow(), 3);
+    EXPECT_EQ(window->Page(), window->Groups().at(3));
+    EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 2);
+    EXPECT_EQ(window->size(), QSize(900, 600));
+    EXPECT_EQ(Edit("edtPassword")->text(), QStringLiteral("7"));
+    EXPECT_EQ(static_cast<int>(driver::Driver().Password), 7);
 
-  platform::TRegistry reg;
-  ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
-  EXPECT_EQ(reg.ReadString("fmMain.pnlMain.pnlInfo.edtPassword"), QStringLiteral("7"));
-  EXPECT_EQ(reg.ReadInteger("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.seTimeout"), 321);
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
+    EXPECT_EQ(reg.ReadString("fmMain.pnlMain.pnlInfo.edtPassword"), QStringLiteral("7"));
+    EXPECT_EQ(
+        reg.ReadInteger("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.seTimeout"), 321);
 }
 
 // A close whose settings the disk refuses tells the user why, and the saved settings stay whole.
 TEST_F(MainWindow, ASettingsSaveTheDiskRefusesIsReportedAtTheClose)
 {
-  Open();
-  window->close();
-  const QString file = platform::TRegistry::FileNameOfKey(BenchParamsKey);
-  const auto contents = [&file] {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  };
-  const QByteArray before = contents();
-  ASSERT_FALSE(before.isEmpty());
-  ASSERT_TRUE(dialogs.MessageTexts().isEmpty());
-
-  Open();
-  // Another group makes the settings change; the disk then takes less than the whole file.
-  List()->setCurrentRow(3);
-  {
-    TFileSizeLimit full(before.size() / 2);
+    Open();
     window->close();
-  }
-  ASSERT_EQ(dialogs.MessageTexts().size(), 1);
-  EXPECT_EQ(dialogs.MessageTexts().first(),
-            QStringLiteral("Failed to save settings to '%1': %2").arg(file, QString::fromUtf8(strerror(EFBIG))));
-  EXPECT_EQ(contents(), before);
+    const QString file = platform::TRegistry::FileNameOfKey(BenchParamsKey);
+    const auto contents = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(dialogs.MessageTexts().isEmpty());
+
+    Open();
+    // Another group makes the settings change; the disk then takes less than the whole file.
+    List()->setCurrentRow(3);
+    {
+        TFileSizeLimit full(before.size() / 2);
+        window->close();
+    }
+    ASSERT_EQ(dialogs.MessageTexts().size(), 1);
+    EXPECT_EQ(dialogs.MessageTexts().first(),
+        QStringLiteral("Failed to save settings to '%1': %2").arg(file, QString::fromUtf8(strerror(EFBIG))));
+    EXPECT_EQ(contents(), before);
 }
 
 TEST_F(MainWindow, ASavedGroupOutOfRangeShowsTheFirstGroup)
 {
-  for (int saved : {12, -1}) {
-    {
-      platform::TRegistry reg;
-      ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
-      reg.WriteInteger("PageIndex", saved);
-      reg.WriteInteger("TabIndex", 5);
+    for (int saved : {12, -1}) {
+        {
+            platform::TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
+            reg.WriteInteger("PageIndex", saved);
+            reg.WriteInteger("TabIndex", 5);
+        }
+        Open();
+        EXPECT_EQ(window->Page(), window->Groups().first()) << saved;
+        EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 0);
+        window.reset();
     }
-    Open();
-    EXPECT_EQ(window->Page(), window->Groups().first()) << saved;
-    EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 0);
-    window.reset();
-  }
 }
 
 TEST_F(MainWindow, ChoosingALanguageWritesItAndAsksForARestart)
 {
-  Open();
-  QAction* english = window->findChild<QAction*>("miEnglish");
-  english->trigger();
-  english->trigger();
-  EXPECT_EQ(dialogs.MessageTexts(), (QStringList{"Для измения языка необходимо перезапустить приложение",
-                                                 "Для измения языка необходимо перезапустить приложение"}));
-  EXPECT_EQ(dialogs.Last().Caption, QStringLiteral("Внимание"));
-  EXPECT_TRUE(english->isChecked());
-  QFile file(GetLanguageParamsFileName());
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(file.readAll().contains("Lang=EN"));
-  SetLanguage(LangRU);
+    Open();
+    QAction* english = window->findChild<QAction*>("miEnglish");
+    english->trigger();
+    english->trigger();
+    EXPECT_EQ(dialogs.MessageTexts(),
+        (QStringList{"Для измения языка необходимо перезапустить приложение",
+            "Для измения языка необходимо перезапустить приложение"}));
+    EXPECT_EQ(dialogs.Last().Caption, QStringLiteral("Внимание"));
+    EXPECT_TRUE(english->isChecked());
+    QFile file(GetLanguageParamsFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Lang=EN"));
+    SetLanguage(LangRU);
 }
 
 TEST_F(MainWindow, APageIsMadeWithItsSavedInputsWhenFirstShownAndSavingKeepsThoseOfPagesNeverShown)
 {
-  const QString saleCount = "fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmTestReceipt.seSaleCount";
-  // Out of the list's range: a page that was made and saved would store its first item instead.
-  const QString comNumber = "fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.cbCOMNumber";
-  {
-    platform::TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
-    reg.WriteInteger(saleCount, 7);
-    reg.WriteInteger(comNumber, 999);
-  }
-  Open();
-  EXPECT_EQ(window->Groups().at(3)->MadePage(1), nullptr);
-  auto* page = ShowTab<TfmTestReceipt>(3, 1);
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->findChild<QSpinBox*>("seSaleCount")->value(), 7);
-  page->findChild<QSpinBox*>("seSaleCount")->setValue(9);
-  Reopen();
+    const QString saleCount = "fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmTestReceipt.seSaleCount";
+    // Out of the list's range: a page that was made and saved would store its first item instead.
+    const QString comNumber = "fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.cbCOMNumber";
+    {
+        platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
+        reg.WriteInteger(saleCount, 7);
+        reg.WriteInteger(comNumber, 999);
+    }
+    Open();
+    EXPECT_EQ(window->Groups().at(3)->MadePage(1), nullptr);
+    auto* page = ShowTab<TfmTestReceipt>(3, 1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->findChild<QSpinBox*>("seSaleCount")->value(), 7);
+    page->findChild<QSpinBox*>("seSaleCount")->setValue(9);
+    Reopen();
 
-  ASSERT_EQ(window->Page(), window->Groups().at(3));
-  EXPECT_EQ(window->Page()->ActivePage()->findChild<QSpinBox*>("seSaleCount")->value(), 9);
-  EXPECT_EQ(window->Groups().at(10)->MadePage(11), nullptr);
-  window->close();
-  platform::TRegistry reg;
-  ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
-  EXPECT_EQ(reg.ReadInteger(saleCount), 9);
-  EXPECT_EQ(reg.ReadInteger(comNumber), 999);
+    ASSERT_EQ(window->Page(), window->Groups().at(3));
+    EXPECT_EQ(window->Page()->ActivePage()->findChild<QSpinBox*>("seSaleCount")->value(), 9);
+    EXPECT_EQ(window->Groups().at(10)->MadePage(11), nullptr);
+    window->close();
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
+    EXPECT_EQ(reg.ReadInteger(saleCount), 9);
+    EXPECT_EQ(reg.ReadInteger(comNumber), 999);
 }
 
 // Assistive technology picks a tab through its accessible action, as a screen reader does.
 TEST_F(MainWindow, ATabPickedThroughAccessibilityShowsItsPage)
 {
-  Open();
-  List()->setCurrentRow(1);
-  TPageControl* tabs = window->Page()->PageControl();
-  QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(tabs->findChild<QWidget*>("qt_tabwidget_tabbar"));
-  ASSERT_NE(strip, nullptr);
-  EXPECT_EQ(strip->role(), QAccessible::PageTabList);
-  ASSERT_EQ(strip->childCount(), 6);
-  QAccessibleInterface* data = strip->child(2);
-  EXPECT_EQ(data->role(), QAccessible::PageTab);
-  EXPECT_EQ(data->text(QAccessible::Name), QStringLiteral("Данные"));
-  EXPECT_FALSE(data->state().selected);
-  ASSERT_NE(data->actionInterface(), nullptr);
-  EXPECT_EQ(data->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    Open();
+    List()->setCurrentRow(1);
+    TPageControl* tabs = window->Page()->PageControl();
+    QAccessibleInterface* strip
+        = QAccessible::queryAccessibleInterface(tabs->findChild<QWidget*>("qt_tabwidget_tabbar"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->role(), QAccessible::PageTabList);
+    ASSERT_EQ(strip->childCount(), 6);
+    QAccessibleInterface* data = strip->child(2);
+    EXPECT_EQ(data->role(), QAccessible::PageTab);
+    EXPECT_EQ(data->text(QAccessible::Name), QStringLiteral("Данные"));
+    EXPECT_FALSE(data->state().selected);
+    ASSERT_NE(data->actionInterface(), nullptr);
+    EXPECT_EQ(data->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
 
-  data->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-  QCoreApplication::processEvents();
-  EXPECT_EQ(tabs->currentIndex(), 2);
-  auto* page = dynamic_cast<TfmFNData*>(window->Page()->ActivePage());
-  ASSERT_NE(page, nullptr);
-  EXPECT_TRUE(page->isVisible());
-  EXPECT_FALSE(window->Groups().at(1)->MadePage(0)->isVisible());
-  EXPECT_TRUE(data->state().selected);
-  EXPECT_FALSE(strip->child(0)->state().selected);
+    data->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    auto* page = dynamic_cast<TfmFNData*>(window->Page()->ActivePage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(window->Groups().at(1)->MadePage(0)->isVisible());
+    EXPECT_TRUE(data->state().selected);
+    EXPECT_FALSE(strip->child(0)->state().selected);
 }
 
 // Closing during a run stops it as its stop button does, waits for it, saves and ends: on the
@@ -515,103 +522,104 @@ TEST_F(MainWindow, ATabPickedThroughAccessibilityShowsItsPage)
 // operation cycle) and on a worker (the connection test).
 TEST_F(MainWindow, ClosingTheWindowStopsTheRunningOperationThenSavesAndCloses)
 {
-  const TPageRun cases[] = {EndlessLoadRun, LockedPrintLoop, {"connection test", 10, 1, "btnStart", "btnStop"}};
-  for (const TPageRun& c : cases) {
-    SCOPED_TRACE(c.name);
-    platform::TRegistry().DeleteKey(BenchParamsKey);
-    Open();
-    TPage* page = ShowRun(c);
-    ASSERT_NE(page, nullptr);
-    int callsAtClose = -1;
-    QTimer::singleShot(300, window.get(), [&] {
-      callsAtClose = int(Emulator().CalledMethods().size());
-      Child<QWidget>("pnlInfo")->findChild<QPushButton*>("btnClose")->click();
-    });
-    // A run the close left going is ended by hand, so that the click below comes back.
-    bool runOutlivedTheClose = false;
-    QTimer::singleShot(5000, window.get(), [&] {
-      auto* stop = page->findChild<QPushButton*>(c.stop);
-      runOutlivedTheClose = stop->isEnabled();
-      stop->click();
-    });
-    // A window-thread run returns from the click only once it stopped; the worker runs on.
-    page->findChild<QPushButton*>(c.start)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callsAtClose >= 0 && !window->isVisible(); }, 10000));
-    EXPECT_FALSE(runOutlivedTheClose);
-    EXPECT_GT(callsAtClose, 0);
-    const int callsAfterClose = int(Emulator().CalledMethods().size());
-    QTest::qWait(100);
-    EXPECT_EQ(int(Emulator().CalledMethods().size()), callsAfterClose) << "nothing runs on once the window is closed";
-    platform::TRegistry reg;
-    ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
-    EXPECT_EQ(reg.ReadInteger("PageIndex"), c.group);
-    EXPECT_EQ(reg.ReadInteger("TabIndex"), c.tab);
-    window.reset();
-  }
+    const TPageRun cases[] = {EndlessLoadRun, LockedPrintLoop, {"connection test", 10, 1, "btnStart", "btnStop"}};
+    for (const TPageRun& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::TRegistry().DeleteKey(BenchParamsKey);
+        Open();
+        TPage* page = ShowRun(c);
+        ASSERT_NE(page, nullptr);
+        int callsAtClose = -1;
+        QTimer::singleShot(300, window.get(), [&] {
+            callsAtClose = int(Emulator().CalledMethods().size());
+            Child<QWidget>("pnlInfo")->findChild<QPushButton*>("btnClose")->click();
+        });
+        // A run the close left going is ended by hand, so that the click below comes back.
+        bool runOutlivedTheClose = false;
+        QTimer::singleShot(5000, window.get(), [&] {
+            auto* stop = page->findChild<QPushButton*>(c.stop);
+            runOutlivedTheClose = stop->isEnabled();
+            stop->click();
+        });
+        // A window-thread run returns from the click only once it stopped; the worker runs on.
+        page->findChild<QPushButton*>(c.start)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return callsAtClose >= 0 && !window->isVisible(); }, 10000));
+        EXPECT_FALSE(runOutlivedTheClose);
+        EXPECT_GT(callsAtClose, 0);
+        const int callsAfterClose = int(Emulator().CalledMethods().size());
+        QTest::qWait(100);
+        EXPECT_EQ(int(Emulator().CalledMethods().size()), callsAfterClose)
+            << "nothing runs on once the window is closed";
+        platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
+        EXPECT_EQ(reg.ReadInteger("PageIndex"), c.group);
+        EXPECT_EQ(reg.ReadInteger("TabIndex"), c.tab);
+        window.reset();
+    }
 }
 
 // While a page's loop lets the window process events, another page's button starts nothing:
 // also while the loop keeps out of the operation cycle.
 TEST_F(MainWindow, NoOtherOperationStartsWhileAPageLoopRuns)
 {
-  for (const TPageRun& c : {EndlessLoadRun, LockedPrintLoop}) {
-    SCOPED_TRACE(c.name);
-    Open();
-    auto* status = window->Pages().PageByClass<TfmDeviceStatus>();
-    TPage* page = ShowRun(c);
-    ASSERT_NE(page, nullptr);
-    Emulator().ClearCallLog();
-    QTimer::singleShot(200, window.get(), [&] {
-      status->findChild<QPushButton*>("btnShortEcrStatus")->click();
-      page->findChild<QPushButton*>(c.stop)->click();
-    });
-    page->findChild<QPushButton*>(c.start)->click();
-    EXPECT_FALSE(Emulator().CalledMethods().contains("GetShortECRStatus"));
-    status->findChild<QPushButton*>("btnShortEcrStatus")->click();
-    EXPECT_TRUE(Emulator().CalledMethods().contains("GetShortECRStatus"));
-    window.reset();
-  }
+    for (const TPageRun& c : {EndlessLoadRun, LockedPrintLoop}) {
+        SCOPED_TRACE(c.name);
+        Open();
+        auto* status = window->Pages().PageByClass<TfmDeviceStatus>();
+        TPage* page = ShowRun(c);
+        ASSERT_NE(page, nullptr);
+        Emulator().ClearCallLog();
+        QTimer::singleShot(200, window.get(), [&] {
+            status->findChild<QPushButton*>("btnShortEcrStatus")->click();
+            page->findChild<QPushButton*>(c.stop)->click();
+        });
+        page->findChild<QPushButton*>(c.start)->click();
+        EXPECT_FALSE(Emulator().CalledMethods().contains("GetShortECRStatus"));
+        status->findChild<QPushButton*>("btnShortEcrStatus")->click();
+        EXPECT_TRUE(Emulator().CalledMethods().contains("GetShortECRStatus"));
+        window.reset();
+    }
 }
 
 // The panel shows the run's last device call, not the port unlock that ends the run.
 TEST_F(MainWindow, TheResultPanelShowsTheFailingCallOfAReceiptRun)
 {
-  const struct {
-    const char* name;
-    int tab;
-    const char* button;
-    const char* failing;
-    std::function<void(TPage*)> setUp;
-  } cases[] = {
-    {"test receipt without sales", 1, "btnTestReceipt", "CloseCheck",
-     [](TPage* page) { page->findChild<QSpinBox*>("seSaleCount")->setValue(0); }},
-    {"test receipts", 2, "btnStart", "GetECRStatus", [](TPage*) {}},
-  };
-  Open();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TPage* page = ShowTab<TPage>(3, c.tab);
-    ASSERT_NE(page, nullptr);
-    c.setUp(page);
-    Emulator().ScriptResults(QString::fromLatin1(c.failing), QVector<int>{0x45});
-    page->findChild<QPushButton*>(c.button)->click();
-    EXPECT_EQ(Emulator().CalledMethods().last(), QStringLiteral("UnlockPort"));
-    EXPECT_TRUE(PanelResult().startsWith("(69) ")) << PanelResult().toStdString();
-    EXPECT_FALSE(InfoEdit("edtTime")->text().isEmpty());
-  }
+    const struct {
+        const char* name;
+        int tab;
+        const char* button;
+        const char* failing;
+        std::function<void(TPage*)> setUp;
+    } cases[] = {
+        {"test receipt without sales", 1, "btnTestReceipt", "CloseCheck",
+            [](TPage* page) { page->findChild<QSpinBox*>("seSaleCount")->setValue(0); }},
+        {"test receipts", 2, "btnStart", "GetECRStatus", [](TPage*) {}},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPage* page = ShowTab<TPage>(3, c.tab);
+        ASSERT_NE(page, nullptr);
+        c.setUp(page);
+        Emulator().ScriptResults(QString::fromLatin1(c.failing), QVector<int>{0x45});
+        page->findChild<QPushButton*>(c.button)->click();
+        EXPECT_EQ(Emulator().CalledMethods().last(), QStringLiteral("UnlockPort"));
+        EXPECT_TRUE(PanelResult().startsWith("(69) ")) << PanelResult().toStdString();
+        EXPECT_FALSE(InfoEdit("edtTime")->text().isEmpty());
+    }
 }
 
 // An operation refused before anything is sent leaves no earlier answer on the panel as its own.
 TEST_F(MainWindow, AnInputErrorLeavesTheResultPanelEmpty)
 {
-  Open();
-  window->Pages().PageByClass<TfmDeviceStatus>()->findChild<QPushButton*>("btnShortEcrStatus")->click();
-  ASSERT_FALSE(PanelResult().isEmpty());
-  auto* load = ShowTab<TfmTestMultiReceipt>(3, 2);
-  ASSERT_NE(load, nullptr);
-  load->findChild<QLineEdit*>("edtPrice")->setText("abc");
-  load->findChild<QPushButton*>("btnStart")->click();
-  EXPECT_EQ(dialogs.MessageTexts().size(), 1);
-  for (const char* field : {"edtResult", "edtInput", "edtOutput", "edtTime", "edtOperator"})
-    EXPECT_TRUE(InfoEdit(field)->text().isEmpty()) << field;
+    Open();
+    window->Pages().PageByClass<TfmDeviceStatus>()->findChild<QPushButton*>("btnShortEcrStatus")->click();
+    ASSERT_FALSE(PanelResult().isEmpty());
+    auto* load = ShowTab<TfmTestMultiReceipt>(3, 2);
+    ASSERT_NE(load, nullptr);
+    load->findChild<QLineEdit*>("edtPrice")->setText("abc");
+    load->findChild<QPushButton*>("btnStart")->click();
+    EXPECT_EQ(dialogs.MessageTexts().size(), 1);
+    for (const char* field : {"edtResult", "edtInput", "edtOutput", "edtTime", "edtOperator"})
+        EXPECT_TRUE(InfoEdit(field)->text().isEmpty()) << field;
 }

@@ -18,88 +18,88 @@
 // What every page test uses, however many pages it makes.
 class PageTest : public BenchTest {
 protected:
-  void TearDown() override
-  {
-    BenchTest::TearDown();
-    if (control) {
-      driver::FreeDriver();
-      emulator::RegisterVirtualKKT();
+    void TearDown() override
+    {
+        BenchTest::TearDown();
+        if (control) {
+            driver::FreeDriver();
+            emulator::RegisterVirtualKKT();
+        }
     }
-  }
 
-  // The child of parent with that object name; the test fails when there is none.
-  template <class TWidget = QLineEdit>
-  static TWidget* Find(const QObject* parent, const char* name)
-  {
-    auto* widget = parent->findChild<TWidget*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  static void Press(const QObject* parent, const char* button) { Find<QAbstractButton>(parent, button)->click(); }
-  static void SetText(const QObject* parent, const char* edit, const QString& text) { Find(parent, edit)->setText(text); }
-  // The lines of a memo, split at line feeds.
-  static QStringList MemoLines(const QObject* parent, const char* memo = "Memo")
-  {
-    return Find<QPlainTextEdit>(parent, memo)->toPlainText().split(QLatin1Char('\n'));
-  }
+    // The child of parent with that object name; the test fails when there is none.
+    template <class TWidget = QLineEdit> static TWidget* Find(const QObject* parent, const char* name)
+    {
+        auto* widget = parent->findChild<TWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    static void Press(const QObject* parent, const char* button) { Find<QAbstractButton>(parent, button)->click(); }
+    static void SetText(const QObject* parent, const char* edit, const QString& text)
+    {
+        Find(parent, edit)->setText(text);
+    }
+    // The lines of a memo, split at line feeds.
+    static QStringList MemoLines(const QObject* parent, const char* memo = "Memo")
+    {
+        return Find<QPlainTextEdit>(parent, memo)->toPlainText().split(QLatin1Char('\n'));
+    }
 
-  // The driver methods the virtual KKT was called with, in order.
-  static QStringList Methods() { return Emulator().CalledMethods(); }
-  static int CallCount(const QString& method) { return Emulator().CalledMethods().count(method); }
-  // Every call of the method, in order.
-  static QVector<emulator::TCallRecord> Calls(const QString& method)
-  {
-    QVector<emulator::TCallRecord> calls;
-    for (const auto& call : Emulator().CallLog())
-      if (call.Method == method)
-        calls.append(call);
-    return calls;
-  }
-  // The last call of the method, or an empty record when there was none.
-  static emulator::TCallRecord LastCall(const QString& method)
-  {
-    const QVector<emulator::TCallRecord> calls = Calls(method);
-    return calls.isEmpty() ? emulator::TCallRecord() : calls.last();
-  }
+    // The driver methods the virtual KKT was called with, in order.
+    static QStringList Methods() { return Emulator().CalledMethods(); }
+    static int CallCount(const QString& method) { return Emulator().CalledMethods().count(method); }
+    // Every call of the method, in order.
+    static QVector<emulator::TCallRecord> Calls(const QString& method)
+    {
+        QVector<emulator::TCallRecord> calls;
+        for (const auto& call : Emulator().CallLog())
+            if (call.Method == method)
+                calls.append(call);
+        return calls;
+    }
+    // The last call of the method, or an empty record when there was none.
+    static emulator::TCallRecord LastCall(const QString& method)
+    {
+        const QVector<emulator::TCallRecord> calls = Calls(method);
+        return calls.isEmpty() ? emulator::TCallRecord() : calls.last();
+    }
 
-  // From here on the driver object talks to a scripted control.
-  driver::testing::TScriptedZelvik& UseScriptedControl()
-  {
-    driver::FreeDriver();
-    control = std::make_shared<driver::testing::TScriptedZelvik>();
-    platform::ClassRegistry::Instance().Register(driver::CLASS_Zelvik, "scripted", [this] { return control; });
-    return *control;
-  }
+    // From here on the driver object talks to a scripted control.
+    driver::testing::TScriptedZelvik& UseScriptedControl()
+    {
+        driver::FreeDriver();
+        control = std::make_shared<driver::testing::TScriptedZelvik>();
+        platform::ClassRegistry::Instance().Register(driver::CLASS_Zelvik, "scripted", [this] { return control; });
+        return *control;
+    }
 
-  std::shared_ptr<driver::testing::TScriptedZelvik> control;
+    std::shared_ptr<driver::testing::TScriptedZelvik> control;
 };
 
 // One page, made fresh for each test and initialized as the frame initializes it.
-template <class TPageClass>
-class PageFixture : public PageTest {
+template <class TPageClass> class PageFixture : public PageTest {
 protected:
-  void SetUp() override
-  {
-    PageTest::SetUp();
-    page = bench::CreatePage<TPageClass>();
-    page->Initialize();
-  }
-  void TearDown() override
-  {
-    delete page;
-    page = nullptr;
-    PageTest::TearDown();
-  }
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        page = bench::CreatePage<TPageClass>();
+        page->Initialize();
+    }
+    void TearDown() override
+    {
+        delete page;
+        page = nullptr;
+        PageTest::TearDown();
+    }
 
-  using PageTest::Find;
-  using PageTest::MemoLines;
-  using PageTest::Press;
-  using PageTest::SetText;
-  template <class TWidget = QLineEdit>
-  TWidget* Find(const char* name) const { return Find<TWidget>(page, name); }
-  void Press(const char* button) const { Press(page, button); }
-  void SetText(const char* edit, const QString& text) const { SetText(page, edit, text); }
-  QStringList MemoLines(const char* memo = "Memo") const { return MemoLines(page, memo); }
+    using PageTest::Find;
+    using PageTest::MemoLines;
+    using PageTest::Press;
+    using PageTest::SetText;
+    template <class TWidget = QLineEdit> TWidget* Find(const char* name) const { return Find<TWidget>(page, name); }
+    void Press(const char* button) const { Press(page, button); }
+    void SetText(const char* edit, const QString& text) const { SetText(page, edit, text); }
+    QStringList MemoLines(const char* memo = "Memo") const { return MemoLines(page, memo); }
 
-  TPageClass* page = nullptr;
+    TPageClass* page = nullptr;
 };

@@ -16,61 +16,59 @@ constexpr char CheckedLanguage[] = "PAGE_CHECK_LANGUAGE";
 
 QString Segment(const QWidget* w)
 {
-  if (!w->objectName().isEmpty())
-    return w->objectName();
-  const QObject* parent = w->parent();
-  const int index = parent ? static_cast<int>(parent->children().indexOf(const_cast<QWidget*>(w))) : 0;
-  return QStringLiteral("%1#%2").arg(QString::fromLatin1(w->metaObject()->className())).arg(index);
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    const QObject* parent = w->parent();
+    const int index = parent ? static_cast<int>(parent->children().indexOf(const_cast<QWidget*>(w))) : 0;
+    return QStringLiteral("%1#%2").arg(QString::fromLatin1(w->metaObject()->className())).arg(index);
 }
 
 } // namespace
 
-QString LanguageOfThisRun()
-{
-  return qEnvironmentVariable(CheckedLanguage);
-}
+QString LanguageOfThisRun() { return qEnvironmentVariable(CheckedLanguage); }
 
 void RunTestInLanguage(const QString& lang)
 {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const QString name = QStringLiteral("%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
-                                                   QString::fromLatin1(test->name()));
-  QProcess run;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(CheckedLanguage, lang);
-  run.setProcessEnvironment(env);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
-  ASSERT_TRUE(run.waitForFinished(300000)) << lang.toStdString() << "\n" << run.readAll().toStdString();
-  const QByteArray output = run.readAll();
-  EXPECT_TRUE(run.exitCode() == 0 && output.contains("[  PASSED  ] 1 test"))
-    << "in language " << lang.toStdString() << ":\n" << output.toStdString();
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name
+        = QStringLiteral("%1.%2").arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name()));
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(CheckedLanguage, lang);
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+    ASSERT_TRUE(run.waitForFinished(300000)) << lang.toStdString() << "\n" << run.readAll().toStdString();
+    const QByteArray output = run.readAll();
+    EXPECT_TRUE(run.exitCode() == 0 && output.contains("[  PASSED  ] 1 test"))
+        << "in language " << lang.toStdString() << ":\n"
+        << output.toStdString();
 }
 
 void ForEachPage(bench::TfmMain& window, const std::function<void(bench::TPage* page, const QString& where)>& check)
 {
-  auto* list = window.findChild<QListWidget*>(QStringLiteral("ListBox"));
-  for (int group = 0; group < list->count(); ++group) {
-    list->setCurrentRow(group);
-    QCoreApplication::processEvents();
-    bench::TfmTabbedPage* tabbed = window.Page();
-    bench::TPageControl* tabs = tabbed->PageControl();
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-      tabs->setCurrentIndex(tab);
-      QCoreApplication::processEvents();
-      const QString where = list->item(group)->text().trimmed() + QStringLiteral(" / ") + tabs->tabText(tab);
-      check(tabbed->ActivePage(), where);
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("ListBox"));
+    for (int group = 0; group < list->count(); ++group) {
+        list->setCurrentRow(group);
+        QCoreApplication::processEvents();
+        bench::TfmTabbedPage* tabbed = window.Page();
+        bench::TPageControl* tabs = tabbed->PageControl();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            const QString where = list->item(group)->text().trimmed() + QStringLiteral(" / ") + tabs->tabText(tab);
+            check(tabbed->ActivePage(), where);
+        }
     }
-  }
 }
 
 QString WidgetPath(const QWidget* page, const QWidget* w)
 {
-  QStringList segments;
-  for (const QWidget* at = w; at && at != page; at = at->parentWidget())
-    segments.prepend(Segment(at));
-  segments.prepend(QString::fromLatin1(page->metaObject()->className()));
-  return segments.join(QLatin1Char('/'));
+    QStringList segments;
+    for (const QWidget* at = w; at && at != page; at = at->parentWidget())
+        segments.prepend(Segment(at));
+    segments.prepend(QString::fromLatin1(page->metaObject()->className()));
+    return segments.join(QLatin1Char('/'));
 }
 
 } // namespace benchtest

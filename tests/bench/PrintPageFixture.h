@@ -5,21 +5,20 @@
 
 #include <mutex>
 
-template <class TPageClass>
-class PrintPageTest : public PageFixture<TPageClass> {
+template <class TPageClass> class PrintPageTest : public PageFixture<TPageClass> {
 protected:
-  // The text lines the first virtual device printed.
-  static QStringList Printed()
-  {
-    const auto device = BenchTest::Emulator().Device(1);
-    std::lock_guard guard(device->Lock());
-    return device->Journal().Texts();
-  }
-  // Everything the first virtual device printed.
-  static QVector<emulator::TJournalLine> Journal()
-  {
-    const auto device = BenchTest::Emulator().Device(1);
-    std::lock_guard guard(device->Lock());
-    return device->Journal().Lines();
-  }
+    // The text lines the first virtual device printed.
+    static QStringList Printed()
+    {
+        const auto device = BenchTest::Emulator().Device(1);
+        std::lock_guard guard(device->Lock());
+        return device->Journal().Texts();
+    }
+    // Everything the first virtual device printed.
+    static QVector<emulator::TJournalLine> Journal()
+    {
+        const auto device = BenchTest::Emulator().Device(1);
+        std::lock_guard guard(device->Lock());
+        return device->Journal().Lines();
+    }
 };

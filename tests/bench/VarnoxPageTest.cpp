@@ -20,130 +20,133 @@ using namespace bench;
 
 TEST(VarnoxLines, LineBreaksOfEveryKind)
 {
-  struct { QString text; QStringList lines; } cases[] = {
-    {"abc", {"abc"}},
-    {"a\r\nb\r\nc", {"a", "b", "c"}},
-    {"a\nb\n", {"a", "b"}},
-    {"a\rb", {"a", "b"}},
-    {"", {}},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(PacketLines(c.text), c.lines) << c.text.toStdString();
+    struct {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {"abc", {"abc"}},
+        {"a\r\nb\r\nc", {"a", "b", "c"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb", {"a", "b"}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PacketLines(c.text), c.lines) << c.text.toStdString();
 }
 
 class VarnoxPage : public PageFixture<TfmVarnox> {
 protected:
-  // Listens on a free port of the loopback.
-  quint16 Open(bool tcp)
-  {
-    Find<QRadioButton>(tcp ? "rbTCP" : "rbUDP")->setChecked(true);
-    Find("edtPort")->setText("0");
-    Press("btnOpenPort");
-    return page->findChild<TVarnoxListener*>()->Port();
-  }
-  void SendUdp(quint16 port, const QByteArray& data)
-  {
-    QUdpSocket socket;
-    socket.writeDatagram(data, QHostAddress::LocalHost, port);
-  }
-  QPlainTextEdit* Memo() const { return Find<QPlainTextEdit>("Memo"); }
-  int Count() const { return Find<QLabel>("lblLineCount")->text().toInt(); }
+    // Listens on a free port of the loopback.
+    quint16 Open(bool tcp)
+    {
+        Find<QRadioButton>(tcp ? "rbTCP" : "rbUDP")->setChecked(true);
+        Find("edtPort")->setText("0");
+        Press("btnOpenPort");
+        return page->findChild<TVarnoxListener*>()->Port();
+    }
+    void SendUdp(quint16 port, const QByteArray& data)
+    {
+        QUdpSocket socket;
+        socket.writeDatagram(data, QHostAddress::LocalHost, port);
+    }
+    QPlainTextEdit* Memo() const { return Find<QPlainTextEdit>("Memo"); }
+    int Count() const { return Find<QLabel>("lblLineCount")->text().toInt(); }
 };
 
 TEST_F(VarnoxPage, UdpPacketsShowLineByLine)
 {
-  const quint16 port = Open(false);
-  ASSERT_NE(port, 0);
-  EXPECT_FALSE(Find<QPushButton>("btnOpenPort")->isEnabled());
-  EXPECT_TRUE(Find<QPushButton>("btnClosePort")->isEnabled());
-  SendUdp(port, "abc");
-  SendUdp(port, "def");
-  ASSERT_TRUE(WaitUntil([&] { return Count() == 2; }));
-  EXPECT_EQ(MemoLines(), (QStringList{"abc", "def"}));
+    const quint16 port = Open(false);
+    ASSERT_NE(port, 0);
+    EXPECT_FALSE(Find<QPushButton>("btnOpenPort")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("btnClosePort")->isEnabled());
+    SendUdp(port, "abc");
+    SendUdp(port, "def");
+    ASSERT_TRUE(WaitUntil([&] { return Count() == 2; }));
+    EXPECT_EQ(MemoLines(), (QStringList{"abc", "def"}));
 
-  SendUdp(port, "1\r\n2\r\n3");
-  ASSERT_TRUE(WaitUntil([&] { return Count() == 5; }));
+    SendUdp(port, "1\r\n2\r\n3");
+    ASSERT_TRUE(WaitUntil([&] { return Count() == 5; }));
 
-  Find<QCheckBox>("chbShowData")->setChecked(false);
-  SendUdp(port, "hidden");
-  ASSERT_TRUE(WaitUntil([&] { return Count() == 6; }));
-  EXPECT_EQ(MemoLines().size(), 5);
+    Find<QCheckBox>("chbShowData")->setChecked(false);
+    SendUdp(port, "hidden");
+    ASSERT_TRUE(WaitUntil([&] { return Count() == 6; }));
+    EXPECT_EQ(MemoLines().size(), 5);
 
-  Press("btnClosePort");
-  EXPECT_TRUE(Find<QPushButton>("btnOpenPort")->isEnabled());
-  EXPECT_FALSE(Find<QPushButton>("btnClosePort")->isEnabled());
+    Press("btnClosePort");
+    EXPECT_TRUE(Find<QPushButton>("btnOpenPort")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("btnClosePort")->isEnabled());
 }
 
 TEST_F(VarnoxPage, Cp866IsDecodedOnlyWhenChosen)
 {
-  const QByteArray privet("\x8F\xE0\xA8\xA2\xA5\xE2");  // "Привет" in code page 866
-  const quint16 port = Open(false);
-  SendUdp(port, privet);
-  ASSERT_TRUE(WaitUntil([&] { return Count() == 1; }));
-  Find<QCheckBox>("chbCP866")->setChecked(false);
-  SendUdp(port, privet);
-  ASSERT_TRUE(WaitUntil([&] { return Count() == 2; }));
-  EXPECT_EQ(MemoLines().at(0), QStringLiteral("Привет"));
-  EXPECT_EQ(MemoLines().at(1), DecodeCP1251(privet));
-  EXPECT_NE(MemoLines().at(1), QStringLiteral("Привет"));
+    const QByteArray privet("\x8F\xE0\xA8\xA2\xA5\xE2"); // "Привет" in code page 866
+    const quint16 port = Open(false);
+    SendUdp(port, privet);
+    ASSERT_TRUE(WaitUntil([&] { return Count() == 1; }));
+    Find<QCheckBox>("chbCP866")->setChecked(false);
+    SendUdp(port, privet);
+    ASSERT_TRUE(WaitUntil([&] { return Count() == 2; }));
+    EXPECT_EQ(MemoLines().at(0), QStringLiteral("Привет"));
+    EXPECT_EQ(MemoLines().at(1), DecodeCP1251(privet));
+    EXPECT_NE(MemoLines().at(1), QStringLiteral("Привет"));
 }
 
 TEST_F(VarnoxPage, TcpPacketsShowAsTheyCome)
 {
-  const quint16 port = Open(true);
-  QTcpSocket sender;
-  sender.connectToHost(QHostAddress::LocalHost, port);
-  ASSERT_TRUE(sender.waitForConnected(5000));
-  int expected = 0;
-  for (const QByteArray& packet : {QByteArray("abc"), QByteArray("def")}) {
-    sender.write(packet);
-    sender.flush();
-    sender.waitForBytesWritten(1000);
-    ++expected;
-    ASSERT_TRUE(WaitUntil([&] { return Count() == expected; })) << "no line break needed: " << packet.constData();
-  }
-  EXPECT_EQ(MemoLines(), (QStringList{"abc", "def"}));
-  sender.disconnectFromHost();
+    const quint16 port = Open(true);
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(sender.waitForConnected(5000));
+    int expected = 0;
+    for (const QByteArray& packet : {QByteArray("abc"), QByteArray("def")}) {
+        sender.write(packet);
+        sender.flush();
+        sender.waitForBytesWritten(1000);
+        ++expected;
+        ASSERT_TRUE(WaitUntil([&] { return Count() == expected; })) << "no line break needed: " << packet.constData();
+    }
+    EXPECT_EQ(MemoLines(), (QStringList{"abc", "def"}));
+    sender.disconnectFromHost();
 }
 
 TEST_F(VarnoxPage, TheMemoKeepsOnlyTheLastLines)
 {
-  const quint16 port = Open(false);
-  QByteArray many;
-  for (int i = 1; i <= TfmVarnox::MaxMemoLines + 5; ++i)
-    many += QByteArray::number(i) + '\n';
-  SendUdp(port, many);
-  ASSERT_TRUE(WaitUntil([&] { return Count() == TfmVarnox::MaxMemoLines + 5; }));
-  EXPECT_EQ(Memo()->blockCount(), TfmVarnox::MaxMemoLines);
-  EXPECT_EQ(MemoLines().first(), QStringLiteral("6"));
-  EXPECT_EQ(MemoLines().last(), QString::number(TfmVarnox::MaxMemoLines + 5));
+    const quint16 port = Open(false);
+    QByteArray many;
+    for (int i = 1; i <= TfmVarnox::MaxMemoLines + 5; ++i)
+        many += QByteArray::number(i) + '\n';
+    SendUdp(port, many);
+    ASSERT_TRUE(WaitUntil([&] { return Count() == TfmVarnox::MaxMemoLines + 5; }));
+    EXPECT_EQ(Memo()->blockCount(), TfmVarnox::MaxMemoLines);
+    EXPECT_EQ(MemoLines().first(), QStringLiteral("6"));
+    EXPECT_EQ(MemoLines().last(), QString::number(TfmVarnox::MaxMemoLines + 5));
 }
 
 TEST_F(VarnoxPage, AFailedOpenShowsWhyAndKeepsTheButtons)
 {
-  QTcpServer taken;
-  ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
-  for (const QString& port : {QString::number(taken.serverPort()), QStringLiteral("порт")}) {
-    dialogs.Clear();
-    Find("edtPort")->setText(port);
-    Press("btnOpenPort");
-    ASSERT_EQ(dialogs.Log().size(), 1u) << port.toStdString();
-    EXPECT_FALSE(dialogs.Last().Text.isEmpty());
-    EXPECT_TRUE(Find<QPushButton>("btnOpenPort")->isEnabled());
-    EXPECT_FALSE(Find<QPushButton>("btnClosePort")->isEnabled());
-  }
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    for (const QString& port : {QString::number(taken.serverPort()), QStringLiteral("порт")}) {
+        dialogs.Clear();
+        Find("edtPort")->setText(port);
+        Press("btnOpenPort");
+        ASSERT_EQ(dialogs.Log().size(), 1u) << port.toStdString();
+        EXPECT_FALSE(dialogs.Last().Text.isEmpty());
+        EXPECT_TRUE(Find<QPushButton>("btnOpenPort")->isEnabled());
+        EXPECT_FALSE(Find<QPushButton>("btnClosePort")->isEnabled());
+    }
 }
 
 TEST_F(VarnoxPage, SaveWritesTheLinesInTheAnsiCodePage)
 {
-  QTemporaryDir dir;
-  const QString name = dir.filePath("Varnox.txt");
-  Memo()->setPlainText(QStringLiteral("Чек 1\nИтог"));
-  dialogs.AnswerFile(name);
-  Press("btnSaveData");
-  EXPECT_EQ(dialogs.Last().File.DefaultExt, QStringLiteral("txt"));
-  EXPECT_EQ(dialogs.Last().File.FileName, QStringLiteral("Varnox"));
-  QFile file(name);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), EncodeCP1251(QStringLiteral("Чек 1\r\nИтог\r\n")));
+    QTemporaryDir dir;
+    const QString name = dir.filePath("Varnox.txt");
+    Memo()->setPlainText(QStringLiteral("Чек 1\nИтог"));
+    dialogs.AnswerFile(name);
+    Press("btnSaveData");
+    EXPECT_EQ(dialogs.Last().File.DefaultExt, QStringLiteral("txt"));
+    EXPECT_EQ(dialogs.Last().File.FileName, QStringLiteral("Varnox"));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), EncodeCP1251(QStringLiteral("Чек 1\r\nИтог\r\n")));
 }

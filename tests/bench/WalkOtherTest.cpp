@@ -30,76 +30,76 @@ const QStringList Unpressed = {"btnSetDFU", "btnFormatSD", "btnDeleteDriver"};
 
 class TWindow {
 public:
-  TWindow()
-  {
-    window.show();
-    QCoreApplication::processEvents();
-    auto* list = window.findChild<QListWidget*>(QStringLiteral("ListBox"));
-    for (int i = 0; i < list->count(); ++i)
-      if (list->item(i)->text().endsWith(GetRes("Прочее")))
-        list->setCurrentRow(i);
-    QCoreApplication::processEvents();
-  }
-  QWidget* Show(const char* pageClass)
-  {
-    TPageControl* tabs = window.Page()->PageControl();
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-      tabs->setCurrentIndex(tab);
-      QCoreApplication::processEvents();
-      if (QString::fromLatin1(window.Page()->ActivePage()->metaObject()->className()) == QLatin1String(pageClass))
-        return window.Page()->ActivePage();
+    TWindow()
+    {
+        window.show();
+        QCoreApplication::processEvents();
+        auto* list = window.findChild<QListWidget*>(QStringLiteral("ListBox"));
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().endsWith(GetRes("Прочее")))
+                list->setCurrentRow(i);
+        QCoreApplication::processEvents();
     }
-    ADD_FAILURE() << pageClass;
-    return nullptr;
-  }
-  QString Press(QWidget* page, const char* button)
-  {
-    Result()->clear();
-    page->findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
-    QCoreApplication::processEvents();
-    return Result()->text();
-  }
-  QLineEdit* Result() const { return window.findChild<QWidget*>("pnlInfo")->findChild<QLineEdit*>("edtResult"); }
+    QWidget* Show(const char* pageClass)
+    {
+        TPageControl* tabs = window.Page()->PageControl();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            if (QString::fromLatin1(window.Page()->ActivePage()->metaObject()->className()) == QLatin1String(pageClass))
+                return window.Page()->ActivePage();
+        }
+        ADD_FAILURE() << pageClass;
+        return nullptr;
+    }
+    QString Press(QWidget* page, const char* button)
+    {
+        Result()->clear();
+        page->findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
+        QCoreApplication::processEvents();
+        return Result()->text();
+    }
+    QLineEdit* Result() const { return window.findChild<QWidget*>("pnlInfo")->findChild<QLineEdit*>("edtResult"); }
 
-  TfmMain window;
+    TfmMain window;
 };
 
 // The read-only fields a page fills, each whose text does not fit its width.
 QStringList CutReadOuts(QWidget* page)
 {
-  QStringList cut;
-  for (auto* edit : page->findChildren<QLineEdit*>()) {
-    if (!edit->isReadOnly() || !edit->isVisible() || edit->text().isEmpty())
-      continue;
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    const QRect inside = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-    if (edit->fontMetrics().horizontalAdvance(edit->text()) + 4 > inside.width())
-      cut << WidgetPath(page, edit) + QStringLiteral(": ") + edit->text();
-  }
-  return cut;
+    QStringList cut;
+    for (auto* edit : page->findChildren<QLineEdit*>()) {
+        if (!edit->isReadOnly() || !edit->isVisible() || edit->text().isEmpty())
+            continue;
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        const QRect inside = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        if (edit->fontMetrics().horizontalAdvance(edit->text()) + 4 > inside.width())
+            cut << WidgetPath(page, edit) + QStringLiteral(": ") + edit->text();
+    }
+    return cut;
 }
 
 void PressEveryButtonAndReadTheFields()
 {
-  SetLanguage(LanguageOfThisRun());
-  TWindow w;
-  for (const char* pageClass : {"bench::TfmExtendedService", "bench::TfmLogicDevice", "bench::TfmFindDevice",
-                                "bench::TfmPresenter", "bench::TfmIBMPrinter", "bench::TfmCommand", "bench::TfmBrondel"}) {
-    QWidget* page = w.Show(pageClass);
-    for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
-      if (button->isVisible() && button->isEnabled() && !Unpressed.contains(button->objectName()))
-        button->click();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(CutReadOuts(page), QStringList()) << pageClass;
-  }
+    SetLanguage(LanguageOfThisRun());
+    TWindow w;
+    for (const char* pageClass : {"bench::TfmExtendedService", "bench::TfmLogicDevice", "bench::TfmFindDevice",
+             "bench::TfmPresenter", "bench::TfmIBMPrinter", "bench::TfmCommand", "bench::TfmBrondel"}) {
+        QWidget* page = w.Show(pageClass);
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->isEnabled() && !Unpressed.contains(button->objectName()))
+                button->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CutReadOuts(page), QStringList()) << pageClass;
+    }
 }
 
 int FreePort()
 {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 } // namespace
@@ -110,98 +110,102 @@ class WalkOther : public BenchTest {};
 // its own.
 class WalkOtherServed : public BenchTest {
 protected:
-  static constexpr int Com = 1; // where the device program's store keeps its serial device
+    static constexpr int Com = 1; // where the device program's store keeps its serial device
 
-  void TearDown() override
-  {
-    for (QProcess* program : {&hubrik, &device})
-      if (program->state() != QProcess::NotRunning) {
-        program->terminate();
-        program->waitForFinished(10000);
-      }
-    BenchTest::TearDown();
-  }
-  int Start()
-  {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), deviceData.path());
-    device.setProcessEnvironment(environment);
-    device.setProcessChannelMode(QProcess::MergedChannels);
-    device.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lumeqdev"), {QString::number(Com)});
-    EXPECT_TRUE(device.waitForStarted(10000));
-    EXPECT_TRUE(device.waitForReadyRead(10000)) << "it says when it serves";
-    const int port = FreePort();
-    hubrik.start(QCoreApplication::applicationDirPath() + QStringLiteral("/hubrik"), {QStringLiteral("/t%1").arg(port)});
-    EXPECT_TRUE(hubrik.waitForStarted(10000));
-    EXPECT_TRUE(WaitUntil([port] {
-      QTcpSocket probe;
-      probe.connectToHost(QHostAddress::LocalHost, port);
-      return probe.waitForConnected(200);
-    }));
-    return port;
-  }
+    void TearDown() override
+    {
+        for (QProcess* program : {&hubrik, &device})
+            if (program->state() != QProcess::NotRunning) {
+                program->terminate();
+                program->waitForFinished(10000);
+            }
+        BenchTest::TearDown();
+    }
+    int Start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), deviceData.path());
+        device.setProcessEnvironment(environment);
+        device.setProcessChannelMode(QProcess::MergedChannels);
+        device.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lumeqdev"), {QString::number(Com)});
+        EXPECT_TRUE(device.waitForStarted(10000));
+        EXPECT_TRUE(device.waitForReadyRead(10000)) << "it says when it serves";
+        const int port = FreePort();
+        hubrik.start(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/hubrik"), {QStringLiteral("/t%1").arg(port)});
+        EXPECT_TRUE(hubrik.waitForStarted(10000));
+        EXPECT_TRUE(WaitUntil([port] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            return probe.waitForConnected(200);
+        }));
+        return port;
+    }
 
-  QTemporaryDir deviceData;
-  QProcess device;
-  QProcess hubrik;
+    QTemporaryDir deviceData;
+    QProcess device;
+    QProcess hubrik;
 };
 
 TEST_F(WalkOtherServed, ThePrintServerPageWorksTheDeviceThroughTheServer)
 {
-  const QString ok = QStringLiteral("(0) Ошибок нет");
-  const int port = Start();
-  TWindow w;
-  QWidget* server = w.Show("bench::TfmPrintServer");
-  server->findChild<QLineEdit*>("edtComputerName")->setText(QStringLiteral("127.0.0.1:%1").arg(port));
-  server->findChild<QComboBox*>("cbCOMNumber")->setCurrentIndex(Com - 1);
-  ASSERT_EQ(w.Press(server, "btnServerConnect"), ok);
-  ASSERT_EQ(w.Press(server, "btnLockPort"), ok);
-  driver::Driver().Timeout = 2000;
+    const QString ok = QStringLiteral("(0) Ошибок нет");
+    const int port = Start();
+    TWindow w;
+    QWidget* server = w.Show("bench::TfmPrintServer");
+    server->findChild<QLineEdit*>("edtComputerName")->setText(QStringLiteral("127.0.0.1:%1").arg(port));
+    server->findChild<QComboBox*>("cbCOMNumber")->setCurrentIndex(Com - 1);
+    ASSERT_EQ(w.Press(server, "btnServerConnect"), ok);
+    ASSERT_EQ(w.Press(server, "btnLockPort"), ok);
+    driver::Driver().Timeout = 2000;
 
-  // A beep with the operator's password: the device checks it, and answers code and result.
-  QWidget* command = w.Show("bench::TfmCommand");
-  command->findChild<QLineEdit*>("edtTxData")->setText(QStringLiteral("13 1E 00 00 00"));
-  EXPECT_EQ(w.Press(command, "btnSend"), ok);
-  EXPECT_TRUE(command->findChild<QLineEdit*>("edtRxData")->text().startsWith(QStringLiteral("13 00")))
-    << command->findChild<QLineEdit*>("edtRxData")->text().toStdString();
-  // Typed bytes answer as on the built-in device, and the result panel shows them as typed.
-  const struct { const char* sent; const char* answer; } typed[] = {
-    {"FC", "FC 00"},
-    {"10 1E 00 00 00", "10 00"},
-    {"FE EB 00 00 00 00", "FE 00 20 31 2E 33 2E 30 35 20"},
-  };
-  for (const auto& t : typed) {
-    command->findChild<QLineEdit*>("edtTxData")->setText(QString::fromLatin1(t.sent));
-    EXPECT_EQ(w.Press(command, "btnSend"), ok) << t.sent;
-    EXPECT_EQ(command->findChild<QLineEdit*>("edtRxData")->text(), QString::fromLatin1(t.answer)) << t.sent;
-    EXPECT_EQ(w.window.findChild<QLineEdit*>("edtInput")->text(), QString::fromLatin1(t.sent));
-    EXPECT_EQ(w.window.findChild<QLineEdit*>("edtOutput")->text(), QString::fromLatin1(t.answer));
-  }
-  QWidget* presenter = w.Show("bench::TfmPresenter");
-  EXPECT_EQ(w.Press(presenter, "btnGetECRStatus"), ok);
-  EXPECT_EQ(presenter->findChild<QPlainTextEdit*>()->toPlainText().count('\n'), 1);
+    // A beep with the operator's password: the device checks it, and answers code and result.
+    QWidget* command = w.Show("bench::TfmCommand");
+    command->findChild<QLineEdit*>("edtTxData")->setText(QStringLiteral("13 1E 00 00 00"));
+    EXPECT_EQ(w.Press(command, "btnSend"), ok);
+    EXPECT_TRUE(command->findChild<QLineEdit*>("edtRxData")->text().startsWith(QStringLiteral("13 00")))
+        << command->findChild<QLineEdit*>("edtRxData")->text().toStdString();
+    // Typed bytes answer as on the built-in device, and the result panel shows them as typed.
+    const struct {
+        const char* sent;
+        const char* answer;
+    } typed[] = {
+        {"FC", "FC 00"},
+        {"10 1E 00 00 00", "10 00"},
+        {"FE EB 00 00 00 00", "FE 00 20 31 2E 33 2E 30 35 20"},
+    };
+    for (const auto& t : typed) {
+        command->findChild<QLineEdit*>("edtTxData")->setText(QString::fromLatin1(t.sent));
+        EXPECT_EQ(w.Press(command, "btnSend"), ok) << t.sent;
+        EXPECT_EQ(command->findChild<QLineEdit*>("edtRxData")->text(), QString::fromLatin1(t.answer)) << t.sent;
+        EXPECT_EQ(w.window.findChild<QLineEdit*>("edtInput")->text(), QString::fromLatin1(t.sent));
+        EXPECT_EQ(w.window.findChild<QLineEdit*>("edtOutput")->text(), QString::fromLatin1(t.answer));
+    }
+    QWidget* presenter = w.Show("bench::TfmPresenter");
+    EXPECT_EQ(w.Press(presenter, "btnGetECRStatus"), ok);
+    EXPECT_EQ(presenter->findChild<QPlainTextEdit*>()->toPlainText().count('\n'), 1);
 
-  server = w.Show("bench::TfmPrintServer");
-  for (const char* button : {"btnUnlockPort", "btnLockPort", "btnAdminUnlockPort", "btnAdminUnlockPorts"})
-    EXPECT_EQ(w.Press(server, button), ok) << button;
+    server = w.Show("bench::TfmPrintServer");
+    for (const char* button : {"btnUnlockPort", "btnLockPort", "btnAdminUnlockPort", "btnAdminUnlockPorts"})
+        EXPECT_EQ(w.Press(server, button), ok) << button;
 
-  // Without the device the same command fails, and the page says so.
-  device.terminate();
-  device.waitForFinished(10000);
-  ASSERT_EQ(w.Press(server, "btnLockPort"), ok);
-  command = w.Show("bench::TfmCommand");
-  EXPECT_NE(w.Press(command, "btnSend"), ok);
-  server = w.Show("bench::TfmPrintServer");
-  EXPECT_EQ(w.Press(server, "btnUnlockPort"), ok);
-  EXPECT_EQ(w.Press(server, "btnServerDisconnect"), ok);
+    // Without the device the same command fails, and the page says so.
+    device.terminate();
+    device.waitForFinished(10000);
+    ASSERT_EQ(w.Press(server, "btnLockPort"), ok);
+    command = w.Show("bench::TfmCommand");
+    EXPECT_NE(w.Press(command, "btnSend"), ok);
+    server = w.Show("bench::TfmPrintServer");
+    EXPECT_EQ(w.Press(server, "btnUnlockPort"), ok);
+    EXPECT_EQ(w.Press(server, "btnServerDisconnect"), ok);
 }
 
 TEST_F(WalkOther, EveryReadOutFitsItsFieldInEitherLanguage)
 {
-  if (!LanguageOfThisRun().isEmpty()) {
-    PressEveryButtonAndReadTheFields();
-    return;
-  }
-  for (const QString& lang : {LangRU, LangEN})
-    RunTestInLanguage(lang);
+    if (!LanguageOfThisRun().isEmpty()) {
+        PressEveryButtonAndReadTheFields();
+        return;
+    }
+    for (const QString& lang : {LangRU, LangEN})
+        RunTestInLanguage(lang);
 }

@@ -20,45 +20,44 @@ using namespace benchtest;
 namespace {
 
 // Selects the group and the tab of the page, as the user does.
-template <class TPageClass>
-void ShowPageOf(TfmMain& window)
+template <class TPageClass> void ShowPageOf(TfmMain& window)
 {
-  auto* list = window.findChild<QListWidget*>(QStringLiteral("ListBox"));
-  for (int group = 0; group < list->count(); ++group) {
-    list->setCurrentRow(group);
-    QCoreApplication::processEvents();
-    TPageControl* tabs = window.Page()->PageControl();
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-      tabs->setCurrentIndex(tab);
-      QCoreApplication::processEvents();
-      if (qobject_cast<TPageClass*>(window.Page()->ActivePage()))
-        return;
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("ListBox"));
+    for (int group = 0; group < list->count(); ++group) {
+        list->setCurrentRow(group);
+        QCoreApplication::processEvents();
+        TPageControl* tabs = window.Page()->PageControl();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            if (qobject_cast<TPageClass*>(window.Page()->ActivePage()))
+                return;
+        }
     }
-  }
-  ADD_FAILURE() << "no page " << TPageClass::staticMetaObject.className();
+    ADD_FAILURE() << "no page " << TPageClass::staticMetaObject.className();
 }
 
 void CheckDumpBlockLines()
 {
-  SetLanguage(LanguageOfThisRun());
-  TfmMain window;
-  window.show();
-  ShowPageOf<TfmReadDump>(window);
-  auto* page = window.Pages().PageByClass<TfmReadDump>();
-  page->findChild<QComboBox*>(QStringLiteral("cbDeviceCode"))->setCurrentIndex(4);
-  page->findChild<QAbstractButton*>(QStringLiteral("btnDampRequest"))->click();
-  page->findChild<QAbstractButton*>(QStringLiteral("btnGetData"))->click();
-  QCoreApplication::processEvents();
+    SetLanguage(LanguageOfThisRun());
+    TfmMain window;
+    window.show();
+    ShowPageOf<TfmReadDump>(window);
+    auto* page = window.Pages().PageByClass<TfmReadDump>();
+    page->findChild<QComboBox*>(QStringLiteral("cbDeviceCode"))->setCurrentIndex(4);
+    page->findChild<QAbstractButton*>(QStringLiteral("btnDampRequest"))->click();
+    page->findChild<QAbstractButton*>(QStringLiteral("btnGetData"))->click();
+    QCoreApplication::processEvents();
 
-  auto* memo = page->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
-  const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
-  ASSERT_EQ(lines.size(), 2);
-  EXPECT_EQ(memo->document()->lineCount(), 2) << "a line of 16 bytes is not wrapped";
-  for (const QString& line : lines)
-    EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), memo->viewport()->width()) << line.toStdString();
-  EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
-  EXPECT_FALSE(page->findChild<QAbstractButton*>(QStringLiteral("btnStop"))->isEnabled())
-    << "there is no download to stop";
+    auto* memo = page->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+    const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(memo->document()->lineCount(), 2) << "a line of 16 bytes is not wrapped";
+    for (const QString& line : lines)
+        EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), memo->viewport()->width()) << line.toStdString();
+    EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(page->findChild<QAbstractButton*>(QStringLiteral("btnStop"))->isEnabled())
+        << "there is no download to stop";
 }
 
 } // namespace
@@ -69,10 +68,10 @@ class WalkService : public BenchTest {};
 // to stop.
 TEST_F(WalkService, DumpBlockLinesAreShownWholeInEitherLanguage)
 {
-  if (!LanguageOfThisRun().isEmpty()) {
-    CheckDumpBlockLines();
-    return;
-  }
-  for (const QString& lang : {LangRU, LangEN})
-    RunTestInLanguage(lang);
+    if (!LanguageOfThisRun().isEmpty()) {
+        CheckDumpBlockLines();
+        return;
+    }
+    for (const QString& lang : {LangRU, LangEN})
+        RunTestInLanguage(lang);
 }

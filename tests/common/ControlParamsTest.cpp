@@ -20,8 +20,7 @@ namespace {
 
 const QString Key = "\\SOFTWARE\\QZ\\Tests\\ControlParamsTest";
 
-template <class T>
-T* Add(QWidget* parent, const QString& name)
+template <class T> T* Add(QWidget* parent, const QString& name)
 {
     auto* w = new T(parent);
     w->setObjectName(name);
@@ -108,9 +107,16 @@ TEST_F(ControlParamsTest, ValueNamesFollowTheNamedWidgets)
     QStringList names = FReg.GetValueNames();
     names.sort();
     QStringList expected = {
-        "fmMain.pnlMain.pnlInfo.edtPassword", Receipt + "edtPrice", Receipt + "memText",
-        Receipt + "seQuantity", Receipt + "cbTax", Receipt + "chbCut", Receipt + "rbCash",
-        Receipt + "rbCard", Receipt + "dtpDate", "fmMain.sbInputs.chbScrolled",
+        "fmMain.pnlMain.pnlInfo.edtPassword",
+        Receipt + "edtPrice",
+        Receipt + "memText",
+        Receipt + "seQuantity",
+        Receipt + "cbTax",
+        Receipt + "chbCut",
+        Receipt + "rbCash",
+        Receipt + "rbCard",
+        Receipt + "dtpDate",
+        "fmMain.sbInputs.chbScrolled",
     };
     expected.sort();
     EXPECT_EQ(names, expected) << "no read-only, excluded or Qt-internal widget is stored";

@@ -79,10 +79,9 @@ TEST_F(TranslationTest, FormTextsOfEveryKindAreTranslated)
     list->addItem("[нет]");
     auto* empty = new QLabel;
     layout->addWidget(empty);
-    for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(button),
-                       static_cast<QWidget*>(check), static_cast<QWidget*>(group),
-                       static_cast<QWidget*>(tabs), static_cast<QWidget*>(combo),
-                       static_cast<QWidget*>(list)})
+    for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(button), static_cast<QWidget*>(check),
+             static_cast<QWidget*>(group), static_cast<QWidget*>(tabs), static_cast<QWidget*>(combo),
+             static_cast<QWidget*>(list)})
         layout->addWidget(w);
 
     UseLanguage(LangRU);
@@ -122,11 +121,16 @@ TEST_F(LanguageFileTest, OnlyExactlyENGivesEnglish)
         QString lang;
     };
     const Case cases[] = {
-        {"[Locale]\nLang=EN\n", LangEN}, {"[Locale]\nLang=en\n", LangRU},
-        {"[Locale]\nLang=RU\n", LangRU}, {"[Locale]\nLang=DE\n", LangRU},
-        {"[Other]\nLang=EN\n", LangRU},  {"", LangRU},
-        {"[locale]\r\n lang = EN \r\n", LangEN}, {"[Locale]\n[Other]\nLang=EN\n", LangRU},
-        {"[Locale]\nLang=\"EN\"\n", LangEN}, {"[Locale]\nLang='EN'\n", LangEN},
+        {"[Locale]\nLang=EN\n", LangEN},
+        {"[Locale]\nLang=en\n", LangRU},
+        {"[Locale]\nLang=RU\n", LangRU},
+        {"[Locale]\nLang=DE\n", LangRU},
+        {"[Other]\nLang=EN\n", LangRU},
+        {"", LangRU},
+        {"[locale]\r\n lang = EN \r\n", LangEN},
+        {"[Locale]\n[Other]\nLang=EN\n", LangRU},
+        {"[Locale]\nLang=\"EN\"\n", LangEN},
+        {"[Locale]\nLang='EN'\n", LangEN},
         {"[Locale]\nLang=\"EN\n", LangRU},
     };
     for (const Case& c : cases) {

@@ -210,7 +210,8 @@ TEST(StrToIntTest, TakesIntegersAndRaisesTheConversionErrorOtherwise)
             StrToInt(QString::fromLatin1(bad));
             ADD_FAILURE() << "accepted " << bad;
         } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(bad)));
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(bad)));
         }
     }
 }
@@ -260,7 +261,13 @@ TEST(IntegerBytesTest, ReadsAndWritesLittleEndian)
         qint64 value;
     };
     const ReadCase reads[] = {
-        {2, 2, 0x0302}, {2, 3, 0}, {1, 3, 0x030201}, {3, 1, 0x03}, {0, 1, 0}, {4, 1, 0}, {1, 0, 0},
+        {2, 2, 0x0302},
+        {2, 3, 0},
+        {1, 3, 0x030201},
+        {3, 1, 0x03},
+        {0, 1, 0},
+        {4, 1, 0},
+        {1, 0, 0},
     };
     for (const ReadCase& c : reads)
         EXPECT_EQ(BinToInt(data, c.pos, c.count), c.value) << c.pos << "/" << c.count;
@@ -313,7 +320,9 @@ TEST(CodePageTest, ConvertsCyrillicBothWays)
 {
     const QString text = "Ёж съел 5 яиц №7 ±";
     const QByteArray ansi = EncodeCP1251(text);
-    EXPECT_EQ(ansi, QByteArray("\xA8\xE6 \xF1\xFA\xE5\xEB 5 \xFF\xE8\xF6 \xB9" "7 \xB1"));
+    EXPECT_EQ(ansi,
+        QByteArray("\xA8\xE6 \xF1\xFA\xE5\xEB 5 \xFF\xE8\xF6 \xB9"
+                   "7 \xB1"));
     EXPECT_EQ(DecodeCP1251(ansi), text);
     const QByteArray oem = EncodeCP866("Ёж №");
     EXPECT_EQ(oem, QByteArray("\xF0\xA6 \xFC"));
@@ -331,15 +340,32 @@ TEST(CodePageTest, Maps866To1251ByteByByte)
         int oem, ansi;
     };
     const Case cases[] = {
-        {0x41, 0x41}, {0x80, 0xC0}, {0xAF, 0xEF}, {0xE0, 0xF0}, {0xEF, 0xFF}, {0xF0, 0xA8},
-        {0xF1, 0xB8}, {0xF2, 0xAA}, {0xF4, 0xAF}, {0xF6, 0xA1}, {0xF7, 0xA2}, {0xF8, 0xB0},
-        {0xFA, 0xB7}, {0xFC, 0xB9}, {0xFD, 0xA4}, {0xFF, 0xA0}, {0xB0, '?'}, {0xC4, '?'},
-        {0xDF, '?'}, {0xF9, '?'}, {0xFB, '?'}, {0xFE, '?'},
+        {0x41, 0x41},
+        {0x80, 0xC0},
+        {0xAF, 0xEF},
+        {0xE0, 0xF0},
+        {0xEF, 0xFF},
+        {0xF0, 0xA8},
+        {0xF1, 0xB8},
+        {0xF2, 0xAA},
+        {0xF4, 0xAF},
+        {0xF6, 0xA1},
+        {0xF7, 0xA2},
+        {0xF8, 0xB0},
+        {0xFA, 0xB7},
+        {0xFC, 0xB9},
+        {0xFD, 0xA4},
+        {0xFF, 0xA0},
+        {0xB0, '?'},
+        {0xC4, '?'},
+        {0xDF, '?'},
+        {0xF9, '?'},
+        {0xFB, '?'},
+        {0xFE, '?'},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Char866To1251(quint8(c.oem)), quint8(c.ansi)) << std::hex << c.oem;
-    EXPECT_EQ(Str866To1251(Bytes({0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, 0xCD})),
-              EncodeCP1251("Привет?"));
+    EXPECT_EQ(Str866To1251(Bytes({0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, 0xCD})), EncodeCP1251("Привет?"));
 }
 
 TEST(TextHelpersTest, PadsAndCutsToWidth)
@@ -368,8 +394,8 @@ TEST(BaudRateCodesTest, DriverCodesAndRatesMapBothWays)
 {
     const struct {
         int rate, code;
-    } table[] = {{2400, 0}, {4800, 1}, {9600, 2}, {19200, 3}, {38400, 4}, {57600, 5},
-                 {115200, 6}, {230400, 7}, {460800, 8}, {921600, 9}};
+    } table[] = {{2400, 0}, {4800, 1}, {9600, 2}, {19200, 3}, {38400, 4}, {57600, 5}, {115200, 6}, {230400, 7},
+        {460800, 8}, {921600, 9}};
     for (const auto& row : table) {
         EXPECT_EQ(BaudrateToCode(row.rate), row.code) << row.rate;
         EXPECT_EQ(CodeToBaudrate(row.code), row.rate) << row.code;

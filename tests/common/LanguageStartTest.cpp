@@ -24,8 +24,7 @@ void ShowFormAsAtStart()
     qputenv("XDG_CONFIG_HOME", qgetenv(StartedConfigHome));
     const QString expected = qEnvironmentVariable(StartedExpects);
     InitTranslation("LumeqTst");
-    EXPECT_EQ(TranslationFolder().toStdString(),
-              (QCoreApplication::applicationDirPath() + "/locale").toStdString());
+    EXPECT_EQ(TranslationFolder().toStdString(), (QCoreApplication::applicationDirPath() + "/locale").toStdString());
     EXPECT_EQ(GetLanguage().toStdString(), expected.toStdString());
 
     TBaseForm form;
@@ -62,7 +61,7 @@ TEST(LanguageStartTest, ChosenLanguageShowsAtTheNextStart)
         next.setProcessEnvironment(env);
         next.setProcessChannelMode(QProcess::MergedChannels);
         next.start(QCoreApplication::applicationFilePath(),
-                   {"--gtest_filter=LanguageStartTest.ChosenLanguageShowsAtTheNextStart"});
+            {"--gtest_filter=LanguageStartTest.ChosenLanguageShowsAtTheNextStart"});
         ASSERT_TRUE(next.waitForFinished(30000));
         const QByteArray output = next.readAll();
         EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
@@ -77,16 +76,16 @@ TEST(LanguageStartTest, ChosenLanguageShowsAtTheNextStart)
 // Qt's own texts follow the interface's language; a missing catalog costs nothing but them.
 TEST(QtTranslations, RussianInstallsQtsCatalogAndEnglishOrAMissingCatalogNone)
 {
-  const QString cancel = QStringLiteral("Cancel");
-  EXPECT_EQ(InstallQtTranslations(LangEN), nullptr);
-  QTemporaryDir empty;
-  EXPECT_EQ(InstallQtTranslations(LangRU, empty.path()), nullptr);
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+    const QString cancel = QStringLiteral("Cancel");
+    EXPECT_EQ(InstallQtTranslations(LangEN), nullptr);
+    QTemporaryDir empty;
+    EXPECT_EQ(InstallQtTranslations(LangRU, empty.path()), nullptr);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
 
-  QTranslator* russian = InstallQtTranslations(LangRU);
-  if (!russian)
-    GTEST_SKIP() << "Qt's Russian catalog is not installed";
-  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
-  QCoreApplication::removeTranslator(russian);
-  delete russian;
+    QTranslator* russian = InstallQtTranslations(LangRU);
+    if (!russian)
+        GTEST_SKIP() << "Qt's Russian catalog is not installed";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    QCoreApplication::removeTranslator(russian);
+    delete russian;
 }

@@ -38,8 +38,7 @@ QStringList Lines(const QString& path)
     return lines;
 }
 
-const QRegularExpression HeaderPattern(
-    R"(^\[(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\.\d{3})\] \[(\d{8,})\] )");
+const QRegularExpression HeaderPattern(R"(^\[(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\.\d{3})\] \[(\d{8,})\] )");
 
 class LogFileTest : public ::testing::Test {
 protected:
@@ -55,10 +54,8 @@ TEST_F(LogFileTest, LineIsHeaderLevelTextAndCrLfInCP1251)
         void (TLogFile::*write)(const QString&);
         const char* tag;
     };
-    const Case cases[] = {{&TLogFile::Trace, "[TRACE] "},
-                          {&TLogFile::Info, "[ INFO] "},
-                          {&TLogFile::Error, "[ERROR] "},
-                          {&TLogFile::Debug, "[DEBUG] "}};
+    const Case cases[] = {{&TLogFile::Trace, "[TRACE] "}, {&TLogFile::Info, "[ INFO] "}, {&TLogFile::Error, "[ERROR] "},
+        {&TLogFile::Debug, "[DEBUG] "}};
     const QString file = Path("sub/trace.log");
     FLog.SetFileName(file);
     FLog.SetEnabled(true);
@@ -68,7 +65,9 @@ TEST_F(LogFileTest, LineIsHeaderLevelTextAndCrLfInCP1251)
     const QDateTime after = QDateTime::currentDateTime().addMSecs(1);
 
     const QByteArray raw = ReadAll(file);
-    EXPECT_TRUE(raw.contains("\xD7\xE5\xEA \xB9" "1\r\n")) << "text is stored in CP1251";
+    EXPECT_TRUE(raw.contains("\xD7\xE5\xEA \xB9"
+                             "1\r\n"))
+        << "text is stored in CP1251";
     const QStringList lines = Lines(file);
     ASSERT_EQ(lines.size(), 4);
     const QString tid = QString::asprintf("%.8ld", static_cast<long>(::syscall(SYS_gettid)));
@@ -161,9 +160,16 @@ TEST_F(LogFileTest, RolloverKeepsNumberedFilesAndFinishesTheLineInTheOldFile)
 TEST_F(LogFileTest, RolloverWithAHugeFileCountShiftsTheExistingFiles)
 {
     const QString file = Path("trace.log");
-    const struct { const char* suffix; const char* text; } before[] = {
-        {".1.log", "one"}, {".2.log", "two"}, {".1999999.log", "almost last"}, {".2000000.log", "last"},
-        {".01.log", "not numbered"}, {".2000001.log", "past the count"},
+    const struct {
+        const char* suffix;
+        const char* text;
+    } before[] = {
+        {".1.log", "one"},
+        {".2.log", "two"},
+        {".1999999.log", "almost last"},
+        {".2000000.log", "last"},
+        {".01.log", "not numbered"},
+        {".2000001.log", "past the count"},
     };
     for (const auto& b : before)
         WriteFile(file + b.suffix, b.text);
@@ -173,15 +179,22 @@ TEST_F(LogFileTest, RolloverWithAHugeFileCountShiftsTheExistingFiles)
     FLog.SetEnabled(true);
     FLog.Info(QString(1048576, u'x'));
 
-    const struct { const char* suffix; const char* text; } after[] = {
-        {".2.log", "one"}, {".3.log", "two"}, {".2000000.log", "almost last"},
-        {".01.log", "not numbered"}, {".2000001.log", "past the count"},
+    const struct {
+        const char* suffix;
+        const char* text;
+    } after[] = {
+        {".2.log", "one"},
+        {".3.log", "two"},
+        {".2000000.log", "almost last"},
+        {".01.log", "not numbered"},
+        {".2000001.log", "past the count"},
     };
     for (const auto& a : after)
         EXPECT_EQ(ReadAll(file + a.suffix), a.text) << a.suffix;
     EXPECT_FALSE(QFile::exists(file + ".1999999.log"));
     EXPECT_EQ(Lines(file + ".1.log").size(), 1);
-    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files).size(), 7) << QDir(FDir.path()).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files).size(), 7)
+        << QDir(FDir.path()).entryList(QDir::Files).join(' ').toStdString();
 }
 
 TEST_F(LogFileTest, WithoutFileCountTheFileGrowsPastItsLimit)
@@ -277,9 +290,12 @@ TEST_F(LoggerTest, HexDumpWritesTwentyBytesALine)
     log.WriteTxData({});
     const QString row = "<- C0 C1 C2 C3 C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF C0 C1 C2 C3";
     const QStringList expected = {
-        "[DEBUG] L " + row, "[DEBUG] L <- C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF C0 C1 C2 C3 C4 C5 C6 C7",
-        "[DEBUG] L " + row, "[DEBUG] L <- C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF C0 C1 C2 C3 C4 C5 C6 C7",
-        "[DEBUG] L <- C8",  "[DEBUG] L -> ",
+        "[DEBUG] L " + row,
+        "[DEBUG] L <- C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF C0 C1 C2 C3 C4 C5 C6 C7",
+        "[DEBUG] L " + row,
+        "[DEBUG] L <- C4 C5 C6 C7 C8 C9 CA CB CC CD CE CF C0 C1 C2 C3 C4 C5 C6 C7",
+        "[DEBUG] L <- C8",
+        "[DEBUG] L -> ",
     };
     EXPECT_EQ(Written(), expected);
 }

@@ -129,9 +129,14 @@ TEST_F(DriverObject, AmountToStr)
         const char* Expected;
     };
     const Case cases[] = {
-        {12345000, true, "1234,50"}, {12345000, false, "1234"}, {-9900, false, "0"},
-        {-9900, true, "-0,99"},      {129900, false, "12"},     {-129900, false, "-12"},
-        {125, true, "0,01"},         {0, true, "0,00"},
+        {12345000, true, "1234,50"},
+        {12345000, false, "1234"},
+        {-9900, false, "0"},
+        {-9900, true, "-0,99"},
+        {129900, false, "12"},
+        {-129900, false, "-12"},
+        {125, true, "0,01"},
+        {0, true, "0,00"},
     };
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     for (const auto& c : cases) {
@@ -239,9 +244,8 @@ TEST_F(DriverObject, PrintStringWidthRestoresThePassword)
     EXPECT_EQ(metrics[1].Property("Password").toInt(), 30);
     EXPECT_EQ(metrics[1].Property("FontType").toInt(), 3);
 
-    Control->OnCall("GetFontMetrics", [](TScriptedZelvik&) {
-        throw EDispatchError(DispatchStatus::MemberFailed, "сбой");
-    });
+    Control->OnCall(
+        "GetFontMetrics", [](TScriptedZelvik&) { throw EDispatchError(DispatchStatus::MemberFailed, "сбой"); });
     EXPECT_THROW(Driver().GetPrintStringWidth(3), EDispatchError);
     EXPECT_EQ(Control->Value("Password").toInt(), 1);
 }
@@ -328,7 +332,8 @@ TEST_F(DriverObject, CreationFailureIsPrefixedAndRetried)
         Driver();
         FAIL() << "no exception";
     } catch (const EDispatchError& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Ошибка создания объекта драйвера: Класс не зарегистрирован")))
+        EXPECT_TRUE(
+            e.Message().startsWith(QStringLiteral("Ошибка создания объекта драйвера: Класс не зарегистрирован")))
             << e.what();
     }
 }

@@ -64,32 +64,32 @@ public:
         return calls;
     }
 
-#define ZELVIK_METHOD(Name, DispId)                                                              \
+#define ZELVIK_METHOD(Name, DispId) \
     types::Integer Name() override { return Call(DispId); }
-#define ZELVIK_METHOD_IN(Name, DispId, Type)                                                     \
-    void Name(types::In<types::Type> Value) override                                             \
-    {                                                                                            \
-        {                                                                                        \
-            std::lock_guard guard(FLock);                                                        \
-            FArgument = QVariant::fromValue(Value);                                              \
-        }                                                                                        \
-        Call(DispId);                                                                            \
+#define ZELVIK_METHOD_IN(Name, DispId, Type)         \
+    void Name(types::In<types::Type> Value) override \
+    {                                                \
+        {                                            \
+            std::lock_guard guard(FLock);            \
+            FArgument = QVariant::fromValue(Value);  \
+        }                                            \
+        Call(DispId);                                \
     }
-#define ZELVIK_METHOD_OUT(Name, DispId, Type)                                                    \
-    types::Type Name() override                                                                  \
-    {                                                                                            \
-        Call(DispId);                                                                            \
-        return types::Type{};                                                                    \
+#define ZELVIK_METHOD_OUT(Name, DispId, Type) \
+    types::Type Name() override               \
+    {                                         \
+        Call(DispId);                         \
+        return types::Type{};                 \
     }
 #include "driver/methods.def"
 #undef ZELVIK_METHOD
 #undef ZELVIK_METHOD_IN
 #undef ZELVIK_METHOD_OUT
 
-#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                                   \
-    types::Type Get_##Name() override { return Get(DispId).value<types::Type>(); }               \
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                                     \
+    types::Type Get_##Name() override { return Get(DispId).value<types::Type>(); } \
     void Set_##Name(types::In<types::Type> Value) override { Set(DispId, QVariant::fromValue(Value)); }
-#define ZELVIK_PROPERTY_RO(Name, DispId, Type)                                                   \
+#define ZELVIK_PROPERTY_RO(Name, DispId, Type) \
     types::Type Get_##Name() override { return Get(DispId).value<types::Type>(); }
 #include "driver/properties.def"
 #undef ZELVIK_PROPERTY_RW

@@ -84,9 +84,8 @@ TEST_F(ZelvikBinding, NonZeroResultRaisesNothingAndFailuresRaiseTheirText)
     const int code = zelvik.ResultCode;
     EXPECT_EQ(code, 5);
 
-    Control->OnCall("Disconnect", [](TScriptedZelvik&) {
-        throw EDispatchError(DispatchStatus::MemberFailed, QStringLiteral("Порт занят"));
-    });
+    Control->OnCall("Disconnect",
+        [](TScriptedZelvik&) { throw EDispatchError(DispatchStatus::MemberFailed, QStringLiteral("Порт занят")); });
     try {
         zelvik.Disconnect();
         FAIL() << "no exception";

@@ -12,9 +12,8 @@ namespace {
 int CountProperties(TZelvikType type, bool writable)
 {
     const auto props = ZelvikProperties();
-    return int(std::count_if(props.begin(), props.end(), [&](const TZelvikPropertyInfo& p) {
-        return p.Type == type && p.Writable == writable;
-    }));
+    return int(std::count_if(props.begin(), props.end(),
+        [&](const TZelvikPropertyInfo& p) { return p.Type == type && p.Writable == writable; }));
 }
 
 } // namespace
@@ -26,9 +25,14 @@ TEST(ZelvikTables, PropertiesByTypeAndAccess)
         int Total;
     };
     const Case cases[] = {
-        {TZelvikType::Integer, 498},  {TZelvikType::WideString, 134}, {TZelvikType::WordBool, 124},
-        {TZelvikType::Currency, 53},  {TZelvikType::TDateTime, 14},   {TZelvikType::TOleEnum, 6},
-        {TZelvikType::Double, 5},     {TZelvikType::OleVariant, 1},
+        {TZelvikType::Integer, 498},
+        {TZelvikType::WideString, 134},
+        {TZelvikType::WordBool, 124},
+        {TZelvikType::Currency, 53},
+        {TZelvikType::TDateTime, 14},
+        {TZelvikType::TOleEnum, 6},
+        {TZelvikType::Double, 5},
+        {TZelvikType::OleVariant, 1},
     };
     int all = 0;
     for (const auto& c : cases) {
@@ -65,8 +69,8 @@ TEST(ZelvikTables, MethodShapes)
         {"GetPortNames", TZelvikType::None, TZelvikType::WideString},
     };
     for (const auto& m : methods) {
-        const auto it = std::find_if(std::begin(special), std::end(special),
-                                     [&](const Shape& s) { return qstrcmp(s.Name, m.Name) == 0; });
+        const auto it = std::find_if(
+            std::begin(special), std::end(special), [&](const Shape& s) { return qstrcmp(s.Name, m.Name) == 0; });
         const TZelvikType argument = it == std::end(special) ? TZelvikType::None : it->Argument;
         const TZelvikType result = it == std::end(special) ? TZelvikType::Integer : it->Result;
         EXPECT_EQ(m.Argument, argument) << m.Name;
@@ -90,18 +94,42 @@ TEST(ZelvikTables, GivenDispIds)
         int DispId;
     };
     const Case cases[] = {
-        {"ECRInput", 136},           {"ECROutput", 140},          {"FieldNumber", 147},
-        {"OperatorNumber", 187},     {"Password", 188},           {"ResultCode", 201},
-        {"ResultCodeDescription", 202}, {"RowNumber", 206},       {"TableNumber", 223},
-        {"TransferBytes", 231},      {"ValueOfFieldInteger", 245}, {"ValueOfFieldString", 246},
-        {"SysAdminPassword", 514},   {"ConnectionType", 522},     {"ModelParamValue", 1903},
-        {"ModelParamNumber", 1904},  {"BinaryConversion", 1974},  {"TagNumber", 2177},
-        {"TagType", 2178},           {"TagValueInt", 2179},       {"TagValueStr", 2180},
-        {"FNOSUSupportStatus", 2461}, {"Summ17", 247200},         {"ProductAssignedStatus", 247299},
-        {"Summ18", 247300},          {"Summ19", 247400},          {"Summ20", 247500},
-        {"TaxValue7", 247600},       {"TaxValue8", 247700},       {"TaxValue9", 247800},
-        {"TaxValue10", 247900},      {"AddTaxesEnabled", 248000}, {"TaxValue7Enabled", 248100},
-        {"TaxValue8Enabled", 248200}, {"TaxValue9Enabled", 248300}, {"TaxValue10Enabled", 248400},
+        {"ECRInput", 136},
+        {"ECROutput", 140},
+        {"FieldNumber", 147},
+        {"OperatorNumber", 187},
+        {"Password", 188},
+        {"ResultCode", 201},
+        {"ResultCodeDescription", 202},
+        {"RowNumber", 206},
+        {"TableNumber", 223},
+        {"TransferBytes", 231},
+        {"ValueOfFieldInteger", 245},
+        {"ValueOfFieldString", 246},
+        {"SysAdminPassword", 514},
+        {"ConnectionType", 522},
+        {"ModelParamValue", 1903},
+        {"ModelParamNumber", 1904},
+        {"BinaryConversion", 1974},
+        {"TagNumber", 2177},
+        {"TagType", 2178},
+        {"TagValueInt", 2179},
+        {"TagValueStr", 2180},
+        {"FNOSUSupportStatus", 2461},
+        {"Summ17", 247200},
+        {"ProductAssignedStatus", 247299},
+        {"Summ18", 247300},
+        {"Summ19", 247400},
+        {"Summ20", 247500},
+        {"TaxValue7", 247600},
+        {"TaxValue8", 247700},
+        {"TaxValue9", 247800},
+        {"TaxValue10", 247900},
+        {"AddTaxesEnabled", 248000},
+        {"TaxValue7Enabled", 248100},
+        {"TaxValue8Enabled", 248200},
+        {"TaxValue9Enabled", 248300},
+        {"TaxValue10Enabled", 248400},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZelvikDispIdOfName(c.Name), c.DispId) << c.Name;

@@ -70,44 +70,107 @@ TEST_F(AmountLimitsTest, AmountsPastTheLimitAreRefusedAndLeaveTheRegistersAsThey
         std::function<int(driver::TZelvik&)> Before; // leaves the device ready for the step
         std::function<int(driver::TZelvik&)> Step;
     } cases[] = {
-        {"cash in of INT64_MIN", nullptr, [](auto& k) { k.Summ1 = Int64Min; return k.CashIncome(); }},
-        {"cash in of INT64_MAX", nullptr, [](auto& k) { k.Summ1 = Int64Max; return k.CashIncome(); }},
-        {"cash in past the limit", nullptr, [](auto& k) { k.Summ1 = MaxAmount + 100; return k.CashIncome(); }},
+        {"cash in of INT64_MIN", nullptr,
+            [](auto& k) {
+                k.Summ1 = Int64Min;
+                return k.CashIncome();
+            }},
+        {"cash in of INT64_MAX", nullptr,
+            [](auto& k) {
+                k.Summ1 = Int64Max;
+                return k.CashIncome();
+            }},
+        {"cash in past the limit", nullptr,
+            [](auto& k) {
+                k.Summ1 = MaxAmount + 100;
+                return k.CashIncome();
+            }},
         {"cash in the drawer would pass the limit",
-         [](auto& k) { k.Summ1 = MaxAmount; return k.CashIncome(); },
-         [](auto& k) { k.Summ1 = 100; return k.CashIncome(); }},
-        {"price past the limit", nullptr, [](auto& k) { k.Price = MaxAmount + 100; k.Quantity = 1; return k.Sale(); }},
-        {"price of 2^62", nullptr, [](auto& k) { k.Price = qint64(1) << 62; k.Quantity = 1; return k.Sale(); }},
-        {"price by quantity past the limit", nullptr, [](auto& k) { k.Price = MaxAmount; k.Quantity = 2; return k.Sale(); }},
+            [](auto& k) {
+                k.Summ1 = MaxAmount;
+                return k.CashIncome();
+            },
+            [](auto& k) {
+                k.Summ1 = 100;
+                return k.CashIncome();
+            }},
+        {"price past the limit", nullptr,
+            [](auto& k) {
+                k.Price = MaxAmount + 100;
+                k.Quantity = 1;
+                return k.Sale();
+            }},
+        {"price of 2^62", nullptr,
+            [](auto& k) {
+                k.Price = qint64(1) << 62;
+                k.Quantity = 1;
+                return k.Sale();
+            }},
+        {"price by quantity past the limit", nullptr,
+            [](auto& k) {
+                k.Price = MaxAmount;
+                k.Quantity = 2;
+                return k.Sale();
+            }},
         {"tax sum past the limit", nullptr,
-         [](auto& k) {
-             k.CheckType = 1;
-             k.Price = 100;
-             k.Quantity = 1;
-             k.TaxValueEnabled = true;
-             k.TaxValue = MaxAmount + 100;
-             return k.FNOperation();
-         }},
-        {"quantity beyond any integer", nullptr, [](auto& k) { k.Price = 100; k.Quantity = 1e30; return k.Sale(); }},
+            [](auto& k) {
+                k.CheckType = 1;
+                k.Price = 100;
+                k.Quantity = 1;
+                k.TaxValueEnabled = true;
+                k.TaxValue = MaxAmount + 100;
+                return k.FNOperation();
+            }},
+        {"quantity beyond any integer", nullptr,
+            [](auto& k) {
+                k.Price = 100;
+                k.Quantity = 1e30;
+                return k.Sale();
+            }},
         {"subtotal would pass the limit",
-         [](auto& k) { k.Price = MaxAmount; k.Quantity = 1; return k.Sale(); },
-         [](auto& k) { k.Price = 100; k.Quantity = 1; return k.Sale(); }},
+            [](auto& k) {
+                k.Price = MaxAmount;
+                k.Quantity = 1;
+                return k.Sale();
+            },
+            [](auto& k) {
+                k.Price = 100;
+                k.Quantity = 1;
+                return k.Sale();
+            }},
         {"charge would pass the limit",
-         [](auto& k) { k.Price = MaxAmount; k.Quantity = 1; return k.Sale(); },
-         [](auto& k) { k.Summ1 = 100; return k.Charge(); }},
+            [](auto& k) {
+                k.Price = MaxAmount;
+                k.Quantity = 1;
+                return k.Sale();
+            },
+            [](auto& k) {
+                k.Summ1 = 100;
+                return k.Charge();
+            }},
         {"payment past the limit",
-         [](auto& k) { k.Price = 100; k.Quantity = 1; return k.Sale(); },
-         [](auto& k) { k.Summ1 = MaxAmount + 100; return k.CloseCheck(); }},
+            [](auto& k) {
+                k.Price = 100;
+                k.Quantity = 1;
+                return k.Sale();
+            },
+            [](auto& k) {
+                k.Summ1 = MaxAmount + 100;
+                return k.CloseCheck();
+            }},
         {"cash in the drawer and the grand total would pass the limit",
-         [](auto& k) {
-             k.Price = MaxAmount;
-             k.Quantity = 1;
-             k.Summ1 = MaxAmount;
-             if (int code = k.Sale() ? k.ResultCode : k.CloseCheck())
-                 return code;
-             return k.Sale();
-         },
-         [](auto& k) { k.Summ1 = MaxAmount; return k.CloseCheck(); }},
+            [](auto& k) {
+                k.Price = MaxAmount;
+                k.Quantity = 1;
+                k.Summ1 = MaxAmount;
+                if (int code = k.Sale() ? k.ResultCode : k.CloseCheck())
+                    return code;
+                return k.Sale();
+            },
+            [](auto& k) {
+                k.Summ1 = MaxAmount;
+                return k.CloseCheck();
+            }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -143,7 +206,7 @@ TEST_F(AmountLimitsTest, ARawAmountFromTheLineIsRefusedByTheFrontEnd)
     const qint64 drawer = CashRegister(CashReg::CashInDrawer);
     // Cash in, password 30, Summ1 as a Currency record of INT64_MIN.
     const QByteArray command = QByteArray::fromHex("50") + IntToBin(30, 4) + QByteArray::fromHex("f200000004")
-                               + QByteArray::fromHex("0000000000000080");
+        + QByteArray::fromHex("0000000000000080");
     const QByteArray answer = device.Answer(command);
     ASSERT_GE(answer.size(), 2);
     EXPECT_EQ(quint8(answer.at(1)), Err::BadParameters);

@@ -76,7 +76,8 @@ TEST_F(VirtualKKTTest, ExchangeTraceAndOperatorFollowTheCall)
     kkt->Password = 3;
     ASSERT_EQ(kkt->GetECRStatus(), 0);
     EXPECT_EQ(int(kkt->OperatorNumber), 3);
-    EXPECT_EQ(QString(kkt->ECRInput), QStringLiteral("11 03 00 00 00 00 00 00 00 01 00")) << "the code, the password, the opening record";
+    EXPECT_EQ(QString(kkt->ECRInput), QStringLiteral("11 03 00 00 00 00 00 00 00 01 00"))
+        << "the code, the password, the opening record";
     EXPECT_TRUE(QString(kkt->ECROutput).startsWith(QStringLiteral("11 00 "))) << "with the records of what it read";
     kkt->Password = 12345;
     EXPECT_EQ(kkt->GetECRStatus(), emulator::Err::WrongPassword);
@@ -113,7 +114,8 @@ TEST_F(VirtualKKTTest, TheVirtualKKTIsTheDriverVersionItImplements)
 {
     const int version[] = {kkt->DriverMajorVersion, kkt->DriverMinorVersion, kkt->DriverRelease, kkt->DriverBuild};
     EXPECT_GE(std::vector<int>(std::begin(version), std::end(version)), (std::vector<int>{4, 13, 0, 594}));
-    EXPECT_EQ(QString(kkt->DriverVersion), QStringLiteral("%1.%2.%3.%4").arg(version[0]).arg(version[1]).arg(version[2]).arg(version[3]));
+    EXPECT_EQ(QString(kkt->DriverVersion),
+        QStringLiteral("%1.%2.%3.%4").arg(version[0]).arg(version[1]).arg(version[2]).arg(version[3]));
 }
 
 TEST_F(VirtualKKTTest, SavedParametersComeBackInAnotherDriverObject)

@@ -27,8 +27,7 @@ struct TLoopbackDriver {
               answer = device.Answer(frame);
               return int(Err::Ok);
           })
-    {
-    }
+    {}
     int Run(int method) { return RunOnLinkedDevice(Context, CommandOf(method).Code, Link, Sent, Answer); }
 
     TCommandContext Context;
@@ -163,7 +162,7 @@ TEST(DeviceCodec, AnAnswerThatIsNotThereIsNoConnection)
         {"bad records", QByteArray::fromHex("1000ffffffff"), Err::Ok, {}},
         {"rest beyond the bound", QByteArray::fromHex("1000") + TransactionRecord({1, 0xFFFFFFFF}), Err::Ok, fetched},
         {"rest that does not come", QByteArray::fromHex("1000") + TransactionRecord({1, 300}), Err::Ok,
-         FetchCode + QByteArray(1, '\0')},
+            FetchCode + QByteArray(1, '\0')},
         {"rest longer than said", QByteArray::fromHex("1000") + TransactionRecord({1, 3}), Err::Ok, fetched},
     };
     for (const TCase& c : cases) {
@@ -261,15 +260,15 @@ TEST_F(DeviceFrontEndTest, WhatCannotBeDecodedIsRefusedWithAnError)
         {"unknown code", {}, QByteArray::fromHex("e7") + password, Err::NotSupportedByModel},
         {"bad record", {}, status + password + mark + QByteArray::fromHex("ffff"), Err::BadParameters},
         {"parts without the mark", {ContinueFrame(4, "abc")}, status + password + TransactionRecord({4, 3}),
-         Err::BadParameters},
+            Err::BadParameters},
         {"unknown id", {}, status + password + TransactionRecord({99, 0}), Err::BadParameters},
         {"held length differs", {ContinueFrame(5, "abc")}, status + password + TransactionRecord({5, 4}),
-         Err::BadParameters},
+            Err::BadParameters},
         {"empty part", {}, ContinueFrame(5, {}), Err::BadParameters},
         {"fetch of nothing", {}, FetchFrame(123), Err::BadParameters},
         {"fetch cut short", {}, FetchFrame(1).left(2), Err::BadParameters},
-        {"part past the bound", {ContinueFrame(6, QByteArray(MaxTransactionBytes, 'x'))},
-         ContinueFrame(6, "x"), Err::BadParameters},
+        {"part past the bound", {ContinueFrame(6, QByteArray(MaxTransactionBytes, 'x'))}, ContinueFrame(6, "x"),
+            Err::BadParameters},
     };
     for (const TCase& c : cases) {
         for (const QByteArray& frame : c.Before)
@@ -300,7 +299,8 @@ TEST_F(DeviceFrontEndTest, TheStatusRecordSaysADocumentIsOpenUntilTheCancel)
     driver.Values.Password = 1;
     ASSERT_EQ(driver.Run(M_OpenCheck), 0);
     EXPECT_EQ(mode(), 8);
-    EXPECT_EQ(device.Answer(QByteArray::fromHex("88") + password + WrittenLastRecord({})).left(2), QByteArray::fromHex("8800"));
+    EXPECT_EQ(device.Answer(QByteArray::fromHex("88") + password + WrittenLastRecord({})).left(2),
+        QByteArray::fromHex("8800"));
     EXPECT_NE(mode(), 8);
 }
 
@@ -326,11 +326,11 @@ TEST_F(DeviceFrontEndTest, TypedBytesGetTheBuiltInDevicesAnswer)
         const char* Sent;
         const char* Answer;
     } cases[] = {
-        {"FC", "FC 00"},                                // a code alone
-        {"10 1E 00 00 00", "10 00"},                    // a command with its password
-        {"10 00 00 00 00", "10 4F"},                    // a wrong password
-        {"E7 1E 00 00 00", "E7 37"},                    // a code the device does not know
-        {"FE 04 00 00 00 00", "FE 00"},                 // service group: format the card
+        {"FC", "FC 00"}, // a code alone
+        {"10 1E 00 00 00", "10 00"}, // a command with its password
+        {"10 00 00 00 00", "10 4F"}, // a wrong password
+        {"E7 1E 00 00 00", "E7 37"}, // a code the device does not know
+        {"FE 04 00 00 00 00", "FE 00"}, // service group: format the card
         {"FE EB 00 00 00 00", "FE 00 20 31 2E 33 2E 30 35 20"},
         {"FE 99 00 00 00 00", "FE 37"},
     };
@@ -341,7 +341,8 @@ TEST_F(DeviceFrontEndTest, TypedBytesGetTheBuiltInDevicesAnswer)
         EXPECT_EQ(QString(kkt->TransferBytes), QString::fromLatin1(c.Answer)) << c.Sent;
         EXPECT_EQ(QString(kkt->ECRInput), QString::fromLatin1(c.Sent)) << c.Sent;
         EXPECT_EQ(QString(kkt->ECROutput), QString::fromLatin1(c.Answer)) << c.Sent;
-        EXPECT_EQ(StrToHex(device.Answer(HexToStr(QString::fromLatin1(c.Sent)))), QString::fromLatin1(c.Answer)) << c.Sent;
+        EXPECT_EQ(StrToHex(device.Answer(HexToStr(QString::fromLatin1(c.Sent)))), QString::fromLatin1(c.Answer))
+            << c.Sent;
     }
 
     // The status command answers its status record on either road.

@@ -95,9 +95,12 @@ TEST_F(VirtualKKTTest, RegisterRangesEndWhereTheDeviceEnds)
         int code;
     };
     const Case cases[] = {
-        {"GetOperationReg", 255, 0}, {"GetOperationReg", 256, emulator::Err::BadParameters},
-        {"GetCashReg", 255, 0},      {"GetCashReg", 256, emulator::Err::BadParameters},
-        {"GetCashRegEx", 4096, 0},   {"GetCashRegEx", 4490, 0},
+        {"GetOperationReg", 255, 0},
+        {"GetOperationReg", 256, emulator::Err::BadParameters},
+        {"GetCashReg", 255, 0},
+        {"GetCashReg", 256, emulator::Err::BadParameters},
+        {"GetCashRegEx", 4096, 0},
+        {"GetCashRegEx", 4490, 0},
         {"GetCashRegEx", 4491, emulator::Err::BadParameters},
     };
     for (const auto& c : cases) {

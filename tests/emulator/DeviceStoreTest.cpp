@@ -38,7 +38,8 @@ public:
         sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr);
         QByteArray body;
         if (sqlite3_step(statement) == SQLITE_ROW)
-            body = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
+            body = QByteArray(
+                static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
         sqlite3_finalize(statement);
         return body;
     }
@@ -124,7 +125,7 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
              cash[241] = QStringLiteral("100");
              r["cash"] = cash;
          }),
-         "cash[241]"},
+            "cash[241]"},
         {"the cash member missing", editRegisters([](QJsonObject& r) { r.remove("cash"); }), "cash"},
         {"an empty registers body", editRegisters([](QJsonObject& r) { r = {}; }), "registers"},
         {"the storage's life phase as text", editState([](QJsonObject& s) {
@@ -132,9 +133,9 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
              fn["lifeState"] = QStringLiteral("3");
              s["fn"] = fn;
          }),
-         "fn.lifeState"},
+            "fn.lifeState"},
         {"the document number as text", editState([](QJsonObject& s) { s["documentNumber"] = QStringLiteral("x"); }),
-         "documentNumber"},
+            "documentNumber"},
         {"the mode missing", editState([](QJsonObject& s) { s.remove("mode"); }), "mode"},
     };
     for (const auto& c : cases) {
@@ -244,7 +245,7 @@ TEST_F(DeviceStoreTest, LeftoversOfAKilledCreatorAreClearedWhenTheStoreIsOpened)
     MakeStore();
     QDir folder(TDeviceSet::StateFolder());
     const QStringList names = {"devices.sqlite.new-0b8f9a5e-0000-4000-8000-000000000001",
-                               "devices.sqlite.new-0b8f9a5e-0000-4000-8000-000000000001-journal"};
+        "devices.sqlite.new-0b8f9a5e-0000-4000-8000-000000000001-journal"};
     for (const QString& name : names) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -20,7 +20,7 @@ TEST_F(VirtualKKTTest, TablesRunWithoutGapsAndEndWith93)
         int table, row, field, code;
     };
     for (const Case& c : {Case{2, 30, 2, 0}, Case{2, 31, 1, 93}, Case{18, 1, 22, 0}, Case{18, 1, 23, 93},
-                          Case{17, 1, 66, 0}, Case{0, 1, 1, 93}}) {
+             Case{17, 1, 66, 0}, Case{0, 1, 1, 93}}) {
         SCOPED_TRACE(QStringLiteral("%1.%2.%3").arg(c.table).arg(c.row).arg(c.field).toStdString());
         kkt->TableNumber = c.table;
         kkt->RowNumber = c.row;

@@ -241,7 +241,11 @@ TEST_F(FNDocumentsTest, OKPKeyUpdateAnswersAndShowsInTheShortStatus)
 {
     ASSERT_EQ(kkt->GetShortECRStatus(), 0);
     EXPECT_EQ(int(kkt->UpdateKeysResultCode), 254);
-    struct { const char* command; int code; const char* answer; } cases[] = {
+    struct {
+        const char* command;
+        int code;
+        const char* answer;
+    } cases[] = {
         {"FE E1 01 02 03 04", emulator::Err::BadParameters, ""},
         {"FE E1 00 00 00 00", 0, "02"},
         {"FE E1 00 00 00 00", 0, "FE"},
@@ -311,7 +315,11 @@ TEST_F(FNDocumentsTest, ArchiveFileHoldsTheDocumentsRead)
     const int plain = ReceiptWithTag();
     const int marked = ReceiptWithTag(1162);
     QTemporaryDir dir;
-    struct { bool markingOnly; int type; QList<int> documents; } cases[] = {
+    struct {
+        bool markingOnly;
+        int type;
+        QList<int> documents;
+    } cases[] = {
         {false, 1, {plain, marked}},
         {true, 1, {marked}},
         {false, 0, {plain, marked}},
@@ -331,8 +339,9 @@ TEST_F(FNDocumentsTest, ArchiveFileHoldsTheDocumentsRead)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray contents = file.readAll();
         for (int number : {plain, marked}) {
-            const QByteArray mark = c.type == 1 ? QStringLiteral("[1040] НОМЕР ФД: %1\r\n").arg(number).toUtf8()
-                                                : QByteArray::fromHex("1004") + QByteArray::fromHex("0400") + IntToBin(number, 4);
+            const QByteArray mark = c.type == 1
+                ? QStringLiteral("[1040] НОМЕР ФД: %1\r\n").arg(number).toUtf8()
+                : QByteArray::fromHex("1004") + QByteArray::fromHex("0400") + IntToBin(number, 4);
             EXPECT_EQ(contents.contains(mark), c.documents.contains(number)) << c.type << " " << number;
         }
     }

@@ -38,53 +38,53 @@ TEST_F(VirtualKKTTest, StorageDocumentsKeepTheirOrder)
     const TStep nothing = [](driver::TZelvik&) { return 0; };
     const Case cases[] = {
         {"a re-registration built over a calculation report", false,
-         [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
-         [](driver::TZelvik& k) {
-             RegistrationData(k);
-             return k.FNBuildReregistrationReport();
-         },
-         Err::FNWrongState},
+            [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
+            [](driver::TZelvik& k) {
+                RegistrationData(k);
+                return k.FNBuildReregistrationReport();
+            },
+            Err::FNWrongState},
         {"a calculation report built over the fiscal mode's closing", false,
-         [](driver::TZelvik& k) { return k.FNBeginCloseFiscalMode(); },
-         [](driver::TZelvik& k) { return k.FNBuildCalculationStateReport(); }, Err::FNWrongState},
+            [](driver::TZelvik& k) { return k.FNBeginCloseFiscalMode(); },
+            [](driver::TZelvik& k) { return k.FNBuildCalculationStateReport(); }, Err::FNWrongState},
         {"the fiscal mode closed over a calculation report", false,
-         [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
-         [](driver::TZelvik& k) { return k.FNCloseFiscalMode(); }, Err::FNWrongState},
+            [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
+            [](driver::TZelvik& k) { return k.FNCloseFiscalMode(); }, Err::FNWrongState},
         {"a correction built over a calculation report", false,
-         [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
-         [](driver::TZelvik& k) {
-             k.CalculationSign = 1;
-             k.Summ1 = 10000;
-             return k.FNBuildCorrectionReceipt();
-         },
-         Err::FNWrongState},
+            [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
+            [](driver::TZelvik& k) {
+                k.CalculationSign = 1;
+                k.Summ1 = 10000;
+                return k.FNBuildCorrectionReceipt();
+            },
+            Err::FNWrongState},
         {"a calculation report built on its own, as the driver's Build begins it", false, nothing,
-         [](driver::TZelvik& k) { return k.FNBuildCalculationStateReport(); }, Err::Ok},
+            [](driver::TZelvik& k) { return k.FNBuildCalculationStateReport(); }, Err::Ok},
         {"a re-registration built over a registration", true, nothing,
-         [](driver::TZelvik& k) {
-             if (int code = Begin(k, 0))
-                 return code;
-             RegistrationData(k);
-             return k.FNBuildReregistrationReport();
-         },
-         Err::FNWrongState},
+            [](driver::TZelvik& k) {
+                if (int code = Begin(k, 0))
+                    return code;
+                RegistrationData(k);
+                return k.FNBuildReregistrationReport();
+            },
+            Err::FNWrongState},
         {"a Begin while a report is open", false, [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
-         [](driver::TZelvik& k) { return k.FNBeginCloseFiscalMode(); }, Err::FNWrongState},
+            [](driver::TZelvik& k) { return k.FNBeginCloseFiscalMode(); }, Err::FNWrongState},
         {"a re-registration Begin while a report is open", false,
-         [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
-         [](driver::TZelvik& k) { return Begin(k, 2); }, Err::FNWrongState},
+            [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
+            [](driver::TZelvik& k) { return Begin(k, 2); }, Err::FNWrongState},
         {"a re-registration of a storage not in the fiscal mode", true, nothing,
-         [](driver::TZelvik& k) { return Begin(k, 2); }, Err::FNWrongState},
+            [](driver::TZelvik& k) { return Begin(k, 2); }, Err::FNWrongState},
         {"closing the fiscal mode in a shift", false, [](driver::TZelvik& k) { return k.OpenSession(); },
-         [](driver::TZelvik& k) { return k.FNBeginCloseFiscalMode(); }, Err::WrongMode},
+            [](driver::TZelvik& k) { return k.FNBeginCloseFiscalMode(); }, Err::WrongMode},
         {"a storage reset of a request it does not know", false, nothing,
-         [](driver::TZelvik& k) {
-             k.RequestType = 0;
-             return k.FNResetState();
-         },
-         Err::FNUnknownCommand},
+            [](driver::TZelvik& k) {
+                k.RequestType = 0;
+                return k.FNResetState();
+            },
+            Err::FNUnknownCommand},
         {"a technological reset in a shift", false, [](driver::TZelvik& k) { return k.OpenSession(); },
-         [](driver::TZelvik& k) { return k.ResetSettings(); }, Err::WrongMode},
+            [](driver::TZelvik& k) { return k.ResetSettings(); }, Err::WrongMode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

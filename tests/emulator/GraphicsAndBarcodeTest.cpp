@@ -127,9 +127,12 @@ TEST_F(VirtualKKTTest, BarcodesAreRecordedWithTheirTypeAndParameters)
         TSymbology expected; // printed
         bool accepted;
     } cases[] = {
-        {"PrintBarcodeLine", 7, TSymbology::ITF14, true},      {"PrintBarcodeLine", 3, TSymbology::QR, false},
-        {"PrintBarcodeGraph", 10, TSymbology::PDF417, true},   {"PrintBarcodeGraph", 0, TSymbology::Code128A, false},
-        {"PrintBarcodeUsingPrinter", 7, TSymbology::Code93, true}, {"PrintBarcodeUsingPrinter", 9, TSymbology::EAN13, false},
+        {"PrintBarcodeLine", 7, TSymbology::ITF14, true},
+        {"PrintBarcodeLine", 3, TSymbology::QR, false},
+        {"PrintBarcodeGraph", 10, TSymbology::PDF417, true},
+        {"PrintBarcodeGraph", 0, TSymbology::Code128A, false},
+        {"PrintBarcodeUsingPrinter", 7, TSymbology::Code93, true},
+        {"PrintBarcodeUsingPrinter", 9, TSymbology::EAN13, false},
     };
     for (const auto& c : cases) {
         kkt->BarcodeType = c.type;

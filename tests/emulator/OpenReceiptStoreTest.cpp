@@ -25,8 +25,8 @@ public:
         sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr);
         QByteArray value;
         if (sqlite3_step(statement) == SQLITE_ROW)
-            value = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
-                               sqlite3_column_bytes(statement, 0));
+            value = QByteArray(
+                static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
         else
             ADD_FAILURE() << "no row for " << sql;
         sqlite3_finalize(statement);
@@ -48,8 +48,8 @@ private:
 
 // The store writes the parts' names as blobs.
 constexpr const char* ReceiptPart = "SELECT body FROM parts WHERE device_id = 1 AND name = CAST('receipt' AS BLOB)";
-constexpr const char* SetReceiptPart =
-    "UPDATE parts SET body = ? WHERE device_id = 1 AND name = CAST('receipt' AS BLOB)";
+constexpr const char* SetReceiptPart
+    = "UPDATE parts SET body = ? WHERE device_id = 1 AND name = CAST('receipt' AS BLOB)";
 
 } // namespace
 
@@ -98,14 +98,18 @@ TEST_F(OpenReceiptStoreTest, EveryCommandOfAReceiptCanBeFollowedByARestart)
         return kkt->FNOperation();
     };
     const std::function<int()> steps[] = {
-        [&] { return item({50 * Rub, 1.5, 1, 2, "Сыр весовой", 1, 2, 11}); },
+        [&] {
+            return item({50 * Rub, 1.5, 1, 2, "Сыр весовой", 1, 2, 11});
+        },
         [&] {
             kkt->TagNumber = 1191;
             kkt->TagType = 7;
             kkt->TagValueStr = QStringLiteral("реквизит строки");
             return kkt->FNSendTagOperation();
         },
-        [&] { return item({10 * Rub, 3, 4, 1, "Хлеб", 4, 1, 0}); },
+        [&] {
+            return item({10 * Rub, 3, 4, 1, "Хлеб", 4, 1, 0});
+        },
         [&] {
             kkt->Summ1 = 5 * Rub;
             kkt->StringForPrinting = QString();

@@ -60,5 +60,6 @@ TEST_F(VirtualKKTTest, PaymentRequestsTheProcessingRefuses)
     kkt->Summ1 = Rub;
     EXPECT_EQ(kkt->OlvaroCreatePayDataByCode(), Err::CashLinkNotFound);
     kkt->ComNumber = 99;
-    EXPECT_EQ(kkt->OlvaroCreateCashRegisterCode(), Err::NoConnection) << "the processing knows the terminal by its device";
+    EXPECT_EQ(kkt->OlvaroCreateCashRegisterCode(), Err::NoConnection)
+        << "the processing knows the terminal by its device";
 }

@@ -63,9 +63,8 @@ void RegisterAsTheWizardDoes(driver::TZelvik& kkt, const TRegistration& reg, con
     }
     const int fs = tableNumber(18);
     const QStringList requisites = {QStringLiteral("ООО Ромашка"), QStringLiteral("Иванов"), QStringLiteral("Москва"),
-                                    QStringLiteral("ОФД"), QStringLiteral("ofd.example"), QStringLiteral("7700000009"),
-                                    QStringLiteral("www.nalog.gov.ru"), QStringLiteral("Магазин"),
-                                    QStringLiteral("shop@example.ru")};
+        QStringLiteral("ОФД"), QStringLiteral("ofd.example"), QStringLiteral("7700000009"),
+        QStringLiteral("www.nalog.gov.ru"), QStringLiteral("Магазин"), QStringLiteral("shop@example.ru")};
     for (int i = 0; i < requisites.size(); ++i)
         writeString(fs, 7 + i, requisites[i]);
     writeInteger(altLayout ? 13 : fs, 21, reg.WorkModeEx);

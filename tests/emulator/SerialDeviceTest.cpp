@@ -16,10 +16,7 @@ namespace {
 
 using namespace emulator::frame0;
 
-QByteArray Byte(quint8 b)
-{
-    return QByteArray(1, char(b));
-}
+QByteArray Byte(quint8 b) { return QByteArray(1, char(b)); }
 
 // A device that answers every command with its code, 00 and "ok", served on its own thread.
 class TServedDevice {
@@ -97,17 +94,18 @@ TEST(SerialDevice, FollowsTheHandshakeOfFrameProtocol0)
     const Case cases[] = {
         {"an idle device NAKs an ENQ", {{Byte(ENQ), Byte(NAK)}}, {}},
         {"a good frame is ACKed and answered; the host's ACK ends the answer",
-         {{command, answer}, {Byte(ACK), ""}, {Byte(ENQ), Byte(NAK)}},
-         {status}},
+            {{command, answer}, {Byte(ACK), ""}, {Byte(ENQ), Byte(NAK)}}, {status}},
         {"the answer is sent again on ENQ until the host ACKs it",
-         {{command, answer}, {Byte(ENQ), answer}, {Byte(NAK), ""}, {Byte(ENQ), answer}, {Byte(ACK), ""}, {Byte(ENQ), Byte(NAK)}},
-         {status}},
+            {{command, answer}, {Byte(ENQ), answer}, {Byte(NAK), ""}, {Byte(ENQ), answer}, {Byte(ACK), ""},
+                {Byte(ENQ), Byte(NAK)}},
+            {status}},
         {"a bad checksum is NAKed and the command never runs", {{badChecksum, Byte(NAK)}, {Byte(ENQ), Byte(NAK)}}, {}},
-        {"a frame that stops halfway is dropped, the next one is served",
-         {{command.left(3), ""}, {command, answer}},
-         {status}},
-        {"FEh FBh is ACKed and run but not answered", {{emulator::Frame0(reboot), Byte(ACK)}, {Byte(ENQ), Byte(NAK)}}, {reboot}},
-        {"an empty frame is a command like any other", {{emulator::Frame0({}), Byte(ACK) + emulator::Frame0(QByteArray("\x00ok", 3))}}, {QByteArray()}},
+        {"a frame that stops halfway is dropped, the next one is served", {{command.left(3), ""}, {command, answer}},
+            {status}},
+        {"FEh FBh is ACKed and run but not answered", {{emulator::Frame0(reboot), Byte(ACK)}, {Byte(ENQ), Byte(NAK)}},
+            {reboot}},
+        {"an empty frame is a command like any other",
+            {{emulator::Frame0({}), Byte(ACK) + emulator::Frame0(QByteArray("\x00ok", 3))}}, {QByteArray()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -173,8 +173,8 @@ TEST_F(SharedStoreTest, AWriterKilledAtAnyMomentLeavesEveryClosedReceiptInDocume
         SCOPED_TRACE(kill);
         {
             fixtures::TChildProcess writer;
-            ASSERT_TRUE(writer.Start("SharedStoreTest.AWriterKilledAtAnyMomentLeavesEveryClosedReceiptInDocumentsAndRegisters",
-                                     "writer"));
+            ASSERT_TRUE(writer.Start(
+                "SharedStoreTest.AWriterKilledAtAnyMomentLeavesEveryClosedReceiptInDocumentsAndRegisters", "writer"));
             ASSERT_EQ(writer.WaitLine(), "ready") << writer.Output().toStdString();
             QThread::msleep(QRandomGenerator::global()->bounded(2, 40));
             writer.Kill();
@@ -222,7 +222,7 @@ TEST_F(SharedStoreTest, FourProcessesSellingOnOneDeviceNeverMixTheirReceipts)
     fixtures::TChildProcess sellers[3];
     for (int p = 0; p < 3; ++p) {
         ASSERT_TRUE(sellers[p].Start("SharedStoreTest.FourProcessesSellingOnOneDeviceNeverMixTheirReceipts",
-                                     QStringLiteral("seller %1").arg(p + 1)));
+            QStringLiteral("seller %1").arg(p + 1)));
         ASSERT_EQ(sellers[p].WaitLine(), "ready") << sellers[p].Output().toStdString();
     }
     for (auto& seller : sellers)

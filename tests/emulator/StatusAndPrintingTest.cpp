@@ -152,38 +152,39 @@ TEST_F(VirtualKKTTest, EveryFiscalStorageDocumentEndsWithItsNumberAndSign)
     const Case cases[] = {
         {"shift opening", emulator::FNDoc::OpenSession, [](driver::TZelvik& k) { return k.OpenSession(); }},
         {"receipt", emulator::FNDoc::Receipt,
-         [](driver::TZelvik& k) {
-             k.CheckType = 1;
-             k.Price = 30 * Rub;
-             k.Quantity = 1;
-             k.Tax1 = 1;
-             if (int code = k.FNOperation())
-                 return code;
-             k.Summ1 = 30 * Rub;
-             k.TaxType = 1;
-             return k.FNCloseCheckEx();
-         }},
+            [](driver::TZelvik& k) {
+                k.CheckType = 1;
+                k.Price = 30 * Rub;
+                k.Quantity = 1;
+                k.Tax1 = 1;
+                if (int code = k.FNOperation())
+                    return code;
+                k.Summ1 = 30 * Rub;
+                k.TaxType = 1;
+                return k.FNCloseCheckEx();
+            }},
         {"correction", emulator::FNDoc::Correction,
-         [](driver::TZelvik& k) {
-             k.CheckType = 1;
-             k.Summ1 = 5 * Rub;
-             if (int code = k.FNBeginCorrectionReceipt())
-                 return code;
-             return k.FNBuildCorrectionReceipt();
-         }},
+            [](driver::TZelvik& k) {
+                k.CheckType = 1;
+                k.Summ1 = 5 * Rub;
+                if (int code = k.FNBeginCorrectionReceipt())
+                    return code;
+                return k.FNBuildCorrectionReceipt();
+            }},
         {"calculation state", emulator::FNDoc::CalculationState,
-         [](driver::TZelvik& k) {
-             if (int code = k.FNBeginCalculationStateReport())
-                 return code;
-             return k.FNBuildCalculationStateReport();
-         }},
-        {"shift closing", emulator::FNDoc::CloseSession, [](driver::TZelvik& k) { return k.PrintReportWithCleaning(); }},
+            [](driver::TZelvik& k) {
+                if (int code = k.FNBeginCalculationStateReport())
+                    return code;
+                return k.FNBuildCalculationStateReport();
+            }},
+        {"shift closing", emulator::FNDoc::CloseSession,
+            [](driver::TZelvik& k) { return k.PrintReportWithCleaning(); }},
         {"fiscal mode closing", emulator::FNDoc::CloseFiscalMode,
-         [](driver::TZelvik& k) {
-             if (int code = k.FNBeginCloseFiscalMode())
-                 return code;
-             return k.FNCloseFiscalMode();
-         }},
+            [](driver::TZelvik& k) {
+                if (int code = k.FNBeginCloseFiscalMode())
+                    return code;
+                return k.FNCloseFiscalMode();
+            }},
     };
     const auto device = emulator::TEmulatorTestInterface::Device(1);
     for (const Case& c : cases) {
@@ -207,7 +208,8 @@ TEST_F(VirtualKKTTest, EveryFiscalStorageDocumentEndsWithItsNumberAndSign)
         const qsizetype fd = texts.indexOf(QRegularExpression(QStringLiteral("^ФД: +%1$").arg(stored.Number)));
         ASSERT_GE(fd, 0) << c.what << ": " << texts.join('|').toStdString();
         ASSERT_LT(fd + 1, texts.size());
-        EXPECT_TRUE(texts[fd + 1].startsWith(QStringLiteral("ФП:")) && texts[fd + 1].endsWith(QString::number(stored.FiscalSign)))
+        EXPECT_TRUE(texts[fd + 1].startsWith(QStringLiteral("ФП:"))
+            && texts[fd + 1].endsWith(QString::number(stored.FiscalSign)))
             << c.what;
         EXPECT_NE(lines.last().Kind, TJournalLine::TKind::Text) << c.what << ": the paper document is ended";
         EXPECT_EQ(int(kkt->OpenDocumentNumber), before + 1) << c.what << ": one document number each";

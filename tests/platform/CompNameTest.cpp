@@ -14,8 +14,13 @@ TEST(CompNameTest, RemoveBackSlash)
         const char* path;
         const char* result;
     } cases[] = {
-        {"C:\\", "C:\\"}, {"C:\\Temp\\", "C:\\Temp"}, {"\\", "\\"}, {"", ""},
-        {"C:\\Temp", "C:\\Temp"}, {"a\\\\", "a\\"}, {"1:\\", "1:"},
+        {"C:\\", "C:\\"},
+        {"C:\\Temp\\", "C:\\Temp"},
+        {"\\", "\\"},
+        {"", ""},
+        {"C:\\Temp", "C:\\Temp"},
+        {"a\\\\", "a\\"},
+        {"1:\\", "1:"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RemoveBackSlash(c.path), c.result) << c.path;
@@ -27,8 +32,7 @@ TEST(CompNameTest, RectanglesStayOnScreen)
     const struct {
         QRect rect, fitted;
     } cases[] = {
-        {{100, 100, 200, 100}, {100, 100, 200, 100}},
-        {{900, 700, 200, 100}, {824, 668, 200, 100}},
+        {{100, 100, 200, 100}, {100, 100, 200, 100}}, {{900, 700, 200, 100}, {824, 668, 200, 100}},
         {{-50, -20, 200, 100}, {0, 0, 200, 100}},
         {{500, 500, 2000, 1000}, {0, 0, 2000, 1000}}, // larger: left and top win
     };

@@ -31,15 +31,15 @@ TEST(DialogsTest, ScriptedDoubleStandsInWhileItLives)
         ScriptedDialogs dialogs;
         EXPECT_EQ(&platform::Dialogs::Current(), &dialogs);
         dialogs.AnswerMessage(QMessageBox::No);
-        EXPECT_EQ(platform::MessageBox(nullptr, "Вы уверены ?", "Hubrik", QMessageBox::Warning,
-                                       QMessageBox::Yes | QMessageBox::No),
-                  QMessageBox::No);
+        EXPECT_EQ(platform::MessageBox(
+                      nullptr, "Вы уверены ?", "Hubrik", QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No),
+            QMessageBox::No);
         // Unscripted: the default button, else the first one.
         EXPECT_EQ(platform::MessageBox(nullptr, "a", "c", QMessageBox::Question,
-                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel),
-                  QMessageBox::Cancel);
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel),
+            QMessageBox::Cancel);
         EXPECT_EQ(platform::MessageBox(nullptr, "b", "c", QMessageBox::Question, QMessageBox::Yes | QMessageBox::No),
-                  QMessageBox::Yes);
+            QMessageBox::Yes);
         platform::ShowError(nullptr, "Ошибка");
         EXPECT_EQ(dialogs.Last().Caption, "Hubrik");
         EXPECT_EQ(dialogs.Last().Icon, QMessageBox::Critical);

@@ -39,22 +39,22 @@ const PastePath kPaths[] = {
     {"Ctrl+V", [](QLineEdit& e) { QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier); }},
     {"Shift+Insert", [](QLineEdit& e) { QTest::keyClick(&e, Qt::Key_Insert, Qt::ShiftModifier); }},
     {"context menu",
-     [](QLineEdit& e) {
-         ChoosePasteInNextMenu();
-         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), e.mapToGlobal(QPoint(5, 5)));
-         QApplication::sendEvent(&e, &event);
-     }},
+        [](QLineEdit& e) {
+            ChoosePasteInNextMenu();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), e.mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(&e, &event);
+        }},
     {"middle click", [](QLineEdit& e) { QTest::mouseClick(&e, Qt::MiddleButton, {}, QPoint(e.width() - 2, 5)); }},
     {"drop",
-     [](QLineEdit& e) {
-         QMimeData data;
-         data.setText(kPasted);
-         const QPointF at(e.width() - 2, 5);
-         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
-         QApplication::sendEvent(&e, &enter);
-         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-         QApplication::sendEvent(&e, &drop);
-     }},
+        [](QLineEdit& e) {
+            QMimeData data;
+            data.setText(kPasted);
+            const QPointF at(e.width() - 2, 5);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(&e, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(&e, &drop);
+        }},
 };
 
 class PasteGuardTest : public ::testing::Test {
@@ -96,9 +96,8 @@ TEST_F(PasteGuardTest, EveryPastePathIsChecked)
 TEST_F(PasteGuardTest, ThrowingCheckRefusesAndShowsTheError)
 {
     ScriptedDialogs dialogs;
-    platform::SetPasteCheck(&FEdit, [](const QString&) -> bool {
-        throw std::runtime_error("Некорректное значение в поле \"Password\"");
-    });
+    platform::SetPasteCheck(
+        &FEdit, [](const QString&) -> bool { throw std::runtime_error("Некорректное значение в поле \"Password\""); });
     for (const PastePath& path : kPaths) {
         SCOPED_TRACE(path.name);
         path.paste(FEdit);

@@ -25,7 +25,13 @@ TEST_F(PortMapTest, NumbersResolveThroughTheMapOrToTtyS)
         int com;
         const char* path;
     } cases[] = {
-        {1, "/dev/ttyS0"}, {3, "/dev/pts/7"}, {5, "/dev/ttyUSB0"}, {6, "/dev/ttyS5"}, {10, "/dev/ttyS9"}, {0, ""}, {-2, ""},
+        {1, "/dev/ttyS0"},
+        {3, "/dev/pts/7"},
+        {5, "/dev/ttyUSB0"},
+        {6, "/dev/ttyS5"},
+        {10, "/dev/ttyS9"},
+        {0, ""},
+        {-2, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PortDevicePath(c.com), c.path) << c.com;
@@ -55,10 +61,10 @@ TEST_F(PortMapTest, DeviceLeadsBackToItsNumber)
         QString device;
         int com;
     } cases[] = {
-        {Scratch() + "/ttyUSB0", 7},  // the entry names a link to it
+        {Scratch() + "/ttyUSB0", 7}, // the entry names a link to it
         {"/dev/pts/2", 4},
-        {"/dev/ttyS0", 1},            // default number
-        {"/dev/ttyS3", -1},           // COM4 is mapped elsewhere
+        {"/dev/ttyS0", 1}, // default number
+        {"/dev/ttyS3", -1}, // COM4 is mapped elsewhere
         {"/dev/ttyUSB9", -1},
     };
     for (const auto& c : cases)

@@ -116,13 +116,13 @@ TEST_F(RegistryTest, IntegersAndBinaryRoundTrip)
 TEST_F(RegistryTest, HandEditedFilesAreRead)
 {
     WriteFile("QZ/Tests/Param.conf",
-              "; edited by hand\r\n"
-              "[Other]\r\n"
-              "Hidden=dword:5\r\n"
-              "[General]\r\n"
-              "  Port = dword:4294967295  \r\n"
-              "Hex=binary:0a 0B,ff\r\n"
-              "Text=sz:a\\nb\r\n");
+        "; edited by hand\r\n"
+        "[Other]\r\n"
+        "Hidden=dword:5\r\n"
+        "[General]\r\n"
+        "  Port = dword:4294967295  \r\n"
+        "Hex=binary:0a 0B,ff\r\n"
+        "Text=sz:a\\nb\r\n");
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kKey, false));
     EXPECT_EQ(reg.ReadInteger("Port"), -1);
@@ -278,7 +278,7 @@ TEST_F(RegistryTest, FilesArePrivateAndReplacedWhole)
     EXPECT_EQ(Mode(Home() + "/QZ/New/Deep"), 0700u);
     // Nothing but the key files: no temporary file is left behind.
     EXPECT_EQ(QDir(Home() + "/QZ/New/Deep").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"Key.conf"});
+        QStringList{"Key.conf"});
 
     // A key deleted while it is open comes back as private as it was made.
     ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\QZ\\New\\Deep\\Key", false));
@@ -310,8 +310,9 @@ TEST_F(RegistryTest, AFailedSaveIsReportedAndKeepsTheOldFile)
             reg.CloseKey();
             ADD_FAILURE() << "the failed save was not reported";
         } catch (const ERegistryException& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Failed to save settings to '%1': %2")
-                                       .arg(TRegistry::FileNameOfKey(key), QString::fromUtf8(strerror(EFBIG))));
+            EXPECT_EQ(e.Message(),
+                QStringLiteral("Failed to save settings to '%1': %2")
+                    .arg(TRegistry::FileNameOfKey(key), QString::fromUtf8(strerror(EFBIG))));
         }
     }
     EXPECT_EQ(reg.CurrentPath(), QString());

@@ -66,8 +66,9 @@ protected:
         const QString script = FDir.path() + "/systemctl";
         QFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/args\"\n"
-                "case \"$1\" in --system) cat \"$(dirname \"$0\")/system\" ;; *) cat \"$(dirname \"$0\")/user\" ;; esac\n");
+        f.write(
+            "#!/bin/sh\necho \"$@\" >> \"$(dirname \"$0\")/args\"\n"
+            "case \"$1\" in --system) cat \"$(dirname \"$0\")/system\" ;; *) cat \"$(dirname \"$0\")/user\" ;; esac\n");
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", FDir.path().toUtf8() + ":" + FPath);

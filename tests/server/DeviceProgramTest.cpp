@@ -35,8 +35,7 @@ public:
     // The line it prints once it serves.
     QString ServingLine()
     {
-        while (!FProcess.canReadLine() && FProcess.waitForReadyRead(kWaitMs)) {
-        }
+        while (!FProcess.canReadLine() && FProcess.waitForReadyRead(kWaitMs)) {}
         return QString::fromLocal8Bit(FProcess.readLine()).trimmed();
     }
     void Signal(int signal) { ::kill(pid_t(FProcess.processId()), signal); }
@@ -80,7 +79,8 @@ TEST_F(DeviceProgramTest, ServesTheServerAcrossReopensUntilAStopSignalThenRemove
         const QString line = device.ServingLine();
         const QString path = platform::MappedPorts().value(kDeviceCom);
         ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-        EXPECT_TRUE(line.contains(QStringLiteral("COM%1").arg(kDeviceCom)) && line.contains(path)) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("COM%1").arg(kDeviceCom)) && line.contains(path))
+            << line.toStdString();
 
         server::THubrik client;
         client.Connect(1, QStringLiteral("app"), QStringLiteral("pc"));

@@ -25,8 +25,7 @@ struct TLateReply {
     int firstCode; // the result of the command it hits
 };
 
-template <DeviceSimulator::TProtocol P>
-class ProtocolOverDevice : public PortTest {
+template <DeviceSimulator::TProtocol P> class ProtocolOverDevice : public PortTest {
 protected:
     ProtocolOverDevice() : PortTest(P) {}
     void SetUp() override
@@ -261,17 +260,17 @@ TEST_F(Protocol0, LateAnswerToAnEnqDoesNotRepeatTheCommand)
         {"ACK after 100 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(100); }, 0},
         {"ACK after 300 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(300); }, E_NOCONNECTION},
         {"NAK after 100 ms",
-         [](DeviceSimulator& d) {
-             d.NakCommands(1);
-             d.ReplyToCommandLate(100);
-         },
-         0},
+            [](DeviceSimulator& d) {
+                d.NakCommands(1);
+                d.ReplyToCommandLate(100);
+            },
+            0},
         {"NAK after 300 ms",
-         [](DeviceSimulator& d) {
-             d.NakCommands(1);
-             d.ReplyToCommandLate(300);
-         },
-         E_NOCONNECTION},
+            [](DeviceSimulator& d) {
+                d.NakCommands(1);
+                d.ReplyToCommandLate(300);
+            },
+            E_NOCONNECTION},
     };
     for (const TLateReply& row : rows)
         ExpectEachCommandRunOnceWithItsOwnAnswer(row);

@@ -213,8 +213,7 @@ TEST_F(HubrikTest, ReleasedClientReleasesItsLockAndPort)
     EXPECT_EQ(clientChanges.back(), std::make_pair(ownerObject, ctRemove));
     other.reset();
     EXPECT_EQ(ports.Ports().Count(), 0);
-    EXPECT_EQ(portChanges,
-              (std::vector<TChangeType>{ctInsert, ctChange, ctChange, ctChange, ctChange, ctRemove}));
+    EXPECT_EQ(portChanges, (std::vector<TChangeType>{ctInsert, ctChange, ctChange, ctChange, ctChange, ctRemove}));
     clients.Clients().SetOnChange(nullptr);
     ports.Ports().SetOnChange(nullptr);
 }
@@ -299,8 +298,8 @@ TEST_F(HubrikTest, IdleTimerCancelsAnAnnouncedReceiptAndUnlocks)
     ASSERT_TRUE(WaitUntil([&] { return !port->Locked(); }, 3000));
     EXPECT_FALSE(port->CheckOpened());
     const QByteArray password = Bytes({0x1E, 0x03, 0x02, 0x01});
-    EXPECT_EQ(device.Commands(), (QList<QByteArray>{QByteArray(1, char(0x11)) + password,
-                                                    QByteArray(1, char(0x88)) + password}));
+    EXPECT_EQ(device.Commands(),
+        (QList<QByteArray>{QByteArray(1, char(0x11)) + password, QByteArray(1, char(0x88)) + password}));
     EXPECT_EQ(port->Status().ModeFr, 0x18);
     port.reset();
 }
@@ -457,8 +456,7 @@ TEST_F(HubrikTest, DispatchByDispIDReachesTheMembers)
     QVariantList open{kCom, 6, int(kByteTimeout)};
     EXPECT_EQ(client->Invoke(DISPID_OpenPort, platform::DispatchKind::Method, open).toInt(), 0);
     QVariantList send{1000, QStringLiteral("2133"), 0};
-    EXPECT_EQ(client->Invoke(DISPID_SendData, platform::DispatchKind::Method, send).toString(),
-              QStringLiteral("2133"));
+    EXPECT_EQ(client->Invoke(DISPID_SendData, platform::DispatchKind::Method, send).toString(), QStringLiteral("2133"));
     EXPECT_EQ(send[2].toInt(), 51) << "the out argument";
     QVariantList none;
     EXPECT_EQ(client->Invoke(DISPID_ResultCode, platform::DispatchKind::PropertyGet, none).toInt(), 51);
@@ -477,7 +475,8 @@ TEST_F(HubrikTest, DispatchByDispIDReachesTheMembers)
         {DISPID_ResultCode, platform::DispatchKind::PropertyPut, {1}, platform::DispatchStatus::UnknownMember},
         {DISPID_ClosePort, platform::DispatchKind::PropertyGet, {}, platform::DispatchStatus::UnknownMember},
         {DISPID_LockPort, platform::DispatchKind::Method, {}, platform::DispatchStatus::BadArguments},
-        {DISPID_LockPort, platform::DispatchKind::Method, {QStringLiteral("1")}, platform::DispatchStatus::BadArguments},
+        {DISPID_LockPort, platform::DispatchKind::Method, {QStringLiteral("1")},
+            platform::DispatchStatus::BadArguments},
         {DISPID_Connect, platform::DispatchKind::Method, {1, 2, 3}, platform::DispatchStatus::BadArguments},
     };
     for (Case& c : cases) {

@@ -57,7 +57,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), deviceData.path());
         device.setProcessEnvironment(environment);
-        device.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lumeqdev"), {QString::number(kDeviceCom)});
+        device.start(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/lumeqdev"), {QString::number(kDeviceCom)});
         ASSERT_TRUE(device.waitForStarted(kWaitMs));
         ASSERT_TRUE(device.waitForReadyRead(kWaitMs)) << "it says when it serves";
     }
@@ -190,8 +191,8 @@ TEST_F(ServedVirtualDeviceTest, TheConnectionPagesCommandsReachTheDevice)
     a.BaudRate = baud;
     ASSERT_EQ(a.SetExchangeParam(), 0);
     a.Timeout = 5000;
-    for (auto wait : {&driver::TZelvik::WaitConnection, &driver::TZelvik::WaitForPrinting,
-                      &driver::TZelvik::WaitForCheckClose})
+    for (auto wait :
+        {&driver::TZelvik::WaitConnection, &driver::TZelvik::WaitForPrinting, &driver::TZelvik::WaitForCheckClose})
         EXPECT_EQ((a.*wait)(), 0);
     EXPECT_EQ(a.Disconnect(), 0);
     EXPECT_FALSE(bool(a.Connected));
@@ -214,7 +215,7 @@ TEST_F(ServedVirtualDeviceTest, TypedBytesGetTheSameAnswerAsOnTheBuiltInDevice)
     for (driver::TZelvik* kkt : {&served, &local})
         kkt->BinaryConversion = 1;
     for (const char* sent : {"FC", "10 1E 00 00 00", "10 00 00 00 00", "13 1E 00 00 00", "E7 1E 00 00 00",
-                             "FE 04 00 00 00 00", "FE EB 00 00 00 00", "FE E2 00 00 00 00", "FE 99 00 00 00 00"}) {
+             "FE 04 00 00 00 00", "FE EB 00 00 00 00", "FE E2 00 00 00 00", "FE 99 00 00 00 00"}) {
         for (driver::TZelvik* kkt : {&served, &local}) {
             kkt->TransferBytes = QString::fromLatin1(sent);
             kkt->ExchangeBytes();

@@ -7,10 +7,7 @@ using namespace server;
 
 namespace {
 
-void ClearStore()
-{
-    platform::TRegistry().DeleteKey(ServerParamsKey);
-}
+void ClearStore() { platform::TRegistry().DeleteKey(ServerParamsKey); }
 
 TEST(ServerParams, CommandLineSwitches)
 {
@@ -71,7 +68,8 @@ TEST(ServerParams, StoreRoundTripAndDefaults)
 
     platform::TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(ServerParamsKey));
-    EXPECT_EQ(reg.GetValueNames(), (QStringList{"AutoRecCancel", "AutoPortClose", "CloseTimeout", "TCPPort", "TCPEnabled"}));
+    EXPECT_EQ(
+        reg.GetValueNames(), (QStringList{"AutoRecCancel", "AutoPortClose", "CloseTimeout", "TCPPort", "TCPEnabled"}));
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("TCPEnabled")), 1);
 
     // Any argument means the command line alone.

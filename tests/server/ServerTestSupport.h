@@ -51,8 +51,7 @@ class PortTest : public DeviceTest {
 protected:
     explicit PortTest(fixtures::DeviceSimulator::TProtocol protocol = fixtures::DeviceSimulator::TProtocol::Frame0)
         : device(protocol)
-    {
-    }
+    {}
     void SetUp() override;
 
     fixtures::DeviceSimulator device;

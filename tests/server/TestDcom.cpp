@@ -41,7 +41,10 @@ TEST(SidTest, TextAndBinaryForms)
         {"S-1-5-32-544", "01020000000000052000000020020000"},
         {"S-1-5-18", "010100000000000512000000"},
         {"S-1-1-0", "010100000000000100000000"},
-        {"S-1-22-1-1000", "0102000000000016" "01000000" "e8030000"},
+        {"S-1-22-1-1000",
+            "0102000000000016"
+            "01000000"
+            "e8030000"},
     };
     for (const Case& c : cases) {
         const auto sid = TSid::FromString(QString::fromLatin1(c.text));
@@ -62,7 +65,11 @@ TEST(SecurityDescriptorTest, SelfRelativeLayout)
     TSecurityDescriptor sd(Sid("S-1-5-18"), Sid("S-1-5-18"));
     sd.Grant(Sid("S-1-5-4"), TSecurityDescriptor::COM_RIGHTS_EXECUTE);
     sd.Grant(Sid("S-1-5-4"), TSecurityDescriptor::COM_RIGHTS_EXECUTE);
-    const QByteArray expected = QByteArray::fromHex("01000480" "14000000" "20000000" "00000000" "2c000000"
+    const QByteArray expected = QByteArray::fromHex("01000480"
+                                                    "14000000"
+                                                    "20000000"
+                                                    "00000000"
+                                                    "2c000000"
                                                     "010100000000000512000000"
                                                     "010100000000000512000000"
                                                     "02001c0001000000"
@@ -74,8 +81,11 @@ TEST(SecurityDescriptorTest, SelfRelativeLayout)
     EXPECT_FALSE(parsed->Grants(Sid("S-1-5-18"), 1));
     EXPECT_EQ(parsed->ToBinary(), expected);
 
-    for (const char* bad : {"", "01000480", "02000480140000002000000000000000" "2c000000",
-                            "01000400140000002000000000000000" "2c000000"})
+    for (const char* bad : {"", "01000480",
+             "02000480140000002000000000000000"
+             "2c000000",
+             "01000400140000002000000000000000"
+             "2c000000"})
         EXPECT_FALSE(TSecurityDescriptor::Parse(QByteArray::fromHex(bad))) << bad;
     QByteArray cut = expected;
     cut.chop(4);

@@ -57,7 +57,7 @@ protected:
         EXPECT_EQ(created.Status, 0) << created.Message.toStdString();
         EXPECT_EQ(client.Invoke(created.Handle, DISPID_Connect, DataBlockClient::Method, {pid, program, "PC-1"})
                       .Value.toInt(),
-                  0);
+            0);
         return created.Handle;
     }
 
@@ -140,9 +140,11 @@ TEST_F(SocketDispatcherTest, ProtocolErrorsKeepTheConnection)
         {"unknown name", [&] { return client.GetID(handle, QStringLiteral("Nothing")); }, -103},
         {"unknown DISPID", [&] { return client.Invoke(handle, 999, DataBlockClient::Method); }, -103},
         {"unknown kind", [&] { return client.Invoke(handle, DISPID_ClosePort, DataBlockClient::TKind(3)); }, -103},
-        {"put of a read-only property", [&] { return client.Invoke(handle, DISPID_ResultCode, DataBlockClient::PropertyPut, {1}); }, -103},
+        {"put of a read-only property",
+            [&] { return client.Invoke(handle, DISPID_ResultCode, DataBlockClient::PropertyPut, {1}); }, -103},
         {"argument count", [&] { return client.Invoke(handle, DISPID_LockPort, DataBlockClient::Method); }, -104},
-        {"argument type", [&] { return client.Invoke(handle, DISPID_LockPort, DataBlockClient::Method, {"41"}); }, -104},
+        {"argument type", [&] { return client.Invoke(handle, DISPID_LockPort, DataBlockClient::Method, {"41"}); },
+            -104},
     };
     for (const Case& c : cases) {
         const auto r = c.call();
@@ -177,8 +179,10 @@ TEST_F(SocketDispatcherTest, MalformedBlockEndsOnlyItsConnection)
         {"short class id", DataBlockClient::CallBlock(0x01, 1, QByteArray(15, 'x'))},
         {"unknown value tag", DataBlockClient::CallBlock(0x02, 1, invokeHead + QByteArray("\x07\x00", 2))},
         {"boolean 2", DataBlockClient::CallBlock(0x02, 1, invokeHead + QByteArray("\x0B\x00\x02", 3))},
-        {"text over 64 KiB", DataBlockClient::CallBlock(0x04, 1, U32(1) + DataBlockClient::EncodeValue(QString(65537, 'a')))},
-        {"argument count beyond the payload", DataBlockClient::CallBlock(0x02, 1, U32(1) + U32(1) + QByteArray("\x01\x05", 2))},
+        {"text over 64 KiB",
+            DataBlockClient::CallBlock(0x04, 1, U32(1) + DataBlockClient::EncodeValue(QString(65537, 'a')))},
+        {"argument count beyond the payload",
+            DataBlockClient::CallBlock(0x02, 1, U32(1) + U32(1) + QByteArray("\x01\x05", 2))},
     };
     for (const Case& c : cases) {
         DataBlockClient client(Port());
@@ -212,7 +216,7 @@ TEST_F(SocketDispatcherTest, EndOfConnectionReleasesItsObjectsNewestFirst)
         const auto refused = other.Invoke(otherHandle, DISPID_LockPort, DataBlockClient::Method, {kCom});
         EXPECT_EQ(refused.Value.toInt(), E_PORTLOCKED);
         EXPECT_EQ(other.Invoke(otherHandle, DISPID_ResultDescription, DataBlockClient::PropertyGet).Value,
-                  QVariant(QStringLiteral("Порт заблокирован PC-1.1.'first'")));
+            QVariant(QStringLiteral("Порт заблокирован PC-1.1.'first'")));
     }
     ASSERT_TRUE(WaitUntil([&] { return TDcomFactory::ObjectCount() == 1; }, 5000));
     EXPECT_EQ(removed, (std::vector<QString>{"third", "second", "first"}));
@@ -228,7 +232,8 @@ int OpenSockets()
     for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot)) {
         char target[64] = {};
         const QByteArray path = QByteArray("/proc/self/fd/") + fd.toLatin1();
-        if (::readlink(path.constData(), target, sizeof target - 1) > 0 && std::string_view(target).starts_with("socket:"))
+        if (::readlink(path.constData(), target, sizeof target - 1) > 0
+            && std::string_view(target).starts_with("socket:"))
             ++count;
     }
     return count;
@@ -256,8 +261,8 @@ TEST_F(SocketDispatcherTest, HundredConnectionsAtOnceAreAllServed)
         threads.emplace_back([&, i] {
             DataBlockClient client(Port());
             const auto created = client.Create(CLSID_Hubrik);
-            const auto connected = client.Invoke(created.Handle, DISPID_Connect, DataBlockClient::Method,
-                                                 {i, QStringLiteral("app %1").arg(i), "PC"});
+            const auto connected = client.Invoke(
+                created.Handle, DISPID_Connect, DataBlockClient::Method, {i, QStringLiteral("app %1").arg(i), "PC"});
             allConnected.arrive_and_wait();
             const auto name = client.Invoke(created.Handle, DISPID_GetComputerName, DataBlockClient::Method);
             if (created.Status == 0 && connected.Value.toInt() == 0 && name.Received && client.Ping().Status == 0)
@@ -355,7 +360,8 @@ TEST_F(SocketDispatcherTest, ObjectsOfOneConnectionAreBounded)
         ASSERT_EQ(client.Create(CLSID_Hubrik).Status, 0) << i;
     const auto refused = client.Create(CLSID_Hubrik);
     EXPECT_EQ(refused.Status, int(platform::DispatchStatus::MemberFailed));
-    EXPECT_EQ(refused.Message, QStringLiteral("Соединение держит больше объектов, чем можно: %1").arg(MaxObjectsPerConnection));
+    EXPECT_EQ(refused.Message,
+        QStringLiteral("Соединение держит больше объектов, чем можно: %1").arg(MaxObjectsPerConnection));
     EXPECT_EQ(TDcomFactory::ObjectCount(), int(MaxObjectsPerConnection)) << "the refused one was never made";
     ASSERT_EQ(client.Release(1).Status, 0);
     EXPECT_EQ(client.Create(CLSID_Hubrik).Status, 0) << "a place came free";
@@ -386,10 +392,16 @@ TEST_F(SocketDispatcherTest, DocumentedSendDataBlockGetsItsResultByteForByte)
                                                 "00E803000008000A000000313131653030303030300340"
                                                 "00000000");
     ASSERT_TRUE(client.SendRaw(call));
-    const QByteArray expected = QByteArray::fromHex("02DB010007000000" "18000000"
+    const QByteArray expected = QByteArray::fromHex("02DB010007000000"
+                                                    "18000000"
                                                     "00000000"
-                                                    "0800" "06000000" "313130303165"
-                                                    "01" "02" "0300" "00000000");
+                                                    "0800"
+                                                    "06000000"
+                                                    "313130303165"
+                                                    "01"
+                                                    "02"
+                                                    "0300"
+                                                    "00000000");
     EXPECT_EQ(client.ReadBlock().toHex(), expected.toHex());
     EXPECT_EQ(device.Commands().value(0), QByteArray::fromHex("111e000000"));
 }

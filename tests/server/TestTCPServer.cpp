@@ -21,11 +21,13 @@ protected:
               questions.append(text);
               return answer;
           })
-    {
-    }
+    {}
 
     // Clients that closed their end are gone on the server's side too.
-    void AwaitNoConnections() { ASSERT_TRUE(WaitUntil([&] { return server.ActiveConnections() == 0; }, 5000)); }
+    void AwaitNoConnections()
+    {
+        ASSERT_TRUE(WaitUntil([&] { return server.ActiveConnections() == 0; }, 5000));
+    }
 
     bool Update(int port, bool enabled)
     {
@@ -78,7 +80,8 @@ TEST_F(TCPServerTest, AsksBeforeDroppingConnectedClients)
     const int other = FreePort();
     answer = false;
     EXPECT_FALSE(Update(other, true));
-    EXPECT_EQ(questions, QStringList{QStringLiteral("К серверу подключены клиенты и они будут отключены.\r\nВы уверены ?")});
+    EXPECT_EQ(
+        questions, QStringList{QStringLiteral("К серверу подключены клиенты и они будут отключены.\r\nВы уверены ?")});
     EXPECT_EQ(server.Server()->Port(), port);
     EXPECT_EQ(client.Invoke(handle, DISPID_ResultCode, DataBlockClient::PropertyGet).Status, 0);
 

@@ -132,7 +132,8 @@ TEST_F(TrayWindowTest, ChangingThePortWithClientsAsksFirst)
     dialogs.AnswerMessage(QMessageBox::No);
     form.btnApply->click();
     ASSERT_EQ(dialogs.Log().size(), 1u);
-    EXPECT_EQ(dialogs.Last().Text, QStringLiteral("К серверу подключены клиенты и они будут отключены.\r\nВы уверены ?"));
+    EXPECT_EQ(
+        dialogs.Last().Text, QStringLiteral("К серверу подключены клиенты и они будут отключены.\r\nВы уверены ?"));
     EXPECT_EQ(dialogs.Last().Caption, QGuiApplication::applicationDisplayName());
     EXPECT_EQ(dialogs.Last().Icon, QMessageBox::Warning);
     EXPECT_EQ(dialogs.Last().Buttons, QMessageBox::Yes | QMessageBox::No);
@@ -231,16 +232,17 @@ TEST_F(TrayWindowTest, ControlsCarryTheirNamesAndTexts)
         QWidget* control = form.findChild<QWidget*>(QLatin1String(name));
         ASSERT_NE(control, nullptr) << name;
         const QString shown = qobject_cast<QLabel*>(control) ? qobject_cast<QLabel*>(control)->text()
-                                                            : qobject_cast<QAbstractButton*>(control)->text();
+                                                             : qobject_cast<QAbstractButton*>(control)->text();
         EXPECT_EQ(shown, QString::fromUtf8(text)) << name;
     }
     for (const char* label : {"Подключение", "COM порт", "Количество клиентов:"}) {
         const auto labels = form.findChildren<QLabel*>();
-        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == QString::fromUtf8(label); }))
-            << label;
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) {
+            return l->text() == QString::fromUtf8(label);
+        })) << label;
     }
-    const std::pair<QWidget*, const char*> tabs[] = {
-        {form.tsCommon, "Параметры"}, {form.tsPorts, "Порты"}, {form.tsClients, "Клиенты"}};
+    const std::pair<QWidget*, const char*> tabs[]
+        = {{form.tsCommon, "Параметры"}, {form.tsPorts, "Порты"}, {form.tsClients, "Клиенты"}};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(form.PageControl->widget(i), tabs[i].first) << i;
         EXPECT_EQ(form.PageControl->tabText(i), QString::fromUtf8(tabs[i].second)) << i;
@@ -343,7 +345,8 @@ TEST_F(TrayWindowTest, ListsShowTheirValuesWholeAtTheDefaultSizeInEitherLanguage
         form.show();
         UseLanguage(lang);
         TranslateComponent(&form);
-        EXPECT_EQ(form.lvPorts->headerItem()->text(0), lang == LangEN ? QStringLiteral("Port") : QStringLiteral("Порт"));
+        EXPECT_EQ(
+            form.lvPorts->headerItem()->text(0), lang == LangEN ? QStringLiteral("Port") : QStringLiteral("Порт"));
         auto* tabs = form.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
         for (QTreeWidget* list : {form.lvPorts, form.lvClients}) {
@@ -357,7 +360,7 @@ TEST_F(TrayWindowTest, ListsShowTheirValuesWholeAtTheDefaultSizeInEitherLanguage
                     << lang.toStdString() << " " << list->objectName().toStdString() << " caption " << i;
             }
             EXPECT_LE(list->header()->sectionPosition(last) + list->header()->sectionSizeHint(last),
-                      list->viewport()->width())
+                list->viewport()->width())
                 << lang.toStdString() << " " << list->objectName().toStdString() << " the last column shows";
         }
     }
@@ -398,7 +401,8 @@ TEST_F(TrayWindowTest, ProgramServesARemoteClient)
         EXPECT_EQ(r.Status, 0) << s.dispid << r.Message.toStdString();
         EXPECT_EQ(r.Value, s.value) << s.dispid;
         const auto description = client->Invoke(handle, DISPID_ResultDescription, DataBlockClient::PropertyGet);
-        EXPECT_EQ(description.Value, s.dispid == DISPID_SendData ? QVariant(QString()) : QVariant(QStringLiteral("Ошибок нет")));
+        EXPECT_EQ(description.Value,
+            s.dispid == DISPID_SendData ? QVariant(QString()) : QVariant(QStringLiteral("Ошибок нет")));
     }
     EXPECT_EQ(device.Commands(), QList<QByteArray>{QByteArray::fromHex("2100ab")});
     client.reset();

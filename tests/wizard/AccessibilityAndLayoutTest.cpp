@@ -18,10 +18,7 @@ using namespace wizard;
 
 namespace {
 
-int LeftOnPage(const QWidget* widget, const QWidget* page)
-{
-    return widget->mapTo(page, QPoint(0, 0)).x();
-}
+int LeftOnPage(const QWidget* widget, const QWidget* page) { return widget->mapTo(page, QPoint(0, 0)).x(); }
 
 TEST(AccessibilityTest, EveryInputOfEveryPageIsNamedByItsLabel)
 {

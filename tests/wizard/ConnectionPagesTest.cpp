@@ -31,8 +31,11 @@ TEST(ConnectDevicePageTest, WarnsOfADriverOlderThanTheOldestSupported)
         std::array<int, 4> version;
         bool warns;
     } cases[] = {
-        {{4, 13, 0, 593}, true}, {{4, 13, 0, 594}, false}, {{4, 14, 0, 0}, false},
-        {{4, 12, 9, 9999}, true}, {{5, 0, 0, 0}, false},
+        {{4, 13, 0, 593}, true},
+        {{4, 13, 0, 594}, false},
+        {{4, 14, 0, 0}, false},
+        {{4, 12, 9, 9999}, true},
+        {{5, 0, 0, 0}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.version));
@@ -42,8 +45,9 @@ TEST(ConnectDevicePageTest, WarnsOfADriverOlderThanTheOldestSupported)
         EXPECT_EQ(info->isVisible(), c.warns);
         EXPECT_EQ(w.Button("btnNext")->isEnabled(), !c.warns);
         if (c.warns) {
-            EXPECT_EQ(info->text(), "Внимание! Установленная версия драйвера ФР меньше минимальной\r\n"
-                                    "Для корректной работы необходима версия не ниже 4.13.0.594");
+            EXPECT_EQ(info->text(),
+                "Внимание! Установленная версия драйвера ФР меньше минимальной\r\n"
+                "Для корректной работы необходима версия не ниже 4.13.0.594");
         }
         EXPECT_TRUE(w.Button("btnMenu")->isEnabled());
     }
@@ -56,8 +60,9 @@ TEST(ConnectDevicePageTest, WithoutADriverTellsToInstallOneAndGoesNowhere)
     TEmulatorTestInterface::Instance().ClearCreationFailure();
     QLabel* info = w.form->Pages().Items(0)->findChild<QLabel*>("lblInfo");
     EXPECT_TRUE(info->isVisible());
-    EXPECT_EQ(info->text(), "Внимание! Не установлен драйвер ФР\r\nДля корректной работы установите драйвер версии "
-                            "не ниже 4.13.0.594 и перезапустите приложение");
+    EXPECT_EQ(info->text(),
+        "Внимание! Не установлен драйвер ФР\r\nДля корректной работы установите драйвер версии "
+        "не ниже 4.13.0.594 и перезапустите приложение");
     EXPECT_FALSE(w.Button("btnNext")->isEnabled());
     EXPECT_FALSE(w.Button("btnMenu")->isEnabled());
     EXPECT_TRUE(w.dialogs.Log().empty());
@@ -78,8 +83,8 @@ TEST(SelectPortTypePageTest, TakesThePasswordAndLeadsToTheChosenConnection)
         w.dialogs.Clear();
         w.Next();
         EXPECT_TRUE(w.Shows<TfmSelectPortType>());
-        EXPECT_EQ(w.dialogs.MessageTexts(),
-                  QStringList{"Некорректное значение в поле \"Пароль системного администратора\""});
+        EXPECT_EQ(
+            w.dialogs.MessageTexts(), QStringList{"Некорректное значение в поле \"Пароль системного администратора\""});
     }
 
     password->setText("47");
@@ -133,7 +138,7 @@ TEST_F(TCPParamsPageTest, ListsAnnouncedDevicesOnceAndAClickFillsTheAddress)
     ASSERT_EQ(List()->topLevelItemCount(), 2);
     const QTreeWidgetItem* first = List()->topLevelItem(0);
     EXPECT_EQ(QStringList({first->text(0), first->text(1), first->text(2)}),
-              QStringList({"0012345678", "127.0.0.1", "7790"}));
+        QStringList({"0012345678", "127.0.0.1", "7790"}));
 
     ClickRow(1);
     EXPECT_EQ(IP()->text(), "10.1.2.3");
@@ -150,7 +155,8 @@ TEST_F(TCPParamsPageTest, ATestedDeviceOpensTheWayToTheWorkTypePage)
     Check();
     EXPECT_TRUE(Info()->text().startsWith("Найдено устройство ")) << Info()->text().toStdString();
     EXPECT_FALSE(Controller().KKTSN.isEmpty());
-    EXPECT_TRUE(Info()->text().endsWith(", Зав. номер: " + Controller().KKTSN + "\r\nДля продолжения нажмите \"Далее\""));
+    EXPECT_TRUE(
+        Info()->text().endsWith(", Зав. номер: " + Controller().KKTSN + "\r\nДля продолжения нажмите \"Далее\""));
     EXPECT_TRUE(w.Button("btnNext")->isEnabled());
     EXPECT_FALSE(GlobalDriver().Connected);
 

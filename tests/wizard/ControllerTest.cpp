@@ -30,9 +30,8 @@ TEST(ControllerTest, ClearRegParamsEmptiesWhatARunEntersAgain)
 
     controller.ClearRegParams();
 
-    for (const QString* text : {&p.INN, &p.RNM, &p.User, &p.Cashier, &p.Address, &p.AutomatNumber,
-                                &p.TaxOfficeURL, &p.SenderEmail, &p.PayPlace, &p.OFDName, &p.OFDUrl,
-                                &p.OFDINN, &p.OFDServer, &p.CashierINN})
+    for (const QString* text : {&p.INN, &p.RNM, &p.User, &p.Cashier, &p.Address, &p.AutomatNumber, &p.TaxOfficeURL,
+             &p.SenderEmail, &p.PayPlace, &p.OFDName, &p.OFDUrl, &p.OFDINN, &p.OFDServer, &p.CashierINN})
         EXPECT_TRUE(text->isEmpty());
     for (int value : {int(p.TaxSystem), int(p.Agent), int(p.WorkMode), int(p.WorkModeEx), p.ReasonCode, p.FFD})
         EXPECT_EQ(value, 255);

@@ -43,15 +43,13 @@ void WriteFile(const QString& path, const QByteArray& data)
 QStringList RegParamsFile(int taxSystem, bool withPort = true)
 {
     QStringList lines{"наименование пользователя: ООО Ромашка", "АДРЕС:Москва", "ИНН пользователя: 7707083893",
-                      "рег. номер ККТ: 0000000001045587", QStringLiteral("системы налогообложения: %1").arg(taxSystem),
-                      "Признак банковского агента: 1", "Признак банковского субагента: 0", "признак платежного агента: 0",
-                      "Признак платежного субагента: 1", "автономный режим: 0", "признак АС БСО: 1",
-                      "признак шифрования: 0", "автоматический режим: 0", "признак услуги: 1",
-                      "признак расчетов в интернете: 0", "признак лотереи: 1", "признак развозной торговли: 0",
-                      "признак продажи подакцизных товаров: 0", "признак проведения игр: 0",
-                      "признак платежный терминал: 0", "признак установки принтера в автомате: 1",
-                      "место расчетов:  Зал", "наименование ОФД: ОФД", "ИНН ОФД: 7704358518",
-                      "Сервер ОФД: ofd.example.org"};
+        "рег. номер ККТ: 0000000001045587", QStringLiteral("системы налогообложения: %1").arg(taxSystem),
+        "Признак банковского агента: 1", "Признак банковского субагента: 0", "признак платежного агента: 0",
+        "Признак платежного субагента: 1", "автономный режим: 0", "признак АС БСО: 1", "признак шифрования: 0",
+        "автоматический режим: 0", "признак услуги: 1", "признак расчетов в интернете: 0", "признак лотереи: 1",
+        "признак развозной торговли: 0", "признак продажи подакцизных товаров: 0", "признак проведения игр: 0",
+        "признак платежный терминал: 0", "признак установки принтера в автомате: 1", "место расчетов:  Зал",
+        "наименование ОФД: ОФД", "ИНН ОФД: 7704358518", "Сервер ОФД: ofd.example.org"};
     if (withPort)
         lines << "Порт: 7777";
     return lines;
@@ -62,7 +60,7 @@ TEST(Z8FileTest, ReadsTheRegistrationParametersAttributeByAttribute)
     TRegParams p;
     ReadZ8RegParams(RegParamsFile(2), p);
     EXPECT_EQ(p.Address, "Москва"); // any letter case, no blank after the colon
-    EXPECT_EQ(p.PayPlace, " Зал");   // one blank dropped, the second kept
+    EXPECT_EQ(p.PayPlace, " Зал"); // one blank dropped, the second kept
     EXPECT_EQ(p.TaxSystem, 4);
     EXPECT_EQ(p.Agent, 0b1001);
     EXPECT_EQ(p.WorkMode, (1 << wmBSO) | (1 << wmServices));
@@ -87,7 +85,7 @@ TEST(Z8FileTest, ReadsTheRegistrationParametersAttributeByAttribute)
         {RegParamsFile(6), "Некорректная система налогообложения: 6", false},
         {RegParamsFile(1, false), "Не найден атрибут файла: Порт", true},
         {QStringList(RegParamsFile(1)).replaceInStrings("Порт: 7777", "Порт: 77a"),
-         "Некорректное значение атрибута файла\"Порт\": 77a", true},
+            "Некорректное значение атрибута файла\"Порт\": 77a", true},
     };
     for (const auto& f : failures) {
         TRegParams q;
@@ -124,7 +122,7 @@ TEST(OFDTemplateTest, SavesAndLoadsAllNineFields)
 {
     QTemporaryDir dir;
     const TOFDTemplate fields{"ofd.example.org", "7777", "ОФД «Пример»", "www.ofd.example.org", "7704358518",
-                              "www.nalog.gov.ru", "km.example.org", "8888", "shop@example.org"};
+        "www.nalog.gov.ru", "km.example.org", "8888", "shop@example.org"};
     const QString path = dir.filePath("a.xml");
     SaveOFDTemplate(path, fields);
     EXPECT_EQ(LoadOFDTemplate(path), fields);
@@ -152,7 +150,8 @@ TEST(OFDTemplateTest, SavesAndLoadsAllNineFields)
             LoadOFDTemplate(dir.filePath("broken.xml"));
             ADD_FAILURE() << content;
         } catch (const EXmlError& e) {
-            EXPECT_EQ(e.what(), ("Файл \"" + dir.filePath("broken.xml") + "\" не является правильным XML: " + fault).toStdString());
+            EXPECT_EQ(e.what(),
+                ("Файл \"" + dir.filePath("broken.xml") + "\" не является правильным XML: " + fault).toStdString());
         }
     }
 
@@ -170,14 +169,26 @@ TEST(OFDTemplateTest, FieldsComeBackExactlyWhateverTheyHold)
     QTemporaryDir dir;
     const QString path = dir.filePath("exact.xml");
     const QString values[] = {
-        QStringLiteral("a\u0004b"), QStringLiteral("x\uFFFEy"), QStringLiteral("line\rnext"),
-        QStringLiteral("crlf\r\nend"), QStringLiteral("nul\u0000"), QString(QChar(0xD800)) + "lone",
-        QStringLiteral("  blanks and\ttab  "), QStringLiteral("<&>\"'"), QStringLiteral("😀 ОФД"),
+        QStringLiteral("a\u0004b"),
+        QStringLiteral("x\uFFFEy"),
+        QStringLiteral("line\rnext"),
+        QStringLiteral("crlf\r\nend"),
+        QStringLiteral("nul\u0000"),
+        QString(QChar(0xD800)) + "lone",
+        QStringLiteral("  blanks and\ttab  "),
+        QStringLiteral("<&>\"'"),
+        QStringLiteral("😀 ОФД"),
     };
-    QString TOFDTemplate::* const members[] = {
-        &TOFDTemplate::OFDServer, &TOFDTemplate::OFDPort, &TOFDTemplate::OFDName,
-        &TOFDTemplate::OFDUrl, &TOFDTemplate::INNOFD, &TOFDTemplate::TaxOfficeURL,
-        &TOFDTemplate::ServerKM, &TOFDTemplate::PortKM, &TOFDTemplate::SenderEmail,
+    QString TOFDTemplate::*const members[] = {
+        &TOFDTemplate::OFDServer,
+        &TOFDTemplate::OFDPort,
+        &TOFDTemplate::OFDName,
+        &TOFDTemplate::OFDUrl,
+        &TOFDTemplate::INNOFD,
+        &TOFDTemplate::TaxOfficeURL,
+        &TOFDTemplate::ServerKM,
+        &TOFDTemplate::PortKM,
+        &TOFDTemplate::SenderEmail,
     };
     TOFDTemplate fields;
     for (size_t i = 0; i < std::size(members); ++i)
@@ -228,7 +239,8 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
     ASSERT_EQ(params.size(), 10);
     EXPECT_EQ(params[2], "Код завода: F7");
     EXPECT_EQ(params[3], "зав. номер ККТ: " + serial);
-    EXPECT_EQ(params[6], "Модель ФН: ФН Шифровальное (криптографическое) средство защиты фискальных данных фискальный накопитель ФН-1");
+    EXPECT_EQ(params[6],
+        "Модель ФН: ФН Шифровальное (криптографическое) средство защиты фискальных данных фискальный накопитель ФН-1");
     EXPECT_EQ(params[8], "Номер автомата: 12");
 
     QStringList regParams = RegParamsFile(0);
@@ -249,7 +261,8 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
     w.Child<QLineEdit>("edtCashierINN")->clear();
     // Each label of the FFD list gives its own version's code.
     auto* ffd = w.Child<QComboBox>("cbbFFD");
-    const std::pair<const char*, int> labels[] = {{"1.0", ffd10New}, {"1.0 beta", ffd10Beta}, {"1.05", ffd105}, {"1.1", ffd11}};
+    const std::pair<const char*, int> labels[]
+        = {{"1.0", ffd10New}, {"1.0 beta", ffd10Beta}, {"1.05", ffd105}, {"1.1", ffd11}};
     ASSERT_EQ(ffd->count(), 4);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(ffd->itemText(i), QString::fromUtf8(labels[i].first));
@@ -272,14 +285,13 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
     ASSERT_TRUE(saveZ8->isVisible());
     w.dialogs.AnswerFile(dir.filePath("report.txt"));
     saveZ8->click();
-    EXPECT_EQ(w.dialogs.Last().File.FileName,
-              Z8FileName(Controller().RegParams.DateTime.date(), 2, "F7", serial));
+    EXPECT_EQ(w.dialogs.Last().File.FileName, Z8FileName(Controller().RegParams.DateTime.date(), 2, "F7", serial));
     EXPECT_EQ(w.dialogs.Last().File.InitialDir, dir.path()); // next to the parameters file
     const QStringList report = ReadLines(dir.filePath("report.txt"));
     EXPECT_EQ(report.value(0), "Отчёт о регистрации");
     for (const QString& line : {QStringLiteral("Тип документа: 2"), QStringLiteral("Код причины перерегистрации: 2"),
-                                QStringLiteral("кассир: кассир Иванов"), QStringLiteral("версия ККТ: 001"),
-                                "порядковый номер ФД: " + QString::number(registrations.last()->Number)})
+             QStringLiteral("кассир: кассир Иванов"), QStringLiteral("версия ККТ: 001"),
+             "порядковый номер ФД: " + QString::number(registrations.last()->Number)})
         EXPECT_TRUE(report.contains(line)) << line.toStdString();
 }
 

@@ -187,9 +187,12 @@ TEST_F(OtherWorkFlowTest, NetworkSettingsAreCheckedBeforeTheFirstWrite)
         const char* text;
         const char* refusal;
     } cases[] = {
-        {"ipStatic", "10.0", "Поле \"IP адрес\": \"10.0\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
-        {"ipMask", "300.1.1.1", "Поле \"Маска\": \"300.1.1.1\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
-        {"ipGateway", "1.2.3.4.5", "Поле \"Шлюз\": \"1.2.3.4.5\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
+        {"ipStatic", "10.0",
+            "Поле \"IP адрес\": \"10.0\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
+        {"ipMask", "300.1.1.1",
+            "Поле \"Маска\": \"300.1.1.1\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
+        {"ipGateway", "1.2.3.4.5",
+            "Поле \"Шлюз\": \"1.2.3.4.5\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
         {"ipDNS", "", "Поле \"DNS\": \"\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
         {"edtTCPPort", "", "Поле \"Порт\": допустимы числа от 1 до 65535"},
         {"edtTCPPort", "65536", "Поле \"Порт\": допустимы числа от 1 до 65535"},
@@ -197,8 +200,7 @@ TEST_F(OtherWorkFlowTest, NetworkSettingsAreCheckedBeforeTheFirstWrite)
     const emulator::TDeviceTables& tables = Device()->Tables();
     const qint64 before[] = {tables.Int(16, 1, 1), tables.Int(16, 1, 3), tables.Int(21, 1, 4), tables.Int(21, 1, 9)};
     const std::pair<const char*, const char*> valid[] = {{"ipStatic", "10.0.0.5"}, {"ipMask", "255.255.255.0"},
-                                                         {"ipGateway", "10.0.0.1"}, {"ipDNS", "8.8.8.8"},
-                                                         {"edtTCPPort", "7778"}};
+        {"ipGateway", "10.0.0.1"}, {"ipDNS", "8.8.8.8"}, {"edtTCPPort", "7778"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
         for (const auto& [name, text] : valid)
@@ -225,14 +227,14 @@ TEST_F(OtherWorkFlowTest, EthernetSetUpWritesTheAddressesChecksTheLinkAndTheExch
     EXPECT_TRUE(Edit("ipStatic")->isEnabled());
     w.Next();
     EXPECT_EQ(w.dialogs.MessageTexts().last(),
-              "Настройки Ethernet успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\"");
+        "Настройки Ethernet успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\"");
     const emulator::TDeviceTables& tables = Device()->Tables();
     EXPECT_EQ(tables.Int(16, 1, 1), 1);
     EXPECT_EQ(QStringList({QString::number(tables.Int(16, 1, 3)), QString::number(tables.Int(16, 1, 6))}),
-              QStringList({"127", "1"}));
+        QStringList({"127", "1"}));
     // An edited DNS server is kept.
     EXPECT_EQ(QStringList({QString::number(tables.Int(16, 1, 15)), QString::number(tables.Int(16, 1, 18))}),
-              QStringList({"1", "2"}));
+        QStringList({"1", "2"}));
     EXPECT_EQ(Controller().IP, "127.0.0.1");
     EXPECT_FALSE(Controller().DHCP);
 
@@ -279,8 +281,8 @@ TEST_F(OtherWorkFlowTest, TheWiFiPageWritesItsTableAndGoesOnToTheExchangeCheck)
     // A static address is typed where DHCP is off.
     ASSERT_TRUE(Edit("ipStatic")->isVisible());
     EXPECT_TRUE(Edit("ipStatic")->isEnabled());
-    const std::pair<const char*, const char*> addresses[] = {
-        {"ipStatic", "192.168.5.20"}, {"ipMask", "255.255.0.0"}, {"ipGateway", "192.168.5.1"}, {"ipDNS", "8.8.4.4"}};
+    const std::pair<const char*, const char*> addresses[]
+        = {{"ipStatic", "192.168.5.20"}, {"ipMask", "255.255.0.0"}, {"ipGateway", "192.168.5.1"}, {"ipDNS", "8.8.4.4"}};
     for (const auto& [name, text] : addresses)
         Edit(name)->setText(text);
     w.Next();
@@ -289,7 +291,7 @@ TEST_F(OtherWorkFlowTest, TheWiFiPageWritesItsTableAndGoesOnToTheExchangeCheck)
     EXPECT_EQ(tables.Int(21, 1, 6), 1);
     EXPECT_EQ(tables.Int(22, 1, 1), 1);
     EXPECT_EQ(QStringList({tables.Str(22, 1, 2), tables.Str(22, 1, 3), tables.Str(22, 1, 4), tables.Str(22, 1, 5)}),
-              QStringList({"192.168.5.20", "255.255.0.0", "192.168.5.1", "8.8.4.4"}));
+        QStringList({"192.168.5.20", "255.255.0.0", "192.168.5.1", "8.8.4.4"}));
     EXPECT_TRUE(w.Shows<TfmOFDExchangeState>());
 }
 

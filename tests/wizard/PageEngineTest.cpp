@@ -398,7 +398,7 @@ TEST_F(PageEngineTest, ClassLookupTakesTheFirstPageOfTheClassOrDerived)
 {
     TParamPages& pages = form.Pages();
     EXPECT_EQ(pages.PageByClass(&TfmCheckStatus::staticMetaObject),
-              pages.PageByClass(&TFmCheckStatusBeforeCloseFN::staticMetaObject));
+        pages.PageByClass(&TFmCheckStatusBeforeCloseFN::staticMetaObject));
     EXPECT_EQ(pages.PageIndexByClass(&TfmCheckStatus::staticMetaObject), 26);
     EXPECT_EQ(pages.PageIndexByClass(&TFmCheckStatusBeforeReRegistration::staticMetaObject), 30);
     EXPECT_EQ(pages.PageByClass(&TParamPage::staticMetaObject), pages.Items(0));
@@ -444,10 +444,11 @@ TEST(MainWindowTest, CaptionCarriesTheFileVersionAndTheCustomerMode)
         ScriptedDialogs dialogs;
         TfmMain form;
         EXPECT_EQ(Controller().Z8Mode, z8);
-        EXPECT_EQ(form.windowTitle(), QStringLiteral("Mervalo %1 (%2-bit)%3")
-                                          .arg(GetFileVersionInfoStr())
-                                          .arg(QT_POINTER_SIZE * 8)
-                                          .arg(z8 ? " [Z8]" : ""));
+        EXPECT_EQ(form.windowTitle(),
+            QStringLiteral("Mervalo %1 (%2-bit)%3")
+                .arg(GetFileVersionInfoStr())
+                .arg(QT_POINTER_SIZE * 8)
+                .arg(z8 ? " [Z8]" : ""));
     }
     QFile::remove(marker);
     Controller().Z8Mode = false;

@@ -23,8 +23,7 @@ protected:
     ParameterPagesTest() { TEmulatorTestInterface::ResetDevices(); }
 
     // Shows the page with the parameters of a new registration over the TCP-connected device.
-    template <typename TPage>
-    void Show(int ffd, bool ofdEnabled = true)
+    template <typename TPage> void Show(int ffd, bool ofdEnabled = true)
     {
         w.ToWorkTypePage();
         TRegParams& p = Controller().RegParams;
@@ -59,10 +58,10 @@ TEST_F(ParameterPagesTest, OFDSettingsAreCheckedInTheirOrder)
     Show<TfmOFDParams>(ffd12);
     EXPECT_TRUE(Edit("edtServerKM")->isEnabled());
     EXPECT_TRUE(Edit("edtOFDServer")->isEnabled());
-    const std::initializer_list<std::pair<const char*, const char*>> valid = {
-        {"edtOFDServer", "ofd.example.org"}, {"edtOFDPort", "7777"}, {"edtOFDName", "ОФД"},
-        {"edtOFDUrl", "www.ofd.example.org"}, {"edtINNOFD", "7704358518"}, {"edtTaxOfficeURL", "www.nalog.gov.ru"},
-        {"edtServerKM", "km.example.org"}, {"edtPortKM", "8888"}, {"edtSenderEmail", "shop@example.org"}};
+    const std::initializer_list<std::pair<const char*, const char*>> valid
+        = {{"edtOFDServer", "ofd.example.org"}, {"edtOFDPort", "7777"}, {"edtOFDName", "ОФД"},
+            {"edtOFDUrl", "www.ofd.example.org"}, {"edtINNOFD", "7704358518"}, {"edtTaxOfficeURL", "www.nalog.gov.ru"},
+            {"edtServerKM", "km.example.org"}, {"edtPortKM", "8888"}, {"edtSenderEmail", "shop@example.org"}};
     const struct {
         const char* edit;
         QString text;
@@ -92,7 +91,8 @@ TEST_F(ParameterPagesTest, OFDSettingsAreCheckedInTheirOrder)
     Fill(valid);
     Edit("edtTaxOfficeURL")->setText("nalog.example.org");
     EXPECT_EQ(Refusal(), "Исправьте URL налогового органа"); // the question's default is Cancel
-    EXPECT_EQ(w.dialogs.Log().front().Text, "URL налогового органа отличается от \r\n\"www.nalog.gov.ru\"\r\nПродолжить?");
+    EXPECT_EQ(
+        w.dialogs.Log().front().Text, "URL налогового органа отличается от \r\n\"www.nalog.gov.ru\"\r\nПродолжить?");
     w.dialogs.AnswerMessage(QMessageBox::Ok);
     EXPECT_EQ(Refusal(), "");
     const TRegParams& p = Controller().RegParams;
@@ -150,14 +150,14 @@ TEST_F(ParameterPagesTest, UserRequisitesAndTheirQuestions)
         w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmUserParams::staticMetaObject));
         Controller().CurrentPage = w.Page<TfmUserParams>();
         Fill({{"edtUser", c.user}, {"edtOperator", "Иванов"}, {"edtAddress", c.address}, {"edtPaymentPlace", c.place},
-              {"edtSenderEmail", c.email}, {"edtCashierINN", c.cashierINN}});
+            {"edtSenderEmail", c.email}, {"edtCashierINN", c.cashierINN}});
         EXPECT_EQ(Refusal(), QString::fromUtf8(c.refusal));
     }
     // A name longer than the device's table holds is refused on the page.
     w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmUserParams::staticMetaObject));
     Controller().CurrentPage = w.Page<TfmUserParams>();
     Fill({{"edtUser", "ООО"}, {"edtAddress", "Москва"}, {"edtPaymentPlace", "Зал"}, {"edtSenderEmail", "a@b"},
-          {"edtCashierINN", ""}});
+        {"edtCashierINN", ""}});
     Edit("edtOperator")->setText(QString(65, QChar(0x0418)));
     EXPECT_EQ(Refusal().toStdString(), "Поле \"Имя оператора\": не более 64 символов");
     Edit("edtOperator")->setText("Иванов");
@@ -165,7 +165,7 @@ TEST_F(ParameterPagesTest, UserRequisitesAndTheirQuestions)
     w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmUserParams::staticMetaObject));
     Controller().CurrentPage = w.Page<TfmUserParams>();
     Fill({{"edtUser", "ООО"}, {"edtAddress", "Москва"}, {"edtPaymentPlace", ""}, {"edtSenderEmail", "a@b"},
-          {"edtCashierINN", ""}});
+        {"edtCashierINN", ""}});
     EXPECT_EQ(Refusal(), "");
     EXPECT_EQ(w.dialogs.Log().front().Text, "Не введено место расчета\r\nПродолжить?\r\n");
     EXPECT_TRUE(w.Shows<TfmINN>());
@@ -181,8 +181,7 @@ TEST_F(ParameterPagesTest, TheINNPageChecksTheNumbersAndAsksOnAForeignRNM)
         const char* rnm;
         const char* refusal;
     } cases[] = {
-        {"7707083894", "1", "Введен некорректный ИНН!"},
-        {"77070838931", "1", "Введен некорректный ИНН!"},
+        {"7707083894", "1", "Введен некорректный ИНН!"}, {"77070838931", "1", "Введен некорректный ИНН!"},
         {"7707083893", "", "Введите РНМ!"},
         {"7707083893", "0000000001045587", ""}, // a foreign number asks, Cancel stops silently
     };
@@ -195,7 +194,8 @@ TEST_F(ParameterPagesTest, TheINNPageChecksTheNumbersAndAsksOnAForeignRNM)
         if (*c.refusal) {
             EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{QString::fromUtf8(c.refusal)});
         } else {
-            EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{"Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?"});
+            EXPECT_EQ(w.dialogs.MessageTexts(),
+                QStringList{"Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?"});
         }
     }
     w.dialogs.AnswerMessage(QMessageBox::Ok);

@@ -86,7 +86,7 @@ TEST(ReasonCodesTest, WheelMovesTheBoxByTheRawDelta)
     const auto turn = [area](int delta) {
         const QPointF pos(10, 10);
         QWheelEvent wheel(pos, area->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(area->viewport(), &wheel);
     };
     turn(-120);

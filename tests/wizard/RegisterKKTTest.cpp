@@ -50,23 +50,21 @@ TRegParams Params(Kind kind, int ffd)
 
 // One call as a step of the registration: a table write as table.row.field, a tag, a report
 // call; empty for the calls around them. Works on the virtual KKT's log and the double's alike.
-template <typename TCall>
-QString StepOf(const TCall& call)
+template <typename TCall> QString StepOf(const TCall& call)
 {
     if (call.Method == "WriteTable")
-        return QStringLiteral("%1.%2.%3").arg(call.Property("TableNumber").toInt())
-            .arg(call.Property("RowNumber").toInt()).arg(call.Property("FieldNumber").toInt());
+        return QStringLiteral("%1.%2.%3")
+            .arg(call.Property("TableNumber").toInt())
+            .arg(call.Property("RowNumber").toInt())
+            .arg(call.Property("FieldNumber").toInt());
     if (call.Method == "FNSendTag")
         return QStringLiteral("tag%1").arg(call.Property("TagNumber").toInt());
     static const QMap<QString, QString> reports{{"FNBeginRegistrationReport", "Begin"},
-                                                {"FNBuildRegistrationReport", "Reg"},
-                                                {"FNBuildReregistrationReport", "Rereg"},
-                                                {"FNCancelDocument", "Cancel"}};
+        {"FNBuildRegistrationReport", "Reg"}, {"FNBuildReregistrationReport", "Rereg"}, {"FNCancelDocument", "Cancel"}};
     return reports.value(call.Method);
 }
 
-template <typename TCalls>
-QString Sequence(const TCalls& calls)
+template <typename TCalls> QString Sequence(const TCalls& calls)
 {
     QStringList steps;
     for (const auto& call : calls)
@@ -76,8 +74,7 @@ QString Sequence(const TCalls& calls)
 }
 
 // A property as the first write of the cell saw it.
-template <typename TCalls>
-QVariant WrittenValue(const TCalls& calls, const QString& cell, const char* property)
+template <typename TCalls> QVariant WrittenValue(const TCalls& calls, const QString& cell, const char* property)
 {
     for (const auto& call : calls)
         if (call.Method == "WriteTable" && StepOf(call) == cell)
@@ -158,24 +155,22 @@ TEST_F(RegisterKKTTest, SequenceForEachFFDAndKindOfRegistration)
         int reportType;
     };
     const Case cases[] = {
-        {"new, FFD 1.0 beta", Kind::New, 0, false, "", 0, 0,
-         "17.1.17 " + Requisites + " 18.1.21 Begin Reg", 3, 0},
+        {"new, FFD 1.0 beta", Kind::New, 0, false, "", 0, 0, "17.1.17 " + Requisites + " 18.1.21 Begin Reg", 3, 0},
         {"new, FFD 1.0 new, OFD and cashier INN", Kind::New, 1, true, "1234567894", 0, 0,
-         "17.1.17 17.1.3 " + Requisites + " 18.1.21 19.1.1 19.1.2 Begin tag1203 Reg", 3, 0},
+            "17.1.17 17.1.3 " + Requisites + " 18.1.21 19.1.1 19.1.2 Begin tag1203 Reg", 3, 0},
         {"new, FFD 1.05, agent, vending machine", Kind::New, 2, false, "", 0b100, 0b101,
-         "17.1.17 17.1.3 " + Requisites + " 18.1.16 18.1.21 24.1.1 Begin Reg", 3, 0},
-        {"new, FFD 1.1", Kind::New, 3, false, "", 0, 0,
-         "17.1.17 17.1.3 " + Requisites + " 18.1.21 Begin Reg", 3, 0},
+            "17.1.17 17.1.3 " + Requisites + " 18.1.16 18.1.21 24.1.1 Begin Reg", 3, 0},
+        {"new, FFD 1.1", Kind::New, 3, false, "", 0, 0, "17.1.17 17.1.3 " + Requisites + " 18.1.21 Begin Reg", 3, 0},
         {"new, FFD 1.2 without OFD settings", Kind::New, 4, false, "", 0, 0,
-         "17.1.17 17.1.3 " + Requisites + " 18.1.21 19.1.5 19.1.6 Begin Reg", 3, 0},
+            "17.1.17 17.1.3 " + Requisites + " 18.1.21 19.1.5 19.1.6 Begin Reg", 3, 0},
         {"same FN, FFD 1.2", Kind::KeepFN, 4, true, "", 0, 0,
-         "17.1.17 17.1.3 " + Requisites + " 18.1.21 19.1.1 19.1.2 19.1.5 19.1.6 Begin 18.1.22 Rereg", 3, 2},
+            "17.1.17 17.1.3 " + Requisites + " 18.1.21 19.1.1 19.1.2 19.1.5 19.1.6 Begin 18.1.22 Rereg", 3, 2},
         {"same FN, FFD 1.05", Kind::KeepFN, 2, false, "", 0, 0,
-         "17.1.17 17.1.3 " + Requisites + " 18.1.16 18.1.21 Begin Rereg", 3, 2},
+            "17.1.17 17.1.3 " + Requisites + " 18.1.16 18.1.21 Begin Rereg", 3, 2},
         {"same FN, FFD 1.1", Kind::KeepFN, 3, false, "", 0, 0,
-         "17.1.17 17.1.3 " + Requisites + " 18.1.21 Begin 18.1.22 Rereg", 3, 2},
+            "17.1.17 17.1.3 " + Requisites + " 18.1.21 Begin 18.1.22 Rereg", 3, 2},
         {"new FN, FFD 1.2", Kind::ReplaceFN, 4, false, "1234567894", 0, 0,
-         "17.1.17 17.1.3 " + Requisites + " 18.1.21 19.1.5 19.1.6 Begin tag1203 18.1.22 Reg", 1, 1},
+            "17.1.17 17.1.3 " + Requisites + " 18.1.21 19.1.5 19.1.6 Begin tag1203 18.1.22 Reg", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +188,8 @@ TEST_F(RegisterKKTTest, SequenceForEachFFDAndKindOfRegistration)
         EXPECT_EQ(Log().toStdString(), c.sequence.toStdString());
         EXPECT_EQ(ReadTableInteger(17, 1, 17), c.ffd);
 
-        const auto* build = LastCallOf(c.kind == Kind::KeepFN ? "FNBuildReregistrationReport" : "FNBuildRegistrationReport");
+        const auto* build
+            = LastCallOf(c.kind == Kind::KeepFN ? "FNBuildReregistrationReport" : "FNBuildRegistrationReport");
         ASSERT_NE(build, nullptr);
         EXPECT_EQ(build->Property("RegistrationReasonCode").toInt(), c.reasonCode);
         EXPECT_EQ(build->Property("ReportTypeInt").toInt(), c.reportType);
@@ -306,7 +302,8 @@ TEST_F(RegisterKKTTest, ARegistrationShowsInAProcessAlreadyRunningAndSurvivesARe
     NewFiscalStorage();
     ReadTableInteger(17, 1, 17); // the new storage is stored with this command
     fixtures::TChildProcess watcher;
-    ASSERT_TRUE(watcher.Start("RegisterKKTTest.ARegistrationShowsInAProcessAlreadyRunningAndSurvivesARestart", "watcher"));
+    ASSERT_TRUE(
+        watcher.Start("RegisterKKTTest.ARegistrationShowsInAProcessAlreadyRunningAndSurvivesARestart", "watcher"));
     watcher.Send("status");
     ASSERT_EQ(watcher.WaitLine(), "1 ") << watcher.Output().toStdString();
 
@@ -349,7 +346,7 @@ TEST(RepeatWhileBusyTest, RepeatsOnlyOnBusyAnswersAndGivesUpAtTheBound)
     for (const Case& c : cases) {
         int calls = 0;
         const int result = RepeatWhileBusy([&] { return c.answers[std::min<size_t>(calls++, c.answers.size() - 1)]; },
-                                           c.maxTries, std::chrono::milliseconds(0));
+            c.maxTries, std::chrono::milliseconds(0));
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(result, c.result);
     }
@@ -399,11 +396,10 @@ TEST_F(AltLayoutTest, SequenceForEachKindOfRegistration)
     const Case cases[] = {
         {"new, FFD 1.0 new", Kind::New, 1, 0, 0, "10.1.32 10.1.29 " + req + " 13.1.21 Begin Reg", 0, 3, 0},
         {"new, FFD 1.05, agent, vending machine", Kind::New, 2, 0b100, 0b11,
-         "10.1.32 10.1.29 " + req + " 13.1.21 16.1.1 Begin tag1057 Reg", 2, 3, 0},
+            "10.1.32 10.1.29 " + req + " 13.1.21 16.1.1 Begin tag1057 Reg", 2, 3, 0},
         {"new FN, FFD 1.2", Kind::ReplaceFN, 4, 0, 0,
-         "10.1.32 10.1.29 " + req + " 13.1.21 19.1.5 19.1.6 Begin 13.1.22 Rereg", 4, 1, 1},
-        {"same FN, FFD 1.1", Kind::KeepFN, 3, 0, 0,
-         "10.1.32 10.1.29 " + req + " 13.1.21 Begin 13.1.22 Rereg", 3, 3, 2},
+            "10.1.32 10.1.29 " + req + " 13.1.21 19.1.5 19.1.6 Begin 13.1.22 Rereg", 4, 1, 1},
+        {"same FN, FFD 1.1", Kind::KeepFN, 3, 0, 0, "10.1.32 10.1.29 " + req + " 13.1.21 Begin 13.1.22 Rereg", 3, 3, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,7 +416,8 @@ TEST_F(AltLayoutTest, SequenceForEachKindOfRegistration)
         EXPECT_EQ(ReadTableInteger(10, 1, 32), 1);
         EXPECT_EQ(ReadTableInteger(10, 1, 29), c.ffdWritten);
 
-        const auto* build = LastCallOf(c.kind == Kind::New ? "FNBuildRegistrationReport" : "FNBuildReregistrationReport");
+        const auto* build
+            = LastCallOf(c.kind == Kind::New ? "FNBuildRegistrationReport" : "FNBuildReregistrationReport");
         ASSERT_NE(build, nullptr);
         EXPECT_EQ(build->Property("RegistrationReasonCode").toInt(), c.reasonCode);
         EXPECT_EQ(build->Property("ReportTypeInt").toInt(), c.reportType);
@@ -510,8 +507,8 @@ TEST_F(ModelTableNumbersTest, RegistrationWritesIntoTheModelsTables)
     ASSERT_NO_THROW(RegisterKKT(p));
     const auto calls = control->Calls();
     EXPECT_EQ(Sequence(calls).toStdString(),
-              "17.1.17 17.1.3 21.1.7 21.1.8 21.1.9 21.1.10 21.1.11 21.1.12 21.1.13 21.1.14 21.1.15 "
-              "21.1.21 23.1.1 22.1.1 22.1.2 22.1.5 22.1.6 Begin tag1203 21.1.22 Rereg");
+        "17.1.17 17.1.3 21.1.7 21.1.8 21.1.9 21.1.10 21.1.11 21.1.12 21.1.13 21.1.14 21.1.15 "
+        "21.1.21 23.1.1 22.1.1 22.1.2 22.1.5 22.1.6 Begin tag1203 21.1.22 Rereg");
     EXPECT_EQ(WrittenValue(calls, "21.1.7", "ValueOfFieldString").toString(), p.User);
     EXPECT_EQ(WrittenValue(calls, "23.1.1", "ValueOfFieldString").toString(), p.AutomatNumber);
     EXPECT_EQ(WrittenValue(calls, "22.1.2", "ValueOfFieldInteger").toInt(), p.OFDPort);
@@ -521,8 +518,10 @@ TEST_F(ModelTableNumbersTest, RegistrationWritesIntoTheModelsTables)
     for (size_t i = 1; i < calls.size(); ++i) {
         if (calls[i].Method != "WriteTable")
             continue;
-        const bool isMask = calls[i].Property("TableNumber").toInt() == 21 && calls[i].Property("FieldNumber").toInt() == 22;
-        const bool isInteger = calls[i].Property("FieldNumber").toInt() == 21 || calls[i].Property("FieldNumber").toInt() == 2;
+        const bool isMask
+            = calls[i].Property("TableNumber").toInt() == 21 && calls[i].Property("FieldNumber").toInt() == 22;
+        const bool isInteger
+            = calls[i].Property("FieldNumber").toInt() == 21 || calls[i].Property("FieldNumber").toInt() == 2;
         if (isMask) {
             EXPECT_NE(calls[i - 1].Method, "GetFieldStruct");
         }

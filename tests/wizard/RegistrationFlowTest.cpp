@@ -65,8 +65,8 @@ protected:
     QString Memo() const { return w.Child<QPlainTextEdit>("Memo")->toPlainText(); }
     void Expect(const char* step, bool shown) const
     {
-        EXPECT_TRUE(shown) << step << ": shows \"" << w.Title().toStdString() << "\", messages: "
-                           << w.dialogs.MessageTexts().join(" | ").toStdString();
+        EXPECT_TRUE(shown) << step << ": shows \"" << w.Title().toStdString()
+                           << "\", messages: " << w.dialogs.MessageTexts().join(" | ").toStdString();
     }
 
     // From the OFD settings to the confirmation page, with what a user types.
@@ -156,7 +156,8 @@ TEST_F(RegistrationFlowTest, AFailureAfterTheRegistrationShowsOnTheResultPageAnd
     EXPECT_TRUE(w.dialogs.Log().empty()) << w.dialogs.MessageTexts().join('|').toStdString();
     auto* failure = w.Child<QLabel>("lblFailure");
     EXPECT_TRUE(failure->isVisible());
-    EXPECT_TRUE(failure->text().startsWith("Не удалось прочитать результат: Ошибка -1, ")) << failure->text().toStdString();
+    EXPECT_TRUE(failure->text().startsWith("Не удалось прочитать результат: Ошибка -1, "))
+        << failure->text().toStdString();
     EXPECT_TRUE(Memo().isEmpty());
     EXPECT_FALSE(w.Button("btnPrintReceipt")->isEnabled());
     EXPECT_FALSE(w.Button("btnPrev")->isEnabled());
@@ -183,7 +184,7 @@ TEST_F(RegistrationFlowTest, BackRetracesThePathAndTheWorkTypeListReturnsToTheSt
     ThroughFFD();
     ASSERT_TRUE(w.Shows<TfmOFDParams>());
     const char* back[] = {"Версия ФФД", "Выберите тип работы", "Введите заводской номер", "Проверка состояния",
-                          "Выберите тип работы", "Подключите устройство"};
+        "Выберите тип работы", "Подключите устройство"};
     for (const char* title : back) {
         w.Prev();
         EXPECT_EQ(w.Title(), QString::fromUtf8(title));
@@ -306,7 +307,8 @@ TEST_F(RegistrationFlowTest, TheResultIsPrintedLineByLineAndABusyLineIsSkipped)
     // The width of font 1, values flush right.
     const int width = emulator::TVirtualDevice::CharsPerLine(1);
     EXPECT_EQ(lines.value(1).size(), width) << lines.value(1).toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("ИНН пользователя:").leftJustified(width - UserINN.size(), ' ') + UserINN));
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("ИНН пользователя:").leftJustified(width - UserINN.size(), ' ') + UserINN));
 
     auto& test = TEmulatorTestInterface::Instance();
     test.ScriptResults("PrintString", "0, 80, 80, 80, 80, 80");
@@ -333,8 +335,9 @@ TEST_F(RegistrationFlowTest, FFD12AsksOnOldFirmwareAndAReregistrationNeedsItsExt
     w.Next();
     TEmulatorTestInterface::Instance().SetFirmwareVersion(QString());
     EXPECT_TRUE(w.Shows<TfmFFD>()); // the question's default is Cancel
-    EXPECT_EQ(w.dialogs.Last().Text, "Установленная в ККТ версия прошивки\r\nскорее всего несовместима ФФД 1.2\r\n"
-                                     "Вы уверены, что хотите продолжить?");
+    EXPECT_EQ(w.dialogs.Last().Text,
+        "Установленная в ККТ версия прошивки\r\nскорее всего несовместима ФФД 1.2\r\n"
+        "Вы уверены, что хотите продолжить?");
     w.dialogs.AnswerMessage(QMessageBox::Ok);
     w.Next();
     ASSERT_TRUE(w.Shows<TfmOFDParams>());
@@ -406,8 +409,8 @@ TEST_F(RegistrationFlowTest, ADeviceWithoutASerialNumberTakesTheScannedOne)
 
 TEST(CheckStatusTextTest, ClockDifferenceAndReportWidth)
 {
-    const std::pair<qint64, const char*> differences[] = {{0, ""}, {5, " 5 сек."}, {59, " 59 сек."}, {60, "1 мин. 0 сек."},
-                                                          {125, "2 мин. 5 сек."}};
+    const std::pair<qint64, const char*> differences[]
+        = {{0, ""}, {5, " 5 сек."}, {59, " 59 сек."}, {60, "1 мин. 0 сек."}, {125, "2 мин. 5 сек."}};
     for (const auto& [seconds, text] : differences)
         EXPECT_EQ(TimeDifferenceText(seconds), QString::fromUtf8(text)) << seconds;
     const struct {

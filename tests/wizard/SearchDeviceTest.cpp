@@ -31,8 +31,14 @@ TEST(SerialPortNamesTest, NumbersFromFriendlyNamesAndUsbIdsFromHardwareIds)
         const char* friendly;
         int number;
     } names[] = {
-        {"Communications Port (COM1)", 1}, {"USB Serial (COM12)", 12}, {"Printer Port (LPT1)", -1},
-        {"COM3", -1}, {"Port (COM4", -1}, {"Port (COMx)", -1}, {"Port (COM)", -1}, {"Port (COM0)", 0},
+        {"Communications Port (COM1)", 1},
+        {"USB Serial (COM12)", 12},
+        {"Printer Port (LPT1)", -1},
+        {"COM3", -1},
+        {"Port (COM4", -1},
+        {"Port (COMx)", -1},
+        {"Port (COM)", -1},
+        {"Port (COM0)", 0},
     };
     for (const auto& c : names)
         EXPECT_EQ(PortNumberOfFriendlyName(c.friendly), c.number) << c.friendly;
@@ -41,8 +47,12 @@ TEST(SerialPortNamesTest, NumbersFromFriendlyNamesAndUsbIdsFromHardwareIds)
         const char* hw;
         quint16 vid, pid;
     } ids[] = {
-        {"USB\\VID_0E8D&PID_2012", 0x0E8D, 0x2012}, {"usb\\vid_10c4&pid_ea60&rev_0100", 0x10C4, 0xEA60},
-        {"USB\\PID_2012", 0, 0}, {"USB\\VID_10C4", 0x10C4, 0}, {"USB\\VID_XYZW&PID_12", 0, 0x12}, {"serial", 0, 0},
+        {"USB\\VID_0E8D&PID_2012", 0x0E8D, 0x2012},
+        {"usb\\vid_10c4&pid_ea60&rev_0100", 0x10C4, 0xEA60},
+        {"USB\\PID_2012", 0, 0},
+        {"USB\\VID_10C4", 0x10C4, 0},
+        {"USB\\VID_XYZW&PID_12", 0, 0x12},
+        {"serial", 0, 0},
     };
     for (const auto& c : ids) {
         EXPECT_EQ(VidOfHardwareId(c.hw), c.vid) << c.hw;
@@ -132,14 +142,19 @@ TEST_F(PortSearchTest, FindsTheDeviceAtTheFirstRateItAnswers)
         EXPECT_TRUE(state.Finished);
         EXPECT_TRUE(state.Succeded);
         const QString serial = TEmulatorTestInterface::Device(1)->SerialNumber();
-        EXPECT_EQ(state.Text, QStringLiteral("%1, COM1, %2, ЗН: %3").arg(emulator::TVirtualDevice::Description()).arg(c.rate).arg(serial));
+        EXPECT_EQ(state.Text,
+            QStringLiteral("%1, COM1, %2, ЗН: %3")
+                .arg(emulator::TVirtualDevice::Description())
+                .arg(c.rate)
+                .arg(serial));
         EXPECT_EQ(state.DeviceID, emulator::Model::ModelId);
         EXPECT_EQ(search->GetName(), emulator::TVirtualDevice::Description());
         EXPECT_EQ(search->GetSerial(), serial);
         EXPECT_EQ(search->GetParams().Baudrate, c.rate);
         EXPECT_EQ(TriedCodes(), c.tried);
         const auto log = test.CallLog();
-        const auto lock = std::find_if(log.begin(), log.end(), [](const auto& call) { return call.Method == "LockPort"; });
+        const auto lock
+            = std::find_if(log.begin(), log.end(), [](const auto& call) { return call.Method == "LockPort"; });
         ASSERT_NE(lock, log.end());
         EXPECT_EQ(lock->Property("ComNumber").toInt(), 1);
         EXPECT_EQ(lock->Property("Timeout").toInt(), 1000);
@@ -163,7 +178,8 @@ TEST_F(PortSearchTest, AMetricsAnswerAboveZeroIsListedWithItsCode)
     const TSearchState state = Run(1);
     EXPECT_TRUE(state.Succeded);
     const auto metrics = test.CallLog();
-    const auto call = std::find_if(metrics.begin(), metrics.end(), [](const auto& c) { return c.Method == "GetDeviceMetrics"; });
+    const auto call
+        = std::find_if(metrics.begin(), metrics.end(), [](const auto& c) { return c.Method == "GetDeviceMetrics"; });
     ASSERT_NE(call, metrics.end());
     EXPECT_TRUE(state.Text.contains(QStringLiteral(", COM1, 115200, ЗН: "))) << state.Text.toStdString();
     EXPECT_TRUE(state.Text.contains(QRegularExpression(": 5, \\S"))) << state.Text.toStdString();
@@ -310,7 +326,8 @@ TEST_F(SearchPageTest, OldFirmwareIsRefusedAndTheUserStaysOnThePage)
     EXPECT_TRUE(w.Shows<TfmSearchDevice>());
     EXPECT_TRUE(w.Button("btnNext")->isEnabled());
     EXPECT_EQ(w.dialogs.MessageTexts(),
-              QStringList{"Прошивка ККТ устарела (" + FormatDateTime(TVersionedKKT::SoftDate) + ").\r\n Требуется обновить прошивку"});
+        QStringList{"Прошивка ККТ устарела (" + FormatDateTime(TVersionedKKT::SoftDate)
+            + ").\r\n Требуется обновить прошивку"});
 
     TVersionedKKT::SoftDate = QDateTime(QDate(2018, 10, 24), QTime(0, 0));
     List()->setCurrentRow(0);

@@ -56,11 +56,13 @@ protected:
     void Look(const char* step, const char* title)
     {
         QTest::qWait(1);
-        EXPECT_EQ(w.Title(), QString::fromUtf8(title)) << step << ", messages: " << w.dialogs.MessageTexts().join(" | ").toStdString();
+        EXPECT_EQ(w.Title(), QString::fromUtf8(title))
+            << step << ", messages: " << w.dialogs.MessageTexts().join(" | ").toStdString();
         const QString dir = qEnvironmentVariable("WIZARD_SHOTS");
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
-            const QString test = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(12);
+            const QString test
+                = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(12);
             w.form->grab().save(
                 QDir(dir).filePath(QStringLiteral("%1_%2_%3.png").arg(test).arg(++FShot, 2, 10, QChar('0')).arg(step)));
         }
@@ -69,9 +71,11 @@ protected:
             if (!child->isVisible())
                 continue;
             const QRect r(child->mapTo(page, QPoint(0, 0)), child->size());
-            EXPECT_TRUE(page->rect().contains(r)) << step << ": " << child->objectName().toStdString() << " outside the page";
+            EXPECT_TRUE(page->rect().contains(r))
+                << step << ": " << child->objectName().toStdString() << " outside the page";
             if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().isEmpty()) {
-                const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                const int needed
+                    = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
                 EXPECT_GE(label->height(), needed) << step << ": " << label->text().toStdString();
                 if (!label->wordWrap()) {
                     EXPECT_GE(label->width(), label->sizeHint().width()) << step << ": " << label->text().toStdString();
@@ -88,7 +92,8 @@ protected:
             if (auto* list = qobject_cast<QListWidget*>(child)) {
                 for (int row = 0; row < list->count(); ++row) {
                     const QRect item = list->visualItemRect(list->item(row));
-                    EXPECT_TRUE(list->viewport()->rect().contains(item)) << step << ": " << list->item(row)->text().toStdString();
+                    EXPECT_TRUE(list->viewport()->rect().contains(item))
+                        << step << ": " << list->item(row)->text().toStdString();
                 }
             }
         }
@@ -308,7 +313,8 @@ TEST_F(WalkthroughTest, ClosingTheFiscalModeAfterTheShiftAndTheOperator)
     // A device clock that went wrong is set from the computer's.
     TEmulatorTestInterface::AdvanceClock(2, 125);
     w.Child<QPushButton>("btnUpdataState")->click();
-    EXPECT_TRUE(w.Child<QLabel>("lblTimeDiff")->text().startsWith("2 мин. ")) << w.Child<QLabel>("lblTimeDiff")->text().toStdString();
+    EXPECT_TRUE(w.Child<QLabel>("lblTimeDiff")->text().startsWith("2 мин. "))
+        << w.Child<QLabel>("lblTimeDiff")->text().toStdString();
     w.Child<QPushButton>("btnSyncDateTime")->click();
     // The clocks may straddle a second.
     EXPECT_TRUE(QStringList({"время совпадает", " 1 сек."}).contains(w.Child<QLabel>("lblTimeDiff")->text()))

@@ -28,11 +28,9 @@ public:
         form->show();
     }
 
-    template <typename T>
-    T* Page() const { return static_cast<T*>(form->Pages().PageByClass(&T::staticMetaObject)); }
+    template <typename T> T* Page() const { return static_cast<T*>(form->Pages().PageByClass(&T::staticMetaObject)); }
     // Pages share control names, so the shown page is searched first, then the whole window.
-    template <typename T>
-    T* Child(const char* name) const
+    template <typename T> T* Child(const char* name) const
     {
         if (form->PageIndex() >= 0)
             if (T* child = form->Pages().Items(form->PageIndex())->findChild<T*>(name))
@@ -41,8 +39,7 @@ public:
     }
     QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
     QString Title() const { return Child<QLabel>("pnlTop")->text(); }
-    template <typename TPage>
-    bool Shows() const { return form->Pages().Items(form->PageIndex()) == Page<TPage>(); }
+    template <typename TPage> bool Shows() const { return form->Pages().Items(form->PageIndex()) == Page<TPage>(); }
     void Next() { Button("btnNext")->click(); }
     void Prev() { Button("btnPrev")->click(); }
 

@@ -171,8 +171,10 @@ protected:
         QStringList reads;
         for (const auto& call : test.CallLog())
             if (call.Method == "ReadTable")
-                reads << QStringLiteral("%1.%2.%3").arg(call.Property("TableNumber").toInt())
-                             .arg(call.Property("RowNumber").toInt()).arg(call.Property("FieldNumber").toInt());
+                reads << QStringLiteral("%1.%2.%3")
+                             .arg(call.Property("TableNumber").toInt())
+                             .arg(call.Property("RowNumber").toInt())
+                             .arg(call.Property("FieldNumber").toInt());
         return reads;
     }
 
@@ -202,7 +204,8 @@ TEST_F(CheckLanTaskTest, ConnectsToTheAddressOfTheDeviceTables)
         EXPECT_EQ(task.GetState().GetPercents(), 100);
         EXPECT_EQ(TableReads(), c.reads);
         const auto log = test.CallLog();
-        const auto status = std::find_if(log.begin(), log.end(), [](const auto& call) { return call.Method == "GetECRStatus"; });
+        const auto status
+            = std::find_if(log.begin(), log.end(), [](const auto& call) { return call.Method == "GetECRStatus"; });
         ASSERT_NE(status, log.end());
         EXPECT_EQ(status->Property("ConnectionType").toInt(), 6);
         EXPECT_EQ(status->Property("TCPConnectionTimeout").toInt(), 10000);

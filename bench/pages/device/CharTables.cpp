@@ -8,46 +8,46 @@ namespace {
 
 QString Hex(int value, int digits, bool upperCase)
 {
-  const QString text = IntToHex(value, digits);
-  return upperCase ? text : text.toLower();
+    const QString text = IntToHex(value, digits);
+    return upperCase ? text : text.toLower();
 }
 
 } // namespace
 
 QStringList CodePointTable(bool upperCaseHex)
 {
-  QStringList rows;
-  for (int r = 0; r < 16; ++r) {
-    QString text;
-    for (int c = 16 * r; c < 16 * r + 16; ++c)
-      text.append(QChar(c));
-    rows.append(QStringLiteral("0x%1 %2").arg(Hex(16 * r, 2, upperCaseHex), text));
-  }
-  return rows;
+    QStringList rows;
+    for (int r = 0; r < 16; ++r) {
+        QString text;
+        for (int c = 16 * r; c < 16 * r + 16; ++c)
+            text.append(QChar(c));
+        rows.append(QStringLiteral("0x%1 %2").arg(Hex(16 * r, 2, upperCaseHex), text));
+    }
+    return rows;
 }
 
 QStringList ArmenianTable()
 {
-  QStringList rows;
-  for (int first = 0x0530; first < 0x0590; first += 8) {
-    QString text;
-    for (int c = first; c < first + 8; ++c)
-      text.append(QChar(c));
-    rows.append(QStringLiteral("0x%1: %2").arg(Hex(first, 4, true), text));
-  }
-  return rows;
+    QStringList rows;
+    for (int first = 0x0530; first < 0x0590; first += 8) {
+        QString text;
+        for (int c = first; c < first + 8; ++c)
+            text.append(QChar(c));
+        rows.append(QStringLiteral("0x%1: %2").arg(Hex(first, 4, true), text));
+    }
+    return rows;
 }
 
 QStringList DeviceCodeTable()
 {
-  QStringList rows;
-  for (int r = 0; r < 32; ++r) {
-    QString text;
-    for (int code = 8 * r; code < 8 * r + 8; ++code)
-      text.append(QStringLiteral("&#%1;").arg(code));
-    rows.append(QStringLiteral("0x%1 %2").arg(Hex(8 * r, 2, false), text));
-  }
-  return rows;
+    QStringList rows;
+    for (int r = 0; r < 32; ++r) {
+        QString text;
+        for (int code = 8 * r; code < 8 * r + 8; ++code)
+            text.append(QStringLiteral("&#%1;").arg(code));
+        rows.append(QStringLiteral("0x%1 %2").arg(Hex(8 * r, 2, false), text));
+    }
+    return rows;
 }
 
 } // namespace bench

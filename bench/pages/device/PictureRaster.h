@@ -10,8 +10,8 @@ namespace bench {
 // Graphics buffers: 0 the extended graphics (40-byte lines), 1 the 512-dot graphics (64-byte lines).
 int LineLength(int bufferType);
 
-int ColorToInt(QRgb color);     // R + G + B
-int GetPixelColor(QRgb color);  // R² + G² + B²
+int ColorToInt(QRgb color); // R + G + B
+int GetPixelColor(QRgb color); // R² + G² + B²
 double GetAvColor(const QImage& image);
 
 // Black where a pixel is darker than the picture's mean, white elsewhere. A picture without
@@ -31,9 +31,9 @@ QByteArray GetLinesData(const QImage& image, int first, int count, int bufferTyp
 int LinesPerBlock(int maxCmdLength, int overhead, int lineLength);
 
 struct TRowBlock {
-  int FirstRow = 0; // from 0
-  int Count = 0;
-  bool operator==(const TRowBlock&) const = default;
+    int FirstRow = 0; // from 0
+    int Count = 0;
+    bool operator==(const TRowBlock&) const = default;
 };
 // The rows 0 .. height - 1 cut into blocks of linesPerBlock rows, the last one possibly shorter.
 QVector<TRowBlock> SplitRows(int height, int linesPerBlock);

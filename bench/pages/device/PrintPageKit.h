@@ -30,24 +30,24 @@ QPlainTextEdit* NewMemo(QWidget* parent, const char* name, bool readOnly);
 
 // The print targets: receipt, journal and slip document, and the optional further flags.
 class TPrintFlags : public QGroupBox {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  // slipCheck, carry: whether the page has "Слип-чек" and "Переносить строки".
-  // columns: how many columns the check boxes take.
-  TPrintFlags(QWidget* parent, bool carry, bool slipCheck, int columns = 1);
+    // slipCheck, carry: whether the page has "Слип-чек" and "Переносить строки".
+    // columns: how many columns the check boxes take.
+    TPrintFlags(QWidget* parent, bool carry, bool slipCheck, int columns = 1);
 
-  // The receipt, journal and slip flags, "Переносить строки" when present and "Отложенная печать".
-  void SendBasic() const;
-  // The basic flags and "Слип-чек".
-  void SendFull() const;
-  QGroupBox* Box() { return this; }
+    // The receipt, journal and slip flags, "Переносить строки" when present and "Отложенная печать".
+    void SendBasic() const;
+    // The basic flags and "Слип-чек".
+    void SendFull() const;
+    QGroupBox* Box() { return this; }
 
-  QCheckBox* chbUseReceiptRibbon = nullptr;
-  QCheckBox* chbUseJournalRibbon = nullptr;
-  QCheckBox* chbUseSlipDocument = nullptr;
-  QCheckBox* chbCarryStrings = nullptr;
-  QCheckBox* chbDelayedPrint = nullptr;
-  QCheckBox* chkUseSlipCheck = nullptr;
+    QCheckBox* chbUseReceiptRibbon = nullptr;
+    QCheckBox* chbUseJournalRibbon = nullptr;
+    QCheckBox* chbUseSlipDocument = nullptr;
+    QCheckBox* chbCarryStrings = nullptr;
+    QCheckBox* chbDelayedPrint = nullptr;
+    QCheckBox* chkUseSlipCheck = nullptr;
 };
 
 // Text files of the memo pages: the filter of their dialogs, and loading and saving a memo

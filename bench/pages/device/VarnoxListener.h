@@ -13,29 +13,29 @@ class QUdpSocket;
 namespace bench {
 
 class TVarnoxListener : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TVarnoxListener(QObject* parent = nullptr);
-  ~TVarnoxListener() override;
+    explicit TVarnoxListener(QObject* parent = nullptr);
+    ~TVarnoxListener() override;
 
-  // Closes what was open, then listens; raises std::runtime_error with the reason on failure.
-  void Open(bool tcp, const QString& portText);
-  void Close();
-  // The port listened on, 0 when closed.
-  quint16 Port() const;
+    // Closes what was open, then listens; raises std::runtime_error with the reason on failure.
+    void Open(bool tcp, const QString& portText);
+    void Close();
+    // The port listened on, 0 when closed.
+    quint16 Port() const;
 
 signals:
-  void Packet(const QByteArray& data);
+    void Packet(const QByteArray& data);
 
 private:
-  void ReadDatagrams();
-  void Accept();
-  void ReadStream(QTcpSocket* socket);
-  void EndStream(QTcpSocket* socket);
+    void ReadDatagrams();
+    void Accept();
+    void ReadStream(QTcpSocket* socket);
+    void EndStream(QTcpSocket* socket);
 
-  QTcpServer* FTCPServer;
-  QUdpSocket* FUDPServer;
-  QList<QTcpSocket*> FSockets;
+    QTcpServer* FTCPServer;
+    QUdpSocket* FUDPServer;
+    QList<QTcpSocket*> FSockets;
 };
 
 // The lines of a decoded packet: CR LF, LF or CR end a line; a final break adds no empty line.

@@ -20,39 +20,39 @@ QStringList BarcodeDataBlocks(const QByteArray& data);
 // Two-dimensional barcodes from a typed string, or from a data file loaded into the device in
 // blocks first.
 class Tfm2DBarcode : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit Tfm2DBarcode(QWidget* owner = nullptr);
-  void FormShow() override;
+    explicit Tfm2DBarcode(QWidget* owner = nullptr);
+    void FormShow() override;
 
 private:
-  void btnOpenFileClick();
-  void btnLoadBlockDataClick();
-  void btnPrint2DBarcodeClick();
-  void btnLoadAndPrintClick();
-  void UpdateParameterCaptions();
-  void SetBarcodeParams();
-  void CutPaper();
-  int BarcodeTypeCode() const;
+    void btnOpenFileClick();
+    void btnLoadBlockDataClick();
+    void btnPrint2DBarcodeClick();
+    void btnLoadAndPrintClick();
+    void UpdateParameterCaptions();
+    void SetBarcodeParams();
+    void CutPaper();
+    int BarcodeTypeCode() const;
 
-  // The captions of the five parameter fields, one list per barcode type.
-  QVector<QStringList> FParameters;
-  QByteArray FData;
+    // The captions of the five parameter fields, one list per barcode type.
+    QVector<QStringList> FParameters;
+    QByteArray FData;
 
-  QComboBox* cbBarcodeType;
-  QSpinBox* seBarcodeDataLength;
-  QSpinBox* seStartBlockNumber;
-  QSpinBox* seBarcodeParameters[5];
-  QLabel* lblParameters[5];
-  QComboBox* cbBarcodeAlignment;
-  QCheckBox* chkDelayedPrint;
-  QCheckBox* chbCutPaper;
-  QLineEdit* edtBarcode;
-  QLineEdit* edtFileStatus;
-  QPushButton* btnOpenFile;
-  QPushButton* btnLoadBlockData;
-  QPushButton* btnPrint2DBarcode;
-  QPushButton* btnLoadAndPrint;
+    QComboBox* cbBarcodeType;
+    QSpinBox* seBarcodeDataLength;
+    QSpinBox* seStartBlockNumber;
+    QSpinBox* seBarcodeParameters[5];
+    QLabel* lblParameters[5];
+    QComboBox* cbBarcodeAlignment;
+    QCheckBox* chkDelayedPrint;
+    QCheckBox* chbCutPaper;
+    QLineEdit* edtBarcode;
+    QLineEdit* edtFileStatus;
+    QPushButton* btnOpenFile;
+    QPushButton* btnLoadBlockData;
+    QPushButton* btnPrint2DBarcode;
+    QPushButton* btnLoadAndPrint;
 };
 
 } // namespace bench

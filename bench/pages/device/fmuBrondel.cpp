@@ -12,28 +12,27 @@ namespace bench {
 
 using driver::Driver;
 
-TfmBrondel::TfmBrondel(QWidget* owner)
-  : TPage(owner)
+TfmBrondel::TfmBrondel(QWidget* owner) : TPage(owner)
 {
-  setObjectName(QStringLiteral("fmBrondel"));
-  setWindowTitle(QStringLiteral("Brondel"));
+    setObjectName(QStringLiteral("fmBrondel"));
+    setWindowTitle(QStringLiteral("Brondel"));
 
-  edtErrorCode = NewSpinEdit(this, "edtErrorCode");
-  edtErrorDescription = NewOutput(this, "edtErrorDescription");
-  auto* btnOpenDrawer = NewButton(this, "btnOpenDrawer", QStringLiteral("Получить описание ошибки"));
-  auto* layout = new QFormLayout(this);
-  layout->addRow(QStringLiteral("Код ошибки:"), edtErrorCode);
-  layout->addRow(QStringLiteral("Описание:"), edtErrorDescription);
-  layout->addRow(QString(), btnOpenDrawer);
+    edtErrorCode = NewSpinEdit(this, "edtErrorCode");
+    edtErrorDescription = NewOutput(this, "edtErrorDescription");
+    auto* btnOpenDrawer = NewButton(this, "btnOpenDrawer", QStringLiteral("Получить описание ошибки"));
+    auto* layout = new QFormLayout(this);
+    layout->addRow(QStringLiteral("Код ошибки:"), edtErrorCode);
+    layout->addRow(QStringLiteral("Описание:"), edtErrorDescription);
+    layout->addRow(QString(), btnOpenDrawer);
 
-  ConnectButton(btnOpenDrawer, &TfmBrondel::btnOpenDrawerClick);
+    ConnectButton(btnOpenDrawer, &TfmBrondel::btnOpenDrawerClick);
 }
 
 void TfmBrondel::btnOpenDrawerClick()
 {
-  Driver().ErrorCode = edtErrorCode->value();
-  if (Driver().ReadErrorDescription() == 0)
-    edtErrorDescription->setText(Driver().ErrorDescription);
+    Driver().ErrorCode = edtErrorCode->value();
+    if (Driver().ReadErrorDescription() == 0)
+        edtErrorDescription->setText(Driver().ErrorDescription);
 }
 
 } // namespace bench

@@ -8,15 +8,15 @@ namespace bench {
 
 // The device's text for an error code of the cash-handling module.
 class TfmBrondel : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmBrondel(QWidget* owner = nullptr);
+    explicit TfmBrondel(QWidget* owner = nullptr);
 
 private:
-  void btnOpenDrawerClick();
+    void btnOpenDrawerClick();
 
-  QSpinBox* edtErrorCode;
-  QLineEdit* edtErrorDescription;
+    QSpinBox* edtErrorCode;
+    QLineEdit* edtErrorDescription;
 };
 
 } // namespace bench

@@ -11,25 +11,24 @@ namespace bench {
 
 using driver::Driver;
 
-TfmCashDrawer::TfmCashDrawer(QWidget* owner)
-  : TPage(owner)
+TfmCashDrawer::TfmCashDrawer(QWidget* owner) : TPage(owner)
 {
-  setObjectName(QStringLiteral("fmCashDrawer"));
-  setWindowTitle(QStringLiteral("Денежный ящик"));
+    setObjectName(QStringLiteral("fmCashDrawer"));
+    setWindowTitle(QStringLiteral("Денежный ящик"));
 
-  seDrawer = NewSpinEdit(this, "seDrawer");
-  auto* btnOpenDrawer = NewButton(this, "btnOpenDrawer", QStringLiteral("Открыть денежный ящик"));
-  auto* layout = new QFormLayout(this);
-  layout->addRow(QStringLiteral("Номер денежного ящика:"), seDrawer);
-  layout->addRow(QString(), btnOpenDrawer);
+    seDrawer = NewSpinEdit(this, "seDrawer");
+    auto* btnOpenDrawer = NewButton(this, "btnOpenDrawer", QStringLiteral("Открыть денежный ящик"));
+    auto* layout = new QFormLayout(this);
+    layout->addRow(QStringLiteral("Номер денежного ящика:"), seDrawer);
+    layout->addRow(QString(), btnOpenDrawer);
 
-  ConnectButton(btnOpenDrawer, &TfmCashDrawer::btnOpenDrawerClick);
+    ConnectButton(btnOpenDrawer, &TfmCashDrawer::btnOpenDrawerClick);
 }
 
 void TfmCashDrawer::btnOpenDrawerClick()
 {
-  Driver().DrawerNumber = seDrawer->value();
-  Driver().OpenDrawer();
+    Driver().DrawerNumber = seDrawer->value();
+    Driver().OpenDrawer();
 }
 
 } // namespace bench

@@ -7,14 +7,14 @@ namespace bench {
 
 // Opens one of the device's cash drawers.
 class TfmCashDrawer : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmCashDrawer(QWidget* owner = nullptr);
+    explicit TfmCashDrawer(QWidget* owner = nullptr);
 
 private:
-  void btnOpenDrawerClick();
+    void btnOpenDrawerClick();
 
-  QSpinBox* seDrawer;
+    QSpinBox* seDrawer;
 };
 
 } // namespace bench

@@ -24,97 +24,95 @@ const int UnsupportedCommand = 55;
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, bool readOnly = false)
 {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setReadOnly(readOnly);
-  return edit;
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(readOnly);
+    return edit;
 }
 
 // "%.2x" with upper-case digits; a negative value shows its 32-bit two's complement.
 QString Hex2(int value)
 {
-  return QStringLiteral("%1").arg(static_cast<quint32>(value), 2, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("%1").arg(static_cast<quint32>(value), 2, 16, QLatin1Char('0')).toUpper();
 }
 
 } // namespace
 
-TfmCommand::TfmCommand(QWidget* owner)
-  : TPage(owner)
+TfmCommand::TfmCommand(QWidget* owner) : TPage(owner)
 {
-  setObjectName(QStringLiteral("fmCommand"));
-  setWindowTitle(QStringLiteral("Команда"));
+    setObjectName(QStringLiteral("fmCommand"));
+    setWindowTitle(QStringLiteral("Команда"));
 
-  edtTxData = NewEdit(this, "edtTxData");
-  edtTxData->setText(QStringLiteral("13 2A 3C 5E 07"));
-  edtRxData = NewEdit(this, "edtRxData");
-  edtURL = NewEdit(this, "edtURL");
-  edtPingResult = NewEdit(this, "edtPingResult", true);
-  edtPingTime = NewEdit(this, "edtPingTime", true);
-  memOut = NewReportMemo(this, "memOut");
+    edtTxData = NewEdit(this, "edtTxData");
+    edtTxData->setText(QStringLiteral("13 2A 3C 5E 07"));
+    edtRxData = NewEdit(this, "edtRxData");
+    edtURL = NewEdit(this, "edtURL");
+    edtPingResult = NewEdit(this, "edtPingResult", true);
+    edtPingTime = NewEdit(this, "edtPingTime", true);
+    memOut = NewReportMemo(this, "memOut");
 
-  btnSend = NewButton(this, "btnSend", QStringLiteral("Передать"));
-  btnSupportedCommands =
-    NewButton(this, "btnSupportedCommands", QStringLiteral("Список неподдерживаемых команд"));
-  TntBitBtn1 = NewButton(this, "TntBitBtn1", QStringLiteral("Пинг"));
+    btnSend = NewButton(this, "btnSend", QStringLiteral("Передать"));
+    btnSupportedCommands = NewButton(this, "btnSupportedCommands", QStringLiteral("Список неподдерживаемых команд"));
+    TntBitBtn1 = NewButton(this, "TntBitBtn1", QStringLiteral("Пинг"));
 
-  auto* fields = new QFormLayout;
-  fields->addRow(QStringLiteral("Команда, HEX:"), edtTxData);
-  fields->addRow(QStringLiteral("Ответ, HEX:"), edtRxData);
-  auto* ping = new QFormLayout;
-  ping->addRow(QStringLiteral("URL:"), edtURL);
-  ping->addRow(QStringLiteral("Результат пинга:"), edtPingResult);
-  ping->addRow(QStringLiteral("Время пинга, мс:"), edtPingTime);
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Команда, HEX:"), edtTxData);
+    fields->addRow(QStringLiteral("Ответ, HEX:"), edtRxData);
+    auto* ping = new QFormLayout;
+    ping->addRow(QStringLiteral("URL:"), edtURL);
+    ping->addRow(QStringLiteral("Результат пинга:"), edtPingResult);
+    ping->addRow(QStringLiteral("Время пинга, мс:"), edtPingTime);
 
-  auto* grid = new QGridLayout(this);
-  grid->addLayout(fields, 0, 0);
-  grid->addWidget(btnSend, 0, 1, Qt::AlignTop);
-  grid->addLayout(ping, 1, 0);
-  grid->addWidget(TntBitBtn1, 1, 1, Qt::AlignTop);
-  grid->addWidget(btnSupportedCommands, 2, 0, 1, 2, Qt::AlignLeft);
-  grid->addWidget(memOut, 3, 0, 1, 2);
-  grid->setRowStretch(3, 1);
-  grid->setColumnStretch(0, 1);
+    auto* grid = new QGridLayout(this);
+    grid->addLayout(fields, 0, 0);
+    grid->addWidget(btnSend, 0, 1, Qt::AlignTop);
+    grid->addLayout(ping, 1, 0);
+    grid->addWidget(TntBitBtn1, 1, 1, Qt::AlignTop);
+    grid->addWidget(btnSupportedCommands, 2, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(memOut, 3, 0, 1, 2);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(0, 1);
 
-  ConnectButton(btnSend, &TfmCommand::btnSendClick);
-  ConnectButton(btnSupportedCommands, &TfmCommand::btnSupportedCommandsClick);
-  ConnectButton(TntBitBtn1, &TfmCommand::TntBitBtn1Click);
+    ConnectButton(btnSend, &TfmCommand::btnSendClick);
+    ConnectButton(btnSupportedCommands, &TfmCommand::btnSupportedCommandsClick);
+    ConnectButton(TntBitBtn1, &TfmCommand::TntBitBtn1Click);
 }
 
 void TfmCommand::btnSendClick()
 {
-  Driver().BinaryConversion = 1;
-  Driver().TransferBytes = edtTxData->text();
-  Driver().ExchangeBytes();
-  edtRxData->setText(Driver().TransferBytes);
+    Driver().BinaryConversion = 1;
+    Driver().TransferBytes = edtTxData->text();
+    Driver().ExchangeBytes();
+    edtRxData->setText(Driver().TransferBytes);
 }
 
 void TfmCommand::btnSupportedCommandsClick()
 {
-  TReportWriter report(memOut);
-  report.Clear();
-  report.AddRawLine(GetRes("Неподдерживаемые команды"));
-  for (int code = 0; code <= 0xFF; ++code) {
-    if (code == SkippedCode)
-      continue;
-    Driver().BinaryConversion = 1;
-    Driver().TransferBytes = Hex2(code);
-    const int result = Driver().ExchangeBytes();
-    if (result == UnsupportedCommand)
-      report.AddRawLine(Hex2(code));
-    if (result < 0) {
-      report.AddRawLine(QStringLiteral("Error: ") + Hex2(result));
-      return;
+    TReportWriter report(memOut);
+    report.Clear();
+    report.AddRawLine(GetRes("Неподдерживаемые команды"));
+    for (int code = 0; code <= 0xFF; ++code) {
+        if (code == SkippedCode)
+            continue;
+        Driver().BinaryConversion = 1;
+        Driver().TransferBytes = Hex2(code);
+        const int result = Driver().ExchangeBytes();
+        if (result == UnsupportedCommand)
+            report.AddRawLine(Hex2(code));
+        if (result < 0) {
+            report.AddRawLine(QStringLiteral("Error: ") + Hex2(result));
+            return;
+        }
+        QCoreApplication::processEvents();
     }
-    QCoreApplication::processEvents();
-  }
 }
 
 void TfmCommand::TntBitBtn1Click()
 {
-  Driver().URL = edtURL->text();
-  Check(Driver().Ping());
-  edtPingResult->setText(QString::number(Driver().PingResult));
-  edtPingTime->setText(QString::number(static_cast<quint32>(static_cast<int>(Driver().PingTime))));
+    Driver().URL = edtURL->text();
+    Check(Driver().Ping());
+    edtPingResult->setText(QString::number(Driver().PingResult));
+    edtPingTime->setText(QString::number(static_cast<quint32>(static_cast<int>(Driver().PingTime))));
 }
 
 } // namespace bench

@@ -10,24 +10,24 @@ namespace bench {
 // A raw device command typed as hex and its raw answer, the scan for unsupported command codes
 // and the device's ping of a network address.
 class TfmCommand : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmCommand(QWidget* owner = nullptr);
+    explicit TfmCommand(QWidget* owner = nullptr);
 
 private:
-  void btnSendClick();
-  void btnSupportedCommandsClick();
-  void TntBitBtn1Click();
+    void btnSendClick();
+    void btnSupportedCommandsClick();
+    void TntBitBtn1Click();
 
-  QLineEdit* edtTxData;
-  QLineEdit* edtRxData;
-  QLineEdit* edtURL;
-  QLineEdit* edtPingResult;
-  QLineEdit* edtPingTime;
-  QPlainTextEdit* memOut;
-  QPushButton* btnSend;
-  QPushButton* btnSupportedCommands;
-  QPushButton* TntBitBtn1;
+    QLineEdit* edtTxData;
+    QLineEdit* edtRxData;
+    QLineEdit* edtURL;
+    QLineEdit* edtPingResult;
+    QLineEdit* edtPingTime;
+    QPlainTextEdit* memOut;
+    QPushButton* btnSend;
+    QPushButton* btnSupportedCommands;
+    QPushButton* TntBitBtn1;
 };
 
 } // namespace bench

@@ -26,205 +26,202 @@ using driver::DriverExists;
 namespace {
 
 struct TInterface {
-  const char* text;
-  int code;
+    const char* text;
+    int code;
 };
 
 const TInterface Interfaces[] = {
-  {"RS-232", 0}, {"Bluetooth", 1}, {"USB", 2}, {"WiFi", 3}, {"TCP socket", 128},
+    {"RS-232", 0},
+    {"Bluetooth", 1},
+    {"USB", 2},
+    {"WiFi", 3},
+    {"TCP socket", 128},
 };
 const int TCPSocketCode = 128;
 
 } // namespace
 
-TfmConnection::TfmConnection(QWidget* owner)
-  : TPage(owner)
+TfmConnection::TfmConnection(QWidget* owner) : TPage(owner)
 {
-  setObjectName(QStringLiteral("fmConnection"));
-  setWindowTitle(QStringLiteral("Связь"));
+    setObjectName(QStringLiteral("fmConnection"));
+    setWindowTitle(QStringLiteral("Связь"));
 
-  gbParams = new QGroupBox(QStringLiteral("Параметры"), this);
-  gbParams->setObjectName(QStringLiteral("gbParams"));
-  cbCOMNumber = new QComboBox(gbParams);
-  cbCOMNumber->setObjectName(QStringLiteral("cbCOMNumber"));
-  cbCOMNumber->setMaxVisibleItems(20);
-  cbBaudRate = new QComboBox(gbParams);
-  cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));
-  cbBaudRate->addItems(BaudRateTexts());
-  seTimeout = NewSpinEdit(gbParams, "seTimeout");
-  cbPortNumber = new QComboBox(gbParams);
-  cbPortNumber->setObjectName(QStringLiteral("cbPortNumber"));
-  // The code is one byte: what the edit holds is what the device gets.
-  seTCPPortCode = NewSpinEdit(gbParams, "seTCPPortCode", 0, 0, 0xFF);
-  edtTCPPortReal = new QLineEdit(gbParams);
-  edtTCPPortReal->setObjectName(QStringLiteral("edtTCPPortReal"));
-  edtTCPPortReal->setReadOnly(true);
+    gbParams = new QGroupBox(QStringLiteral("Параметры"), this);
+    gbParams->setObjectName(QStringLiteral("gbParams"));
+    cbCOMNumber = new QComboBox(gbParams);
+    cbCOMNumber->setObjectName(QStringLiteral("cbCOMNumber"));
+    cbCOMNumber->setMaxVisibleItems(20);
+    cbBaudRate = new QComboBox(gbParams);
+    cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));
+    cbBaudRate->addItems(BaudRateTexts());
+    seTimeout = NewSpinEdit(gbParams, "seTimeout");
+    cbPortNumber = new QComboBox(gbParams);
+    cbPortNumber->setObjectName(QStringLiteral("cbPortNumber"));
+    // The code is one byte: what the edit holds is what the device gets.
+    seTCPPortCode = NewSpinEdit(gbParams, "seTCPPortCode", 0, 0, 0xFF);
+    edtTCPPortReal = new QLineEdit(gbParams);
+    edtTCPPortReal->setObjectName(QStringLiteral("edtTCPPortReal"));
+    edtTCPPortReal->setReadOnly(true);
 
-  auto* params = new QFormLayout(gbParams);
-  params->addRow(QStringLiteral("Порт:"), cbCOMNumber);
-  params->addRow(QStringLiteral("Скорость:"), cbBaudRate);
-  params->addRow(QStringLiteral("Таймаут:"), seTimeout);
-  params->addRow(QStringLiteral("Интерфейс:"), cbPortNumber);
-  params->addRow(QStringLiteral("TCP порт (код):"), seTCPPortCode);
-  params->addRow(QStringLiteral("TCP порт:"), edtTCPPortReal);
-  lblTCPPortCode = qobject_cast<QLabel*>(params->labelForField(seTCPPortCode));
-  lblTCPPortReal = qobject_cast<QLabel*>(params->labelForField(edtTCPPortReal));
+    auto* params = new QFormLayout(gbParams);
+    params->addRow(QStringLiteral("Порт:"), cbCOMNumber);
+    params->addRow(QStringLiteral("Скорость:"), cbBaudRate);
+    params->addRow(QStringLiteral("Таймаут:"), seTimeout);
+    params->addRow(QStringLiteral("Интерфейс:"), cbPortNumber);
+    params->addRow(QStringLiteral("TCP порт (код):"), seTCPPortCode);
+    params->addRow(QStringLiteral("TCP порт:"), edtTCPPortReal);
+    lblTCPPortCode = qobject_cast<QLabel*>(params->labelForField(seTCPPortCode));
+    lblTCPPortReal = qobject_cast<QLabel*>(params->labelForField(edtTCPPortReal));
 
-  chkConnected = new QCheckBox(QStringLiteral("Устройство подключено"), this);
-  chkConnected->setObjectName(QStringLiteral("chkConnected"));
-  chkConnected->setProperty("Tag", 1000);
-  seConnectionTimeout = NewSpinEdit(this, "seConnectionTimeout");
-  auto* waitRow = new QFormLayout;
-  waitRow->addRow(QStringLiteral("Таймаут ожидания:"), seConnectionTimeout);
+    chkConnected = new QCheckBox(QStringLiteral("Устройство подключено"), this);
+    chkConnected->setObjectName(QStringLiteral("chkConnected"));
+    chkConnected->setProperty("Tag", 1000);
+    seConnectionTimeout = NewSpinEdit(this, "seConnectionTimeout");
+    auto* waitRow = new QFormLayout;
+    waitRow->addRow(QStringLiteral("Таймаут ожидания:"), seConnectionTimeout);
 
-  btnConnect = NewButton(this, "btnConnect", QStringLiteral("Установить связь"));
-  btnDisconnect = NewButton(this, "btnDisconnect", QStringLiteral("Разорвать связь"));
-  btnGetExchangeParam = NewButton(this, "btnGetExchangeParam", QStringLiteral("Получить параметры"));
-  btnSetExchangeParam = NewButton(this, "btnSetExchangeParam", QStringLiteral("Установить параметры"));
-  btnWaitConnection = NewButton(this, "btnWaitConnection", QStringLiteral("Ожидать подключения"));
-  btnWaitForPrinting = NewButton(this, "btnWaitForPrinting", QStringLiteral("Ожидать завершения печати"));
-  btnWaitForCheckClose = NewButton(this, "btnWaitForCheckClose", QStringLiteral("Ожидать закрытия чека"));
+    btnConnect = NewButton(this, "btnConnect", QStringLiteral("Установить связь"));
+    btnDisconnect = NewButton(this, "btnDisconnect", QStringLiteral("Разорвать связь"));
+    btnGetExchangeParam = NewButton(this, "btnGetExchangeParam", QStringLiteral("Получить параметры"));
+    btnSetExchangeParam = NewButton(this, "btnSetExchangeParam", QStringLiteral("Установить параметры"));
+    btnWaitConnection = NewButton(this, "btnWaitConnection", QStringLiteral("Ожидать подключения"));
+    btnWaitForPrinting = NewButton(this, "btnWaitForPrinting", QStringLiteral("Ожидать завершения печати"));
+    btnWaitForCheckClose = NewButton(this, "btnWaitForCheckClose", QStringLiteral("Ожидать закрытия чека"));
 
-  auto* buttons = NewButtonColumn({btnConnect, btnDisconnect, btnGetExchangeParam, btnSetExchangeParam});
+    auto* buttons = NewButtonColumn({btnConnect, btnDisconnect, btnGetExchangeParam, btnSetExchangeParam});
 
-  auto* waitButtons = new QVBoxLayout;
-  for (QPushButton* button : {btnWaitConnection, btnWaitForPrinting, btnWaitForCheckClose})
-    waitButtons->addWidget(button);
+    auto* waitButtons = new QVBoxLayout;
+    for (QPushButton* button : {btnWaitConnection, btnWaitForPrinting, btnWaitForCheckClose})
+        waitButtons->addWidget(button);
 
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(gbParams, 0, 0);
-  grid->addLayout(buttons, 0, 1);
-  grid->addWidget(chkConnected, 1, 0);
-  grid->addLayout(waitRow, 2, 0);
-  grid->addLayout(waitButtons, 2, 1);
-  grid->setRowStretch(3, 1);
-  grid->setColumnStretch(2, 1);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(gbParams, 0, 0);
+    grid->addLayout(buttons, 0, 1);
+    grid->addWidget(chkConnected, 1, 0);
+    grid->addLayout(waitRow, 2, 0);
+    grid->addLayout(waitButtons, 2, 1);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(2, 1);
 
-  ConnectButton(btnConnect, &TfmConnection::btnConnectClick);
-  ConnectButton(btnDisconnect, &TfmConnection::btnDisconnectClick);
-  ConnectButton(btnGetExchangeParam, &TfmConnection::btnGetExchangeParamClick);
-  ConnectButton(btnSetExchangeParam, &TfmConnection::btnSetExchangeParamClick);
-  ConnectButton(chkConnected, &TfmConnection::chkConnectedClick);
-  ConnectButton(btnWaitConnection, &TfmConnection::btnWaitConnectionClick);
-  ConnectButton(btnWaitForPrinting, &TfmConnection::btnWaitForPrintingClick);
-  ConnectButton(btnWaitForCheckClose, &TfmConnection::btnWaitForCheckCloseClick);
-  connect(cbPortNumber, &QComboBox::currentIndexChanged, this, &TfmConnection::cbPortNumberChange);
+    ConnectButton(btnConnect, &TfmConnection::btnConnectClick);
+    ConnectButton(btnDisconnect, &TfmConnection::btnDisconnectClick);
+    ConnectButton(btnGetExchangeParam, &TfmConnection::btnGetExchangeParamClick);
+    ConnectButton(btnSetExchangeParam, &TfmConnection::btnSetExchangeParamClick);
+    ConnectButton(chkConnected, &TfmConnection::chkConnectedClick);
+    ConnectButton(btnWaitConnection, &TfmConnection::btnWaitConnectionClick);
+    ConnectButton(btnWaitForPrinting, &TfmConnection::btnWaitForPrintingClick);
+    ConnectButton(btnWaitForCheckClose, &TfmConnection::btnWaitForCheckCloseClick);
+    connect(cbPortNumber, &QComboBox::currentIndexChanged, this, &TfmConnection::cbPortNumberChange);
 }
 
 void TfmConnection::Initialize()
 {
-  QStringList ports;
-  for (int number = 1; number <= 256; ++number)
-    ports << QStringLiteral("COM%1").arg(number);
-  cbCOMNumber->clear();
-  cbCOMNumber->addItems(ports);
-  cbPortNumber->clear();
-  for (const TInterface& item : Interfaces)
-    cbPortNumber->addItem(GetRes(item.text), item.code);
-  cbPortNumber->setCurrentIndex(0);
-  cbPortNumberChange();
+    QStringList ports;
+    for (int number = 1; number <= 256; ++number)
+        ports << QStringLiteral("COM%1").arg(number);
+    cbCOMNumber->clear();
+    cbCOMNumber->addItems(ports);
+    cbPortNumber->clear();
+    for (const TInterface& item : Interfaces)
+        cbPortNumber->addItem(GetRes(item.text), item.code);
+    cbPortNumber->setCurrentIndex(0);
+    cbPortNumberChange();
 }
 
-int TfmConnection::PortNumberCode() const
-{
-  return cbPortNumber->currentData().toInt();
-}
+int TfmConnection::PortNumberCode() const { return cbPortNumber->currentData().toInt(); }
 
 void TfmConnection::cbPortNumberChange()
 {
-  bool tcp = PortNumberCode() == TCPSocketCode;
-  for (QWidget* widget : {static_cast<QWidget*>(lblTCPPortCode), static_cast<QWidget*>(seTCPPortCode),
-                          static_cast<QWidget*>(lblTCPPortReal), static_cast<QWidget*>(edtTCPPortReal)})
-    widget->setEnabled(tcp);
+    bool tcp = PortNumberCode() == TCPSocketCode;
+    for (QWidget* widget : {static_cast<QWidget*>(lblTCPPortCode), static_cast<QWidget*>(seTCPPortCode),
+             static_cast<QWidget*>(lblTCPPortReal), static_cast<QWidget*>(edtTCPPortReal)})
+        widget->setEnabled(tcp);
 }
 
 void TfmConnection::UpdatePage()
 {
-  // Only the user's click writes Connected: clicked() is not emitted by setChecked().
-  if (DriverExists())
-    chkConnected->setChecked(Driver().Connected);
+    // Only the user's click writes Connected: clicked() is not emitted by setChecked().
+    if (DriverExists())
+        chkConnected->setChecked(Driver().Connected);
 }
 
 void TfmConnection::FormShow()
 {
-  if (!DriverExists())
-    return;
-  seTimeout->setValue(Driver().Timeout);
-  cbBaudRate->setCurrentIndex(Driver().BaudRate);
-  cbCOMNumber->setCurrentIndex(Driver().ComNumber - 1);
-  int tcpPort = Driver().TCPPort;
-  edtTCPPortReal->setText(QString::number(tcpPort));
-  seTCPPortCode->setValue(EncodeTCPPort(static_cast<quint16>(tcpPort)));
-  seConnectionTimeout->setValue(Driver().ConnectionTimeout);
+    if (!DriverExists())
+        return;
+    seTimeout->setValue(Driver().Timeout);
+    cbBaudRate->setCurrentIndex(Driver().BaudRate);
+    cbCOMNumber->setCurrentIndex(Driver().ComNumber - 1);
+    int tcpPort = Driver().TCPPort;
+    edtTCPPortReal->setText(QString::number(tcpPort));
+    seTCPPortCode->setValue(EncodeTCPPort(static_cast<quint16>(tcpPort)));
+    seConnectionTimeout->setValue(Driver().ConnectionTimeout);
 }
 
 void TfmConnection::btnConnectClick()
 {
-  Driver().ComNumber = cbCOMNumber->currentIndex() + 1;
-  Driver().BaudRate = cbBaudRate->currentIndex();
-  Driver().Timeout = seTimeout->value();
-  Driver().TCPPort = DecodeTCPPort(static_cast<quint8>(seTCPPortCode->value()));
-  Driver().Connect();
-  UpdatePage();
+    Driver().ComNumber = cbCOMNumber->currentIndex() + 1;
+    Driver().BaudRate = cbBaudRate->currentIndex();
+    Driver().Timeout = seTimeout->value();
+    Driver().TCPPort = DecodeTCPPort(static_cast<quint8>(seTCPPortCode->value()));
+    Driver().Connect();
+    UpdatePage();
 }
 
 void TfmConnection::btnDisconnectClick()
 {
-  Driver().Disconnect();
-  UpdatePage();
+    Driver().Disconnect();
+    UpdatePage();
 }
 
 void TfmConnection::btnGetExchangeParamClick()
 {
-  Driver().PortNumber = PortNumberCode();
-  if (Driver().GetExchangeParam() == 0) {
-    seTimeout->setValue(Driver().Timeout);
-    cbBaudRate->setCurrentIndex(Driver().BaudRate);
-    seTCPPortCode->setValue(EncodeTCPPort(static_cast<quint16>(static_cast<int>(Driver().TCPPort))));
-  }
-  UpdatePage();
+    Driver().PortNumber = PortNumberCode();
+    if (Driver().GetExchangeParam() == 0) {
+        seTimeout->setValue(Driver().Timeout);
+        cbBaudRate->setCurrentIndex(Driver().BaudRate);
+        seTCPPortCode->setValue(EncodeTCPPort(static_cast<quint16>(static_cast<int>(Driver().TCPPort))));
+    }
+    UpdatePage();
 }
 
 void TfmConnection::btnSetExchangeParamClick()
 {
-  Driver().Timeout = seTimeout->value();
-  Driver().BaudRate = cbBaudRate->currentIndex();
-  Driver().TCPPort = DecodeTCPPort(static_cast<quint8>(seTCPPortCode->value()));
-  Driver().PortNumber = PortNumberCode();
-  Driver().SetExchangeParam();
-  UpdatePage();
+    Driver().Timeout = seTimeout->value();
+    Driver().BaudRate = cbBaudRate->currentIndex();
+    Driver().TCPPort = DecodeTCPPort(static_cast<quint8>(seTCPPortCode->value()));
+    Driver().PortNumber = PortNumberCode();
+    Driver().SetExchangeParam();
+    UpdatePage();
 }
 
 void TfmConnection::chkConnectedClick()
 {
-  Driver().Connected = chkConnected->isChecked();
-  UpdatePage();
+    Driver().Connected = chkConnected->isChecked();
+    UpdatePage();
 }
 
-void TfmConnection::SetConnectionTimeout()
-{
-  Driver().ConnectionTimeout = seConnectionTimeout->value();
-}
+void TfmConnection::SetConnectionTimeout() { Driver().ConnectionTimeout = seConnectionTimeout->value(); }
 
 void TfmConnection::btnWaitConnectionClick()
 {
-  SetConnectionTimeout();
-  Driver().WaitConnection();
-  UpdatePage();
+    SetConnectionTimeout();
+    Driver().WaitConnection();
+    UpdatePage();
 }
 
 void TfmConnection::btnWaitForPrintingClick()
 {
-  SetConnectionTimeout();
-  Driver().WaitForPrinting();
-  UpdatePage();
+    SetConnectionTimeout();
+    Driver().WaitForPrinting();
+    UpdatePage();
 }
 
 void TfmConnection::btnWaitForCheckCloseClick()
 {
-  SetConnectionTimeout();
-  Driver().WaitForCheckClose();
-  UpdatePage();
+    SetConnectionTimeout();
+    Driver().WaitForCheckClose();
+    UpdatePage();
 }
 
 } // namespace bench

@@ -8,20 +8,20 @@ namespace bench {
 
 // The control tape of a shift from the receipt database: printed, or its receipts' totals listed.
 class TfmDBSession : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmDBSession(QWidget* owner = nullptr);
+    explicit TfmDBSession(QWidget* owner = nullptr);
 
 private:
-  void btnPrintSessionClick();
-  void btnSessionTotalsClick();
-  // Queries the shift's documents; false when the database answered non-zero.
-  bool QueryDocuments();
+    void btnPrintSessionClick();
+    void btnSessionTotalsClick();
+    // Queries the shift's documents; false when the database answered non-zero.
+    bool QueryDocuments();
 
-  QLineEdit* edtSessionNumber;
-  QLineEdit* edtSerialNumber;
-  QLineEdit* edtDBFilePath;
-  QPlainTextEdit* Memo;
+    QLineEdit* edtSessionNumber;
+    QLineEdit* edtSerialNumber;
+    QLineEdit* edtDBFilePath;
+    QPlainTextEdit* Memo;
 };
 
 } // namespace bench

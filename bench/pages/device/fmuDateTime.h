@@ -10,21 +10,21 @@ namespace bench {
 
 // The device's date and time: set and confirm a date, set a time, or both from the computer's clock.
 class TfmDateTime : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmDateTime(QWidget* owner = nullptr);
+    explicit TfmDateTime(QWidget* owner = nullptr);
 
 private:
-  void btnSetDateClick();
-  void btnConfirmDateClick();
-  void btnSetTimeClick();
-  void btnSetCurrentDateTimeClick();
-  void TimerTimer();
+    void btnSetDateClick();
+    void btnConfirmDateClick();
+    void btnSetTimeClick();
+    void btnSetCurrentDateTimeClick();
+    void TimerTimer();
 
-  QDateEdit* dtpDate;
-  QTimeEdit* dtpTime;
-  QLabel* lblDateTime;
-  QTimer* Timer;
+    QDateEdit* dtpDate;
+    QTimeEdit* dtpTime;
+    QLabel* lblDateTime;
+    QTimer* Timer;
 };
 
 } // namespace bench

@@ -20,94 +20,88 @@ namespace {
 
 const int BytesPerRow = 16;
 
-QString HexByte(int value)
-{
-  return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
+QString HexByte(int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
 
 } // namespace
 
 QVector<QStringList> DumpGridRows(const QByteArray& image)
 {
-  QVector<QStringList> rows;
-  const int count = std::max<int>(1, (image.size() + BytesPerRow - 1) / BytesPerRow);
-  for (int r = 0; r < count; ++r) {
-    QStringList row{QStringLiteral("%1").arg(r * BytesPerRow, 6, 16, QLatin1Char('0')).toUpper()};
-    for (int i = r * BytesPerRow; i < std::min<int>(image.size(), (r + 1) * BytesPerRow); ++i)
-      row.append(HexByte(static_cast<quint8>(image.at(i))));
-    rows.append(row);
-  }
-  return rows;
+    QVector<QStringList> rows;
+    const int count = std::max<int>(1, (image.size() + BytesPerRow - 1) / BytesPerRow);
+    for (int r = 0; r < count; ++r) {
+        QStringList row{QStringLiteral("%1").arg(r * BytesPerRow, 6, 16, QLatin1Char('0')).toUpper()};
+        for (int i = r * BytesPerRow; i < std::min<int>(image.size(), (r + 1) * BytesPerRow); ++i)
+            row.append(HexByte(static_cast<quint8>(image.at(i))));
+        rows.append(row);
+    }
+    return rows;
 }
 
 TfmDump::TfmDump(QWidget* owner, const QByteArray& image, const TDeviceRec& device)
-  : TBaseForm(owner)
-  , FImage(image)
-  , FDevice(device)
+    : TBaseForm(owner),
+      FImage(image),
+      FDevice(device)
 {
-  setObjectName(QStringLiteral("fmDump"));
-  setWindowTitle(QStringLiteral("Дамп"));
+    setObjectName(QStringLiteral("fmDump"));
+    setWindowTitle(QStringLiteral("Дамп"));
 
-  Grid = new QTableWidget(this);
-  Grid->setObjectName(QStringLiteral("Grid"));
-  Grid->setColumnCount(1 + BytesPerRow);
-  QStringList header{QString()};
-  for (int c = 0; c < BytesPerRow; ++c)
-    header.append(HexByte(c));
-  Grid->setHorizontalHeaderLabels(header);
-  Grid->verticalHeader()->hide();
-  Grid->verticalHeader()->setDefaultSectionSize(18);
-  Grid->horizontalHeader()->setDefaultSectionSize(28);
-  Grid->setColumnWidth(0, 60);
-  Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid = new QTableWidget(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setColumnCount(1 + BytesPerRow);
+    QStringList header{QString()};
+    for (int c = 0; c < BytesPerRow; ++c)
+        header.append(HexByte(c));
+    Grid->setHorizontalHeaderLabels(header);
+    Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setDefaultSectionSize(18);
+    Grid->horizontalHeader()->setDefaultSectionSize(28);
+    Grid->setColumnWidth(0, 60);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-  auto* btnSave = NewButton(this, "btnSave", QStringLiteral("Сохранить"));
-  auto* btnCompare = NewButton(this, "btnCompare", QStringLiteral("Сравнить с эталоном"));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnSave);
-  buttons->addWidget(btnCompare);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Grid);
-  layout->addLayout(buttons);
-  resize(640, 480);
+    auto* btnSave = NewButton(this, "btnSave", QStringLiteral("Сохранить"));
+    auto* btnCompare = NewButton(this, "btnCompare", QStringLiteral("Сравнить с эталоном"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCompare);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Grid);
+    layout->addLayout(buttons);
+    resize(640, 480);
 
-  connect(btnSave, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveClick(); }); });
-  connect(btnCompare, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnCompareClick(); }); });
-  UpdatePage();
+    connect(btnSave, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveClick(); }); });
+    connect(btnCompare, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnCompareClick(); }); });
+    UpdatePage();
 }
 
 void TfmDump::UpdatePage()
 {
-  const QVector<QStringList> rows = DumpGridRows(FImage);
-  Grid->setRowCount(rows.size());
-  for (int r = 0; r < rows.size(); ++r)
-    for (int c = 0; c < rows[r].size(); ++c)
-      Grid->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+    const QVector<QStringList> rows = DumpGridRows(FImage);
+    Grid->setRowCount(rows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            Grid->setItem(r, c, new QTableWidgetItem(rows[r][c]));
 }
 
-void TfmDump::btnSaveClick()
-{
-  SaveDumpFile(this, FImage);
-}
+void TfmDump::btnSaveClick() { SaveDumpFile(this, FImage); }
 
 void TfmDump::btnCompareClick()
 {
-  platform::TFileDialogParams params;
-  params.Title = GetRes("Выбрать эталонный файл");
-  const auto name = platform::Dialogs::Current().OpenFile(this, params);
-  if (!name)
-    return;
-  const QByteArray reference = ReadFileData(*name);
-  platform::ShowMessage(reference == FImage ? GetRes("Прошивка совпадает с эталонной.")
-                                            : GetRes("Прошивка не совпадает с эталонной."));
+    platform::TFileDialogParams params;
+    params.Title = GetRes("Выбрать эталонный файл");
+    const auto name = platform::Dialogs::Current().OpenFile(this, params);
+    if (!name)
+        return;
+    const QByteArray reference = ReadFileData(*name);
+    platform::ShowMessage(
+        reference == FImage ? GetRes("Прошивка совпадает с эталонной.") : GetRes("Прошивка не совпадает с эталонной."));
 }
 
 void ShowDumpDlg(QWidget* owner, const QByteArray& image, const TDeviceRec& device)
 {
-  TfmDump dialog(owner, image, device);
-  dialog.TranslateForm();
-  dialog.exec();
+    TfmDump dialog(owner, image, device);
+    dialog.TranslateForm();
+    dialog.exec();
 }
 
 } // namespace bench

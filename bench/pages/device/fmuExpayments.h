@@ -6,9 +6,9 @@ namespace bench {
 
 // Amounts of the payment types 3 to 13.
 class TfmExPayments : public TExPaymentsForm {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmExPayments(QWidget* owner = nullptr);
+    explicit TfmExPayments(QWidget* owner = nullptr);
 };
 
 // The one instance, made when a page first uses it.

@@ -6,9 +6,9 @@ namespace bench {
 
 // Amounts of the payment types 5 to 16.
 class TfmExPayments2 : public TExPaymentsForm {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmExPayments2(QWidget* owner = nullptr);
+    explicit TfmExPayments2(QWidget* owner = nullptr);
 };
 
 // The one instance, made when a page first uses it.

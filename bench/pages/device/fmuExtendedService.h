@@ -12,23 +12,23 @@ namespace bench {
 // One-button service operations: raw commands of the device's FEh group, writes into the
 // service table 10, the two print-form table batches and two read-outs.
 class TfmExtendedService : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmExtendedService(QWidget* owner = nullptr);
+    explicit TfmExtendedService(QWidget* owner = nullptr);
 
 private:
-  QPushButton* AddButton(const char* name, const QString& caption, const QString& hint = {});
-  void SendServiceCommand(const QByteArray& bytes);
-  // Writes one field of row 1 under the service-table password, restoring Password afterwards.
-  void SetServiceTableValue(int table, int field, int value);
-  void SetTableValue(int table, int field, int value);
-  void SetPrintForm(bool classic);
-  void btnGetFwVersionClick();
-  void btnFNOSUSupportClick();
+    QPushButton* AddButton(const char* name, const QString& caption, const QString& hint = {});
+    void SendServiceCommand(const QByteArray& bytes);
+    // Writes one field of row 1 under the service-table password, restoring Password afterwards.
+    void SetServiceTableValue(int table, int field, int value);
+    void SetTableValue(int table, int field, int value);
+    void SetPrintForm(bool classic);
+    void btnGetFwVersionClick();
+    void btnFNOSUSupportClick();
 
-  QComboBox* cbLogSettings;
-  QLineEdit* edtFwVersion;
-  QLineEdit* edtOSUSupport;
+    QComboBox* cbLogSettings;
+    QLineEdit* edtFwVersion;
+    QLineEdit* edtOSUSupport;
 };
 
 // The text of the fiscal storage's OSU support value.

@@ -7,14 +7,14 @@ namespace bench {
 
 // Looks for the device on the computer's serial ports and tells where it answered.
 class TfmFindDevice : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmFindDevice(QWidget* owner = nullptr);
+    explicit TfmFindDevice(QWidget* owner = nullptr);
 
 private:
-  void btnReadClick();
+    void btnReadClick();
 
-  QPlainTextEdit* Memo;
+    QPlainTextEdit* Memo;
 };
 
 } // namespace bench

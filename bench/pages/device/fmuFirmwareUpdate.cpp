@@ -29,136 +29,134 @@ const int UpdateRunning = 1;
 
 bool FNVersionFitsFFD12(const QString& version)
 {
-  return version.contains(QStringLiteral("fn 1.2")) || version.contains(QStringLiteral("fn_v_1_2"));
+    return version.contains(QStringLiteral("fn 1.2")) || version.contains(QStringLiteral("fn_v_1_2"));
 }
 
-TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner)
-  : TPage(owner)
+TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner) : TPage(owner)
 {
-  setObjectName(QStringLiteral("fmFirmwareUpdate"));
-  setWindowTitle(QStringLiteral("Прошивка"));
+    setObjectName(QStringLiteral("fmFirmwareUpdate"));
+    setWindowTitle(QStringLiteral("Прошивка"));
 
-  edtFileName = NewEdit(this, "edtFileName", QString(), 100);
-  auto* btnOpenFile = NewButton(this, "btnOpenFile", QStringLiteral("..."));
-  cbUpdateMethod = new QComboBox(this);
-  cbUpdateMethod->setObjectName(QStringLiteral("cbUpdateMethod"));
-  cbUpdateMethod->addItems({QStringLiteral("DFU (подключение по USB)"), QStringLiteral("XMODEM (подключение по RS-232)")});
-  edtFWUpdateStatus = NewOutput(this, "edtFWUpdateStatus");
-  auto* btnUpdateFirmware = NewButton(this, "btnUpdateFirmware", QStringLiteral("Начать обновление прошивки"));
-  auto* btnCancelFirmwareUpdate =
-    NewButton(this, "btnCancelFirmwareUpdate", QStringLiteral("Прервать обновление прошивки"));
+    edtFileName = NewEdit(this, "edtFileName", QString(), 100);
+    auto* btnOpenFile = NewButton(this, "btnOpenFile", QStringLiteral("..."));
+    cbUpdateMethod = new QComboBox(this);
+    cbUpdateMethod->setObjectName(QStringLiteral("cbUpdateMethod"));
+    cbUpdateMethod->addItems(
+        {QStringLiteral("DFU (подключение по USB)"), QStringLiteral("XMODEM (подключение по RS-232)")});
+    edtFWUpdateStatus = NewOutput(this, "edtFWUpdateStatus");
+    auto* btnUpdateFirmware = NewButton(this, "btnUpdateFirmware", QStringLiteral("Начать обновление прошивки"));
+    auto* btnCancelFirmwareUpdate
+        = NewButton(this, "btnCancelFirmwareUpdate", QStringLiteral("Прервать обновление прошивки"));
 
-  auto* fileRow = new QHBoxLayout;
-  fileRow->addWidget(edtFileName);
-  fileRow->addWidget(btnOpenFile);
-  auto* form = new QFormLayout;
-  form->addRow(NewBuddyLabel(this, QStringLiteral("Файл прошивки:"), edtFileName), fileRow);
-  form->addRow(QStringLiteral("Метод обновления прошивки:"), cbUpdateMethod);
-  form->addRow(QStringLiteral("Состояние обновления:"), edtFWUpdateStatus);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnUpdateFirmware);
-  buttons->addWidget(btnCancelFirmwareUpdate);
-  buttons->addStretch();
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addLayout(buttons);
-  layout->addStretch();
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(edtFileName);
+    fileRow->addWidget(btnOpenFile);
+    auto* form = new QFormLayout;
+    form->addRow(NewBuddyLabel(this, QStringLiteral("Файл прошивки:"), edtFileName), fileRow);
+    form->addRow(QStringLiteral("Метод обновления прошивки:"), cbUpdateMethod);
+    form->addRow(QStringLiteral("Состояние обновления:"), edtFWUpdateStatus);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnUpdateFirmware);
+    buttons->addWidget(btnCancelFirmwareUpdate);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addStretch();
 
-  Timer = new QTimer(this);
-  Timer->setObjectName(QStringLiteral("Timer"));
-  Timer->setInterval(300);
-  connect(Timer, &QTimer::timeout, this, &TfmFirmwareUpdate::TimerTimer);
-  connect(btnOpenFile, &QPushButton::clicked, this, &TfmFirmwareUpdate::btnOpenFileClick);
-  ConnectButton(btnUpdateFirmware, &TfmFirmwareUpdate::btnUpdateFirmwareClick);
-  ConnectButton(btnCancelFirmwareUpdate, &TfmFirmwareUpdate::btnCancelFirmwareUpdateClick);
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(300);
+    connect(Timer, &QTimer::timeout, this, &TfmFirmwareUpdate::TimerTimer);
+    connect(btnOpenFile, &QPushButton::clicked, this, &TfmFirmwareUpdate::btnOpenFileClick);
+    ConnectButton(btnUpdateFirmware, &TfmFirmwareUpdate::btnUpdateFirmwareClick);
+    ConnectButton(btnCancelFirmwareUpdate, &TfmFirmwareUpdate::btnCancelFirmwareUpdateClick);
 }
 
 void TfmFirmwareUpdate::btnOpenFileClick()
 {
-  platform::TFileDialogParams params;
-  params.DefaultExt = QStringLiteral(".bin");
-  params.FileName = edtFileName->text().isEmpty() ? QStringLiteral("upd_app.bin") : edtFileName->text();
-  params.Filter = QStringLiteral("*.bin|*.bin|*.*|*.*");
-  if (auto name = platform::Dialogs::Current().OpenFile(this, params))
-    edtFileName->setText(*name);
+    platform::TFileDialogParams params;
+    params.DefaultExt = QStringLiteral(".bin");
+    params.FileName = edtFileName->text().isEmpty() ? QStringLiteral("upd_app.bin") : edtFileName->text();
+    params.Filter = QStringLiteral("*.bin|*.bin|*.*|*.*");
+    if (auto name = platform::Dialogs::Current().OpenFile(this, params))
+        edtFileName->setText(*name);
 }
 
 bool TfmFirmwareUpdate::Confirmed(const QString& text)
 {
-  return platform::MessageBox(this, text, GetRes("Внимание!"), QMessageBox::Warning,
-                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+    return platform::MessageBox(this, text, GetRes("Внимание!"), QMessageBox::Warning,
+               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+        == QMessageBox::Ok;
 }
 
 // A link failure stops the handler; an error the device answers only skips the check it feeds.
 bool TfmFirmwareUpdate::Answered(int resultCode)
 {
-  if (resultCode < 0)
-    Check(resultCode);
-  return resultCode == 0;
+    if (resultCode < 0)
+        Check(resultCode);
+    return resultCode == 0;
 }
 
 bool TfmFirmwareUpdate::CheckConnection()
 {
-  if (!Answered(Driver().GetECRStatus()))
-    return true;
-  const int port = Driver().PortNumber;
-  if (port == PortRS232)
+    if (!Answered(Driver().GetECRStatus()))
+        return true;
+    const int port = Driver().PortNumber;
+    if (port == PortRS232)
+        return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\n"
+                                "Выберите xmodem или подключите аппарат по USB.\nВсе равно продолжить?"));
+    if (port != PortWiFi)
+        return true;
+    Driver().TableNumber = 14;
+    Driver().RowNumber = 1;
+    Driver().FieldNumber = 1;
+    if (!Answered(Driver().ReadTable()) || Driver().ValueOfFieldInteger != 0)
+        return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\n"
+                                "Следует подключиться к УМ напрямую по MicroUSB\nили установите карту памяти\n"
+                                "и прошейте через меню \"10. Сервис - SD-Карта\".\nВсе равно продолжить?"));
     return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\n"
-                            "Выберите xmodem или подключите аппарат по USB.\nВсе равно продолжить?"));
-  if (port != PortWiFi)
-    return true;
-  Driver().TableNumber = 14;
-  Driver().RowNumber = 1;
-  Driver().FieldNumber = 1;
-  if (!Answered(Driver().ReadTable()) || Driver().ValueOfFieldInteger != 0)
-    return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\n"
-                            "Следует подключиться к УМ напрямую по MicroUSB\nили установите карту памяти\n"
-                            "и прошейте через меню \"10. Сервис - SD-Карта\".\nВсе равно продолжить?"));
-  return Confirmed(GetRes("Данный тип подключения не поддерживает прошивку по dfu.\n"
-                          "Прошейте через меню \"10. Сервис - SD-Карта\n"
-                          "или подключите напрямую к УМ кабель MicroUSB\nВсе равно продолжить?"));
+                            "Прошейте через меню \"10. Сервис - SD-Карта\n"
+                            "или подключите напрямую к УМ кабель MicroUSB\nВсе равно продолжить?"));
 }
 
 bool TfmFirmwareUpdate::CheckFNVersion()
 {
-  if (!Answered(Driver().FNGetVersion()) || FNVersionFitsFFD12(Driver().FNSoftVersion))
-    return true;
-  return Confirmed(GetRes("Установленная в ККТ версия ФН скорее всего\nнесовместима c прошивкой для ФФД 1.2.\n"
-                          "Если вы пытаетесь установить прошивку \nдля ФФД 1.2, то это может привести к \n"
-                          "блокировке ККТ.\nВы уверены, что хотите продолжить?"));
+    if (!Answered(Driver().FNGetVersion()) || FNVersionFitsFFD12(Driver().FNSoftVersion))
+        return true;
+    return Confirmed(GetRes("Установленная в ККТ версия ФН скорее всего\nнесовместима c прошивкой для ФФД 1.2.\n"
+                            "Если вы пытаетесь установить прошивку \nдля ФФД 1.2, то это может привести к \n"
+                            "блокировке ККТ.\nВы уверены, что хотите продолжить?"));
 }
 
 bool TfmFirmwareUpdate::CheckShiftClosed()
 {
-  if (!Answered(Driver().GetECRStatus()) || Driver().ECRMode == ModeShiftClosed)
-    return true;
-  return Confirmed(GetRes("Смена не закрыта. Продолжить?"));
+    if (!Answered(Driver().GetECRStatus()) || Driver().ECRMode == ModeShiftClosed)
+        return true;
+    return Confirmed(GetRes("Смена не закрыта. Продолжить?"));
 }
 
 // A failed start ends the handler with its result: there is no update to poll.
 void TfmFirmwareUpdate::btnUpdateFirmwareClick()
 {
-  if (!CheckConnection() || !CheckFNVersion() || !CheckShiftClosed())
-    return;
-  Driver().UpdateFirmwareMethod = cbUpdateMethod->currentIndex();
-  Driver().FileName = edtFileName->text();
-  Check(Driver().UpdateFirmware());
-  Timer->start();
+    if (!CheckConnection() || !CheckFNVersion() || !CheckShiftClosed())
+        return;
+    Driver().UpdateFirmwareMethod = cbUpdateMethod->currentIndex();
+    Driver().FileName = edtFileName->text();
+    Check(Driver().UpdateFirmware());
+    Timer->start();
 }
 
-void TfmFirmwareUpdate::btnCancelFirmwareUpdateClick()
-{
-  Driver().CancelFirmwareUpdate();
-}
+void TfmFirmwareUpdate::btnCancelFirmwareUpdateClick() { Driver().CancelFirmwareUpdate(); }
 
 void TfmFirmwareUpdate::TimerTimer()
 {
-  driver::TDriverOperation operation;
-  const int status = Driver().UpdateFirmwareStatus;
-  edtFWUpdateStatus->setText(QString::number(status) + QStringLiteral(", ") +
-                             static_cast<QString>(Driver().UpdateFirmwareStatusMessage));
-  if (status != UpdateRunning)
-    Timer->stop();
+    driver::TDriverOperation operation;
+    const int status = Driver().UpdateFirmwareStatus;
+    edtFWUpdateStatus->setText(
+        QString::number(status) + QStringLiteral(", ") + static_cast<QString>(Driver().UpdateFirmwareStatusMessage));
+    if (status != UpdateRunning)
+        Timer->stop();
 }
 
 } // namespace bench

@@ -12,28 +12,28 @@ bool FNVersionFitsFFD12(const QString& version);
 
 // Starts the device's firmware update after its checks and shows the update's state until it ends.
 class TfmFirmwareUpdate : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmFirmwareUpdate(QWidget* owner = nullptr);
+    explicit TfmFirmwareUpdate(QWidget* owner = nullptr);
 
 private:
-  void btnOpenFileClick();
-  void btnUpdateFirmwareClick();
-  void btnCancelFirmwareUpdateClick();
-  void TimerTimer();
-  // False when the user cancelled the warning.
-  bool Confirmed(const QString& text);
-  // True on result 0; false on a device error; a link failure stops the handler.
-  bool Answered(int resultCode);
-  // The checks of the connection, the fiscal storage's version and the shift; false to stop.
-  bool CheckConnection();
-  bool CheckFNVersion();
-  bool CheckShiftClosed();
+    void btnOpenFileClick();
+    void btnUpdateFirmwareClick();
+    void btnCancelFirmwareUpdateClick();
+    void TimerTimer();
+    // False when the user cancelled the warning.
+    bool Confirmed(const QString& text);
+    // True on result 0; false on a device error; a link failure stops the handler.
+    bool Answered(int resultCode);
+    // The checks of the connection, the fiscal storage's version and the shift; false to stop.
+    bool CheckConnection();
+    bool CheckFNVersion();
+    bool CheckShiftClosed();
 
-  QLineEdit* edtFileName;
-  QComboBox* cbUpdateMethod;
-  QLineEdit* edtFWUpdateStatus;
-  QTimer* Timer;
+    QLineEdit* edtFileName;
+    QComboBox* cbUpdateMethod;
+    QLineEdit* edtFWUpdateStatus;
+    QTimer* Timer;
 };
 
 } // namespace bench

@@ -12,29 +12,28 @@ namespace bench {
 
 using driver::Driver;
 
-TfmLoader::TfmLoader(QWidget* owner)
-  : TPage(owner)
+TfmLoader::TfmLoader(QWidget* owner) : TPage(owner)
 {
-  setObjectName(QStringLiteral("fmLoader"));
-  setWindowTitle(QStringLiteral("Загрузчик"));
+    setObjectName(QStringLiteral("fmLoader"));
+    setWindowTitle(QStringLiteral("Загрузчик"));
 
-  auto* btnReadLoaderVersion = NewButton(this, "btnReadLoaderVersion", QStringLiteral("Прочитать версию загрузчика"));
-  edtLoaderVersion = NewOutput(this, "edtLoaderVersion");
-  edtLoaderVersion->setMaxLength(100);
-  auto* row = new QHBoxLayout;
-  row->addWidget(btnReadLoaderVersion);
-  row->addWidget(edtLoaderVersion, 1);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(row);
-  layout->addStretch();
+    auto* btnReadLoaderVersion = NewButton(this, "btnReadLoaderVersion", QStringLiteral("Прочитать версию загрузчика"));
+    edtLoaderVersion = NewOutput(this, "edtLoaderVersion");
+    edtLoaderVersion->setMaxLength(100);
+    auto* row = new QHBoxLayout;
+    row->addWidget(btnReadLoaderVersion);
+    row->addWidget(edtLoaderVersion, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addStretch();
 
-  ConnectButton(btnReadLoaderVersion, &TfmLoader::btnReadLoaderVersionClick);
+    ConnectButton(btnReadLoaderVersion, &TfmLoader::btnReadLoaderVersionClick);
 }
 
 void TfmLoader::btnReadLoaderVersionClick()
 {
-  Check(Driver().ReadLoaderVersion());
-  edtLoaderVersion->setText(Driver().LoaderVersion);
+    Check(Driver().ReadLoaderVersion());
+    edtLoaderVersion->setText(Driver().LoaderVersion);
 }
 
 } // namespace bench

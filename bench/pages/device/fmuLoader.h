@@ -7,14 +7,14 @@ namespace bench {
 
 // The version of the device's boot loader.
 class TfmLoader : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmLoader(QWidget* owner = nullptr);
+    explicit TfmLoader(QWidget* owner = nullptr);
 
 private:
-  void btnReadLoaderVersionClick();
+    void btnReadLoaderVersionClick();
 
-  QLineEdit* edtLoaderVersion;
+    QLineEdit* edtLoaderVersion;
 };
 
 } // namespace bench

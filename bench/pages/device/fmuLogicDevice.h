@@ -9,32 +9,32 @@ namespace bench {
 
 // The driver's logical devices: named connection profiles addressed by number, one active.
 class TfmLogicDevice : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmLogicDevice(QWidget* owner = nullptr);
+    explicit TfmLogicDevice(QWidget* owner = nullptr);
 
-  void Initialize() override;
+    void Initialize() override;
 
 private:
-  void PutParams();
-  void GetParams();
-  void btnAddLDClick();
-  void btnDeleteLDClick();
-  void btnGetCountLDClick();
-  void btnEnumLDClick();
-  void btnSetParamLDClick();
-  void btnGetParamLDClick();
-  void btnSetActiveLDClick();
-  void btnGetActiveLDClick();
+    void PutParams();
+    void GetParams();
+    void btnAddLDClick();
+    void btnDeleteLDClick();
+    void btnGetCountLDClick();
+    void btnEnumLDClick();
+    void btnSetParamLDClick();
+    void btnGetParamLDClick();
+    void btnSetActiveLDClick();
+    void btnGetActiveLDClick();
 
-  QSpinBox* seLDIndex;
-  QLineEdit* edtLDCount;
-  QSpinBox* seLDNumber;
-  QLineEdit* edtLDName;
-  QComboBox* cbComNumber;
-  QComboBox* cbBaudRate;
-  QSpinBox* seTimeout;
-  QLineEdit* edtComputerName;
+    QSpinBox* seLDIndex;
+    QLineEdit* edtLDCount;
+    QSpinBox* seLDNumber;
+    QLineEdit* edtLDName;
+    QComboBox* cbComNumber;
+    QComboBox* cbBaudRate;
+    QSpinBox* seTimeout;
+    QLineEdit* edtComputerName;
 };
 
 } // namespace bench

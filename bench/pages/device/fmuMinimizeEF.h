@@ -5,9 +5,9 @@ namespace bench {
 
 // Which tags the device leaves out of the electronic form of its documents (table 17, field 28).
 class TfmMinimizeEF : public TBitMaskPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmMinimizeEF(QWidget* owner = nullptr);
+    explicit TfmMinimizeEF(QWidget* owner = nullptr);
 };
 
 } // namespace bench

@@ -17,19 +17,19 @@ QStringList NonClearableSummExLines(int checkType, const std::array<qint64, 16>&
 
 // The fiscal storage's non-clearable sums.
 class TfmNonClearableSumm : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmNonClearableSumm(QWidget* owner = nullptr);
+    explicit TfmNonClearableSumm(QWidget* owner = nullptr);
 
 private:
-  void btnFNGetNonClearableSummClick();
-  void btnFNGetNonClearableSummExClick();
-  void btnReadAllNonClearableSummClick();
-  void ReadNonClearableSummEx(int checkType);
+    void btnFNGetNonClearableSummClick();
+    void btnFNGetNonClearableSummExClick();
+    void btnReadAllNonClearableSummClick();
+    void ReadNonClearableSummEx(int checkType);
 
-  QComboBox* cbCheckType;
-  QPlainTextEdit* Memo;
-  TReportWriter FReport;
+    QComboBox* cbCheckType;
+    QPlainTextEdit* Memo;
+    TReportWriter FReport;
 };
 
 } // namespace bench

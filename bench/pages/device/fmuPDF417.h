@@ -13,28 +13,28 @@ namespace bench {
 
 // A PDF417 code printed from a data file with its parameters in their own controls.
 class TfmPDF417 : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmPDF417(QWidget* owner = nullptr);
+    explicit TfmPDF417(QWidget* owner = nullptr);
 
 private:
-  void btnOpenFileClick();
-  void btnPrintPDF417Click();
-  void btnCutPaperClick();
+    void btnOpenFileClick();
+    void btnPrintPDF417Click();
+    void btnCutPaperClick();
 
-  QByteArray FData;
+    QByteArray FData;
 
-  QComboBox* cbColumnCount;
-  QSpinBox* seRowCount;
-  QComboBox* cbModuleWidth;
-  QComboBox* cbSymbolHeight;
-  QSpinBox* seErrorCorrectionLevel;
-  QComboBox* cbBarcodeAlignment;
-  QCheckBox* chbCutPaper;
-  QLineEdit* edtFileStatus;
-  QPushButton* btnOpenFile;
-  QPushButton* btnPrintPDF417;
-  QPushButton* btnCutPaper;
+    QComboBox* cbColumnCount;
+    QSpinBox* seRowCount;
+    QComboBox* cbModuleWidth;
+    QComboBox* cbSymbolHeight;
+    QSpinBox* seErrorCorrectionLevel;
+    QComboBox* cbBarcodeAlignment;
+    QCheckBox* chbCutPaper;
+    QLineEdit* edtFileStatus;
+    QPushButton* btnOpenFile;
+    QPushButton* btnPrintPDF417;
+    QPushButton* btnCutPaper;
 };
 
 } // namespace bench

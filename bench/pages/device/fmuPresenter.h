@@ -7,17 +7,17 @@ namespace bench {
 
 // The receipt presenter: hand out or hold the receipt, its shutter, its paper sensors.
 class TfmPresenter : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmPresenter(QWidget* owner = nullptr);
+    explicit TfmPresenter(QWidget* owner = nullptr);
 
 private:
-  void OutputReceipt(int outputType);
-  void btnOpenScreenClick();
-  void btnCloseScreenClick();
-  void btnGetECRStatusClick();
+    void OutputReceipt(int outputType);
+    void btnOpenScreenClick();
+    void btnCloseScreenClick();
+    void btnGetECRStatusClick();
 
-  QPlainTextEdit* Memo;
+    QPlainTextEdit* Memo;
 };
 
 } // namespace bench

@@ -9,18 +9,18 @@ namespace bench {
 
 // One document attribute, or every attribute number with a blank value.
 class TfmPrintAttribute : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmPrintAttribute(QWidget* owner = nullptr);
+    explicit TfmPrintAttribute(QWidget* owner = nullptr);
 
 private:
-  void btnPrintAttributeClick();
-  void btnPrintAttributesClick();
+    void btnPrintAttributeClick();
+    void btnPrintAttributesClick();
 
-  QSpinBox* seAttributeNumber;
-  QPlainTextEdit* memAttribute;
-  QPushButton* btnPrintAttribute;
-  QPushButton* btnPrintAttributes;
+    QSpinBox* seAttributeNumber;
+    QPlainTextEdit* memAttribute;
+    QPushButton* btnPrintAttribute;
+    QPushButton* btnPrintAttributes;
 };
 
 } // namespace bench

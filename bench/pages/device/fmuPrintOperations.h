@@ -10,31 +10,31 @@ namespace bench {
 
 // Paper feed, the device's test run, the cut, continued printing and the journal operations.
 class TfmPrintOperations : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmPrintOperations(QWidget* owner = nullptr);
+    explicit TfmPrintOperations(QWidget* owner = nullptr);
 
 private:
-  void btnFeedDocumentClick();
-  void btnStartTechTestClick();
-  void btnStopTechTestClick();
-  void btnCutCheckClick();
-  void btnContinuePrintClick();
-  void btnJournalOperationClick();
+    void btnFeedDocumentClick();
+    void btnStartTechTestClick();
+    void btnStopTechTestClick();
+    void btnCutCheckClick();
+    void btnContinuePrintClick();
+    void btnJournalOperationClick();
 
-  QSpinBox* seStringQuantity;
-  QCheckBox* chbUseReceiptRibbon2;
-  QCheckBox* chbUseJournalRibbon2;
-  QCheckBox* chkUseSlipDocument;
-  QSpinBox* sePeriod;
-  QComboBox* cbCutType;
-  QComboBox* cbJrnOperationType;
-  QPushButton* btnFeedDocument;
-  QPushButton* btnStartTechTest;
-  QPushButton* btnStopTechTest;
-  QPushButton* btnCutCheck;
-  QPushButton* btnContinuePrint;
-  QPushButton* btnJournalOperation;
+    QSpinBox* seStringQuantity;
+    QCheckBox* chbUseReceiptRibbon2;
+    QCheckBox* chbUseJournalRibbon2;
+    QCheckBox* chkUseSlipDocument;
+    QSpinBox* sePeriod;
+    QComboBox* cbCutType;
+    QComboBox* cbJrnOperationType;
+    QPushButton* btnFeedDocument;
+    QPushButton* btnStartTechTest;
+    QPushButton* btnStopTechTest;
+    QPushButton* btnCutCheck;
+    QPushButton* btnContinuePrint;
+    QPushButton* btnJournalOperation;
 };
 
 } // namespace bench

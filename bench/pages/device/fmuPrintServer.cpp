@@ -17,83 +17,78 @@ namespace bench {
 
 using driver::Driver;
 
-TfmPrintServer::TfmPrintServer(QWidget* owner)
-  : TPage(owner)
+TfmPrintServer::TfmPrintServer(QWidget* owner) : TPage(owner)
 {
-  setObjectName(QStringLiteral("fmPrintServer"));
-  setWindowTitle(QStringLiteral("Сервер печати"));
+    setObjectName(QStringLiteral("fmPrintServer"));
+    setWindowTitle(QStringLiteral("Сервер печати"));
 
-  edtComputerName = new QLineEdit(this);
-  edtComputerName->setObjectName(QStringLiteral("edtComputerName"));
-  edtComputerName->setMaxLength(4096);
-  // The server's port goes after the name; without it the server's default port is used.
-  edtComputerName->setPlaceholderText(GetRes("имя или имя:порт (порт по умолчанию 211)"));
-  auto* computer = NewComputerNameRow(this, edtComputerName);
-  cbCOMNumber = new QComboBox(this);
-  cbCOMNumber->setObjectName(QStringLiteral("cbCOMNumber"));
-  cbCOMNumber->setMaxVisibleItems(20);
+    edtComputerName = new QLineEdit(this);
+    edtComputerName->setObjectName(QStringLiteral("edtComputerName"));
+    edtComputerName->setMaxLength(4096);
+    // The server's port goes after the name; without it the server's default port is used.
+    edtComputerName->setPlaceholderText(GetRes("имя или имя:порт (порт по умолчанию 211)"));
+    auto* computer = NewComputerNameRow(this, edtComputerName);
+    cbCOMNumber = new QComboBox(this);
+    cbCOMNumber->setObjectName(QStringLiteral("cbCOMNumber"));
+    cbCOMNumber->setMaxVisibleItems(20);
 
-  auto* fields = new QFormLayout;
-  fields->addRow(NewBuddyLabel(this, QStringLiteral("Имя компьютера:"), edtComputerName), computer);
-  fields->addRow(QStringLiteral("COM порт:"), cbCOMNumber);
+    auto* fields = new QFormLayout;
+    fields->addRow(NewBuddyLabel(this, QStringLiteral("Имя компьютера:"), edtComputerName), computer);
+    fields->addRow(QStringLiteral("COM порт:"), cbCOMNumber);
 
-  const TButtonDef<TfmPrintServer> operations[] = {
-    {"btnServerConnect", "Подключиться к серверу", &TfmPrintServer::btnServerConnectClick},
-    {"btnServerDisconnect", "Отключиться от сервера", &TfmPrintServer::btnServerDisconnectClick},
-    {"btnLockPort", "Занять порт", &TfmPrintServer::btnLockPortClick},
-    {"btnUnlockPort", "Освободить порт", &TfmPrintServer::btnUnlockPortClick},
-    {"btnAdminUnlockPort", "Освободить порт (администратор)", &TfmPrintServer::btnAdminUnlockPortClick},
-    {"btnAdminUnlockPorts", "Освободить порты (администратор)", &TfmPrintServer::btnAdminUnlockPortsClick},
-  };
-  auto* column = new QVBoxLayout;
-  for (QPushButton* button : NewButtons(this, operations))
-    column->addWidget(button);
-  // Freeing and creating the driver object are no operations: they run outside its cycle.
-  const TButtonDef<TfmPrintServer> driverButtons[] = {
-    {"btnDeleteDriver", "Удалить драйвер", &TfmPrintServer::btnDeleteDriverClick},
-    {"btnCreateDriver", "Создать драйвер", &TfmPrintServer::btnCreateDriverClick},
-  };
-  for (const TButtonDef<TfmPrintServer>& b : driverButtons) {
-    auto* button = new QPushButton(QString::fromUtf8(b.Caption), this);
-    button->setObjectName(QString::fromLatin1(b.Name));
-    ConnectGuarded(button, b.Handler);
-    column->addWidget(button);
-  }
-  column->addStretch();
+    const TButtonDef<TfmPrintServer> operations[] = {
+        {"btnServerConnect", "Подключиться к серверу", &TfmPrintServer::btnServerConnectClick},
+        {"btnServerDisconnect", "Отключиться от сервера", &TfmPrintServer::btnServerDisconnectClick},
+        {"btnLockPort", "Занять порт", &TfmPrintServer::btnLockPortClick},
+        {"btnUnlockPort", "Освободить порт", &TfmPrintServer::btnUnlockPortClick},
+        {"btnAdminUnlockPort", "Освободить порт (администратор)", &TfmPrintServer::btnAdminUnlockPortClick},
+        {"btnAdminUnlockPorts", "Освободить порты (администратор)", &TfmPrintServer::btnAdminUnlockPortsClick},
+    };
+    auto* column = new QVBoxLayout;
+    for (QPushButton* button : NewButtons(this, operations))
+        column->addWidget(button);
+    // Freeing and creating the driver object are no operations: they run outside its cycle.
+    const TButtonDef<TfmPrintServer> driverButtons[] = {
+        {"btnDeleteDriver", "Удалить драйвер", &TfmPrintServer::btnDeleteDriverClick},
+        {"btnCreateDriver", "Создать драйвер", &TfmPrintServer::btnCreateDriverClick},
+    };
+    for (const TButtonDef<TfmPrintServer>& b : driverButtons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.Caption), this);
+        button->setObjectName(QString::fromLatin1(b.Name));
+        ConnectGuarded(button, b.Handler);
+        column->addWidget(button);
+    }
+    column->addStretch();
 
-  auto* grid = new QGridLayout(this);
-  grid->addLayout(fields, 0, 0);
-  grid->addLayout(column, 0, 1);
-  grid->setRowStretch(1, 1);
-  grid->setColumnStretch(0, 1);
-
+    auto* grid = new QGridLayout(this);
+    grid->addLayout(fields, 0, 0);
+    grid->addLayout(column, 0, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
 }
 
-void TfmPrintServer::Initialize()
-{
-  FillComNumbers(cbCOMNumber);
-}
+void TfmPrintServer::Initialize() { FillComNumbers(cbCOMNumber); }
 
 void TfmPrintServer::FormShow()
 {
-  if (!driver::DriverExists())
-    return;
-  cbCOMNumber->setCurrentIndex(Driver().ComNumber - 1);
-  edtComputerName->setText(Driver().ComputerName);
+    if (!driver::DriverExists())
+        return;
+    cbCOMNumber->setCurrentIndex(Driver().ComNumber - 1);
+    edtComputerName->setText(Driver().ComputerName);
 }
 
 void TfmPrintServer::btnServerConnectClick()
 {
-  Driver().ComputerName = edtComputerName->text();
-  Driver().ServerConnect();
+    Driver().ComputerName = edtComputerName->text();
+    Driver().ServerConnect();
 }
 
 void TfmPrintServer::btnServerDisconnectClick() { Driver().ServerDisconnect(); }
 
 void TfmPrintServer::btnLockPortClick()
 {
-  Driver().ComNumber = cbCOMNumber->currentIndex() + 1;
-  Driver().LockPort();
+    Driver().ComNumber = cbCOMNumber->currentIndex() + 1;
+    Driver().LockPort();
 }
 
 void TfmPrintServer::btnUnlockPortClick() { Driver().UnlockPort(); }
@@ -104,9 +99,6 @@ void TfmPrintServer::btnAdminUnlockPortsClick() { Driver().AdminUnlockPorts(); }
 
 void TfmPrintServer::btnDeleteDriverClick() { driver::FreeDriver(); }
 
-void TfmPrintServer::btnCreateDriverClick()
-{
-  Driver().GetControlInterface();
-}
+void TfmPrintServer::btnCreateDriverClick() { Driver().GetControlInterface(); }
 
 } // namespace bench

@@ -8,23 +8,19 @@
 
 namespace bench {
 
-TfmReboot::TfmReboot(QWidget* owner)
-  : TPage(owner)
+TfmReboot::TfmReboot(QWidget* owner) : TPage(owner)
 {
-  setObjectName(QStringLiteral("fmReboot"));
-  setWindowTitle(QStringLiteral("Перезагрузка"));
+    setObjectName(QStringLiteral("fmReboot"));
+    setWindowTitle(QStringLiteral("Перезагрузка"));
 
-  auto* btnReboot = NewButton(this, "btnReboot", QStringLiteral("Перезагрузить ККТ"));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(btnReboot, 0, Qt::AlignLeft);
-  layout->addStretch();
+    auto* btnReboot = NewButton(this, "btnReboot", QStringLiteral("Перезагрузить ККТ"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(btnReboot, 0, Qt::AlignLeft);
+    layout->addStretch();
 
-  ConnectButton(btnReboot, &TfmReboot::btnRebootClick);
+    ConnectButton(btnReboot, &TfmReboot::btnRebootClick);
 }
 
-void TfmReboot::btnRebootClick()
-{
-  driver::Driver().RebootKKT();
-}
+void TfmReboot::btnRebootClick() { driver::Driver().RebootKKT(); }
 
 } // namespace bench

@@ -5,12 +5,12 @@ namespace bench {
 
 // Restarts the device.
 class TfmReboot : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmReboot(QWidget* owner = nullptr);
+    explicit TfmReboot(QWidget* owner = nullptr);
 
 private:
-  void btnRebootClick();
+    void btnRebootClick();
 };
 
 } // namespace bench

@@ -11,44 +11,34 @@ namespace bench {
 
 using driver::Driver;
 
-TfmResetSettings::TfmResetSettings(QWidget* owner)
-  : TPage(owner)
+TfmResetSettings::TfmResetSettings(QWidget* owner) : TPage(owner)
 {
-  setObjectName(QStringLiteral("fmResetSettings"));
-  setWindowTitle(QStringLiteral("Обнуление"));
+    setObjectName(QStringLiteral("fmResetSettings"));
+    setWindowTitle(QStringLiteral("Обнуление"));
 
-  auto* btnResetSummary = NewButton(this, "btnResetSummary", QStringLiteral("Общее гашение"));
-  auto* btnResetSettings = NewButton(this, "btnResetSettings", QStringLiteral("Технологическое обнуление"));
-  auto* btnInitEEPROM = NewButton(this, "btnInitEEPROM", QStringLiteral("Инициализировать EEPROM"));
-  auto* lblBelarus = new QLabel(QStringLiteral("(для Белорусского ФР)"), this);
-  lblBelarus->setObjectName(QStringLiteral("lblBelarus"));
+    auto* btnResetSummary = NewButton(this, "btnResetSummary", QStringLiteral("Общее гашение"));
+    auto* btnResetSettings = NewButton(this, "btnResetSettings", QStringLiteral("Технологическое обнуление"));
+    auto* btnInitEEPROM = NewButton(this, "btnInitEEPROM", QStringLiteral("Инициализировать EEPROM"));
+    auto* lblBelarus = new QLabel(QStringLiteral("(для Белорусского ФР)"), this);
+    lblBelarus->setObjectName(QStringLiteral("lblBelarus"));
 
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(btnResetSummary, 0, 0);
-  grid->addWidget(btnResetSettings, 1, 0);
-  grid->addWidget(btnInitEEPROM, 2, 0);
-  grid->addWidget(lblBelarus, 2, 1);
-  grid->setRowStretch(3, 1);
-  grid->setColumnStretch(2, 1);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(btnResetSummary, 0, 0);
+    grid->addWidget(btnResetSettings, 1, 0);
+    grid->addWidget(btnInitEEPROM, 2, 0);
+    grid->addWidget(lblBelarus, 2, 1);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(2, 1);
 
-  ConnectButton(btnResetSummary, &TfmResetSettings::btnResetSummaryClick);
-  ConnectButton(btnResetSettings, &TfmResetSettings::btnResetSettingsClick);
-  ConnectButton(btnInitEEPROM, &TfmResetSettings::btnInitEEPROMClick);
+    ConnectButton(btnResetSummary, &TfmResetSettings::btnResetSummaryClick);
+    ConnectButton(btnResetSettings, &TfmResetSettings::btnResetSettingsClick);
+    ConnectButton(btnInitEEPROM, &TfmResetSettings::btnInitEEPROMClick);
 }
 
-void TfmResetSettings::btnResetSummaryClick()
-{
-  Driver().ResetSummary();
-}
+void TfmResetSettings::btnResetSummaryClick() { Driver().ResetSummary(); }
 
-void TfmResetSettings::btnResetSettingsClick()
-{
-  Driver().ResetSettings();
-}
+void TfmResetSettings::btnResetSettingsClick() { Driver().ResetSettings(); }
 
-void TfmResetSettings::btnInitEEPROMClick()
-{
-  Driver().InitEEPROM();
-}
+void TfmResetSettings::btnInitEEPROMClick() { Driver().InitEEPROM(); }
 
 } // namespace bench

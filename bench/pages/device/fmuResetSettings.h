@@ -5,14 +5,14 @@ namespace bench {
 
 // The device's resets: the general clearing, the technological reset and the EEPROM initialisation.
 class TfmResetSettings : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmResetSettings(QWidget* owner = nullptr);
+    explicit TfmResetSettings(QWidget* owner = nullptr);
 
 private:
-  void btnResetSummaryClick();
-  void btnResetSettingsClick();
-  void btnInitEEPROMClick();
+    void btnResetSummaryClick();
+    void btnResetSettingsClick();
+    void btnInitEEPROMClick();
 };
 
 } // namespace bench

@@ -16,21 +16,21 @@ bool CardFileNeedsClosingBlock(int fileType, qint64 size, bool versionD3);
 
 // Formats the device's SD card and writes a loader or firmware file onto it, 128 bytes a call.
 class TfmSDCard : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmSDCard(QWidget* owner = nullptr);
+    explicit TfmSDCard(QWidget* owner = nullptr);
 
-  // Sends the file's data as the given file type (0 loader, 1 firmware).
-  void WriteFile(int fileType, const QByteArray& data);
+    // Sends the file's data as the given file type (0 loader, 1 firmware).
+    void WriteFile(int fileType, const QByteArray& data);
 
 private:
-  void btnFormatSDCardClick();
-  void ChooseAndWrite(int fileType);
-  void WriteBlocks(int fileType, const QByteArray& data);
+    void btnFormatSDCardClick();
+    void ChooseAndWrite(int fileType);
+    void WriteBlocks(int fileType, const QByteArray& data);
 
-  QProgressBar* Progress;
-  QLabel* lblLoading;
-  QLabel* lblSuccess;
+    QProgressBar* Progress;
+    QLabel* lblLoading;
+    QLabel* lblSuccess;
 };
 
 } // namespace bench

@@ -21,63 +21,62 @@ constexpr int ReceiptOpenMode = 8;
 
 } // namespace
 
-TfmTestReceipt::TfmTestReceipt(QWidget* owner)
-  : TPage(owner)
+TfmTestReceipt::TfmTestReceipt(QWidget* owner) : TPage(owner)
 {
-  setObjectName(QStringLiteral("fmTestReceipt"));
-  setWindowTitle(QStringLiteral("Тестовый чек"));
+    setObjectName(QStringLiteral("fmTestReceipt"));
+    setWindowTitle(QStringLiteral("Тестовый чек"));
 
-  seSaleCount = NewSpinEdit(this, "seSaleCount", 3);
-  seLineCount = NewSpinEdit(this, "seLineCount", 5);
-  QPushButton* btnTestReceipt = NewButton(this, "btnTestReceipt", QStringLiteral("Тестовый чек"));
-  auto* fields = new QFormLayout;
-  fields->addRow(QStringLiteral("Количество продаж:"), seSaleCount);
-  fields->addRow(QStringLiteral("Количество строк:"), seLineCount);
-  auto* layout = new QGridLayout(this);
-  layout->addLayout(fields, 0, 0);
-  layout->addWidget(btnTestReceipt, 0, 1, Qt::AlignTop);
-  layout->setRowStretch(1, 1);
-  layout->setColumnStretch(2, 1);
+    seSaleCount = NewSpinEdit(this, "seSaleCount", 3);
+    seLineCount = NewSpinEdit(this, "seLineCount", 5);
+    QPushButton* btnTestReceipt = NewButton(this, "btnTestReceipt", QStringLiteral("Тестовый чек"));
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Количество продаж:"), seSaleCount);
+    fields->addRow(QStringLiteral("Количество строк:"), seLineCount);
+    auto* layout = new QGridLayout(this);
+    layout->addLayout(fields, 0, 0);
+    layout->addWidget(btnTestReceipt, 0, 1, Qt::AlignTop);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(2, 1);
 
-  ConnectButton(btnTestReceipt, &TfmTestReceipt::btnTestReceiptClick);
+    ConnectButton(btnTestReceipt, &TfmTestReceipt::btnTestReceiptClick);
 }
 
 void TfmTestReceipt::btnTestReceiptClick()
 {
-  struct TUnlock {
-    ~TUnlock() { Driver().UnlockPort(); }
-  } unlock;
-  Check(Driver().LockPort());
-  Check(Driver().GetECRStatus());
-  if (Driver().ECRMode == ReceiptOpenMode)
-    Check(Driver().SysAdminCancelCheck());
-  const int saleCount = seSaleCount->value();
-  const int lineCount = seLineCount->value();
-  const QString sale = GetRes("Продажа");
-  const QString line = GetRes("строка");
-  for (int i = 1; i <= saleCount; ++i) {
-    Check(Driver().WaitForPrinting());
-    Driver().Price = 100; // 0.01
-    Driver().Quantity = 0.001;
-    Driver().Department = 1;
-    Driver().Tax1 = 0;
-    Driver().Tax2 = 0;
-    Driver().Tax3 = 0;
-    Driver().Tax4 = 0;
-    Driver().StringForPrinting = QStringLiteral("%1 № %2").arg(sale).arg(i);
-    Check(BusyRetry.Call([] { return Driver().Sale(); }, DeviceBusy));
-    Driver().UseJournalRibbon = false;
-    Driver().UseReceiptRibbon = true;
-    for (int j = 1; j <= lineCount; ++j) {
-      Driver().StringForPrinting = QStringLiteral("%1 № %2, %3 %4").arg(sale).arg(i).arg(line).arg(j);
-      Check(Driver().PrintString());
+    struct TUnlock {
+        ~TUnlock() { Driver().UnlockPort(); }
+    } unlock;
+    Check(Driver().LockPort());
+    Check(Driver().GetECRStatus());
+    if (Driver().ECRMode == ReceiptOpenMode)
+        Check(Driver().SysAdminCancelCheck());
+    const int saleCount = seSaleCount->value();
+    const int lineCount = seLineCount->value();
+    const QString sale = GetRes("Продажа");
+    const QString line = GetRes("строка");
+    for (int i = 1; i <= saleCount; ++i) {
+        Check(Driver().WaitForPrinting());
+        Driver().Price = 100; // 0.01
+        Driver().Quantity = 0.001;
+        Driver().Department = 1;
+        Driver().Tax1 = 0;
+        Driver().Tax2 = 0;
+        Driver().Tax3 = 0;
+        Driver().Tax4 = 0;
+        Driver().StringForPrinting = QStringLiteral("%1 № %2").arg(sale).arg(i);
+        Check(BusyRetry.Call([] { return Driver().Sale(); }, DeviceBusy));
+        Driver().UseJournalRibbon = false;
+        Driver().UseReceiptRibbon = true;
+        for (int j = 1; j <= lineCount; ++j) {
+            Driver().StringForPrinting = QStringLiteral("%1 № %2, %3 %4").arg(sale).arg(i).arg(line).arg(j);
+            Check(Driver().PrintString());
+        }
+        // The window stays responsive through a long run.
+        QCoreApplication::processEvents();
     }
-    // The window stays responsive through a long run.
-    QCoreApplication::processEvents();
-  }
-  Driver().Summ1 = 0;
-  Driver().StringForPrinting = QString();
-  Check(BusyRetry.Call([] { return Driver().CloseCheck(); }, DeviceBusy));
+    Driver().Summ1 = 0;
+    Driver().StringForPrinting = QString();
+    Check(BusyRetry.Call([] { return Driver().CloseCheck(); }, DeviceBusy));
 }
 
 } // namespace bench

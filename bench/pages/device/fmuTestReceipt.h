@@ -8,18 +8,18 @@ namespace bench {
 
 // One scripted long receipt under the port lock: minimal sales, each followed by text lines.
 class TfmTestReceipt : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmTestReceipt(QWidget* owner = nullptr);
+    explicit TfmTestReceipt(QWidget* owner = nullptr);
 
-  // How the page waits while the device is busy; tests make it instant.
-  TBusyRetry BusyRetry;
+    // How the page waits while the device is busy; tests make it instant.
+    TBusyRetry BusyRetry;
 
 private:
-  void btnTestReceiptClick();
+    void btnTestReceiptClick();
 
-  QSpinBox* seSaleCount;
-  QSpinBox* seLineCount;
+    QSpinBox* seSaleCount;
+    QSpinBox* seLineCount;
 };
 
 } // namespace bench

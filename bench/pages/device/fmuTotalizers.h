@@ -8,19 +8,19 @@ namespace bench {
 
 // One register of the device, chosen by number.
 class TfmTotalizers : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmTotalizers(QWidget* owner = nullptr);
+    explicit TfmTotalizers(QWidget* owner = nullptr);
 
 private:
-  void btnGetOperationRegClick();
-  void btnGetCashRegClick();
-  void btnGetCashRegExClick();
-  void ShowRegister(int resultCode, const QString& name, qint64 amount);
+    void btnGetOperationRegClick();
+    void btnGetCashRegClick();
+    void btnGetCashRegExClick();
+    void ShowRegister(int resultCode, const QString& name, qint64 amount);
 
-  QSpinBox* seRegisterNumber;
-  QLineEdit* edtRegName;
-  QLineEdit* edtRegContent;
+    QSpinBox* seRegisterNumber;
+    QLineEdit* edtRegName;
+    QLineEdit* edtRegContent;
 };
 
 } // namespace bench

@@ -14,33 +14,33 @@ class TVarnoxListener;
 
 // Listens for the text monitored devices send over TCP or UDP and shows it line by line.
 class TfmVarnox : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmVarnox(QWidget* owner = nullptr);
+    explicit TfmVarnox(QWidget* owner = nullptr);
 
-  // The memo keeps this many lines; older ones are dropped.
-  static constexpr int MaxMemoLines = 10000;
+    // The memo keeps this many lines; older ones are dropped.
+    static constexpr int MaxMemoLines = 10000;
 
 private:
-  void btnOpenPortClick();
-  void btnClosePortClick();
-  void btnSaveDataClick();
-  void ServerData(const QByteArray& data);
-  QString GetLineData(const QByteArray& data) const;
+    void btnOpenPortClick();
+    void btnClosePortClick();
+    void btnSaveDataClick();
+    void ServerData(const QByteArray& data);
+    QString GetLineData(const QByteArray& data) const;
 
-  QRadioButton* rbTCP;
-  QRadioButton* rbUDP;
-  QLineEdit* edtPort;
-  QPushButton* btnOpenPort;
-  QPushButton* btnClosePort;
-  QCheckBox* chbShowData;
-  QCheckBox* chbCP866;
-  QLabel* lblLineCount;
-  QPlainTextEdit* Memo;
-  QPushButton* btnClear;
-  QPushButton* btnSaveData;
-  TVarnoxListener* FListener;
-  int FLineCount = 0;
+    QRadioButton* rbTCP;
+    QRadioButton* rbUDP;
+    QLineEdit* edtPort;
+    QPushButton* btnOpenPort;
+    QPushButton* btnClosePort;
+    QCheckBox* chbShowData;
+    QCheckBox* chbCP866;
+    QLabel* lblLineCount;
+    QPlainTextEdit* Memo;
+    QPushButton* btnClear;
+    QPushButton* btnSaveData;
+    TVarnoxListener* FListener;
+    int FLineCount = 0;
 };
 
 } // namespace bench

@@ -11,27 +11,27 @@ namespace bench {
 // bits of one 32-bit counter; the high one's line shows the whole counter.
 class TOperationRegisterLines {
 public:
-  // The pairs lie one register later on a model with a fiscal storage.
-  QString Line(int number, const QString& name, int value, bool capFN);
+    // The pairs lie one register later on a model with a fiscal storage.
+    QString Line(int number, const QString& name, int value, bool capFN);
 
 private:
-  int FLowHalf = 0;
+    int FLowHalf = 0;
 };
 
 // Every operation register of the device, as a text report.
 class TfmWorkTotalizer : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmWorkTotalizer(QWidget* owner = nullptr);
+    explicit TfmWorkTotalizer(QWidget* owner = nullptr);
 
 private:
-  void btnReadAllClick();
-  void AddAllRegisters();
+    void btnReadAllClick();
+    void AddAllRegisters();
 
-  QPlainTextEdit* Memo;
-  QPushButton* btnReadAll;
-  QPushButton* btnStop;
-  TReportWriter FReport;
+    QPlainTextEdit* Memo;
+    QPushButton* btnReadAll;
+    QPushButton* btnStop;
+    TReportWriter FReport;
 };
 
 } // namespace bench

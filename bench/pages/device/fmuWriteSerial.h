@@ -9,19 +9,19 @@ namespace bench {
 // Service-centre programming: the serial number, the decimal point of prices, the service
 // centre's password.
 class TfmWriteSerial : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmWriteSerial(QWidget* owner = nullptr);
+    explicit TfmWriteSerial(QWidget* owner = nullptr);
 
 private:
-  void btnSetSerialNumberClick();
-  void btnSetPointPositionClick();
-  void btnSetSCPasswordClick();
+    void btnSetSerialNumberClick();
+    void btnSetPointPositionClick();
+    void btnSetSCPasswordClick();
 
-  QLineEdit* edtSerialNumber;
-  QComboBox* cbPointPosition;
-  QLineEdit* edtSCPassword;
-  QLineEdit* edtNewSCPassword;
+    QLineEdit* edtSerialNumber;
+    QComboBox* cbPointPosition;
+    QLineEdit* edtSCPassword;
+    QLineEdit* edtNewSCPassword;
 };
 
 } // namespace bench

@@ -32,6 +32,6 @@ QString UIntToStr(qint32 value);
 
 // The memo's lines in the ANSI code page, after the save dialog was confirmed.
 void SaveMemoAs(QWidget* parent, QPlainTextEdit* memo, const QString& filter, const QString& defaultExt,
-                const QString& fileName = {});
+    const QString& fileName = {});
 
 } // namespace bench

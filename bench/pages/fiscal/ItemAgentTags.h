@@ -6,16 +6,13 @@
 namespace bench {
 
 class TItemAgentTags : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TItemAgentTags(QWidget* owner = nullptr)
-    : TPage(owner)
-  {
-  }
+    explicit TItemAgentTags(QWidget* owner = nullptr) : TPage(owner) {}
 
-  // The agent sign, the agent data, the supplier's INN and the supplier data, as tags of the
-  // item just added.
-  virtual void SendItemTags() = 0;
+    // The agent sign, the agent data, the supplier's INN and the supplier data, as tags of the
+    // item just added.
+    virtual void SendItemTags() = 0;
 };
 
 } // namespace bench

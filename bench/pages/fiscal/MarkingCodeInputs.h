@@ -13,10 +13,10 @@ class QWidget;
 namespace bench {
 
 struct TMarkingCodeInputs {
-  QGroupBox* Box;
-  QLabel* Info;
-  QRadioButton* ASCII;
-  QRadioButton* HEX;
+    QGroupBox* Box;
+    QLabel* Info;
+    QRadioButton* ASCII;
+    QRadioButton* HEX;
 };
 
 // Lays memo out in the box as memBarcode, named for assistive technology by the box's title;

@@ -5,15 +5,9 @@
 
 #include <stdexcept>
 
-TNotification::TNotification(TNotifications* owner)
-{
-    SetOwner(owner);
-}
+TNotification::TNotification(TNotifications* owner) { SetOwner(owner); }
 
-TNotification::~TNotification()
-{
-    SetOwner(nullptr);
-}
+TNotification::~TNotification() { SetOwner(nullptr); }
 
 void TNotification::SetOwner(TNotifications* owner)
 {
@@ -31,15 +25,9 @@ quint16 TNotification::GetCRC() const
     return CRCCITT16(covered, 0x1021, 0xFFFF);
 }
 
-QByteArray TNotification::GetData() const
-{
-    return Int2ValueTLV(201, 2) + Int2ValueTLV(FData.size(), 2) + FData;
-}
+QByteArray TNotification::GetData() const { return Int2ValueTLV(201, 2) + Int2ValueTLV(FData.size(), 2) + FData; }
 
-TNotifications::~TNotifications()
-{
-    Clear();
-}
+TNotifications::~TNotifications() { Clear(); }
 
 void TNotifications::Clear()
 {
@@ -61,8 +49,7 @@ void TNotifications::RemoveItem(TNotification* notification)
 
 QByteArray Int2ValueTLV(qint64 value, int length)
 {
-    const bool fits = length == 8 || (length >= 1 && length < 8 && value >= 0 &&
-                                      value < (qint64(1) << (8 * length)));
+    const bool fits = length == 8 || (length >= 1 && length < 8 && value >= 0 && value < (qint64(1) << (8 * length)));
     if (!fits)
         throw std::runtime_error("to large data");
     return IntToBin(value, length);

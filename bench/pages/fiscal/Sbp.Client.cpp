@@ -13,10 +13,7 @@ const QString CRLF = QStringLiteral("\r\n");
 
 } // namespace
 
-TOlvaroClient::TOlvaroClient(const QString& baseUrl)
-    : FBaseUrl(baseUrl)
-{
-}
+TOlvaroClient::TOlvaroClient(const QString& baseUrl) : FBaseUrl(baseUrl) {}
 
 QString TOlvaroClient::GetBaseUrl() const
 {
@@ -32,15 +29,13 @@ void TOlvaroClient::CheckStatusCode(const QString& operation, const QStringList&
 {
     if (FSender.StatusCode() == 200)
         return;
-    const QString message = operation + QStringLiteral(" error:") +
-                            QString::number(FSender.StatusCode()) + QStringLiteral(", ") +
-                            FSender.StatusText() + QStringLiteral("; ") + FSender.JSONText();
+    const QString message = operation + QStringLiteral(" error:") + QString::number(FSender.StatusCode())
+        + QStringLiteral(", ") + FSender.StatusText() + QStringLiteral("; ") + FSender.JSONText();
     throw std::runtime_error(ConcealSecrets(message, secrets).toStdString());
 }
 
 void TOlvaroClient::CheckErrorCode(const QString& operation, const TSbpErrorCode& errorCode,
-                                   const TOptional<QString>& errorMessage,
-                                   const QStringList& secrets, const QString& ending) const
+    const TOptional<QString>& errorMessage, const QStringList& secrets, const QString& ending) const
 {
     if (!IsSbpError(errorCode))
         return;
@@ -59,8 +54,7 @@ void TOlvaroClient::DoAuthorize(const TSbpAuthorize& request)
     CheckStatusCode(QStringLiteral("Authorize"), {request.Password});
     const TSbpAuthorizeResp resp = TSbpAuthorizeResp::FromJson(FSender.JSONText());
     const QString token = resp.token.HasValue() ? resp.token.Value() : QString();
-    CheckErrorCode(QStringLiteral("Authorize"), resp.errorCode, resp.errorMessage,
-                   {request.Password, token});
+    CheckErrorCode(QStringLiteral("Authorize"), resp.errorCode, resp.errorMessage, {request.Password, token});
     FAuthorizeResult = resp;
 }
 
@@ -71,14 +65,13 @@ void TOlvaroClient::AuthorizeSbp(const TSbpAuthorize& request)
 }
 
 void TOlvaroClient::Authorize(const QString& login, const QString& password, const QString& inn,
-                              const QString& deviceHash, const QString& deviceId)
+    const QString& deviceHash, const QString& deviceId)
 {
     DoAuthorize({login, password, inn});
 }
 
-TSbpCreatePayDataResp TOlvaroClient::CreatePayData(const QString& requestId,
-                                                   const QString& clientPaymentId, quint64 amount,
-                                                   const QString& cashLink)
+TSbpCreatePayDataResp TOlvaroClient::CreatePayData(
+    const QString& requestId, const QString& clientPaymentId, quint64 amount, const QString& cashLink)
 {
     TSbpCreatePayData request;
     request.processingName = FProcessingName;
@@ -98,8 +91,7 @@ TSbpCreatePayDataResp TOlvaroClient::CreatePayData(const QString& requestId,
     return resp;
 }
 
-TSbpGetPayStatusResp TOlvaroClient::GetPayStatus(const QString& requestId,
-                                                 const QString& clientPaymentId)
+TSbpGetPayStatusResp TOlvaroClient::GetPayStatus(const QString& requestId, const QString& clientPaymentId)
 {
     TSbpGetPayStatus request{FProcessingName, requestId, GetToken(), clientPaymentId};
     const QStringList secrets{request.token};
@@ -111,13 +103,12 @@ TSbpGetPayStatusResp TOlvaroClient::GetPayStatus(const QString& requestId,
     return resp;
 }
 
-TSbpCancelResp TOlvaroClient::Cancel(const QString& requestId, const QString& clientPaymentId,
-                                     const QString& cancelClientPaymentId)
+TSbpCancelResp TOlvaroClient::Cancel(
+    const QString& requestId, const QString& clientPaymentId, const QString& cancelClientPaymentId)
 {
     FLogger.Debug(QStringLiteral("Cancel(requestId: %1; clientPaymentId: %2; cancelClientPaymentId: %3)")
                       .arg(requestId, clientPaymentId, cancelClientPaymentId));
-    TSbpCancel request{FProcessingName, requestId, GetToken(), clientPaymentId,
-                       cancelClientPaymentId};
+    TSbpCancel request{FProcessingName, requestId, GetToken(), clientPaymentId, cancelClientPaymentId};
     const QStringList secrets{request.token};
     FSender.SetSecrets(secrets);
     FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/Cancel"), request.ToJson());
@@ -128,13 +119,12 @@ TSbpCancelResp TOlvaroClient::Cancel(const QString& requestId, const QString& cl
 }
 
 TSbpRefundResp TOlvaroClient::Refund(const QString& requestId, const QString& serverPaymentId,
-                                     const QString& refundPaymentClientId, quint64 amountToRefund)
+    const QString& refundPaymentClientId, quint64 amountToRefund)
 {
-    FLogger.Debug(QStringLiteral("Refund(requestId: %1; serverPaymentId: %2; refundPaymentClientId: %3; AmountToRefund: %4)")
-                      .arg(requestId, serverPaymentId, refundPaymentClientId,
-                           QString::number(amountToRefund)));
-    TSbpRefund request{FProcessingName,        requestId,     GetToken(), serverPaymentId,
-                       refundPaymentClientId, amountToRefund};
+    FLogger.Debug(
+        QStringLiteral("Refund(requestId: %1; serverPaymentId: %2; refundPaymentClientId: %3; AmountToRefund: %4)")
+            .arg(requestId, serverPaymentId, refundPaymentClientId, QString::number(amountToRefund)));
+    TSbpRefund request{FProcessingName, requestId, GetToken(), serverPaymentId, refundPaymentClientId, amountToRefund};
     const QStringList secrets{request.token};
     FSender.SetSecrets(secrets);
     FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/Refund"), request.ToJson());
@@ -153,8 +143,7 @@ TSbpCreateCashRegisterCodeResp TOlvaroClient::CreateCashRegisterCode(const QStri
     FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/CreateCashRegisterCode"), request.ToJson());
     CheckStatusCode(QStringLiteral("CreateCashRegisterCode"), secrets);
     TSbpCreateCashRegisterCodeResp resp = TSbpCreateCashRegisterCodeResp::FromJson(FSender.JSONText());
-    CheckErrorCode(QStringLiteral("CreateCashRegisterCode"), resp.errorCode, resp.errorMessage,
-                   secrets);
+    CheckErrorCode(QStringLiteral("CreateCashRegisterCode"), resp.errorCode, resp.errorMessage, secrets);
     return resp;
 }
 
@@ -165,8 +154,7 @@ TSbpGetProcessingInfos TOlvaroClient::GetProcessingInfos()
     FSender.Get(GetBaseUrl() + QStringLiteral("api/v1/GetProcessingInfos"));
     CheckStatusCode(QStringLiteral("GetProcessingInfos"), secrets);
     TSbpGetProcessingInfos resp = TSbpGetProcessingInfos::FromJson(FSender.JSONText());
-    CheckErrorCode(QStringLiteral("GetProcessingInfos"), resp.errorCode, resp.errorMessage,
-                   secrets);
+    CheckErrorCode(QStringLiteral("GetProcessingInfos"), resp.errorCode, resp.errorMessage, secrets);
     return resp;
 }
 
@@ -181,10 +169,7 @@ void TOlvaroClient::TestRun(const QString& processingPaymentId)
     CheckErrorCode(QStringLiteral("TestRun"), resp.errorCode, resp.errorMessage, secrets);
 }
 
-QString TOlvaroClient::CreateGUID()
-{
-    return QUuid::createUuid().toString(QUuid::Id128).toUpper();
-}
+QString TOlvaroClient::CreateGUID() { return QUuid::createUuid().toString(QUuid::Id128).toUpper(); }
 
 QString TOlvaroClient::CreateUniqueID(const QDateTime& now)
 {

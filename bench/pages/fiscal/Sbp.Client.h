@@ -23,16 +23,16 @@ public:
 
     void AuthorizeSbp(const TSbpAuthorize& request);
     // The device hash and identifier are not sent.
-    void Authorize(const QString& login, const QString& password, const QString& inn,
-                   const QString& deviceHash = {}, const QString& deviceId = {});
+    void Authorize(const QString& login, const QString& password, const QString& inn, const QString& deviceHash = {},
+        const QString& deviceId = {});
     // A non-empty cash link pays by that static code.
-    TSbpCreatePayDataResp CreatePayData(const QString& requestId, const QString& clientPaymentId,
-                                        quint64 amount, const QString& cashLink);
+    TSbpCreatePayDataResp CreatePayData(
+        const QString& requestId, const QString& clientPaymentId, quint64 amount, const QString& cashLink);
     TSbpGetPayStatusResp GetPayStatus(const QString& requestId, const QString& clientPaymentId);
-    TSbpCancelResp Cancel(const QString& requestId, const QString& clientPaymentId,
-                          const QString& cancelClientPaymentId);
+    TSbpCancelResp Cancel(
+        const QString& requestId, const QString& clientPaymentId, const QString& cancelClientPaymentId);
     TSbpRefundResp Refund(const QString& requestId, const QString& serverPaymentId,
-                          const QString& refundPaymentClientId, quint64 amountToRefund);
+        const QString& refundPaymentClientId, quint64 amountToRefund);
     TSbpCreateCashRegisterCodeResp CreateCashRegisterCode(const QString& requestId);
     TSbpGetProcessingInfos GetProcessingInfos();
     void TestRun(const QString& processingPaymentId);
@@ -48,8 +48,7 @@ private:
     void DoAuthorize(const TSbpAuthorize& request);
     void CheckStatusCode(const QString& operation, const QStringList& secrets) const;
     void CheckErrorCode(const QString& operation, const TSbpErrorCode& errorCode,
-                        const TOptional<QString>& errorMessage, const QStringList& secrets,
-                        const QString& ending = {}) const;
+        const TOptional<QString>& errorMessage, const QStringList& secrets, const QString& ending = {}) const;
 
     TLogger FLogger{QStringLiteral("TOlvaroClient")};
     TDataSender FSender;

@@ -39,26 +39,26 @@ void TDataSender::Execute(const QString& url, const QByteArray* body)
     std::unique_ptr<QNetworkReply> reply(body ? FClient.post(request, *body) : FClient.get(request));
     bool tooLarge = false;
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                     [&tooLarge, r = reply.get()](qint64 received, qint64) {
-                         if (received > MaxAnswerBytes && !tooLarge) {
-                             tooLarge = true;
-                             r->abort();
-                         }
-                     });
+        [&tooLarge, r = reply.get()](qint64 received, qint64) {
+            if (received > MaxAnswerBytes && !tooLarge) {
+                tooLarge = true;
+                r->abort();
+            }
+        });
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
     if (tooLarge)
-        throw std::runtime_error("The answer of " + url.toStdString() + " exceeds " +
-                                 std::to_string(MaxAnswerBytes) + " bytes");
+        throw std::runtime_error(
+            "The answer of " + url.toStdString() + " exceeds " + std::to_string(MaxAnswerBytes) + " bytes");
 
     // Network and proxy failures number below the HTTP-status errors; a failure after the
     // status line (a timeout mid-body) still makes the exchange fail.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool transportFailed = reply->error() != QNetworkReply::NoError &&
-                                 reply->error() < QNetworkReply::ContentAccessDenied;
+    const bool transportFailed
+        = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
     if (!status.isValid() || transportFailed)
         throw std::runtime_error(reply->errorString().toStdString());
 
@@ -70,10 +70,7 @@ void TDataSender::Execute(const QString& url, const QByteArray* body)
     Log(QStringLiteral("Resp JSON: ") + FJSONText);
 }
 
-void TDataSender::Log(const QString& text) const
-{
-    FLogger.Debug(ConcealSecrets(text, FSecrets));
-}
+void TDataSender::Log(const QString& text) const { FLogger.Debug(ConcealSecrets(text, FSecrets)); }
 
 QString ConcealSecrets(const QString& text, const QStringList& secrets)
 {

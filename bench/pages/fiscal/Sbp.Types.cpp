@@ -9,10 +9,7 @@
 #include <limits>
 #include <stdexcept>
 
-void RaiseOptionalEmpty()
-{
-    throw std::runtime_error("Optional value is Empty");
-}
+void RaiseOptionalEmpty() { throw std::runtime_error("Optional value is Empty"); }
 
 namespace {
 
@@ -59,18 +56,13 @@ bool IsSbpError(const TSbpErrorCode& errorCode)
 
 TJsonRequest TSbpAuthorize::ToJson() const
 {
-    return {{"processingName", SbpProcessingName},
-            {"Login", Login},
-            {"Password", Password},
-            {"INN", INN}};
+    return {{"processingName", SbpProcessingName}, {"Login", Login}, {"Password", Password}, {"INN", INN}};
 }
 
 TJsonRequest TSbpCreatePayData::ToJson() const
 {
-    TJsonRequest json{{"processingName", processingName},
-                     {"requestId", requestId},
-                     {"token", token},
-                     {"clientPaymentId", clientPaymentId}};
+    TJsonRequest json{{"processingName", processingName}, {"requestId", requestId}, {"token", token},
+        {"clientPaymentId", clientPaymentId}};
     json.AddUnsigned("amount", amount);
     if (!qrcId.isEmpty()) {
         json.Add("qrcId", qrcId);
@@ -83,28 +75,20 @@ TJsonRequest TSbpCreatePayData::ToJson() const
 
 TJsonRequest TSbpGetPayStatus::ToJson() const
 {
-    return {{"processingName", processingName},
-            {"requestId", requestId},
-            {"token", token},
-            {"clientPaymentId", clientPaymentId}};
+    return {{"processingName", processingName}, {"requestId", requestId}, {"token", token},
+        {"clientPaymentId", clientPaymentId}};
 }
 
 TJsonRequest TSbpCancel::ToJson() const
 {
-    return {{"processingName", processingName},
-            {"requestId", requestId},
-            {"token", token},
-            {"clientPaymentId", clientPaymentId},
-            {"cancelClientPaymentId", cancelClientPaymentId}};
+    return {{"processingName", processingName}, {"requestId", requestId}, {"token", token},
+        {"clientPaymentId", clientPaymentId}, {"cancelClientPaymentId", cancelClientPaymentId}};
 }
 
 TJsonRequest TSbpRefund::ToJson() const
 {
-    TJsonRequest json{{"processingName", processingName},
-                      {"requestId", requestId},
-                      {"token", token},
-                      {"serverPaymentId", serverPaymentId},
-                      {"refundPaymentClientId", refundPaymentClientId}};
+    TJsonRequest json{{"processingName", processingName}, {"requestId", requestId}, {"token", token},
+        {"serverPaymentId", serverPaymentId}, {"refundPaymentClientId", refundPaymentClientId}};
     json.AddUnsigned("amountToRefund", amountToRefund);
     return json;
 }
@@ -144,8 +128,7 @@ public:
         int value = 0;
         if (v.isDouble()) {
             const double d = v.toDouble();
-            ok = d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() &&
-                 d == std::trunc(d);
+            ok = d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() && d == std::trunc(d);
             value = ok ? int(d) : 0;
         } else if (v.isString()) {
             value = v.toString().trimmed().toInt(&ok);
@@ -172,8 +155,7 @@ public:
         field.SetValue(items);
     }
 
-    template <typename T, typename Load>
-    void ReadArray(const char* name, TOptional<QList<T>>& field, Load load) const
+    template <typename T, typename Load> void ReadArray(const char* name, TOptional<QList<T>>& field, Load load) const
     {
         const QJsonValue v = FObject.value(QLatin1String(name));
         if (!v.isArray())
@@ -197,10 +179,7 @@ private:
     QJsonObject FObject;
 };
 
-QJsonObject ParseObject(const QString& text)
-{
-    return QJsonDocument::fromJson(text.toUtf8()).object();
-}
+QJsonObject ParseObject(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 
 TValueRec LoadValueRec(const QJsonObject& object)
 {
@@ -281,16 +260,26 @@ QString TSbpGetPayStatusResp::StatusDesc() const
     if (!status.HasValue())
         return {};
     switch (status.Value()) {
-    case 1: return QStringLiteral("новый");
-    case 2: return QStringLiteral("создан в процессинге");
-    case 3: return QStringLiteral("в процессе выполнения в процессинге");
-    case 4: return QStringLiteral("успешно выполнен");
-    case 5: return QStringLiteral("ошибка");
-    case 6: return QStringLiteral("отменен");
-    case 7: return QStringLiteral("частично возвращен");
-    case 8: return QStringLiteral("возвращен полностью");
-    case 9: return QStringLiteral("в процессе возврата");
-    default: return QStringLiteral("Неизвестный");
+    case 1:
+        return QStringLiteral("новый");
+    case 2:
+        return QStringLiteral("создан в процессинге");
+    case 3:
+        return QStringLiteral("в процессе выполнения в процессинге");
+    case 4:
+        return QStringLiteral("успешно выполнен");
+    case 5:
+        return QStringLiteral("ошибка");
+    case 6:
+        return QStringLiteral("отменен");
+    case 7:
+        return QStringLiteral("частично возвращен");
+    case 8:
+        return QStringLiteral("возвращен полностью");
+    case 9:
+        return QStringLiteral("в процессе возврата");
+    default:
+        return QStringLiteral("Неизвестный");
     }
 }
 
@@ -358,13 +347,20 @@ TSbpCreateCashRegisterCodeResp TSbpCreateCashRegisterCodeResp::FromJson(const QS
 QString TSbpProcessingSetting::SettingTypeAsString() const
 {
     switch (settingTypeEnum.HasValue() ? settingTypeEnum.Value() : 0) {
-    case 1: return QStringLiteral("строка");
-    case 2: return QStringLiteral("целое число");
-    case 3: return QStringLiteral("дробное число");
-    case 4: return QStringLiteral("выбор");
-    case 5: return QStringLiteral("булево");
-    case 6: return QStringLiteral("Base64");
-    default: return QStringLiteral("Неизвестный тип");
+    case 1:
+        return QStringLiteral("строка");
+    case 2:
+        return QStringLiteral("целое число");
+    case 3:
+        return QStringLiteral("дробное число");
+    case 4:
+        return QStringLiteral("выбор");
+    case 5:
+        return QStringLiteral("булево");
+    case 6:
+        return QStringLiteral("Base64");
+    default:
+        return QStringLiteral("Неизвестный тип");
     }
 }
 
@@ -388,10 +384,7 @@ TSbpErrorResp TSbpErrorResp::FromJson(const QString& text)
     return resp;
 }
 
-int RPos(QChar c, const QString& text)
-{
-    return int(text.lastIndexOf(c)) + 1;
-}
+int RPos(QChar c, const QString& text) { return int(text.lastIndexOf(c)) + 1; }
 
 QString ExtractCashLinkCode(const QString& link)
 {

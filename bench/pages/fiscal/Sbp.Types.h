@@ -14,8 +14,7 @@
 
 [[noreturn]] void RaiseOptionalEmpty();
 
-template <typename T>
-class TOptional {
+template <typename T> class TOptional {
 public:
     bool HasValue() const { return FHasValue; }
     // Raises "Optional value is Empty" while no value is held.

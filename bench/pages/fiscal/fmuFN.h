@@ -21,48 +21,48 @@ QByteArray OKPKeyUpdateParameter();
 inline const char* const OKPKeyUpdateParameterName = "OKPKeyUpdateParameter";
 
 // Reports of the fiscal storage from the driver's properties, after the request named.
-void AddFNStatusReport(TReportWriter& report);          // FNGetStatus
-void AddFNDocumentReport(TReportWriter& report);        // FNFindDocument
+void AddFNStatusReport(TReportWriter& report); // FNGetStatus
+void AddFNDocumentReport(TReportWriter& report); // FNFindDocument
 
 // The fiscal storage's state and its service operations.
 class TfmFN : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmFN(QWidget* owner = nullptr);
+    explicit TfmFN(QWidget* owner = nullptr);
 
 private:
-  void btnFNGetStatusClick();
-  void btnFNGetSerialClick();
-  void btnFNGetExpirationTimeClick();
-  void btnFNGetVersionClick();
-  void btnFNGetImplementationClick();
-  void btnFNGetDocumentSizeClick();
-  void btnFNGetOSUSupportStatusClick();
-  void btnFNGetFreeMemoryResourceClick();
-  void btnFNCountersSyncClick();
-  void btnFNResetStateClick();
-  void btnFNBeginOpenSessioinClick();
-  void btnFNOpenSessionClick();
-  void btnFNBeginCloseSessionClick();
-  void btnFNCloseSessionClick();
-  void btnBeginCalculationStateReportClick();
-  void btnBuildCalculationStateReportClick();
-  void btnFNCancelDocumentClick();
-  void btnFNGetCurrentSessionParamsClick();
-  void btnFNBeginCloseFiscalModeClick();
-  void btnFNCloseFiscalModeClick();
-  void btnFNFindDocumentClick();
-  void btnFNReadFiscalBarcodeClick();
-  void btnFNUpdateOKPKeysClick();
-  void btnSaveAsClick();
+    void btnFNGetStatusClick();
+    void btnFNGetSerialClick();
+    void btnFNGetExpirationTimeClick();
+    void btnFNGetVersionClick();
+    void btnFNGetImplementationClick();
+    void btnFNGetDocumentSizeClick();
+    void btnFNGetOSUSupportStatusClick();
+    void btnFNGetFreeMemoryResourceClick();
+    void btnFNCountersSyncClick();
+    void btnFNResetStateClick();
+    void btnFNBeginOpenSessioinClick();
+    void btnFNOpenSessionClick();
+    void btnFNBeginCloseSessionClick();
+    void btnFNCloseSessionClick();
+    void btnBeginCalculationStateReportClick();
+    void btnBuildCalculationStateReportClick();
+    void btnFNCancelDocumentClick();
+    void btnFNGetCurrentSessionParamsClick();
+    void btnFNBeginCloseFiscalModeClick();
+    void btnFNCloseFiscalModeClick();
+    void btnFNFindDocumentClick();
+    void btnFNReadFiscalBarcodeClick();
+    void btnFNUpdateOKPKeysClick();
+    void btnSaveAsClick();
 
-  // Clears the memo and runs the report.
-  void Report(const std::function<void()>& body);
+    // Clears the memo and runs the report.
+    void Report(const std::function<void()>& body);
 
-  std::unique_ptr<TReportWriter> FReport;
-  QLineEdit* edtRequestType;
-  QLineEdit* edtDocumentNumber;
-  QPlainTextEdit* Memo;
+    std::unique_ptr<TReportWriter> FReport;
+    QLineEdit* edtRequestType;
+    QLineEdit* edtDocumentNumber;
+    QPlainTextEdit* Memo;
 };
 
 } // namespace bench

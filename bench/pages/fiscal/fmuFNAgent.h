@@ -16,50 +16,50 @@ namespace bench {
 QStringList SplitPhones(const QString& text);
 
 class TfmFNAgent : public TItemAgentTags {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmFNAgent(QWidget* owner = nullptr);
+    explicit TfmFNAgent(QWidget* owner = nullptr);
 
-  void FormShow() override;
-  void SendItemTags() override;
+    void FormShow() override;
+    void SendItemTags() override;
 
-  // Bit n for each ticked agent box n.
-  quint8 GetAgentSign() const;
+    // Bit n for each ticked agent box n.
+    quint8 GetAgentSign() const;
 
 private:
-  void SendAgentSignPosition();
-  void SendAgentSignDocument();
-  void SendAgentDataPosition();
-  void SendAgentDataDocument();
-  void SendSupplierINN();
-  void SendSupplierDataPosition();
-  void SendSupplierDataDocument();
-  struct TTagField {
-    int Tag;
-    QLineEdit* Edit;
-    QCheckBox* Use;
-    bool Phones;
-  };
+    void SendAgentSignPosition();
+    void SendAgentSignDocument();
+    void SendAgentDataPosition();
+    void SendAgentDataDocument();
+    void SendSupplierINN();
+    void SendSupplierDataPosition();
+    void SendSupplierDataDocument();
+    struct TTagField {
+        int Tag;
+        QLineEdit* Edit;
+        QCheckBox* Use;
+        bool Phones;
+    };
 
-  void UpdateView();
-  bool AgentDataUsed() const;
-  void btnFNSendAgentSignClick();
-  void btnSendAgentDataClick();
-  void btnSendSupplierINNClick();
-  void btnSendSupplierDataClick();
-  // Inside the open STLV, or as a document tag.
-  static void AddField(const TTagField& field);
-  static void SendField(const TTagField& field);
+    void UpdateView();
+    bool AgentDataUsed() const;
+    void btnFNSendAgentSignClick();
+    void btnSendAgentDataClick();
+    void btnSendSupplierINNClick();
+    void btnSendSupplierDataClick();
+    // Inside the open STLV, or as a document tag.
+    static void AddField(const TTagField& field);
+    static void SendField(const TTagField& field);
 
-  QCheckBox* chkAgent[7];
-  QVector<TTagField> FAgentData; // in the order 1075, 1044, 1073, 1074, 1026, 1005, 1016
-  TTagField F1171;
-  TTagField F1225;
-  QLineEdit* edtSupplierINN;
-  QCheckBox* chkUse1226;
-  QPushButton* btnSendSupplierINN;
-  QRadioButton* rbTagsPosition;
-  QRadioButton* rbTagsDocument;
+    QCheckBox* chkAgent[7];
+    QVector<TTagField> FAgentData; // in the order 1075, 1044, 1073, 1074, 1026, 1005, 1016
+    TTagField F1171;
+    TTagField F1225;
+    QLineEdit* edtSupplierINN;
+    QCheckBox* chkUse1226;
+    QPushButton* btnSendSupplierINN;
+    QRadioButton* rbTagsPosition;
+    QRadioButton* rbTagsDocument;
 };
 
 } // namespace bench

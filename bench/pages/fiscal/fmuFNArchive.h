@@ -21,34 +21,34 @@ int GetFFDVersion();
 // Exports the fiscal storage's documents as an archive file and its notifications about sold
 // marked goods as the notification archive, confirming them only once the file is written.
 class TfmFNArchive : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmFNArchive(QWidget* owner = nullptr);
+    explicit TfmFNArchive(QWidget* owner = nullptr);
 
-  void FormShow() override;
+    void FormShow() override;
 
 private:
-  void btnReadFNArchiveClick();
-  void btnReadLastDocClick();
-  void btnGetNotificationCountClick();
-  void btnSaveNotificationsClick();
-  void chkDownloadAllClick();
+    void btnReadFNArchiveClick();
+    void btnReadLastDocClick();
+    void btnGetNotificationCountClick();
+    void btnSaveNotificationsClick();
+    void chkDownloadAllClick();
 
-  // The notifications into the archive: all of them, or count from the first number.
-  void ReadNotifications(TFNNotificationArchive& archive, int first, bool all, int count);
-  void SetProgress(int position);
-  void SetProgressSteps(int steps);
-  void CheckStopped();
+    // The notifications into the archive: all of them, or count from the first number.
+    void ReadNotifications(TFNNotificationArchive& archive, int first, bool all, int count);
+    void SetProgress(int position);
+    void SetProgressSteps(int steps);
+    void CheckStopped();
 
-  QSpinBox* seFirstDocumentNumber;
-  QSpinBox* seLastDocumentNumber;
-  QCheckBox* chkIncludeMarkingOnly;
-  QProgressBar* Progress;
-  QLabel* lblPercent;
-  QPushButton* btnStop;
-  QCheckBox* chkDownloadAll;
-  QLineEdit* edtFirstNotification;
-  QLineEdit* edtNotificationCount;
+    QSpinBox* seFirstDocumentNumber;
+    QSpinBox* seLastDocumentNumber;
+    QCheckBox* chkIncludeMarkingOnly;
+    QProgressBar* Progress;
+    QLabel* lblPercent;
+    QPushButton* btnStop;
+    QCheckBox* chkDownloadAll;
+    QLineEdit* edtFirstNotification;
+    QLineEdit* edtNotificationCount;
 };
 
 } // namespace bench

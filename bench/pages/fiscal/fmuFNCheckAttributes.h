@@ -19,74 +19,74 @@ namespace bench {
 qint64 CashlessSummKopecks(const QString& text);
 
 class TfmFNCheckAttributes : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmFNCheckAttributes(QWidget* owner = nullptr);
+    explicit TfmFNCheckAttributes(QWidget* owner = nullptr);
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  struct TMember {
-    int Tag;
-    QCheckBox* Use;
-  };
+    struct TMember {
+        int Tag;
+        QCheckBox* Use;
+    };
 
-  void cbCorrectionTypeChange();
-  void btnFnSendCustomerEmailClick();
-  void btnSendSenderEmailClick();
-  void btnSendUserAttributeClick();
-  void btnSendCorrectionDataClick();
-  void btnSendCustomerDataClick();
-  void btnSendOperationRequisiteClick();
-  void btnSendIndustryRequisiteClick();
-  void btnSendIndustryRequisiteOperationClick();
-  void btnSendCashlessPaymentInfoClick();
-  // The industry requisite's members that are ticked, in order, as tag and text.
-  QList<QPair<int, QString>> IndustryMembers() const;
+    void cbCorrectionTypeChange();
+    void btnFnSendCustomerEmailClick();
+    void btnSendSenderEmailClick();
+    void btnSendUserAttributeClick();
+    void btnSendCorrectionDataClick();
+    void btnSendCustomerDataClick();
+    void btnSendOperationRequisiteClick();
+    void btnSendIndustryRequisiteClick();
+    void btnSendIndustryRequisiteOperationClick();
+    void btnSendCashlessPaymentInfoClick();
+    // The industry requisite's members that are ticked, in order, as tag and text.
+    QList<QPair<int, QString>> IndustryMembers() const;
 
-  QScrollArea* ScrollBox1;
-  QLineEdit* edtCustomerEmail;
-  QLineEdit* edtSenderEmail;
-  QLineEdit* edtUserAttributeName;
-  QLineEdit* edtUserAttributeValue;
-  QComboBox* cbCorrectionType;
-  QLineEdit* edtDocNumber;
-  QDateEdit* dtpDate;
-  QLineEdit* edtCustomer;
-  QCheckBox* chkCustomer;
-  QLineEdit* edtCustomerINN;
-  QCheckBox* chkCustomerINN;
-  QDateEdit* dtCustomerBirthday;
-  QCheckBox* chkCustomerBirthday;
-  QLineEdit* edtCustomerOrigin;
-  QCheckBox* chkCustomerOrigin;
-  QComboBox* cbCustomerDocumentType;
-  QCheckBox* chkCustomerDocumentType;
-  QLineEdit* edtCustomerDocumentData;
-  QCheckBox* chkCustomerDocumentData;
-  QLineEdit* edtCustomerAddress;
-  QCheckBox* chkCustomerAddress;
-  QLineEdit* edtOperationID;
-  QCheckBox* chkOperationID;
-  QLineEdit* edtOperationData;
-  QCheckBox* chkOperationData;
-  QDateEdit* dtOperationDate;
-  QTimeEdit* dtOperationTime;
-  QCheckBox* chkOperationDateTime;
-  QLineEdit* edtFOIV;
-  QCheckBox* chkFOIV;
-  QDateEdit* dtIndustryDocDate;
-  QCheckBox* chkIndustryDocDate;
-  QLineEdit* edtIndustryDocNumber;
-  QCheckBox* chkIndustryDocNumber;
-  QLineEdit* edtIndustryReqValue;
-  QCheckBox* chkIndustryReqValue;
-  QLineEdit* edtCashlessSumm;
-  QLineEdit* edtCashlessPaymentSign;
-  QLineEdit* edtCashlessID;
-  QLineEdit* edtCashlessDet;
-  QCheckBox* chCashlessDet;
+    QScrollArea* ScrollBox1;
+    QLineEdit* edtCustomerEmail;
+    QLineEdit* edtSenderEmail;
+    QLineEdit* edtUserAttributeName;
+    QLineEdit* edtUserAttributeValue;
+    QComboBox* cbCorrectionType;
+    QLineEdit* edtDocNumber;
+    QDateEdit* dtpDate;
+    QLineEdit* edtCustomer;
+    QCheckBox* chkCustomer;
+    QLineEdit* edtCustomerINN;
+    QCheckBox* chkCustomerINN;
+    QDateEdit* dtCustomerBirthday;
+    QCheckBox* chkCustomerBirthday;
+    QLineEdit* edtCustomerOrigin;
+    QCheckBox* chkCustomerOrigin;
+    QComboBox* cbCustomerDocumentType;
+    QCheckBox* chkCustomerDocumentType;
+    QLineEdit* edtCustomerDocumentData;
+    QCheckBox* chkCustomerDocumentData;
+    QLineEdit* edtCustomerAddress;
+    QCheckBox* chkCustomerAddress;
+    QLineEdit* edtOperationID;
+    QCheckBox* chkOperationID;
+    QLineEdit* edtOperationData;
+    QCheckBox* chkOperationData;
+    QDateEdit* dtOperationDate;
+    QTimeEdit* dtOperationTime;
+    QCheckBox* chkOperationDateTime;
+    QLineEdit* edtFOIV;
+    QCheckBox* chkFOIV;
+    QDateEdit* dtIndustryDocDate;
+    QCheckBox* chkIndustryDocDate;
+    QLineEdit* edtIndustryDocNumber;
+    QCheckBox* chkIndustryDocNumber;
+    QLineEdit* edtIndustryReqValue;
+    QCheckBox* chkIndustryReqValue;
+    QLineEdit* edtCashlessSumm;
+    QLineEdit* edtCashlessPaymentSign;
+    QLineEdit* edtCashlessID;
+    QLineEdit* edtCashlessDet;
+    QCheckBox* chCashlessDet;
 };
 
 } // namespace bench

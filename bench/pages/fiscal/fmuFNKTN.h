@@ -12,22 +12,22 @@ class QRadioButton;
 namespace bench {
 
 class TfmFNKTN : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmFNKTN(QWidget* owner = nullptr);
+    explicit TfmFNKTN(QWidget* owner = nullptr);
 
-  void FormShow() override;
+    void FormShow() override;
 
 private:
-  void UpdateMarkingType();
-  void btnFNSendItemCodeDataClick();
+    void UpdateMarkingType();
+    void btnFNSendItemCodeDataClick();
 
-  QComboBox* cbMarkingType;
-  QLineEdit* edtGTIN;
-  QPlainTextEdit* memBarcode;
-  QLabel* lblDataInfo;
-  QRadioButton* rbASCII;
-  QRadioButton* rbHEX;
+    QComboBox* cbMarkingType;
+    QLineEdit* edtGTIN;
+    QPlainTextEdit* memBarcode;
+    QLabel* lblDataInfo;
+    QRadioButton* rbASCII;
+    QRadioButton* rbHEX;
 };
 
 } // namespace bench

@@ -18,13 +18,13 @@ class TReportWriter;
 // The code memo: the GS character, typed or pasted, becomes the marker "<0x1D>" in the text;
 // the clipboard itself stays as it is.
 class TBarcodeMemo : public QPlainTextEdit {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  using QPlainTextEdit::QPlainTextEdit;
+    using QPlainTextEdit::QPlainTextEdit;
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 // The memo text as the driver takes it: CR LF pairs removed, and for ASCII every "<0x1D>" (any
@@ -43,48 +43,48 @@ QString MCNotificationStatusToStr(int value);
 QString MCStorageSizeToStr(int value);
 
 class TfmFNKTN2 : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmFNKTN2(QWidget* owner = nullptr);
-  ~TfmFNKTN2() override;
+    explicit TfmFNKTN2(QWidget* owner = nullptr);
+    ~TfmFNKTN2() override;
 
-  void FormShow() override;
+    void FormShow() override;
 
 private:
-  void UpdateForm();
-  void chkOSUSignClick();
-  void SetBarcode();
-  void AddCheckLines(const QString& reasonLabel);
-  void AddSavedResult();
-  void btnFNCheckItemBarcodeClick();
-  void btnFNSendItemBarcodeClick();
-  void btnFNAcceptMakringCodeClick();
-  void btnFNDeclineMarkingCodeClick();
-  void btnFNMarkingClearBufferClick();
-  // Status and notifications (fmuFNKTN2Status.cpp)
-  QWidget* NewNotificationBox(QWidget* parent);
-  void btnFNGetKMServerExchangeStatusClick();
-  void btnFNGetMarkingCodeWorkStatusClick();
-  void btnFNBeginReadNotificationsClick();
-  void btnFNReadNotificationBlockClick();
-  void btnReadNotificationClick();
-  void btnFNConfirmNotificationReadClick();
+    void UpdateForm();
+    void chkOSUSignClick();
+    void SetBarcode();
+    void AddCheckLines(const QString& reasonLabel);
+    void AddSavedResult();
+    void btnFNCheckItemBarcodeClick();
+    void btnFNSendItemBarcodeClick();
+    void btnFNAcceptMakringCodeClick();
+    void btnFNDeclineMarkingCodeClick();
+    void btnFNMarkingClearBufferClick();
+    // Status and notifications (fmuFNKTN2Status.cpp)
+    QWidget* NewNotificationBox(QWidget* parent);
+    void btnFNGetKMServerExchangeStatusClick();
+    void btnFNGetMarkingCodeWorkStatusClick();
+    void btnFNBeginReadNotificationsClick();
+    void btnFNReadNotificationBlockClick();
+    void btnReadNotificationClick();
+    void btnFNConfirmNotificationReadClick();
 
-  TBarcodeMemo* memBarcode;
-  QRadioButton* rbASCII;
-  QRadioButton* rbHEX;
-  QComboBox* cbItemStatus;
-  QComboBox* cbMeasureUnit;
-  QLineEdit* edtQuantity;
-  QCheckBox* chkDivisionalQuantity;
-  QLineEdit* edtNumerator;
-  QLineEdit* edtDenominator;
-  QCheckBox* chkOSUSign;
-  QCheckBox* chkSeparateKT;
-  QLineEdit* edtNotificationNumber;
-  QLineEdit* edtCheckSum;
-  QPlainTextEdit* memResult;
-  std::unique_ptr<TReportWriter> FReport;
+    TBarcodeMemo* memBarcode;
+    QRadioButton* rbASCII;
+    QRadioButton* rbHEX;
+    QComboBox* cbItemStatus;
+    QComboBox* cbMeasureUnit;
+    QLineEdit* edtQuantity;
+    QCheckBox* chkDivisionalQuantity;
+    QLineEdit* edtNumerator;
+    QLineEdit* edtDenominator;
+    QCheckBox* chkOSUSign;
+    QCheckBox* chkSeparateKT;
+    QLineEdit* edtNotificationNumber;
+    QLineEdit* edtCheckSum;
+    QPlainTextEdit* memResult;
+    std::unique_ptr<TReportWriter> FReport;
 };
 
 } // namespace bench

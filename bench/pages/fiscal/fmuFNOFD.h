@@ -19,26 +19,26 @@ void AddInfoExchangeStatus(TReportWriter& report);
 
 // The fiscal storage's exchange with the fiscal data operator.
 class TfmFNOFD : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmFNOFD(QWidget* owner = nullptr);
+    explicit TfmFNOFD(QWidget* owner = nullptr);
 
 private:
-  void btnFNGetOFDTicketByDocNumberClick();
-  void btnFNGetInfoExchangeStatusClick();
-  void btnFNGetInfoExchangeStatusExClick();
-  void btnFNGetUnconfirmedDocCountClick();
-  void btnFNGetKMServerExchangeStatusClick();
-  void btnFNPrintOperatorConfirmClick();
-  void btnPrintClick();
-  void btnSaveAsClick();
+    void btnFNGetOFDTicketByDocNumberClick();
+    void btnFNGetInfoExchangeStatusClick();
+    void btnFNGetInfoExchangeStatusExClick();
+    void btnFNGetUnconfirmedDocCountClick();
+    void btnFNGetKMServerExchangeStatusClick();
+    void btnFNPrintOperatorConfirmClick();
+    void btnPrintClick();
+    void btnSaveAsClick();
 
-  // The device's exchange log and network settings from its tables, and the proxy service.
-  void AddExchangeSettings();
+    // The device's exchange log and network settings from its tables, and the proxy service.
+    void AddExchangeSettings();
 
-  std::unique_ptr<TReportWriter> FReport;
-  QLineEdit* edtDocumentNumber;
-  QPlainTextEdit* Memo;
+    std::unique_ptr<TReportWriter> FReport;
+    QLineEdit* edtDocumentNumber;
+    QPlainTextEdit* Memo;
 };
 
 } // namespace bench

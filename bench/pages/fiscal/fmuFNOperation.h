@@ -20,65 +20,65 @@ class TReportWriter;
 int GetCheckType(int listIndex);
 
 class TfmFNOperation : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmFNOperation(QWidget* owner = nullptr);
-  ~TfmFNOperation() override;
+    explicit TfmFNOperation(QWidget* owner = nullptr);
+    ~TfmFNOperation() override;
 
-  void FormShow() override;
+    void FormShow() override;
 
 private:
-  void UpdateForm();
-  void UpdateAssignedStatus();
-  void UpdateExPayments();
-  void SetItemParams();
-  void btnOpenCheckClick();
-  void btnFNOpenCorrectionReceiptClick();
-  void btnFNOperationClick();
-  void btnFNOperationAgentClick();
-  void btnFNCloseCheckExClick();
-  void btnSummExClick();
-  void btnSubtotalClick();
-  void btnFNGetClearableSummClick();
-  void btnCashIncomeClick();
-  void btnCashOutcomeClick();
-  void btnContinuePrintClick();
-  void btnRepeatDocumentClick();
-  void btnCancelCheckClick();
+    void UpdateForm();
+    void UpdateAssignedStatus();
+    void UpdateExPayments();
+    void SetItemParams();
+    void btnOpenCheckClick();
+    void btnFNOpenCorrectionReceiptClick();
+    void btnFNOperationClick();
+    void btnFNOperationAgentClick();
+    void btnFNCloseCheckExClick();
+    void btnSummExClick();
+    void btnSubtotalClick();
+    void btnFNGetClearableSummClick();
+    void btnCashIncomeClick();
+    void btnCashOutcomeClick();
+    void btnContinuePrintClick();
+    void btnRepeatDocumentClick();
+    void btnCancelCheckClick();
 
-  QLineEdit* edtName;
-  QLineEdit* edtPrice;
-  QLineEdit* edtQuantity;
-  QCheckBox* chkSumm1EnabledPosition;
-  QLineEdit* edtSumm1Position;
-  QCheckBox* chbTaxValue;
-  QLineEdit* edtTaxValue;
-  QComboBox* cbPaymentTypeSign;
-  QComboBox* cbPaymentItemSign;
-  QComboBox* cbProductAssignedStatus;
-  QComboBox* cbMeasureUnit;
-  QCheckBox* chkDivisionalQuantity;
-  QLineEdit* edtNumerator;
-  QLineEdit* edtDenominator;
-  QComboBox* cbTax1;
-  QComboBox* cbDepartment;
-  QComboBox* cbCheckType;
+    QLineEdit* edtName;
+    QLineEdit* edtPrice;
+    QLineEdit* edtQuantity;
+    QCheckBox* chkSumm1EnabledPosition;
+    QLineEdit* edtSumm1Position;
+    QCheckBox* chbTaxValue;
+    QLineEdit* edtTaxValue;
+    QComboBox* cbPaymentTypeSign;
+    QComboBox* cbPaymentItemSign;
+    QComboBox* cbProductAssignedStatus;
+    QComboBox* cbMeasureUnit;
+    QCheckBox* chkDivisionalQuantity;
+    QLineEdit* edtNumerator;
+    QLineEdit* edtDenominator;
+    QComboBox* cbTax1;
+    QComboBox* cbDepartment;
+    QComboBox* cbCheckType;
 
-  QLineEdit* edtStringForPrint;
-  QLineEdit* edtSumm1;
-  QLineEdit* edtSumm2;
-  QLineEdit* edtSumm14;
-  QLineEdit* edtSumm15;
-  QLineEdit* edtSumm16;
-  std::array<QLineEdit*, 10> edtTaxValues;
-  QCheckBox* chkAddTaxes;
-  QLineEdit* edtRoundingSumm;
-  QComboBox* cbTaxSystem;
+    QLineEdit* edtStringForPrint;
+    QLineEdit* edtSumm1;
+    QLineEdit* edtSumm2;
+    QLineEdit* edtSumm14;
+    QLineEdit* edtSumm15;
+    QLineEdit* edtSumm16;
+    std::array<QLineEdit*, 10> edtTaxValues;
+    QCheckBox* chkAddTaxes;
+    QLineEdit* edtRoundingSumm;
+    QComboBox* cbTaxSystem;
 
-  QPlainTextEdit* memResult;
-  std::unique_ptr<TReportWriter> FReport;
-  // The payment sums 3 to 13 of the additional payment sums dialog.
-  std::array<qint64, 11> FSumm{};
+    QPlainTextEdit* memResult;
+    std::unique_ptr<TReportWriter> FReport;
+    // The payment sums 3 to 13 of the additional payment sums dialog.
+    std::array<qint64, 11> FSumm{};
 };
 
 } // namespace bench

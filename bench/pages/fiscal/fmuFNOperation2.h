@@ -17,31 +17,31 @@ namespace bench {
 class TReportWriter;
 
 class TfmFNOperation2 : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmFNOperation2(QWidget* owner = nullptr);
-  ~TfmFNOperation2() override;
+    explicit TfmFNOperation2(QWidget* owner = nullptr);
+    ~TfmFNOperation2() override;
 
 private:
-  int CalculationSign() const;
-  void BuildCorrection2();
-  void SendTags();
-  void AddResult();
-  void btnFNBeginCorrectionReceiptClick();
-  void btnFNBuildCorrectionReceipt2Click();
-  void btnCorrectionReceiptWithTagsClick();
-  void btnFNBuildCorrectionReceiptClick();
+    int CalculationSign() const;
+    void BuildCorrection2();
+    void SendTags();
+    void AddResult();
+    void btnFNBeginCorrectionReceiptClick();
+    void btnFNBuildCorrectionReceipt2Click();
+    void btnCorrectionReceiptWithTagsClick();
+    void btnFNBuildCorrectionReceiptClick();
 
-  QComboBox* cbCorrectionType;
-  QComboBox* cbCalculationSign;
-  QComboBox* cbTaxSystem;
-  // Summ1 to Summ12, then Summ17 to Summ20
-  std::array<QLineEdit*, 16> edtSumm;
-  QCheckBox* chkAddTaxes;
-  QLineEdit* edtDocNumber;
-  QDateEdit* dtpDate;
-  QPlainTextEdit* Memo;
-  std::unique_ptr<TReportWriter> FReport;
+    QComboBox* cbCorrectionType;
+    QComboBox* cbCalculationSign;
+    QComboBox* cbTaxSystem;
+    // Summ1 to Summ12, then Summ17 to Summ20
+    std::array<QLineEdit*, 16> edtSumm;
+    QCheckBox* chkAddTaxes;
+    QLineEdit* edtDocNumber;
+    QDateEdit* dtpDate;
+    QPlainTextEdit* Memo;
+    std::unique_ptr<TReportWriter> FReport;
 };
 
 } // namespace bench

@@ -11,33 +11,33 @@ class QTimeEdit;
 namespace bench {
 
 class TfmFNTag : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmFNTag(QWidget* owner = nullptr);
+    explicit TfmFNTag(QWidget* owner = nullptr);
 
-  void FormShow() override;
+    void FormShow() override;
 
-  int GetTagType() const;
-  void SetTagType(int type);
+    int GetTagType() const;
+    void SetTagType(int type);
 
 private:
-  void UpdateControls();
-  void UpdateDrvObject();
-  void btnFNSendTagClick();
-  void btnSendTagOperationClick();
-  void btnFNGetTagDescriptionClick();
-  void btnSetCurrentClick();
+    void UpdateControls();
+    void UpdateDrvObject();
+    void btnFNSendTagClick();
+    void btnSendTagOperationClick();
+    void btnFNGetTagDescriptionClick();
+    void btnSetCurrentClick();
 
-  QLineEdit* edtTagNumber;
-  QComboBox* cbTagType;
-  QLineEdit* edtTagDescription;
-  QLineEdit* edtTagValueInt;
-  QLineEdit* edtTagValueStr;
-  QDateEdit* dtPickerDate;
-  QTimeEdit* dtPickerTime;
-  QLineEdit* edtTagVAlueFVLN;
-  QLineEdit* edtTagValueBin;
-  QLineEdit* edtTagValueLength;
+    QLineEdit* edtTagNumber;
+    QComboBox* cbTagType;
+    QLineEdit* edtTagDescription;
+    QLineEdit* edtTagValueInt;
+    QLineEdit* edtTagValueStr;
+    QDateEdit* dtPickerDate;
+    QTimeEdit* dtPickerTime;
+    QLineEdit* edtTagVAlueFVLN;
+    QLineEdit* edtTagValueBin;
+    QLineEdit* edtTagValueLength;
 };
 
 } // namespace bench

@@ -25,56 +25,56 @@ int GetPrintWidth();
 
 // The QR picture: white, the code stretched from the top-left corner as far as the shorter side.
 class TQrBox : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TQrBox(QWidget* parent);
-  void SetPicture(const QImage& modules);
-  const QImage& Picture() const { return FModules; }
-  QSize sizeHint() const override;
+    explicit TQrBox(QWidget* parent);
+    void SetPicture(const QImage& modules);
+    const QImage& Picture() const { return FModules; }
+    QSize sizeHint() const override;
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-  QImage FModules;
+    QImage FModules;
 };
 
 class TfmOlvaro : public TPage {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmOlvaro(QWidget* owner = nullptr);
-  ~TfmOlvaro() override;
+    explicit TfmOlvaro(QWidget* owner = nullptr);
+    ~TfmOlvaro() override;
 
-  void UpdatePage() override;
-  void UpdateObject() override;
-  // The text of the QR code drawn last; empty until one is drawn.
-  QString QRCode() const { return FQRCode; }
+    void UpdatePage() override;
+    void UpdateObject() override;
+    // The text of the QR code drawn last; empty until one is drawn.
+    QString QRCode() const { return FQRCode; }
 
 private:
-  void btnCreatePayDataClick();
-  void btnCreatePayDataByLinkClick();
-  void btnCreateCashRegisterCodeClick();
-  void btnShowLinkClick();
-  void btnCheckStatusClick();
-  void btnCancelClick();
-  void btnRefundClick();
-  void btnPrintQRClick();
+    void btnCreatePayDataClick();
+    void btnCreatePayDataByLinkClick();
+    void btnCreateCashRegisterCodeClick();
+    void btnShowLinkClick();
+    void btnCheckStatusClick();
+    void btnCancelClick();
+    void btnRefundClick();
+    void btnPrintQRClick();
 
-  void DrawQr(const QString& text);
-  void Log(const QString& line);
-  void LogPayStatus();
-  void TakePaymentIds();
+    void DrawQr(const QString& text);
+    void Log(const QString& line);
+    void LogPayStatus();
+    void TakePaymentIds();
 
-  QLineEdit* edtSum;
-  QLineEdit* edtServerPaymentID;
-  QLineEdit* edtClientPaymentID;
-  QLineEdit* edtCashRegisterCode;
-  QPlainTextEdit* memResult;
-  TQrBox* pbQr;
-  std::unique_ptr<TReportWriter> FReport;
-  QString FQRCode;
-  // The payment service's own client lives with the page; the buttons go through the driver.
-  std::unique_ptr<TOlvaroClient> FClient;
+    QLineEdit* edtSum;
+    QLineEdit* edtServerPaymentID;
+    QLineEdit* edtClientPaymentID;
+    QLineEdit* edtCashRegisterCode;
+    QPlainTextEdit* memResult;
+    TQrBox* pbQr;
+    std::unique_ptr<TReportWriter> FReport;
+    QString FQRCode;
+    // The payment service's own client lives with the page; the buttons go through the driver.
+    std::unique_ptr<TOlvaroClient> FClient;
 };
 
 } // namespace bench

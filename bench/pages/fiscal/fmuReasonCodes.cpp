@@ -11,73 +11,62 @@
 
 namespace bench {
 
-TfmReasonCodes::TfmReasonCodes(QWidget* owner)
-  : TBaseForm(owner)
-  , FBoxes(new TReasonCodeBoxes(this))
+TfmReasonCodes::TfmReasonCodes(QWidget* owner) : TBaseForm(owner), FBoxes(new TReasonCodeBoxes(this))
 {
-  connect(FBoxes->btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    connect(FBoxes->btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
 
-  TranslateForm();
-  try {
-    LoadParams();
-  } catch (const std::exception& e) {
-    platform::ShowError(this, QString::fromStdString(e.what()));
-  }
+    TranslateForm();
+    try {
+        LoadParams();
+    } catch (const std::exception& e) {
+        platform::ShowError(this, QString::fromStdString(e.what()));
+    }
 }
 
 TfmReasonCodes::~TfmReasonCodes()
 {
-  try {
-    SaveParams();
-  } catch (const std::exception& e) {
-    platform::ShowError(nullptr, QString::fromUtf8(e.what()));
-  }
+    try {
+        SaveParams();
+    } catch (const std::exception& e) {
+        platform::ShowError(nullptr, QString::fromUtf8(e.what()));
+    }
 }
 
-quint32 TfmReasonCodes::GetCode() const
-{
-  return FBoxes->GetCode();
-}
+quint32 TfmReasonCodes::GetCode() const { return FBoxes->GetCode(); }
 
-void TfmReasonCodes::SetCode(quint32 value)
-{
-  FBoxes->SetCode(value);
-}
+void TfmReasonCodes::SetCode(quint32 value) { FBoxes->SetCode(value); }
 
-QCheckBox* TfmReasonCodes::FindCheckBox(int tag) const
-{
-  return FBoxes->FindCheckBox(tag);
-}
+QCheckBox* TfmReasonCodes::FindCheckBox(int tag) const { return FBoxes->FindCheckBox(tag); }
 
 QString TfmReasonCodes::ReasonText(int bit) const
 {
-  QCheckBox* box = FindCheckBox(bit);
-  if (!box)
-    return QString();
-  static const QRegularExpression number(QStringLiteral("^\\d+\\. "));
-  return box->text().remove(number);
+    QCheckBox* box = FindCheckBox(bit);
+    if (!box)
+        return QString();
+    static const QRegularExpression number(QStringLiteral("^\\d+\\. "));
+    return box->text().remove(number);
 }
 
 void TfmReasonCodes::btnOkClick()
 {
-  UpdateObject();
-  done(QDialog::Accepted);
+    UpdateObject();
+    done(QDialog::Accepted);
 }
 
 void TfmReasonCodes::LoadParams()
 {
-  platform::TRegistry reg;
-  if (reg.OpenKeyReadOnly(BenchParamsKey))
-    LoadControlParams(objectName(), this, reg);
+    platform::TRegistry reg;
+    if (reg.OpenKeyReadOnly(BenchParamsKey))
+        LoadControlParams(objectName(), this, reg);
 }
 
 void TfmReasonCodes::SaveParams()
 {
-  platform::TRegistry reg;
-  if (!reg.OpenKey(BenchParamsKey, true))
-    return;
-  SaveControlParams(objectName(), this, reg);
-  reg.CloseKey();
+    platform::TRegistry reg;
+    if (!reg.OpenKey(BenchParamsKey, true))
+        return;
+    SaveControlParams(objectName(), this, reg);
+    reg.CloseKey();
 }
 
 } // namespace bench

@@ -10,24 +10,24 @@ class TReasonCodeBoxes;
 namespace bench {
 
 class TfmReasonCodes : public TBaseForm {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmReasonCodes(QWidget* owner = nullptr);
-  ~TfmReasonCodes() override;
+    explicit TfmReasonCodes(QWidget* owner = nullptr);
+    ~TfmReasonCodes() override;
 
-  quint32 GetCode() const;
-  void SetCode(quint32 value);
-  QCheckBox* FindCheckBox(int tag) const;
-  // The caption of a bit's check box without its leading number; empty for a bit without one.
-  QString ReasonText(int bit) const;
-  void UpdateObject() {}
+    quint32 GetCode() const;
+    void SetCode(quint32 value);
+    QCheckBox* FindCheckBox(int tag) const;
+    // The caption of a bit's check box without its leading number; empty for a bit without one.
+    QString ReasonText(int bit) const;
+    void UpdateObject() {}
 
 private:
-  void btnOkClick();
-  void LoadParams();
-  void SaveParams();
+    void btnOkClick();
+    void LoadParams();
+    void SaveParams();
 
-  TReasonCodeBoxes* const FBoxes;
+    TReasonCodeBoxes* const FBoxes;
 };
 
 // The one instance, made when a page first uses it.

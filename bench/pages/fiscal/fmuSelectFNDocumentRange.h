@@ -8,17 +8,17 @@ class QSpinBox;
 namespace bench {
 
 class TfmSelectFNDocumentRange : public TBaseForm {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfmSelectFNDocumentRange(QWidget* owner = nullptr);
+    explicit TfmSelectFNDocumentRange(QWidget* owner = nullptr);
 
-  QLabel* lblInfo;
-  QSpinBox* udFirstDocumentNumber;
-  QSpinBox* udLastDocumentNumber;
+    QLabel* lblInfo;
+    QSpinBox* udFirstDocumentNumber;
+    QSpinBox* udLastDocumentNumber;
 
 private:
-  // Neither number can pass the other, so the last is never below the first.
-  void UpdateLimits();
+    // Neither number can pass the other, so the last is never below the first.
+    void UpdateLimits();
 };
 
 // Last holds the storage's last document number on entry; both come back only on "OK".

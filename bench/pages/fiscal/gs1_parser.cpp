@@ -15,7 +15,12 @@ struct TagSizeDesc {
 
 // AIs whose first two digits announce three or four digits; every other AI has two.
 constexpr std::array<TagSizeDesc, 6> gs1_tag_size_desc{{
-    {24, 3}, {25, 3}, {40, 3}, {41, 3}, {70, 4}, {80, 4},
+    {24, 3},
+    {25, 3},
+    {40, 3},
+    {41, 3},
+    {70, 4},
+    {80, 4},
 }};
 
 struct TagDesc {
@@ -25,24 +30,42 @@ struct TagDesc {
 };
 
 constexpr std::array<TagDesc, 26> gs1_tag_desc{{
-    {0, 1, 18},    {1, 1, 14},    {2, 1, 14},    {10, 0, 20},   {11, 1, 6},    {13, 1, 6},
-    {15, 1, 6},    {17, 0, 6},    {21, 0, 20},   {240, 0, 30},  {250, 0, 30},  {253, 0, 30},
-    {30, 0, 8},    {37, 0, 8},    {402, 1, 17},  {410, 1, 13},  {411, 1, 13},  {412, 1, 13},
-    {413, 1, 13},  {414, 1, 13},  {7003, 0, 10}, {8005, 0, 6},  {91, 0, 4},    {92, 0, 88},
-    {93, 0, 4},    {94, 1, 1},
+    {0, 1, 18},
+    {1, 1, 14},
+    {2, 1, 14},
+    {10, 0, 20},
+    {11, 1, 6},
+    {13, 1, 6},
+    {15, 1, 6},
+    {17, 0, 6},
+    {21, 0, 20},
+    {240, 0, 30},
+    {250, 0, 30},
+    {253, 0, 30},
+    {30, 0, 8},
+    {37, 0, 8},
+    {402, 1, 17},
+    {410, 1, 13},
+    {411, 1, 13},
+    {412, 1, 13},
+    {413, 1, 13},
+    {414, 1, 13},
+    {7003, 0, 10},
+    {8005, 0, 6},
+    {91, 0, 4},
+    {92, 0, 88},
+    {93, 0, 4},
+    {94, 1, 1},
 }};
 
 const TagDesc* FindTag(quint16 ai)
 {
-    const auto it = std::find_if(gs1_tag_desc.begin(), gs1_tag_desc.end(),
-                                 [ai](const TagDesc& row) { return row.tag == ai; });
+    const auto it
+        = std::find_if(gs1_tag_desc.begin(), gs1_tag_desc.end(), [ai](const TagDesc& row) { return row.tag == ai; });
     return it == gs1_tag_desc.end() ? nullptr : &*it;
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 

@@ -17,8 +17,8 @@ enum : quint16 {
 // Results of parse_gs1.
 enum : int {
     GS1_OK = 0,
-    GS1_BAD_AI = 1,       // a non-digit where an AI is expected, or an AI the parser does not know
-    GS1_BAD_FIELD = 3,    // an empty variable field, or a fixed field cut off by the end of the code
+    GS1_BAD_AI = 1, // a non-digit where an AI is expected, or an AI the parser does not know
+    GS1_BAD_FIELD = 3, // an empty variable field, or a fixed field cut off by the end of the code
     GS1_BAD_FUR_CODE = 5, // 20 characters that are no fur-product code
 };
 

@@ -44,26 +44,19 @@ quint32 UpdateCrc32(quint32 reg, QByteArrayView data)
     return reg;
 }
 
-QByteArray UInt32LE(quint32 value)
-{
-    return IntToBin(value, 4);
-}
+QByteArray UInt32LE(quint32 value) { return IntToBin(value, 4); }
 
-[[noreturn]] void Raise(const QString& message)
-{
-    throw std::runtime_error(message.toStdString());
-}
+[[noreturn]] void Raise(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
 } // namespace
 
-TFNNotificationArchive::TFNNotificationArchive(const QString& progName, qint32 ffdVersion,
-                                               const QString& fnSerial, const QString& rnm)
-    : FProgName(progName)
-    , FRNM(EncodeCP1251(rnm))
-    , FFNSerial(EncodeCP1251(fnSerial))
-    , FFFDVersion(ffdVersion)
-{
-}
+TFNNotificationArchive::TFNNotificationArchive(
+    const QString& progName, qint32 ffdVersion, const QString& fnSerial, const QString& rnm)
+    : FProgName(progName),
+      FRNM(EncodeCP1251(rnm)),
+      FFNSerial(EncodeCP1251(fnSerial)),
+      FFFDVersion(ffdVersion)
+{}
 
 void TFNNotificationArchive::Add(qint32 number, const QByteArray& data)
 {

@@ -8,8 +8,7 @@
 
 class TFNNotificationArchive {
 public:
-    TFNNotificationArchive(const QString& progName, qint32 ffdVersion, const QString& fnSerial,
-                           const QString& rnm);
+    TFNNotificationArchive(const QString& progName, qint32 ffdVersion, const QString& fnSerial, const QString& rnm);
 
     // Raises "Notification N: Invalid CRC" when bytes 3-4 of the data are not its checksum,
     // and refuses data too long for the record's 2-byte length.

@@ -3,26 +3,25 @@
 #include "driver/untDriver.h"
 #include "tests/bench/PageFixture.h"
 
-template <class TPageClass>
-class FNPageTest : public PageFixture<TPageClass> {
+template <class TPageClass> class FNPageTest : public PageFixture<TPageClass> {
 protected:
-  // An FN receipt with one item of 10 roubles, left open.
-  static void OpenReceipt()
-  {
-    auto& kkt = driver::Driver();
-    kkt.CheckType = 1;
-    kkt.Price = 10 * 10000;
-    kkt.Quantity = 1;
-    kkt.Tax1 = 1;
-    kkt.Department = 0;
-    kkt.StringForPrinting = QStringLiteral("Товар");
-    ASSERT_EQ(kkt.FNOperation(), 0);
-  }
-  static void CloseReceipt()
-  {
-    auto& kkt = driver::Driver();
-    kkt.Summ1 = 10 * 10000;
-    kkt.TaxType = 1;
-    ASSERT_EQ(kkt.FNCloseCheckEx(), 0);
-  }
+    // An FN receipt with one item of 10 roubles, left open.
+    static void OpenReceipt()
+    {
+        auto& kkt = driver::Driver();
+        kkt.CheckType = 1;
+        kkt.Price = 10 * 10000;
+        kkt.Quantity = 1;
+        kkt.Tax1 = 1;
+        kkt.Department = 0;
+        kkt.StringForPrinting = QStringLiteral("Товар");
+        ASSERT_EQ(kkt.FNOperation(), 0);
+    }
+    static void CloseReceipt()
+    {
+        auto& kkt = driver::Driver();
+        kkt.Summ1 = 10 * 10000;
+        kkt.TaxType = 1;
+        ASSERT_EQ(kkt.FNCloseCheckEx(), 0);
+    }
 };

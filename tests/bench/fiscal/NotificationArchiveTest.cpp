@@ -89,8 +89,7 @@ TEST(Notifications, OwnerChangesMoveTheNotification)
 TEST_F(NotificationArchive, OneNotificationFileByteForByte)
 {
     const QByteArray data = MakeNotification("\x01\x02", "ABCDEF"); // 10 bytes
-    TFNNotificationArchive archive("QZ-VOLTAR: Lumeq 1.2.3.4", 0x104, "9999078900001234",
-                                   "0000000001045587");
+    TFNNotificationArchive archive("QZ-VOLTAR: Lumeq 1.2.3.4", 0x104, "9999078900001234", "0000000001045587");
     archive.Add(7, data);
     archive.SaveToFile(Path("a.bin"));
 
@@ -125,9 +124,9 @@ TEST_F(NotificationArchive, CountersAndRecordsFollowListOrder)
     EXPECT_EQ(UInt32At(file, 359), 5u);
     EXPECT_EQ(UInt32At(file, 363), 9u);
     EXPECT_EQ(UInt32At(file, 367), 3u);
-    const QByteArray records = QByteArray("\xC9\x00\x05\x00", 4) + MakeNotification("\x01\x01", "a") +
-                               QByteArray("\xC9\x00\xFF\xFF", 4) + big +
-                               QByteArray("\xC9\x00\x04\x00", 4) + MakeNotification("\x02\x02", "");
+    const QByteArray records = QByteArray("\xC9\x00\x05\x00", 4) + MakeNotification("\x01\x01", "a")
+        + QByteArray("\xC9\x00\xFF\xFF", 4) + big + QByteArray("\xC9\x00\x04\x00", 4)
+        + MakeNotification("\x02\x02", "");
     EXPECT_EQ(file.mid(375), records);
     EXPECT_EQ(UInt32At(file, 371), ReferenceCrc32(file.left(371) + file.mid(375)));
 }
@@ -158,8 +157,8 @@ TEST_F(NotificationArchive, RefusesBadNotifications)
     corrupted[6] = 'X';
     const QByteArray tooLong = MakeNotification("\x01\x02", QByteArray(65532, 'x'));
     // Too short for a checksum field; FF FF and FF FF 00 even compute a checksum of 0.
-    const QByteArray shortOnes[] = {QByteArray(), QByteArray("\xFF", 1), QByteArray("\xFF\xFF", 2),
-                                    QByteArray("\xFF\xFF\x00", 3)};
+    const QByteArray shortOnes[]
+        = {QByteArray(), QByteArray("\xFF", 1), QByteArray("\xFF\xFF", 2), QByteArray("\xFF\xFF\x00", 3)};
     for (const QByteArray& data : shortOnes)
         EXPECT_EQ(MessageOf([&] { archive.Add(15, data); }), QStringLiteral("Notification 15: Invalid CRC"))
             << data.toHex().constData();

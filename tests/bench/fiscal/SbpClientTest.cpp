@@ -49,16 +49,16 @@ TEST_F(SbpClient, AuthorizationStoresTheTokenThatLaterRequestsCarry)
     EXPECT_EQ(auth.Path, QStringLiteral("/api/v1/AuthorizeByLogin"));
     EXPECT_EQ(auth.ContentType, "application/json");
     EXPECT_EQ(auth.UserAgent, "Veldar CLIENT/1.0");
-    EXPECT_EQ(auth.Body, QByteArray(R"({"processingName":"NSPK_SBP_Login","Login":"user",)"
-                                    R"("Password":"s3cret-Pa55","INN":"7700000001"})"));
+    EXPECT_EQ(auth.Body,
+        QByteArray(R"({"processingName":"NSPK_SBP_Login","Login":"user",)"
+                   R"("Password":"s3cret-Pa55","INN":"7700000001"})"));
     EXPECT_EQ(Client.GetToken(), TPaymentServiceFake::Token);
     EXPECT_FALSE(Client.AuthorizeResult().IsTokenExpired());
 
-    const auto pay = Client.CreatePayData("REQ1", "CLI1", 15000,
-                                          "https://qr.nspk.ru/AS100067?type=01&bank=1");
+    const auto pay = Client.CreatePayData("REQ1", "CLI1", 15000, "https://qr.nspk.ru/AS100067?type=01&bank=1");
     EXPECT_EQ(Fake->LastRequest().Body,
-              QByteArray(R"({"processingName":"NSPK_SBP_Login","requestId":"REQ1","token":"fake-token-7f3a9c",)"
-                         R"("clientPaymentId":"CLI1","amount":15000,"qrcId":"AS100067","useStaticCode":true})"));
+        QByteArray(R"({"processingName":"NSPK_SBP_Login","requestId":"REQ1","token":"fake-token-7f3a9c",)"
+                   R"("clientPaymentId":"CLI1","amount":15000,"qrcId":"AS100067","useStaticCode":true})"));
     EXPECT_EQ(pay.payData.Value(), QStringLiteral("https://qr.example/AD100"));
     EXPECT_EQ(pay.serverPaymentId.Value(), QStringLiteral("S1"));
 }
@@ -74,26 +74,33 @@ TEST_F(SbpClient, EveryOperationSendsItsRequest)
         const char* json; // the body as sent, members in order; nullptr: no body
     };
     const Case cases[] = {
-        {"CreatePayData without cash link", [&] { Client.CreatePayData("r1", "c1", 100, ""); },
-         "POST", "/api/v1/CreatePayData",
-         R"({"processingName":"NSPK_SBP_Login","requestId":"r1","token":"fake-token-7f3a9c",)"
-         R"("clientPaymentId":"c1","amount":100})"},
-        {"GetPayStatus", [&] { EXPECT_EQ(Client.GetPayStatus("r2", "c2").StatusDesc(), QStringLiteral("успешно выполнен")); },
-         "POST", "/api/v1/GetPayStatus",
-         R"({"processingName":"NSPK_SBP_Login","requestId":"r2","token":"fake-token-7f3a9c","clientPaymentId":"c2"})"},
-        {"Cancel", [&] { EXPECT_EQ(Client.Cancel("r3", "c3", "x3").status.Value(), 6); },
-         "POST", "/api/v1/Cancel",
-         R"({"processingName":"NSPK_SBP_Login","requestId":"r3","token":"fake-token-7f3a9c",)"
-         R"("clientPaymentId":"c3","cancelClientPaymentId":"x3"})"},
-        {"Refund", [&] { EXPECT_EQ(Client.Refund("r4", "S1", "f4", 50).processingRefundPaymentId.Value(), QStringLiteral("F1")); },
-         "POST", "/api/v1/Refund",
-         R"({"processingName":"NSPK_SBP_Login","requestId":"r4","token":"fake-token-7f3a9c",)"
-         R"("serverPaymentId":"S1","refundPaymentClientId":"f4","amountToRefund":50})"},
-        {"CreateCashRegisterCode", [&] { EXPECT_EQ(Client.CreateCashRegisterCode("r5").additionalProcessingPaymentId.Value(), QStringLiteral("A2")); },
-         "POST", "/api/v1/CreateCashRegisterCode",
-         R"({"processingName":"NSPK_SBP_Login","requestId":"r5","token":"fake-token-7f3a9c"})"},
-        {"GetProcessingInfos", [&] { EXPECT_TRUE(Client.GetProcessingInfos().processingInfos.HasValue()); },
-         "GET", "/api/v1/GetProcessingInfos", nullptr},
+        {"CreatePayData without cash link", [&] { Client.CreatePayData("r1", "c1", 100, ""); }, "POST",
+            "/api/v1/CreatePayData",
+            R"({"processingName":"NSPK_SBP_Login","requestId":"r1","token":"fake-token-7f3a9c",)"
+            R"("clientPaymentId":"c1","amount":100})"},
+        {"GetPayStatus",
+            [&] { EXPECT_EQ(Client.GetPayStatus("r2", "c2").StatusDesc(), QStringLiteral("успешно выполнен")); },
+            "POST", "/api/v1/GetPayStatus",
+            R"({"processingName":"NSPK_SBP_Login","requestId":"r2","token":"fake-token-7f3a9c","clientPaymentId":"c2"})"},
+        {"Cancel", [&] { EXPECT_EQ(Client.Cancel("r3", "c3", "x3").status.Value(), 6); }, "POST", "/api/v1/Cancel",
+            R"({"processingName":"NSPK_SBP_Login","requestId":"r3","token":"fake-token-7f3a9c",)"
+            R"("clientPaymentId":"c3","cancelClientPaymentId":"x3"})"},
+        {"Refund",
+            [&] {
+                EXPECT_EQ(Client.Refund("r4", "S1", "f4", 50).processingRefundPaymentId.Value(), QStringLiteral("F1"));
+            },
+            "POST", "/api/v1/Refund",
+            R"({"processingName":"NSPK_SBP_Login","requestId":"r4","token":"fake-token-7f3a9c",)"
+            R"("serverPaymentId":"S1","refundPaymentClientId":"f4","amountToRefund":50})"},
+        {"CreateCashRegisterCode",
+            [&] {
+                EXPECT_EQ(
+                    Client.CreateCashRegisterCode("r5").additionalProcessingPaymentId.Value(), QStringLiteral("A2"));
+            },
+            "POST", "/api/v1/CreateCashRegisterCode",
+            R"({"processingName":"NSPK_SBP_Login","requestId":"r5","token":"fake-token-7f3a9c"})"},
+        {"GetProcessingInfos", [&] { EXPECT_TRUE(Client.GetProcessingInfos().processingInfos.HasValue()); }, "GET",
+            "/api/v1/GetProcessingInfos", nullptr},
         {"TestRun", [&] { Client.TestRun("P1"); }, "GET", "/nspk/test/run/", nullptr},
     };
     for (const Case& c : cases) {
@@ -158,19 +165,19 @@ TEST_F(SbpClient, NonZeroErrorCodeRaises)
     };
     const Case cases[] = {
         {"/api/v1/AuthorizeByLogin", R"({"errorCode":3,"errorMessage":"нет доступа"})", [&] { Authorize(); },
-         QStringLiteral("Authorize error: 3, нет доступа")},
+            QStringLiteral("Authorize error: 3, нет доступа")},
         {"/api/v1/GetPayStatus", R"({"errorCode":7,"errorMessage":"x"})", [&] { Client.GetPayStatus("r", "c"); },
-         QStringLiteral("GetPayStatus error: 7, x")},
+            QStringLiteral("GetPayStatus error: 7, x")},
         {"/api/v1/Cancel", R"({"errorCode":7,"errorMessage":"x"})", [&] { Client.Cancel("r", "c", "x"); },
-         QStringLiteral("Cancel error: 7, x\r\n")},
+            QStringLiteral("Cancel error: 7, x\r\n")},
         {"/api/v1/Refund", R"({"errorCode":8})", [&] { Client.Refund("r", "s", "f", 1); },
-         QStringLiteral("Refund error: 8\r\n")},
-        {"/api/v1/CreateCashRegisterCode", R"({"errorCode":9,"errorMessage":null})", [&] { Client.CreateCashRegisterCode("r"); },
-         QStringLiteral("CreateCashRegisterCode error: 9")},
+            QStringLiteral("Refund error: 8\r\n")},
+        {"/api/v1/CreateCashRegisterCode", R"({"errorCode":9,"errorMessage":null})",
+            [&] { Client.CreateCashRegisterCode("r"); }, QStringLiteral("CreateCashRegisterCode error: 9")},
         {"/api/v1/GetProcessingInfos", R"({"errorCode":2,"errorMessage":"y"})", [&] { Client.GetProcessingInfos(); },
-         QStringLiteral("GetProcessingInfos error: 2, y")},
+            QStringLiteral("GetProcessingInfos error: 2, y")},
         {"/nspk/test/run/", R"({"errorCode":4,"errorMessage":"z"})", [&] { Client.TestRun("P"); },
-         QStringLiteral("TestRun error: 4, z")},
+            QStringLiteral("TestRun error: 4, z")},
     };
     for (const Case& c : cases) {
         Fake->SetAnswer(c.path, 200, c.body);
@@ -195,7 +202,7 @@ TEST_F(SbpClient, AnErrorCodeOfAnyKindButZeroIsAnError)
     };
     for (const auto& c : cases) {
         Fake->SetAnswer("/api/v1/CreatePayData", 200,
-                        QByteArray(R"({"errorCode":)") + c.errorCode + R"(,"errorMessage":"отклонено"})");
+            QByteArray(R"({"errorCode":)") + c.errorCode + R"(,"errorMessage":"отклонено"})");
         EXPECT_EQ(MessageOf([&] { Client.CreatePayData("r", "c", 100, {}); }), c.message) << c.errorCode;
     }
 }
@@ -203,7 +210,7 @@ TEST_F(SbpClient, AnErrorCodeOfAnyKindButZeroIsAnError)
 TEST_F(SbpClient, NullMembersStayEmpty)
 {
     Fake->SetAnswer("/api/v1/CreatePayData", 200,
-                    R"({"errorCode":null,"payData":null,"serverPaymentId":"S9","processingResponse":null})");
+        R"({"errorCode":null,"payData":null,"serverPaymentId":"S9","processingResponse":null})");
     const auto resp = Client.CreatePayData("r", "c", 1, "");
     EXPECT_FALSE(resp.errorCode.HasValue());
     EXPECT_FALSE(resp.payData.HasValue());
@@ -236,14 +243,14 @@ TEST_F(SbpClient, SecretsStayOutOfMessagesAndLog)
 
     Authorize();
     const QString token = TPaymentServiceFake::Token;
-    Fake->SetAnswer("/api/v1/GetPayStatus", 500,
-                    (R"({"token":")" + token + R"(","echo":"bad token )" + token + R"("})").toUtf8());
+    Fake->SetAnswer(
+        "/api/v1/GetPayStatus", 500, (R"({"token":")" + token + R"(","echo":"bad token )" + token + R"("})").toUtf8());
     const QString statusMessage = MessageOf([&] { Client.GetPayStatus("r", "c"); });
-    Fake->SetAnswer("/api/v1/Cancel", 200,
-                    (R"({"errorCode":1,"errorMessage":"token )" + token + R"( refused"})").toUtf8());
+    Fake->SetAnswer(
+        "/api/v1/Cancel", 200, (R"({"errorCode":1,"errorMessage":"token )" + token + R"( refused"})").toUtf8());
     const QString cancelMessage = MessageOf([&] { Client.Cancel("r", "c", "x"); });
     Fake->SetAnswer("/api/v1/AuthorizeByLogin", 200,
-                    (R"({"errorCode":5,"errorMessage":"wrong password )" + Password + R"("})").toUtf8());
+        (R"({"errorCode":5,"errorMessage":"wrong password )" + Password + R"("})").toUtf8());
     const QString authMessage = MessageOf([&] { Authorize(); });
 
     GlobalLogger().SetEnabled(false);
@@ -264,8 +271,8 @@ TEST_F(SbpClient, SecretsStayOutOfMessagesAndLog)
 
 TEST_F(SbpClient, OversizedAnswerFailsTheCall)
 {
-    Fake->SetAnswer("/api/v1/GetPayStatus", 200,
-                    "{\"payerId\":\"" + QByteArray(TDataSender::MaxAnswerBytes, 'x') + "\"}");
+    Fake->SetAnswer(
+        "/api/v1/GetPayStatus", 200, "{\"payerId\":\"" + QByteArray(TDataSender::MaxAnswerBytes, 'x') + "\"}");
     const QString message = MessageOf([&] { Client.GetPayStatus("r", "c"); });
     EXPECT_TRUE(message.contains("exceeds")) << message.toStdString();
 }

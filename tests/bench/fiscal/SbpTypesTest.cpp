@@ -37,8 +37,8 @@ TEST(SbpTypes, ExtractCashLinkCode)
         if (c.code) {
             EXPECT_EQ(ExtractCashLinkCode(c.link), QString::fromLatin1(c.code)) << c.link;
         } else {
-            EXPECT_EQ(MessageOf([&] { ExtractCashLinkCode(c.link); }),
-                      QStringLiteral("Некорректный формат кассовой ссылки"))
+            EXPECT_EQ(
+                MessageOf([&] { ExtractCashLinkCode(c.link); }), QStringLiteral("Некорректный формат кассовой ссылки"))
                 << c.link;
         }
     }
@@ -67,17 +67,15 @@ TEST(SbpTypes, StatusAndSettingTypeTexts)
     for (const auto& [json, text] : settingTypes) {
         const QString infos = QStringLiteral(R"({"processingInfos":[{"settings":[%1]}]})").arg(json);
         const auto resp = TSbpGetProcessingInfos::FromJson(infos);
-        EXPECT_EQ(resp.processingInfos.Value().at(0).settings.Value().at(0).SettingTypeAsString(),
-                  text)
-            << json;
+        EXPECT_EQ(resp.processingInfos.Value().at(0).settings.Value().at(0).SettingTypeAsString(), text) << json;
     }
 }
 
 TEST(SbpTypes, AnswersReadPresentNonNullMembersOnly)
 {
-    const QString body = QStringLiteral(
-        R"({"errorCode":null,"status":2,"isStatusFinal":false,"payerId":null,"amount":"12.50",)"
-        R"("paymentType":"3","additionalProcessingInfo":[{"name":"bank","value":"X"},{"name":"n"}]})");
+    const QString body
+        = QStringLiteral(R"({"errorCode":null,"status":2,"isStatusFinal":false,"payerId":null,"amount":"12.50",)"
+                         R"("paymentType":"3","additionalProcessingInfo":[{"name":"bank","value":"X"},{"name":"n"}]})");
     const auto resp = TSbpGetPayStatusResp::FromJson(body);
     EXPECT_FALSE(resp.errorCode.HasValue());
     EXPECT_FALSE(resp.payerId.HasValue());
@@ -97,10 +95,10 @@ TEST(SbpTypes, AnswersReadPresentNonNullMembersOnly)
 
 TEST(SbpTypes, ProcessingInfosNest)
 {
-    const auto resp = TSbpGetProcessingInfos::FromJson(QStringLiteral(
-        R"({"errorCode":0,"processingInfos":[{"processingId":"p1","name":"СБП","isSBP":true,)"
-        R"("refundTimeoutSec":600,"useRefund":false,"settings":[{"name":"login","isRequired":true,)"
-        R"("settingTypeEnum":4,"options":["a","b"]}]}]})"));
+    const auto resp = TSbpGetProcessingInfos::FromJson(
+        QStringLiteral(R"({"errorCode":0,"processingInfos":[{"processingId":"p1","name":"СБП","isSBP":true,)"
+                       R"("refundTimeoutSec":600,"useRefund":false,"settings":[{"name":"login","isRequired":true,)"
+                       R"("settingTypeEnum":4,"options":["a","b"]}]}]})"));
     const TSbpProcessingInfo& info = resp.processingInfos.Value().at(0);
     EXPECT_EQ(info.processingId.Value(), QStringLiteral("p1"));
     EXPECT_EQ(info.name.Value(), QStringLiteral("СБП"));
@@ -150,10 +148,10 @@ TEST(SbpTypes, RequestTextKeepsMemberOrderAndEscapes)
 {
     const TSbpGetPayStatus status{"NSPK_SBP_Login", "r", "t\"\\\n", "c"};
     EXPECT_EQ(status.ToJson().ToText(),
-              QByteArray(R"({"processingName":"NSPK_SBP_Login","requestId":"r","token":"t\"\\\n","clientPaymentId":"c"})"));
+        QByteArray(R"({"processingName":"NSPK_SBP_Login","requestId":"r","token":"t\"\\\n","clientPaymentId":"c"})"));
     const TSbpAuthorize auth{"u", "p", "1"};
     EXPECT_EQ(auth.ToJson().ToText(),
-              QByteArray(R"({"processingName":"NSPK_SBP_Login","Login":"u","Password":"p","INN":"1"})"));
+        QByteArray(R"({"processingName":"NSPK_SBP_Login","Login":"u","Password":"p","INN":"1"})"));
     EXPECT_EQ(TJsonRequest{}.ToText(), QByteArray("{}"));
 }
 
@@ -222,8 +220,7 @@ TEST(SbpIds, CreateUniqueIDIsDigitsOnlyForAClockBefore2000)
     TOlvaroClient client;
     QSet<QString> ids;
     for (const QDateTime& date : {QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)),
-                                  QDateTime(QDate(1970, 1, 1), QTime(0, 0)),
-                                  QDateTime(QDate(1601, 1, 1), QTime(0, 0))}) {
+             QDateTime(QDate(1970, 1, 1), QTime(0, 0)), QDateTime(QDate(1601, 1, 1), QTime(0, 0))}) {
         const QString id = client.CreateUniqueID(date);
         EXPECT_TRUE(digits.match(id).hasMatch()) << id.toStdString();
         ids.insert(id);
