@@ -14,6 +14,7 @@ class QLabel;
 class QLayout;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -55,6 +56,9 @@ void SetTextColor(QLabel* label, const QColor& color);
 void SetEditable(QWidget* edit, bool editable);
 
 QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
+// The read-only memo "Memo" in the system's fixed-pitch font, unwrapped, for a text that is
+// printed or saved as it stands.
+QPlainTextEdit* NewReportMemo(QWidget* parent);
 // Appends the row "caption input" to the grid, from column; the label is the input's buddy, so
 // that assistive technology announces the input by its caption.
 QLabel* AddLabelledRow(QGridLayout* grid, const QString& caption, QWidget* input, int column = 0);

@@ -5,7 +5,6 @@
 
 #include "driver/LumeqLib_TLB.h"
 
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -18,11 +17,7 @@ TfmFiscalizationBefore::TfmFiscalizationBefore(QWidget* parent) : TParamPage(par
     setWindowTitle(QStringLiteral("Регистрация ККТ"));
     lbl1 = new QLabel(this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
-    Memo = new QPlainTextEdit(this);
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setReadOnly(true);
-    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Memo = NewReportMemo(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 8, 16, 8);
     layout->addWidget(lbl1);

@@ -12,7 +12,6 @@
 #include "platform/widgets/Dialogs.h"
 
 #include <QFile>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -55,11 +54,7 @@ TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent) : TParamPage(parent)
     setWindowTitle(QStringLiteral("Печать чека о фискализации"));
     lbl1 = new QLabel(this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
-    Memo = new QPlainTextEdit(this);
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setReadOnly(true);
-    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Memo = NewReportMemo(this);
     btnPrintReceipt = NewButton(this, "btnPrintReceipt", QStringLiteral("Распечатать чек для регистрации в ЛК ОФД"));
     btnSave = NewButton(this, "btnSave", QStringLiteral("Сохранить..."));
     btnSaveZ8 = NewButton(this, "btnSaveZ8", QStringLiteral("Сохранить в формате Z8..."));
