@@ -1,11 +1,11 @@
 #pragma once
 // What a command handler works with: the driver object's property store and its connection to a
 // virtual device. One per driver object; the driver object serializes the calls.
+#include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceCodec.h"
 #include "emulator/model/FirmwareUpdate.h"
 #include "emulator/model/LogicalDevices.h"
 #include "emulator/model/PropertyValues.h"
-#include "emulator/frontends/ServerClient.h"
 
 #include <QString>
 #include <QVector>

@@ -3,8 +3,8 @@
 #include "emulator/commands/CommandTable.h"
 
 #include "common/BinUtils.h"
+#include "emulator/commands/RawCommand.h"
 #include "emulator/model/DeviceErrors.h"
-#include "emulator/model/RawCommand.h"
 #include "emulator/model/VirtualDevice.h"
 
 #include <QElapsedTimer>

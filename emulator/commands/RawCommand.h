@@ -9,13 +9,9 @@
 namespace emulator {
 
 class TCommandContext;
-class TVirtualDevice;
 
 // Runs the bytes on the context's device; the answer is empty only when none came. The context's
 // properties are as before, but for the connection's state.
 int RunRawCommand(TCommandContext& context, const QByteArray& sent, QByteArray& answer);
-
-// The 50 bytes of the status answer, as a serial client reads them.
-QByteArray StatusRecord(const TVirtualDevice& device, int operatorNumber);
 
 } // namespace emulator

@@ -1,4 +1,4 @@
-#include "emulator/frontends/ServerClient.h"
+#include "emulator/commands/ServerClient.h"
 
 #include "emulator/model/DeviceErrors.h"
 

@@ -3,10 +3,11 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "emulator/commands/CommandTable.h"
+#include "emulator/commands/RawCommand.h"
 #include "emulator/model/DeviceCodec.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/PropertyRecords.h"
-#include "emulator/model/RawCommand.h"
+#include "emulator/model/StatusRecord.h"
 #include "emulator/model/VirtualDevice.h"
 
 #include <deque>
