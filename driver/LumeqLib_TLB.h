@@ -1,7 +1,8 @@
 #pragma once
-// The binding of the KKT driver control: its dispatch interface IZelvik50, the member tables, the
-// generic dispatch by DISPID and by name, and the binding class TZelvik. Everything member by
-// member is generated from driver/methods.def and driver/properties.def.
+// The binding of the KKT driver control: its dispatch interface IZelvik50, the generic dispatch by
+// DISPID and by name over the member tables (ZelvikTables.h), and the binding class TZelvik.
+// Everything member by member is generated from driver/methods.def and driver/properties.def.
+#include "driver/ZelvikTables.h"
 #include "platform/ObjectLayer.h"
 
 #include <QDateTime>
@@ -9,65 +10,12 @@
 #include <QUuid>
 #include <QVariant>
 #include <memory>
-#include <span>
-#include <type_traits>
 
 namespace driver {
 
 // The driver's class id, {6b0d2c1e-93a4-4f57-8e21-5c7a9d3b0f48}: the class registry creates the
 // control from it. Constant-initialised, so a factory may register it from a static initialiser.
 inline constexpr QUuid CLASS_Zelvik{0x6b0d2c1e, 0x93a4, 0x4f57, 0x8e, 0x21, 0x5c, 0x7a, 0x9d, 0x3b, 0x0f, 0x48};
-
-// The automation types of the tables, as C++ types. A TDateTime is the local date and time;
-// a time-only value lies on 30 December 1899, the automation day 0. Currency counts
-// ten-thousandths.
-namespace types {
-using Integer = qint32;
-using WideString = QString;
-using WordBool = bool;
-using Currency = qint64;
-using TDateTime = QDateTime;
-using Double = double;
-using TOleEnum = qint32;
-using OleVariant = QVariant;
-
-// How a value of T is passed in: scalars by value, the rest by reference.
-template <typename T> using In = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
-} // namespace types
-
-enum class TZelvikType : quint8 {
-    None,
-    Integer,
-    WideString,
-    WordBool,
-    Currency,
-    TDateTime,
-    Double,
-    TOleEnum,
-    OleVariant,
-};
-
-struct TZelvikMethodInfo {
-    const char* Name;
-    int DispId;
-    TZelvikType Argument; // None for all but the four setters
-    TZelvikType Result; // None for the four setters; Integer for the result-code methods
-};
-
-struct TZelvikPropertyInfo {
-    const char* Name;
-    int DispId;
-    TZelvikType Type;
-    bool Writable;
-};
-
-// The tables in their file order.
-std::span<const TZelvikMethodInfo> ZelvikMethods();
-std::span<const TZelvikPropertyInfo> ZelvikProperties();
-// Member lookups; nullptr or -1 when there is none. Names are compared without regard to case.
-const TZelvikMethodInfo* FindZelvikMethod(int dispId);
-const TZelvikPropertyInfo* FindZelvikProperty(int dispId);
-int ZelvikDispIdOfName(const QString& name);
 
 // The driver control's dispatch interface. An implementation writes the typed members only:
 // GetIDOfName and Invoke reach every member by name and DISPID through the tables, converting

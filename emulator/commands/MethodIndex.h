@@ -1,6 +1,5 @@
 #pragma once
 // The driver's methods numbered in table order: the index of a method in the command table.
-#include "driver/LumeqLib_TLB.h"
 
 namespace emulator {
 

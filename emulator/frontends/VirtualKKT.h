@@ -5,6 +5,7 @@
 // mirror every result, ECRInput and ECROutput hold the exchange, OperatorNumber the operator the
 // device saw.
 // One instance may be called from several threads: each call and property access runs alone.
+#include "driver/LumeqLib_TLB.h"
 #include "emulator/commands/CommandContext.h"
 #include "emulator/model/DeviceCodec.h"
 #include "emulator/commands/MethodIndex.h"

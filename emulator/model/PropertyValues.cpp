@@ -1,7 +1,7 @@
 #include "emulator/model/PropertyValues.h"
 
 #include <QHash>
-#include <functional>
+#include <iterator>
 
 namespace emulator {
 
@@ -13,21 +13,31 @@ template <typename T> void ClearValue(T& value)
         value = AutomationZero();
 }
 
-using TReader = std::function<QVariant(const TPropertyValues&)>;
+template <auto Member> QVariant Read(const TPropertyValues& values) { return QVariant::fromValue(values.*Member); }
 
-const QHash<QString, TReader>& Readers()
-{
-    static const QHash<QString, TReader> readers = [] {
-        QHash<QString, TReader> r;
-#define ZELVIK_PROPERTY_RW(Name, DispId, Type) \
-    r.insert(QStringLiteral(#Name).toLower(), [](const TPropertyValues& v) { return QVariant::fromValue(v.Name); });
-#define ZELVIK_PROPERTY_RO(Name, DispId, Type) ZELVIK_PROPERTY_RW(Name, DispId, Type)
+using TReader = QVariant (*)(const TPropertyValues&);
+
+// The readers by property index, in table order.
+constexpr TReader Readers[] = {
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type) &Read<&TPropertyValues::Name>,
+#define ZELVIK_PROPERTY_RO(Name, DispId, Type) &Read<&TPropertyValues::Name>,
 #include "driver/properties.def"
 #undef ZELVIK_PROPERTY_RW
 #undef ZELVIK_PROPERTY_RO
-        return r;
+};
+static_assert(std::size(Readers) == P_Count);
+
+// Lower-case name -> property index.
+const QHash<QString, int>& IndexOfName()
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> names;
+        const auto props = driver::ZelvikProperties();
+        for (int i = 0; i < int(props.size()); ++i)
+            names.insert(QString::fromLatin1(props[i].Name).toLower(), i);
+        return names;
     }();
-    return readers;
+    return index;
 }
 
 } // namespace
@@ -88,8 +98,8 @@ TPropertyValues::TPropertyValues()
 
 QVariant TPropertyValues::Value(const QString& name) const
 {
-    const auto it = Readers().constFind(name.toLower());
-    return it == Readers().cend() ? QVariant() : (*it)(*this);
+    const int index = IndexOfName().value(name.toLower(), -1);
+    return index < 0 ? QVariant() : Readers[index](*this);
 }
 
 QString TPropertyValues::NameOf(int index)

@@ -1,7 +1,7 @@
 #pragma once
 // The typed store behind the virtual KKT's property bag: one member per driver property,
 // named and typed as the driver tables give it, with the defaults a fresh driver has.
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikTables.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikTables.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,29 @@
 using namespace driver;
 
 namespace {
+
+struct TTypeCount {
+    TZelvikType Type;
+    int Count;
+};
+
+// The interface as specified: how many members of each kind the tables hold. A line added to
+// driver/methods.def or driver/properties.def is counted here, and nowhere else.
+constexpr struct {
+    int Methods = 431;
+    int WritableProperties = 627;
+    int ReadOnlyProperties = 208;
+    TTypeCount PropertiesByType[8] = {
+        {TZelvikType::Integer, 498},
+        {TZelvikType::WideString, 134},
+        {TZelvikType::WordBool, 124},
+        {TZelvikType::Currency, 53},
+        {TZelvikType::TDateTime, 14},
+        {TZelvikType::TOleEnum, 6},
+        {TZelvikType::Double, 5},
+        {TZelvikType::OleVariant, 1},
+    };
+} Specified;
 
 int CountProperties(TZelvikType type, bool writable)
 {
@@ -20,39 +43,24 @@ int CountProperties(TZelvikType type, bool writable)
 
 TEST(ZelvikTables, PropertiesByTypeAndAccess)
 {
-    struct Case {
-        TZelvikType Type;
-        int Total;
-    };
-    const Case cases[] = {
-        {TZelvikType::Integer, 498},
-        {TZelvikType::WideString, 134},
-        {TZelvikType::WordBool, 124},
-        {TZelvikType::Currency, 53},
-        {TZelvikType::TDateTime, 14},
-        {TZelvikType::TOleEnum, 6},
-        {TZelvikType::Double, 5},
-        {TZelvikType::OleVariant, 1},
-    };
+    const auto props = ZelvikProperties();
     int all = 0;
-    for (const auto& c : cases) {
+    for (const auto& c : Specified.PropertiesByType) {
         const int total = CountProperties(c.Type, true) + CountProperties(c.Type, false);
-        EXPECT_EQ(total, c.Total) << int(c.Type);
+        EXPECT_EQ(total, c.Count) << int(c.Type);
         all += total;
     }
-    EXPECT_EQ(all, 835);
-    EXPECT_EQ(int(ZelvikProperties().size()), 835);
+    EXPECT_EQ(all, int(props.size()));
+    EXPECT_EQ(int(props.size()), Specified.WritableProperties + Specified.ReadOnlyProperties);
 
-    const auto props = ZelvikProperties();
     const auto writable = std::count_if(props.begin(), props.end(), [](const auto& p) { return p.Writable; });
-    EXPECT_EQ(writable, 627);
-    EXPECT_EQ(int(props.size()) - writable, 208);
+    EXPECT_EQ(writable, Specified.WritableProperties);
 }
 
 TEST(ZelvikTables, MethodShapes)
 {
     const auto methods = ZelvikMethods();
-    EXPECT_EQ(methods.size(), 431u);
+    EXPECT_EQ(int(methods.size()), Specified.Methods);
 
     struct Shape {
         const char* Name;
@@ -155,8 +163,9 @@ TEST(ZelvikTables, DispIdsAreUniqueAndPropertiesKeepTheirRange)
         const bool late = p.DispId == 247299 || (p.DispId >= 247200 && p.DispId <= 248400 && p.DispId % 100 == 0);
         EXPECT_TRUE(early || late) << p.Name << " " << p.DispId;
     }
-    EXPECT_EQ(ids.size(), 431 + 835);
-    EXPECT_EQ(names.size(), 431 + 835);
+    const qsizetype members = qsizetype(ZelvikMethods().size() + ZelvikProperties().size());
+    EXPECT_EQ(ids.size(), members);
+    EXPECT_EQ(names.size(), members);
 }
 
 TEST(ZelvikTables, NamesAreFoundWithoutRegardToCase)
