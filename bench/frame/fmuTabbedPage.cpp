@@ -63,6 +63,8 @@ TPage* TfmTabbedPage::Page(int index)
         return nullptr;
     auto make = std::exchange(FDefs[index].Make, nullptr);
     TPage* page = make(window());
+    // The row's caption is the page's: a page sets no title of its own.
+    page->setWindowTitle(FPageControl->tabText(index));
     if (Owner())
         Owner()->InsertItem(page);
     PutOnSheet(index, page);

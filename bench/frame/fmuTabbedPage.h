@@ -8,8 +8,8 @@
 
 namespace bench {
 
-// One tab of a group: its caption (the page's caption, as the catalog translates it) and how to
-// make its page.
+// One tab of a group: its caption (the tab's and the page's title, as the catalog translates it)
+// and how to make its page.
 struct TPageDef {
     const char* Caption;
     const QMetaObject* Class;

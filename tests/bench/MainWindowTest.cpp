@@ -29,9 +29,37 @@
 #include <QTimer>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 using namespace bench;
+
+// The groups and their tabs as specified, in order: a new page is one more caption here, and
+// every count of groups and pages follows from this table.
+constexpr struct {
+    const char* group;
+    const char* tabs;
+} SpecifiedGroups[] = {
+    {"  01. Состояние", "Запросы|Полное состояние"},
+    {"  02. ФН сервис", "Состояние ФН|Фискализация ФН|Данные|ОФД|Архив ФН|РНМ"},
+    {"  03. ФН чеки (ФФД 1.05-1.2)", "Операции ФН|Атрибуты чека|Теги ОФД|Чек коррекции (ФФД 1.05)|КТ|КТ 2|Агент"},
+    {"  04. Чеки (ФФД 1.0)", "Регистрация (устаревш.)|Тестовый чек|Тестовые чеки"},
+    {"  05. Отчеты", "Отчеты"},
+    {"  06. Печать текста", "Текст|Клише|Реквизиты|Буфер|Операции|Тесты|Кодировки"},
+    {"  07. Печать графики", "Изображение|Изображение из файла|Штрихкод|Штрихкод 2|Линия|2D штрихкод|PDF417"},
+    {"  08. Параметры устройства",
+        "Таблицы|Регистры|Денежные регистры|Операционные регистры|Шрифты|Товары|"
+        "Загрузчик|Необнуляемые суммы|Печать реквизитов|Минимизация ЭФ"},
+    {"  09. Сервис",
+        "Прошивка|Дата и время|Программирование|Обнуление|Дамп|Денежный ящик|SD-карта|НИ|НИ 2|"
+        "Авторизация|Перезагрузка"},
+    {"  10. БД чеков", "БД чеков|Контрольная лента"},
+    {"  11. Прочее",
+        "Расширенное|Проверка связи|ЛУ|Поиск устройства|Сервер печати|Varnox|Презентер|"
+        "Принтер IBM|Команда|Brondel|Тест|Связь"},
+    {"  12. Olvaro", "Olvaro"},
+};
+constexpr int SpecifiedGroupCount = int(std::size(SpecifiedGroups));
 
 class MainWindow : public BenchTest {
 protected:
@@ -102,34 +130,10 @@ protected:
 TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
 {
     Open();
-    const struct {
-        const char* group;
-        const char* tabs;
-    } expected[] = {
-        {"  01. Состояние", "Запросы|Полное состояние"},
-        {"  02. ФН сервис", "Состояние ФН|Фискализация ФН|Данные|ОФД|Архив ФН|РНМ"},
-        {"  03. ФН чеки (ФФД 1.05-1.2)", "Операции ФН|Атрибуты чека|Теги ОФД|Чек коррекции (ФФД 1.05)|КТ|КТ 2|Агент"},
-        {"  04. Чеки (ФФД 1.0)", "Регистрация (устаревш.)|Тестовый чек|Тестовые чеки"},
-        {"  05. Отчеты", "Отчеты"},
-        {"  06. Печать текста", "Текст|Клише|Реквизиты|Буфер|Операции|Тесты|Кодировки"},
-        {"  07. Печать графики", "Изображение|Изображение из файла|Штрихкод|Штрихкод 2|Линия|2D штрихкод|PDF417"},
-        {"  08. Параметры устройства",
-            "Таблицы|Регистры|Денежные регистры|Операционные регистры|Шрифты|Товары|"
-            "Загрузчик|Необнуляемые суммы|Печать реквизитов|Минимизация ЭФ"},
-        {"  09. Сервис",
-            "Прошивка|Дата и время|Программирование|Обнуление|Дамп|Денежный ящик|SD-карта|НИ|НИ 2|"
-            "Авторизация|Перезагрузка"},
-        {"  10. БД чеков", "БД чеков|Контрольная лента"},
-        {"  11. Прочее",
-            "Расширенное|Проверка связи|ЛУ|Поиск устройства|Сервер печати|Varnox|Презентер|"
-            "Принтер IBM|Команда|Brondel|Тест|Связь"},
-        {"  12. Olvaro", "Olvaro"},
-    };
-    ASSERT_EQ(List()->count(), 12);
-    ASSERT_EQ(window->Groups().size(), 12);
-    int pages = 0;
-    for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(List()->item(i)->text(), QString::fromUtf8(expected[i].group));
+    ASSERT_EQ(List()->count(), SpecifiedGroupCount);
+    ASSERT_EQ(window->Groups().size(), SpecifiedGroupCount);
+    for (int i = 0; i < SpecifiedGroupCount; ++i) {
+        EXPECT_EQ(List()->item(i)->text(), QString::fromUtf8(SpecifiedGroups[i].group));
         TPageControl* tabs = window->Groups().at(i)->PageControl();
         QStringList captions;
         int sheets = 0;
@@ -137,14 +141,12 @@ TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
             captions << tabs->tabText(t);
             sheets += tabs->widget(t) ? 1 : 0;
         }
-        EXPECT_EQ(captions.join('|'), QString::fromUtf8(expected[i].tabs));
+        EXPECT_EQ(captions.join('|'), QString::fromUtf8(SpecifiedGroups[i].tabs));
         EXPECT_EQ(sheets, 1) << "only the current tab has its sheet yet: " << i;
         EXPECT_NE(tabs->currentWidget(), nullptr);
-        pages += tabs->count();
     }
-    EXPECT_EQ(pages, 69);
     // The groups, and of the pages only the one shown: the others are made when first shown.
-    EXPECT_EQ(window->Pages().Count(), 12 + 1);
+    EXPECT_EQ(window->Pages().Count(), SpecifiedGroupCount + 1);
 
     EXPECT_EQ(window->Page(), window->Groups().first());
     EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 0);
@@ -163,7 +165,7 @@ TEST_F(MainWindow, ADriverThatCannotBeCreatedIsReportedAndTheWindowOpensAnyway)
     Emulator().FailCreation(QStringLiteral("нет класса"));
     Open();
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Ошибка создания объекта драйвера: нет класса"});
-    EXPECT_EQ(List()->count(), 12);
+    EXPECT_EQ(List()->count(), SpecifiedGroupCount);
     EXPECT_EQ(window->Page(), window->Groups().first());
     EXPECT_TRUE(window->isVisible());
     Emulator().ClearCreationFailure();
@@ -173,7 +175,7 @@ TEST_F(MainWindow, ADriverThatCannotBeCreatedIsReportedAndTheWindowOpensAnyway)
 TEST_F(MainWindow, EveryPageShowsWhenItsTabIsShown)
 {
     Open();
-    for (int group = 0; group < 12; ++group) {
+    for (int group = 0; group < SpecifiedGroupCount; ++group) {
         List()->setCurrentRow(group);
         ASSERT_EQ(window->Page(), window->Groups().at(group));
         TPageControl* tabs = window->Page()->PageControl();

@@ -51,7 +51,6 @@ QStringList BarcodeDataBlocks(const QByteArray& data)
 Tfm2DBarcode::Tfm2DBarcode(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fm2DBarcode"));
-    setWindowTitle(QStringLiteral("2D штрихкод"));
 
     const QStringList qrCaptions
         = {QStringLiteral("Версия, 0=авто:"), QStringLiteral("Маска, 0=авто:"), QStringLiteral("Размер точки, 3-8:"),

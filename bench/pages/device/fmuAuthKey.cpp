@@ -15,7 +15,6 @@ using driver::Driver;
 TfmAuthKey::TfmAuthKey(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmAuthKey"));
-    setWindowTitle(QStringLiteral("Авторизация"));
 
     edtAuthKey = NewEdit(this, "edtAuthKey", QString());
     edtAuthKey->setProperty("Tag", 1000);

@@ -15,7 +15,6 @@ using driver::Driver;
 TfmBrondel::TfmBrondel(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmBrondel"));
-    setWindowTitle(QStringLiteral("Brondel"));
 
     edtErrorCode = NewSpinEdit(this, "edtErrorCode");
     edtErrorDescription = NewOutput(this, "edtErrorDescription");

@@ -14,7 +14,6 @@ using driver::Driver;
 TfmCashDrawer::TfmCashDrawer(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmCashDrawer"));
-    setWindowTitle(QStringLiteral("Денежный ящик"));
 
     seDrawer = NewSpinEdit(this, "seDrawer");
     auto* btnOpenDrawer = NewButton(this, "btnOpenDrawer", QStringLiteral("Открыть денежный ящик"));

@@ -27,7 +27,6 @@ TfmCashTotalizer::TfmCashTotalizer(QWidget* owner)
       FReport(Memo, TReportWidths{26, 33, 54})
 {
     setObjectName(QStringLiteral("fmCashTotalizer"));
-    setWindowTitle(QStringLiteral("Денежные регистры"));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* buttons = NewButtonColumn({btnReadAll, btnReadExCashReg, btnReadFNCounters, btnStop});

@@ -41,7 +41,6 @@ QString Hex2(int value)
 TfmCommand::TfmCommand(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmCommand"));
-    setWindowTitle(QStringLiteral("Команда"));
 
     edtTxData = NewEdit(this, "edtTxData");
     edtTxData->setText(QStringLiteral("13 2A 3C 5E 07"));

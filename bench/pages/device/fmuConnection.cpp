@@ -44,7 +44,6 @@ const int TCPSocketCode = 128;
 TfmConnection::TfmConnection(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmConnection"));
-    setWindowTitle(QStringLiteral("Связь"));
 
     gbParams = new QGroupBox(QStringLiteral("Параметры"), this);
     gbParams->setObjectName(QStringLiteral("gbParams"));

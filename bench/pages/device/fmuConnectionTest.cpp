@@ -34,7 +34,6 @@ QLabel* NewCounter(QWidget* parent, const char* name)
 TfmConnectionTest::TfmConnectionTest(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmConnectionTest"));
-    setWindowTitle(QStringLiteral("Проверка связи"));
 
     auto* gbTest = new QGroupBox(QStringLiteral("Проверка связи"), this);
     gbTest->setObjectName(QStringLiteral("gbTest"));

@@ -21,7 +21,6 @@ using driver::Driver;
 TfmDB::TfmDB(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmDB"));
-    setWindowTitle(QStringLiteral("БД чеков"));
 
     edtDocumentNumber = NewEdit(this, "edtDocumentNumber", QStringLiteral("0"));
     edtSerialNumber = NewEdit(this, "edtSerialNumber", QString());

@@ -31,7 +31,6 @@ void TellNoDocuments() { platform::ShowMessage(GetRes("Нет найденных
 TfmDBSession::TfmDBSession(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmDBSession"));
-    setWindowTitle(QStringLiteral("Контрольная лента"));
 
     edtSessionNumber = NewEdit(this, "edtSessionNumber", QStringLiteral("1"));
     edtSerialNumber = NewEdit(this, "edtSerialNumber", QString());

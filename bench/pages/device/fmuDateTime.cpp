@@ -20,7 +20,6 @@ using driver::Driver;
 TfmDateTime::TfmDateTime(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmDateTime"));
-    setWindowTitle(QStringLiteral("Дата и время"));
 
     auto* gbDate = new QGroupBox(QStringLiteral("Дата"), this);
     gbDate->setObjectName(QStringLiteral("gbDate"));

@@ -21,7 +21,6 @@ using driver::DriverExists;
 TfmDeviceStatus::TfmDeviceStatus(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmDeviceStatus"));
-    setWindowTitle(QStringLiteral("Запросы"));
 
     Memo = NewReportMemo(this);
     FReport = std::make_unique<TReportWriter>(Memo);

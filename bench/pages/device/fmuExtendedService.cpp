@@ -92,7 +92,6 @@ QString BoardVersionOfAnswer(const QByteArray& answer)
 TfmExtendedService::TfmExtendedService(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmExtendedService"));
-    setWindowTitle(QStringLiteral("Расширенное"));
 
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("Bevel"));

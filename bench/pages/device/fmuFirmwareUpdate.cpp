@@ -35,7 +35,6 @@ bool FNVersionFitsFFD12(const QString& version)
 TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFirmwareUpdate"));
-    setWindowTitle(QStringLiteral("Прошивка"));
 
     edtFileName = NewEdit(this, "edtFileName", QString(), 100);
     auto* btnOpenFile = NewButton(this, "btnOpenFile", QStringLiteral("..."));

@@ -29,7 +29,6 @@ QString GetSmallFontFileName()
 TfmFont::TfmFont(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFont"));
-    setWindowTitle(QStringLiteral("Шрифты"));
 
     seFontType = NewSpinEdit(this, "seFontType", 1, INT_MIN, INT_MAX);
     auto* note = new QLabel(QStringLiteral("* Пользовательский шрифт имеет номер 9"), this);

@@ -56,7 +56,6 @@ TfmFullStatus::TfmFullStatus(QWidget* owner)
       FReport(Memo, TReportWidths{24, 33, 52})
 {
     setObjectName(QStringLiteral("fmFullStatus"));
-    setWindowTitle(QStringLiteral("Полное состояние"));
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     btnSaveToFile->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));

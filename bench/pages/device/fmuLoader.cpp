@@ -15,7 +15,6 @@ using driver::Driver;
 TfmLoader::TfmLoader(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmLoader"));
-    setWindowTitle(QStringLiteral("Загрузчик"));
 
     auto* btnReadLoaderVersion = NewButton(this, "btnReadLoaderVersion", QStringLiteral("Прочитать версию загрузчика"));
     edtLoaderVersion = NewOutput(this, "edtLoaderVersion");

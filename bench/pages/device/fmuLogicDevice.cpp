@@ -28,7 +28,6 @@ const int MaxTextLength = 4096;
 TfmLogicDevice::TfmLogicDevice(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmLogicDevice"));
-    setWindowTitle(QStringLiteral("ЛУ"));
 
     seLDIndex = NewSpinEdit(this, "seLDIndex", 0);
     edtLDCount = NewEdit(this, "edtLDCount", QString(), MaxTextLength);

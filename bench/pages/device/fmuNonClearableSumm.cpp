@@ -71,7 +71,6 @@ QStringList NonClearableSummExLines(int checkType, const std::array<qint64, 16>&
 TfmNonClearableSumm::TfmNonClearableSumm(QWidget* owner) : TPage(owner), Memo(NewReportMemo(this)), FReport(Memo)
 {
     setObjectName(QStringLiteral("fmNonClearableSumm"));
-    setWindowTitle(QStringLiteral("Необнуляемые суммы"));
 
     cbCheckType = NewList(this, "cbCheckType",
         {QStringLiteral("Приход"), QStringLiteral("Возврат прихода"), QStringLiteral("Расход"),

@@ -36,7 +36,6 @@ QStringList Numbers(int from, int to)
 TfmPDF417::TfmPDF417(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPDF417"));
-    setWindowTitle(QStringLiteral("PDF417"));
 
     auto* gbPDF417 = NewGroup(this, "gbPDF417", QStringLiteral("PDF417"));
     cbColumnCount = NewCombo(gbPDF417, "cbColumnCount", QStringList{QStringLiteral("0, autoselect")} + Numbers(1, 30));

@@ -19,7 +19,6 @@ using driver::Driver;
 TfmPrintAttribute::TfmPrintAttribute(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintAttribute"));
-    setWindowTitle(QStringLiteral("Реквизиты"));
 
     seAttributeNumber = NewSpinEdit(this, "seAttributeNumber", 1, INT_MIN, INT_MAX);
     memAttribute = new QPlainTextEdit(QStringLiteral("test1"), this);

@@ -22,7 +22,6 @@ using driver::Driver;
 TfmPrintBarcode::TfmPrintBarcode(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintBarcode"));
-    setWindowTitle(QStringLiteral("Штрихкод"));
 
     edtBarcode = NewEdit(this, "edtBarcode", QStringLiteral("12345678901234567890"), 4096);
     seBarWidth = NewSpinEdit(this, "seBarWidth", 2, INT_MIN, INT_MAX);

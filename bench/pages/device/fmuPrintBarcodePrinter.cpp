@@ -72,7 +72,6 @@ const TBarcodeParams SampleBarcodes[] = {
 TfmPrintBarcodePrinter::TfmPrintBarcodePrinter(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintBarcodePrinter"));
-    setWindowTitle(QStringLiteral("Штрихкод 2"));
 
     edtBarcode = NewEdit(this, "edtBarcode", QStringLiteral("12345678901234567890"));
     seBarWidth = NewSpinEdit(this, "seBarWidth", 2, INT_MIN, INT_MAX);

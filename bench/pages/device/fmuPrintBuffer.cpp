@@ -19,7 +19,6 @@ using driver::Driver;
 TfmPrintBuffer::TfmPrintBuffer(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintBuffer"));
-    setWindowTitle(QStringLiteral("Буфер"));
 
     seLineNumber = NewSpinEdit(this, "seLineNumber", 0, 0, 65535);
     cbPrintBufferFormat = NewCombo(this, "cbPrintBufferFormat",

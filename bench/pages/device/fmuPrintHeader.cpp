@@ -20,7 +20,6 @@ using driver::Driver;
 TfmPrintHeader::TfmPrintHeader(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintHeader"));
-    setWindowTitle(QStringLiteral("Клише"));
 
     edtDocumentName = NewEdit(this, "edtDocumentName", QStringLiteral("Заголовок документа"), 4096);
     seDocumentNumber = NewSpinEdit(this, "seDocumentNumber", 0, 0, INT_MAX);

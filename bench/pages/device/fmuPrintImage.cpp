@@ -39,7 +39,6 @@ struct THideProgress {
 TfmPrintImage::TfmPrintImage(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintImage"));
-    setWindowTitle(QStringLiteral("Изображение"));
 
     imgPicture = new QLabel(this);
     imgPicture->setObjectName(QStringLiteral("imgPicture"));

@@ -26,7 +26,6 @@ using driver::Driver;
 TfmPrintImage2::TfmPrintImage2(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintImage2"));
-    setWindowTitle(QStringLiteral("Изображение из файла"));
 
     FFlags = new TPrintFlags(this, false, true);
     edtFileName = NewEdit(this, "edtFileName", QString());

@@ -21,7 +21,6 @@ using driver::Driver;
 TfmPrintLine::TfmPrintLine(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintLine"));
-    setWindowTitle(QStringLiteral("Линия"));
 
     FFlags = new TPrintFlags(this, false, true);
     auto* gbLine = NewGroup(this, "gbLine", QStringLiteral("Печать произвольной линии"));

@@ -20,7 +20,6 @@ using driver::Driver;
 TfmPrintOperations::TfmPrintOperations(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintOperations"));
-    setWindowTitle(QStringLiteral("Операции"));
 
     auto* gbFeed = NewGroup(this, "gbFeed", QStringLiteral("Продвижение"));
     seStringQuantity = NewSpinEdit(gbFeed, "seStringQuantity", 15, 0, INT_MAX);

@@ -20,7 +20,6 @@ using driver::Driver;
 TfmPrintServer::TfmPrintServer(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintServer"));
-    setWindowTitle(QStringLiteral("Сервер печати"));
 
     edtComputerName = new QLineEdit(this);
     edtComputerName->setObjectName(QStringLiteral("edtComputerName"));

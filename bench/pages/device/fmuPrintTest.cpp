@@ -35,7 +35,6 @@ QLabel* NewValueLabel(QWidget* parent, const char* name)
 TfmPrintTest::TfmPrintTest(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintTest"));
-    setWindowTitle(QStringLiteral("Тесты"));
 
     auto* gbLock = NewGroup(this, "gbPrintWithLock", QStringLiteral("Печать с блокировкой"));
     btnStartPrintWithLock = NewButton(gbLock, "btnStartPrintWithLock", QStringLiteral("Начать"));

@@ -40,7 +40,6 @@ const char* const SampleVerse = "Мой дядя самых честных пр�
 TfmPrintText::TfmPrintText(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintText"));
-    setWindowTitle(QStringLiteral("Текст"));
 
     edtStringForPrinting = NewEdit(this, "edtStringForPrinting", QStringLiteral("Строка для печати"), 4096);
     seFontType = NewSpinEdit(this, "seFontType", 1, 1, 9);

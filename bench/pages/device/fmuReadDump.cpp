@@ -65,7 +65,6 @@ QStringList DumpBlockLines(const QByteArray& block)
 TfmReadDump::TfmReadDump(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmReadDump"));
-    setWindowTitle(QStringLiteral("Дамп"));
 
     cbDeviceCode = new QComboBox(this);
     cbDeviceCode->setObjectName(QStringLiteral("cbDeviceCode"));

@@ -11,7 +11,6 @@ namespace bench {
 TfmReboot::TfmReboot(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmReboot"));
-    setWindowTitle(QStringLiteral("Перезагрузка"));
 
     auto* btnReboot = NewButton(this, "btnReboot", QStringLiteral("Перезагрузить ККТ"));
     auto* layout = new QVBoxLayout(this);

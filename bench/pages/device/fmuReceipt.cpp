@@ -57,7 +57,6 @@ void FillTypes(QComboBox* list, int count)
 TfmReceipt::TfmReceipt(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmReceipt"));
-    setWindowTitle(QStringLiteral("Регистрация (устаревш.)"));
 
     const QStringList taxes{QStringLiteral("нет"), QStringLiteral("1 группа"), QStringLiteral("2 группа"),
         QStringLiteral("3 группа"), QStringLiteral("4 группа"), QStringLiteral("5 группа"), QStringLiteral("6 группа")};

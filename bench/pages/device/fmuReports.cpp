@@ -36,7 +36,6 @@ TfmReports::TfmReports(QWidget* owner)
       FReport(memResult, TReportWidths{24, 33, 40})
 {
     setObjectName(QStringLiteral("fmReports"));
-    setWindowTitle(QStringLiteral("Отчеты"));
 
     using driver::TZelvik;
     static const TReportButton plainReports[] = {

@@ -14,7 +14,6 @@ using driver::Driver;
 TfmResetSettings::TfmResetSettings(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmResetSettings"));
-    setWindowTitle(QStringLiteral("Обнуление"));
 
     auto* btnResetSummary = NewButton(this, "btnResetSummary", QStringLiteral("Общее гашение"));
     auto* btnResetSettings = NewButton(this, "btnResetSettings", QStringLiteral("Технологическое обнуление"));

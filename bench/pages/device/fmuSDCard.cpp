@@ -36,7 +36,6 @@ bool CardFileNeedsClosingBlock(int fileType, qint64 size, bool versionD3)
 TfmSDCard::TfmSDCard(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmSDCard"));
-    setWindowTitle(QStringLiteral("SD-карта"));
 
     auto* btnFormatSDCard = NewButton(this, "btnFormatSDCard", QStringLiteral("Отформатировать SD-карту"));
     auto* btnWriteLoader

@@ -21,7 +21,6 @@ using driver::Driver;
 TfmTable::TfmTable(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmTable"));
-    setWindowTitle(QStringLiteral("Таблицы"));
 
     seTableNumber = NewSpinEdit(this, "seTableNumber", 1);
     seRowNumber = NewSpinEdit(this, "seRowNumber", 1);

@@ -26,7 +26,6 @@ using driver::Driver;
 TfmTaxOfficer::TfmTaxOfficer(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmTaxOfficer"));
-    setWindowTitle(QStringLiteral("НИ"));
 
     edtNewPasswordTI = NewEdit(this, "edtNewPasswordTI", QStringLiteral("0"), 100);
     edtRNM = NewEdit(this, "edtRNM", QStringLiteral("0"), 100);

@@ -20,7 +20,6 @@ using driver::Driver;
 TfmTaxOfficer2::TfmTaxOfficer2(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmTaxOfficer2"));
-    setWindowTitle(QStringLiteral("НИ 2"));
 
     dtpFirstSessionDate = NewDatePicker(this, "dtpFirstSessionDate");
     dtpLastSessionDate = NewDatePicker(this, "dtpLastSessionDate");

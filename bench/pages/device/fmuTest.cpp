@@ -49,7 +49,6 @@ QString RandomTestLine()
 TfmTest::TfmTest(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmTest"));
-    setWindowTitle(QStringLiteral("Тест"));
 
     auto* box = new QGroupBox(QStringLiteral("Открытие/отмена чека"), this);
     box->setObjectName(QStringLiteral("gbReceipt"));

@@ -33,7 +33,6 @@ using driver::Driver;
 TfmTestEncoding::TfmTestEncoding(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmTestEncoding"));
-    setWindowTitle(QStringLiteral("Кодировки"));
 
     Memo = NewMemo(this, "Memo", false);
     LimitMemo(Memo);

@@ -46,7 +46,6 @@ QStringList PaymentTypes()
 TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmTestMultiReceipt"));
-    setWindowTitle(QStringLiteral("Тестовые чеки"));
 
     cbReceiptType = NewList(this, "cbReceiptType",
         {QStringLiteral("приход"), QStringLiteral("возврат прихода"), QStringLiteral("расход"),

@@ -24,7 +24,6 @@ constexpr int ReceiptOpenMode = 8;
 TfmTestReceipt::TfmTestReceipt(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmTestReceipt"));
-    setWindowTitle(QStringLiteral("Тестовый чек"));
 
     seSaleCount = NewSpinEdit(this, "seSaleCount", 3);
     seLineCount = NewSpinEdit(this, "seLineCount", 5);

@@ -17,7 +17,6 @@ using driver::Driver;
 TfmTotalizers::TfmTotalizers(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmTotalizers"));
-    setWindowTitle(QStringLiteral("Регистры"));
 
     seRegisterNumber = NewSpinEdit(this, "seRegisterNumber");
     edtRegName = NewOutput(this, "edtRegName");

@@ -21,7 +21,6 @@ using driver::Driver;
 TfmWares::TfmWares(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmWares"));
-    setWindowTitle(QStringLiteral("Товары"));
 
     edtWareCode = NewSpinEdit(this, "edtWareCode");
     edtDepartment = NewSpinEdit(this, "edtDepartment");

@@ -49,7 +49,6 @@ TfmWorkTotalizer::TfmWorkTotalizer(QWidget* owner)
       FReport(Memo, TReportWidths{26, 33, 54})
 {
     setObjectName(QStringLiteral("fmWorkTotalizer"));
-    setWindowTitle(QStringLiteral("Операционные регистры"));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* buttons = NewButtonColumn({btnReadAll, btnStop});

@@ -20,7 +20,6 @@ using driver::Driver;
 TfmWriteSerial::TfmWriteSerial(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmWriteSerial"));
-    setWindowTitle(QStringLiteral("Программирование"));
 
     auto* gbSerial = new QGroupBox(QStringLiteral("Заводской номер"), this);
     gbSerial->setObjectName(QStringLiteral("gbSerial"));

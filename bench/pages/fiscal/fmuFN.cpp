@@ -222,7 +222,6 @@ void AddFNDocumentReport(TReportWriter& report)
 TfmFN::TfmFN(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFN"));
-    setWindowTitle(QStringLiteral("Состояние ФН"));
 
     edtRequestType = NewNumberEdit(this, "edtRequestType", QStringLiteral("0"));
     edtDocumentNumber = NewNumberEdit(this, "edtDocumentNumber", QStringLiteral("0"));

@@ -47,7 +47,6 @@ QStringList SplitPhones(const QString& text)
 TfmFNAgent::TfmFNAgent(QWidget* owner) : TItemAgentTags(owner)
 {
     setObjectName(QStringLiteral("fmFNAgent"));
-    setWindowTitle(QStringLiteral("Агент"));
 
     auto* agentGroup = new QGroupBox(QStringLiteral("Данные агента"), this);
     auto* agentGrid = new QGridLayout(agentGroup);

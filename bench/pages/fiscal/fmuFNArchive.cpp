@@ -69,7 +69,6 @@ int GetFFDVersion()
 TfmFNArchive::TfmFNArchive(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNArchive"));
-    setWindowTitle(QStringLiteral("Архив ФН"));
 
     auto* gbArchive = new QGroupBox(QStringLiteral("Выгрузка архива ФН (для ЦРПТ)"), this);
     seFirstDocumentNumber = NewNumberBox(gbArchive, "seFirstDocumentNumber");

@@ -122,7 +122,6 @@ qint64 CashlessSummKopecks(const QString& text)
 TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNCheckAttributes"));
-    setWindowTitle(QStringLiteral("Атрибуты чека"));
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

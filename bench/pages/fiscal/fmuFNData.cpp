@@ -108,7 +108,6 @@ QStringList DocumentRowTexts(const TDocumentRec& document)
 TfmFNData::TfmFNData(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNData"));
-    setWindowTitle(QStringLiteral("Данные"));
 
     edtDocumentNumber = NewNumberEdit(this, "edtDocumentNumber", QStringLiteral("0"));
     chbShowTag = new QCheckBox(QStringLiteral("Показ. номера тегов"), this);

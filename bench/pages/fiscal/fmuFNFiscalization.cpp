@@ -124,7 +124,6 @@ int CheckBoxMask(const QVector<QCheckBox*>& boxes)
 TfmFNFiscalization::TfmFNFiscalization(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNFiscalization"));
-    setWindowTitle(QStringLiteral("Фискализация ФН"));
 
     // The inputs scroll above the report, which keeps the rest of the page.
     auto* scroll = new QScrollArea(this);

@@ -48,7 +48,6 @@ const TCodeType CodeTypes[] = {
 TfmFNKTN::TfmFNKTN(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNKTN"));
-    setWindowTitle(QStringLiteral("КТ"));
 
     auto* content = new QWidget;
     cbMarkingType = NewList(content, "cbMarkingType");

@@ -235,7 +235,6 @@ QString MarkingTypeToStr(int type, int extendedType)
 TfmFNKTN2::TfmFNKTN2(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNKTN2"));
-    setWindowTitle(QStringLiteral("КТ 2"));
 
     auto* content = new QWidget;
     memBarcode = new TBarcodeMemo(content);

@@ -101,7 +101,6 @@ void AddInfoExchangeStatus(TReportWriter& report)
 TfmFNOFD::TfmFNOFD(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNOFD"));
-    setWindowTitle(QStringLiteral("ОФД"));
 
     edtDocumentNumber = NewNumberEdit(this, "edtDocumentNumber", QStringLiteral("0"));
     Memo = NewReportMemo(this);

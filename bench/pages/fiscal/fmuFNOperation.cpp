@@ -106,7 +106,6 @@ int GetCheckType(int listIndex)
 TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNOperation"));
-    setWindowTitle(QStringLiteral("Операции ФН"));
 
     edtName = NewEdit(this, "edtName", QStringLiteral("Товар"), 4096);
     edtPrice = NewEdit(this, "edtPrice", QStringLiteral("100"), 16);

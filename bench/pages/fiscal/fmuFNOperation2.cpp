@@ -50,7 +50,6 @@ const struct {
 TfmFNOperation2::TfmFNOperation2(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNOperation2"));
-    setWindowTitle(QStringLiteral("Чек коррекции (ФФД 1.05)"));
 
     cbCorrectionType = NewList(
         this, "cbCorrectionType", {QStringLiteral("0. Cамостоятельно "), QStringLiteral("1. По предписанию")});

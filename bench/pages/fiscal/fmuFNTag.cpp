@@ -59,7 +59,6 @@ void SetEnabledLook(QLineEdit* edit, bool enabled)
 TfmFNTag::TfmFNTag(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNTag"));
-    setWindowTitle(QStringLiteral("Теги ОФД"));
 
     edtTagNumber = NewEdit(this, "edtTagNumber", QStringLiteral("0"));
     cbTagType = NewList(this, "cbTagType");

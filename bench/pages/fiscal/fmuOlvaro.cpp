@@ -98,7 +98,6 @@ void TQrBox::paintEvent(QPaintEvent*)
 TfmOlvaro::TfmOlvaro(QWidget* owner) : TPage(owner), FClient(std::make_unique<TOlvaroClient>())
 {
     setObjectName(QStringLiteral("fmOlvaro"));
-    setWindowTitle(QStringLiteral("Olvaro"));
 
     edtSum = NewEdit(this, "edtSum", QStringLiteral("10.50"));
     edtServerPaymentID = NewEdit(this, "edtServerPaymentID", {});

@@ -17,7 +17,6 @@ using driver::Driver;
 TfmRNM::TfmRNM(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmRNM"));
-    setWindowTitle(QStringLiteral("РНМ"));
 
     edtNumber = NewNumberEdit(this, "edtNumber", QString(), 10);
     edtINN = NewNumberEdit(this, "edtINN", QString(), 12);
