@@ -137,6 +137,15 @@ QString IntToHex(int value, int digits)
     return QStringLiteral("%1").arg(static_cast<uint>(value), digits, 16, QLatin1Char('0')).toUpper();
 }
 
+QString SuffixedHex(int value, int digits) { return IntToHex(value, digits) + QLatin1Char('h'); }
+
+QString HexAndText(int value, int digits, const QString& text)
+{
+    return QStringLiteral("%1, %2").arg(SuffixedHex(value, digits), text);
+}
+
+QString HexAndNumber(int value, int digits) { return HexAndText(value, digits, QString::number(value)); }
+
 QString RemoveLineBreaks(QString text)
 {
     text.remove(u'\r');

@@ -19,6 +19,11 @@ QString AddLeadingZeros(const QString& text, int width);
 
 // The value as unsigned in upper-case hex, padded with '0' to at least Digits digits.
 QString IntToHex(int value, int digits);
+// The same with the 'h' the reports mark hex with: "0Ah".
+QString SuffixedHex(int value, int digits);
+// A code or flags as reports show them: "0Ah, <text>", and "0Ah, 10" with the value in decimal.
+QString HexAndText(int value, int digits, const QString& text);
+QString HexAndNumber(int value, int digits);
 
 // Text with every line break removed: CR LF pairs, lone LF and lone CR, and the Unicode line and
 // paragraph separators a pasted text may hold.

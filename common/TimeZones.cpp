@@ -1,20 +1,13 @@
-#include "bench/pages/fiscal/TimeZones.h"
+#include "common/TimeZones.h"
 
 #include "common/LangUtils.h"
 
 #include <QStringList>
 #include <iterator>
 
-namespace bench {
-
 namespace {
 
-struct TTimeZone {
-    const char* item;
-    const char* hint;
-};
-
-const TTimeZone TimeZones[] = {
+const TTimeZone Zones[] = {
     {"1-я часовая зона (МСК-1, UTC+2)",
         "1-я часовая зона (МСК-1, московское время минус 1 час, UTC+2):\r\n"
         "Калининградская область"},
@@ -76,21 +69,20 @@ const TTimeZone TimeZones[] = {
 
 } // namespace
 
-int TimeZoneCount() { return int(std::size(TimeZones)) - 1; }
+std::span<const TTimeZone> TimeZones() { return Zones; }
 
-QString TimeZoneText(int index)
-{
-    return index >= 0 && index < TimeZoneCount() ? GetRes(TimeZones[index].item) : QString();
-}
+int TimeZoneCount() { return int(std::size(Zones)) - 1; }
+
+int TimeZoneValue(int index) { return index + 1; }
+
+QString TimeZoneText(int index) { return index >= 0 && index < TimeZoneCount() ? GetRes(Zones[index].Entry) : QString(); }
 
 // Each line of a hint is translated on its own; out of range is the hint without a zone.
 QString TimeZoneHint(int index)
 {
-    const TTimeZone& zone = index >= 0 && index < TimeZoneCount() ? TimeZones[index] : TimeZones[TimeZoneCount()];
+    const TTimeZone& zone = index >= 0 && index < TimeZoneCount() ? Zones[index] : Zones[TimeZoneCount()];
     QStringList lines;
-    for (const QString& line : QString::fromUtf8(zone.hint).split(QStringLiteral("\r\n")))
+    for (const QString& line : QString::fromUtf8(zone.Hint).split(QStringLiteral("\r\n")))
         lines.append(GetRes(line));
     return lines.join(QStringLiteral("\r\n"));
 }
-
-} // namespace bench

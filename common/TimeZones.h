@@ -1,12 +1,20 @@
 #pragma once
-// The time zones of the registration page: the item text and its hint.
+// The time zones the registration pages offer, in list order: the entry and the hint that names
+// the zone's regions. The eleven zones come first, then an entry without a zone whose hint asks
+// for a choice; the device's time-zone field takes an entry's position plus one.
 #include <QString>
+#include <span>
 
-namespace bench {
+struct TTimeZone {
+    const char* Entry;
+    const char* Hint;
+};
 
-// The texts of the time-zone list and the hint of each zone; the hint without a zone is last.
+std::span<const TTimeZone> TimeZones();
+// The zones without the last entry.
 int TimeZoneCount();
+// The value of the entry at index for the device's time-zone field.
+int TimeZoneValue(int index);
+// Translated texts of a zone; the hint of an index out of range is the last entry's.
 QString TimeZoneText(int index);
 QString TimeZoneHint(int index);
-
-} // namespace bench

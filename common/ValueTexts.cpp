@@ -1,4 +1,4 @@
-#include "common/untTypes.h"
+#include "common/ValueTexts.h"
 
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"

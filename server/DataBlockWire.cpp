@@ -1,5 +1,5 @@
 #include "server/DataBlockWire.h"
-#include "server/untTypes.h"
+#include "server/ServerParams.h"
 #include <limits>
 
 namespace server::datablock {

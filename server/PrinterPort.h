@@ -12,7 +12,7 @@
 #include "server/PrinterProtocolInterface.h"
 #include "server/SerialPort.h"
 #include "server/untTimer.h"
-#include "server/untTypes.h"
+#include "server/ServerParams.h"
 #include <QByteArray>
 #include <QString>
 #include <condition_variable>

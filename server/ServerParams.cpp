@@ -1,4 +1,4 @@
-#include "server/untTypes.h"
+#include "server/ServerParams.h"
 #include "platform/Registry.h"
 #include <mutex>
 

@@ -1,7 +1,7 @@
 #include "server/TCPServer.h"
 #include "platform/Registry.h"
 #include "server/untDcom.h"
-#include "server/untTypes.h"
+#include "server/ServerParams.h"
 #include <QCoreApplication>
 #include <chrono>
 #include <thread>

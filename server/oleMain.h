@@ -5,7 +5,7 @@
 // process-wide TClients.
 #include "platform/ObjectLayer.h"
 #include "server/PrinterPort.h"
-#include "server/untTypes.h"
+#include "server/ServerParams.h"
 #include <QString>
 #include <QUuid>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "platform/ObjectLayer.h"
 #include "platform/Registry.h"
 #include "server/oleMain.h"
-#include "server/untTypes.h"
+#include "server/ServerParams.h"
 #include <algorithm>
 #include <atomic>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 #include "wizard/ComportUtils.h"
 
 #include "common/LogFile.h"
+#include "common/StringUtils.h"
 #include "platform/PortMap.h"
 
 #include <QFileInfo>
@@ -20,8 +21,6 @@ quint16 HexAfter(const QString& hwStr, const QString& key)
     const uint value = lower.mid(at + key.size(), 4).toUInt(&ok, 16);
     return ok ? quint16(value) : 0;
 }
-
-QString Hex4(quint16 value) { return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper(); }
 
 } // namespace
 
@@ -84,8 +83,8 @@ void TSerialPorts::Add(const QString& friendlyName, const QString& hwStr)
     log.Debug(QStringLiteral("  ") + port.Name);
     log.Debug(QStringLiteral("  ") + port.FriendlyName);
     log.Debug(QStringLiteral("  ") + port.HWStr);
-    log.Debug(
-        QStringLiteral("  vid=%1 pid=%2").arg(Hex4(VidOfHardwareId(port.HWStr)), Hex4(PidOfHardwareId(port.HWStr))));
+    log.Debug(QStringLiteral("  vid=%1 pid=%2")
+                  .arg(IntToHex(VidOfHardwareId(port.HWStr), 4), IntToHex(PidOfHardwareId(port.HWStr), 4)));
     log.Debug(QStringLiteral("----------------"));
 }
 

@@ -108,13 +108,6 @@ void SetEditable(QWidget* edit, bool editable)
     edit->setPalette(palette);
 }
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
 QPlainTextEdit* NewReportMemo(QWidget* parent)
 {
     auto* memo = new QPlainTextEdit(parent);

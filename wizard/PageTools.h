@@ -3,6 +3,8 @@
 // checks of numbers, ports, addresses and text lengths that name the field, the sender's e-mail
 // check, the warning question, the look of a locked edit, buttons and labelled rows, the centred
 // choice list, the dotted IP address edits, and disconnecting the driver when a page is done.
+#include "common/forms/NewButton.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -55,7 +57,6 @@ void SetTextColor(QLabel* label, const QColor& color);
 // Editable with the window background, or locked with the button-face background.
 void SetEditable(QWidget* edit, bool editable);
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
 // The read-only memo "Memo" in the system's fixed-pitch font, unwrapped, for a text that is
 // printed or saved as it stands.
 QPlainTextEdit* NewReportMemo(QWidget* parent);

@@ -1,13 +1,13 @@
 #include "wizard/fmuWorkMode.h"
 
 #include "wizard/PageTools.h"
-#include "wizard/TimeZones.h"
 #include "wizard/fmuFiscalizationBefore.h"
 #include "wizard/fmuReasonCodes.h"
 
 #include "common/Abort.h"
 #include "common/forms/Guarded.h"
 #include "common/InputValues.h"
+#include "common/TimeZones.h"
 #include "driver/LumeqLib_TLB.h"
 
 #include <QCheckBox>
@@ -118,8 +118,8 @@ TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
     edtAutomatNumber->setMaxLength(20);
     cbTimeZone = new QComboBox(this);
     cbTimeZone->setObjectName(QStringLiteral("cbTimeZone"));
-    for (const TTimeZone& zone : TimeZones())
-        cbTimeZone->addItem(QString::fromUtf8(zone.Entry), zone.Value);
+    for (int index = 0; index < int(TimeZones().size()); ++index)
+        cbTimeZone->addItem(QString::fromUtf8(TimeZones()[index].Entry), TimeZoneValue(index));
     lblReasonCode = new QLabel(QStringLiteral("Код причины перерегистрации:"), this);
     lblReasonCode->setObjectName(QStringLiteral("lblReasonCode"));
     cbReasonCode = new QComboBox(this);

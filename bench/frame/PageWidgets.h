@@ -1,6 +1,8 @@
 #pragma once
 // Named controls of the pages: settings persistence finds an input by its
 // object name, so every control is created with one.
+#include "common/forms/NewButton.h"
+
 #include <QScrollArea>
 #include <QStringList>
 #include <climits>
@@ -19,7 +21,6 @@ class QWidget;
 
 namespace bench {
 
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption);
 QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption, bool checked = false);
 // Without bounds unless given.
 QSpinBox* NewSpinEdit(QWidget* parent, const char* name, int value = 0, int minimum = INT_MIN, int maximum = INT_MAX);

@@ -1,4 +1,4 @@
-#include "bench/frame/BusyRetry.h"
+#include "bench/frame/StoppableBusyRetry.h"
 
 #include "common/Abort.h"
 #include "driver/BusyRetry.h"

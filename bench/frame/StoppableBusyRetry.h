@@ -1,6 +1,6 @@
 #pragma once
-// Repeating a driver call while the device answers that it is busy: a pause between the tries,
-// a stop check, and a bound after which the busy answer stands.
+// The pages' busy retry, on the driver's (driver/BusyRetry.h): the page's own pause between the
+// tries, a stop check, and a bound after which the busy answer stands.
 #include <functional>
 
 namespace bench {

@@ -1,6 +1,6 @@
 #include "bench/frame/untReportWriter.h"
 
-#include "common/untTypes.h"
+#include "common/ValueTexts.h"
 #include "platform/widgets/FixedFont.h"
 
 #include <QPlainTextEdit>

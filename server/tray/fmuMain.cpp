@@ -5,7 +5,7 @@
 #include "common/forms/fmuAbout.h"
 #include "platform/PrivilegedPorts.h"
 #include "platform/widgets/Dialogs.h"
-#include "server/untTypes.h"
+#include "server/ServerParams.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "bench/frame/BusyRetry.h"
+#include "bench/frame/StoppableBusyRetry.h"
 #include "bench/pages/device/ReceiptLoadGenerator.h"
 #include "bench/pages/device/fmuTestMultiReceipt.h"
 #include "common/InputValues.h"

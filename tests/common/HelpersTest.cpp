@@ -2,7 +2,7 @@
 #include "common/BinUtils.h"
 #include "common/FileUtils.h"
 #include "common/StringUtils.h"
-#include "common/untTypes.h"
+#include "common/ValueTexts.h"
 #include "common/InputValues.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The server's settings: command-line switches and the settings store.
 #include "platform/Registry.h"
-#include "server/untTypes.h"
+#include "server/ServerParams.h"
 #include <gtest/gtest.h>
 
 using namespace server;

@@ -6,7 +6,7 @@
 #include "server/PrinterPort.h"
 #include "server/untTimer.h"
 #include "server/oleMain.h"
-#include "server/untTypes.h"
+#include "server/ServerParams.h"
 #include "tests/fixtures/DeviceSimulator.h"
 #include <gtest/gtest.h>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "platform/Registry.h"
 #include "server/oleMain.h"
 #include "server/untDcom.h"
-#include "server/untTypes.h"
+#include "server/ServerParams.h"
 #include <QCoreApplication>
 #include <QProcess>
 #include <gtest/gtest.h>

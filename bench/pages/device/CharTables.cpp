@@ -4,16 +4,6 @@
 
 namespace bench {
 
-namespace {
-
-QString Hex(int value, int digits, bool upperCase)
-{
-    const QString text = IntToHex(value, digits);
-    return upperCase ? text : text.toLower();
-}
-
-} // namespace
-
 QStringList CodePointTable(bool upperCaseHex)
 {
     QStringList rows;
@@ -21,7 +11,8 @@ QStringList CodePointTable(bool upperCaseHex)
         QString text;
         for (int c = 16 * r; c < 16 * r + 16; ++c)
             text.append(QChar(c));
-        rows.append(QStringLiteral("0x%1 %2").arg(Hex(16 * r, 2, upperCaseHex), text));
+        const QString row = IntToHex(16 * r, 2);
+        rows.append(QStringLiteral("0x%1 %2").arg(upperCaseHex ? row : row.toLower(), text));
     }
     return rows;
 }
@@ -33,7 +24,7 @@ QStringList ArmenianTable()
         QString text;
         for (int c = first; c < first + 8; ++c)
             text.append(QChar(c));
-        rows.append(QStringLiteral("0x%1: %2").arg(Hex(first, 4, true), text));
+        rows.append(QStringLiteral("0x%1: %2").arg(IntToHex(first, 4), text));
     }
     return rows;
 }
@@ -45,7 +36,7 @@ QStringList DeviceCodeTable()
         QString text;
         for (int code = 8 * r; code < 8 * r + 8; ++code)
             text.append(QStringLiteral("&#%1;").arg(code));
-        rows.append(QStringLiteral("0x%1 %2").arg(Hex(8 * r, 2, false), text));
+        rows.append(QStringLiteral("0x%1 %2").arg(IntToHex(8 * r, 2).toLower(), text));
     }
     return rows;
 }

@@ -4,7 +4,7 @@
 #include "bench/pages/device/UpdateKeysTexts.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
-#include "common/untTypes.h"
+#include "common/ValueTexts.h"
 #include "driver/untDriver.h"
 
 #include <QLocale>
@@ -14,8 +14,6 @@ namespace bench {
 using driver::Driver;
 
 namespace {
-
-QString Hex(int value, int digits) { return IntToHex(value, digits) + QLatin1Char('h'); }
 
 QString DateText(const QDateTime& value) { return QLocale().toString(value.date(), QLocale::ShortFormat); }
 
@@ -75,7 +73,7 @@ void AddSKNOStatus(TReportWriter& report, int status)
         "Превышен максимальный размер электронного кассового документа",
         "СКНО исправно",
     };
-    report.AddRawLine(GetRes("Статус СКНО:") + QLatin1Char(' ') + Hex(status, 4));
+    report.AddRawLine(GetRes("Статус СКНО:") + QLatin1Char(' ') + SuffixedHex(status, 4));
     for (int bit = 0; bit < 12; ++bit)
         report.AddRawLine(GetRes(labels[bit]) + QStringLiteral(": ") + BoolToYesNo((status >> bit) & 1));
 }
@@ -97,7 +95,7 @@ void AddDeviceFlags(TReportWriter& report, const QString& flagsLabel)
 {
     report.AddSeparator();
     int flags = Driver().ECRFlags;
-    report.AddLine(flagsLabel, QStringLiteral("%1, %2").arg(Hex(flags, 4)).arg(flags));
+    report.AddLine(flagsLabel, HexAndNumber(flags, 4));
     report.AddSeparator();
     report.AddBool(GetRes("Увеличенная точность количества"), Driver().QuantityPointPosition);
     report.AddBool(GetRes("Бумага на выходе из накопителя"), Driver().PresenterOut);
@@ -165,7 +163,7 @@ void AddLongStatus(TReportWriter& report)
     if (!Driver().CapFN()) {
         report.AddSeparator();
         int fmFlags = Driver().FMFlags;
-        report.AddLine(GetRes("Флаги ФП"), QStringLiteral("%1, %2").arg(Hex(fmFlags, 2)).arg(fmFlags));
+        report.AddLine(GetRes("Флаги ФП"), HexAndNumber(fmFlags, 2));
         report.AddSeparator();
         AddFMFlagRows(report);
     }

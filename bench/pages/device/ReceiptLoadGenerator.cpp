@@ -1,6 +1,6 @@
 #include "bench/pages/device/ReceiptLoadGenerator.h"
 
-#include "bench/frame/BusyRetry.h"
+#include "bench/frame/StoppableBusyRetry.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 

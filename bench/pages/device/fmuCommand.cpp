@@ -3,6 +3,7 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
+#include "common/StringUtils.h"
 #include "driver/untDriver.h"
 
 #include <QCoreApplication>
@@ -22,32 +23,17 @@ namespace {
 const int SkippedCode = 0x16;
 const int UnsupportedCommand = 55;
 
-QLineEdit* NewEdit(QWidget* parent, const char* name, bool readOnly = false)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setReadOnly(readOnly);
-    return edit;
-}
-
-// "%.2x" with upper-case digits; a negative value shows its 32-bit two's complement.
-QString Hex2(int value)
-{
-    return QStringLiteral("%1").arg(static_cast<quint32>(value), 2, 16, QLatin1Char('0')).toUpper();
-}
-
 } // namespace
 
 TfmCommand::TfmCommand(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmCommand"));
 
-    edtTxData = NewEdit(this, "edtTxData");
-    edtTxData->setText(QStringLiteral("13 2A 3C 5E 07"));
-    edtRxData = NewEdit(this, "edtRxData");
-    edtURL = NewEdit(this, "edtURL");
-    edtPingResult = NewEdit(this, "edtPingResult", true);
-    edtPingTime = NewEdit(this, "edtPingTime", true);
+    edtTxData = NewEdit(this, "edtTxData", QStringLiteral("13 2A 3C 5E 07"));
+    edtRxData = NewEdit(this, "edtRxData", QString());
+    edtURL = NewEdit(this, "edtURL", QString());
+    edtPingResult = NewOutput(this, "edtPingResult");
+    edtPingTime = NewOutput(this, "edtPingTime");
     memOut = NewReportMemo(this, "memOut");
 
     btnSend = NewButton(this, "btnSend", QStringLiteral("Передать"));
@@ -94,12 +80,12 @@ void TfmCommand::btnSupportedCommandsClick()
         if (code == SkippedCode)
             continue;
         Driver().BinaryConversion = 1;
-        Driver().TransferBytes = Hex2(code);
+        Driver().TransferBytes = IntToHex(code, 2);
         const int result = Driver().ExchangeBytes();
         if (result == UnsupportedCommand)
-            report.AddRawLine(Hex2(code));
+            report.AddRawLine(IntToHex(code, 2));
         if (result < 0) {
-            report.AddRawLine(QStringLiteral("Error: ") + Hex2(result));
+            report.AddRawLine(QStringLiteral("Error: ") + IntToHex(result, 2));
             return;
         }
         QCoreApplication::processEvents();

@@ -4,7 +4,7 @@
 #include "bench/frame/untReportWriter.h"
 #include "bench/pages/device/DeviceStatusReport.h"
 #include "common/LangUtils.h"
-#include "common/untTypes.h"
+#include "common/ValueTexts.h"
 #include "common/InputValues.h"
 #include "driver/untDriver.h"
 

@@ -4,6 +4,7 @@
 #include "bench/pages/device/DumpFile.h"
 #include "common/FileUtils.h"
 #include "common/LangUtils.h"
+#include "common/StringUtils.h"
 #include "common/forms/Guarded.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 const int BytesPerRow = 16;
 
-QString HexByte(int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
-
 } // namespace
 
 QVector<QStringList> DumpGridRows(const QByteArray& image)
@@ -29,9 +28,9 @@ QVector<QStringList> DumpGridRows(const QByteArray& image)
     QVector<QStringList> rows;
     const int count = std::max<int>(1, (image.size() + BytesPerRow - 1) / BytesPerRow);
     for (int r = 0; r < count; ++r) {
-        QStringList row{QStringLiteral("%1").arg(r * BytesPerRow, 6, 16, QLatin1Char('0')).toUpper()};
+        QStringList row{IntToHex(r * BytesPerRow, 6)};
         for (int i = r * BytesPerRow; i < std::min<int>(image.size(), (r + 1) * BytesPerRow); ++i)
-            row.append(HexByte(static_cast<quint8>(image.at(i))));
+            row.append(IntToHex(static_cast<quint8>(image.at(i)), 2));
         rows.append(row);
     }
     return rows;
@@ -50,7 +49,7 @@ TfmDump::TfmDump(QWidget* owner, const QByteArray& image, const TDeviceRec& devi
     Grid->setColumnCount(1 + BytesPerRow);
     QStringList header{QString()};
     for (int c = 0; c < BytesPerRow; ++c)
-        header.append(HexByte(c));
+        header.append(IntToHex(c, 2));
     Grid->setHorizontalHeaderLabels(header);
     Grid->verticalHeader()->hide();
     Grid->verticalHeader()->setDefaultSectionSize(18);

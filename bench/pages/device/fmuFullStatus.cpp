@@ -5,7 +5,8 @@
 #include "bench/pages/device/DeviceStatusReport.h"
 #include "common/FileUtils.h"
 #include "common/LangUtils.h"
-#include "common/untTypes.h"
+#include "common/StringUtils.h"
+#include "common/ValueTexts.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -26,13 +27,6 @@ namespace {
 constexpr int NoSuchTable = 93;
 
 QString Number(int value) { return QString::number(value); }
-
-QString Hex2(int value)
-{
-    return QStringLiteral("%1h, %2")
-        .arg(QString::number(static_cast<uint>(value) & 0xFF, 16).rightJustified(2, '0').toUpper())
-        .arg(value);
-}
 
 // A date-time value as its standard text: a value on day 0 is a time, one at midnight a date.
 QString DateTimeText(const QDateTime& value)
@@ -148,9 +142,9 @@ void TfmFullStatus::AddLongStatus()
     bench::AddDeviceFlags(FReport, GetRes("Флаги"));
     FReport.AddSeparator();
     if (!capFN) {
-        FReport.AddLine(GetRes("Флаги ФП"), Hex2(Driver().FMFlags));
+        FReport.AddLine(GetRes("Флаги ФП"), HexAndNumber(Driver().FMFlags, 2));
         if (extended)
-            FReport.AddLine(GetRes("Доп. Флаги ФП"), Hex2(Driver().FMFlagsEx));
+            FReport.AddLine(GetRes("Доп. Флаги ФП"), HexAndNumber(Driver().FMFlagsEx, 2));
     }
     FReport.AddSeparator();
     if (!capFN)

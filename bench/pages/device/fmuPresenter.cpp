@@ -2,7 +2,7 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
-#include "common/untTypes.h"
+#include "common/ValueTexts.h"
 #include "driver/untDriver.h"
 
 #include <QGridLayout>

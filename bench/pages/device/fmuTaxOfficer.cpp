@@ -4,7 +4,7 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/TaxOfficerShared.h"
 #include "common/LangUtils.h"
-#include "common/untTypes.h"
+#include "common/ValueTexts.h"
 #include "common/InputValues.h"
 #include "driver/untDriver.h"
 #include "platform/widgets/Dialogs.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "bench/frame/BusyRetry.h"
+#include "bench/frame/StoppableBusyRetry.h"
 #include "bench/frame/untPages.h"
 
 class QSpinBox;

@@ -3,7 +3,7 @@
 #include "common/LangUtils.h"
 #include "common/ReasonCodes.h"
 #include "common/StringUtils.h"
-#include "common/untTypes.h"
+#include "common/ValueTexts.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QFile>

@@ -4,9 +4,10 @@
 #include "bench/frame/PrinterTypes.h"
 #include "bench/pages/device/UpdateKeysTexts.h"
 #include "common/LangUtils.h"
+#include "common/StringUtils.h"
 #include "common/forms/WhenShown.h"
 #include "common/forms/ControlParams.h"
-#include "common/untTypes.h"
+#include "common/ValueTexts.h"
 #include "common/InputValues.h"
 #include "driver/untDriver.h"
 #include "platform/Registry.h"
@@ -27,19 +28,6 @@ namespace bench {
 using driver::Driver;
 
 namespace {
-
-QString HexAndNumber(int value)
-{
-    return QStringLiteral("%1h, %2")
-        .arg(QString::number(value & 0xFF, 16).rightJustified(2, QLatin1Char('0')).toUpper())
-        .arg(value);
-}
-
-QString HexAndText(int value, const QString& text)
-{
-    return QStringLiteral("%1h, %2").arg(
-        QString::number(static_cast<uint>(value), 16).rightJustified(2, QLatin1Char('0')).toUpper(), text);
-}
 
 QString DriverDateTime() { return FNDateTimeToStr(Driver().Date, Driver().Time); }
 
@@ -158,7 +146,7 @@ void AddFNStatusReport(TReportWriter& report)
 {
     const int lifeState = Driver().FNLifeState;
     report.AddSeparator();
-    report.AddLine(GetRes("Состояние фазы жизни"), HexAndNumber(lifeState));
+    report.AddLine(GetRes("Состояние фазы жизни"), HexAndNumber(lifeState, 2));
     report.AddSeparator();
     const char* const phases[] = {"Проведена настройка ФН", "Открыт фискальный режим", "Закрыт фискальный режим",
         "Закончена передача фискальных данных в ОФД"};
@@ -166,12 +154,12 @@ void AddFNStatusReport(TReportWriter& report)
         report.AddLine(QStringLiteral("  ") + GetRes(phases[bit]), GetBitStr(lifeState, bit));
     report.AddSeparator();
     const int document = Driver().FNCurrentDocument;
-    report.AddLine(GetRes("Текущий документ"), HexAndText(document, FNStatusDocumentTypeToStr(document)));
+    report.AddLine(GetRes("Текущий документ"), HexAndText(document, 2, FNStatusDocumentTypeToStr(document)));
     const int data = Driver().FNDocumentData;
-    report.AddLine(GetRes("Данные документа"), HexAndText(data, FNDocumentDataToStr(data)));
+    report.AddLine(GetRes("Данные документа"), HexAndText(data, 2, FNDocumentDataToStr(data)));
     const int session = Driver().FNSessionState;
-    report.AddLine(GetRes("Состояние смены"), HexAndText(session, FNSessionStateToStr(session)));
-    report.AddLine(GetRes("Флаги предупреждения"), HexAndNumber(Driver().FNWarningFlags));
+    report.AddLine(GetRes("Состояние смены"), HexAndText(session, 2, FNSessionStateToStr(session)));
+    report.AddLine(GetRes("Флаги предупреждения"), HexAndNumber(Driver().FNWarningFlags, 2));
     report.AddLine(GetRes("Дата и время ФН"), DriverDateTime());
     report.AddLine(GetRes("Номер ФН"), Driver().SerialNumber);
     report.AddLine(GetRes("Номер последнего ФД"), UIntToStr(Driver().DocumentNumber));
@@ -328,7 +316,7 @@ void TfmFN::btnFNGetVersionClick()
         Check(Driver().FNGetVersion());
         FReport->AddLine(GetRes("Версия ПО ФН"), Driver().FNSoftVersion);
         const int type = Driver().FNSoftType;
-        FReport->AddLine(GetRes("Тип ПО ФН"), HexAndText(type, FNVersionTypeToStr(type)));
+        FReport->AddLine(GetRes("Тип ПО ФН"), HexAndText(type, 2, FNVersionTypeToStr(type)));
     });
 }
 

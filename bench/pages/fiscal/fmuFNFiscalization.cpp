@@ -1,11 +1,11 @@
 #include "bench/pages/fiscal/fmuFNFiscalization.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "bench/pages/fiscal/TimeZones.h"
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
+#include "common/TimeZones.h"
 #include "common/forms/WhenShown.h"
 #include "common/InputValues.h"
 #include "driver/untDriver.h"
@@ -359,7 +359,7 @@ void TfmFNFiscalization::btnFNFiscalizationClick()
         return;
     CheckINNLength();
     if (cbTimeZone->currentIndex() >= 0)
-        Driver().WriteTableInt(17, 1, 66, cbTimeZone->currentIndex() + 1);
+        Driver().WriteTableInt(17, 1, 66, TimeZoneValue(cbTimeZone->currentIndex()));
     Report([this] {
         FReport->AddMemoLine(GetRes("Сформировать отчет о регистрации ККТ"));
         FReport->AddSeparator();
