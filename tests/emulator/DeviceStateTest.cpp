@@ -259,3 +259,62 @@ TEST_F(VirtualKKTTest, AnOpenReceiptIsStillOpenAfterARestart)
     ASSERT_EQ(kkt->CloseCheck(), 0);
     EXPECT_EQ(CashRegister(emulator::CashReg::Department(emulator::TReceiptKind::Sale, 1)), 24 * Rub);
 }
+
+// What the store keeps of a device reads back as it was written, with every part of it in use
+// (away from a fresh device's): a field ToJson writes and FromJson does not read shows here.
+TEST_F(VirtualKKTTest, TheStoredStateReadsBackWholeWithEveryPartInUse)
+{
+    auto config = TDeviceSet::Instance().Configs().first();
+    config.FirmwareVersion = QStringLiteral("C.1");
+    config.OFDTicketDelay = 5;
+    TEmulatorTestInterface::SetDeviceConfig(config);
+    // A receipt with a marking code (documents, a notification, the last document), the shift's
+    // report into the buffer, and a receipt of the next shift.
+    kkt->CheckType = 1;
+    kkt->Price = 50 * Rub;
+    kkt->Quantity = 1;
+    kkt->Tax1 = 1;
+    kkt->Department = 0;
+    kkt->StringForPrinting = QStringLiteral("Товар");
+    ASSERT_EQ(kkt->FNOperation(), 0);
+    kkt->TagNumber = 1162;
+    kkt->TagType = 7;
+    kkt->TagValueStr = QStringLiteral("010460406000600021N4N57RTCBUZTQ");
+    ASSERT_EQ(kkt->FNSendTag(), 0);
+    kkt->Summ1 = 50 * Rub;
+    kkt->TaxType = 1;
+    ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
+    ASSERT_EQ(kkt->PrintZReportInBuffer(), 0);
+    ASSERT_EQ(kkt->FNOperation(), 0);
+    ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
+
+    auto device = TEmulatorTestInterface::Device(config.Id);
+    ASSERT_NE(device, nullptr);
+    std::lock_guard lock(device->Lock());
+    ASSERT_EQ(device->SetExchangeParams(0, emulator::TExchangeParams{2, 150, 7779}), 0);
+    device->AdvanceClock(3600);
+    ASSERT_EQ(device->LoadUserFont(QByteArray(64, '\x5A')), 0);
+    ASSERT_EQ(device->SetServicePassword(0, 1234), 0);
+    ASSERT_EQ(device->WriteAuthKey(QByteArray(16, '\x11'), false), 0);
+    emulator::TWare ware;
+    ware.Price = 10 * Rub;
+    ware.Text = QStringLiteral("Товар из базы");
+    ASSERT_EQ(device->UpdateWare(5, ware), 0);
+    ASSERT_EQ(device->LoadCardBlock(0, 0, QByteArray(128, 'x')), 0);
+    const emulator::TMarkingCheck* check = nullptr;
+    ASSERT_EQ(device->CheckMarking("010460406000600021N4N57RTCBUZTQ", check), 0);
+    ASSERT_EQ(device->Payments().CreatePayData(10 * Rub).Code, 0);
+
+    // The serial number is the factory's once the device is registered: given here.
+    QJsonObject saved = device->ToJson();
+    saved.insert("serial", QStringLiteral("0000000099"));
+    emulator::TVirtualDevice copy(device->Config());
+    copy.FromJson(saved);
+    const QJsonObject restored = copy.ToJson();
+    const QJsonObject fresh = emulator::TVirtualDevice(emulator::TDeviceConfig{}).ToJson();
+    for (const QString& key : saved.keys()) {
+        EXPECT_EQ(restored.value(key), saved.value(key)) << key.toStdString();
+        EXPECT_NE(saved.value(key), fresh.value(key)) << key.toStdString() << " is not in use";
+    }
+    EXPECT_EQ(restored.keys(), saved.keys());
+}
