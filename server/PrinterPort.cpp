@@ -191,11 +191,18 @@ void TPrinterPort::ClosePort(int clientID)
 
 void TPrinterPort::SendData(quint32 cmdTimeout, const QByteArray& data)
 {
-    RestartTimer();
     FCommand.Timeout = cmdTimeout;
     FCommand.Command = data;
     FCommand.Code = data.isEmpty() ? 0 : quint8(data[0]);
-    FProtocol->Send(FCommand);
+    // Silence counts from the end of the command, however it ended: a tick that came during it
+    // waits for the command lock and then finds its countdown started afresh.
+    try {
+        FProtocol->Send(FCommand);
+    } catch (...) {
+        RestartTimer();
+        throw;
+    }
+    RestartTimer();
 }
 
 int TPrinterPort::ResultCode() const
@@ -252,6 +259,9 @@ void TPrinterPort::TimerTick()
     {
         // The cancel and the release are one step: no client command comes between them.
         std::lock_guard command(FCS);
+        // The owner was not silent while this tick waited for its command.
+        if (FTimer->RestartedSinceTick())
+            return;
         if (checkOpened) {
             try {
                 if (FPort->GetOpened() && SendInternal(PasswordCommand(0x11, password))
