@@ -67,6 +67,12 @@ bool TPrinterPort::LockedBy(int clientID) const
     return FLocked && FLockerID == clientID;
 }
 
+bool TPrinterPort::LockedByOther(int clientID) const
+{
+    std::lock_guard guard(FOwnerLock);
+    return FLocked && FLockerID != clientID;
+}
+
 TLockerRec TPrinterPort::Locker() const
 {
     std::lock_guard guard(FOwnerLock);
@@ -99,6 +105,9 @@ bool TPrinterPort::Opened() const
 
 bool TPrinterPort::LockPort(const TLockerRec& locker)
 {
+    // A refusal changes nothing, so it need not wait for the owner's command to end.
+    if (LockedByOther(locker.ID))
+        return false;
     {
         std::lock_guard command(FCS);
         {

@@ -16,6 +16,8 @@ namespace server {
 
 inline constexpr int E_PORTLOCKED = -18;
 inline constexpr int E_INTERNAL = -8;
+// The longest command timeout a client may ask for, ms.
+inline constexpr int MaxCommandTimeout = 300000;
 
 // DISPIDs of IHubrik.
 enum THubrikDispID : int {
@@ -86,6 +88,8 @@ public:
     int GetIDOfName(const QString& name) const override;
     QVariant Invoke(int dispid, platform::DispatchKind kind, QVariantList& args) override;
 
+    // Whether the client holds its port's lock or has opened its port.
+    bool HoldsPort() const;
     // Position in the client list; -1 before Connect.
     int Index() const;
     TClients& Clients() const { return FClientsLink.Clients(); }
@@ -107,6 +111,8 @@ private:
     QString FCompName;
     TPrinterPortsLink FPortsLink;
     std::unique_ptr<TPrinterPortLink> FPortLink;
+    // The client opened its port and has not closed it since.
+    bool FPortOpened = false;
     int FResultCode = 0;
     QString FResultDescription;
     TClientsLink FClientsLink;

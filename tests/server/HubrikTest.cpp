@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <sys/file.h>
 #include <thread>
@@ -396,6 +397,42 @@ TEST_F(HubrikTest, CommandLongerThanTheIdleTimeKeepsItsReceiptAndLock)
     // Silent from here on, the owner loses both.
     EXPECT_TRUE(WaitUntil([&] { return !port->Locked() && !port->CheckOpened(); }, 5000));
     port.reset();
+}
+
+TEST_F(HubrikTest, CommandTimeoutOutsideItsBoundsIsRefused)
+{
+    auto client = Client(1, "a", "pc");
+    ASSERT_NO_FATAL_FAILURE(OpenAndLock(*client));
+    for (const int timeout : {-1, MaxCommandTimeout + 1, std::numeric_limits<int>::max()}) {
+        int code = 0;
+        EXPECT_EQ(client->SendData(timeout, QStringLiteral("21"), code), QString()) << timeout;
+        EXPECT_EQ(code, E_INTERNAL) << timeout;
+        EXPECT_EQ(client->ResultDescription(),
+            QStringLiteral("Таймаут команды вне пределов 0..%1 мс: %2").arg(MaxCommandTimeout).arg(timeout));
+    }
+    EXPECT_EQ(device.CommandFrames() + device.Enqs(), 0) << "nothing reached the device";
+    int code = -1;
+    EXPECT_EQ(client->SendData(MaxCommandTimeout, QStringLiteral("21"), code), QStringLiteral("21"));
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(HubrikTest, AnotherClientIsRefusedTheLockWhileTheOwnersCommandRuns)
+{
+    auto owner = Client(1, "a", "pc");
+    ASSERT_EQ(owner->OpenPort(kCom, 6, 4000), 0);
+    ASSERT_EQ(owner->LockPort(kCom), 0);
+    device.ReplyToCommandLate(3000);
+    std::atomic<bool> done{false};
+    std::thread sending([&] {
+        int code = -1;
+        EXPECT_EQ(owner->SendData(5000, QStringLiteral("21"), code), QStringLiteral("21"));
+        done = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return device.CommandFrames() == 1; }, 2000));
+    auto other = Client(2, "b", "pc");
+    EXPECT_EQ(other->LockPort(kCom), E_PORTLOCKED);
+    EXPECT_FALSE(done) << "the refusal waited for the command";
+    sending.join();
 }
 
 TEST_F(HubrikTest, AnotherClientClosingThePortLeavesTheOwnersIdleTimer)
