@@ -254,7 +254,8 @@ void TComPort::Write(const QByteArray& data)
 void TComPort::SetCmdTimeout(quint32 value)
 {
     std::lock_guard guard(FIOLock);
-    FLogger.Debug(QStringLiteral("SetCmdTimeout %1").arg(value));
+    if (FLogger.Enabled())
+        FLogger.Debug(QStringLiteral("SetCmdTimeout %1").arg(value));
     FCmdTimeout = value;
 }
 

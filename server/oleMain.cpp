@@ -292,12 +292,14 @@ QString THubrik::SendData(int cmdTimeout, const QString& txData, int& resultCode
             if (port->Locked() && locker.ID != FID) {
                 SetResult(E_PORTLOCKED, PortLockedText(locker));
             } else {
-                port->OpenPort(FID);
+                // An open port needs no opening; its idle countdown restarts with the command.
+                if (!port->Opened())
+                    port->OpenPort(FID);
                 FPortOpened = true;
                 port->SendData(quint32(cmdTimeout), command);
                 answer = ToHex(port->Answer());
-                FRawAnswer = ToHex(port->RawAnswer());
-                FRawTxData = ToHex(port->RawTxData());
+                FRawAnswer = port->RawAnswer();
+                FRawTxData = port->RawTxData();
                 SetResult(port->ResultCode(), port->ResultDescription());
             }
         } catch (const std::exception&) {
@@ -308,6 +310,10 @@ QString THubrik::SendData(int cmdTimeout, const QString& txData, int& resultCode
     resultCode = FResultCode;
     return answer;
 }
+
+QString THubrik::RawAnswer() const { return ToHex(FRawAnswer); }
+
+QString THubrik::RawTxData() const { return ToHex(FRawTxData); }
 
 QString THubrik::FileVersion() const { return GetFileVersionInfoStr(); }
 

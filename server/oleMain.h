@@ -82,8 +82,8 @@ public:
     QString GetComputerName() const;
     int ProtocolType() const { return FProtocolType; }
     void SetProtocolType(int value) { FProtocolType = value; }
-    QString RawAnswer() const { return FRawAnswer; }
-    QString RawTxData() const { return FRawTxData; }
+    QString RawAnswer() const;
+    QString RawTxData() const;
 
     int GetIDOfName(const QString& name) const override;
     QVariant Invoke(int dispid, platform::DispatchKind kind, QVariantList& args) override;
@@ -117,8 +117,9 @@ private:
     QString FResultDescription;
     TClientsLink FClientsLink;
     int FProtocolType = 0;
-    QString FRawAnswer;
-    QString FRawTxData;
+    // As the device exchange left them; shown as hex only when asked for.
+    QByteArray FRawAnswer;
+    QByteArray FRawTxData;
 };
 
 class TClients {
