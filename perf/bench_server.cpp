@@ -132,17 +132,24 @@ private:
     bool FOpened = false;
 };
 
-// A loopback TCP port nobody listens on at the moment.
-int FreeLoopbackPort()
+// A TCP socket bound to a free loopback port, whose address it fills in.
+int BoundLoopbackSocket(sockaddr_in& a)
 {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    a = {};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof a;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &size);
-    ::close(probe);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    return fd;
+}
+
+// A loopback TCP port nobody listens on at the moment.
+int FreeLoopbackPort()
+{
+    sockaddr_in a;
+    ::close(BoundLoopbackSocket(a));
     return ntohs(a.sin_port);
 }
 
@@ -204,14 +211,9 @@ class TLoopback {
 public:
     TLoopback()
     {
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        sockaddr_in a;
+        const int listener = BoundLoopbackSocket(a);
         ::listen(listener, 1);
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
         FClient = ::socket(AF_INET, SOCK_STREAM, 0);
         const int on = 1;
         ::setsockopt(FClient, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
