@@ -54,11 +54,7 @@ TLogFile::~TLogFile()
     CloseFile();
 }
 
-bool TLogFile::Enabled() const
-{
-    std::lock_guard guard(FLock);
-    return FEnabled;
-}
+bool TLogFile::Enabled() const { return FEnabled; }
 
 void TLogFile::SetEnabled(bool value)
 {

@@ -2,6 +2,7 @@
 // The process-wide log writer: timestamped CP1251 lines with size-limited numbered rollover.
 // It writes only while enabled and given a file name; otherwise every call is a cheap no-op.
 #include <QString>
+#include <atomic>
 #include <exception>
 #include <mutex>
 
@@ -38,7 +39,8 @@ private:
 
     int FHandle = -1;
     QString FFileName;
-    bool FEnabled = false;
+    // Read without the lock: the check of every line that is not written.
+    std::atomic<bool> FEnabled{false};
     int FMaxFileSize = 0;
     int FMaxFileCount = 0;
     mutable std::mutex FLock;

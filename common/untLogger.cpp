@@ -9,9 +9,19 @@ constexpr int BytesPerLine = 20;
 
 TLogger::TLogger(const QString& name) : FName(name) {}
 
-void TLogger::Info(const QString& message) const { GlobalLogger().Info(FName + ' ' + message); }
+bool TLogger::Enabled() const { return GlobalLogger().Enabled(); }
 
-void TLogger::Debug(const QString& message) const { GlobalLogger().Debug(FName + ' ' + message); }
+void TLogger::Info(const QString& message) const
+{
+    if (Enabled())
+        GlobalLogger().Info(FName + ' ' + message);
+}
+
+void TLogger::Debug(const QString& message) const
+{
+    if (Enabled())
+        GlobalLogger().Debug(FName + ' ' + message);
+}
 
 void TLogger::Error(const QString& message, const std::exception* err) const
 {
@@ -37,7 +47,7 @@ void TLogger::WriteRxData(const QByteArray& data) const { WriteData("<- ", data)
 
 void TLogger::WriteData(const QString& prefix, const QByteArray& data) const
 {
-    if (!GlobalLogger().Enabled())
+    if (!Enabled())
         return;
     qsizetype pos = 0;
     do {

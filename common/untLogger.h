@@ -10,6 +10,8 @@ public:
     explicit TLogger(const QString& name);
 
     QString Name() const { return FName; }
+    // Whether lines reach the log; a caller with a costly message checks it before making one.
+    bool Enabled() const;
 
     void Info(const QString& message) const;
     void Debug(const QString& message) const;

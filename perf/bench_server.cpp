@@ -1,14 +1,17 @@
-// One status command round trip over the simulated device, four ways taken in turn within each
+// One status command round trip over the simulated device, five ways taken in turn within each
 // iteration, so that a busy machine weighs on all of them alike: the protocol-0 exchange written
-// by hand on the pseudo-terminal (direct), through the server object in process, the whole path
-// of a data-block client over loopback TCP to the server (tcp), and a bare loopback TCP round
-// trip. Each reports the median and the 99th percentile of single round trips. Goal for the
-// whole path: a median at most 1.15 times the direct exchange plus one loopback round trip.
+// by hand on the pseudo-terminal (direct), through the server object in process, a data-block
+// client over loopback TCP to the server's listener in this process (tcp), the whole path of a
+// data-block client over loopback TCP to the hubrik program with the device behind it (program),
+// and a bare loopback TCP round trip. Each reports the median and the 99th percentile of single
+// round trips. Goal for the whole path: a median at most 1.15 times the direct exchange plus one
+// loopback round trip; program_ratio is its median over that goal.
 #include "common/DataBlockClient.h"
 #include "server/SocketDispatcher.h"
 #include "server/oleMain.h"
 #include "server/untDcom.h"
 #include "tests/fixtures/DeviceSimulator.h"
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -32,6 +35,7 @@ using datablock::DataBlockClient;
 
 constexpr int kInProcessCom = 61;
 constexpr int kTcpCom = 62;
+constexpr int kProgramCom = 63;
 const QByteArray kStatus("\x11\x1E\x00\x00\x00", 5);
 const QString kStatusHex = QString::fromLatin1(kStatus.toHex());
 
@@ -128,19 +132,88 @@ private:
     bool FOpened = false;
 };
 
+// A TCP socket bound to a free loopback port, whose address it fills in.
+int BoundLoopbackSocket(sockaddr_in& a)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    return fd;
+}
+
+// A loopback TCP port nobody listens on at the moment.
+int FreeLoopbackPort()
+{
+    sockaddr_in a;
+    ::close(BoundLoopbackSocket(a));
+    return ntohs(a.sin_port);
+}
+
+// The hubrik program on a free port, with the device behind its COM port, and one client of it.
+class TProgramClient {
+public:
+    TProgramClient()
+    {
+        FDevice.MapTo(kProgramCom);
+        const int port = FreeLoopbackPort();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        FProgram.setProcessEnvironment(environment);
+        FProgram.start(QStringLiteral(HUBRIK_PROGRAM), {QStringLiteral("/t%1").arg(port)});
+        if (!FProgram.waitForStarted(10000))
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!FClient || !FClient->Connected()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            FClient = std::make_unique<DataBlockClient>(port);
+        }
+        FObject = FClient->Create(server::CLSID_Hubrik).Handle;
+        FOpened
+            = FClient->Invoke(FObject, server::DISPID_Connect, DataBlockClient::Method, {3, "bench", "pc"}).Value == 0
+            && FClient->Invoke(FObject, server::DISPID_OpenPort, DataBlockClient::Method, {kProgramCom, 6, 100})
+                       .Value
+                == 0;
+    }
+    ~TProgramClient()
+    {
+        FClient.reset();
+        FProgram.terminate();
+        if (!FProgram.waitForFinished(10000))
+            FProgram.kill();
+        FProgram.waitForFinished(10000);
+    }
+
+    bool Exchange()
+    {
+        if (!FOpened)
+            return false;
+        const auto r = FClient->Invoke(
+            FObject, server::DISPID_SendData, DataBlockClient::Method, {1000, kStatusHex, {QVariant(0), true}});
+        return r.Status == 0 && r.Out.count(2) && r.Out.at(2) == 0;
+    }
+
+private:
+    fixtures::DeviceSimulator FDevice;
+    QProcess FProgram;
+    std::unique_ptr<DataBlockClient> FClient;
+    quint32 FObject = 0;
+    bool FOpened = false;
+};
+
 // A block the size of a SendData call each way, answered by a thread that only echoes.
 class TLoopback {
 public:
     TLoopback()
     {
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        sockaddr_in a;
+        const int listener = BoundLoopbackSocket(a);
         ::listen(listener, 1);
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
         FClient = ::socket(AF_INET, SOCK_STREAM, 0);
         const int on = 1;
         ::setsockopt(FClient, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -183,11 +256,13 @@ void BM_StatusRoundTrips(benchmark::State& state)
     TDirectLine direct;
     TInProcessClient inProcess;
     TTcpClient tcp;
+    TProgramClient program;
     TLoopback loopback;
     const std::vector<std::pair<std::string, std::function<bool()>>> paths = {
         {"direct", [&] { return direct.Exchange(); }},
         {"inprocess", [&] { return inProcess.Exchange(); }},
         {"tcp", [&] { return tcp.Exchange(); }},
+        {"program", [&] { return program.Exchange(); }},
         {"loopback", [&] { return loopback.Exchange(); }},
     };
     std::map<std::string, std::vector<double>> us;
@@ -209,7 +284,9 @@ void BM_StatusRoundTrips(benchmark::State& state)
         state.counters[name + "_p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
     }
     const double goal = 1.15 * state.counters["direct_median_us"] + state.counters["loopback_median_us"];
-    state.counters["tcp_goal_us"] = goal;
+    state.counters["goal_us"] = goal;
+    state.counters["program_ratio"] = state.counters["program_median_us"] / goal;
+    state.counters["program_vs_direct"] = state.counters["program_median_us"] / state.counters["direct_median_us"];
 }
 BENCHMARK(BM_StatusRoundTrips)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 

@@ -2,12 +2,14 @@
 #include "common/BaudRates.h"
 #include "platform/PortMap.h"
 #include "platform/Registry.h"
+#include "server/ClientLine.h"
 #include "server/DriverError.h"
 #include <QtCore/qlogging.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -49,7 +51,7 @@ speed_t SpeedOf(int bitsPerSecond)
 int RemainingMs(std::chrono::steady_clock::time_point deadline)
 {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return left.count() > 0 ? int(left.count()) : 0;
+    return int(std::clamp<qint64>(left.count(), 0, std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -252,22 +254,27 @@ void TComPort::Write(const QByteArray& data)
 void TComPort::SetCmdTimeout(quint32 value)
 {
     std::lock_guard guard(FIOLock);
-    FLogger.Debug(QStringLiteral("SetCmdTimeout %1").arg(value));
+    if (FLogger.Enabled())
+        FLogger.Debug(QStringLiteral("SetCmdTimeout %1").arg(value));
     FCmdTimeout = value;
 }
 
 TComPort::TWait TComPort::WaitReadable(Clock::time_point deadline)
 {
+    // The client the exchange is made for is watched too: its hang-up ends the wait.
+    const int client = TClientLine::Current();
     for (;;) {
-        pollfd p{FHandle, POLLIN, 0};
-        int rc = ::poll(&p, 1, RemainingMs(deadline));
+        pollfd p[2] = {{FHandle, POLLIN, 0}, {client, POLLRDHUP, 0}};
+        int rc = ::poll(p, client >= 0 ? 2 : 1, RemainingMs(deadline));
         if (rc < 0 && errno == EINTR)
             continue;
         if (rc < 0)
             ReportError("ReadFile", errno);
         if (rc == 0)
             return TWait::Timeout;
-        if (p.revents & POLLIN)
+        if (client >= 0)
+            TClientLine::CheckEvents(p[1].revents);
+        if (p[0].revents & POLLIN)
             return TWait::Ready;
         return TWait::HangUp;
     }

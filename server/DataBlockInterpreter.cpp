@@ -1,5 +1,6 @@
 #include "server/DataBlockInterpreter.h"
 #include "server/DataBlockWire.h"
+#include "server/oleMain.h"
 #include "common/LangUtils.h"
 #include <QUuid>
 #include <vector>
@@ -54,6 +55,14 @@ QByteArray TDataBlockInterpreter::Execute(quint8 op, const QByteArray& payload)
     default:
         throw EMalformed();
     }
+}
+
+bool TDataBlockInterpreter::HoldsPort() const
+{
+    for (const auto& [handle, object] : FObjects)
+        if (const auto* client = dynamic_cast<const THubrik*>(object.get()); client && client->HoldsPort())
+            return true;
+    return false;
 }
 
 void TDataBlockInterpreter::ReleaseAll()

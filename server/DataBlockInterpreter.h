@@ -24,6 +24,8 @@ public:
     QByteArray Execute(quint8 op, const QByteArray& payload);
     // Newest first, as the client's own releases would go.
     void ReleaseAll();
+    // Whether a server object of the connection holds a port lock or has opened a port.
+    bool HoldsPort() const;
 
 private:
     std::shared_ptr<platform::IDispatchObject> Find(quint32 handle) const;

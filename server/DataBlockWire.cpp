@@ -47,9 +47,10 @@ const char* TReader::Take(qsizetype count)
     return at;
 }
 
-void TWriter::Text(const QString& text)
+void TWriter::Text(const QString& text) { Utf8Text(text.toUtf8().left(MaxText)); }
+
+void TWriter::Utf8Text(const QByteArray& utf8)
 {
-    const QByteArray utf8 = text.toUtf8().left(MaxText);
     U16(tagText);
     U32(quint32(utf8.size()));
     FData += utf8;
@@ -74,11 +75,13 @@ bool TWriter::Value(const QVariant& value)
         U16(tagBool);
         U8(value.toBool() ? 1 : 0);
         return true;
-    case QMetaType::QString:
-        if (value.toString().toUtf8().size() > qsizetype(MaxText))
+    case QMetaType::QString: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        if (utf8.size() > qsizetype(MaxText))
             return false;
-        Text(value.toString());
+        Utf8Text(utf8);
         return true;
+    }
     default:
         return false;
     }

@@ -59,6 +59,7 @@ public:
     const QByteArray& Data() const { return FData; }
 
 private:
+    void Utf8Text(const QByteArray& utf8);
     template <class T> void Put(T v)
     {
         char bytes[sizeof(T)];

@@ -51,9 +51,12 @@ void LogCommandFrame(const TLogger& logger, const QByteArray& wire, const TFrame
     const size_t dataEnd = bytes.size() >= size_t(layout.Trailer) ? bytes.size() - size_t(layout.Trailer) : 0;
     const size_t passwordTo = std::min(passwordFrom + PasswordSize, dataEnd);
 
+    // The check bytes of a frame with a password would give the password back.
+    const bool masked = passwordTo > passwordFrom;
+
     QStringList hex;
     for (size_t i = 0; i < shown && i < bytes.size(); ++i) {
-        const bool secret = i >= passwordFrom && i < passwordTo;
+        const bool secret = (i >= passwordFrom && i < passwordTo) || (masked && i >= dataEnd);
         for (qsizetype w = 0; w < bytes[i].Size; ++w)
             hex.append(secret ? QStringLiteral("**") : StrToHex(wire.mid(bytes[i].At + w, 1)));
     }

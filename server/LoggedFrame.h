@@ -1,7 +1,8 @@
 #pragma once
 // How a command frame goes to the log: the operator password after the command code (after both
-// code bytes of an FFh command) shows as "**", and a key-loading command (FEh E9h) shows no more
-// than its code. What goes on the wire is unchanged.
+// code bytes of an FFh command) shows as "**", and so do the frame's check bytes, which would
+// give it back; a key-loading command (FEh E9h) shows no more than its code. What goes on the
+// wire is unchanged.
 #include "common/untLogger.h"
 #include <QByteArray>
 

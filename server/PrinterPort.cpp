@@ -67,6 +67,12 @@ bool TPrinterPort::LockedBy(int clientID) const
     return FLocked && FLockerID == clientID;
 }
 
+bool TPrinterPort::LockedByOther(int clientID) const
+{
+    std::lock_guard guard(FOwnerLock);
+    return FLocked && FLockerID != clientID;
+}
+
 TLockerRec TPrinterPort::Locker() const
 {
     std::lock_guard guard(FOwnerLock);
@@ -99,6 +105,9 @@ bool TPrinterPort::Opened() const
 
 bool TPrinterPort::LockPort(const TLockerRec& locker)
 {
+    // A refusal changes nothing, so it need not wait for the owner's command to end.
+    if (LockedByOther(locker.ID))
+        return false;
     {
         std::lock_guard command(FCS);
         {
@@ -191,11 +200,18 @@ void TPrinterPort::ClosePort(int clientID)
 
 void TPrinterPort::SendData(quint32 cmdTimeout, const QByteArray& data)
 {
-    RestartTimer();
     FCommand.Timeout = cmdTimeout;
     FCommand.Command = data;
     FCommand.Code = data.isEmpty() ? 0 : quint8(data[0]);
-    FProtocol->Send(FCommand);
+    // Silence counts from the end of the command, however it ended: a tick that came during it
+    // waits for the command lock and then finds its countdown started afresh.
+    try {
+        FProtocol->Send(FCommand);
+    } catch (...) {
+        RestartTimer();
+        throw;
+    }
+    RestartTimer();
 }
 
 int TPrinterPort::ResultCode() const
@@ -252,6 +268,9 @@ void TPrinterPort::TimerTick()
     {
         // The cancel and the release are one step: no client command comes between them.
         std::lock_guard command(FCS);
+        // The owner was not silent while this tick waited for its command.
+        if (FTimer->RestartedSinceTick())
+            return;
         if (checkOpened) {
             try {
                 if (FPort->GetOpened() && SendInternal(PasswordCommand(0x11, password))

@@ -79,8 +79,8 @@ public:
     void ClosePort(int clientID);
     void OpenCheck(int password);
     void CloseCheck();
-    // Both wait for a command in progress, so that no command of another client reaches the
-    // device while the lock is held.
+    // Both wait for a command in progress before they change the owner, so that no command of
+    // another client reaches the device while the lock is held; a refusal is given at once.
     bool LockPort(const TLockerRec& locker);
     // Granted to the owner and to 0 (an administrator).
     bool UnlockPort(int clientID);
@@ -127,6 +127,7 @@ private:
     // Stops the timer and closes the device; outside the list lock, since a tick may wait on it.
     void Shutdown();
     bool LockedBy(int clientID) const;
+    bool LockedByOther(int clientID) const;
     // Under the command lock; true when the owner changed.
     bool ReleaseLock(int clientID);
     void AnnounceLockChange();

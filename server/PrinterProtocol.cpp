@@ -39,7 +39,8 @@ QByteArray TPrinterProtocol::Encode(const QByteArray& data)
 
 void TPrinterProtocol::SetTimeout(quint32 value)
 {
-    FLogger.Debug(QStringLiteral("SetCmdTimeout: %1").arg(value));
+    if (FLogger.Enabled())
+        FLogger.Debug(QStringLiteral("SetCmdTimeout: %1").arg(value));
     FPort->SetCmdTimeout(value);
 }
 
@@ -53,7 +54,8 @@ bool TPrinterProtocol::ReadByte(quint8& c)
 {
     if (!FPort->ReadChar(c))
         return false;
-    FLogger.WriteRxData(QByteArray(1, char(c)));
+    if (FLogger.Enabled())
+        FLogger.WriteRxData(QByteArray(1, char(c)));
     return true;
 }
 
@@ -160,7 +162,8 @@ void TPrinterProtocol::EnqExchange(TEnqMode mode, const TCommandRec& command)
         WriteControl(ENQ);
         switch (ReadReply()) {
         case ACK:
-            FLogger.Debug(QStringLiteral("_ Got ACK. ReadAnswerData (%1/%2)").arg(answers).arg(4));
+            if (FLogger.Enabled())
+                FLogger.Debug(QStringLiteral("_ Got ACK. ReadAnswerData (%1/%2)").arg(answers).arg(4));
             if (ReadAnswer()) {
                 if (mode == TEnqMode::AfterMissingAnswer && IsAnswerTo(command, FOutput))
                     return;

@@ -73,7 +73,8 @@ QByteArray TPrinterProtocol2::Encode(const QByteArray& data)
 
 void TPrinterProtocol2::SetTimeout(quint32 value)
 {
-    FLogger.Debug(QStringLiteral("SetCmdTimeout: %1").arg(value));
+    if (FLogger.Enabled())
+        FLogger.Debug(QStringLiteral("SetCmdTimeout: %1").arg(value));
     FReadTimeout = value;
     FPort->SetCmdTimeout(value);
 }
@@ -89,7 +90,8 @@ bool TPrinterProtocol2::ReadByte(quint8& c)
     if (!FPort->ReadChar(c))
         return false;
     FRawOutput.append(char(c));
-    FLogger.WriteRxData(QByteArray(1, char(c)));
+    if (FLogger.Enabled())
+        FLogger.WriteRxData(QByteArray(1, char(c)));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "server/SocketDispatcher.h"
+#include "server/ClientLine.h"
 #include "server/DataBlockInterpreter.h"
 #include "server/DataBlockWire.h"
 #include <QByteArray>
@@ -40,7 +41,8 @@ ESocketError::ESocketError(const char* api, int error)
 TSocketDispatcherThread::TSocketDispatcherThread(int socket, const TConnectionSpans& spans)
     : FSocket(socket),
       FSpans(spans),
-      FLastActivity(TClock::now())
+      FLastActivity(TClock::now()),
+      FLastCall(TClock::now())
 {
     FThread = std::thread(&TSocketDispatcherThread::ClientExecute, this);
 }
@@ -56,6 +58,12 @@ void TSocketDispatcherThread::Disconnect()
     std::lock_guard guard(FSocketLock);
     if (FSocket >= 0)
         ::shutdown(FSocket, SHUT_RDWR);
+}
+
+void TSocketDispatcherThread::Evict()
+{
+    FLeaving = true;
+    Disconnect();
 }
 
 void TSocketDispatcherThread::CloseSocket()
@@ -163,6 +171,7 @@ void TSocketDispatcherThread::ClientExecute()
             if (AwaitBlock(served, connected) != TRead::Ok)
                 break;
             const TClock::time_point deadline = TClock::now() + FSpans.Block;
+            FBusy = true;
             if (Receive(header.data(), HeaderSize, deadline) != TRead::Ok)
                 break;
             FLastActivity = TClock::now();
@@ -183,6 +192,7 @@ void TSocketDispatcherThread::ClientExecute()
                 break;
             QByteArray result;
             try {
+                const TClientLine line(FSocket);
                 result = interpreter.Execute(op, payload);
             } catch (const EMalformed&) {
                 SendAll(Block(resultSignature, sequence, Failure(StatusMalformed, MalformedText())));
@@ -190,8 +200,13 @@ void TSocketDispatcherThread::ClientExecute()
             }
             served = true;
             FLastActivity = TClock::now();
+            // A PING alone earns no place in a full table.
+            if (op != opPing)
+                FLastCall = TClock::now();
+            FHoldsPort = interpreter.HoldsPort();
             if (!SendAll(Block(resultSignature, sequence, result)))
                 break;
+            FBusy = false;
         }
     } catch (...) {
         // Whatever went wrong ends this connection only; its objects are gone with the interpreter.
@@ -318,6 +333,18 @@ void TSocketDispatcher::Reap()
     std::erase_if(FConnections, [](const auto& c) { return c->Finished(); });
 }
 
+bool TSocketDispatcher::MakeRoom()
+{
+    TSocketDispatcherThread* longest = nullptr;
+    for (const auto& c : FConnections)
+        if (c->Evictable() && (!longest || c->LastCall() < longest->LastCall()))
+            longest = c.get();
+    if (!longest)
+        return false;
+    longest->Evict();
+    return true;
+}
+
 void TSocketDispatcher::AcceptLoop()
 {
     for (;;) {
@@ -339,7 +366,9 @@ void TSocketDispatcher::AcceptLoop()
         ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         std::lock_guard guard(FLock);
         Reap();
-        if (int(FConnections.size()) >= FMaxConnections) {
+        const auto staying = std::count_if(
+            FConnections.begin(), FConnections.end(), [](const auto& c) { return !c->Leaving(); });
+        if (staying >= FMaxConnections && !MakeRoom()) {
             ::close(s);
             continue;
         }

@@ -48,6 +48,14 @@ public:
     void Disconnect();
     bool Finished() const { return FFinished; }
     TClock::time_point LastActivity() const { return FLastActivity; }
+    // Whether the connection may be closed to make room: between blocks, holding no port lock
+    // and no open port, and not already going.
+    bool Evictable() const { return !FBusy && !FHoldsPort && !FLeaving; }
+    bool Leaving() const { return FLeaving; }
+    // The end of the last call other than PING; the start of the connection before any.
+    TClock::time_point LastCall() const { return FLastCall; }
+    // Disconnects to make room for another connection.
+    void Evict();
 
 private:
     enum class TRead { Ok, Closed, Idle };
@@ -69,6 +77,10 @@ private:
     // Bytes received and not yet taken: at most what one read brought beyond a block.
     QByteArray FInput;
     std::atomic<TClock::time_point> FLastActivity;
+    std::atomic<TClock::time_point> FLastCall;
+    std::atomic<bool> FBusy{false};
+    std::atomic<bool> FHoldsPort{false};
+    std::atomic<bool> FLeaving{false};
     std::atomic<bool> FFinished{false};
     std::thread FThread;
 };
@@ -76,7 +88,8 @@ private:
 class TSocketDispatcher {
 public:
     // Timeout: minutes without a block after which a connection is dropped, 0 never.
-    // maxConnections: connections beyond it are closed as soon as they are accepted.
+    // maxConnections: a connection beyond it takes the place of the one idle longest among those
+    // that hold no port lock and no open port; it is closed at once when there is none.
     TSocketDispatcher(int port, int timeout, int maxConnections);
     // Stops listening, disconnects every connection and waits for their threads.
     ~TSocketDispatcher();
@@ -104,6 +117,8 @@ public:
 private:
     void AcceptLoop();
     void Reap();
+    // Under FLock, with the table full: false when no connection can give up its place.
+    bool MakeRoom();
 
     const int FPort;
     const int FTimeout;

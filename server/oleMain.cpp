@@ -18,6 +18,15 @@ std::weak_ptr<TClients> clientsInstance;
 QString NoErrorsText() { return GetRes("Ошибок нет"); }
 QString BadDataText() { return GetRes("Неверный формат данных"); }
 
+// A device answers its longest commands well within it; a longer wait is a client's mistake that
+// would hold the port's command lock against everyone else.
+void CheckCommandTimeout(int cmdTimeout)
+{
+    if (cmdTimeout < 0 || cmdTimeout > MaxCommandTimeout)
+        throw std::invalid_argument(
+            GetRes("Таймаут команды вне пределов 0..%1 мс: %2").arg(MaxCommandTimeout).arg(cmdTimeout).toStdString());
+}
+
 QString PortLockedText(const TLockerRec& locker)
 {
     return GetRes("Порт заблокирован")
@@ -151,8 +160,10 @@ int THubrik::HandleException()
 
 TPrinterPort& THubrik::SelectPort(int portNumber)
 {
-    if (FPortLink && FPortLink->Port().PortNumber() != portNumber)
+    if (FPortLink && FPortLink->Port().PortNumber() != portNumber) {
         FPortLink.reset();
+        FPortOpened = false;
+    }
     if (!FPortLink)
         FPortLink = std::make_unique<TPrinterPortLink>(portNumber, quint32(FProtocolType));
     return FPortLink->Port();
@@ -182,6 +193,7 @@ int THubrik::OpenPort(int portNumber, int baudRate, int timeout)
             port.SetTimeout(quint32(timeout));
             port.OpenPort(FID);
         }
+        FPortOpened = true;
         return Success();
     } catch (const std::exception&) {
         const int code = HandleException();
@@ -194,6 +206,7 @@ int THubrik::OpenPort(int portNumber, int baudRate, int timeout)
 int THubrik::ClosePort()
 {
     try {
+        FPortOpened = false;
         if (TPrinterPort* port = SelectedPort())
             port->ClosePort(FID);
         return Success();
@@ -272,17 +285,21 @@ QString THubrik::SendData(int cmdTimeout, const QString& txData, int& resultCode
     if (port) {
         try {
             const QByteArray command = DecodeHexCommand(txData);
+            CheckCommandTimeout(cmdTimeout);
             // The owner check and the command are one step: a lock granted meanwhile waits.
             std::lock_guard guard(port->CommandLock());
             const TLockerRec locker = port->Locker();
             if (port->Locked() && locker.ID != FID) {
                 SetResult(E_PORTLOCKED, PortLockedText(locker));
             } else {
-                port->OpenPort(FID);
+                // An open port needs no opening; its idle countdown restarts with the command.
+                if (!port->Opened())
+                    port->OpenPort(FID);
+                FPortOpened = true;
                 port->SendData(quint32(cmdTimeout), command);
                 answer = ToHex(port->Answer());
-                FRawAnswer = ToHex(port->RawAnswer());
-                FRawTxData = ToHex(port->RawTxData());
+                FRawAnswer = port->RawAnswer();
+                FRawTxData = port->RawTxData();
                 SetResult(port->ResultCode(), port->ResultDescription());
             }
         } catch (const std::exception&) {
@@ -294,9 +311,19 @@ QString THubrik::SendData(int cmdTimeout, const QString& txData, int& resultCode
     return answer;
 }
 
+QString THubrik::RawAnswer() const { return ToHex(FRawAnswer); }
+
+QString THubrik::RawTxData() const { return ToHex(FRawTxData); }
+
 QString THubrik::FileVersion() const { return GetFileVersionInfoStr(); }
 
 QString THubrik::GetComputerName() const { return QSysInfo::machineHostName().left(15); }
+
+bool THubrik::HoldsPort() const
+{
+    const TPrinterPort* port = SelectedPort();
+    return port && (FPortOpened || port->LockerID() == FID);
+}
 
 int THubrik::Index() const { return Clients().IndexOf(this); }
 

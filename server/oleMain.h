@@ -16,6 +16,8 @@ namespace server {
 
 inline constexpr int E_PORTLOCKED = -18;
 inline constexpr int E_INTERNAL = -8;
+// The longest command timeout a client may ask for, ms.
+inline constexpr int MaxCommandTimeout = 300000;
 
 // DISPIDs of IHubrik.
 enum THubrikDispID : int {
@@ -80,12 +82,14 @@ public:
     QString GetComputerName() const;
     int ProtocolType() const { return FProtocolType; }
     void SetProtocolType(int value) { FProtocolType = value; }
-    QString RawAnswer() const { return FRawAnswer; }
-    QString RawTxData() const { return FRawTxData; }
+    QString RawAnswer() const;
+    QString RawTxData() const;
 
     int GetIDOfName(const QString& name) const override;
     QVariant Invoke(int dispid, platform::DispatchKind kind, QVariantList& args) override;
 
+    // Whether the client holds its port's lock or has opened its port.
+    bool HoldsPort() const;
     // Position in the client list; -1 before Connect.
     int Index() const;
     TClients& Clients() const { return FClientsLink.Clients(); }
@@ -107,12 +111,15 @@ private:
     QString FCompName;
     TPrinterPortsLink FPortsLink;
     std::unique_ptr<TPrinterPortLink> FPortLink;
+    // The client opened its port and has not closed it since.
+    bool FPortOpened = false;
     int FResultCode = 0;
     QString FResultDescription;
     TClientsLink FClientsLink;
     int FProtocolType = 0;
-    QString FRawAnswer;
-    QString FRawTxData;
+    // As the device exchange left them; shown as hex only when asked for.
+    QByteArray FRawAnswer;
+    QByteArray FRawTxData;
 };
 
 class TClients {

@@ -66,6 +66,12 @@ bool TTimer::Running() const
     return FArmed;
 }
 
+bool TTimer::RestartedSinceTick() const
+{
+    std::lock_guard guard(FLock);
+    return FStarts != FTickOf;
+}
+
 void TTimer::Reevaluate()
 {
     const bool wasArmed = FArmed;
@@ -74,6 +80,7 @@ void TTimer::Reevaluate()
     if (!FArmed)
         return;
     FDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(FInterval);
+    ++FStarts;
     if (!FThread.joinable())
         FThread = std::thread(&TTimer::Run, this);
     // A countdown put off needs no wake-up: the wait for the earlier time finds the later one.
@@ -104,6 +111,7 @@ void TTimer::Run()
         if (!FArmed || FStopping)
             continue;
         FDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(FInterval);
+        FTickOf = FStarts;
         TTimerEvent handler = FOnTimer;
         lock.unlock();
         handler(this);

@@ -32,6 +32,9 @@ public:
     void Configure(bool enabled, int interval);
     // Whether a countdown is under way (enabled, with an interval and a handler).
     bool Running() const;
+    // For a handler: whether the countdown was started afresh after this tick fell due, as it is
+    // while the handler waits for what the countdown measures the silence of.
+    bool RestartedSinceTick() const;
 
 private:
     void Reevaluate();
@@ -46,6 +49,9 @@ private:
     bool FArmed = false;
     bool FStopping = false;
     std::chrono::steady_clock::time_point FDue;
+    // Countdowns started, and the one the current tick belongs to.
+    quint64 FStarts = 0;
+    quint64 FTickOf = 0;
     std::thread FThread;
 };
 

@@ -279,11 +279,13 @@ TEST_F(Protocol0, LateAnswerToAnEnqDoesNotRepeatTheCommand)
 TEST_F(Protocol0, LogShowsNoPasswordAndNoKey)
 {
     ExpectLogged({
-        {Bytes({0x11, 0x78, 0x56, 0x34, 0x12}), "-> 02 05 11 ** ** ** ** 1C", {"78 56 34 12"}},
-        {Bytes({0xFF, 0x01, 0x78, 0x56, 0x34, 0x12, 0x09}), "-> 02 07 FF 01 ** ** ** ** 09", {"78 56 34 12"}},
+        // The checksum would give the password back (1Ch ^ 05h ^ 11h), so it hides too.
+        {Bytes({0x11, 0x78, 0x56, 0x34, 0x12}), "-> 02 05 11 ** ** ** ** **", {"78 56 34 12", "1C"}},
+        {Bytes({0xFF, 0x01, 0x78, 0x56, 0x34, 0x12, 0x09}), "-> 02 07 FF 01 ** ** ** ** 09 **",
+            {"78 56 34 12", "09 F8"}},
         {Bytes({0xFE, 0xE9, 0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB}), "-> 02 08 FE E9", {"FE E9 ", "78 56", "AA BB"}},
-        // Shorter than a password: what there is of it stays hidden, the checksum shows.
-        {Bytes({0x21, 0x33}), "-> 02 02 21 ** 10", {"21 33"}},
+        // Shorter than a password: what there is of it stays hidden, and so does the checksum.
+        {Bytes({0x21, 0x33}), "-> 02 02 21 ** **", {"21 33", "** 10"}},
     });
 }
 
@@ -417,8 +419,9 @@ TEST_F(Protocol1, LogShowsNoPasswordAndNoKey)
 {
     // The escape of 8Fh in the password hides as two bytes.
     ExpectLogged({
-        {Bytes({0x11, 0x8F, 0x56, 0x34, 0x12}), " 11 ** ** ** ** ** ", {"56 34 12"}},
-        {Bytes({0xFF, 0x01, 0x78, 0x56, 0x34, 0x12, 0x09}), " FF 01 ** ** ** ** 09 ", {"78 56 34 12"}},
+        // Five hidden wire bytes of the password, then at least the two of the CRC.
+        {Bytes({0x11, 0x8F, 0x56, 0x34, 0x12}), " 11 ** ** ** ** ** ** **", {"56 34 12"}},
+        {Bytes({0xFF, 0x01, 0x78, 0x56, 0x34, 0x12, 0x09}), " FF 01 ** ** ** ** 09 ** **", {"78 56 34 12"}},
         {Bytes({0xFE, 0xE9, 0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB}), " FE E9", {"FE E9 ", "78 56", "AA BB"}},
     });
 }

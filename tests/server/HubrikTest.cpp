@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <limits>
+#include <mutex>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
@@ -341,6 +343,96 @@ TEST_F(HubrikTest, ClientThatKeepsSendingKeepsItsLock)
     }
     EXPECT_TRUE(WaitUntil([&] { return !port->Locked(); }, 5000)) << "released once the client went silent";
     port.reset();
+}
+
+TEST_F(HubrikTest, IdleTickThatWaitedFindsItsCountdownStartedAfresh)
+{
+    std::mutex command;
+    std::unique_lock held(command);
+    std::atomic<int> ticks{0};
+    std::atomic<bool> firstRestarted{false};
+    std::atomic<bool> secondRestarted{true};
+    TTimer timer;
+    timer.SetOnTimer([&](TTimer* sender) {
+        if (++ticks == 1) {
+            std::lock_guard waited(command);
+            firstRestarted = sender->RestartedSinceTick();
+        } else {
+            secondRestarted = sender->RestartedSinceTick();
+        }
+    });
+    timer.Configure(true, 20);
+    ASSERT_TRUE(WaitUntil([&] { return ticks == 1; }, 5000));
+    // The tick waits for the "command", which restarts the countdown as it ends.
+    timer.Configure(true, 20);
+    held.unlock();
+    ASSERT_TRUE(WaitUntil([&] { return ticks >= 2; }, 5000));
+    timer.SetEnabled(false);
+    EXPECT_TRUE(firstRestarted);
+    EXPECT_FALSE(secondRestarted) << "a tick of a silent countdown acts";
+}
+
+TEST_F(HubrikTest, CommandLongerThanTheIdleTimeKeepsItsReceiptAndLock)
+{
+    SetIdleRelease(true, 1000);
+    device.SetMode(ModeDocumentOpen);
+    auto client = Client(1, "a", "pc");
+    ASSERT_EQ(client->OpenCheck(kCom, 30), 0);
+    // A byte timeout that lets the device take long over the command.
+    ASSERT_EQ(client->OpenPort(kCom, 6, 4000), 0);
+    ASSERT_EQ(client->LockPort(kCom), 0);
+    TPrinterPortPtr port = Port();
+    // The idle time runs out while the device works on the command, and the tick waits for it.
+    device.ReplyToCommandLate(2500);
+    int code = -1;
+    EXPECT_EQ(client->SendData(5000, QStringLiteral("21"), code), QStringLiteral("21"));
+    EXPECT_EQ(code, 0);
+    // A pause far within the idle time, in which a tick that waited for the command would act.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Send(*client, QStringLiteral("22"), code), QStringLiteral("22")) << "the lock is still its own";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(device.Commands(), (QList<QByteArray>{Bytes({0x21}), Bytes({0x22})})) << "no status, no cancel";
+    EXPECT_TRUE(port->CheckOpened());
+    EXPECT_TRUE(port->Locked());
+    // Silent from here on, the owner loses both.
+    EXPECT_TRUE(WaitUntil([&] { return !port->Locked() && !port->CheckOpened(); }, 5000));
+    port.reset();
+}
+
+TEST_F(HubrikTest, CommandTimeoutOutsideItsBoundsIsRefused)
+{
+    auto client = Client(1, "a", "pc");
+    ASSERT_NO_FATAL_FAILURE(OpenAndLock(*client));
+    for (const int timeout : {-1, MaxCommandTimeout + 1, std::numeric_limits<int>::max()}) {
+        int code = 0;
+        EXPECT_EQ(client->SendData(timeout, QStringLiteral("21"), code), QString()) << timeout;
+        EXPECT_EQ(code, E_INTERNAL) << timeout;
+        EXPECT_EQ(client->ResultDescription(),
+            QStringLiteral("Таймаут команды вне пределов 0..%1 мс: %2").arg(MaxCommandTimeout).arg(timeout));
+    }
+    EXPECT_EQ(device.CommandFrames() + device.Enqs(), 0) << "nothing reached the device";
+    int code = -1;
+    EXPECT_EQ(client->SendData(MaxCommandTimeout, QStringLiteral("21"), code), QStringLiteral("21"));
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(HubrikTest, AnotherClientIsRefusedTheLockWhileTheOwnersCommandRuns)
+{
+    auto owner = Client(1, "a", "pc");
+    ASSERT_EQ(owner->OpenPort(kCom, 6, 4000), 0);
+    ASSERT_EQ(owner->LockPort(kCom), 0);
+    device.ReplyToCommandLate(3000);
+    std::atomic<bool> done{false};
+    std::thread sending([&] {
+        int code = -1;
+        EXPECT_EQ(owner->SendData(5000, QStringLiteral("21"), code), QStringLiteral("21"));
+        done = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return device.CommandFrames() == 1; }, 2000));
+    auto other = Client(2, "b", "pc");
+    EXPECT_EQ(other->LockPort(kCom), E_PORTLOCKED);
+    EXPECT_FALSE(done) << "the refusal waited for the command";
+    sending.join();
 }
 
 TEST_F(HubrikTest, AnotherClientClosingThePortLeavesTheOwnersIdleTimer)

@@ -280,21 +280,59 @@ TEST_F(SocketDispatcherTest, HundredConnectionsAtOnceAreAllServed)
     EXPECT_TRUE(WaitUntil([] { return TDcomFactory::ObjectCount() == 0; }, 5000));
 }
 
-TEST_F(SocketDispatcherTest, ConnectionsBeyondTheLimitAreClosed)
+TEST_F(SocketDispatcherTest, FullTableMakesRoomByClosingTheLongestIdleConnection)
 {
     TSocketDispatcher limited(0, 100, 2);
     limited.Open();
-    DataBlockClient a(limited.BoundPort());
-    DataBlockClient b(limited.BoundPort());
-    ASSERT_EQ(a.Ping().Status, 0);
-    ASSERT_EQ(b.Ping().Status, 0);
-    DataBlockClient c(limited.BoundPort());
-    EXPECT_TRUE(c.WaitClosed(5000));
-    EXPECT_EQ(a.Ping().Status, 0);
-    a.Close();
-    ASSERT_TRUE(WaitUntil([&] { return limited.ActiveConnections() == 1; }, 5000));
-    DataBlockClient d(limited.BoundPort());
-    EXPECT_TRUE(d.Ping().Received) << "a place came free";
+    DataBlockClient silent(limited.BoundPort());
+    ASSERT_EQ(silent.Ping().Status, 0);
+    DataBlockClient working(limited.BoundPort());
+    const quint32 object = Connected(working, 1, "working");
+    // A PING alone earns nothing: the silent connection stays the longest idle.
+    ASSERT_EQ(silent.Ping().Status, 0);
+    DataBlockClient newcomer(limited.BoundPort());
+    EXPECT_EQ(newcomer.Ping().Status, 0) << "served at once";
+    EXPECT_TRUE(silent.WaitClosed(5000));
+    EXPECT_TRUE(working.Invoke(object, DISPID_GetComputerName, DataBlockClient::Method).Received);
+
+    // A connection with an open port keeps its place; one with a lock too.
+    EXPECT_EQ(working.Invoke(object, DISPID_OpenPort, DataBlockClient::Method, {kCom, 6, 60}).Value.toInt(), 0);
+    const quint32 locker = Connected(newcomer, 2, "locker");
+    EXPECT_EQ(newcomer.Invoke(locker, DISPID_LockPort, DataBlockClient::Method, {kOtherCom}).Value.toInt(), 0);
+    DataBlockClient refused(limited.BoundPort());
+    EXPECT_TRUE(refused.WaitClosed(5000)) << "no place can be made";
+    EXPECT_TRUE(working.Invoke(object, DISPID_GetComputerName, DataBlockClient::Method).Received);
+    EXPECT_TRUE(newcomer.Invoke(locker, DISPID_GetComputerName, DataBlockClient::Method).Received);
+}
+
+TEST_F(SocketDispatcherTest, TableFullOfIdleConnectionsServesANewClient)
+{
+    std::vector<std::unique_ptr<DataBlockClient>> idle;
+    for (int i = 0; i < 256; ++i) {
+        idle.push_back(std::make_unique<DataBlockClient>(Port()));
+        ASSERT_EQ(idle.back()->Ping().Status, 0) << i;
+    }
+    DataBlockClient client(Port());
+    EXPECT_EQ(client.Create(CLSID_Hubrik).Status, 0);
+    EXPECT_TRUE(idle.front()->WaitClosed(5000)) << "the longest idle made room";
+}
+
+TEST_F(SocketDispatcherTest, ClientHangingUpEndsItsDeviceExchange)
+{
+    DataBlockClient impatient(Port(), 300);
+    const quint32 object = Connected(impatient, 1, "impatient");
+    ASSERT_EQ(impatient.Invoke(object, DISPID_OpenPort, DataBlockClient::Method, {kCom, 6, 60}).Value.toInt(), 0);
+    ASSERT_EQ(impatient.Invoke(object, DISPID_LockPort, DataBlockClient::Method, {kCom}).Value.toInt(), 0);
+    // The device takes the command and never answers; the client gives up long before the timeout.
+    device.DropAnswers(1);
+    const auto sent = impatient.Invoke(
+        object, DISPID_SendData, DataBlockClient::Method, {60000, "21", DataBlockClient::TArg(0, true)});
+    ASSERT_FALSE(sent.Received);
+    ASSERT_TRUE(WaitUntil([&] { return device.CommandFrames() == 1; }, 2000));
+    impatient.Close();
+    THubrik other;
+    other.Connect(2, QStringLiteral("other"), QStringLiteral("PC-2"));
+    EXPECT_TRUE(WaitUntil([&] { return other.LockPort(kCom) == 0; }, 5000)) << "the port is free again";
 }
 
 TEST_F(SocketDispatcherTest, IdleConnectionIsDropped)

@@ -139,8 +139,10 @@ TEST_F(TCPServerTest, ConnectionLimitComesFromTheSettings)
     ASSERT_TRUE(Update(port, true));
     DataBlockClient first(port);
     ASSERT_EQ(first.Ping().Status, 0);
+    // One place: the newcomer takes it from the idle connection.
     DataBlockClient second(port);
-    EXPECT_TRUE(second.WaitClosed(5000));
+    EXPECT_EQ(second.Ping().Status, 0);
+    EXPECT_TRUE(first.WaitClosed(5000));
     reg.WriteInteger(MaxConnectionsValueName, 0);
     EXPECT_EQ(MaxConnectionsSetting(), DefaultMaxConnections) << "not positive";
     reg.DeleteValue(MaxConnectionsValueName);
