@@ -32,6 +32,8 @@ struct TStoreSync {
     qint64 TablesRevision = -1;
     qint64 RegistersRevision = -1;
     qint64 DocumentsGeneration = -1;
+    // The store connection the revisions belong to (TDeviceStore); 0 for none.
+    quint64 Connection = 0;
     TDeviceTables Tables;
     TDeviceRegisters Registers;
     // The state as stored: what a later build added to it is written back with the device's own.
