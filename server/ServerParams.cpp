@@ -1,4 +1,6 @@
 #include "server/ServerParams.h"
+
+#include "common/LogFile.h"
 #include "platform/Registry.h"
 #include <mutex>
 
@@ -71,7 +73,11 @@ void TServerParams::SaveToRegistry() const
         reg.WriteInteger(QStringLiteral("CloseTimeout"), CloseTimeout);
         reg.WriteInteger(QStringLiteral("TCPPort"), TCPPort);
         reg.WriteInteger(QStringLiteral("TCPEnabled"), TCPEnabled ? 1 : 0);
-    } catch (const std::exception&) {}
+        reg.CloseKey();
+    } catch (const std::exception& e) {
+        // The server runs on with what it has; the file is replaced whole or not at all.
+        GlobalLogger().Error(QStringLiteral("Server settings not saved"), e);
+    }
 }
 
 void TServerParams::LoadFromCommandLine(const QStringList& arguments)

@@ -24,22 +24,26 @@ bool Accepted(QDialog& dialog)
 int ShowProperties()
 {
     auto& set = TDeviceSet::Instance();
-    // A store that cannot be read shows the default set: resetting a device is what sets it aside.
+    // A store that cannot be read shows the default set: resetting a device is what sets it aside,
+    // and only a store whose contents are damaged is offered for that.
+    const QString lastFailure = set.LastFailure();
     const QString storeError = set.StoreError();
+    const bool damaged = set.StoreDamaged();
     TfmVirtualKKTProperties dialog(
-        storeError.isEmpty() ? set.Configs() : TDeviceSet::DefaultConfigs(), storeError, set.LastFailure());
+        storeError.isEmpty() ? set.Configs() : TDeviceSet::DefaultConfigs(), storeError, lastFailure, damaged);
     if (!Accepted(dialog))
         return Err::Ok;
-    if (!storeError.isEmpty()) {
-        if (dialog.ResetIds().isEmpty())
-            return Err::Ok;
-        set.ResetDamagedStore();
-    }
-    set.SetConfigs(dialog.Configs());
+    // Nothing is saved into a store that cannot be used until it is reset.
+    if (!storeError.isEmpty() && (!damaged || dialog.ResetIds().isEmpty() || set.ResetDamagedStore().isEmpty()))
+        return Err::StoreFailed;
+    if (!set.SetConfigs(dialog.Configs()))
+        return Err::StoreFailed;
     for (int id : dialog.ResetIds())
-        set.ResetDevice(id);
+        if (int code = set.ResetDevice(id))
+            return code;
     for (int id : dialog.ReplaceFNIds())
-        set.ReplaceFiscalStorage(id);
+        if (int code = set.ReplaceFiscalStorage(id))
+            return code;
     return Err::Ok;
 }
 

@@ -36,19 +36,24 @@ QString DeviceTitle(const TDeviceConfig& c)
 } // namespace
 
 TfmVirtualKKTProperties::TfmVirtualKKTProperties(
-    const QVector<TDeviceConfig>& configs, const QString& storeError, const QString& lastFailure, QWidget* parent)
+    const QVector<TDeviceConfig>& configs, const QString& storeError, const QString& lastFailure, bool storeDamaged,
+    QWidget* parent)
     : QDialog(parent),
-      FConfigs(configs)
+      FConfigs(configs),
+      FReadOnly(!storeError.isEmpty() && !storeDamaged)
 {
     setObjectName(QStringLiteral("fmVirtualKKTProperties"));
     setWindowTitle(GetRes("Виртуальная ККТ: свойства"));
     resize(900, 480);
 
-    const QString problem = !storeError.isEmpty()
-        ? GetRes("Хранилище устройств не читается: %1\nСброс устройства отложит этот файл "
-                 "под новым именем и начнёт новое хранилище.")
-              .arg(storeError)
-        : GetRes("Последняя команда не записана в хранилище устройств: %1").arg(lastFailure);
+    const QString problem = storeError.isEmpty() ? GetRes("Последняя команда не записана в хранилище устройств: %1")
+                                                       .arg(lastFailure)
+        : storeDamaged ? GetRes("Хранилище устройств не читается: %1\nСброс устройства отложит этот файл "
+                                "под новым именем и начнёт новое хранилище.")
+                             .arg(storeError)
+                       : GetRes("Хранилище устройств недоступно: %1\nУстраните причину и откройте свойства снова: "
+                                "файл хранилища не тронут, изменения здесь не сохранятся.")
+                             .arg(storeError);
     lblStoreError = new QLabel(problem, this);
     lblStoreError->setObjectName(QStringLiteral("lblStoreError"));
     lblStoreError->setWordWrap(true);
@@ -177,9 +182,10 @@ void TfmVirtualKKTProperties::ShowDevice(int row)
         return;
     FCurrent = row;
     const bool any = row >= 0 && row < FConfigs.size();
+    btnAdd->setEnabled(!FReadOnly);
     for (QWidget* w : std::initializer_list<QWidget*>{seComNumber, cbBaudRate, edtHost, seTCPPort, chkFactoryRegistered,
              chkAltTableLayout, seOFDTicketDelay, chkAnnounce, btnRemove, btnReset, btnReplaceFN})
-        w->setEnabled(any);
+        w->setEnabled(any && !FReadOnly);
     imgTape->clear();
     if (!any)
         return;

@@ -2,8 +2,8 @@
 // The virtual KKT's own properties dialog: the virtual devices with the serial port, baud rate
 // and TCP address each answers at, the table layout of its model, the delay of its operator's
 // tickets, and a reset of a device to its factory state or a replacement of its fiscal storage,
-// and the picture of what the chosen device printed. When the store cannot be read it says why: a reset then keeps the
-// damaged file aside and starts a new store.
+// and the picture of what the chosen device printed. When the store cannot be used it says why: a reset of a damaged
+// store keeps the file aside and starts a new one; any other cause is for the user to mend, and nothing can be changed.
 #include "emulator/model/VirtualDevice.h"
 
 #include <QDialog>
@@ -22,9 +22,10 @@ namespace emulator {
 
 class TfmVirtualKKTProperties : public QDialog {
 public:
-    // storeError: why the store cannot be used; lastFailure: why the last command was not stored.
+    // storeError: why the store cannot be used, and whether that is damage a reset mends;
+    // lastFailure: why the last command was not stored.
     explicit TfmVirtualKKTProperties(const QVector<TDeviceConfig>& configs, const QString& storeError = {},
-        const QString& lastFailure = {}, QWidget* parent = nullptr);
+        const QString& lastFailure = {}, bool storeDamaged = true, QWidget* parent = nullptr);
 
     QVector<TDeviceConfig> Configs() const { return FConfigs; }
     // Devices to bring back to factory state when the dialog is accepted.
@@ -64,6 +65,8 @@ private:
     QSet<int> FReplaceFNIds;
     int FCurrent = -1;
     bool FShowing = false;
+    // The store cannot be used for a cause a reset does not mend: nothing is offered to change.
+    bool FReadOnly;
 };
 
 } // namespace emulator

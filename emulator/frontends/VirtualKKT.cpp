@@ -38,9 +38,17 @@ bool TVirtualKKT::Models(const QString& method)
 void TVirtualKKT::SetResult(int code)
 {
     FContext.Values.ResultCode = code;
-    FContext.Values.ResultCodeDescription = code == Err::StoreFailed
-        ? ErrorText(code) + QStringLiteral(": ") + TDeviceSet::Instance().LastFailure()
-        : ErrorText(code);
+    // A store that cannot be used answers no connection: the text names why, as it does for a
+    // command the store did not take.
+    auto& set = TDeviceSet::Instance();
+    QString cause;
+    if (code == Err::StoreFailed) {
+        cause = set.LastFailure();
+        if (cause.isEmpty())
+            cause = set.StoreError();
+    } else if (code == Err::NoConnection)
+        cause = set.OpenFailure();
+    FContext.Values.ResultCodeDescription = cause.isEmpty() ? ErrorText(code) : ErrorText(code) + ": " + cause;
 }
 
 int TVirtualKKT::Run(int method)

@@ -4,22 +4,24 @@
 #include "emulator/model/BarcodeDots.h"
 #include "emulator/model/DeviceErrors.h"
 
+#include <algorithm>
+
 namespace emulator {
 
 namespace {
 
-// A row with every dot repeated scale times.
+// A row with every dot repeated scale times, as far as the paper reaches: what a scale pushes
+// beyond it is not printed, and never built.
 QByteArray Widen(const QByteArray& row, int scale)
 {
+    const qsizetype bytes = std::min(row.size() * scale, qsizetype(TVirtualDevice::PrintWidthDots() / 8));
     if (scale <= 1)
-        return row;
-    QByteArray wide(row.size() * scale, '\0');
-    for (int x = 0; x < row.size() * 8; ++x) {
+        return row.left(bytes);
+    QByteArray wide(bytes, '\0');
+    for (qsizetype dot = 0; dot < bytes * 8; ++dot) {
+        const qsizetype x = dot / scale;
         if (row[x >> 3] & (1 << (x & 7)))
-            for (int k = 0; k < scale; ++k) {
-                const int dot = x * scale + k;
-                wide[dot >> 3] = char(wide[dot >> 3] | (1 << (dot & 7)));
-            }
+            wide[dot >> 3] = char(wide[dot >> 3] | (1 << (dot & 7)));
     }
     return wide;
 }
@@ -31,7 +33,7 @@ int TVirtualDevice::LoadGraphics(int memory, int first, const QByteArray& data, 
     if (memory < 0 || memory > 1 || lineBytes < 1 || lineBytes > GraphicsLineBytes(memory) || data.isEmpty())
         return Err::BadParameters;
     const int lines = int((data.size() + lineBytes - 1) / lineBytes);
-    if (first < 1 || first + lines - 1 > GraphicsLineCount())
+    if (first < 1 || first > GraphicsLineCount() - lines + 1)
         return Err::BadParameters;
     auto& store = FGraphics[memory];
     if (store.size() < first + lines - 1)
@@ -55,11 +57,10 @@ QByteArray TVirtualDevice::GraphicsLine(int memory, int line) const
 int TVirtualDevice::DrawGraphics(int memory, int first, int last, int vertScale, int horizScale)
 {
     if (memory < 0 || memory > 1 || first < 1 || last < first || last > GraphicsLineCount() || vertScale < 1
-        || horizScale < 1)
+        || vertScale > MaxGraphicsScale || horizScale < 1 || horizScale > MaxGraphicsScale)
         return Err::BadParameters;
-    // What a scale pushes beyond the paper is not printed.
     for (int line = first; line <= last; ++line)
-        FJournal.PrintRaster(Widen(GraphicsLine(memory, line), horizScale).left(PrintWidthDots() / 8), vertScale);
+        FJournal.PrintRaster(Widen(GraphicsLine(memory, line), horizScale), vertScale);
     Touch();
     return Err::Ok;
 }
@@ -76,6 +77,8 @@ int TVirtualDevice::PrintRaster(const QByteArray& row, int count)
 int TVirtualDevice::PrintBarcode(const TBarcodePrint& barcode)
 {
     // Like a printer, the device refuses what it cannot print whole rather than print it wrong.
+    if (barcode.Height > GraphicsLineCount())
+        return Err::BadParameters;
     const TBarcodeDots dots = EncodeBarcode(barcode);
     if (dots.Width == 0 || dots.Width > PrintWidthDots())
         return Err::BadParameters;

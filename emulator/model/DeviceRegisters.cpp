@@ -4,6 +4,7 @@
 #include "emulator/model/DeviceErrors.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <charconv>
 
@@ -245,11 +246,17 @@ template <typename T> void AppendArray(QByteArray& text, const char* name, const
     }
     text += ']';
 }
-template <typename T> void FromArray(const QJsonArray& array, QVector<T>& values)
+// A value outside the register's range stays 0, so that the registers read back differ from the
+// stored ones there.
+template <typename T> void FromArray(const QJsonArray& array, QVector<T>& values, qint64 lowest, qint64 highest)
 {
-    for (qsizetype i = 0; i < values.size() && i < array.size(); ++i)
-        values[i] = T(array[i].toInteger());
+    for (qsizetype i = 0; i < values.size() && i < array.size(); ++i) {
+        const qint64 value = array[i].toInteger();
+        values[i] = value >= lowest && value <= highest ? T(value) : T(0);
+    }
 }
+
+const char* const Arrays[] = {"cash", "extended", "operations", "nonClearable", "corrections"};
 } // namespace
 
 QByteArray TDeviceRegisters::ToJsonText() const
@@ -266,6 +273,10 @@ QByteArray TDeviceRegisters::ToJsonText() const
     AppendArray(text, "nonClearable", FNonClearable);
     text += ',';
     AppendArray(text, "corrections", FCorrections);
+    for (auto it = FUnknown.begin(); it != FUnknown.end(); ++it) {
+        const QByteArray member = QJsonDocument(QJsonObject{{it.key(), it.value()}}).toJson(QJsonDocument::Compact);
+        text += ',' + member.mid(1, member.size() - 2);
+    }
     text += '}';
     return text;
 }
@@ -273,11 +284,14 @@ QByteArray TDeviceRegisters::ToJsonText() const
 void TDeviceRegisters::FromJson(const QJsonObject& json)
 {
     Clear();
-    FromArray(json.value("cash").toArray(), FCash);
-    FromArray(json.value("extended").toArray(), FExtended);
-    FromArray(json.value("operations").toArray(), FOperations);
-    FromArray(json.value("nonClearable").toArray(), FNonClearable);
-    FromArray(json.value("corrections").toArray(), FCorrections);
+    FromArray(json.value("cash").toArray(), FCash, -MaxAmount, MaxAmount);
+    FromArray(json.value("extended").toArray(), FExtended, -MaxAmount, MaxAmount);
+    FromArray(json.value("operations").toArray(), FOperations, 0, 0xFFFF);
+    FromArray(json.value("nonClearable").toArray(), FNonClearable, -MaxAmount, MaxAmount);
+    FromArray(json.value("corrections").toArray(), FCorrections, -MaxAmount, MaxAmount);
+    FUnknown = json;
+    for (const char* own : Arrays)
+        FUnknown.remove(QLatin1String(own));
 }
 
 } // namespace emulator

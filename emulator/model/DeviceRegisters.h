@@ -115,6 +115,8 @@ private:
     QVector<int> FOperations;
     QVector<qint64> FNonClearable;
     QVector<qint64> FCorrections;
+    // Members a later build added, written back as they were.
+    QJsonObject FUnknown;
 };
 
 } // namespace emulator

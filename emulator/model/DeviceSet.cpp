@@ -68,6 +68,19 @@ bool TDeviceSet::EnsureOpenLocked()
     return true;
 }
 
+bool TDeviceSet::BeginLocked(bool write)
+{
+    std::lock_guard store(FStoreLock);
+    if (FStore.Begin(write))
+        return true;
+    if (!FStore.Replaced())
+        return false;
+    // Another program set the file aside: its devices now live in the store at the path.
+    FStore.Close();
+    FOpenTried = false;
+    return EnsureOpenLocked() && FStore.Begin(write);
+}
+
 void TDeviceSet::CloseLocked()
 {
     std::lock_guard store(FStoreLock);
@@ -78,10 +91,24 @@ void TDeviceSet::CloseLocked()
 
 QString TDeviceSet::StoreError()
 {
+    Configs();
     std::lock_guard guard(FLock);
     EnsureOpenLocked();
     std::lock_guard store(FStoreLock);
     return FStore.IsOpen() && !FStore.Damaged() ? QString() : FStore.Error();
+}
+
+bool TDeviceSet::StoreDamaged()
+{
+    const QString error = StoreError();
+    std::lock_guard store(FStoreLock);
+    return !error.isEmpty() && FStore.ContentsDamaged();
+}
+
+QString TDeviceSet::OpenFailure()
+{
+    std::lock_guard store(FStoreLock);
+    return FOpenTried && !FStore.IsOpen() ? FStore.Error() : QString();
 }
 
 QString TDeviceSet::LastFailure()
@@ -110,7 +137,7 @@ QVector<TDeviceSet::TListedDevice> TDeviceSet::RefreshLocked()
     QVector<TDeviceStore::TListed> rows;
     {
         std::lock_guard store(FStoreLock);
-        const bool read = FStore.Begin(false) && FStore.List(rows);
+        const bool read = BeginLocked(false) && FStore.List(rows);
         FStore.Rollback();
         if (!read) {
             ReportStoreError();
@@ -164,7 +191,12 @@ int TDeviceSet::Run(
     if (!FStore.IsOpen())
         return Err::NoConnection;
     QByteArray held;
-    if (!FStore.Begin() || !FStore.Sync(device) || (!holder.isEmpty() && !FStore.Holder(device.Config().Id, held)))
+    // Other programs' commands held the store all the while: busy, as a device printing its
+    // previous command is, and tried again by the caller like it.
+    if (!BeginLocked(true))
+        return FStore.Busy() ? int(Err::PrintingPrevious) : Failure(device);
+    if (!FStore.Sync(device)
+        || (!holder.isEmpty() && !FStore.Holder(device.Config().Id, held)))
         return Failure(device);
     const bool heldByOther
         = !holder.isEmpty() && !held.isEmpty() && held != holder && device.DocumentOpen() && DocumentHolderAlive(held);
@@ -229,15 +261,17 @@ QVector<int> TDeviceSet::SerialPorts()
     return ports;
 }
 
-void TDeviceSet::SetConfigs(const QVector<TDeviceConfig>& configs)
+bool TDeviceSet::SetConfigs(const QVector<TDeviceConfig>& configs)
 {
     std::lock_guard guard(FLock);
     const QVector<TListedDevice> existing = RefreshLocked();
-    if (!FStore.IsOpen())
-        return;
     std::lock_guard store(FStoreLock);
+    if (!FStore.IsOpen()) {
+        FLastFailure = FStore.Error();
+        return false;
+    }
     QVector<std::shared_ptr<TVirtualDevice>> devices;
-    bool ok = FStore.Begin();
+    bool ok = BeginLocked(true);
     for (int i = 0; ok && i < configs.size(); ++i) {
         std::shared_ptr<TVirtualDevice> device;
         for (const auto& listed : existing)
@@ -262,31 +296,34 @@ void TDeviceSet::SetConfigs(const QVector<TDeviceConfig>& configs)
     }
     if (ok && FStore.Commit()) {
         FDevices = devices;
-        return;
+        FLastFailure.clear();
+        return true;
     }
     FStore.Rollback();
+    FLastFailure = FStore.Error();
     ReportStoreError();
     for (const auto& device : devices) {
         std::lock_guard deviceGuard(device->Lock());
         device->StoreSync().Forget();
     }
+    return false;
 }
 
-void TDeviceSet::Change(int id, void (TVirtualDevice::*change)())
+int TDeviceSet::Change(int id, void (TVirtualDevice::*change)())
 {
     auto device = Device(id);
     if (!device)
-        return;
+        return Err::NoConnection;
     std::lock_guard deviceGuard(device->Lock());
-    Run(*device, [change](TVirtualDevice& d) {
+    return Run(*device, [change](TVirtualDevice& d) {
         (d.*change)();
         return Err::Ok;
     });
 }
 
-void TDeviceSet::ResetDevice(int id) { Change(id, &TVirtualDevice::ResetToFactory); }
+int TDeviceSet::ResetDevice(int id) { return Change(id, &TVirtualDevice::ResetToFactory); }
 
-void TDeviceSet::ReplaceFiscalStorage(int id) { Change(id, &TVirtualDevice::ReplaceFiscalStorage); }
+int TDeviceSet::ReplaceFiscalStorage(int id) { return Change(id, &TVirtualDevice::ReplaceFiscalStorage); }
 
 void TDeviceSet::ResetAll()
 {
@@ -300,21 +337,42 @@ void TDeviceSet::ResetAll()
 QString TDeviceSet::ResetDamagedStore()
 {
     std::lock_guard guard(FLock);
-    CloseLocked();
+    std::lock_guard store(FStoreLock);
+    EnsureOpenLocked();
+    // Moved under the store's write lock: a program about to write waits for it, and then finds
+    // its file set aside (TDeviceStore::Begin).
+    FStore.Begin();
     const QString path = StoreFilePath();
     const QString aside = QStringLiteral("%1.damaged-%2")
                               .arg(path, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString target = aside;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = QStringLiteral("%1-%2").arg(aside).arg(n);
-    if (QFileInfo::exists(path) && !QFile::rename(path, target))
-        return {};
     // The journal files belong to the damaged store and go aside with it.
-    for (const char* suffix : {"-wal", "-shm"})
-        if (QFileInfo::exists(path + QLatin1String(suffix)))
-            QFile::rename(path + QLatin1String(suffix), target + QLatin1String(suffix));
-    EnsureOpenLocked();
-    return target;
+    const auto move = [](const QString& from, const QString& to) {
+        bool moved = !QFileInfo::exists(from) || QFile::rename(from, to);
+        for (const char* suffix : {"-wal", "-shm"})
+            if (QFileInfo::exists(from + QLatin1String(suffix)))
+                moved = QFile::rename(from + QLatin1String(suffix), to + QLatin1String(suffix)) && moved;
+        return moved;
+    };
+    if (!move(path, target)) {
+        FStore.Rollback();
+        move(target, path);
+        FLastFailure = QStringLiteral("%1: cannot be set aside as %2")
+                           .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target));
+        return {};
+    }
+    FStore.Rollback();
+    CloseLocked();
+    if (EnsureOpenLocked()) {
+        FLastFailure.clear();
+        return target;
+    }
+    // No new store could be made: the damaged one goes back, to be reset once that can be done.
+    FLastFailure = FStore.Error();
+    move(target, path);
+    return {};
 }
 
 void TDeviceSet::Reload()
@@ -330,7 +388,7 @@ QByteArray TDeviceSet::Tape(int id)
     if (!EnsureOpenLocked())
         return text;
     std::lock_guard store(FStoreLock);
-    if (!FStore.Begin(false) || !FStore.Tape(id, text))
+    if (!BeginLocked(false) || !FStore.Tape(id, text))
         ReportStoreError();
     FStore.Rollback();
     return text;

@@ -29,12 +29,18 @@ public:
     static QString TapePicturePath(int deviceId);
 
     // Empty, or why the store cannot be used (it cannot be opened, or a part of it is damaged):
-    // "<file>: <reason>".
+    // "<file>: <reason>". Every device is read for it, so a damaged part is found at once.
     QString StoreError();
+    // Whether that is damage to the store's contents, which only a reset mends; a full disk, a
+    // folder without permission or a store of a newer program is not, and is left as it is.
+    bool StoreDamaged();
+    // Why the store could not be opened, when it could not; it is not tried again for this.
+    QString OpenFailure();
     // Why the last command was not stored ("<file>: <reason>"), until one is.
     QString LastFailure();
     // The damaged store kept aside under a new name, and a new one with the default devices;
-    // returns the name the damaged file now has.
+    // returns the name the damaged file now has, or an empty one when either step failed
+    // (LastFailure() says why; the damaged file is then back at its place).
     QString ResetDamagedStore();
 
     QVector<TDeviceConfig> Configs();
@@ -48,7 +54,7 @@ public:
     // Runs a command on the device (caller holds its lock) in one store transaction: the device
     // is brought up to its stored row first, and what the command changed is written with it.
     // StoreFailed when the store cannot take the command (LastFailure() says why); the device is
-    // then as stored.
+    // then as stored. While other programs' commands hold the store past its wait, PrintingPrevious.
     // With a holder (a connection, DocumentHolder.h): while another living connection holds the
     // device's open document, a command that would change the device or fail is not stored and
     // answers PrintingPrevious, the device's busy answer; a document left open belongs to holder.
@@ -56,10 +62,12 @@ public:
 
     // Replaces the set's connection settings: devices keep their state by id, new ids start
     // in factory state, missing ids are dropped.
-    void SetConfigs(const QVector<TDeviceConfig>& configs);
-    void ResetDevice(int id);
+    // False, with nothing changed and LastFailure() saying why, when the store did not take them.
+    bool SetConfigs(const QVector<TDeviceConfig>& configs);
+    // These answer as a command does: StoreFailed when the store did not take the change.
+    int ResetDevice(int id);
     // A new, unregistered fiscal storage in the device, as a service engineer fits one.
-    void ReplaceFiscalStorage(int id);
+    int ReplaceFiscalStorage(int id);
     // Factory defaults for the whole set, as on a fresh machine (the store removed).
     void ResetAll();
     // Opens the store again, as a new process would.
@@ -87,12 +95,15 @@ private:
     std::shared_ptr<TVirtualDevice> FindFirst(const std::function<bool(const TVirtualDevice&)>& answers);
     // Opens the store once (caller holds the set's lock).
     bool EnsureOpenLocked();
+    // A transaction of the store, opened again first when another program set its file aside
+    // (caller holds the store's lock, or the set's).
+    bool BeginLocked(bool write);
     void CloseLocked();
     void ReportStoreError();
     // A command the store did not take: rolled back and forgotten (caller holds the store's lock).
     int Failure(TVirtualDevice& device);
     // One of the device's own changes, as a command.
-    void Change(int id, void (TVirtualDevice::*change)());
+    int Change(int id, void (TVirtualDevice::*change)());
 
     std::mutex FLock; // the list, the port locks; taken before a device's lock or the store's
     std::recursive_mutex FStoreLock;

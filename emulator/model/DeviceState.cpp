@@ -4,9 +4,24 @@
 
 #include <QJsonArray>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace emulator {
+
+namespace {
+
+// A stored value outside its range reads as the fallback (which lies within it), so that the
+// state read back differs from the stored one there and names the member.
+int InRange(const QJsonValue& value, int lowest, int highest, int fallback)
+{
+    const int read = value.toInt(fallback);
+    return read >= lowest && read <= highest ? read : fallback;
+}
+
+constexpr int LastMode = 15;
+
+} // namespace
 
 QJsonObject TDeviceConfig::ToJson() const
 {
@@ -72,9 +87,9 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
 {
     FConfig = TDeviceConfig::FromJson(json.value("config").toObject());
     FSerial = json.value("serial").toString(FSerial);
-    FDocumentNumber = json.value("documentNumber").toInt();
-    FMode = json.value("mode").toInt(4);
-    FPreviousMode = json.value("previousMode").toInt();
+    FDocumentNumber = InRange(json.value("documentNumber"), 0, std::numeric_limits<int>::max(), 0);
+    FMode = InRange(json.value("mode"), 0, LastMode, 4);
+    FPreviousMode = InRange(json.value("previousMode"), 0, LastMode, 0);
     FClockOffsetMs = json.value("clockOffsetMs").toString().toLongLong();
     FFN.FromJson(json.value("fn").toObject());
     FNotifications.FromJson(json.value("notifications").toObject());

@@ -11,7 +11,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QUuid>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace emulator {
 
@@ -19,6 +24,9 @@ namespace {
 
 // Another process's command is short: a writer waits this long for its turn.
 constexpr int BusyTimeoutMs = 10000;
+// The journal is folded into the database once it holds as many pages as the database, and at
+// this many pages of a smaller one, so that it stays near the database's size.
+constexpr int MinJournalPages = 32;
 // A store being made is moved into place within moments; one older than this was left by a
 // process killed while making it.
 constexpr int LeftoverAgeSeconds = 60;
@@ -53,6 +61,58 @@ CREATE TABLE tape (
 )";
 
 QByteArray Compact(const QJsonObject& json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
+
+// What the user can do about what the operating system refused; empty for anything else.
+QString SystemCause(int error, const QString& folder)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("no space left on the disk: free some and try again");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("no permission to write in %1: give this user write access to it and try again")
+            .arg(QDir::toNativeSeparators(folder));
+    default:
+        return {};
+    }
+}
+
+// The operating system's error behind the connection's last failure. A folder that takes no
+// files fails only the opening of the journal files, whose error the database does not keep.
+int SystemError(sqlite3* db, const QString& folder)
+{
+    const int code = sqlite3_extended_errcode(db) & 0xFF;
+    if (code == SQLITE_FULL)
+        return ENOSPC;
+    const int error = sqlite3_system_errno(db);
+    if (!SystemCause(error, folder).isEmpty())
+        return error;
+    if ((code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_IOERR)
+        && ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return errno;
+    return error;
+}
+
+// Results that mean the file holds no sound database, whatever the disk and folder allow.
+bool DamageResult(int code)
+{
+    return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB || code == SQLITE_IOERR_SHORT_READ;
+}
+
+// Called after every commit with the pages the journal holds.
+int FoldJournal(void* pageSize, sqlite3* db, const char* name, int pages)
+{
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 bytes = 0;
+    if (sqlite3_file_control(db, name, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+        || file->pMethods->xFileSize(file, &bytes) != SQLITE_OK)
+        bytes = 0;
+    if (pages >= std::max<sqlite3_int64>(MinJournalPages, bytes / *static_cast<int*>(pageSize)))
+        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
 
 bool ParseObject(const QByteArray& text, QJsonObject& json)
 {
@@ -113,7 +173,13 @@ bool TDeviceStore::Fail(const QString& reason)
 
 bool TDeviceStore::Failed(const char* what)
 {
-    return Fail(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(FDb)), QLatin1String(what)));
+    if (DamageResult(sqlite3_extended_errcode(FDb)))
+        FContentsDamaged = true;
+    QString reason = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(FDb)), QLatin1String(what));
+    const QString folder = QFileInfo(FPath).absolutePath();
+    if (const QString cause = SystemCause(SystemError(FDb, folder), folder); !cause.isEmpty())
+        reason += QStringLiteral(": ") + cause;
+    return Fail(reason);
 }
 
 bool TDeviceStore::Exec(const char* sql) { return sqlite3_exec(FDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -126,13 +192,26 @@ sqlite3_stmt* TDeviceStore::Prepared(const char* sql)
     return statement;
 }
 
+bool TDeviceStore::StillAtPath() const
+{
+    struct stat file {};
+    return ::stat(QFile::encodeName(FPath).constData(), &file) == 0 && quint64(file.st_dev) == FFileDevice
+        && quint64(file.st_ino) == FFileNode;
+}
+
 void TDeviceStore::Close()
 {
     for (sqlite3_stmt* statement : std::as_const(FStatements))
         sqlite3_finalize(statement);
     FStatements.clear();
-    if (FDb)
+    if (FDb) {
+        // The last connection to a database removes its journal files by name on closing: once the
+        // file was set aside, those names belong to the store now at the path.
+        int keep = 1;
+        if (!StillAtPath())
+            sqlite3_file_control(FDb, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
         sqlite3_close_v2(FDb);
+    }
     FDb = nullptr;
 }
 
@@ -148,6 +227,17 @@ bool TDeviceStore::OpenAt(const QString& path, bool create)
     }
     sqlite3_busy_timeout(FDb, BusyTimeoutMs);
     sqlite3_extended_result_codes(FDb, 1);
+    struct stat file {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0) {
+        Fail(QStringLiteral("the file went away while it was opened"));
+        Close();
+        return false;
+    }
+    FFileDevice = quint64(file.st_dev);
+    FFileNode = quint64(file.st_ino);
+    static std::atomic<quint64> connections{0};
+    FConnection = ++connections;
+    FReplaced = false;
     return true;
 }
 
@@ -174,13 +264,19 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
 {
     FError.clear();
     FDamagedIds.clear();
+    FContentsDamaged = false;
     FPath = path;
     ClearLeftovers(path);
     if (!QFileInfo::exists(path)) {
         // Built aside and moved in whole: a process killed while creating leaves no half store,
         // and of two processes creating at once one store wins.
-        if (!platform::MakePrivateDirs(QFileInfo(path).absolutePath()))
-            return Fail(QStringLiteral("cannot create the folder"));
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!platform::MakePrivateDirs(folder)) {
+            const int error = errno;
+            const QString cause = SystemCause(error, QFileInfo(folder).absolutePath());
+            return Fail(QStringLiteral("cannot create the folder %1: %2")
+                            .arg(QDir::toNativeSeparators(folder), cause.isEmpty() ? qt_error_string(error) : cause));
+        }
         const QString fresh = path + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         const bool created = CreateAt(fresh, initial);
         Close();
@@ -193,16 +289,20 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
         if (!created)
             return false;
     }
-    if (QFileInfo(path).size() == 0)
+    if (QFileInfo(path).size() == 0) {
+        FContentsDamaged = true;
         return Fail(QStringLiteral("the file is empty"));
+    }
     if (!OpenAt(path, false))
         return false;
     TQuery check(*this, "PRAGMA quick_check");
     const int step = check.Step();
     if (step != SQLITE_ROW)
         return Failed("check");
-    if (check.Bytes(0) != "ok")
+    if (check.Bytes(0) != "ok") {
+        FContentsDamaged = true;
         return Fail(QString::fromUtf8(check.Bytes(0)));
+    }
     TQuery version(*this, "PRAGMA user_version");
     if (version.Step() != SQLITE_ROW)
         return Failed("check");
@@ -213,9 +313,13 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
     TQuery schema(*this, "SELECT count(*) FROM devices");
     if (!schema.Ok() || schema.Step() != SQLITE_ROW)
         return Failed("read");
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL")
-        || !Exec("PRAGMA wal_autocheckpoint=8000"))
+    TQuery pageSize(*this, "PRAGMA page_size");
+    if (pageSize.Step() != SQLITE_ROW)
+        return Failed("check");
+    FPageSize = std::max(512, int(pageSize.Int(0)));
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL"))
         return Failed("open");
+    sqlite3_wal_hook(FDb, FoldJournal, &FPageSize);
     return true;
 }
 
@@ -223,7 +327,18 @@ bool TDeviceStore::Begin(bool write)
 {
     if (!FDb)
         return false;
-    return Exec(write ? "BEGIN IMMEDIATE" : "BEGIN") || Failed("begin");
+    FBusy = false;
+    if (!Exec(write ? "BEGIN IMMEDIATE" : "BEGIN")) {
+        FBusy = (sqlite3_extended_errcode(FDb) & 0xFF) == SQLITE_BUSY;
+        return Failed("begin");
+    }
+    // Checked once the transaction holds its lock: a program setting the file aside does so under
+    // the store's write lock, so nothing is written into a file once it is set aside.
+    if (StillAtPath())
+        return true;
+    Rollback();
+    FReplaced = true;
+    return Fail(QStringLiteral("the store was set aside or replaced by another program"));
 }
 
 bool TDeviceStore::Commit()
@@ -327,6 +442,10 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
     const qint64 tablesRevision = row.Int(1);
     const qint64 registersRevision = row.Int(2);
     const qint64 generation = row.Int(3);
+    if (sync.Connection != FConnection) {
+        sync.Forget();
+        sync.Connection = FConnection;
+    }
     if (revision == sync.Revision)
         return true;
     sync.Revision = -1; // until the whole row is read
@@ -337,6 +456,9 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         return Failed("read");
     if (!ParseObject(stateRow.Bytes(0), state))
         return Unreadable(id, "state");
+    // The row a state is stored in is its device: one naming another would take that one's place.
+    if (state.value("config").toObject().value("id") != QJsonValue(id))
+        return Damaged(id, "state", QStringLiteral("config.id"));
     const bool relayout
         = TDeviceConfig::FromJson(state.value("config").toObject()).AltTableLayout != device.Config().AltTableLayout;
     device.FromJson(state);
@@ -355,6 +477,8 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         if (!ReadPart(id, "tables", tables))
             return false;
         device.RestoreTables(tables);
+        if (const QString member = FirstMismatch(std::as_const(device).Tables().ToJson(), tables); !member.isEmpty())
+            return Damaged(id, "tables", member);
         sync.Tables = std::as_const(device).Tables();
         sync.TablesRevision = tablesRevision;
     }
@@ -498,6 +622,7 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position)
     }
     TStoreSync& sync = device.StoreSync();
     sync.Revision = sync.TablesRevision = sync.RegistersRevision = sync.DocumentsGeneration = 1;
+    sync.Connection = FConnection;
     sync.Tables = std::as_const(device).Tables();
     sync.Registers = device.Registers();
     sync.State = device.ToJson();

@@ -35,6 +35,15 @@ public:
     const QString& Error() const { return FError; }
     // Whether a device's parts did not read at its last reading: the store is then kept as it is.
     bool Damaged() const { return !FDamagedIds.isEmpty(); }
+    // Whether the failure is damage to the store's contents, which setting the file aside mends;
+    // a full disk, a folder without permission or a newer layout is not.
+    bool ContentsDamaged() const { return FContentsDamaged || Damaged(); }
+    // Whether the last Begin waited its whole time for other programs' commands: the store is busy,
+    // not failing, and the command may be tried again.
+    bool Busy() const { return FBusy; }
+    // Whether the last Begin found the file at the path no longer the one this connection has
+    // open: another program set it aside or replaced it. The store is then to be opened again.
+    bool Replaced() const { return FReplaced; }
     // The layout this build writes, as the database's user_version; a newer one is refused.
     static constexpr int Layout = 1;
 
@@ -81,11 +90,23 @@ private:
     bool WritePart(int id, const char* name, const QByteArray& body);
     // The statement of this text, prepared once per connection.
     sqlite3_stmt* Prepared(const char* sql);
+    // Whether the path still names the file this connection opened.
+    bool StillAtPath() const;
 
     sqlite3* FDb = nullptr;
     QString FPath;
     QString FError;
     QSet<int> FDamagedIds;
+    bool FReplaced = false;
+    bool FBusy = false;
+    int FPageSize = 4096;
+    bool FContentsDamaged = false;
+    // The opened file, as the file system knows it.
+    quint64 FFileDevice = 0;
+    quint64 FFileNode = 0;
+    // This connection among the connections the process opened: a device's copy synced through
+    // another one is read whole again.
+    quint64 FConnection = 0;
     QHash<const char*, sqlite3_stmt*> FStatements;
 };
 

@@ -316,23 +316,33 @@ QJsonObject TDeviceTables::ToJson() const
         }
         json.insert(QString::number(t + 1), rows);
     }
+    for (auto it = FUnknown.begin(); it != FUnknown.end(); ++it)
+        json.insert(it.key(), it.value());
     return json;
 }
 
 void TDeviceTables::FromJson(const QJsonObject& json)
 {
     InitAll();
+    FUnknown = json;
     for (int t = 1; t <= TableCount(); ++t) {
+        FUnknown.remove(QString::number(t));
         const TTableDef& def = *Def(t);
         const QJsonArray rows = json.value(QString::number(t)).toArray();
         for (int r = 1; r <= def.Rows && r <= rows.size(); ++r) {
             const QJsonArray cells = rows[r - 1].toArray();
             for (int f = 1; f <= def.Fields.size() && f <= cells.size(); ++f) {
                 const QJsonValue cell = cells[f - 1];
-                if (def.Fields[f - 1].IsString)
-                    FValues[t - 1][r - 1][f - 1] = cell.toString();
-                else
-                    FValues[t - 1][r - 1][f - 1] = qint64(cell.toDouble());
+                const TFieldDef& field = def.Fields[f - 1];
+                if (field.IsString) {
+                    if (cell.isString())
+                        FValues[t - 1][r - 1][f - 1] = cell.toString();
+                    continue;
+                }
+                const double number = cell.toDouble(-1.0);
+                if (cell.isDouble() && number >= double(field.Min) && number <= double(field.Max)
+                    && number == double(qint64(number)))
+                    FValues[t - 1][r - 1][f - 1] = qint64(number);
             }
         }
     }

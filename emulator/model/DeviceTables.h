@@ -51,7 +51,10 @@ public:
     QString Str(int table, int row, int field) const;
     void Set(int table, int row, int field, const QVariant& value);
 
+    // Members a later build added (tables beyond the last) are kept and written back.
     QJsonObject ToJson() const;
+    // A cell missing, of another type than its field's or outside the field's range keeps its
+    // factory value, so that the tables read back differ from the stored ones where they are wrong.
     void FromJson(const QJsonObject& json);
     bool operator==(const TDeviceTables&) const = default;
 
@@ -60,6 +63,7 @@ private:
     bool FAltLayout = false;
     // [table - 1][row - 1][field - 1]
     QVector<QVector<QVector<QVariant>>> FValues;
+    QJsonObject FUnknown;
 };
 
 } // namespace emulator

@@ -1,5 +1,7 @@
 #include "emulator/model/FiscalStorage.h"
 
+#include "emulator/model/StoredJson.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 
@@ -34,6 +36,11 @@ QVector<TFNTag> TagsFromJson(const QJsonArray& array)
 
 QJsonObject TFNDocument::ToJson() const
 {
+    return KeepUnknown(Own(), Unknown);
+}
+
+QJsonObject TFNDocument::Own() const
+{
     return QJsonObject{{"number", Number}, {"type", Type}, {"when", TimeText(When)}, {"sign", qint64(FiscalSign)},
         {"ticket", TicketReceived}, {"ticketTime", TimeText(TicketTime)}, {"session", SessionNumber},
         {"receipt", ReceiptNumber}, {"operation", OperationType}, {"sum", QString::number(Sum)}, {"inn", INN},
@@ -66,6 +73,9 @@ TFNDocument TFNDocument::FromJson(const QJsonObject& o)
     d.UnconfirmedCount = o.value("unconfirmed").toInt();
     d.FirstUnconfirmed = TimeFrom(o.value("firstUnconfirmed"));
     d.Tags = TagsFromJson(o.value("tags").toArray());
+    d.Unknown = o;
+    for (const QString& own : d.Own().keys())
+        d.Unknown.remove(own);
     return d;
 }
 
@@ -166,7 +176,11 @@ QJsonObject TFiscalStorage::ToJson() const
 void TFiscalStorage::FromJson(const QJsonObject& o)
 {
     Serial = o.value("serial").toString(Serial);
+    // A phase the storage does not have reads as the first, so that the state read back names it.
     LifeState = o.value("lifeState").toInt(FNPhase::Setup);
+    if (LifeState != FNPhase::Setup && LifeState != FNPhase::Fiscal && LifeState != FNPhase::PostFiscal
+        && LifeState != FNPhase::Archived)
+        LifeState = FNPhase::Setup;
     SessionOpen = o.value("sessionOpen").toBool();
     SessionNumber = o.value("sessionNumber").toInt();
     ReceiptNumber = o.value("receiptNumber").toInt();

@@ -80,9 +80,15 @@ struct TFNDocument {
     int UnconfirmedCount = 0;
     QDateTime FirstUnconfirmed;
     QVector<TFNTag> Tags;
+    // Members a later build added, written back as they were.
+    QJsonObject Unknown;
 
     QJsonObject ToJson() const;
     static TFNDocument FromJson(const QJsonObject& json);
+
+private:
+    // The members this build writes.
+    QJsonObject Own() const;
 };
 
 class TFiscalStorage {

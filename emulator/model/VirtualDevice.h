@@ -32,6 +32,8 @@ struct TStoreSync {
     qint64 TablesRevision = -1;
     qint64 RegistersRevision = -1;
     qint64 DocumentsGeneration = -1;
+    // The store connection the revisions belong to (TDeviceStore); 0 for none.
+    quint64 Connection = 0;
     TDeviceTables Tables;
     TDeviceRegisters Registers;
     // The state as stored: what a later build added to it is written back with the device's own.
@@ -173,6 +175,8 @@ public:
     // not kept across a restart.
     static int GraphicsLineBytes(int memory) { return memory == 1 ? 64 : 80; }
     static int GraphicsLineCount() { return 1200; }
+    // The most times the printer widens a dot or repeats a line.
+    static constexpr int MaxGraphicsScale = 255;
     // Lines of lineBytes each (at most the memory's width) into lines first, first + 1, ...
     int LoadGraphics(int memory, int first, const QByteArray& data, int lineBytes);
     QByteArray GraphicsLine(int memory, int line) const;
@@ -180,7 +184,8 @@ public:
     int DrawGraphics(int memory, int first, int last, int vertScale, int horizScale);
     // One raster row printed count times; it must fit the print width.
     int PrintRaster(const QByteArray& row, int count);
-    // A barcode the symbology cannot encode, or wider than the paper, is refused.
+    // A barcode the symbology cannot encode, wider than the paper or higher than the graphics
+    // memory's lines, is refused.
     int PrintBarcode(const TBarcodePrint& barcode);
     // Blocks of 2D barcode data, numbered from 0, at most 64 bytes each.
     int LoadDataBlock(int number, const QByteArray& data);

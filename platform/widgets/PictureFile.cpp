@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <cstdlib>
+#include <limits>
 
 namespace platform {
 
@@ -25,8 +26,8 @@ qint64 BitmapSize(const QByteArray& head)
         height = u16(20);
         bits = u16(24);
     } else if (infoSize >= 40 && head.size() >= 38) {
-        width = std::abs(qFromLittleEndian<qint32>(head.constData() + 18));
-        height = std::abs(qFromLittleEndian<qint32>(head.constData() + 22));
+        width = std::abs(qint64(qFromLittleEndian<qint32>(head.constData() + 18)));
+        height = std::abs(qint64(qFromLittleEndian<qint32>(head.constData() + 22)));
         bits = u16(28);
         compression = u32(30);
         // Run-length rows have the size the header gives, when it gives one.
@@ -37,7 +38,11 @@ qint64 BitmapSize(const QByteArray& head)
     }
     if (compression != 0 && compression != 3 && compression != 6)
         return 0;
+    // Below 2^31 each, width and bits make a stride below 2^47; a stride by a height past what
+    // any file holds asks for more than any file has.
     const qint64 stride = (width * bits + 31) / 32 * 4;
+    if (stride > 0 && height > (std::numeric_limits<qint64>::max() - offset) / stride)
+        return std::numeric_limits<qint64>::max();
     return offset + stride * height;
 }
 

@@ -13,6 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <functional>
 #include <sched.h>
@@ -61,8 +64,97 @@ const char StateOf1[] = "SELECT state FROM devices WHERE id = 1";
 const char WriteStateOf1[] = "UPDATE devices SET state = ? WHERE id = 1";
 const char RegistersOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'registers'";
 const char WriteRegistersOf1[] = "UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'registers'";
+const char TablesOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'tables'";
+const char WriteTablesOf1[] = "UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'tables'";
+const char DocumentOf1[] = "SELECT body FROM documents WHERE device_id = 1 AND number = 1";
+const char WriteDocumentOf1[] = "UPDATE documents SET body = ? WHERE device_id = 1 AND number = 1";
 const char ReceiptOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'receipt'";
 const char WriteReceiptOf1[] = "UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'receipt'";
+
+// A small file system of this thread's own where the store lives while the object does: the
+// programs' data folder points at it.
+class TOwnDisk {
+public:
+    TOwnDisk()
+    {
+        if (!FDir.isValid() || ::unshare(CLONE_FS | CLONE_NEWNS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", Native(), "tmpfs", 0, Size) != 0)
+            return;
+        FMounted = true;
+        FDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", Native());
+        TEmulatorTestInterface::ResetDevices();
+    }
+    ~TOwnDisk()
+    {
+        if (!FMounted)
+            return;
+        TEmulatorTestInterface::Instance().Reset();
+        TEmulatorTestInterface::ReloadDevices();
+        ::umount2(Native(), MNT_DETACH);
+        qputenv("XDG_DATA_HOME", FDataHome);
+        TEmulatorTestInterface::ResetDevices();
+    }
+    bool Mounted() const { return FMounted; }
+    QString FilePath(const QString& name) const { return FDir.filePath(name); }
+    // Fills the disk but for about room bytes.
+    bool Fill(qint64 room)
+    {
+        struct statvfs fs {};
+        if (::statvfs(Native(), &fs) != 0)
+            return false;
+        QFile filler(FilePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
+        const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize) - room;
+        const QByteArray block(4 * 1024, 'x');
+        for (qint64 written = 0; written + block.size() <= free; written += block.size())
+            if (filler.write(block) != block.size() || !filler.flush())
+                return room == 0;
+        return true;
+    }
+    void Free() { QFile::remove(FilePath(QStringLiteral("filler"))); }
+    bool SetReadOnly(bool readOnly)
+    {
+        return ::mount("tmpfs", Native(), "tmpfs", MS_REMOUNT | (readOnly ? MS_RDONLY : 0), Size) == 0;
+    }
+
+private:
+    static constexpr const char* Size = "size=3m";
+    const char* Native() const
+    {
+        FNative = QFile::encodeName(FDir.path());
+        return FNative.constData();
+    }
+
+    QTemporaryDir FDir;
+    mutable QByteArray FNative;
+    bool FMounted = false;
+    QByteArray FDataHome;
+};
+
+// What the properties dialog showed, and whether it offered the reset; the handler then clicks
+// the reset and accepts.
+struct TShownProperties {
+    QString Text;
+    bool ResetOffered = false;
+};
+void TakePropertiesDialog(TShownProperties& shown)
+{
+    TEmulatorTestInterface::Instance().SetDialogHandler([&shown](QDialog& dialog) {
+        auto& form = static_cast<emulator::TfmVirtualKKTProperties&>(dialog);
+        shown.Text = form.lblStoreError->isVisibleTo(&form) ? form.lblStoreError->text() : QString();
+        shown.ResetOffered = form.btnReset->isEnabled();
+        form.btnReset->click();
+        return true;
+    });
+}
+
+QStringList SetAside()
+{
+    return QDir(TDeviceSet::StateFolder()).entryList({"devices.sqlite.damaged-*"}, QDir::Files);
+}
 
 QJsonObject Object(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
 QByteArray Text(const QJsonObject& json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
@@ -71,6 +163,11 @@ QByteArray Text(const QJsonObject& json) { return QJsonDocument(json).toJson(QJs
 
 class DeviceStoreTest : public VirtualKKTTest {
 protected:
+    int LastDocument()
+    {
+        EXPECT_EQ(kkt->FNGetStatus(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+        return kkt->DocumentNumber;
+    }
     // A fresh store of a few documents, its connection closed so that it can be edited.
     void MakeStore()
     {
@@ -115,6 +212,18 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
             return store.Write(WriteRegistersOf1, Text(registers));
         };
     };
+    // One cell of the tables, or the whole of them.
+    const auto editCell = [](const char* table, int row, int field, const QJsonValue& value) {
+        return [=](TStoreEditor& store) {
+            QJsonObject tables = Object(store.Read(TablesOf1));
+            QJsonArray rows = tables[table].toArray();
+            QJsonArray cells = rows[row].toArray();
+            cells[field] = value;
+            rows[row] = cells;
+            tables[table] = rows;
+            return store.Write(WriteTablesOf1, Text(tables));
+        };
+    };
     const struct {
         const char* What;
         std::function<bool(TStoreEditor&)> Edit;
@@ -137,6 +246,39 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
         {"the document number as text", editState([](QJsonObject& s) { s["documentNumber"] = QStringLiteral("x"); }),
             "documentNumber"},
         {"the mode missing", editState([](QJsonObject& s) { s.remove("mode"); }), "mode"},
+        {"a mode the device has not", editState([](QJsonObject& s) { s["mode"] = 99; }), "mode"},
+        {"a negative document number", editState([](QJsonObject& s) { s["documentNumber"] = -5; }), "documentNumber"},
+        {"a life phase the storage has not", editState([](QJsonObject& s) {
+             QJsonObject fn = s["fn"].toObject();
+             fn["lifeState"] = 99;
+             s["fn"] = fn;
+         }),
+            "fn.lifeState"},
+        {"the state of another device", editState([](QJsonObject& s) {
+             QJsonObject config = s["config"].toObject();
+             config["id"] = 2;
+             s["config"] = config;
+         }),
+            "config.id"},
+        {"a register past the limit", editRegisters([](QJsonObject& r) {
+             QJsonArray cash = r["cash"].toArray();
+             cash[241] = qint64(1) << 62;
+             r["cash"] = cash;
+         }),
+            "cash[241]"},
+        {"a negative tax rate", editCell("6", 0, 0, -10000), "6[0][0]"},
+        {"a tax rate beyond any number", editCell("6", 0, 0, 1e300), "6[0][0]"},
+        {"a password as text", editCell("2", 0, 0, QStringLiteral("30")), "2[0][0]"},
+        {"a tax name as a number", editCell("6", 0, 1, 5), "6[0][1]"},
+        {"a row missing", [](TStoreEditor& store) {
+             QJsonObject tables = Object(store.Read(TablesOf1));
+             QJsonArray rows = tables["6"].toArray();
+             rows.removeLast();
+             tables["6"] = rows;
+             return store.Write(WriteTablesOf1, Text(tables));
+         },
+            "6"},
+        {"empty tables", [](TStoreEditor& store) { return store.Write(WriteTablesOf1, "{}"); }, "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -184,16 +326,38 @@ TEST_F(DeviceStoreTest, UnknownMembersOfTheStateSurviveAReceipt)
         fn["futureFn"] = QStringLiteral("kept");
         state["fn"] = fn;
         ASSERT_TRUE(store.Write(WriteStateOf1, Text(state)));
+        for (const auto& [read, write] : {std::pair{RegistersOf1, WriteRegistersOf1}, {TablesOf1, WriteTablesOf1},
+                 {DocumentOf1, WriteDocumentOf1}}) {
+            QJsonObject part = Object(store.Read(read));
+            part["future"] = QJsonObject{{"kept", true}};
+            ASSERT_TRUE(store.Write(write, Text(part)));
+        }
     }
     kkt = std::make_unique<driver::TZelvik>();
     kkt->Password = 30;
     SellOne();
     kkt.reset();
+    {
+        // Every document written again, as the operator's tickets do.
+        auto device = TEmulatorTestInterface::Device(1);
+        std::lock_guard guard(device->Lock());
+        ASSERT_EQ(TDeviceSet::Instance().Run(*device,
+                      [](emulator::TVirtualDevice& d) {
+                          emulator::TDeviceConfig config = d.Config();
+                          config.OFDTicketDelay = 0;
+                          d.SetConfig(config);
+                          d.ExchangeWithOFD();
+                          return emulator::Err::Ok;
+                      }),
+            0);
+    }
     TEmulatorTestInterface::ReloadDevices();
     TStoreEditor store;
     const QJsonObject state = Object(store.Read(StateOf1));
     EXPECT_EQ(state["futureField"].toInt(), 42);
     EXPECT_EQ(state["fn"].toObject()["futureFn"].toString(), QStringLiteral("kept"));
+    for (const char* read : {RegistersOf1, TablesOf1, DocumentOf1})
+        EXPECT_TRUE(Object(store.Read(read))["future"].toObject()["kept"].toBool()) << read;
 }
 
 TEST_F(DeviceStoreTest, AReceiptTagValueNestedWithoutEndIsDamageNotACrash)
@@ -261,29 +425,13 @@ TEST_F(DeviceStoreTest, LeftoversOfAKilledCreatorAreClearedWhenTheStoreIsOpened)
 
 TEST_F(DeviceStoreTest, AFullDiskIsNamedInTheAnswerAndTheDialogAndDocumentsAndCashStayEqual)
 {
-    // A small file system of this thread's own, where the store lives for the test.
-    QTemporaryDir disk;
-    ASSERT_TRUE(disk.isValid());
-    if (::unshare(CLONE_FS | CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || ::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs", 0, "size=3m") != 0)
+    TOwnDisk disk;
+    if (!disk.Mounted())
         GTEST_SKIP() << "no file system of this test's own can be mounted here";
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(disk.path()));
-    TEmulatorTestInterface::ResetDevices();
     kkt = std::make_unique<driver::TZelvik>();
     kkt->Password = 30;
     ASSERT_EQ(kkt->OpenSession(), 0);
-    {
-        // Leave the store a little room.
-        struct statvfs fs {};
-        ASSERT_EQ(::statvfs(QFile::encodeName(disk.path()).constData(), &fs), 0);
-        QFile filler(disk.filePath("filler"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const qint64 room = qint64(fs.f_bavail) * qint64(fs.f_frsize) - 96 * 1024;
-        const QByteArray block(64 * 1024, 'x');
-        for (qint64 written = 0; written + block.size() <= room; written += block.size())
-            ASSERT_EQ(filler.write(block), block.size());
-    }
+    ASSERT_TRUE(disk.Fill(96 * 1024)) << "leave the store a little room";
     int code = 0;
     QString description;
     for (int i = 0; i < 5000 && code == 0; ++i) {
@@ -308,7 +456,7 @@ TEST_F(DeviceStoreTest, AFullDiskIsNamedInTheAnswerAndTheDialogAndDocumentsAndCa
     ASSERT_EQ(kkt->ShowProperties(), 0);
     EXPECT_TRUE(shown.contains(QLatin1String("database or disk is full"))) << shown.toStdString();
 
-    QFile::remove(disk.filePath("filler"));
+    disk.Free();
     Restart();
     kkt->Password = 30;
     ASSERT_EQ(kkt->GetShortECRStatus(), 0);
@@ -329,11 +477,116 @@ TEST_F(DeviceStoreTest, AFullDiskIsNamedInTheAnswerAndTheDialogAndDocumentsAndCa
     EXPECT_GT(receipts, 0);
     EXPECT_EQ(CashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale)), sum);
     EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer), sum);
-
     kkt.reset();
-    TEmulatorTestInterface::Instance().Reset();
+}
+
+// A sound store that cannot be opened for a cause outside it is no damage: every program is told
+// the cause, the dialog offers no reset, nothing is set aside, and the documents are there again
+// once the cause is gone.
+TEST_F(DeviceStoreTest, AFullDiskOrAReadOnlyFolderAtOpeningIsNamedAndNeverSetAside)
+{
+    struct {
+        const char* What;
+        std::function<bool(TOwnDisk&)> Cause;
+        std::function<bool(TOwnDisk&)> Mend;
+        const char* Named;
+    } cases[] = {
+        {"a full disk", [](TOwnDisk& disk) { return disk.Fill(0); },
+            [](TOwnDisk& disk) {
+                disk.Free();
+                return true;
+            },
+            "no space left on the disk"},
+        {"a read-only folder", [](TOwnDisk& disk) { return disk.SetReadOnly(true); },
+            [](TOwnDisk& disk) { return disk.SetReadOnly(false); }, "no permission to write in"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TOwnDisk disk;
+        if (!disk.Mounted())
+            GTEST_SKIP() << "no file system of this test's own can be mounted here";
+        MakeStore();
+        kkt = std::make_unique<driver::TZelvik>();
+        const int documents = LastDocument();
+        kkt.reset();
+        TEmulatorTestInterface::ReloadDevices();
+        ASSERT_TRUE(c.Cause(disk));
+
+        kkt = std::make_unique<driver::TZelvik>();
+        kkt->Password = 30;
+        EXPECT_EQ(kkt->FNGetStatus(), emulator::Err::NoConnection);
+        const QString description = kkt->ResultCodeDescription;
+        EXPECT_TRUE(description.contains(QLatin1String(c.Named))) << description.toStdString();
+        EXPECT_FALSE(TDeviceSet::Instance().StoreDamaged()) << TDeviceSet::Instance().StoreError().toStdString();
+        TShownProperties shown;
+        TakePropertiesDialog(shown);
+        EXPECT_EQ(kkt->ShowProperties(), emulator::Err::StoreFailed) << "nothing could be saved";
+        EXPECT_TRUE(shown.Text.contains(QLatin1String(c.Named))) << shown.Text.toStdString();
+        EXPECT_FALSE(shown.Text.contains(QStringLiteral("Сброс"))) << shown.Text.toStdString();
+        EXPECT_FALSE(shown.ResetOffered);
+        EXPECT_TRUE(SetAside().isEmpty());
+
+        kkt.reset();
+        ASSERT_TRUE(c.Mend(disk));
+        TEmulatorTestInterface::ReloadDevices();
+        kkt = std::make_unique<driver::TZelvik>();
+        EXPECT_EQ(LastDocument(), documents) << "the store is the one it was";
+        kkt.reset();
+    }
+}
+
+TEST_F(DeviceStoreTest, AResetThatCannotMakeANewStoreSaysSoAndKeepsTheDamagedOne)
+{
+    TOwnDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system of this test's own can be mounted here";
+    MakeStore();
+    QFile file(TDeviceSet::StoreFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray damaged(file.size(), 'x');
+    file.write(damaged);
+    file.close();
+    ASSERT_TRUE(disk.Fill(0));
+
+    kkt = std::make_unique<driver::TZelvik>();
+    EXPECT_TRUE(TDeviceSet::Instance().StoreDamaged());
+    TShownProperties shown;
+    TakePropertiesDialog(shown);
+    EXPECT_EQ(kkt->ShowProperties(), emulator::Err::StoreFailed);
+    EXPECT_TRUE(shown.ResetOffered);
+    const QString description = kkt->ResultCodeDescription;
+    EXPECT_TRUE(description.contains(QLatin1String("no space left on the disk"))) << description.toStdString();
+    EXPECT_TRUE(SetAside().isEmpty()) << "the damaged store is back at its place";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+    file.close();
+    kkt.reset();
+}
+
+TEST_F(DeviceStoreTest, ThePropertiesOfADamagedStoreShowTheDamageAtOnceAndSaveNothingWithoutAReset)
+{
+    MakeStore();
+    {
+        TStoreEditor store;
+        QJsonObject state = Object(store.Read("SELECT state FROM devices WHERE id = 2"));
+        state["documentNumber"] = QStringLiteral("x");
+        ASSERT_TRUE(store.Write("UPDATE devices SET state = ? WHERE id = 2", Text(state)));
+    }
+    kkt = std::make_unique<driver::TZelvik>();
+    QString shown;
+    TEmulatorTestInterface::Instance().SetDialogHandler([&shown](QDialog& dialog) {
+        auto& form = static_cast<emulator::TfmVirtualKKTProperties&>(dialog);
+        shown = form.lblStoreError->isVisibleTo(&form) ? form.lblStoreError->text() : QString();
+        form.lstDevices->setCurrentRow(0);
+        form.seComNumber->setValue(7);
+        return true;
+    });
+    EXPECT_EQ(kkt->ShowProperties(), emulator::Err::StoreFailed) << "the change was not saved";
+    EXPECT_TRUE(shown.contains(QLatin1String("documentNumber"))) << shown.toStdString();
+    const QString description = kkt->ResultCodeDescription;
+    EXPECT_TRUE(description.contains(QLatin1String("documentNumber"))) << description.toStdString();
+    kkt.reset();
     TEmulatorTestInterface::ReloadDevices();
-    ::umount2(QFile::encodeName(disk.path()).constData(), MNT_DETACH);
-    qputenv("XDG_DATA_HOME", dataHome);
-    TEmulatorTestInterface::ResetDevices();
+    TStoreEditor store;
+    EXPECT_EQ(Object(store.Read(StateOf1))["config"].toObject()["comNumber"].toInt(), 1);
 }

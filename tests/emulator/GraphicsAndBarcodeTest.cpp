@@ -3,8 +3,10 @@
 #include "tests/emulator/VirtualKKTFixture.h"
 #include "tests/fixtures/PictureFiles.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <limits>
 
 using emulator::TJournalLine;
 using emulator::TSymbology;
@@ -44,6 +46,61 @@ TEST_F(VirtualKKTTest, GraphicsMemoryPrintsItsLinesScaled)
     EXPECT_EQ(lines.last().Raster.size(), 72) << "cut at the paper's width";
     EXPECT_EQ(lines.last().Raster.at(0), char(0x03)) << "each dot twice";
     EXPECT_EQ(lines.last().Raster.at(71), char(0));
+}
+
+// Counts a command carries are bounded before they size a buffer or a loop: refused with the
+// parameter error and nothing printed, or bounded by the paper.
+TEST_F(VirtualKKTTest, ScalesAndLineNumbersBeyondThePrinterAreRefused)
+{
+    kkt->LineNumber = 1;
+    kkt->LineData = LineData(QByteArray(20, char(0xFF)));
+    ASSERT_EQ(kkt->LoadLineData(), 0);
+    kkt->FirstLineNumber = 1;
+    kkt->LastLineNumber = 1;
+    struct {
+        int vert, horiz;
+        int expected;
+    } cases[] = {
+        {1, 30000000, 0x33},
+        {1, 8388610, 0x33},
+        {2000000000, 1, 0x33},
+        {256, 1, 0x33},
+        {1, 256, 0x33},
+        {1, -1, 0x33},
+        {255, 255, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.vert << " x " << c.horiz);
+        kkt->VertScale = c.vert;
+        kkt->HorizScale = c.horiz;
+        const auto before = Journal().size();
+        EXPECT_EQ(kkt->DrawScale(), c.expected);
+        ASSERT_EQ(Journal().size(), before + (c.expected == 0 ? 1 : 0));
+    }
+    const auto widest = Journal().last();
+    EXPECT_EQ(widest.Raster, QByteArray(72, char(0xFF))) << "the widest scale stops at the paper";
+    EXPECT_EQ(widest.Count, 255);
+
+    for (int first : {0, -1, 1200 + 1, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(first);
+        kkt->LineNumber = first;
+        EXPECT_EQ(kkt->LoadLineData(), 0x33);
+        kkt->LineData = LineData(QByteArray(80 * 2, char(0xFF)));
+        kkt->LineNumber = first;
+        EXPECT_EQ(kkt->WideLoadLineData(), 0x33);
+        kkt->LineData = LineData(QByteArray(20, char(0xFF)));
+    }
+
+    kkt->BarcodeType = 7;
+    kkt->BarCode = QStringLiteral("123456789012");
+    kkt->BarWidth = 2;
+    for (int height : {1201, 2000000000}) {
+        SCOPED_TRACE(height);
+        kkt->LineNumber = height;
+        const auto before = Journal().size();
+        EXPECT_EQ(kkt->PrintBarcodeLine(), 0x33) << "higher than the graphics memory's lines";
+        EXPECT_EQ(Journal().size(), before);
+    }
 }
 
 TEST_F(VirtualKKTTest, Graphics512LoadsBlocksOfTheGivenLineLength)
@@ -111,9 +168,20 @@ TEST_F(VirtualKKTTest, LoadImageRefusesAFileCutOffBeforeItsLastRow)
     const QString whole = SaveBitmap(dir, "whole.bmp", WhitePicture(300, 200));
     const QString cut = SaveBitmap(dir, "cut.bmp", WhitePicture(300, 200), 500);
 
+    // A header asking for more rows than any file holds.
+    const QString huge = dir.filePath("huge.bmp");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray head = QByteArray::fromHex("424d64000000000000003600000028000000ffffff7fffffff7f0100ffff");
+        file.write(head + QByteArray(100 - head.size(), '\0'));
+    }
+
     kkt->LineNumber = 1;
-    kkt->FileName = cut;
-    EXPECT_NE(kkt->LoadImage(), 0);
+    for (const QString& refused : {cut, huge}) {
+        kkt->FileName = refused;
+        EXPECT_NE(kkt->LoadImage(), 0) << refused.toStdString();
+    }
     kkt->FileName = whole;
     EXPECT_EQ(kkt->LoadImage(), 0);
     EXPECT_EQ(kkt->LastLineNumber, 200);

@@ -6,10 +6,14 @@
 #include "tests/fixtures/ChildProcess.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QThread>
 #include <functional>
 #include <map>
+#include <sqlite3.h>
 
 using emulator::TDeviceSet;
 using emulator::TEmulatorTestInterface;
@@ -66,6 +70,23 @@ std::unique_ptr<driver::TZelvik> ChildDriver()
     auto kkt = std::make_unique<driver::TZelvik>();
     kkt->Password = 30;
     return kkt;
+}
+
+// One statement on a store file, as sqlite3 would run it beside the programs, with the bytes as its
+// parameter; the first column of its first row.
+QByteArray OnStoreFile(const QString& path, const char* sql, const QByteArray& parameter = {})
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    sqlite3_bind_blob(statement, 1, parameter.constData(), int(parameter.size()), SQLITE_TRANSIENT);
+    QByteArray value;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
 }
 
 } // namespace
@@ -253,4 +274,54 @@ TEST_F(SharedStoreTest, FourProcessesSellingOnOneDeviceNeverMixTheirReceipts)
     EXPECT_EQ(receiptsOfSum.size(), std::size(prices)) << "no receipt holds another process's item";
     EXPECT_EQ(CashRegister(CashReg::ShiftTotal(TReceiptKind::Sale)) - salesBefore, sum);
     EXPECT_EQ(OperationRegister(OpReg::ShiftReceipts(TReceiptKind::Sale)), 4 * Receipts);
+}
+
+TEST_F(SharedStoreTest, AStoreSetAsideByAnotherProgramIsNoticedBeforeTheNextCommand)
+{
+    if (fixtures::ChildRole() == "seller") {
+        auto own = ChildDriver();
+        for (QByteArray command = fixtures::ReadCommand(); !command.isEmpty(); command = fixtures::ReadCommand()) {
+            int failures = 0;
+            if (command == "open")
+                failures = own->OpenSession() != 0;
+            for (int i = command.startsWith("sell ") ? command.mid(5).toInt() : 0; i > 0; --i)
+                failures += Receipt(*own, 1) != 0;
+            own->FNGetStatus();
+            fixtures::Say(QByteArray::number(failures) + ' ' + QByteArray::number(int(own->DocumentNumber)));
+        }
+        return;
+    }
+    kkt.reset();
+    fixtures::TChildProcess seller;
+    ASSERT_TRUE(seller.Start("SharedStoreTest.AStoreSetAsideByAnotherProgramIsNoticedBeforeTheNextCommand", "seller"));
+    seller.Send("open");
+    const QByteArray opened = seller.WaitLine();
+    ASSERT_TRUE(opened.startsWith("0 ")) << seller.Output().toStdString();
+    seller.Send("sell 5");
+    const QByteArray sold = seller.WaitLine();
+    ASSERT_EQ(sold, "0 " + QByteArray::number(opened.mid(2).toInt() + 5));
+
+    // Another device of the store damaged, and the store reset here while the seller goes on.
+    TEmulatorTestInterface::ReloadDevices();
+    const QString path = TDeviceSet::StoreFilePath();
+    QJsonObject state = QJsonDocument::fromJson(OnStoreFile(path, "SELECT state FROM devices WHERE id = 2")).object();
+    state["documentNumber"] = QStringLiteral("x");
+    OnStoreFile(path, "UPDATE devices SET state = ? WHERE id = 2", QJsonDocument(state).toJson());
+    const QString aside = TDeviceSet::Instance().ResetDamagedStore();
+    ASSERT_FALSE(aside.isEmpty());
+    const QByteArray asideDocuments = OnStoreFile(aside, "SELECT count(*) FROM documents WHERE device_id = 1");
+
+    seller.Send("open");
+    EXPECT_EQ(seller.WaitLine(), opened) << "the seller works on the new store, at factory state";
+    seller.Send("sell 5");
+    EXPECT_EQ(seller.WaitLine(), sold);
+    seller.Send("");
+    EXPECT_EQ(seller.Finish(), 0) << seller.Output().toStdString();
+
+    EXPECT_EQ(OnStoreFile(aside, "SELECT count(*) FROM documents WHERE device_id = 1"), asideDocuments)
+        << "nothing is written into the file set aside";
+    kkt = std::make_unique<driver::TZelvik>();
+    kkt->Password = 30;
+    EXPECT_EQ(LastDocument(), sold.mid(2).toInt()) << "this program sees what the seller sold";
+    EXPECT_EQ(CashRegister(CashReg::CashInDrawer), 5 * Rub);
 }

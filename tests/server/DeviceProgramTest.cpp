@@ -1,12 +1,16 @@
 // lumeqdev as the server sees it: a device behind a COM number of the port map.
 #include "tests/server/ServerTestSupport.h"
 
+#include "emulator/frontends/SerialDevice.h"
 #include "platform/PortMap.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace servertest;
 
@@ -51,6 +55,41 @@ public:
 
 private:
     QProcess FProcess;
+};
+
+// The host end of a device's pty, speaking frame protocol 0 as the driver does.
+class THostLine {
+public:
+    explicit THostLine(const QString& path)
+        : FFd(::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+    }
+    ~THostLine()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    bool IsOpen() const { return FFd >= 0; }
+
+    // The data of the answer to one command; empty when none came whole.
+    QByteArray Exchange(const QByteArray& command)
+    {
+        using namespace emulator::frame0;
+        emulator::TSerialLine line(FFd, FStop);
+        line.Write(emulator::Frame0(command));
+        quint8 byte = 0;
+        if (!line.ReadByte(byte, kWaitMs) || byte != ACK || !line.ReadByte(byte, kWaitMs) || byte != STX)
+            return {};
+        QByteArray answer;
+        if (emulator::ReadFrame0(line, answer) != emulator::TFrameRead::Good)
+            return {};
+        line.Write(QByteArray(1, char(ACK)));
+        return answer;
+    }
+
+private:
+    int FFd;
+    std::atomic<bool> FStop{false};
 };
 
 class DeviceProgramTest : public ServerTest {
@@ -147,4 +186,26 @@ TEST_F(DeviceProgramTest, ALiveHolderKeepsItsNumberAKilledOneLeavesItFree)
     third.Signal(SIGTERM);
     EXPECT_EQ(third.Finish(), 0);
     EXPECT_EQ(platform::PortDevicePath(kDeviceCom), QStringLiteral("/dev/ttyUSB9"));
+}
+
+TEST_F(DeviceProgramTest, ScalesBeyondThePrinterAreRefusedAndTheDeviceServesOn)
+{
+    TDeviceProgram device({QString::number(kDeviceCom)});
+    device.ServingLine();
+    THostLine host(platform::MappedPorts().value(kDeviceCom));
+    ASSERT_TRUE(host.IsOpen());
+    // One line of 20 bytes into graphics memory, then printed with scales far beyond the printer's.
+    const QByteArray load = QByteArray::fromHex("c01e000000000000000100390100000101000000510100000214000000")
+        + QByteArray::fromHex("d18f").repeated(10);
+    ASSERT_EQ(host.Exchange(load).left(2).toHex(), "c000");
+    const char* const scales[] = {"80c3c901", "02008000"};
+    for (const char* scale : scales) {
+        SCOPED_TRACE(scale);
+        const QByteArray draw = QByteArray::fromHex(
+            QByteArray("4f1e0000000000000001003701000001010000003801000001010000004701000001010000004801000001")
+            + scale + "2e0100000301");
+        EXPECT_EQ(host.Exchange(draw).left(2).toHex(), "4f33");
+    }
+    EXPECT_TRUE(device.Running());
+    EXPECT_TRUE(host.Exchange(QByteArray::fromHex("111e000000")).startsWith("\x11\x00"));
 }
