@@ -23,6 +23,7 @@ namespace {
 
 std::mutex LanguageLock;
 std::atomic<bool> UsingSource = false;
+std::atomic<bool> EnglishChosen = false;
 std::optional<QString> CachedLanguage;
 QString BoundFolder;
 
@@ -163,6 +164,7 @@ void UseLanguage(const QString& lang)
 {
     const char* code = lang == LangEN ? "en" : "ru";
     UsingSource = lang != LangEN;
+    EnglishChosen = lang == LangEN;
     const char* messages = std::setlocale(LC_MESSAGES, nullptr);
     if (!messages || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0)
         std::setlocale(LC_MESSAGES, "C.UTF-8");
@@ -194,6 +196,12 @@ QTranslator* InstallQtTranslations(const QString& lang, const QString& folder)
 
 bool SourceLanguageInUse() { return UsingSource; }
 
+QLocale InterfaceLocale()
+{
+    return EnglishChosen ? QLocale(QLocale::English, QLocale::UnitedStates)
+                         : QLocale(QLocale::Russian, QLocale::Russia);
+}
+
 // gettext of an empty text would give the catalog's header.
 QString GetRes(const char* text)
 {
@@ -201,14 +209,20 @@ QString GetRes(const char* text)
         return QString();
     if (UsingSource)
         return QString::fromUtf8(text);
-    return QString::fromUtf8(::gettext(text));
+    return GetRes(QString::fromUtf8(text));
 }
 
+// Catalogs hold no carriage return (msgfmt refuses them): a text with CR LF line ends is looked
+// up with LF and gets its CR LF back.
 QString GetRes(const QString& text)
 {
     if (text.isEmpty() || UsingSource)
         return text;
-    const QByteArray utf8 = text.toUtf8();
+    const bool crlf = text.contains(QLatin1String("\r\n"));
+    const QByteArray utf8 = (crlf ? QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")) : text).toUtf8();
     const char* translated = ::gettext(utf8.constData());
-    return translated == utf8.constData() ? text : QString::fromUtf8(translated);
+    if (translated == utf8.constData())
+        return text;
+    const QString result = QString::fromUtf8(translated);
+    return crlf ? QString(result).replace(QLatin1Char('\n'), QLatin1String("\r\n")) : result;
 }

@@ -3,6 +3,7 @@
 // catalogs. Texts in the code are Russian; a catalog maps them to English.
 #include <QString>
 
+class QLocale;
 class QTranslator;
 
 // $XDG_CONFIG_HOME/Veldar/Zelvik, created (mode 0700) when missing.
@@ -38,6 +39,9 @@ QTranslator* InstallQtTranslations(const QString& lang, const QString& folder = 
 // True once UseLanguage chose Russian, the language the texts are written in: nothing then needs
 // a catalog.
 bool SourceLanguageInUse();
+// The locale of the language UseLanguage chose, Russian before the first call: dates and numbers
+// in the words of the interface, whatever the system's locale.
+QLocale InterfaceLocale();
 
 // A text translated through the current domain; the text itself when there is no translation.
 QString GetRes(const char* text);

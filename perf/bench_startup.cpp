@@ -1,4 +1,4 @@
-// Start-up time of the test bench: from process start until its main window is shown (the child
+// Start-up time of the test bench and of the wizard: from process start until its main window is shown (the child
 // says so on its standard output), next to the start of a process that shows a bare window with
 // text: a list of twelve items and a label, so that it pays for the font database as any window
 // with text does. The children's shutdown is not timed.
@@ -60,6 +60,7 @@ QProcessEnvironment ChildEnvironment(const QTemporaryDir& home)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("LUMEQTST_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("MERVALO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
     return env;
 }
 
@@ -138,6 +139,11 @@ QString TestBenchProgram()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/lumeqtst"));
 }
 
+QString WizardProgram()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/mervalo"));
+}
+
 int RunInstructionCounts()
 {
     const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
@@ -152,7 +158,8 @@ int RunInstructionCounts()
     const qint64 bare
         = CountInstructions(env, valgrind, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, home);
     const qint64 bench = CountInstructions(env, valgrind, TestBenchProgram(), {}, home);
-    if (bare <= 0 || bench <= 0) {
+    const qint64 wizard = CountInstructions(env, valgrind, WizardProgram(), {}, home);
+    if (bare <= 0 || bench <= 0 || wizard <= 0) {
         std::fputs("a child did not run to its end under valgrind\n", stderr);
         return 1;
     }
@@ -177,6 +184,7 @@ int RunInstructionCounts()
     std::printf("bare window: %lld instructions, %.1f ms\ntest bench: %lld instructions, %.1f ms\n"
                 "vs_bare: %.2f instructions, %.2f wall time\n",
         bare, bareMs, bench, benchMs, double(bench) / double(bare), benchMs / bareMs);
+    std::printf("wizard: %lld instructions, vs_bare: %.2f\n", wizard, double(wizard) / double(bare));
     return 0;
 }
 
@@ -187,10 +195,13 @@ void BM_BareWindowStart(benchmark::State& state)
 
 void BM_TestBenchStart(benchmark::State& state) { RunChild(state, TestBenchProgram(), {}, true); }
 
+void BM_WizardStart(benchmark::State& state) { RunChild(state, WizardProgram(), {}, true); }
+
 } // namespace
 
 BENCHMARK(BM_BareWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TestBenchStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WizardStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -2,6 +2,7 @@
 
 #include "wizard/PageTools.h"
 #include "wizard/fmuOFDExchangeState.h"
+#include "common/LangUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,11 +14,11 @@ namespace wizard {
 
 TCheckLANPage::TCheckLANPage(QWidget* parent) : TParamPage(parent)
 {
-    lblStatus = new QLabel(QStringLiteral("Подключение..."), this);
+    lblStatus = new QLabel(GetRes("Подключение..."), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
-    btnStart = NewButton(this, "btnStart", QStringLiteral("Повторить"));
-    btnStop = NewButton(this, "btnStop", QStringLiteral("Остановить"));
+    btnStart = NewButton(this, "btnStart", GetRes("Повторить"));
+    btnStop = NewButton(this, "btnStop", GetRes("Остановить"));
     Timer = new QTimer(this);
     Timer->setInterval(200);
     auto* buttons = new QHBoxLayout;
@@ -44,7 +45,7 @@ TCheckLANPage::~TCheckLANPage()
 
 void TCheckLANPage::FormShow()
 {
-    lblStatus->setText(QStringLiteral("Проверка соединения..."));
+    lblStatus->setText(GetRes("Проверка соединения..."));
     Start();
 }
 
@@ -60,7 +61,7 @@ void TCheckLANPage::EnableLeaving(bool enable)
 void TCheckLANPage::Start()
 {
     EnableLeaving(false);
-    lblStatus->setText(QStringLiteral("Подключение..."));
+    lblStatus->setText(GetRes("Подключение..."));
     btnStart->setEnabled(false);
     btnStop->setEnabled(true);
     Timer->start();

@@ -3,6 +3,7 @@
 #include "wizard/untController.h"
 
 #include "driver/LumeqLib_TLB.h"
+#include "common/LangUtils.h"
 
 #include <QThread>
 
@@ -40,7 +41,7 @@ void TCheckLANWorkTask::DoExecute()
 int TCheckLANWorkTask::WaitForDHCP()
 {
     TTaskState& state = GetState();
-    state.SetText(QStringLiteral("Ожидание получения IP адреса..."));
+    state.SetText(GetRes("Ожидание получения IP адреса..."));
     const quint64 started = TickCount();
     for (;;) {
         const int value = ReadTableInteger(16, 1, 2);
@@ -65,7 +66,7 @@ void TCheckLANWorkTask::Check()
         if (ReadTableInteger(16, 1, 1) == 0) {
             const int dhcp = WaitForDHCP();
             if (dhcp != DHCPDone)
-                throw ECheckFailed(QStringLiteral("Не удается получить IP по DHCP %1").arg(dhcp));
+                throw ECheckFailed(GetRes("Не удается получить IP по DHCP %1").arg(dhcp));
         }
         state.StepProgress(1);
         host = QStringLiteral("%1.%2.%3.%4")
@@ -75,7 +76,7 @@ void TCheckLANWorkTask::Check()
                    .arg(ReadTableInteger(16, 1, 6));
         port = ReadTableInteger(21, 1, 4);
     }
-    state.SetText(QStringLiteral("Подключение по сети... %1: %2").arg(host).arg(port));
+    state.SetText(GetRes("Подключение по сети... %1: %2").arg(host).arg(port));
     GlobalDriver().Disconnect();
     {
         driver::TZelvik link;
@@ -90,13 +91,13 @@ void TCheckLANWorkTask::Check()
         link.TCPPort = port;
         link.TCPConnectionTimeout = 10000;
         if (const int code = link.GetECRStatus())
-            throw ECheckFailed(QStringLiteral("Ошибка подключения к : %1:%2, %3 \r\nПроверьте настройки сети")
+            throw ECheckFailed(GetRes("Ошибка подключения к : %1:%2, %3 \r\nПроверьте настройки сети")
                                    .arg(host)
                                    .arg(port)
                                    .arg(QString(link.ResultCodeDescription)));
     }
     state.StepProgress(1);
-    state.SetSuccessText(QStringLiteral("Связь успешно установлена: %1:%2\r\nНажмите \"Далее\"").arg(host).arg(port));
+    state.SetSuccessText(GetRes("Связь успешно установлена: %1:%2\r\nНажмите \"Далее\"").arg(host).arg(port));
     state.Success();
 }
 

@@ -1,6 +1,7 @@
 #include "wizard/NetParamsPage.h"
 
 #include "wizard/PageTools.h"
+#include "common/LangUtils.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -19,7 +20,7 @@ constexpr int LinkTable = 21;
 constexpr int AddressFields[] = {3, 11, 7, 15};
 // The captions of the address edits, in the order of TAddress.
 const char* const AddressCaptions[] = {"IP адрес", "Маска", "Шлюз", "DNS"};
-const QString PortCaption = QStringLiteral("Порт");
+const char* const PortCaption = "Порт";
 
 } // namespace
 
@@ -30,23 +31,23 @@ TNetParamsPage::TNetParamsPage(bool withDHCP, const QString& hint, QWidget* pare
     FGrid = new QGridLayout;
     layout->addLayout(FGrid);
     if (withDHCP) {
-        chkDHCP = new QCheckBox(QStringLiteral("Использовать DHCP"), this);
+        chkDHCP = new QCheckBox(GetRes("Использовать DHCP"), this);
         chkDHCP->setObjectName(QStringLiteral("chkDHCP"));
         chkDHCP->setChecked(true);
-        FGrid->addWidget(chkDHCP, FGrid->rowCount(), 1);
+        FGrid->addWidget(chkDHCP, NextRow(FGrid), 1);
         connect(chkDHCP, &QCheckBox::clicked, this, [this] { ApplyDHCP(); });
     }
     const char* const names[] = {"ipStatic", "ipMask", "ipGateway", "ipDNS"};
     for (size_t i = 0; i < FAddress.size(); ++i) {
         FAddress[i] = NewIPEdit(this, QLatin1String(names[i]));
-        FAddressLabel[i] = AddLabelledRow(FGrid, QString::fromUtf8(AddressCaptions[i]) + QLatin1Char(':'), FAddress[i]);
+        FAddressLabel[i] = AddLabelledRow(FGrid, GetRes(AddressCaptions[i]) + QLatin1Char(':'), FAddress[i]);
     }
     edtTCPPort = new QLineEdit(QStringLiteral("7779"), this);
     edtTCPPort->setObjectName(QStringLiteral("edtTCPPort"));
     edtTCPPort->setMaximumWidth(160);
     edtTCPPort->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edtTCPPort));
-    AddLabelledRow(FGrid, PortCaption + QLatin1Char(':'), edtTCPPort);
+    AddLabelledRow(FGrid, GetRes(PortCaption) + QLatin1Char(':'), edtTCPPort);
     FGrid->setColumnStretch(2, 1);
     auto* lblHint = new QLabel(hint, this);
     lblHint->setWordWrap(true);
@@ -83,11 +84,11 @@ std::array<std::array<int, 4>, 4> TNetParamsPage::Addresses() const
     if (UsesDHCP())
         return addresses;
     for (size_t i = 0; i < FAddress.size(); ++i)
-        addresses[i] = AddressField(FAddress[i]->text(), QString::fromUtf8(AddressCaptions[i]));
+        addresses[i] = AddressField(FAddress[i]->text(), GetRes(AddressCaptions[i]));
     return addresses;
 }
 
-int TNetParamsPage::Port() const { return PortField(edtTCPPort->text(), PortCaption); }
+int TNetParamsPage::Port() const { return PortField(edtTCPPort->text(), GetRes(PortCaption)); }
 
 // The DNS server is written like the other addresses, so that an edited one is kept.
 void TNetParamsPage::WriteTable16(const std::array<std::array<int, 4>, 4>& addresses)

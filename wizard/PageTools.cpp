@@ -27,7 +27,7 @@ void Refuse(const QString& message) { throw ERefused(message); }
 void RequireValue(const QString& text, const QString& fieldName)
 {
     if (text.isEmpty())
-        Refuse(QStringLiteral("Введите значение \"%1\"!").arg(fieldName));
+        Refuse(GetRes("Введите значение \"%1\"!").arg(fieldName));
 }
 
 int IntegerField(const QString& text, const QString& fieldName)
@@ -81,9 +81,9 @@ bool IsValidEmail(const QString& address)
 
 void CheckSenderEmail(const QString& address)
 {
-    RequireValue(address, QStringLiteral("E-mail отправителя"));
+    RequireValue(address, GetRes("E-mail отправителя"));
     if (!IsValidEmail(address))
-        Refuse(QStringLiteral("Введен некорректный E-mail отправителя"));
+        Refuse(GetRes("Введен некорректный E-mail отправителя"));
 }
 
 bool AskWarning(QWidget* parent, const QString& text, const QString& caption, bool cancelIsDefault)
@@ -112,17 +112,20 @@ QPlainTextEdit* NewReportMemo(QWidget* parent)
 {
     auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(QStringLiteral("Memo"));
+    memo->setAccessibleName(parent->windowTitle());
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     return memo;
 }
 
+int NextRow(const QGridLayout* grid) { return grid->count() == 0 ? 0 : grid->rowCount(); }
+
 QLabel* AddLabelledRow(QGridLayout* grid, const QString& caption, QWidget* input, int column)
 {
     auto* label = new QLabel(caption, input->parentWidget());
     label->setBuddy(input);
-    const int row = grid->rowCount();
+    const int row = NextRow(grid);
     grid->addWidget(label, row, column);
     grid->addWidget(input, row, column + 1);
     return label;
@@ -146,6 +149,8 @@ QListWidget* AddChoiceList(QWidget* page, const QStringList& items, QWidget* abo
 {
     auto* list = new QListWidget(page);
     list->setObjectName(QStringLiteral("listBox"));
+    // Item views take no name from a buddy label: the page's question names the list.
+    list->setAccessibleName(page->windowTitle());
     QFont itemFont = list->font();
     itemFont.setPointSizeF(itemFont.pointSizeF() * 1.5);
     list->setFont(itemFont);

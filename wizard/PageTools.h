@@ -58,14 +58,17 @@ void SetTextColor(QLabel* label, const QColor& color);
 void SetEditable(QWidget* edit, bool editable);
 
 // The read-only memo "Memo" in the system's fixed-pitch font, unwrapped, for a text that is
-// printed or saved as it stands.
+// printed or saved as it stands, named by the parent page's title (set before).
 QPlainTextEdit* NewReportMemo(QWidget* parent);
-// Appends the row "caption input" to the grid, from column; the label is the input's buddy, so
+// The first row of the grid below every row in use: 0 on an empty grid, whose rowCount is already 1.
+int NextRow(const QGridLayout* grid);
+// Appends the row "caption input" to the grid (at NextRow), from column; the label is the input's buddy, so
 // that assistive technology announces the input by its caption.
 QLabel* AddLabelledRow(QGridLayout* grid, const QString& caption, QWidget* input, int column = 0);
 
 // A large-font list as wide as its items, centred on the page, as the choice pages show it; a
-// double-click presses "Далее >". What goes above or below it starts at its left edge.
+// double-click presses "Далее >". What goes above or below it starts at its left edge. The page's
+// title, set before, names the list.
 QListWidget* AddChoiceList(QWidget* page, const QStringList& items, QWidget* above = nullptr, QLayout* below = nullptr);
 
 // An edit for a dotted IPv4 address; AddressField checks what it holds.

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <functional>
 
 namespace wizard {
 
@@ -52,21 +53,37 @@ public:
     TParamPage* PrevPage = nullptr;
 
 private:
+    friend class TParamPages;
     TParamPages* FOwner = nullptr;
 };
 
+// The pages in a fixed order. A page may be listed by its class and made when first asked for, so
+// that a window shows its first page without building every other.
 class TParamPages {
 public:
+    using TMake = std::function<TParamPage*()>;
+
     TParamPages() = default;
     TParamPages(const TParamPages&) = delete;
     TParamPages& operator=(const TParamPages&) = delete;
     // Frees every page still in the list.
     ~TParamPages();
 
+    // Appends a place for a page of pageClass, made by make when first asked for.
+    void AddPageClass(TParamPageClass pageClass, TMake make);
+    template <typename TPage> void AddPageClass()
+    {
+        AddPageClass(&TPage::staticMetaObject, [] { return new TPage; });
+    }
+    // Called with each page made from its class, once it is in the list.
+    std::function<void(TParamPage*)> OnMade;
+
     int Count() const { return int(FList.size()); }
-    TParamPage* Items(int index) const { return FList.at(index); }
+    // The page at index, made now when it was listed by its class only.
+    TParamPage* Items(int index) const;
     int IndexOf(const TParamPage* page) const;
-    // The first page of pageClass or of a class derived from it; none when no page matches.
+    // The first page of pageClass or of a class derived from it, made now when needed; none when
+    // no page matches.
     TParamPage* PageByClass(TParamPageClass pageClass) const;
     int PageIndexByClass(TParamPageClass pageClass) const;
     // Index of the first page whose "Tag" property equals tag, else -1.
@@ -81,7 +98,13 @@ private:
     void InsertItem(TParamPage* page);
     void RemoveItem(TParamPage* page);
 
-    QList<TParamPage*> FList;
+    struct TPlace {
+        TParamPageClass Class;
+        TMake Make;
+        TParamPage* Page;
+    };
+    // A list of its own makes no page; the pages are made on the window's behalf.
+    mutable QList<TPlace> FList;
 };
 
 } // namespace wizard

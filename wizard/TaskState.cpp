@@ -1,4 +1,5 @@
 #include "wizard/TaskState.h"
+#include "common/LangUtils.h"
 
 #include <chrono>
 #include <cmath>
@@ -47,15 +48,15 @@ void TTaskState::Stop(const QString& text, bool succeeded)
 
 void TTaskState::Fail(const QString& errorText)
 {
-    Stop(QStringLiteral("Ошибка"), false);
+    Stop(GetRes("Ошибка"), false);
     FFailedInfo.SetValue(errorText);
 }
 
 void TTaskState::UserCancel()
 {
-    Stop(QStringLiteral("Операция отменена"), false);
+    Stop(GetRes("Операция отменена"), false);
     FUserCancelled = true;
-    FFailedInfo.SetValue(QStringLiteral("Операция отменена пользователем"));
+    FFailedInfo.SetValue(GetRes("Операция отменена пользователем"));
 }
 
 void TTaskState::UpdateDataSize(int count)

@@ -1,4 +1,5 @@
 #include "wizard/WorkThread.h"
+#include "common/LangUtils.h"
 
 namespace wizard {
 
@@ -23,7 +24,7 @@ void TWorkThread::Stop()
     // A worker that has already ended keeps its result, though its end is not reported yet.
     if (!FStarted || !FThread || FThread->isFinished())
         return;
-    FState.Stop(QStringLiteral("Операция прервана"), false);
+    FState.Stop(GetRes("Операция прервана"), false);
     Cancel();
     if (FThread) {
         FThread->Terminate();
@@ -33,7 +34,7 @@ void TWorkThread::Stop()
 
 void TWorkThread::Cancel()
 {
-    FState.SetText(QStringLiteral("Операция отменяется..."));
+    FState.SetText(GetRes("Операция отменяется..."));
     if (FThread)
         FThread->WaitFor();
 }

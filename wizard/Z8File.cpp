@@ -1,5 +1,7 @@
 #include "wizard/Z8File.h"
 
+#include "common/LangUtils.h"
+
 #include "wizard/PageTools.h"
 
 #include "common/StringUtils.h"
@@ -33,7 +35,7 @@ public:
                 value.remove(0, 1);
             return value;
         }
-        throw EZ8FileError(QStringLiteral("Не найден атрибут файла: ") + name);
+        throw EZ8FileError(GetRes("Не найден атрибут файла: ") + name);
     }
     bool Bool(const QString& name) const { return Text(name).trimmed() == QLatin1String("1"); }
     int Int(const QString& name) const
@@ -42,7 +44,7 @@ public:
         bool ok = false;
         const int number = value.trimmed().toInt(&ok);
         if (!ok)
-            throw EZ8FileError(QStringLiteral("Некорректное значение атрибута файла\"%1\": %2").arg(name, value));
+            throw EZ8FileError(GetRes("Некорректное значение атрибута файла\"%1\": %2").arg(name, value));
         return number;
     }
 
@@ -54,7 +56,7 @@ QStringList LoadLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EZ8FileError(QStringLiteral("Не удается открыть файл \"%1\": %2").arg(path, file.errorString()));
+        throw EZ8FileError(GetRes("Не удается открыть файл \"%1\": %2").arg(path, file.errorString()));
     const QByteArray data = file.readAll();
     QString text;
     if (const auto encoding = QStringConverter::encodingForData(data)) {
@@ -90,7 +92,7 @@ void ReadZ8RegParams(const QStringList& lines, TRegParams& p)
     p.RNM = a.Text(QStringLiteral("рег. номер ККТ"));
     const int tax = a.Int(QStringLiteral("системы налогообложения"));
     if (tax < 0 || tax > 5)
-        throw EZ8FileError(QStringLiteral("Некорректная система налогообложения: %1").arg(tax));
+        throw EZ8FileError(GetRes("Некорректная система налогообложения: %1").arg(tax));
     p.TaxSystem = quint8(1u << tax);
     p.Agent = 0;
     const char* agents[] = {"Признак банковского агента", "Признак банковского субагента", "признак платежного агента",

@@ -2,6 +2,7 @@
 
 #include "common/BaudRates.h"
 #include "driver/LumeqLib_TLB.h"
+#include "common/LangUtils.h"
 
 #include <stdexcept>
 
@@ -13,7 +14,7 @@ namespace {
 
 class ESearchCancelled : public std::runtime_error {
 public:
-    ESearchCancelled() : std::runtime_error("Поиск отменен") {}
+    ESearchCancelled() : std::runtime_error(GetRes("Поиск отменен").toStdString()) {}
 };
 
 class ESearchFailed : public std::runtime_error {
@@ -122,7 +123,7 @@ void TZelvikSearchDevice::Probe()
         } catch (const ESearchCancelled& e) {
             failure = QString::fromUtf8(e.what());
         } catch (const std::exception&) {
-            failure = QStringLiteral("Не найдено");
+            failure = GetRes("Не найдено");
         }
         FDevice->Disconnect();
         if (i == FBaudrates.size() - 1) {
@@ -138,7 +139,7 @@ void TZelvikSearchDevice::ProbeRate(int baudrate)
 {
     if (FCancel)
         throw ESearchCancelled();
-    SetText(QStringLiteral("Поиск: %1").arg(baudrate));
+    SetText(GetRes("Поиск: %1").arg(baudrate));
     const int portNumber = GetParams().PortNumber;
     TZelvikDevice& d = *FDevice;
     d.Disconnect();
@@ -172,7 +173,7 @@ void TZelvikSearchDevice::ProbeRate(int baudrate)
 
     const QString description = QString(d.UDescription).trimmed();
     serial = serial.trimmed();
-    QString text = QStringLiteral("%1, COM%2, %3, ЗН: %4").arg(description).arg(portNumber).arg(baudrate).arg(serial);
+    QString text = GetRes("%1, COM%2, %3, ЗН: %4").arg(description).arg(portNumber).arg(baudrate).arg(serial);
     if (metrics > 0)
         text += QStringLiteral(": %1, %2").arg(metrics).arg(metricsText);
     d.Disconnect();

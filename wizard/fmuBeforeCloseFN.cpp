@@ -2,6 +2,7 @@
 
 #include "wizard/PageTools.h"
 #include "wizard/fmuCloseFN.h"
+#include "common/LangUtils.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -12,18 +13,17 @@ namespace wizard {
 TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmBeforeCloseFN"));
-    setWindowTitle(QStringLiteral("Закрытие архива ФН"));
+    setWindowTitle(GetRes("Закрытие архива ФН"));
     edtCashier = new QLineEdit(this);
     edtCashier->setObjectName(QStringLiteral("edtCashier"));
     edtCashier->setMaxLength(64);
-    auto* label = new QLabel(QStringLiteral("Имя и должность кассира:"), this);
+    auto* label = new QLabel(GetRes("Имя и должность кассира:"), this);
     label->setBuddy(edtCashier);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
     layout->addWidget(
-        new QLabel(
-            QStringLiteral("Введите имя и должность кассира и нажмите \"Далее\", \r\nчтобы закрыть архив ФН"), this),
-        0, 0, 1, 3);
+        new QLabel(GetRes("Введите имя и должность кассира и нажмите \"Далее\", \r\nчтобы закрыть архив ФН"), this), 0,
+        0, 1, 3);
     layout->addWidget(label, 1, 0);
     layout->addWidget(edtCashier, 1, 1);
     layout->setColumnStretch(1, 1);
@@ -33,10 +33,10 @@ TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget* parent) : TParamPage(parent)
 void TfmBeforeCloseFN::Next()
 {
     if (edtCashier->text().isEmpty())
-        Refuse(QStringLiteral("Введите имя и должность кассира"));
+        Refuse(GetRes("Введите имя и должность кассира"));
     {
         TDisconnectOnExit disconnect;
-        CheckFieldLength(edtCashier->text(), 2, 30, 2, QStringLiteral("Имя и должность кассира"));
+        CheckFieldLength(edtCashier->text(), 2, 30, 2, GetRes("Имя и должность кассира"));
         WriteTableString(2, 30, 2, edtCashier->text());
     }
     // The archive is closed once, on this step, not on every show of the close page.

@@ -5,6 +5,7 @@
 
 #include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/Dialogs.h"
+#include "common/LangUtils.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,11 +15,10 @@ namespace wizard {
 TfmCalculationStateReport::TfmCalculationStateReport(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmCalculationStateReport"));
-    setWindowTitle(QStringLiteral("Отчет о текущем состоянии расчетов"));
+    setWindowTitle(GetRes("Отчет о текущем состоянии расчетов"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Нажмите \"Далее\" чтобы распечатать отчет о состоянии расчетов"), this));
+    layout->addWidget(new QLabel(GetRes("Нажмите \"Далее\" чтобы распечатать отчет о состоянии расчетов"), this));
     layout->addStretch();
 }
 
@@ -29,7 +29,7 @@ void TfmCalculationStateReport::Next()
         TDisconnectOnExit disconnect;
         CheckResult(GlobalDriver().FNBuildCalculationStateReport());
     }
-    platform::ShowMessage(QStringLiteral("Отчет успешно распечатан"));
+    platform::ShowMessage(GetRes("Отчет успешно распечатан"));
 }
 
 } // namespace wizard

@@ -1,11 +1,12 @@
 #include "wizard/fmuCheckEthernet.h"
+#include "common/LangUtils.h"
 
 namespace wizard {
 
 TfmCheckEthernet::TfmCheckEthernet(QWidget* parent) : TCheckLANPage(parent)
 {
     setObjectName(QStringLiteral("fmCheckEthernet"));
-    setWindowTitle(QStringLiteral("Проверка связи по Ethernet"));
+    setWindowTitle(GetRes("Проверка связи по Ethernet"));
 }
 
 } // namespace wizard

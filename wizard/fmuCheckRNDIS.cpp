@@ -1,11 +1,12 @@
 #include "wizard/fmuCheckRNDIS.h"
+#include "common/LangUtils.h"
 
 namespace wizard {
 
 TfmCheckRNDIS::TfmCheckRNDIS(QWidget* parent) : TCheckLANPage(parent)
 {
     setObjectName(QStringLiteral("fmCheckRNDIS"));
-    setWindowTitle(QStringLiteral("Проверка связи по RNDIS"));
+    setWindowTitle(GetRes("Проверка связи по RNDIS"));
 }
 
 } // namespace wizard

@@ -8,6 +8,7 @@
 
 #include "common/forms/Guarded.h"
 #include "driver/LumeqLib_TLB.h"
+#include "common/LangUtils.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -29,14 +30,14 @@ QString TimeDifferenceText(qint64 seconds)
         return {};
     QString text;
     if (seconds >= 60)
-        text = QStringLiteral("%1 мин.").arg(seconds / 60);
-    return text + QStringLiteral(" %1 сек.").arg(seconds % 60);
+        text = GetRes("%1 мин.").arg(seconds / 60);
+    return text + GetRes(" %1 сек.").arg(seconds % 60);
 }
 
 TfmCheckStatus::TfmCheckStatus(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmCheckStatus"));
-    setWindowTitle(QStringLiteral("Проверка состояния"));
+    setWindowTitle(GetRes("Проверка состояния"));
 
     lblOFDStatus = new QLabel(this);
     lblOFDStatus->setObjectName(QStringLiteral("lblOFDStatus"));
@@ -47,18 +48,18 @@ TfmCheckStatus::TfmCheckStatus(QWidget* parent) : TParamPage(parent)
     lblTimePC->setObjectName(QStringLiteral("lblTimePC"));
     lblTimeDiff = new QLabel(this);
     lblTimeDiff->setObjectName(QStringLiteral("lblTimeDiff"));
-    btnUpdataState = NewButton(this, "btnUpdataState", QStringLiteral("Обновить состояние"));
-    btnCloseSession = NewButton(this, "btnCloseSession", QStringLiteral("Закрыть смену"));
-    btnSkip = NewButton(this, "btnSkip", QStringLiteral("Пропустить проверку..."));
+    btnUpdataState = NewButton(this, "btnUpdataState", GetRes("Обновить состояние"));
+    btnCloseSession = NewButton(this, "btnCloseSession", GetRes("Закрыть смену"));
+    btnSkip = NewButton(this, "btnSkip", GetRes("Пропустить проверку..."));
     btnSkip->hide();
-    btnSyncDateTime = NewButton(this, "btnSyncDateTime", QStringLiteral("Синхронизировать дату и время"));
+    btnSyncDateTime = NewButton(this, "btnSyncDateTime", GetRes("Синхронизировать дату и время"));
 
     auto* times = new QGridLayout;
-    times->addWidget(new QLabel(QStringLiteral("Дата и время в ККТ:"), this), 0, 0);
+    times->addWidget(new QLabel(GetRes("Дата и время в ККТ:"), this), 0, 0);
     times->addWidget(lblTimeKKT, 0, 1);
-    times->addWidget(new QLabel(QStringLiteral("Дата и время в ПК:"), this), 1, 0);
+    times->addWidget(new QLabel(GetRes("Дата и время в ПК:"), this), 1, 0);
     times->addWidget(lblTimePC, 1, 1);
-    times->addWidget(new QLabel(QStringLiteral("Разница во времени:"), this), 2, 0);
+    times->addWidget(new QLabel(GetRes("Разница во времени:"), this), 2, 0);
     times->addWidget(lblTimeDiff, 2, 1);
     times->addWidget(btnSyncDateTime, 3, 1, Qt::AlignLeft);
     times->setColumnStretch(2, 1);
@@ -97,7 +98,7 @@ void TfmCheckStatus::UpdateState()
         lblTimeKKT->setText(FormatDateTime(device));
         lblTimePC->setText(FormatDateTime(computer));
         const qint64 difference = qAbs(device.secsTo(computer));
-        lblTimeDiff->setText(difference == 0 ? QStringLiteral("время совпадает") : TimeDifferenceText(difference));
+        lblTimeDiff->setText(difference == 0 ? GetRes("время совпадает") : TimeDifferenceText(difference));
         SetTextColor(lblTimeDiff, difference == 0 ? Qt::darkGreen : Qt::red);
         const bool shiftClosed = int(d.ECRMode) == ModeShiftClosed;
         btnCloseSession->setEnabled(!shiftClosed);
@@ -108,16 +109,16 @@ void TfmCheckStatus::UpdateState()
         Controller().EnableNext(shiftClosed && unsent == 0);
         if (shiftClosed && unsent <= 0) {
             lblOFDStatus->setText(
-                QStringLiteral("Смена закрыта. Все сообщения отправлены в ОФД.\r\nНажмите \"Далее\" для продолжения"));
+                GetRes("Смена закрыта. Все сообщения отправлены в ОФД.\r\nНажмите \"Далее\" для продолжения"));
             SetTextColor(lblOFDStatus, Qt::black);
         } else if (shiftClosed) {
             lblOFDStatus->setText(
-                QStringLiteral("Внимание! Есть неотправленные сообщения для ОФД (%1 шт.)\r\nПродолжение невозможно")
+                GetRes("Внимание! Есть неотправленные сообщения для ОФД (%1 шт.)\r\nПродолжение невозможно")
                     .arg(unsent));
             SetTextColor(lblOFDStatus, Qt::red);
             btnSkip->show();
         } else {
-            lblOFDStatus->setText(QStringLiteral("Внимание! Смена не закрыта.\r\nПродолжение невозможно"));
+            lblOFDStatus->setText(GetRes("Внимание! Смена не закрыта.\r\nПродолжение невозможно"));
             SetTextColor(lblOFDStatus, Qt::red);
         }
     } catch (...) {
@@ -184,7 +185,10 @@ TFmCheckStatusBeforeRegistration::TFmCheckStatusBeforeRegistration(QWidget* pare
 
 void TFmCheckStatusBeforeRegistration::Next()
 {
-    GlobalDriver().Disconnect();
+    {
+        TDisconnectOnExit disconnect;
+        CheckFNTakesRegistration(Controller().RegParams);
+    }
     Controller().NextPageClass = &TfmEnterSerial::staticMetaObject;
 }
 
@@ -195,7 +199,10 @@ TFmCheckStatusBeforeReRegistration::TFmCheckStatusBeforeReRegistration(QWidget* 
 
 void TFmCheckStatusBeforeReRegistration::Next()
 {
-    GlobalDriver().Disconnect();
+    {
+        TDisconnectOnExit disconnect;
+        CheckFNTakesRegistration(Controller().RegParams);
+    }
     Controller().NextPageClass = &TfmSelectClientType::staticMetaObject;
 }
 

@@ -19,15 +19,15 @@ namespace wizard {
 TfmCloseFN::TfmCloseFN(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmCloseFN"));
-    setWindowTitle(QStringLiteral("Закрытие архива ФН"));
+    setWindowTitle(GetRes("Закрытие архива ФН"));
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
-    btnSaveZ8 = NewButton(this, "btnSaveZ8", QStringLiteral("Сохранить в формате Z8..."));
+    btnSaveZ8 = NewButton(this, "btnSaveZ8", GetRes("Сохранить в формате Z8..."));
     rowReadAgain = new TReadAgainRow(GetRes("Не удалось прочитать данные закрытия архива:"), this);
     edtZ8FactoryCode = new QLineEdit(this);
     edtZ8FactoryCode->setObjectName(QStringLiteral("edtZ8FactoryCode"));
-    lblZ8FactoryCode = new QLabel(QStringLiteral("Код завода:"), this);
+    lblZ8FactoryCode = new QLabel(GetRes("Код завода:"), this);
     lblZ8FactoryCode->setBuddy(edtZ8FactoryCode);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -58,13 +58,13 @@ void TfmCloseFN::CloseArchive()
     TDisconnectOnExit disconnect;
     if (d.FNCloseFiscalMode() != 0) {
         SetTextColor(lblStatus, Qt::red);
-        lblStatus->setText(QStringLiteral("Ошибка при закрытии архива ФН: %1, %2")
+        lblStatus->setText(GetRes("Ошибка при закрытии архива ФН: %1, %2")
                                .arg(int(d.ResultCode))
                                .arg(QString(d.ResultCodeDescription)));
         return;
     }
     SetTextColor(lblStatus, Qt::black);
-    lblStatus->setText(QStringLiteral("Архив ФН успешно закрыт "));
+    lblStatus->setText(GetRes("Архив ФН успешно закрыт "));
     if (!Controller().Z8Mode)
         return;
     FZ8Params = {};

@@ -5,6 +5,7 @@
 #include "wizard/slip.h"
 
 #include "driver/LumeqLib_TLB.h"
+#include "common/LangUtils.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,11 +28,11 @@ QString MinDriverVersionText()
 TfmConnectDevice::TfmConnectDevice(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmConnectDevice"));
-    setWindowTitle(QStringLiteral("Подключите устройство"));
+    setWindowTitle(GetRes("Подключите устройство"));
 
-    lbl1 = new QLabel(QStringLiteral("1. Подключите устройство к  ПК\n"
-                                     "2. Включите устройство, дождитесь звукового сигнала\n"
-                                     "3. Нажмите \"Далее\""),
+    lbl1 = new QLabel(GetRes("1. Подключите устройство к  ПК\n"
+                             "2. Включите устройство, дождитесь звукового сигнала\n"
+                             "3. Нажмите \"Далее\""),
         this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     lblInfo = new QLabel(this);
@@ -57,7 +58,7 @@ void TfmConnectDevice::FormShow()
         lblInfo->setText(
             QStringLiteral(
                 "Внимание! Не установлен драйвер ФР\r\nДля корректной работы установите драйвер версии не ниже ")
-            + MinDriverVersionText() + QStringLiteral(" и перезапустите приложение"));
+            + MinDriverVersionText() + GetRes(" и перезапустите приложение"));
         Controller().EnableNext(false);
         Controller().EnableSettings(false);
         lblInfo->show();
@@ -68,8 +69,8 @@ void TfmConnectDevice::FormShow()
         quint32(int(d.DriverRelease)), quint32(int(d.DriverBuild)), MinDriverVersion[0], MinDriverVersion[1],
         MinDriverVersion[2], MinDriverVersion[3]);
     if (compared < 0) {
-        lblInfo->setText(QStringLiteral("Внимание! Установленная версия драйвера ФР меньше минимальной\r\nДля "
-                                        "корректной работы необходима версия не ниже ")
+        lblInfo->setText(GetRes("Внимание! Установленная версия драйвера ФР меньше минимальной\r\nДля "
+                                "корректной работы необходима версия не ниже ")
             + MinDriverVersionText());
         lblInfo->show();
         Controller().EnableNext(false);

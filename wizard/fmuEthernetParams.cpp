@@ -4,6 +4,7 @@
 #include "wizard/fmuCheckEthernet.h"
 
 #include "platform/widgets/Dialogs.h"
+#include "common/LangUtils.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -11,10 +12,10 @@
 namespace wizard {
 
 TfmEthernetParams::TfmEthernetParams(QWidget* parent)
-    : TNetParamsPage(true, QStringLiteral("Введите настройки сети и нажмите \"Далее\""), parent)
+    : TNetParamsPage(true, GetRes("Введите настройки сети и нажмите \"Далее\""), parent)
 {
     setObjectName(QStringLiteral("fmEthernetParams"));
-    setWindowTitle(QStringLiteral("Параметры Ethernet"));
+    setWindowTitle(GetRes("Параметры Ethernet"));
 }
 
 void TfmEthernetParams::FormShow()
@@ -46,8 +47,7 @@ void TfmEthernetParams::Next()
         WriteLink(false, false, port);
     }
     controller.NextPageClass = &TfmCheckEthernet::staticMetaObject;
-    platform::ShowMessage(
-        QStringLiteral("Настройки Ethernet успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
+    platform::ShowMessage(GetRes("Настройки Ethernet успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
 }
 
 } // namespace wizard

@@ -5,6 +5,7 @@
 
 #include "common/Abort.h"
 #include "driver/LumeqLib_TLB.h"
+#include "common/LangUtils.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -28,16 +29,16 @@ bool FirmwareServesFFD12(const QString& version)
 TfmFFD::TfmFFD(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmFFD"));
-    setWindowTitle(QStringLiteral("Версия ФФД"));
+    setWindowTitle(GetRes("Версия ФФД"));
     cbbFFD = new QComboBox(this);
     cbbFFD->setObjectName(QStringLiteral("cbbFFD"));
-    cbbFFD->addItem(QStringLiteral("ФФД 1.05"), int(ffd105));
-    cbbFFD->addItem(QStringLiteral("ФФД 1.2"), int(ffd12));
-    auto* label = new QLabel(QStringLiteral("Версия ФФД:"), this);
+    cbbFFD->addItem(GetRes("ФФД 1.05"), int(ffd105));
+    cbbFFD->addItem(GetRes("ФФД 1.2"), int(ffd12));
+    auto* label = new QLabel(GetRes("Версия ФФД:"), this);
     label->setBuddy(cbbFFD);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
-    layout->addWidget(new QLabel(QStringLiteral("Укажите нужные параметры и нажмите \"Далее\""), this), 0, 0, 1, 3);
+    layout->addWidget(new QLabel(GetRes("Укажите нужные параметры и нажмите \"Далее\""), this), 0, 0, 1, 3);
     layout->addWidget(label, 1, 0);
     layout->addWidget(cbbFFD, 1, 1);
     layout->setColumnStretch(2, 1);
@@ -60,9 +61,9 @@ void TfmFFD::Next()
         CheckResult(d.GetECRStatus());
         if (!FirmwareServesFFD12(d.ECRSoftVersion) && code == ffd12
             && !AskWarning(this,
-                QStringLiteral("Установленная в ККТ версия прошивки\r\nскорее всего несовместима ФФД 1.2\r\nВы "
-                               "уверены, что хотите продолжить?"),
-                QStringLiteral("Внимание!"), true))
+                GetRes("Установленная в ККТ версия прошивки\r\nскорее всего несовместима ФФД 1.2\r\nВы "
+                       "уверены, что хотите продолжить?"),
+                GetRes("Внимание!"), true))
             throw EAbort();
     }
     Controller().RegParams.FFD = code;

@@ -1,6 +1,7 @@
 #include "wizard/fmuFinalMessage.h"
 
 #include "wizard/fmuConnectDevice.h"
+#include "common/LangUtils.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,8 +11,8 @@ namespace wizard {
 TfmFinalMessage::TfmFinalMessage(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmFinalMessage"));
-    setWindowTitle(QStringLiteral("Завершение"));
-    auto* lblInfo = new QLabel(QStringLiteral("Все шаги выполнены. \r\nНажмите \"Далее\" для возврата в начало"), this);
+    setWindowTitle(GetRes("Завершение"));
+    auto* lblInfo = new QLabel(GetRes("Все шаги выполнены. \r\nНажмите \"Далее\" для возврата в начало"), this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);

@@ -4,6 +4,7 @@
 #include "wizard/fmuFiscalizationInfo.h"
 
 #include "driver/LumeqLib_TLB.h"
+#include "common/LangUtils.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,7 +15,7 @@ namespace wizard {
 TfmFiscalizationBefore::TfmFiscalizationBefore(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmFiscalizationBefore"));
-    setWindowTitle(QStringLiteral("Регистрация ККТ"));
+    setWindowTitle(GetRes("Регистрация ККТ"));
     lbl1 = new QLabel(this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     Memo = NewReportMemo(this);
@@ -27,8 +28,8 @@ TfmFiscalizationBefore::TfmFiscalizationBefore(QWidget* parent) : TParamPage(par
 void TfmFiscalizationBefore::FormShow()
 {
     TRegParams& p = Controller().RegParams;
-    lbl1->setText(p.FirstTime ? QStringLiteral("Будет произведена регистрация ККТ со следующими параметрами:")
-                              : QStringLiteral("Будет произведена перерегистрация ККТ со следующими параметрами:"));
+    lbl1->setText(p.FirstTime ? GetRes("Будет произведена регистрация ККТ со следующими параметрами:")
+                              : GetRes("Будет произведена перерегистрация ККТ со следующими параметрами:"));
     driver::TZelvik& d = GlobalDriver();
     TDisconnectOnExit disconnect;
     CheckResult(d.ReadSerialNumber());

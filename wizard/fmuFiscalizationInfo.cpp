@@ -51,21 +51,21 @@ int CharsPerLine(int printWidth, int charWidth)
 TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmFiscalizationInfo"));
-    setWindowTitle(QStringLiteral("Печать чека о фискализации"));
+    setWindowTitle(GetRes("Печать чека о фискализации"));
     lbl1 = new QLabel(this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     Memo = NewReportMemo(this);
-    btnPrintReceipt = NewButton(this, "btnPrintReceipt", QStringLiteral("Распечатать чек для регистрации в ЛК ОФД"));
-    btnSave = NewButton(this, "btnSave", QStringLiteral("Сохранить..."));
-    btnSaveZ8 = NewButton(this, "btnSaveZ8", QStringLiteral("Сохранить в формате Z8..."));
+    btnPrintReceipt = NewButton(this, "btnPrintReceipt", GetRes("Распечатать чек для регистрации в ЛК ОФД"));
+    btnSave = NewButton(this, "btnSave", GetRes("Сохранить..."));
+    btnSaveZ8 = NewButton(this, "btnSaveZ8", GetRes("Сохранить в формате Z8..."));
     rowReadAgain = new TReadAgainRow(GetRes("Не удалось прочитать результат:"), this);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(new QLabel(QStringLiteral("Необходимо зарегистрировать ККТ в личном кабинете ОФД"), this));
+    buttons->addWidget(new QLabel(GetRes("Необходимо зарегистрировать ККТ в личном кабинете ОФД"), this));
     buttons->addWidget(btnPrintReceipt);
     buttons->addWidget(btnSave);
     buttons->addWidget(btnSaveZ8);
     buttons->addStretch();
-    buttons->addWidget(new QLabel(QStringLiteral("Нажмите \"Далее\" для продолжения"), this));
+    buttons->addWidget(new QLabel(GetRes("Нажмите \"Далее\" для продолжения"), this));
     auto* body = new QHBoxLayout;
     body->addWidget(Memo, 1);
     body->addLayout(buttons);
@@ -87,8 +87,8 @@ void TfmFiscalizationInfo::FormShow()
     const TController& controller = Controller();
     btnSaveZ8->setVisible(controller.Z8Mode);
     lbl1->setText(controller.RegParams.FirstTime
-            ? QStringLiteral("Произведена фискализация ККТ со следующими параметрами:")
-            : QStringLiteral("Произведена перерегистрация ККТ со следующими параметрами:"));
+            ? GetRes("Произведена фискализация ККТ со следующими параметрами:")
+            : GetRes("Произведена перерегистрация ККТ со следующими параметрами:"));
     ShowResult();
 }
 

@@ -4,6 +4,8 @@
 #include "wizard/fmuWorkMode.h"
 #include "wizard/untCheckRNM.h"
 
+#include "common/LangUtils.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,19 +34,19 @@ QLineEdit* NewDigitsEdit(const char* name, QWidget* parent)
 TfmINN::TfmINN(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmINN"));
-    setWindowTitle(QStringLiteral("Введите ИНН и РНМ ККТ"));
+    setWindowTitle(GetRes("Введите ИНН и РНМ ККТ"));
     edtINN = NewDigitsEdit("edtINN", this);
     edtRNM = NewDigitsEdit("edtRNM", this);
     edtRNM->setMaxLength(20);
-    lblInfo = new QLabel(QStringLiteral("Внимание! Менять ИНН и РНМ при перерегистрации без замены ФН нельзя!"), this);
+    lblInfo = new QLabel(GetRes("Внимание! Менять ИНН и РНМ при перерегистрации без замены ФН нельзя!"), this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setWordWrap(true);
     lblInfo->hide();
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(24, 16, 24, 16);
-    auto* innLabel = new QLabel(QStringLiteral("ИНН:"), this);
+    auto* innLabel = new QLabel(GetRes("ИНН:"), this);
     innLabel->setBuddy(edtINN);
-    auto* rnmLabel = new QLabel(QStringLiteral("РНМ:"), this);
+    auto* rnmLabel = new QLabel(GetRes("РНМ:"), this);
     rnmLabel->setBuddy(edtRNM);
     grid->addWidget(innLabel, 0, 0);
     grid->addWidget(edtINN, 0, 1);
@@ -71,12 +73,14 @@ void TfmINN::FormShow()
         TDisconnectOnExit disconnect;
         inn = ReadTableString(18, 1, 2).trimmed();
         rnm = ReadTableString(18, 1, 3).trimmed();
-        // The user of a registered device is what its INN says, whatever was chosen before.
-        if (inn.size() == LegalEntityINNLength || inn.size() == EntrepreneurINNLength)
+        // The user of a device that keeps its storage is what its INN says, whatever was chosen
+        // before; with a new storage the user may change, as chosen on the client-type page.
+        if (locked && (inn.size() == LegalEntityINNLength || inn.size() == EntrepreneurINNLength))
             controller.Yur = inn.size() == LegalEntityINNLength;
     }
-    // The limit is set before the text, and never cuts what the device holds.
-    edtINN->setMaxLength(qMax(controller.Yur ? LegalEntityINNLength : EntrepreneurINNLength, int(inn.size())));
+    // Room for the longest INN, so that no typed digit is dropped unseen: a legal entity's INN
+    // longer than its 10 digits is refused in Next with a message. Never cuts what the device holds.
+    edtINN->setMaxLength(qMax(EntrepreneurINNLength, int(inn.size())));
     edtINN->setText(inn);
     edtRNM->setText(rnm);
     if (edtINN->isEnabled()) {
@@ -87,6 +91,9 @@ void TfmINN::FormShow()
 
 void TfmINN::Next()
 {
+    const int length = int(edtINN->text().size());
+    if (edtINN->isEnabled() && Controller().Yur && length > LegalEntityINNLength)
+        Refuse(GetRes("ИНН юридического лица состоит из 10 цифр, введено %1").arg(length));
     CheckINNAndRNM(this, edtINN->text(), edtRNM->text());
     TRegParams& p = Controller().RegParams;
     p.INN = edtINN->text();

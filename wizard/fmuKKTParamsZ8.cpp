@@ -6,6 +6,7 @@
 
 #include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/Dialogs.h"
+#include "common/LangUtils.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ const char* const FNModelVersions[] = {"1", "1.05", "1.1"};
 TfmKKTParamsZ8::TfmKKTParamsZ8(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmKKTParamsZ8"));
-    setWindowTitle(QStringLiteral("Сохранить параметры ФР (Z8)"));
+    setWindowTitle(GetRes("Сохранить параметры ФР (Z8)"));
     edtFactoryCode = new QLineEdit(this);
     edtFactoryCode->setObjectName(QStringLiteral("edtFactoryCode"));
     edtAutomatNumber = new QLineEdit(this);
@@ -36,12 +37,14 @@ TfmKKTParamsZ8::TfmKKTParamsZ8(QWidget* parent) : TParamPage(parent)
     cbbModelFN->addItems({QStringLiteral("1.0"), QStringLiteral("1.05"), QStringLiteral("1.1")});
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(24, 16, 24, 16);
-    AddLabelledRow(grid, QStringLiteral("Код завода:"), edtFactoryCode);
-    AddLabelledRow(grid, QStringLiteral("Номер автомата:"), edtAutomatNumber);
-    AddLabelledRow(grid, QStringLiteral("Модель ФН:"), cbbModelFN);
-    grid->addWidget(new QLabel(QStringLiteral("Нажмите \"Далее\", чтобы сохранить параметры ФР"), this), 3, 0, 1, 3);
+    AddLabelledRow(grid, GetRes("Код завода:"), edtFactoryCode);
+    AddLabelledRow(grid, GetRes("Номер автомата:"), edtAutomatNumber);
+    AddLabelledRow(grid, GetRes("Модель ФН:"), cbbModelFN);
+    auto* hint = new QLabel(GetRes("Нажмите \"Далее\", чтобы сохранить параметры ФР"), this);
+    hint->setObjectName(QStringLiteral("lblHint"));
+    grid->addWidget(hint, NextRow(grid), 0, 1, 3);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(NextRow(grid), 1);
 }
 
 void TfmKKTParamsZ8::Next()

@@ -36,7 +36,10 @@
 #include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/CompName.h"
 #include "platform/widgets/Dialogs.h"
+#include "common/LangUtils.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -53,6 +56,8 @@ namespace wizard {
 
 namespace {
 
+const QSize DesignSize(730, 458);
+
 QString MainCaption(bool z8Mode)
 {
     // The bitness of the running build, which is not always 32.
@@ -62,11 +67,36 @@ QString MainCaption(bool z8Mode)
     return caption;
 }
 
+// Assistive technology sees the main window as a window and each page as a group named by its
+// title, so that a page change is announced with the page's name.
+QAccessibleInterface* WizardAccessible(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (qobject_cast<TfmMain*>(object))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (qobject_cast<TParamPage*>(object))
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
+    return nullptr;
+}
+
+// The first control of the page that takes typed input, in tab order; a page's action buttons
+// are not inputs, so that Enter on a page without inputs goes on. None when it has none.
+QWidget* FirstInput(QWidget* page)
+{
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page)
+            && !qobject_cast<QPushButton*>(w))
+            return w;
+    return nullptr;
+}
+
 } // namespace
 
 TfmMain::TfmMain(QWidget* parent) : QWidget(parent), FPages(std::make_unique<TParamPages>())
 {
     setObjectName(QStringLiteral("fmMain"));
+    static const bool accessible = (QAccessible::installFactory(WizardAccessible), true);
+    Q_UNUSED(accessible);
 
     pnlTop = new QLabel(this);
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
@@ -93,13 +123,13 @@ TfmMain::TfmMain(QWidget* parent) : QWidget(parent), FPages(std::make_unique<TPa
     btnHome = new QPushButton(pnlBottom);
     btnHome->setObjectName(QStringLiteral("btnHome"));
     btnHome->setIcon(QIcon::fromTheme(QStringLiteral("go-home"), style()->standardIcon(QStyle::SP_DirHomeIcon)));
-    btnHome->setToolTip(QStringLiteral("Вернуться в начало"));
+    btnHome->setToolTip(GetRes("Вернуться в начало"));
     btnHome->setAccessibleName(btnHome->toolTip());
     btnMenu = new QPushButton(pnlBottom);
     btnMenu->setObjectName(QStringLiteral("btnMenu"));
     btnMenu->setIcon(QIcon::fromTheme(
         QStringLiteral("preferences-system"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
-    btnMenu->setToolTip(QStringLiteral("Настройки драйвера"));
+    btnMenu->setToolTip(GetRes("Настройки драйвера"));
     btnMenu->setAccessibleName(btnMenu->toolTip());
     auto* bottomLayout = new QHBoxLayout(pnlBottom);
     bottomLayout->setContentsMargins(8, 8, 8, 8);
@@ -111,9 +141,9 @@ TfmMain::TfmMain(QWidget* parent) : QWidget(parent), FPages(std::make_unique<TPa
     // buttons do not pull it aside.
     pnlButtons = new QWidget(pnlBottom);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnPrev = new QPushButton(QStringLiteral("< Назад"), pnlButtons);
+    btnPrev = new QPushButton(GetRes("< Назад"), pnlButtons);
     btnPrev->setObjectName(QStringLiteral("btnPrev"));
-    btnNext = new QPushButton(QStringLiteral("Далее >"), pnlButtons);
+    btnNext = new QPushButton(GetRes("Далее >"), pnlButtons);
     btnNext->setObjectName(QStringLiteral("btnNext"));
     btnNext->setDefault(true);
     auto* buttonsLayout = new QHBoxLayout(pnlButtons);
@@ -121,6 +151,11 @@ TfmMain::TfmMain(QWidget* parent) : QWidget(parent), FPages(std::make_unique<TPa
     buttonsLayout->addWidget(btnPrev);
     buttonsLayout->addWidget(btnNext);
     pnlButtons->adjustSize();
+    // The pages' controls, added later, come first; Tab leaves them for "< Назад", "Далее >", home
+    // and settings.
+    setTabOrder(btnPrev, btnNext);
+    setTabOrder(btnNext, btnHome);
+    setTabOrder(btnHome, btnMenu);
 
     auto* mainLayout = new QVBoxLayout(this);
     mainLayout->setContentsMargins(0, 0, 0, 0);
@@ -142,12 +177,8 @@ TfmMain::TfmMain(QWidget* parent) : QWidget(parent), FPages(std::make_unique<TPa
     CreatePages();
     controller.CurrentPage = FPages->Count() > 0 ? FPages->Items(0) : nullptr;
 
-    // Wide and tall enough for the largest page, so that no page is cut off.
-    QSize pages;
-    for (int i = 0; i < FPages->Count(); ++i)
-        pages = pages.expandedTo(FPages->Items(i)->minimumSizeHint());
-    const int frame = pnlTop->minimumHeight() + pnlBottom->minimumHeight();
-    resize(qMax(730, pages.width()), qMax(458, pages.height() + frame));
+    // The design size; the layout widens the window when a page shown needs more.
+    resize(DesignSize);
     platform::CenterWindow(this);
 }
 
@@ -162,42 +193,50 @@ TfmMain::~TfmMain()
 
 void TfmMain::CreatePages()
 {
-    AddPage(new TfmConnectDevice);
-    AddPage(new TfmSearchDevice);
-    AddPage(new TfmSelectWorkType);
-    AddPage(new TfmSelectClientType);
-    AddPage(new TfmEnterSerial);
-    AddPage(new TfmOFDParams);
-    AddPage(new TfmUserParams);
-    AddPage(new TfmWorkMode);
-    AddPage(new TfmINN);
-    AddPage(new TfmFiscalizationBefore);
-    AddPage(new TfmFiscalizationInfo);
-    AddPage(new TfmSelectNetType);
-    AddPage(new TfmEthernetParams);
-    AddPage(new TfmRNDISParams);
-    AddPage(new TfmWiFiParams);
-    AddPage(new TfmCheckRNDIS);
-    AddPage(new TfmOFDExchangeState);
-    AddPage(new TfmFinalMessage);
-    AddPage(new TfmSelectPortType);
-    AddPage(new TfmTCPParams);
-    AddPage(new TfmCheckEthernet);
-    AddPage(new TfmBeforeCloseFN);
-    AddPage(new TfmFFD);
-    AddPage(new TfmCloseFN);
-    AddPage(new TfmKKTParamsZ8);
-    AddPage(new TfmOpenRegParamsZ8);
-    AddPage(new TFmCheckStatusBeforeCloseFN);
-    AddPage(new TfmRegParamsZ8);
-    AddPage(new TfmCalculationStateReport);
-    AddPage(new TFmCheckStatusBeforeRegistration);
-    AddPage(new TFmCheckStatusBeforeReRegistration);
+    // Each page is made when first shown or asked for.
+    FPages->OnMade = [this](TParamPage* page) { DockPage(page); };
+    FPages->AddPageClass<TfmConnectDevice>();
+    FPages->AddPageClass<TfmSearchDevice>();
+    FPages->AddPageClass<TfmSelectWorkType>();
+    FPages->AddPageClass<TfmSelectClientType>();
+    FPages->AddPageClass<TfmEnterSerial>();
+    FPages->AddPageClass<TfmOFDParams>();
+    FPages->AddPageClass<TfmUserParams>();
+    FPages->AddPageClass<TfmWorkMode>();
+    FPages->AddPageClass<TfmINN>();
+    FPages->AddPageClass<TfmFiscalizationBefore>();
+    FPages->AddPageClass<TfmFiscalizationInfo>();
+    FPages->AddPageClass<TfmSelectNetType>();
+    FPages->AddPageClass<TfmEthernetParams>();
+    FPages->AddPageClass<TfmRNDISParams>();
+    FPages->AddPageClass<TfmWiFiParams>();
+    FPages->AddPageClass<TfmCheckRNDIS>();
+    FPages->AddPageClass<TfmOFDExchangeState>();
+    FPages->AddPageClass<TfmFinalMessage>();
+    FPages->AddPageClass<TfmSelectPortType>();
+    FPages->AddPageClass<TfmTCPParams>();
+    FPages->AddPageClass<TfmCheckEthernet>();
+    FPages->AddPageClass<TfmBeforeCloseFN>();
+    FPages->AddPageClass<TfmFFD>();
+    FPages->AddPageClass<TfmCloseFN>();
+    FPages->AddPageClass<TfmKKTParamsZ8>();
+    FPages->AddPageClass<TfmOpenRegParamsZ8>();
+    FPages->AddPageClass<TFmCheckStatusBeforeCloseFN>();
+    FPages->AddPageClass<TfmRegParamsZ8>();
+    FPages->AddPageClass<TfmCalculationStateReport>();
+    FPages->AddPageClass<TFmCheckStatusBeforeRegistration>();
+    FPages->AddPageClass<TFmCheckStatusBeforeReRegistration>();
 }
 
 void TfmMain::AddPage(TParamPage* page)
 {
     page->SetOwner(FPages.get());
+    DockPage(page);
+}
+
+void TfmMain::DockPage(TParamPage* page)
+{
+    page->setAccessibleName(page->windowTitle());
     page->setParent(pnlSite);
     page->hide();
     pnlSite->layout()->addWidget(page);
@@ -280,6 +319,16 @@ void TfmMain::ShowPage(int index)
         }
     }
     btnPrev->setEnabled(backAllowed);
+    FocusPage(page);
+}
+
+void TfmMain::FocusPage(TParamPage* page)
+{
+    const QWidget* focused = focusWidget();
+    if (!focused || !page->isAncestorOf(focused) || !focused->isVisible() || !focused->isEnabled()) {
+        QWidget* first = FirstInput(page);
+        (first ? first : btnNext)->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TfmMain::EnterPage(int index, bool linkBack)

@@ -44,6 +44,11 @@ protected:
 
 private:
     void CreatePages();
+    // Puts a page into the page area, hidden until shown.
+    void DockPage(TParamPage* page);
+    // The keyboard goes on in the page shown: on the control its show logic chose, else on its
+    // first input, else on "Далее >".
+    void FocusPage(TParamPage* page);
     int IndexOfNextPage() const;
     int IndexOfPrevPage() const;
     // Makes page index the controller's current page and shows it, linking it back to the page

@@ -5,6 +5,7 @@
 
 #include "common/forms/Guarded.h"
 #include "driver/LumeqLib_TLB.h"
+#include "common/LangUtils.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,11 +16,11 @@ namespace wizard {
 TfmOFDExchangeState::TfmOFDExchangeState(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmOFDExchangeState"));
-    setWindowTitle(QStringLiteral("Проверка отправки данных в ОФД"));
+    setWindowTitle(GetRes("Проверка отправки данных в ОФД"));
     lblInfo = new QLabel(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setWordWrap(true);
-    auto* btnRefresh = new QPushButton(QStringLiteral("Обновить состояние"), this);
+    auto* btnRefresh = new QPushButton(GetRes("Обновить состояние"), this);
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -38,9 +39,9 @@ void TfmOFDExchangeState::UpdateState()
     CheckResult(d.FNGetInfoExchangeStatus());
     const int count = d.MessageCount;
     lblInfo->setText(count != 0
-            ? QStringLiteral("Кол-во неотправленных документов в ОФД: %1\r\nПроверьте настройки соединения с Интернет")
+            ? GetRes("Кол-во неотправленных документов в ОФД: %1\r\nПроверьте настройки соединения с Интернет")
                   .arg(count)
-            : QStringLiteral("Все документы успешно отправлены в ОФД\r\nНажмите \"Далее\""));
+            : GetRes("Все документы успешно отправлены в ОФД\r\nНажмите \"Далее\""));
 }
 
 void TfmOFDExchangeState::Next() { Controller().NextPageClass = &TfmFinalMessage::staticMetaObject; }

@@ -5,6 +5,7 @@
 #include "wizard/fmuUserParams.h"
 #include "wizard/slip.h"
 
+#include "common/LangUtils.h"
 #include "common/forms/Guarded.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -44,10 +45,10 @@ QRegularExpressionValidator* NewPortValidator(QObject* parent)
     return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), parent);
 }
 
-const QString OFDServerCaption = QStringLiteral("Сервер ОФД");
-const QString OFDPortCaption = QStringLiteral("Порт сервера ОФД");
-const QString ServerKMCaption = QStringLiteral("Сервер KM");
-const QString PortKMCaption = QStringLiteral("Порт сервера KM");
+const char* const OFDServerCaption = "Сервер ОФД";
+const char* const OFDPortCaption = "Порт сервера ОФД";
+const char* const ServerKMCaption = "Сервер KM";
+const char* const PortKMCaption = "Порт сервера KM";
 
 platform::TFileDialogParams TemplateDialog()
 {
@@ -63,30 +64,30 @@ platform::TFileDialogParams TemplateDialog()
 TfmOFDParams::TfmOFDParams(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmOFDParams"));
-    setWindowTitle(QStringLiteral("Настройки ОФД"));
+    setWindowTitle(GetRes("Настройки ОФД"));
 
     auto* grid = new QGridLayout;
-    edtOFDServer = AddField(grid, 0, 0, QStringLiteral("Сервер ОФД (URL):"), "edtOFDServer", this);
-    edtOFDPort = AddField(grid, 1, 0, QStringLiteral("Порт сервера ОФД:"), "edtOFDPort", this);
+    edtOFDServer = AddField(grid, 0, 0, GetRes("Сервер ОФД (URL):"), "edtOFDServer", this);
+    edtOFDPort = AddField(grid, 1, 0, GetRes("Порт сервера ОФД:"), "edtOFDPort", this);
     edtOFDPort->setValidator(NewPortValidator(edtOFDPort));
-    edtOFDName = AddField(grid, 2, 0, QStringLiteral("Имя ОФД:"), "edtOFDName", this);
-    edtOFDUrl = AddField(grid, 3, 0, QStringLiteral("URL ОФД:"), "edtOFDUrl", this);
-    edtINNOFD = AddField(grid, 4, 0, QStringLiteral("ИНН ОФД:"), "edtINNOFD", this);
-    edtTaxOfficeURL = AddField(grid, 5, 0, QStringLiteral("URL налог. органа:"), "edtTaxOfficeURL", this);
-    edtServerKM = AddField(grid, 6, 0, QStringLiteral("Сервер КМ:"), "edtServerKM", this, &lblServerKM);
+    edtOFDName = AddField(grid, 2, 0, GetRes("Имя ОФД:"), "edtOFDName", this);
+    edtOFDUrl = AddField(grid, 3, 0, GetRes("URL ОФД:"), "edtOFDUrl", this);
+    edtINNOFD = AddField(grid, 4, 0, GetRes("ИНН ОФД:"), "edtINNOFD", this);
+    edtTaxOfficeURL = AddField(grid, 5, 0, GetRes("URL налог. органа:"), "edtTaxOfficeURL", this);
+    edtServerKM = AddField(grid, 6, 0, GetRes("Сервер КМ:"), "edtServerKM", this, &lblServerKM);
     edtServerKM->setMaxLength(64);
-    edtPortKM = AddField(grid, 7, 0, QStringLiteral("Порт сервера КМ:"), "edtPortKM", this, &lblPortKM);
+    edtPortKM = AddField(grid, 7, 0, GetRes("Порт сервера КМ:"), "edtPortKM", this, &lblPortKM);
     edtPortKM->setValidator(NewPortValidator(edtPortKM));
-    edtSenderEmail = AddField(grid, 8, 0, QStringLiteral("E-mail отправителя:"), "edtSenderEmail", this);
+    edtSenderEmail = AddField(grid, 8, 0, GetRes("E-mail отправителя:"), "edtSenderEmail", this);
     edtSenderEmail->setMaxLength(64);
 
     cbTemplate = new QComboBox(this);
     cbTemplate->setObjectName(QStringLiteral("cbTemplate"));
     cbTemplate->setMinimumWidth(200);
-    btnOpenFile = NewButton(this, "btnOpenFile", QStringLiteral("Открыть шаблон..."));
-    btnSaveFile = NewButton(this, "btnSaveFile", QStringLiteral("Сохранить шаблон..."));
+    btnOpenFile = NewButton(this, "btnOpenFile", GetRes("Открыть шаблон..."));
+    btnSaveFile = NewButton(this, "btnSaveFile", GetRes("Сохранить шаблон..."));
     auto* templates = new QVBoxLayout;
-    auto* templatesLabel = new QLabel(QStringLiteral("Шаблоны:"), this);
+    auto* templatesLabel = new QLabel(GetRes("Шаблоны:"), this);
     templatesLabel->setBuddy(cbTemplate);
     templates->addWidget(templatesLabel);
     templates->addWidget(cbTemplate);
@@ -110,7 +111,7 @@ void TfmOFDParams::FormShow()
 {
     const QSignalBlocker detached(cbTemplate);
     cbTemplate->clear();
-    cbTemplate->addItem(QStringLiteral("--Выбрать шаблон--"));
+    cbTemplate->addItem(GetRes("--Выбрать шаблон--"));
     FFileList = ListOFDTemplates(OFDTemplatesFolder());
     for (const QString& path : FFileList)
         cbTemplate->addItem(QFileInfo(path).completeBaseName());
@@ -201,33 +202,36 @@ void TfmOFDParams::Next()
 {
     TRegParams& p = Controller().RegParams;
     if (p.OFDEnabled) {
-        RequireValue(edtOFDServer->text(), OFDServerCaption);
-        RequireValue(edtOFDPort->text(), OFDPortCaption);
-        PortField(edtOFDPort->text(), OFDPortCaption);
+        RequireValue(edtOFDServer->text(), GetRes(OFDServerCaption));
+        RequireValue(edtOFDPort->text(), GetRes(OFDPortCaption));
+        PortField(edtOFDPort->text(), GetRes(OFDPortCaption));
     }
-    RequireValue(edtOFDName->text(), QStringLiteral("Имя ОФД"));
-    RequireValue(edtOFDUrl->text(), QStringLiteral("URL ОФД"));
-    RequireValue(edtINNOFD->text(), QStringLiteral("ИНН ОФД"));
-    RequireValue(edtTaxOfficeURL->text(), QStringLiteral("URL налог. органа"));
+    RequireValue(edtOFDName->text(), GetRes("Имя ОФД"));
+    RequireValue(edtOFDUrl->text(), GetRes("URL ОФД"));
+    RequireValue(edtINNOFD->text(), GetRes("ИНН ОФД"));
+    RequireValue(edtTaxOfficeURL->text(), GetRes("URL налог. органа"));
     if (edtTaxOfficeURL->text() != TaxOfficeSite
-        && !AskWarning(this,
-            QStringLiteral("URL налогового органа отличается от \r\n\"%1\"\r\nПродолжить?").arg(TaxOfficeSite),
-            QStringLiteral("Внимание!"), true))
-        Refuse(QStringLiteral("Исправьте URL налогового органа"));
+        && !AskWarning(this, GetRes("URL налогового органа отличается от \r\n\"%1\"\r\nПродолжить?").arg(TaxOfficeSite),
+            GetRes("Внимание!"), true))
+        Refuse(GetRes("Исправьте URL налогового органа"));
     if (p.FFD == ffd12) {
-        RequireValue(edtServerKM->text(), ServerKMCaption);
-        RequireValue(edtPortKM->text(), PortKMCaption);
-        PortField(edtPortKM->text(), PortKMCaption);
+        RequireValue(edtServerKM->text(), GetRes(ServerKMCaption));
+        RequireValue(edtPortKM->text(), GetRes(PortKMCaption));
+        PortField(edtPortKM->text(), GetRes(PortKMCaption));
     }
     CheckSenderEmail(edtSenderEmail->text());
     if (!IsValidINN(edtINNOFD->text().trimmed()))
-        Refuse(QStringLiteral("ИНН ОФД не валидный!"));
+        Refuse(GetRes("ИНН ОФД не валидный!"));
     CheckLengths();
     SaveToKKT();
     // The link set-up needs no registration: the device takes the server it sends to at once.
+    // The user hears that the device holds them now, as after the network settings.
     if (Controller().IsOFDSettingMode) {
-        TDisconnectOnExit disconnect;
-        WriteOFDServers(Controller().RegParams);
+        {
+            TDisconnectOnExit disconnect;
+            WriteOFDServers(Controller().RegParams);
+        }
+        platform::ShowMessage(GetRes("Настройки сервера ОФД успешно записаны в ККТ"));
     }
     Controller().NextPageClass
         = Controller().IsOFDSettingMode ? &TfmSelectNetType::staticMetaObject : &TfmUserParams::staticMetaObject;
@@ -238,21 +242,22 @@ void TfmOFDParams::CheckLengths() const
     const TRegParams& p = Controller().RegParams;
     TDisconnectOnExit disconnect;
     if (p.OFDEnabled)
-        CheckFieldLength(edtOFDServer->text(), 19, 1, 1, OFDServerCaption);
-    CheckFieldLength(edtOFDName->text(), 18, 1, 10, QStringLiteral("Имя ОФД"));
-    CheckFieldLength(edtOFDUrl->text(), 18, 1, 11, QStringLiteral("URL ОФД"));
-    CheckFieldLength(edtINNOFD->text(), 18, 1, 12, QStringLiteral("ИНН ОФД"));
-    CheckFieldLength(edtTaxOfficeURL->text(), 18, 1, 13, QStringLiteral("URL налог. органа"));
+        CheckFieldLength(edtOFDServer->text(), 19, 1, 1, GetRes(OFDServerCaption));
+    CheckFieldLength(edtOFDName->text(), 18, 1, 10, GetRes("Имя ОФД"));
+    CheckFieldLength(edtOFDUrl->text(), 18, 1, 11, GetRes("URL ОФД"));
+    CheckFieldLength(edtINNOFD->text(), 18, 1, 12, GetRes("ИНН ОФД"));
+    CheckFieldLength(edtTaxOfficeURL->text(), 18, 1, 13, GetRes("URL налог. органа"));
     if (p.FFD == ffd12)
-        CheckFieldLength(edtServerKM->text(), 19, 1, 5, ServerKMCaption);
-    CheckFieldLength(edtSenderEmail->text(), 18, 1, 15, QStringLiteral("E-mail отправителя"));
+        CheckFieldLength(edtServerKM->text(), 19, 1, 5, GetRes(ServerKMCaption));
+    CheckFieldLength(edtSenderEmail->text(), 18, 1, 15, GetRes("E-mail отправителя"));
 }
 
 void TfmOFDParams::SaveToKKT()
 {
     TRegParams& p = Controller().RegParams;
     p.OFDServer = edtOFDServer->text();
-    p.OFDPort = p.OFDEnabled ? PortField(edtOFDPort->text(), OFDPortCaption) : LenientPortOf(edtOFDPort->text());
+    p.OFDPort
+        = p.OFDEnabled ? PortField(edtOFDPort->text(), GetRes(OFDPortCaption)) : LenientPortOf(edtOFDPort->text());
     p.OFDName = edtOFDName->text();
     p.OFDUrl = edtOFDUrl->text();
     p.OFDINN = edtINNOFD->text();

@@ -4,8 +4,10 @@
 #include "wizard/Z8File.h"
 #include "wizard/fmuKKTParamsZ8.h"
 #include "wizard/fmuRegParamsZ8.h"
+#include "wizard/slip.h"
 #include "wizard/untCheckRNM.h"
 
+#include "common/LangUtils.h"
 #include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -19,16 +21,24 @@ namespace wizard {
 TfmOpenRegParamsZ8::TfmOpenRegParamsZ8(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmOpenRegParamsZ8"));
-    setWindowTitle(QStringLiteral("Открыть файл с парметрами (Z8)"));
+    setWindowTitle(GetRes("Открыть файл с парметрами (Z8)"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Нажмите \"Далее\", чтобы выбрать файл с параметрами регистрации"), this));
+    layout->addWidget(new QLabel(GetRes("Нажмите \"Далее\", чтобы выбрать файл с параметрами регистрации"), this));
     layout->addStretch();
 }
 
 void TfmOpenRegParamsZ8::CheckRequisites(const TRegParams& read)
 {
+    // What the parameter pages require, named by the file's line.
+    const std::pair<const QString*, const char*> required[] = {{&read.User, "наименование пользователя"},
+        {&read.Address, "Адрес"}, {&read.OFDName, "наименование ОФД"}, {&read.OFDINN, "ИНН ОФД"}};
+    for (const auto& [text, name] : required)
+        if (text->trimmed().isEmpty())
+            Refuse(GetRes("В файле параметров нет значения \"%1\"").arg(QString::fromUtf8(name)));
+    if (!IsValidINN(read.OFDINN.trimmed()))
+        Refuse(GetRes("В файле параметров \"%1\" не является верным ИНН: %2")
+                   .arg(GetRes("ИНН ОФД"), read.OFDINN.trimmed()));
     CheckINNAndRNM(this, read.INN, read.RNM);
     TDisconnectOnExit disconnect;
     const std::tuple<const QString*, int, const char*> texts[] = {{&read.User, 7, "наименование пользователя"},
@@ -37,8 +47,8 @@ void TfmOpenRegParamsZ8::CheckRequisites(const TRegParams& read)
     for (const auto& [text, field, name] : texts)
         CheckFieldLength(*text, 18, 1, field, QString::fromUtf8(name));
     if (read.OFDEnabled) {
-        CheckFieldLength(read.OFDServer, 19, 1, 1, QStringLiteral("Сервер ОФД"));
-        PortField(QString::number(read.OFDPort), QStringLiteral("Порт"));
+        CheckFieldLength(read.OFDServer, 19, 1, 1, GetRes("Сервер ОФД"));
+        PortField(QString::number(read.OFDPort), GetRes("Порт"));
     }
 }
 

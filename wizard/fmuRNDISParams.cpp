@@ -4,17 +4,18 @@
 #include "wizard/fmuCheckRNDIS.h"
 
 #include "platform/widgets/Dialogs.h"
+#include "common/LangUtils.h"
 
 #include <QLineEdit>
 
 namespace wizard {
 
 TfmRNDISParams::TfmRNDISParams(QWidget* parent)
-    : TNetParamsPage(false,
-        QStringLiteral("Введите настройки сети, подключите ККТ к ПК при помощи USB кабеля и нажмите \"Далее\""), parent)
+    : TNetParamsPage(
+        false, GetRes("Введите настройки сети, подключите ККТ к ПК при помощи USB кабеля и нажмите \"Далее\""), parent)
 {
     setObjectName(QStringLiteral("fmRNDISParams"));
-    setWindowTitle(QStringLiteral("Настройки подключения RNDIS"));
+    setWindowTitle(GetRes("Настройки подключения RNDIS"));
 }
 
 void TfmRNDISParams::FormShow()
@@ -40,8 +41,7 @@ void TfmRNDISParams::Next()
     controller.IP = IPText(addresses[adStatic]);
     controller.TCPPort = port;
     controller.NextPageClass = &TfmCheckRNDIS::staticMetaObject;
-    platform::ShowMessage(
-        QStringLiteral("Настройки RNDIS успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
+    platform::ShowMessage(GetRes("Настройки RNDIS успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
 }
 
 } // namespace wizard

@@ -4,6 +4,7 @@
 #include "wizard/Z8File.h"
 #include "wizard/fmuFiscalizationBefore.h"
 #include "wizard/slip.h"
+#include "common/LangUtils.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,7 +16,7 @@ namespace wizard {
 TfmRegParamsZ8::TfmRegParamsZ8(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmRegParamsZ8"));
-    setWindowTitle(QStringLiteral("Параметры регистрации (Z8)"));
+    setWindowTitle(GetRes("Параметры регистрации (Z8)"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(24, 12, 24, 8);
     auto addEdit = [this, grid](const QString& caption, const char* name, const QString& text = {}) {
@@ -24,12 +25,12 @@ TfmRegParamsZ8::TfmRegParamsZ8(QWidget* parent) : TParamPage(parent)
         AddLabelledRow(grid, caption, edit);
         return edit;
     };
-    edtCashierName = addEdit(QStringLiteral("ФИО кассира:"), "edtCashierName");
-    edtCashierPosition = addEdit(QStringLiteral("Должность кассира:"), "edtCashierPosition");
-    edtCashierINN = addEdit(QStringLiteral("ИНН кассира:"), "edtCashierINN");
+    edtCashierName = addEdit(GetRes("ФИО кассира:"), "edtCashierName");
+    edtCashierPosition = addEdit(GetRes("Должность кассира:"), "edtCashierPosition");
+    edtCashierINN = addEdit(GetRes("ИНН кассира:"), "edtCashierINN");
     edtCashierINN->setMaxLength(12);
-    edtFNSSite = addEdit(QStringLiteral("Сайт ФНС:"), "edtFNSSite", TaxOfficeSite);
-    edtSenderEmail = addEdit(QStringLiteral("Адрес отправителя:"), "edtSenderEmail", Z8SenderEmail);
+    edtFNSSite = addEdit(GetRes("Сайт ФНС:"), "edtFNSSite", TaxOfficeSite);
+    edtSenderEmail = addEdit(GetRes("Адрес отправителя:"), "edtSenderEmail", Z8SenderEmail);
     cbbFFD = new QComboBox(this);
     cbbFFD->setObjectName(QStringLiteral("cbbFFD"));
     // Each label gives its own version's code.
@@ -37,15 +38,14 @@ TfmRegParamsZ8::TfmRegParamsZ8(QWidget* parent) : TParamPage(parent)
     cbbFFD->addItem(QStringLiteral("1.0 beta"), int(ffd10Beta));
     cbbFFD->addItem(QStringLiteral("1.05"), int(ffd105));
     cbbFFD->addItem(QStringLiteral("1.1"), int(ffd11));
-    AddLabelledRow(grid, QStringLiteral("Версия ФФД:"), cbbFFD);
-    lblReasonCode = new QLabel(QStringLiteral("Причина перерегистрации:"), this);
+    AddLabelledRow(grid, GetRes("Версия ФФД:"), cbbFFD);
+    lblReasonCode = new QLabel(GetRes("Причина перерегистрации:"), this);
     lblReasonCode->setObjectName(QStringLiteral("lblReasonCode"));
     cbbReasonCode = new QComboBox(this);
     cbbReasonCode->setObjectName(QStringLiteral("cbbReasonCode"));
-    cbbReasonCode->addItems({QStringLiteral("Замена ОФД"), QStringLiteral("Изменение реквизитов"),
-        QStringLiteral("Изменение настроек ККТ")});
+    cbbReasonCode->addItems({GetRes("Замена ОФД"), GetRes("Изменение реквизитов"), GetRes("Изменение настроек ККТ")});
     lblReasonCode->setBuddy(cbbReasonCode);
-    const int row = grid->rowCount();
+    const int row = NextRow(grid);
     grid->addWidget(lblReasonCode, row, 0);
     grid->addWidget(cbbReasonCode, row, 1);
     grid->setColumnStretch(1, 1);
@@ -63,17 +63,17 @@ void TfmRegParamsZ8::FormShow()
 void TfmRegParamsZ8::Next()
 {
     if (edtCashierName->text().isEmpty())
-        Refuse(QStringLiteral("Введите ФИО кассира!"));
+        Refuse(GetRes("Введите ФИО кассира!"));
     if (edtCashierPosition->text().isEmpty())
-        Refuse(QStringLiteral("Введите должность кассира!"));
+        Refuse(GetRes("Введите должность кассира!"));
     if (!edtCashierINN->text().isEmpty() && !IsValidINN(edtCashierINN->text()))
-        Refuse(QStringLiteral("Некорректный ИНН кассира!"));
+        Refuse(GetRes("Некорректный ИНН кассира!"));
     const QString cashier = edtCashierPosition->text() + QLatin1Char(' ') + edtCashierName->text();
     {
         TDisconnectOnExit disconnect;
-        CheckFieldLength(cashier, 18, 1, 8, QStringLiteral("Должность и ФИО кассира"));
-        CheckFieldLength(edtFNSSite->text(), 18, 1, 13, QStringLiteral("Сайт ФНС"));
-        CheckFieldLength(edtSenderEmail->text(), 18, 1, 15, QStringLiteral("Адрес отправителя"));
+        CheckFieldLength(cashier, 18, 1, 8, GetRes("Должность и ФИО кассира"));
+        CheckFieldLength(edtFNSSite->text(), 18, 1, 13, GetRes("Сайт ФНС"));
+        CheckFieldLength(edtSenderEmail->text(), 18, 1, 15, GetRes("Адрес отправителя"));
     }
     TRegParams& p = Controller().RegParams;
     p.Cashier = cashier;

@@ -9,6 +9,7 @@
 #include "common/forms/Guarded.h"
 #include "driver/LumeqLib_TLB.h"
 #include "platform/ObjectLayer.h"
+#include "common/LangUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,17 +34,18 @@ QString DriverName() { return platform::ClassRegistry::Instance().ClassName(driv
 TfmSearchDevice::TfmSearchDevice(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmSearchDevice"));
-    setWindowTitle(QStringLiteral("Поиск устройств"));
+    setWindowTitle(GetRes("Поиск устройств"));
 
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lvDevices = new QListWidget(this);
     lvDevices->setObjectName(QStringLiteral("lvDevices"));
+    lvDevices->setAccessibleName(GetRes("Найденные устройства"));
     lvDevices->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvDevices->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    btnStop = NewButton(this, "btnStop", QStringLiteral("Остановить поиск"));
-    btnStart = NewButton(this, "btnStart", QStringLiteral("Повторить поиск"));
-    lblNext = new QLabel(QStringLiteral("Выберите устройство в списке и нажмите \"Далее >\""), this);
+    btnStop = NewButton(this, "btnStop", GetRes("Остановить поиск"));
+    btnStart = NewButton(this, "btnStart", GetRes("Повторить поиск"));
+    lblNext = new QLabel(GetRes("Выберите устройство в списке и нажмите \"Далее >\""), this);
     lblNext->setObjectName(QStringLiteral("lblNext"));
     gifProgress = new QProgressBar(this);
     gifProgress->setObjectName(QStringLiteral("gifProgress"));
@@ -134,11 +136,11 @@ void TfmSearchDevice::UpdateView()
         finished = finished && search->GetState().Finished;
     if (finished) {
         gifProgress->hide();
-        lblStatus->setText(QStringLiteral("Поиск завершен"));
+        lblStatus->setText(GetRes("Поиск завершен"));
         btnStart->setEnabled(true);
         btnStop->setEnabled(false);
     } else {
-        lblStatus->setText(QStringLiteral("Поиск устройств.."));
+        lblStatus->setText(GetRes("Поиск устройств.."));
         btnStart->setEnabled(false);
     }
     for (const auto& search : FSearchDevices) {
@@ -199,7 +201,7 @@ void TfmSearchDevice::Next()
         CheckResult(d.GetECRStatus());
         const QDateTime softDate = d.ECRSoftDate;
         if (softDate.date() < QDate(MinSoftYear, MinSoftMonth, MinSoftDay))
-            throw std::runtime_error(QStringLiteral("Прошивка ККТ устарела (%1).\r\n Требуется обновить прошивку")
+            throw std::runtime_error(GetRes("Прошивка ККТ устарела (%1).\r\n Требуется обновить прошивку")
                                          .arg(FormatDateTime(softDate))
                                          .toStdString());
         return;

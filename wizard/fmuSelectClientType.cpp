@@ -2,6 +2,7 @@
 
 #include "wizard/PageTools.h"
 #include "wizard/fmuFFD.h"
+#include "common/LangUtils.h"
 
 #include <QListWidget>
 
@@ -10,9 +11,8 @@ namespace wizard {
 TfmSelectClientType::TfmSelectClientType(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmSelectClientType"));
-    setWindowTitle(QStringLiteral("Выберите тип работы"));
-    listBox
-        = AddChoiceList(this, {QStringLiteral("Юридическое лицо"), QStringLiteral("Индивидуальный предприниматель")});
+    setWindowTitle(GetRes("Выберите тип работы"));
+    listBox = AddChoiceList(this, {GetRes("Юридическое лицо"), GetRes("Индивидуальный предприниматель")});
 }
 
 void TfmSelectClientType::FormShow()

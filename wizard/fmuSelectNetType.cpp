@@ -4,6 +4,7 @@
 #include "wizard/fmuEthernetParams.h"
 #include "wizard/fmuRNDISParams.h"
 #include "wizard/fmuWiFiParams.h"
+#include "common/LangUtils.h"
 
 #include <QListWidget>
 
@@ -18,7 +19,7 @@ enum TNetType { ntEthernet, ntWiFi, ntRNDIS };
 TfmSelectNetType::TfmSelectNetType(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmSelectNetType"));
-    setWindowTitle(QStringLiteral("Выберите тип подключения к ОФД"));
+    setWindowTitle(GetRes("Выберите тип подключения к ОФД"));
     listBox = AddChoiceList(this, {QStringLiteral("Ethernet"), QStringLiteral("WiFi"), QStringLiteral("RNDIS")});
 }
 

@@ -5,6 +5,7 @@
 #include "wizard/fmuTCPParams.h"
 
 #include "driver/LumeqLib_TLB.h"
+#include "common/LangUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,9 +25,9 @@ constexpr int TCPItem = 1;
 TfmSelectPortType::TfmSelectPortType(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmSelectPortType"));
-    setWindowTitle(QStringLiteral("Выберите тип подключения к ККТ"));
+    setWindowTitle(GetRes("Выберите тип подключения к ККТ"));
 
-    lbl1 = new QLabel(QStringLiteral("Пароль системного администратора:"), this);
+    lbl1 = new QLabel(GetRes("Пароль системного администратора:"), this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     edtSysAdminPassword = new QLineEdit(QStringLiteral("47"), this);
     edtSysAdminPassword->setObjectName(QStringLiteral("edtSysAdminPassword"));
@@ -42,8 +43,10 @@ TfmSelectPortType::TfmSelectPortType(QWidget* parent) : TParamPage(parent)
     password->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 24, 16, 16);
-    listBox = AddChoiceList(
-        this, {QStringLiteral("COM-порт"), QStringLiteral("TCP (Ethernet, WiFi, RNDIS)")}, nullptr, password);
+    listBox
+        = AddChoiceList(this, {GetRes("COM-порт"), QStringLiteral("TCP (Ethernet, WiFi, RNDIS)")}, nullptr, password);
+    // The password below the list comes after it, before the buttons that leave the page.
+    setTabOrder(listBox, edtSysAdminPassword);
 }
 
 void TfmSelectPortType::mouseDoubleClickEvent(QMouseEvent* event)
@@ -62,7 +65,7 @@ void TfmSelectPortType::FormShow()
 void TfmSelectPortType::Next()
 {
     driver::TZelvik& d = GlobalDriver();
-    d.SysAdminPassword = IntegerField(edtSysAdminPassword->text(), QStringLiteral("Пароль системного администратора"));
+    d.SysAdminPassword = IntegerField(edtSysAdminPassword->text(), GetRes("Пароль системного администратора"));
     d.Password = int(d.SysAdminPassword);
     TController& controller = Controller();
     if (listBox->currentRow() == TCPItem) {

@@ -6,6 +6,7 @@
 #include "wizard/fmuConnectDevice.h"
 #include "wizard/fmuKKTParamsZ8.h"
 #include "wizard/fmuOFDParams.h"
+#include "common/LangUtils.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -22,7 +23,7 @@ enum TWorkItem { wiNewDevice, wiKeepFN, wiReplaceFN, wiCalculationState, wiClose
 TfmSelectWorkType::TfmSelectWorkType(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmSelectWorkType"));
-    setWindowTitle(QStringLiteral("Выберите тип работы"));
+    setWindowTitle(GetRes("Выберите тип работы"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     lblDevice = new QLabel(this);
@@ -37,15 +38,15 @@ void TfmSelectWorkType::FormShow()
     controller.ClearRegParams();
     TDisconnectOnExit disconnect;
     listBox->clear();
-    listBox->addItems({QStringLiteral("Регистрация новой ККТ"), QStringLiteral("Перерегистрация ККТ без замены ФН"),
-        QStringLiteral("Перерегистрация ККТ с заменой ФН"), QStringLiteral("Отчет о текущем состоянии расчетов"),
-        QStringLiteral("Закрытие архива ФН")});
+    listBox->addItems({GetRes("Регистрация новой ККТ"), GetRes("Перерегистрация ККТ без замены ФН"),
+        GetRes("Перерегистрация ККТ с заменой ФН"), GetRes("Отчет о текущем состоянии расчетов"),
+        GetRes("Закрытие архива ФН")});
     controller.RegParams.OFDEnabled = ReadModelParamInt(73) > 0;
     if (controller.RegParams.OFDEnabled)
-        listBox->addItem(QStringLiteral("Настройка связи с ОФД"));
+        listBox->addItem(GetRes("Настройка связи с ОФД"));
     listBox->setCurrentRow(0);
     listBox->setFocus();
-    lblDevice->setText(controller.KKTName + QStringLiteral(", зав. номер ") + controller.KKTSN);
+    lblDevice->setText(controller.KKTName + GetRes(", зав. номер ") + controller.KKTSN);
 }
 
 void TfmSelectWorkType::Next()

@@ -6,6 +6,7 @@
 
 #include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/Dialogs.h"
+#include "common/LangUtils.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -40,15 +41,15 @@ QString ExtractSerial(const QString& text)
 TfmEnterSerial::TfmEnterSerial(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmEnterSerial"));
-    setWindowTitle(QStringLiteral("Введите заводской номер"));
+    setWindowTitle(GetRes("Введите заводской номер"));
     edtSerial = new QLineEdit(this);
     edtSerial->setObjectName(QStringLiteral("edtSerial"));
     edtSerial->setMaxLength(20);
     edtSerial->installEventFilter(this);
-    lblSerialEntered = new QLabel(QStringLiteral("Заводской номер уже введен. Нажмите \"Далее\""), this);
+    lblSerialEntered = new QLabel(GetRes("Заводской номер уже введен. Нажмите \"Далее\""), this);
     lblSerialEntered->setObjectName(QStringLiteral("lblSerialEntered"));
     lblSerialEntered->hide();
-    auto* label = new QLabel(QStringLiteral("Заводской номер:"), this);
+    auto* label = new QLabel(GetRes("Заводской номер:"), this);
     label->setBuddy(edtSerial);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
@@ -108,10 +109,10 @@ void TfmEnterSerial::Next()
         if (OnlyZeros(device)) {
             d.SerialNumber = typed;
             CheckResult(d.SetSerialNumber());
-            platform::ShowMessage(QStringLiteral("Заводской номер успешно введен!\r\nПерезагрузите устройство"));
+            platform::ShowMessage(GetRes("Заводской номер успешно введен!\r\nПерезагрузите устройство"));
         } else {
-            platform::MessageBox(this, QStringLiteral("Заводской номер уже введен!\r\n") + device,
-                QStringLiteral("Внимание"), QMessageBox::Critical);
+            platform::MessageBox(
+                this, GetRes("Заводской номер уже введен!\r\n") + device, GetRes("Внимание"), QMessageBox::Critical);
         }
     }
     Controller().NextPageClass

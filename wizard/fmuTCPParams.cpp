@@ -4,6 +4,7 @@
 #include "wizard/fmuSelectWorkType.h"
 
 #include "common/forms/Guarded.h"
+#include "common/LangUtils.h"
 #include "driver/LumeqLib_TLB.h"
 
 #include <QGridLayout>
@@ -23,26 +24,29 @@ namespace {
 enum TColumn { colSerial, colIP, colPort };
 
 constexpr int TCPConnectionType = 6;
+// Operators 29 and 30 are the administrator and the system administrator; the rest are cashiers.
+constexpr int FirstAdministrator = 29;
 
 } // namespace
 
 TfmTCPParams::TfmTCPParams(QWidget* parent) : TParamPage(parent), FSearch(new TTCPDeviceSearch(this))
 {
     setObjectName(QStringLiteral("fmTCPParams"));
-    setWindowTitle(QStringLiteral("Параметры подключения по TCP"));
+    setWindowTitle(GetRes("Параметры подключения по TCP"));
 
     edtIP = new QLineEdit(QStringLiteral("192.168.1.2"), this);
     edtIP->setObjectName(QStringLiteral("edtIP"));
     edtTCPPort = new QLineEdit(QStringLiteral("7779"), this);
     edtTCPPort->setObjectName(QStringLiteral("edtTCPPort"));
     edtTCPPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtTCPPort));
-    btnCheckConnection = NewButton(this, "btnCheckConnection", QStringLiteral("Проверить связь c ККТ"));
+    btnCheckConnection = NewButton(this, "btnCheckConnection", GetRes("Проверить связь c ККТ"));
     lblInfo = new QLabel(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setWordWrap(true);
     ListView = new QTreeWidget(this);
     ListView->setObjectName(QStringLiteral("ListView"));
-    ListView->setHeaderLabels({QStringLiteral("Зав.Номер"), QStringLiteral("IP адрес"), QStringLiteral("Порт")});
+    ListView->setAccessibleName(GetRes("Устройства в сети"));
+    ListView->setHeaderLabels({GetRes("Зав.Номер"), GetRes("IP адрес"), GetRes("Порт")});
     ListView->setRootIsDecorated(false);
     ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -54,11 +58,11 @@ TfmTCPParams::TfmTCPParams(QWidget* parent) : TParamPage(parent), FSearch(new TT
     gifProgress->setMaximumHeight(8);
     gifProgress->hide();
 
-    auto* lblIP = new QLabel(QStringLiteral("IP адрес:"), this);
+    auto* lblIP = new QLabel(GetRes("IP адрес:"), this);
     lblIP->setBuddy(edtIP);
-    auto* lblPort = new QLabel(QStringLiteral("Порт:"), this);
+    auto* lblPort = new QLabel(GetRes("Порт:"), this);
     lblPort->setBuddy(edtTCPPort);
-    auto* lblDevices = new QLabel(QStringLiteral("Устройства в сети (поиск по UDP) :"), this);
+    auto* lblDevices = new QLabel(GetRes("Устройства в сети (поиск по UDP) :"), this);
     lblDevices->setBuddy(ListView);
 
     auto* address = new QGridLayout;
@@ -115,7 +119,7 @@ void TfmTCPParams::btnCheckConnectionClick()
 {
     // Only a test that succeeds opens the way on.
     Controller().EnableNext(false);
-    const int port = PortField(edtTCPPort->text(), QStringLiteral("Порт"));
+    const int port = PortField(edtTCPPort->text(), GetRes("Порт"));
     driver::TZelvik& d = GlobalDriver();
     TDisconnectOnExit disconnect;
     d.ConnectionType = TCPConnectionType;
@@ -124,15 +128,24 @@ void TfmTCPParams::btnCheckConnectionClick()
     d.UseIPAddress = false;
     d.TCPPort = port;
     d.TCPConnectionTimeout = 2000;
-    if (d.GetECRStatus() != 0) {
-        lblInfo->setText(QStringLiteral("Нет связи с устройством"));
+    // Below 0 the driver reached no device; above 0 the device answered with an error of its own.
+    if (const int status = d.GetECRStatus(); status != 0) {
+        lblInfo->setText(status < 0 ? GetRes("Нет связи с устройством")
+                                    : GetRes("Ошибка %1, %2").arg(status).arg(QString(d.ResultCodeDescription)));
+        return;
+    }
+    if (const int op = d.OperatorNumber; op < FirstAdministrator) {
+        lblInfo->setText(GetRes("Пароль %1 - пароль кассира %2, а не системного администратора.\r\n"
+                                "Вернитесь и введите пароль системного администратора")
+                             .arg(int(d.Password))
+                             .arg(op));
         return;
     }
     CheckResult(d.ReadSerialNumber());
     const QString name = QString(d.UDescription).trimmed();
     const QString serial = QString(d.SerialNumber).trimmed();
     lblInfo->setText(
-        QStringLiteral("Найдено устройство %1, Зав. номер: %2\r\nДля продолжения нажмите \"Далее\"").arg(name, serial));
+        GetRes("Найдено устройство %1, Зав. номер: %2\r\nДля продолжения нажмите \"Далее\"").arg(name, serial));
     Controller().KKTName = name;
     Controller().KKTSN = serial;
     Controller().EnableNext(true);

@@ -3,6 +3,7 @@
 #include "wizard/PageTools.h"
 #include "wizard/fmuINN.h"
 #include "wizard/slip.h"
+#include "common/LangUtils.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -36,17 +37,17 @@ QString ParamOrTable(const QString& param, int field)
 TfmUserParams::TfmUserParams(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmUserParams"));
-    setWindowTitle(QStringLiteral("Настройки места установки ККТ"));
+    setWindowTitle(GetRes("Настройки места установки ККТ"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(24, 16, 24, 16);
-    edtUser = AddField(grid, QStringLiteral("Наименование организации:"), "edtUser", 0, this);
-    edtOperator = AddField(grid, QStringLiteral("Имя оператора:"), "edtOperator", 0, this);
-    edtAddress = AddField(grid, QStringLiteral("Адрес расчетов:"), "edtAddress", 0, this);
-    edtPaymentPlace = AddField(grid, QStringLiteral("Место расчетов:"), "edtPaymentPlace", 256, this);
-    edtSenderEmail = AddField(grid, QStringLiteral("E-mail отправителя:"), "edtSenderEmail", 64, this);
-    edtCashierINN = AddField(grid, QStringLiteral("ИНН кассира*:"), "edtCashierINN", 64, this);
-    auto* note = new QLabel(
-        QStringLiteral("* Если нет необходимости передавать ИНН кассира, поле можно оставить пустым"), this);
+    edtUser = AddField(grid, GetRes("Наименование организации:"), "edtUser", 0, this);
+    edtOperator = AddField(grid, GetRes("Имя оператора:"), "edtOperator", 0, this);
+    edtAddress = AddField(grid, GetRes("Адрес расчетов:"), "edtAddress", 0, this);
+    edtPaymentPlace = AddField(grid, GetRes("Место расчетов:"), "edtPaymentPlace", 256, this);
+    edtSenderEmail = AddField(grid, GetRes("E-mail отправителя:"), "edtSenderEmail", 64, this);
+    edtCashierINN = AddField(grid, GetRes("ИНН кассира*:"), "edtCashierINN", 64, this);
+    auto* note
+        = new QLabel(GetRes("* Если нет необходимости передавать ИНН кассира, поле можно оставить пустым"), this);
     note->setWordWrap(true);
     grid->addWidget(note, grid->rowCount(), 0, 1, 2);
     grid->setRowStretch(grid->rowCount(), 1);
@@ -67,26 +68,25 @@ void TfmUserParams::Next()
 {
     TRegParams& p = Controller().RegParams;
     const bool noPlace = edtAddress->text().isEmpty() && edtPaymentPlace->text().isEmpty();
-    RequireValue(edtUser->text(), QStringLiteral("Наименование организации"));
-    RequireValue(edtOperator->text(), QStringLiteral("Имя оператора"));
+    RequireValue(edtUser->text(), GetRes("Наименование организации"));
+    RequireValue(edtOperator->text(), GetRes("Имя оператора"));
     if (!noPlace)
-        RequireValue(edtAddress->text(), QStringLiteral("Адрес организации"));
+        RequireValue(edtAddress->text(), GetRes("Адрес организации"));
     if (p.FFD > ffd10New) {
         if (!noPlace && edtPaymentPlace->text().isEmpty()
-            && !AskWarning(
-                this, QStringLiteral("Не введено место расчета\r\nПродолжить?\r\n"), QStringLiteral("Внимание"), false))
-            RequireValue({}, QStringLiteral("Место расчетов"));
+            && !AskWarning(this, GetRes("Не введено место расчета\r\nПродолжить?\r\n"), GetRes("Внимание"), false))
+            RequireValue({}, GetRes("Место расчетов"));
         CheckSenderEmail(edtSenderEmail->text());
     }
     if (!edtCashierINN->text().isEmpty() && !IsValidINN(edtCashierINN->text()))
-        Refuse(QStringLiteral("Введен невалидный \"ИНН кассира\" !"));
+        Refuse(GetRes("Введен невалидный \"ИНН кассира\" !"));
     {
         TDisconnectOnExit disconnect;
-        CheckFieldLength(edtUser->text(), 18, 1, 7, QStringLiteral("Наименование организации"));
-        CheckFieldLength(edtOperator->text(), 18, 1, 8, QStringLiteral("Имя оператора"));
-        CheckFieldLength(edtAddress->text(), 18, 1, 9, QStringLiteral("Адрес расчетов"));
-        CheckFieldLength(edtPaymentPlace->text(), 18, 1, 14, QStringLiteral("Место расчетов"));
-        CheckFieldLength(edtSenderEmail->text(), 18, 1, 15, QStringLiteral("E-mail отправителя"));
+        CheckFieldLength(edtUser->text(), 18, 1, 7, GetRes("Наименование организации"));
+        CheckFieldLength(edtOperator->text(), 18, 1, 8, GetRes("Имя оператора"));
+        CheckFieldLength(edtAddress->text(), 18, 1, 9, GetRes("Адрес расчетов"));
+        CheckFieldLength(edtPaymentPlace->text(), 18, 1, 14, GetRes("Место расчетов"));
+        CheckFieldLength(edtSenderEmail->text(), 18, 1, 15, GetRes("E-mail отправителя"));
     }
     p.User = edtUser->text();
     p.Cashier = edtOperator->text();

@@ -4,6 +4,7 @@
 #include "wizard/fmuOFDExchangeState.h"
 
 #include "platform/widgets/Dialogs.h"
+#include "common/LangUtils.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,17 +22,17 @@ constexpr int WiFiAddressField[] = {2, 3, 4, 5};
 } // namespace
 
 TfmWiFiParams::TfmWiFiParams(QWidget* parent)
-    : TNetParamsPage(true, QStringLiteral("Введите настройки сети и нажмите \"Далее\""), parent)
+    : TNetParamsPage(true, GetRes("Введите настройки сети и нажмите \"Далее\""), parent)
 {
     setObjectName(QStringLiteral("fmWiFiParams"));
-    setWindowTitle(QStringLiteral("Настройки подключения WiFi"));
+    setWindowTitle(GetRes("Настройки подключения WiFi"));
     edtWiFiSSID = new QLineEdit(this);
     edtWiFiSSID->setObjectName(QStringLiteral("edtWiFiSSID"));
     edtWiFiPass = new QLineEdit(this);
     edtWiFiPass->setObjectName(QStringLiteral("edtWiFiPass"));
     edtWiFiPass->setEchoMode(QLineEdit::Password);
-    AddLabelledRow(Grid(), QStringLiteral("Точка доступа WiFI:"), edtWiFiSSID);
-    AddLabelledRow(Grid(), QStringLiteral("Пароль WiFi:"), edtWiFiPass);
+    AddLabelledRow(Grid(), GetRes("Точка доступа WiFI:"), edtWiFiSSID);
+    AddLabelledRow(Grid(), GetRes("Пароль WiFi:"), edtWiFiPass);
 }
 
 void TfmWiFiParams::FormShow()
@@ -54,8 +55,8 @@ void TfmWiFiParams::Next()
     const int port = Port();
     {
         TDisconnectOnExit disconnect;
-        CheckFieldLength(edtWiFiSSID->text(), 21, 1, 7, QStringLiteral("Точка доступа WiFI"));
-        CheckFieldLength(edtWiFiPass->text(), 21, 1, 8, QStringLiteral("Пароль WiFi"));
+        CheckFieldLength(edtWiFiSSID->text(), 21, 1, 7, GetRes("Точка доступа WiFI"));
+        CheckFieldLength(edtWiFiPass->text(), 21, 1, 8, GetRes("Пароль WiFi"));
         WriteTableString(21, 1, 7, edtWiFiSSID->text());
         WriteTableString(21, 1, 8, edtWiFiPass->text());
         if (dhcp) {
@@ -70,8 +71,7 @@ void TfmWiFiParams::Next()
     }
     // The network check reads the Ethernet settings only; a WiFi link goes on to the exchange check.
     Controller().NextPageClass = &TfmOFDExchangeState::staticMetaObject;
-    platform::ShowMessage(
-        QStringLiteral("Настройки WiFi успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
+    platform::ShowMessage(GetRes("Настройки WiFi успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""));
 }
 
 } // namespace wizard

@@ -9,6 +9,7 @@
 #include "common/InputValues.h"
 #include "common/TimeZones.h"
 #include "driver/LumeqLib_TLB.h"
+#include "common/LangUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,8 +28,8 @@ namespace {
 constexpr int FirmwareWithoutOSU[] = {55, 51};
 constexpr int OSUNotSupported = 255;
 
-const QString OSUList = QStringLiteral(" ККТ в обществ. питании,\r\n Опт. торговля с организациями и ИП,\r\n ККТ с "
-                                       "торговым автоматом.\r\nПродолжить в любом случае?");
+const char* const OSUList = " ККТ в обществ. питании,\r\n Опт. торговля с организациями и ИП,\r\n ККТ с "
+                            "торговым автоматом.\r\nПродолжить в любом случае?";
 
 bool Bit(int value, int bit) { return (value >> bit) & 1; }
 
@@ -77,30 +78,29 @@ constexpr int TaxBits[] = {0, 1, 2, 4, 5};
 TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmWorkMode"));
-    setWindowTitle(QStringLiteral("Тип налогообложения и режим работы ККТ"));
+    setWindowTitle(GetRes("Тип налогообложения и режим работы ККТ"));
 
     auto* taxColumn = new QVBoxLayout;
-    AddHeading(taxColumn, QStringLiteral("Системы налогообложения"), this);
+    AddHeading(taxColumn, GetRes("Системы налогообложения"), this);
     const std::pair<int, const char*> taxes[]
         = {{0, "ОСН"}, {1, "УСН доход"}, {2, "УСН доход минус расход"}, {4, "ЕСХН"}, {5, "ПСН"}};
     for (const auto& [bit, caption] : taxes)
-        chkTax[size_t(bit)] = AddBox(taxColumn, QString::fromUtf8(caption), QStringLiteral("chkTax%1").arg(bit), this);
-    lblAgent = AddHeading(taxColumn, QStringLiteral("Признак агента (ФФД 1.05)"), this);
+        chkTax[size_t(bit)] = AddBox(taxColumn, GetRes(caption), QStringLiteral("chkTax%1").arg(bit), this);
+    lblAgent = AddHeading(taxColumn, GetRes("Признак агента (ФФД 1.05)"), this);
     lblAgent->setObjectName(QStringLiteral("lblAgent"));
     const char* agents[] = {"Банк. плат. агент", "Банк. плат. субагент", "Плат. агент", "Плат. субагент", "Поверенный",
         "Комиссионер", "Агент"};
     for (size_t bit = 0; bit < chkAgent.size(); ++bit)
-        chkAgent[bit] = AddBox(taxColumn, QString::fromUtf8(agents[bit]), QStringLiteral("chkAgent%1").arg(bit), this);
+        chkAgent[bit] = AddBox(taxColumn, GetRes(agents[bit]), QStringLiteral("chkAgent%1").arg(bit), this);
     taxColumn->addStretch();
 
     auto* modeColumn = new QVBoxLayout;
-    AddHeading(modeColumn, QStringLiteral("Режим работы"), this);
+    AddHeading(modeColumn, GetRes("Режим работы"), this);
     const char* modes[] = {"Шифрование", "Автономный режим", "Автоматический режим", "Применение в сфере услуг",
         "Режим БСО", "Применение в Интернет", "ККТ в общественном питании (ФФД 1.2 + ОСУ)",
         "Опт. торговля с организациями и ИП (ФФД 1.2 + ОСУ)"};
     for (size_t bit = 0; bit < chkWorkMode.size(); ++bit)
-        chkWorkMode[bit]
-            = AddBox(modeColumn, QString::fromUtf8(modes[bit]), QStringLiteral("chkWorkMode%1").arg(bit), this);
+        chkWorkMode[bit] = AddBox(modeColumn, GetRes(modes[bit]), QStringLiteral("chkWorkMode%1").arg(bit), this);
     modeColumn->addSpacing(6);
     const char* modesEx[] = {"Продажа подакцизных товаров", "Проведение азартных игр", "Проведение лотереи",
         "Установка принтера в автомате", "Торговля маркиров. товарами (ФФД 1.2)", "Ломбардная деятельность (ФФД 1.2)",
@@ -109,7 +109,7 @@ TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
     AddHeading(modeExColumn, QString(), this);
     for (size_t bit = 0; bit < chkWorkModeEx.size(); ++bit)
         chkWorkModeEx[bit]
-            = AddBox(modeExColumn, QString::fromUtf8(modesEx[bit]), QStringLiteral("chkWorkModeEx%1").arg(bit), this);
+            = AddBox(modeExColumn, GetRes(modesEx[bit]), QStringLiteral("chkWorkModeEx%1").arg(bit), this);
     modeColumn->addStretch();
     modeExColumn->addStretch();
 
@@ -119,28 +119,28 @@ TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
     cbTimeZone = new QComboBox(this);
     cbTimeZone->setObjectName(QStringLiteral("cbTimeZone"));
     for (int index = 0; index < int(TimeZones().size()); ++index)
-        cbTimeZone->addItem(QString::fromUtf8(TimeZones()[index].Entry), TimeZoneValue(index));
-    lblReasonCode = new QLabel(QStringLiteral("Код причины перерегистрации:"), this);
+        cbTimeZone->addItem(TimeZoneText(index), TimeZoneValue(index));
+    lblReasonCode = new QLabel(GetRes("Код причины перерегистрации:"), this);
     lblReasonCode->setObjectName(QStringLiteral("lblReasonCode"));
     cbReasonCode = new QComboBox(this);
     cbReasonCode->setObjectName(QStringLiteral("cbReasonCode"));
-    cbReasonCode->addItems({QStringLiteral("2. Замена ОФД"), QStringLiteral("3. Изменение реквизитов"),
-        QStringLiteral("4. Изменение настроек ККТ")});
-    lblReasonCodexEx = new QLabel(QStringLiteral("Расширенн. коды причин изменения сведений о ККТ (ФФД 1.2):"), this);
+    cbReasonCode->addItems(
+        {GetRes("2. Замена ОФД"), GetRes("3. Изменение реквизитов"), GetRes("4. Изменение настроек ККТ")});
+    lblReasonCodexEx = new QLabel(GetRes("Расширенн. коды причин изменения сведений о ККТ (ФФД 1.2):"), this);
     lblReasonCodexEx->setObjectName(QStringLiteral("lblReasonCodexEx"));
     edtReasonCodes = new QLineEdit(QStringLiteral("0"), this);
     edtReasonCodes->setObjectName(QStringLiteral("edtReasonCodes"));
     edtReasonCodes->setMaxLength(20);
     edtReasonCodes->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtReasonCodes));
-    btnSelectReasonCodes = NewButton(this, "btnSelectReasonCodes", QStringLiteral("Выбрать коды..."));
+    btnSelectReasonCodes = NewButton(this, "btnSelectReasonCodes", GetRes("Выбрать коды..."));
     lblReasonCode->setBuddy(cbReasonCode);
     lblReasonCodexEx->setBuddy(edtReasonCodes);
 
     auto* bottom = new QGridLayout;
-    auto* automatLabel = new QLabel(QStringLiteral("Номер автомата:"), this);
+    auto* automatLabel = new QLabel(GetRes("Номер автомата:"), this);
     automatLabel->setBuddy(edtAutomatNumber);
-    auto* zoneLabel = new QLabel(QStringLiteral("Часовая зона:"), this);
+    auto* zoneLabel = new QLabel(GetRes("Часовая зона:"), this);
     zoneLabel->setBuddy(cbTimeZone);
     bottom->addWidget(automatLabel, 0, 0);
     bottom->addWidget(edtAutomatNumber, 0, 1);
@@ -151,7 +151,7 @@ TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
     bottom->addWidget(lblReasonCodexEx, 2, 0, 1, 2);
     bottom->addWidget(edtReasonCodes, 2, 2);
     bottom->addWidget(btnSelectReasonCodes, 2, 3, Qt::AlignLeft);
-    bottom->addWidget(new QLabel(QStringLiteral("Укажите нужные параметры и нажмите \"Далее\""), this), 3, 0, 1, 4);
+    bottom->addWidget(new QLabel(GetRes("Укажите нужные параметры и нажмите \"Далее\""), this), 3, 0, 1, 4);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(taxColumn);
@@ -256,10 +256,10 @@ void TfmWorkMode::CheckOSU()
     const int code = d.FNGetOSUSupportStatus();
     QString question;
     if (code == FirmwareWithoutOSU[0] || code == FirmwareWithoutOSU[1])
-        question = QStringLiteral("Текущая прошивка ККТ \r\nне поддерживает следующие параметры: \r\n") + OSUList;
+        question = GetRes("Текущая прошивка ККТ \r\nне поддерживает следующие параметры: \r\n") + GetRes(OSUList);
     else if (int(d.FNOSUSupportStatus) == OSUNotSupported)
-        question = QStringLiteral("ФН не поддерживает ОСУ.\r\nСледующие параметры не поддерживаются:\r\n") + OSUList;
-    if (!question.isEmpty() && !AskWarning(this, question, QStringLiteral("Внимание"), true))
+        question = GetRes("ФН не поддерживает ОСУ.\r\nСледующие параметры не поддерживаются:\r\n") + GetRes(OSUList);
+    if (!question.isEmpty() && !AskWarning(this, question, GetRes("Внимание"), true))
         throw EAbort();
 }
 
@@ -268,7 +268,7 @@ void TfmWorkMode::Next()
     TRegParams& p = Controller().RegParams;
     const quint8 taxes = TickedBits(chkTax);
     if (taxes == 0)
-        Refuse(QStringLiteral("Внимание!\r\nВыберите систему налогообложения"));
+        Refuse(GetRes("Внимание!\r\nВыберите систему налогообложения"));
     const quint32 reasons = quint32(edtReasonCodes->text().toULongLong());
     if (p.FFD == ffd12 && !p.FirstTime && reasons == 0)
         Refuse(QStringLiteral(

@@ -6,12 +6,16 @@
 #include "wizard/fmuReasonCodes.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Mervalo"));
     ApplyLogSettings(WizardLogKey, QStringLiteral("Mervalo"));
+    // The wizard's texts and Qt's own in the same language.
+    InitTranslation(QStringLiteral("Mervalo"));
     InstallQtTranslations(GetLanguage());
     // The built-in driver control, so the wizard works where no device driver is installed.
     emulator::RegisterVirtualKKT();
@@ -19,5 +23,13 @@ int main(int argc, char** argv)
     wizard::TfmMain mainForm;
     wizard::TfmReasonCodes reasonCodes;
     mainForm.show();
+    // The start-up benchmark times the start up to here, told by a line on the standard output.
+    if (qEnvironmentVariableIsSet("MERVALO_EXIT_WHEN_SHOWN")) {
+        QTimer::singleShot(0, &mainForm, [&mainForm] {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            mainForm.close();
+        });
+    }
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "common/BinUtils.h"
 #include "common/ReasonCodes.h"
+#include "common/LangUtils.h"
 
 #include <QLocale>
 #include <array>
@@ -59,7 +60,7 @@ const TBitName AgentNames[] = {
 
 void AddReasonCodesEx(TSlip& slip, quint32 codes)
 {
-    slip.AddWords(QStringLiteral("Расширенные коды причин изменения сведений о ККТ:"));
+    slip.AddWords(GetRes("Расширенные коды причин изменения сведений о ККТ:"));
     for (int bit = 0; bit < ReasonCodeExBits; ++bit) {
         const QString name = ReasonCodeExName(bit);
         if (TestBit(codes, bit) && !name.isEmpty())
@@ -71,7 +72,7 @@ template <size_t N> void AddBitLines(TSlip& slip, quint8 value, const TBitName (
 {
     for (const TBitName& item : names) {
         if (TestBit(value, item.bit))
-            slip.AddStr(QString::fromUtf8(item.name));
+            slip.AddStr(GetRes(item.name));
     }
 }
 
@@ -88,11 +89,11 @@ int INNCheckDigit(const QString& inn, int count)
 
 } // namespace
 
-// The locale's short date and long time; Qt's long time carries the zone, which the report
-// leaves out.
+// The interface language's short date and long time; Qt's long time carries the zone, which the
+// report leaves out.
 QString FormatDateTime(const QDateTime& value)
 {
-    const QLocale locale;
+    const QLocale locale = InterfaceLocale();
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QLatin1Char('t'));
     return locale.toString(value.date(), QLocale::ShortFormat) + QLatin1Char(' ')
@@ -154,57 +155,57 @@ void TSlip::AddPair2(const QString& label, const QString& value)
 void AddRegistrationReport(TSlip& slip, const TRegParams& params, bool withDocData)
 {
     if (withDocData) {
-        slip.AddStr(QStringLiteral("ОТЧЕТ О РЕГИСТРАЦИИ"), true);
-        slip.AddPair(QStringLiteral("Дата, Время:"), FormatDateTime(params.DateTime));
-        slip.AddPair(QStringLiteral("Номер ФД:"), QString::number(params.DocNumber));
-        slip.AddPair(QStringLiteral("ФПД:"), params.FiscalSign);
+        slip.AddStr(GetRes("ОТЧЕТ О РЕГИСТРАЦИИ"), true);
+        slip.AddPair(GetRes("Дата, Время:"), FormatDateTime(params.DateTime));
+        slip.AddPair(GetRes("Номер ФД:"), QString::number(params.DocNumber));
+        slip.AddPair(GetRes("ФПД:"), params.FiscalSign);
     }
-    slip.AddPair(QStringLiteral("РНМ ККТ:"), params.RNM);
-    slip.AddPair(QStringLiteral("ЗН ККТ:"), params.KKTSerial);
-    slip.AddPair(QStringLiteral("ЗН ФН:"), params.FNSerial);
-    slip.AddPair(QStringLiteral("Пользователь:"), params.User);
-    slip.AddPair(QStringLiteral("ИНН пользователя:"), params.INN);
-    slip.AddPair(QStringLiteral("Кассир:"), params.Cashier);
+    slip.AddPair(GetRes("РНМ ККТ:"), params.RNM);
+    slip.AddPair(GetRes("ЗН ККТ:"), params.KKTSerial);
+    slip.AddPair(GetRes("ЗН ФН:"), params.FNSerial);
+    slip.AddPair(GetRes("Пользователь:"), params.User);
+    slip.AddPair(GetRes("ИНН пользователя:"), params.INN);
+    slip.AddPair(GetRes("Кассир:"), params.Cashier);
     if (!params.CashierINN.isEmpty())
-        slip.AddPair(QStringLiteral("ИНН кассира:"), params.CashierINN);
-    slip.AddPair(QStringLiteral("Адрес расчета:"), params.Address);
-    slip.AddPair(QStringLiteral("Место расчета:"), params.PayPlace);
-    slip.AddPair(QStringLiteral("E-mail отправит.:"), params.SenderEmail);
-    slip.AddPair(QStringLiteral("Сайт налог. органа:"), params.TaxOfficeURL);
-    slip.AddPair(QStringLiteral("Версия ФФД:"), FFDName(params.FFD));
+        slip.AddPair(GetRes("ИНН кассира:"), params.CashierINN);
+    slip.AddPair(GetRes("Адрес расчета:"), params.Address);
+    slip.AddPair(GetRes("Место расчета:"), params.PayPlace);
+    slip.AddPair(GetRes("E-mail отправит.:"), params.SenderEmail);
+    slip.AddPair(GetRes("Сайт налог. органа:"), params.TaxOfficeURL);
+    slip.AddPair(GetRes("Версия ФФД:"), FFDName(params.FFD));
 
     if (!params.FirstTime && !params.NewFN)
-        slip.AddPair(QStringLiteral("Причина перерегистр.:"), ReasonCodeName(params.ReasonCode));
+        slip.AddPair(GetRes("Причина перерегистр.:"), ReasonCodeName(params.ReasonCode));
     if (!params.FirstTime && params.FFD > ffd105)
         AddReasonCodesEx(slip, params.ReasonCodesEx);
 
-    slip.AddPair(QStringLiteral("Имя ОФД:"), params.OFDName);
-    slip.AddPair(QStringLiteral("ИНН ОФД:"), params.OFDINN);
+    slip.AddPair(GetRes("Имя ОФД:"), params.OFDName);
+    slip.AddPair(GetRes("ИНН ОФД:"), params.OFDINN);
     if (!params.OFDUrl.isEmpty())
-        slip.AddPair(QStringLiteral("Сайт ОФД:"), params.OFDUrl);
-    slip.AddPair(QStringLiteral("Сервер ОФД:"), params.OFDServer);
-    slip.AddPair(QStringLiteral("Порт ОФД:"), QString::number(params.OFDPort));
+        slip.AddPair(GetRes("Сайт ОФД:"), params.OFDUrl);
+    slip.AddPair(GetRes("Сервер ОФД:"), params.OFDServer);
+    slip.AddPair(GetRes("Порт ОФД:"), QString::number(params.OFDPort));
     if (params.FFD == ffd12) {
-        slip.AddPair(QStringLiteral("Сервер КМ:"), params.ServerKM);
-        slip.AddPair(QStringLiteral("Порт КМ:"), QString::number(params.PortKM));
+        slip.AddPair(GetRes("Сервер КМ:"), params.ServerKM);
+        slip.AddPair(GetRes("Порт КМ:"), QString::number(params.PortKM));
     }
 
-    slip.AddStr(QStringLiteral("Системы налогообложения"));
+    slip.AddStr(GetRes("Системы налогообложения"));
     AddBitLines(slip, params.TaxSystem, TaxSystemNames);
 
-    slip.AddStr(QStringLiteral("Режим работы"));
+    slip.AddStr(GetRes("Режим работы"));
     for (const TBitName& item : WorkModeNames) {
         if (!TestBit(params.WorkMode, item.bit))
             continue;
-        slip.AddStr(QString::fromUtf8(item.name));
+        slip.AddStr(GetRes(item.name));
         if (item.bit == wmAutomatic)
-            slip.AddPair(QStringLiteral(" Номер автомата"), params.AutomatNumber);
+            slip.AddPair(GetRes(" Номер автомата"), params.AutomatNumber);
     }
     AddBitLines(slip, params.WorkModeEx, WorkModeExNames);
 
-    slip.AddStr(QStringLiteral("Признак агента"));
+    slip.AddStr(GetRes("Признак агента"));
     if (params.Agent == 0)
-        slip.AddStr(QStringLiteral(" Нет"));
+        slip.AddStr(GetRes(" Нет"));
     else
         AddBitLines(slip, params.Agent, AgentNames);
 }
@@ -213,13 +214,13 @@ QString ReasonCodeName(int code)
 {
     switch (code) {
     case 1:
-        return QStringLiteral("Замена ФН");
+        return GetRes("Замена ФН");
     case 2:
-        return QStringLiteral("Замена ОФД");
+        return GetRes("Замена ОФД");
     case 3:
-        return QStringLiteral("Изменение реквизитов");
+        return GetRes("Изменение реквизитов");
     case 4:
-        return QStringLiteral("Изменение настроек ККТ");
+        return GetRes("Изменение настроек ККТ");
     default:
         return {};
     }
@@ -229,15 +230,15 @@ QString FFDName(int ffd)
 {
     switch (ffd) {
     case ffd10Beta:
-        return QStringLiteral("ФФД 1.0 beta");
+        return GetRes("ФФД 1.0 beta");
     case ffd10New:
-        return QStringLiteral("ФФД 1.0 new");
+        return GetRes("ФФД 1.0 new");
     case ffd105:
-        return QStringLiteral("ФФД 1.05");
+        return GetRes("ФФД 1.05");
     case ffd11:
-        return QStringLiteral("ФФД 1.1");
+        return GetRes("ФФД 1.1");
     case ffd12:
-        return QStringLiteral("ФФД 1.2");
+        return GetRes("ФФД 1.2");
     default:
         return {};
     }

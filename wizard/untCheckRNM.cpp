@@ -7,6 +7,7 @@
 #include "common/RegistrationNumbers.h"
 #include "common/Abort.h"
 #include "driver/LumeqLib_TLB.h"
+#include "common/LangUtils.h"
 
 namespace wizard {
 
@@ -18,9 +19,9 @@ bool CheckRNM(const QString& rnm, const QString& inn, const QString& serial)
 void CheckINNAndRNM(QWidget* parent, const QString& inn, const QString& rnm)
 {
     if (!IsValidINN(inn))
-        Refuse(QStringLiteral("Введен некорректный ИНН!"));
+        Refuse(GetRes("Введен некорректный ИНН!"));
     if (rnm.isEmpty())
-        Refuse(QStringLiteral("Введите РНМ!"));
+        Refuse(GetRes("Введите РНМ!"));
     const TRegParams& p = Controller().RegParams;
     driver::TZelvik& d = GlobalDriver();
     QString serial;
@@ -29,13 +30,13 @@ void CheckINNAndRNM(QWidget* parent, const QString& inn, const QString& rnm)
         if (!p.FirstTime && !p.NewFN
             && (ReadTableString(18, 1, 2).trimmed() != inn.trimmed()
                 || ReadTableString(18, 1, 3).trimmed() != rnm.trimmed()))
-            Refuse(QStringLiteral("Внимание! Менять ИНН и РНМ при перерегистрации без замены ФН нельзя!"));
+            Refuse(GetRes("Внимание! Менять ИНН и РНМ при перерегистрации без замены ФН нельзя!"));
         CheckResult(d.ReadSerialNumber());
         serial = QString(d.SerialNumber).trimmed();
     }
     if (!CheckRNM(rnm.trimmed(), inn.trimmed(), serial)
-        && !AskWarning(parent, QStringLiteral("Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?"),
-            QStringLiteral("Внимание!"), true))
+        && !AskWarning(parent, GetRes("Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?"),
+            GetRes("Внимание!"), true))
         throw EAbort();
 }
 

@@ -1,8 +1,11 @@
 #include "wizard/untController.h"
 
+#include "wizard/PageTools.h"
 #include "wizard/fmuMain.h"
 
 #include "common/BinUtils.h"
+#include "common/LangUtils.h"
+#include "common/StringUtils.h"
 #include "driver/BusyRetry.h"
 #include "driver/LumeqLib_TLB.h"
 
@@ -183,7 +186,7 @@ driver::TZelvik& GlobalDriver()
 void CheckResult(int code)
 {
     if (code != 0)
-        throw EDriverResult(code, QStringLiteral("Ошибка %1, %2").arg(code).arg(GlobalDriver().ResultCodeDescription));
+        throw EDriverResult(code, GetRes("Ошибка %1, %2").arg(code).arg(GlobalDriver().ResultCodeDescription));
 }
 
 int RepeatWhileBusy(const std::function<int()>& call, int maxTries, std::chrono::milliseconds pause)
@@ -355,10 +358,62 @@ void WriteOFDServers(const TRegParams& params)
     }
 }
 
+namespace {
+
+// The fiscal storage's life phases, as its status names them.
+constexpr int FNPhaseSetup = 0x01;
+constexpr int FNPhaseFiscal = 0x03;
+constexpr int FNPhaseFiscalClosed = 0x07;
+
+// Why a storage in this phase takes no registration of the kind, or empty when it takes it.
+QString PhaseRefusal(int phase, const TRegParams& params)
+{
+    const bool needsNewStorage = params.FirstTime || params.NewFN;
+    if (needsNewStorage && phase == FNPhaseSetup)
+        return {};
+    if (!needsNewStorage && phase == FNPhaseFiscal)
+        return {};
+    if (phase == FNPhaseSetup)
+        return GetRes("ФН не зарегистрирован");
+    if (phase == FNPhaseFiscal)
+        return params.FirstTime ? GetRes("ФН уже зарегистрирован") : GetRes("ФН не заменен: установлен тот же ФН");
+    if (phase == FNPhaseFiscalClosed)
+        return GetRes("фискальный режим ФН закрыт");
+    return GetRes("архив ФН закрыт");
+}
+
+} // namespace
+
+void CheckFNTakesRegistration(const TRegParams& params)
+{
+    driver::TZelvik& d = GlobalDriver();
+    CheckResult(d.FNGetStatus());
+    const int phase = int(d.FNLifeState) & 0x0F;
+    const int document = d.FNCurrentDocument;
+    const bool shiftOpen = int(d.FNSessionState) != 0;
+    CheckResult(d.FNGetExpirationTime());
+    const int freeRegistrations = d.FreeRegistration;
+
+    QString reason = PhaseRefusal(phase, params);
+    if (reason.isEmpty() && document != 0)
+        reason = GetRes("в ФН открыт документ (%1h): его нужно завершить или отменить").arg(IntToHex(document, 2));
+    if (reason.isEmpty() && shiftOpen)
+        reason = GetRes("смена открыта: ее нужно закрыть");
+    if (reason.isEmpty() && freeRegistrations <= 0)
+        reason = GetRes("в ФН не осталось свободных перерегистраций");
+    if (reason.isEmpty())
+        return;
+    const QString work = params.FirstTime ? GetRes("Регистрация ККТ невозможна")
+        : params.NewFN ? GetRes("Перерегистрация ККТ с заменой ФН невозможна")
+                       : GetRes("Перерегистрация ККТ невозможна");
+    Refuse(work + QStringLiteral(": ") + reason + QStringLiteral(".\r\n") + GetRes("В ККТ ничего не записано."));
+}
+
 void RegisterKKT(const TRegParams& params)
 {
     driver::TZelvik& d = GlobalDriver();
     d.Timeout = 10000;
+    CheckFNTakesRegistration(params);
     const bool altLayout = IsAltTableModel();
     if (altLayout)
         WriteTableInteger(10, 1, 32, 1);

@@ -230,8 +230,13 @@ void BuildReregistrationReport();
 // and port of FFD 1.2, into table 19.
 void WriteOFDServers(const TRegParams& params);
 
-// Writes the registration parameters into the device tables and builds the registration or
-// re-registration report in the fiscal storage; a failure once the document is open cancels it.
+// Reads the fiscal storage's phase, open document, shift and free registrations, and refuses
+// with the reason a registration of params' kind that the storage would not take. Writes nothing.
+void CheckFNTakesRegistration(const TRegParams& params);
+
+// Checks that the fiscal storage takes the registration, writes the registration parameters into
+// the device tables and builds the registration or re-registration report in the fiscal storage;
+// a failure once the document is open cancels it.
 void RegisterKKT(const TRegParams& params);
 
 } // namespace wizard

@@ -1,17 +1,31 @@
 // What assistive technology announces on every page of the wizard, and where the choice pages put
 // their lists and the lines that go with them.
 #include "WizardFixture.h"
+#include "wizard/fmuCheckStatus.h"
+#include "wizard/fmuConnectDevice.h"
+#include "wizard/fmuFFD.h"
+#include "wizard/fmuFiscalizationBefore.h"
+#include "wizard/fmuINN.h"
+#include "wizard/fmuOFDParams.h"
+#include "wizard/fmuSelectClientType.h"
 #include "wizard/fmuSelectPortType.h"
 #include "wizard/fmuSelectWorkType.h"
+#include "wizard/fmuUserParams.h"
+#include "wizard/fmuWorkMode.h"
 
 #include "emulator/commands/EmulatorTestInterface.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace wizard;
@@ -20,25 +34,114 @@ namespace {
 
 int LeftOnPage(const QWidget* widget, const QWidget* page) { return widget->mapTo(page, QPoint(0, 0)).x(); }
 
+QString AccessibleName(QWidget* widget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
 TEST(AccessibilityTest, EveryInputOfEveryPageIsNamedByItsLabel)
 {
     Wizard w;
     for (int i = 0; i < w.form->Pages().Count(); ++i) {
-        const TParamPage* page = w.form->Pages().Items(i);
-        QList<const QWidget*> named;
-        for (const QLabel* label : page->findChildren<QLabel*>())
-            if (label->buddy())
-                named << label->buddy();
+        TParamPage* page = w.form->Pages().Items(i);
         QList<QWidget*> inputs;
         for (QLineEdit* edit : page->findChildren<QLineEdit*>())
             if (!qobject_cast<QComboBox*>(edit->parentWidget()))
                 inputs << edit;
-        for (QComboBox* box : page->findChildren<QComboBox*>())
-            inputs << box;
-        for (const QWidget* input : inputs)
-            EXPECT_TRUE(named.contains(input) || !input->accessibleName().isEmpty())
+        for (QWidget* input : page->findChildren<QComboBox*>())
+            inputs << input;
+        for (QWidget* input : page->findChildren<QAbstractItemView*>())
+            if (!qobject_cast<QComboBox*>(input->parentWidget()) && input->parentWidget() == page)
+                inputs << input;
+        for (QWidget* input : page->findChildren<QPlainTextEdit*>())
+            inputs << input;
+        for (QWidget* input : inputs)
+            EXPECT_FALSE(AccessibleName(input).isEmpty())
                 << page->metaObject()->className() << " " << input->objectName().toStdString();
     }
+}
+
+TEST(AccessibilityTest, TheWindowIsAWindowAndEachPageAGroupNamedByItsTitle)
+{
+    Wizard w;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(w.form.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    for (int i = 0; i < w.form->Pages().Count(); ++i) {
+        TParamPage* page = w.form->Pages().Items(i);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(page);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), QAccessible::Grouping) << page->metaObject()->className();
+        EXPECT_EQ(face->text(QAccessible::Name), page->windowTitle()) << page->metaObject()->className();
+    }
+}
+
+// A keyboard user's re-registration: Enter on every page, arrows in the lists, Tab to the TCP
+// page's check button and on to "Далее >". Every Enter leads forward, never back to a page seen.
+TEST(KeyboardTest, ARoadIsWalkedByEnterFromTheFirstPageToTheConfirmation)
+{
+    emulator::TEmulatorTestInterface::ResetDevices();
+    Wizard w;
+    w.ToWorkTypePage();
+    TRegParams p = SampleRegistration("7707083893", emulator::TEmulatorTestInterface::Device(2)->SerialNumber());
+    p.OFDEnabled = true;
+    p.OFDServer = "ofd.example.org";
+    p.OFDPort = 7777;
+    p.OFDUrl = "www.ofd.example.org";
+    p.PayPlace = "Магазин";
+    p.SenderEmail = "shop@example.org";
+    RegisterKKT(p);
+    GlobalDriver().Disconnect();
+    Wizard::OFDTicketDelay(2, 0);
+    w.Button("btnHome")->click();
+    ASSERT_TRUE(w.Shows<TfmConnectDevice>());
+
+    QList<int> seen{w.form->PageIndex()};
+    const auto focused = [&w] { return w.form->focusWidget(); };
+    const auto press = [&](Qt::Key key) {
+        QWidget* target = focused();
+        ASSERT_NE(target, nullptr) << w.Title().toStdString();
+        ASSERT_TRUE(target->isVisible()) << target->objectName().toStdString();
+        QTest::keyClick(target, key);
+    };
+    const auto enter = [&](const char* step, const QString& title) {
+        press(Qt::Key_Return);
+        ASSERT_EQ(w.Title(), title) << step << ", messages: " << w.dialogs.MessageTexts().join(" | ").toStdString();
+        EXPECT_FALSE(seen.contains(w.form->PageIndex())) << step << ": back to a page seen";
+        seen << w.form->PageIndex();
+    };
+    const auto tabTo = [&](QWidget* target) {
+        for (int i = 0; i < 20 && focused() != target; ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), target);
+    };
+
+    EXPECT_EQ(focused(), w.Button("btnNext")) << "a page without inputs offers \"Далее >\"";
+    enter("connect", "Выберите тип подключения к ККТ");
+    EXPECT_EQ(focused(), w.Child<QListWidget>("listBox"));
+    press(Qt::Key_Down);
+    enter("port type", "Параметры подключения по TCP");
+    EXPECT_EQ(focused(), w.Child<QLineEdit>("edtIP")) << "the first input of the page";
+    tabTo(w.Button("btnCheckConnection"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(w.Button("btnNext")->isEnabled()) << w.dialogs.MessageTexts().join(" | ").toStdString();
+    tabTo(w.Button("btnNext"));
+    enter("TCP", "Выберите тип работы");
+    EXPECT_EQ(focused(), w.Child<QListWidget>("listBox"));
+    press(Qt::Key_Down);
+    enter("work type", "Проверка состояния");
+    EXPECT_EQ(focused(), w.Button("btnNext"));
+    enter("status", "Выберите тип работы");
+    enter("client type", "Версия ФФД");
+    EXPECT_EQ(focused(), w.Child<QComboBox>("cbbFFD"));
+    enter("FFD", "Настройки ОФД");
+    enter("OFD", "Настройки места установки ККТ");
+    EXPECT_EQ(focused(), w.Child<QLineEdit>("edtUser"));
+    enter("user", "Введите ИНН и РНМ ККТ");
+    enter("INN", "Тип налогообложения и режим работы ККТ");
+    enter("work mode", "Регистрация ККТ");
+    EXPECT_TRUE(w.Shows<TfmFiscalizationBefore>());
 }
 
 TEST(AccessibilityTest, IconOnlyButtonsAreNamedByTheirTooltips)
@@ -49,6 +152,25 @@ TEST(AccessibilityTest, IconOnlyButtonsAreNamedByTheirTooltips)
         ASSERT_TRUE(button->text().isEmpty()) << name;
         EXPECT_FALSE(button->toolTip().isEmpty()) << name;
         EXPECT_EQ(button->accessibleName(), button->toolTip()) << name;
+    }
+}
+
+TEST(PageLayoutTest, NoTwoControlsOfAPageShareAGridCell)
+{
+    Wizard w;
+    for (int i = 0; i < w.form->Pages().Count(); ++i) {
+        TParamPage* page = w.form->Pages().Items(i);
+        for (const QGridLayout* grid : page->findChildren<QGridLayout*>()) {
+            QList<QRect> cells;
+            for (int item = 0; item < grid->count(); ++item) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(item, &row, &column, &rows, &columns);
+                const QRect cell(column, row, columns, rows);
+                for (const QRect& other : cells)
+                    EXPECT_FALSE(cell.intersects(other)) << page->metaObject()->className() << " row " << row;
+                cells << cell;
+            }
+        }
     }
 }
 

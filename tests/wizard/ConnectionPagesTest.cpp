@@ -198,6 +198,31 @@ TEST_F(TCPParamsPageTest, ATestedDeviceOpensTheWayToTheWorkTypePage)
     test.Reset();
 }
 
+// The device's own answer to a wrong password, and a cashier's password named at the check.
+TEST_F(TCPParamsPageTest, APasswordWithoutTheRightsIsNamedAtTheCheck)
+{
+    const struct {
+        const char* password;
+        QString info;
+    } cases[] = {
+        {"1",
+            "Пароль 1 - пароль кассира 1, а не системного администратора.\r\n"
+            "Вернитесь и введите пароль системного администратора"},
+        {"12345", "Ошибка 79, "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        w.Prev();
+        w.Child<QLineEdit>("edtSysAdminPassword")->setText(c.password);
+        w.ChooseTCP();
+        ASSERT_TRUE(w.Shows<TfmTCPParams>());
+        Check();
+        EXPECT_TRUE(Info()->text().startsWith(c.info)) << Info()->text().toStdString();
+        EXPECT_GT(Info()->text().size(), QString("Ошибка 79, ").size());
+        EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+    }
+}
+
 TEST_F(TCPParamsPageTest, LeavingStopsTheListenerSoTheNextVisitListsTheDevicesAgain)
 {
     for (const bool home : {false, true}) {

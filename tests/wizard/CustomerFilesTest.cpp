@@ -297,7 +297,8 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
 
 // The parameter file's INN and registration number pass the checks of the INN page before any
 // of its values is taken.
-TEST(CustomerModeTest, TheParameterFilesINNAndRNMAreCheckedAsOnTheINNPage)
+// The file's values pass the checks of the INN, user and OFD pages, named by the file's line.
+TEST(CustomerModeTest, TheParameterFilesValuesAreCheckedAsOnTheParameterPages)
 {
     TEmulatorTestInterface::ResetDevices();
     QTemporaryDir dir;
@@ -312,18 +313,30 @@ TEST(CustomerModeTest, TheParameterFilesINNAndRNMAreCheckedAsOnTheINNPage)
     const QString kept = "Внимание! Менять ИНН и РНМ при перерегистрации без замены ФН нельзя!";
     const QString foreign = "Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?";
     const QString otherINN = "500100732259";
+    const QString rnm = GenerateRNM("1", inn, serial);
+    const auto line = [](const char* name, const QString& value) { return QString::fromUtf8(name) + ": " + value; };
     const struct {
         const char* name;
         bool newFN;
         QString inn;
         QString rnm;
         QString message;
+        QStringList replaced = {};
+        QStringList by = {};
     } cases[] = {
-        {"check digit", false, "7700000008", GenerateRNM("1", inn, serial), "Введен некорректный ИНН!"},
+        {"check digit", false, "7700000008", rnm, "Введен некорректный ИНН!"},
         {"no number", true, inn, "", "Введите РНМ!"},
         {"another number, storage kept", false, inn, "0000000001999999", kept},
         {"another user, storage kept", false, otherINN, GenerateRNM("1", otherINN, serial), kept},
         {"a foreign number asks, Cancel stays", true, inn, "0000000001999999", foreign},
+        {"OFD INN with a wrong check digit", true, inn, rnm,
+            "В файле параметров \"ИНН ОФД\" не является верным ИНН: 7712345670", {line("ИНН ОФД", "7704358518")},
+            {line("ИНН ОФД", "7712345670")}},
+        {"no user name", true, inn, rnm, "В файле параметров нет значения \"наименование пользователя\"",
+            {line("наименование пользователя", "ООО Ромашка")}, {line("наименование пользователя", "")}},
+        {"no address", true, inn, rnm, "В файле параметров нет значения \"Адрес\"", {"АДРЕС:Москва"}, {"АДРЕС:"}},
+        {"no OFD name", true, inn, rnm, "В файле параметров нет значения \"наименование ОФД\"",
+            {line("наименование ОФД", "ОФД")}, {line("наименование ОФД", " ")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,6 +349,8 @@ TEST(CustomerModeTest, TheParameterFilesINNAndRNMAreCheckedAsOnTheINNPage)
         QStringList lines = RegParamsFile(0);
         lines.replaceInStrings("ИНН пользователя: 7707083893", "ИНН пользователя: " + c.inn)
             .replaceInStrings("рег. номер ККТ: 0000000001045587", "рег. номер ККТ: " + c.rnm);
+        for (int i = 0; i < c.replaced.size(); ++i)
+            lines.replaceInStrings(c.replaced[i], c.by[i]);
         WriteFile(dir.filePath("reg.txt"), EncodeCP1251(lines.join("\r\n")));
         w.dialogs.Clear();
         w.dialogs.AnswerFile(dir.filePath("reg.txt"));

@@ -73,8 +73,12 @@ protected:
         Edit("edtOFDUrl")->setText("www.ofd.example.org");
         Edit("edtINNOFD")->setText("7704358518");
         Edit("edtSenderEmail")->setText("shop@example.org");
+        w.dialogs.Clear();
         w.Next();
         ASSERT_TRUE(w.Shows<TfmSelectNetType>()) << w.dialogs.MessageTexts().join('|').toStdString();
+        // Written at once, and said so.
+        EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{"Настройки сервера ОФД успешно записаны в ККТ"});
+        EXPECT_EQ(Device()->Tables().Str(19, 1, 1), server);
     }
     // A registered device in customer mode, on the archive close with the cashier typed.
     void ToCashierInCustomerMode()

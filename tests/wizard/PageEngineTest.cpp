@@ -427,6 +427,26 @@ TEST_F(PageEngineTest, DriverSettingsButtonDisconnectsAndOpensTheDriverDialog)
     test.Reset();
 }
 
+TEST(MainWindowTest, APageIsMadeWhenFirstShownOrAskedFor)
+{
+    RegisterVersionedKKT();
+    ScriptedDialogs dialogs;
+    TfmMain form;
+    form.show();
+    const auto made = [&form] { return form.findChildren<TParamPage*>().size(); };
+    EXPECT_EQ(made(), 1) << "the first page only";
+    const int index = form.Pages().PageIndexByClass(&TfmSelectWorkType::staticMetaObject);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(made(), 1) << "finding a class's place makes no page";
+    TParamPage* page = form.Pages().PageByClass(&TfmSelectWorkType::staticMetaObject);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(made(), 2);
+    EXPECT_EQ(page->Index(), index);
+    EXPECT_EQ(page->parentWidget()->objectName(), "pnlSite");
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_EQ(page->accessibleName(), "Выберите тип работы");
+}
+
 TEST(MainWindowTest, CaptionCarriesTheFileVersionAndTheCustomerMode)
 {
     const QString marker = QDir(QCoreApplication::applicationDirPath()).filePath("Z8.ini");

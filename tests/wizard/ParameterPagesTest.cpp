@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace wizard;
@@ -202,6 +203,44 @@ TEST_F(ParameterPagesTest, TheINNPageChecksTheNumbersAndAsksOnAForeignRNM)
     w.Next();
     EXPECT_FALSE(w.Shows<TfmINN>());
     EXPECT_EQ(Controller().RegParams.INN, "7707083893");
+}
+
+// Every typed digit stays in the edit; a legal entity's INN longer than 10 digits is refused saying
+// so; with a new storage the user may change to a sole proprietor with 12 digits.
+TEST_F(ParameterPagesTest, TheINNPageKeepsEveryTypedDigitAndNamesALegalEntitysLongerINN)
+{
+    w.ToWorkTypePage();
+    RegisterKKT(SampleRegistration("7707083893", TEmulatorTestInterface::Device(2)->SerialNumber()));
+    GlobalDriver().Disconnect();
+    const struct {
+        const char* name;
+        bool firstTime;
+        bool yur;
+        QString typed;
+        QString refusal;
+    } cases[] = {
+        {"new, legal entity, 12 digits", true, true, "770000000935",
+            "ИНН юридического лица состоит из 10 цифр, введено 12"},
+        {"new storage, entrepreneur, 12 digits", false, false, "500100732259", "Введите РНМ!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRegParams& p = Controller().RegParams;
+        p.FirstTime = c.firstTime;
+        p.NewFN = !c.firstTime;
+        p.FFD = ffd105;
+        Controller().Yur = c.yur;
+        w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmINN::staticMetaObject));
+        Controller().CurrentPage = w.Page<TfmINN>();
+        EXPECT_EQ(Controller().Yur, c.yur) << "the chosen kind stays";
+        Edit("edtINN")->clear();
+        Edit("edtRNM")->clear();
+        QTest::keyClicks(Edit("edtINN"), c.typed);
+        EXPECT_EQ(Edit("edtINN")->text(), c.typed);
+        EXPECT_EQ(Refusal(), c.refusal);
+        EXPECT_TRUE(w.Shows<TfmINN>());
+        w.form->ShowPage(0);
+    }
 }
 
 // A sole proprietor's registered device re-registered after the client type "Юридическое лицо".

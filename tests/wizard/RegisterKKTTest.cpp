@@ -8,6 +8,7 @@
 #include "tests/fixtures/ChildProcess.h"
 
 #include <QMap>
+#include <functional>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -247,7 +248,7 @@ TEST_F(RegisterKKTTest, BusyDeviceIsAskedAgainAndMakesOneReport)
     EXPECT_EQ(device->FN().Registrations().size(), 1);
 }
 
-TEST_F(RegisterKKTTest, FailureInTheDocumentCancelsItAndKeepsTheTableWrites)
+TEST_F(RegisterKKTTest, FailureInTheDocumentCancelsIt)
 {
     NewFiscalStorage();
     Test().ScriptResults("FNSendTag", "1");
@@ -262,11 +263,69 @@ TEST_F(RegisterKKTTest, FailureInTheDocumentCancelsItAndKeepsTheTableWrites)
         EXPECT_GT(e.Message().size(), QString("Ошибка 1, ").size());
     }
     EXPECT_TRUE(Log().endsWith("Begin tag1203 Cancel")) << Log().toStdString();
-    EXPECT_EQ(ReadTableString(18, 1, 7).trimmed(), p.User);
+}
+
+// Each road the fiscal storage would refuse is refused before the first table write, saying why.
+TEST_F(RegisterKKTTest, WorkTheFiscalStorageCannotTakeIsRefusedBeforeAnyWrite)
+{
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::function<void(emulator::TVirtualDevice&)> setUp;
+        QString reason;
+    };
+    const auto closeArchive = [](emulator::TVirtualDevice& d) {
+        const emulator::TFNDocument* document = nullptr;
+        ASSERT_EQ(d.FNBeginCloseFiscalMode(), 0);
+        ASSERT_EQ(d.FNCloseFiscalMode(document), 0);
+    };
+    const Case cases[] = {
+        {"new registration on a registered device", Kind::New, nullptr,
+            "Регистрация ККТ невозможна: ФН уже зарегистрирован."},
+        {"replacement without a new storage", Kind::ReplaceFN, nullptr,
+            "Перерегистрация ККТ с заменой ФН невозможна: ФН не заменен"},
+        {"re-registration after the archive was closed", Kind::KeepFN, closeArchive,
+            "Перерегистрация ККТ невозможна: фискальный режим ФН закрыт."},
+        {"re-registration with a shift open", Kind::KeepFN,
+            [](emulator::TVirtualDevice& d) { ASSERT_EQ(d.OpenSession(), 0); },
+            "Перерегистрация ККТ невозможна: смена открыта"},
+        {"another program's document open", Kind::KeepFN,
+            [](emulator::TVirtualDevice& d) { ASSERT_EQ(d.FNBeginRegistration(2), 0); },
+            "Перерегистрация ККТ невозможна: в ФН открыт документ (13h)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshDevices();
+        auto device = TEmulatorTestInterface::Device(1);
+        if (c.setUp) {
+            std::lock_guard guard(device->Lock());
+            c.setUp(*device);
+        }
+        const QString user = ReadTableString(18, 1, 7);
+        const int ffd = ReadTableInteger(17, 1, 17);
+        const auto registrations = [&device] {
+            std::lock_guard guard(device->Lock());
+            return device->FN().Registrations().size();
+        };
+        const auto before = registrations();
+        Test().ClearCallLog();
+        try {
+            RegisterKKT(Params(c.kind, ffd == ffd12 ? ffd105 : ffd12));
+            ADD_FAILURE() << "no refusal";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(c.reason)) << e.what();
+        }
+        EXPECT_EQ(Log().toStdString(), "") << "nothing written, no document begun";
+        EXPECT_EQ(ReadTableString(18, 1, 7), user);
+        EXPECT_EQ(ReadTableInteger(17, 1, 17), ffd);
+        EXPECT_EQ(registrations(), before);
+    }
 }
 
 TEST_F(RegisterKKTTest, FailureBeforeTheDocumentDoesNotCancel)
 {
+    NewFiscalStorage();
+    Test().ClearCallLog();
     Test().ScriptResults("WriteTable", "3");
     EXPECT_THROW(RegisterKKT(Params(Kind::New, 2)), EDriverResult);
     EXPECT_EQ(Log().toStdString(), "17.1.17");
@@ -485,6 +544,10 @@ protected:
         control->OnCall("ReadModelParamValue", [this](driver::testing::TScriptedZelvik& z) {
             z.Put("ModelParamValue", modelParams.value(z.Value("ModelParamNumber").toInt()));
         });
+        // A registered storage with registrations left.
+        control->OnCall("FNGetStatus", [](driver::testing::TScriptedZelvik& z) { z.Put("FNLifeState", 3); });
+        control->OnCall(
+            "FNGetExpirationTime", [](driver::testing::TScriptedZelvik& z) { z.Put("FreeRegistration", 20); });
         platform::ClassRegistry::Instance().Register(driver::CLASS_Zelvik, "scripted", [this] { return control; });
     }
     void TearDown() override
