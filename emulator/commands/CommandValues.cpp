@@ -65,8 +65,11 @@ bool TagOfValues(const TPropertyValues& v, TFNTag& tag)
     switch (v.TagType) {
     case FNTagType::Byte:
     case FNTagType::UInt16:
-    case FNTagType::UInt32:
         tag.Value = v.TagValueInt;
+        return true;
+    case FNTagType::UInt32:
+        // The signed property carries the unsigned value's bits.
+        tag.Value = qint64(quint32(v.TagValueInt));
         return true;
     case FNTagType::VLN:
         // The decimal text when given, else the value's bytes, least significant first.

@@ -7,6 +7,9 @@
 #include "emulator/model/FNTagValues.h"
 #include "emulator/model/VirtualDevice.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace emulator {
 
 namespace {
@@ -44,6 +47,9 @@ int DoFNCloseCheckEx(TCommandContext& c)
         TakePayments(c.Values, params.Payments);
         params.RoundingKopecks = c.Values.RoundingSumm;
         params.TaxType = c.Values.TaxType;
+        const qint64 taxSums[] = {
+            c.Values.TaxValue1, c.Values.TaxValue2, c.Values.TaxValue3, c.Values.TaxValue4, c.Values.TaxValue5, c.Values.TaxValue6};
+        std::copy(std::begin(taxSums), std::end(taxSums), params.TaxSums);
         params.Text = c.Values.StringForPrinting;
         TClosedReceipt closed;
         const int code = d.CloseReceipt(params, true, closed);
@@ -96,11 +102,19 @@ int DoFNBuildCorrectionReceipt2(TCommandContext& c)
         const qint64 sums[]
             = {v.Summ2, v.Summ3, v.Summ4, v.Summ5, v.Summ6, v.Summ7, v.Summ8, v.Summ9, v.Summ10, v.Summ11, v.Summ12};
         const int numbers[] = {1031, 1081, 1215, 1216, 1217, 1102, 1103, 1104, 1105, 1106, 1107};
+        qint64 paid = 0;
+        qint64 taxes = 0;
         for (int i = 0; i < 11; ++i) {
             if (!AmountInRange(sums[i]))
                 return Err::BadParameters;
+            (i < 5 ? paid : taxes) += sums[i];
             tags << VLNTag(numbers[i], sums[i] / 100);
         }
+        // The payments cover the corrected sum, and the taxes are a part of it.
+        if (AmountInRange(v.Summ1) && paid < v.Summ1)
+            return Err::PaymentsBelowTotal;
+        if (AmountInRange(v.Summ1) && taxes > v.Summ1)
+            return Err::FNBadRequisite;
         const TFNDocument* document = nullptr;
         const int code = d.FNBuildCorrectionWithTags(v.CalculationSign, v.Summ1, tags, document);
         if (code == Err::Ok) {

@@ -28,10 +28,12 @@ constexpr int FNWrongDateTime = 0x07;
 constexpr int FNNoData = 0x08;
 constexpr int FNBadParameters = 0x09;
 constexpr int FNTagNotAllowed = 0x0B;
+constexpr int FNDuplicateData = 0x0C;
 constexpr int FNTooManyItems = 0x0E;
 constexpr int FNTLVTooLong = 0x10;
 constexpr int NoTransportConnection = 0x11;
 constexpr int FNShiftOver24Hours = 0x16;
+constexpr int FNBadRequisite = 0x18;
 constexpr int FNNotAsRegistered = 0x19;
 
 constexpr int BadParameters = 0x33;

@@ -81,7 +81,7 @@ int TVirtualDevice::FNSendTag(const TFNTag& tag)
         return Err::FNWrongState;
     if (tag.Number < 1 || tag.Number > 65535)
         return Err::FNBadParameters;
-    if (int code = TagLengthError(tag))
+    if (int code = TagValueError(tag))
         return code;
     if (!DocumentTakes({tag}))
         return Err::FNTLVTooLong;

@@ -4,11 +4,29 @@
 #include "emulator/model/FNTagValues.h"
 #include "emulator/model/VirtualDevice.h"
 
+#include <iterator>
+
 namespace emulator {
 
 namespace {
 
 bool ValidTagNumber(int number) { return number >= 1 && number <= 65535; }
+
+// The marking code and the product code of an item.
+bool IsProductCodeTag(int number) { return number == 1162 || number == 1163; }
+
+constexpr int PaymentTypeCount = 16;
+// The document's payment tags: cash, cashless, prepayment, credit, counter-provision.
+constexpr int PaymentTags[] = {1031, 1081, 1215, 1216, 1217};
+
+// The index in PaymentTags of a payment type (1 is cash): the types 2 to 13 are cashless, the
+// last three the prepayment, the credit and the counter-provision.
+int PaymentTagIndex(int type)
+{
+    if (type == 1)
+        return 0;
+    return type <= PaymentTypeCount - 3 ? 1 : type - (PaymentTypeCount - 3) + 1;
+}
 
 QVector<TFNTag> ItemTags(const TItem& item, qint64 sum)
 {
@@ -38,6 +56,14 @@ TFNTag ItemTag(const TItem& item, qint64 sum, const QVector<TFNTag>& sent)
 
 } // namespace
 
+int TVirtualDevice::ItemTagsError(const TItem& item, qint64 sum)
+{
+    for (const TFNTag& tag : ItemTags(item, sum))
+        if (int code = TagValueError(tag))
+            return code;
+    return Err::Ok;
+}
+
 int TVirtualDevice::FNSendTagOperation(const TFNTag& tag)
 {
     if (!FReceipt.Open || FReceipt.Lines.isEmpty())
@@ -45,8 +71,13 @@ int TVirtualDevice::FNSendTagOperation(const TFNTag& tag)
     if (!ValidTagNumber(tag.Number))
         return Err::FNBadParameters;
     TReceiptLine& line = FReceipt.Lines.last();
-    if (int code = TagLengthError(tag))
+    if (int code = TagValueError(tag))
         return code;
+    // An item has one product code.
+    if (IsProductCodeTag(tag.Number))
+        for (const TFNTag& sent : line.Tags)
+            if (IsProductCodeTag(sent.Number))
+                return Err::FNDuplicateData;
     if (int code = TagLengthError(ItemTag(line.Item, line.Sum, line.Tags + QVector<TFNTag>{tag})))
         return code;
     line.Tags.append(tag);
@@ -70,7 +101,7 @@ int TVirtualDevice::FNAddSTLVMember(const TFNTag& tag)
         return Err::FNWrongState;
     if (!ValidTagNumber(tag.Number))
         return Err::FNBadParameters;
-    if (int code = TagLengthError(tag))
+    if (int code = TagValueError(tag))
         return code;
     TFNTag grown = FFN.OpenSTLV;
     grown.Value = grown.Value.toString() + QString::fromLatin1(TagTLV(tag));
@@ -113,21 +144,42 @@ int TVirtualDevice::FNBuildCorrectionWithTags(
     return code;
 }
 
-QVector<TFNTag> TVirtualDevice::ReceiptTags(const TCloseParams& params, qint64 cashKept) const
+QVector<TFNTag> TVirtualDevice::ReceiptTags(const TCloseParams& params, qint64 cashKept, int taxSystem) const
 {
-    QVector<TFNTag> tags;
-    for (const TReceiptLine& line : FReceipt.Lines) {
-        if (line.Storno)
+    // A storno takes back the last sale of its sum and department: that sale is not an item of the
+    // document.
+    QVector<bool> taken(FReceipt.Lines.size(), false);
+    for (qsizetype s = 0; s < FReceipt.Lines.size(); ++s) {
+        const TReceiptLine& storno = FReceipt.Lines.at(s);
+        if (!storno.Storno)
             continue;
-        tags.append(ItemTag(line.Item, line.Sum, line.Tags));
+        for (qsizetype i = s - 1; i >= 0; --i) {
+            const TReceiptLine& sale = FReceipt.Lines.at(i);
+            if (!sale.Storno && !taken[i] && sale.Sum == storno.Sum
+                && sale.Item.Department == storno.Item.Department) {
+                taken[i] = true;
+                break;
+            }
+        }
+    }
+    QVector<TFNTag> tags;
+    for (qsizetype i = 0; i < FReceipt.Lines.size(); ++i) {
+        const TReceiptLine& line = FReceipt.Lines.at(i);
+        if (!line.Storno && !taken[i])
+            tags.append(ItemTag(line.Item, line.Sum, line.Tags));
     }
     // Cash is what the drawer keeps, the change given back taken off: the payment tags add up
     // to the total.
-    tags.append(VLNTag(1031, cashKept / 100));
-    // cashless, prepayment, credit, counter-provision
-    const int payments[][2] = {{1081, 1}, {1215, 13}, {1216, 14}, {1217, 15}};
-    for (const auto& payment : payments)
-        tags.append(VLNTag(payment[0], params.Payments[payment[1]] / 100));
+    qint64 byTag[std::size(PaymentTags)] = {};
+    for (int type = 1; type <= PaymentTypeCount; ++type)
+        byTag[PaymentTagIndex(type)] += type == 1 ? cashKept : params.Payments[type - 1];
+    for (int i = 0; i < int(std::size(PaymentTags)); ++i)
+        tags.append(VLNTag(PaymentTags[i], byTag[i] / 100));
+    if (taxSystem != 0)
+        tags.append(IntTag(1055, FNTagType::Byte, taxSystem));
+    for (int i = 0; i < 6; ++i)
+        if (params.TaxSums[i] != 0)
+            tags.append(VLNTag(1102 + i, params.TaxSums[i] / 100));
     return tags;
 }
 

@@ -84,6 +84,8 @@ int TVirtualDevice::RegisterItem(const TItem& item)
         return Err::BadParameters;
     if (FReceipt.Open && ReceiptTotal() + sum > MaxAmount)
         return Err::BadParameters;
+    if (int code = ItemTagsError(item, sum))
+        return code;
     if (!FReceipt.Open) {
         if (int code = OpenReceipt(item.Kind, false))
             return code;
@@ -199,11 +201,18 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, bool fnReceipt, TCl
     const qint64 cashMoved = params.Payments[0] - change;
     if (!IsIncoming(kind) && cashMoved > FRegisters.Cash(CashReg::CashInDrawer))
         return Err::NotEnoughCash;
+    for (qint64 taxSum : params.TaxSums)
+        if (!AmountInRange(taxSum))
+            return Err::BadParameters;
     const auto registrations = FFN.Registrations();
     const int registeredTax = registrations.isEmpty() ? 0 : registrations.last()->TaxType;
     if (fnReceipt && params.TaxType != 0 && (!IsSingleBit(params.TaxType) || !(params.TaxType & registeredTax)))
         return Err::FNNotAsRegistered;
-    const QVector<TFNTag> receiptTags = fnReceipt ? ReceiptTags(params, cashMoved) : QVector<TFNTag>();
+    // The receipt's tax system: the one named, else the registration's when it has only one.
+    const int taxSystem = fnReceipt && params.TaxType != 0 ? params.TaxType
+        : IsSingleBit(registeredTax)                          ? registeredTax
+                                                              : 0;
+    const QVector<TFNTag> receiptTags = ReceiptTags(params, cashMoved, taxSystem);
     if (!DocumentTakes(receiptTags))
         return Err::FNTLVTooLong;
 
@@ -241,11 +250,14 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, bool fnReceipt, TCl
     if (FReceipt.Correction)
         ok = ok && next.AddNonClearableCorrection(kind, total);
     ok = ok && next.AddCash(CashReg::CashInDrawer, IsIncoming(kind) ? cashMoved : -cashMoved);
-    ok = ok && next.AddCash(CashReg::ShiftTotal(kind), total);
-    ok = ok && next.AddCash(CashReg::GrandTotal(kind), total);
-    next.Count(OpReg::ShiftReceipts(kind));
+    // A correction is counted apart from the receipts, on every road.
+    if (!FReceipt.Correction) {
+        ok = ok && next.AddCash(CashReg::ShiftTotal(kind), total);
+        ok = ok && next.AddCash(CashReg::GrandTotal(kind), total);
+        next.Count(OpReg::ShiftReceipts(kind));
+        ok = ok && next.AddExtended(ExtReg::ShiftReceipts(kind), 1);
+    }
     next.Count(OpReg::ReceiptNumber(kind));
-    ok = ok && next.AddExtended(ExtReg::ShiftReceipts(kind), 1);
     const int receiptsSoFar = (next.Operation(OpReg::Receipts32 + 1) << 16) | next.Operation(OpReg::Receipts32);
     next.SetCounter32(OpReg::Receipts32, quint32(receiptsSoFar + 1));
 

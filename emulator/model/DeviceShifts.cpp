@@ -54,16 +54,18 @@ int TVirtualDevice::OpenSession()
     return Err::Ok;
 }
 
-int TVirtualDevice::BeginSession(bool opening) const
+int TVirtualDevice::BeginSession(bool opening)
 {
     if (FReceipt.Open)
         return Err::ReceiptOpen;
-    if (opening) {
-        if (FFN.SessionOpen)
-            return Err::WrongMode;
-        return Fiscal() ? Err::Ok : Err::FNWrongState;
-    }
-    return FFN.SessionOpen ? Err::Ok : Err::WrongMode;
+    if (opening ? FFN.SessionOpen : !FFN.SessionOpen)
+        return Err::WrongMode;
+    if (opening && !Fiscal())
+        return Err::FNWrongState;
+    // The storage's current document is the report begun, until it is made or cancelled; a
+    // second begin of the same report keeps it.
+    const int document = opening ? FNOpen::OpenSession : FNOpen::CloseSession;
+    return FFN.OpenDocument == document ? Err::Ok : FNBegin(document);
 }
 
 void TVirtualDevice::PrintTotals()

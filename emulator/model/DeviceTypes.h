@@ -78,6 +78,7 @@ struct TCloseParams {
     qint64 DiscountBasisPoints = 0; // on the receipt, hundredths of a percent
     qint64 RoundingKopecks = 0;
     int TaxType = 0; // FN receipts: one tax system bit, or 0 for the registered one
+    qint64 TaxSums[6] = {}; // ten-thousandths: VAT 20 %, 10 %, 0 %, none, 20/120, 10/110
     QString Text;
 };
 

@@ -24,11 +24,10 @@ QByteArray Sign(quint32 sign)
     return bytes;
 }
 
-// A member's value as text, read by its tag's type; bytes of a type not known as hex.
-QString MemberText(int number, const QByteArray& value)
+// A value's bytes as text, read by its type; bytes of a type not known as hex.
+QString ValueText(int type, const QByteArray& value)
 {
-    const TFNTagInfo* info = FindTagInfo(number);
-    switch (info ? info->Type : FNTagType::ByteArray) {
+    switch (type) {
     case FNTagType::String:
         return DecodeCP866(value);
     case FNTagType::Byte:
@@ -36,6 +35,7 @@ QString MemberText(int number, const QByteArray& value)
     case FNTagType::UInt32:
     case FNTagType::VLN:
         return QString::number(BinToInt(value, 1, int(value.size())));
+    case FNTagType::FVLNCurrency:
     case FNTagType::FVLN: {
         if (value.isEmpty())
             return {};
@@ -52,17 +52,32 @@ QString MemberText(int number, const QByteArray& value)
     }
 }
 
-// A kept tag's value as text; a container's members one after another, each with its number.
-QString TagText(const TFNTag& tag)
+// A container member's value as text, read by its tag's dictionary type.
+QString MemberText(int number, const QByteArray& value)
 {
-    if (tag.Type != FNTagType::STLV)
-        return tag.Value.toString();
-    QVector<TTLVMember> members;
-    SplitTLV(TagValueBytes(tag), members);
-    QStringList parts;
-    for (const TTLVMember& member : members)
-        parts.append(QStringLiteral("%1=%2").arg(member.Tag).arg(MemberText(member.Tag, member.Value)));
-    return parts.join(QStringLiteral("; "));
+    const TFNTagInfo* info = FindTagInfo(number);
+    return ValueText(info ? info->Type : FNTagType::ByteArray, value);
+}
+
+// A kept tag's text, made from the bytes the document holds, so the two never disagree; a
+// container's members one after another, each with its number, and other bytes as they are.
+QString TagText(const TFNTag& tag, const QByteArray& value)
+{
+    switch (tag.Type) {
+    case FNTagType::STLV: {
+        QVector<TTLVMember> members;
+        SplitTLV(value, members);
+        QStringList parts;
+        for (const TTLVMember& member : members)
+            parts.append(QStringLiteral("%1=%2").arg(member.Tag).arg(MemberText(member.Tag, member.Value)));
+        return parts.join(QStringLiteral("; "));
+    }
+    case FNTagType::Bits:
+    case FNTagType::ByteArray:
+        return QString::fromLatin1(value);
+    default:
+        return ValueText(tag.Type, value);
+    }
 }
 
 QString TagName(int number)
@@ -124,7 +139,7 @@ QVector<TRequisite> Requisites(const TFNDocument& d, const QString& fnSerial)
     }
     for (const TFNTag& tag : d.Tags) {
         const QByteArray item = TagTLV(tag);
-        r.append({tag.Number, TagName(tag.Number), item.mid(4), TagText(tag)});
+        r.append({tag.Number, TagName(tag.Number), item.mid(4), TagText(tag, item.mid(4))});
     }
     return r;
 }

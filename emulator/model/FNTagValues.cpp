@@ -60,6 +60,73 @@ int TagLengthError(const TFNTag& tag)
     return Err::Ok;
 }
 
+namespace {
+
+bool UnsignedDecimal(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 19)
+        return false;
+    for (QChar c : text)
+        if (!c.isDigit() || c.unicode() > 0x7F)
+            return false;
+    bool ok = false;
+    text.toLongLong(&ok);
+    return ok;
+}
+
+bool ValueFits(const TFNTag& tag)
+{
+    switch (tag.Type) {
+    case FNTagType::Byte:
+    case FNTagType::UInt16:
+    case FNTagType::UInt32: {
+        bool ok = false;
+        const qint64 value = tag.Value.toLongLong(&ok);
+        const int bytes = tag.Type == FNTagType::Byte ? 1 : tag.Type == FNTagType::UInt16 ? 2 : 4;
+        return ok && value >= 0 && value < (qint64(1) << (8 * bytes));
+    }
+    case FNTagType::VLN:
+        return UnsignedDecimal(tag.Value.toString());
+    case FNTagType::FVLNCurrency:
+    case FNTagType::FVLN: {
+        const QString text = tag.Value.toString();
+        const QString whole = text.section(QLatin1Char('.'), 0, 0);
+        QString places = text.section(QLatin1Char('.'), 1);
+        while (places.endsWith(QLatin1Char('0')))
+            places.chop(1);
+        // The count of places takes the first of the eight bytes.
+        return text.count(QLatin1Char('.')) <= 1 && UnsignedDecimal(whole)
+            && (places.isEmpty() || UnsignedDecimal(places)) && UnsignedDecimal(whole + places)
+            && FVLNBytes(text).size() <= 8;
+    }
+    case FNTagType::String: {
+        const QString text = tag.Value.toString();
+        return DecodeCP866(EncodeCP866(text)) == text;
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+int TagValueError(const TFNTag& tag)
+{
+    if (!ValueFits(tag))
+        return Err::FNBadRequisite;
+    if (tag.Type == FNTagType::STLV) {
+        // A container's members keep their own dictionary lengths.
+        QVector<TTLVMember> members;
+        SplitTLV(TagValueBytes(tag), members);
+        for (const TTLVMember& member : members) {
+            const TFNTagInfo* info = FindTagInfo(member.Tag);
+            if (info && info->MaxLength > 0 && member.Value.size() > info->MaxLength)
+                return Err::FNTLVTooLong;
+        }
+    }
+    return TagLengthError(tag);
+}
+
 bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items)
 {
     items.clear();

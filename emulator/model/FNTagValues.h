@@ -42,6 +42,10 @@ qsizetype TLVSize(const QVector<TFNTag>& tags);
 // Ok, or the storage's code for a value longer than a TLV item holds or than the tag
 // dictionary allows the tag.
 int TagLengthError(const TFNTag& tag);
+// Ok, or the storage's code for a value its type cannot hold: an integer past its bytes, a VLN or
+// FVLN that is no unsigned decimal of at most eight bytes, a text out of the code page. Then
+// the length as TagLengthError: what comes from outside is checked with this one.
+int TagValueError(const TFNTag& tag);
 struct TTLVMember {
     int Tag;
     QByteArray Value;

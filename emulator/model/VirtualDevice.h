@@ -112,7 +112,7 @@ public:
     int CloseSession(bool toBuffer);
     int PrintBufferedCloseSession();
     int PrintReport(const QString& title);
-    int BeginSession(bool opening) const;
+    int BeginSession(bool opening);
 
     // Receipts (DeviceReceipts.cpp)
     bool ReceiptOpen() const { return FReceipt.Open; }
@@ -315,9 +315,13 @@ private:
     // Most commands within a receipt change its lines and nothing else the state holds: the
     // rest of the state is then not written again.
     void TouchReceipt() { FChanged.Receipt = true; }
-    // A closing FN receipt's items (each with its tags) and payments, as the document's tags;
-    // cash is what the drawer keeps, the change given back taken off.
-    QVector<TFNTag> ReceiptTags(const TCloseParams& params, qint64 cashKept) const;
+    // A closing receipt's items (each with its tags, the stornoed sales left out), its payments
+    // (every payment type in one payment tag), its tax system when known (0: not) and its VAT
+    // sums, as the document's tags; cash is what the drawer keeps, the change given back taken off.
+    QVector<TFNTag> ReceiptTags(const TCloseParams& params, qint64 cashKept, int taxSystem) const;
+    // Ok, or the storage's code for an item whose own tags (its name among them) do not fit
+    // their types and the tag dictionary.
+    static int ItemTagsError(const TItem& item, qint64 sum);
     // Whether the open document's TLV still fits its two-byte length with these tags added
     // (room kept for the requisites the storage adds itself).
     static constexpr int DocumentRequisitesRoom = 1024;

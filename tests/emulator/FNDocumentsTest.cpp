@@ -2,6 +2,8 @@
 #include "common/StringUtils.h"
 #include "common/RegistrationNumbers.h"
 #include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceRegisters.h"
+#include "emulator/model/FNTagValues.h"
 #include "emulator/dialogs/fmuVirtualKKTProperties.h"
 #include "tests/emulator/VirtualKKTFixture.h"
 
@@ -10,6 +12,8 @@
 #include <QListWidget>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -118,6 +122,168 @@ TEST_F(FNDocumentsTest, ThePaymentTagsAddUpToTheTotalWithTheChangeGivenBack)
     }
 }
 
+// Every payment type reaches one payment tag on every road that closes a receipt: the payment
+// tags add up to the total, and the items are there.
+TEST_F(FNDocumentsTest, EveryPaymentTypeOnEveryClosingRoadAddsUpToTheTotal)
+{
+    enum TRoad { FNClose, LegacyClose, OpenedCorrection };
+    const struct {
+        const char* name;
+        TRoad road;
+        int type; // FN document type
+    } roads[] = {
+        {"FN close", FNClose, emulator::FNDoc::Receipt},
+        {"legacy close", LegacyClose, emulator::FNDoc::Receipt},
+        {"opened correction", OpenedCorrection, emulator::FNDoc::Correction},
+    };
+    const int paymentTags[] = {1031, 1081, 1215, 1216, 1217};
+    for (const auto& road : roads) {
+        for (int payment = 1; payment <= 16; ++payment) {
+            SCOPED_TRACE(std::string(road.name) + ", payment type " + std::to_string(payment));
+            kkt->CheckType = 0;
+            if (road.road == OpenedCorrection) {
+                ASSERT_EQ(kkt->FNOpenCheckCorrection(), 0);
+            }
+            for (const qint64 price : {70 * Rub, 30 * Rub}) {
+                kkt->Price = price;
+                kkt->Quantity = 1;
+                kkt->Department = 1;
+                kkt->Tax1 = 0;
+                kkt->CheckType = 1;
+                kkt->StringForPrinting = QStringLiteral("Товар");
+                ASSERT_EQ(road.road == LegacyClose ? kkt->Sale() : kkt->FNOperation(), 0);
+            }
+            for (int p = 1; p <= 16; ++p)
+                kkt->SetProperty(QStringLiteral("Summ%1").arg(p), 0);
+            // Cash is paid over, the change given back.
+            kkt->SetProperty(QStringLiteral("Summ%1").arg(payment), payment == 1 ? 150 * Rub : 100 * Rub);
+            kkt->TaxType = 0;
+            ASSERT_EQ(road.road == LegacyClose ? kkt->CloseCheckEx() : kkt->FNCloseCheckEx(), 0);
+            ASSERT_EQ(kkt->FNGetStatus(), 0);
+            const int number = kkt->DocumentNumber;
+            const QVector<QByteArray> items = ReadItems(number);
+            kkt->DocumentNumber = number;
+            ASSERT_EQ(kkt->FNFindDocument(), 0);
+            EXPECT_EQ(int(kkt->DocumentType), road.type);
+            const QByteArray total = ValueOf(items, 1020);
+            EXPECT_EQ(BinToInt(total, 1, int(total.size())), 10000);
+            qint64 paid = 0;
+            int nonZero = 0;
+            for (int tag : paymentTags) {
+                const QByteArray value = ValueOf(items, tag);
+                ASSERT_FALSE(value.isEmpty()) << tag;
+                const qint64 kopecks = BinToInt(value, 1, int(value.size()));
+                paid += kopecks;
+                nonZero += kopecks != 0;
+            }
+            EXPECT_EQ(paid, 10000);
+            EXPECT_EQ(nonZero, 1);
+            int itemCount = 0;
+            for (const QByteArray& item : items)
+                itemCount += BinToInt(item, 1, 2) == 1059;
+            EXPECT_EQ(itemCount, 2);
+        }
+    }
+}
+
+// The legacy close's document holds its items, a stornoed sale left out, and its payments.
+TEST_F(FNDocumentsTest, TheLegacyCloseWithStornoAndAdjustmentsHoldsItsItemsAndPayments)
+{
+    kkt->Quantity = 1;
+    kkt->Department = 1;
+    kkt->Tax1 = 0;
+    kkt->StringForPrinting = QString();
+    for (const qint64 price : {100 * Rub, 50 * Rub}) {
+        kkt->Price = price;
+        ASSERT_EQ(kkt->Sale(), 0);
+    }
+    ASSERT_EQ(kkt->Storno(), 0) << "the second sale taken back";
+    kkt->Summ1 = 5 * Rub;
+    ASSERT_EQ(kkt->Discount(), 0);
+    kkt->Summ1 = 2 * Rub;
+    ASSERT_EQ(kkt->Charge(), 0);
+    kkt->Summ1 = 200 * Rub;
+    kkt->Summ2 = kkt->Summ3 = kkt->Summ4 = 0;
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    EXPECT_EQ(qint64(kkt->Change), 103 * Rub);
+    ASSERT_EQ(kkt->FNGetStatus(), 0);
+    const QVector<QByteArray> items = ReadItems(kkt->DocumentNumber);
+    const QByteArray cash = ValueOf(items, 1031);
+    EXPECT_EQ(BinToInt(cash, 1, int(cash.size())), 9700);
+    QVector<QByteArray> sold;
+    for (const QByteArray& item : items)
+        if (BinToInt(item, 1, 2) == 1059)
+            sold.append(item);
+    ASSERT_EQ(sold.size(), 1);
+    EXPECT_TRUE(sold.first().contains(emulator::TLVItem(1079, QByteArray::fromHex("1027")))) << "the sale at 100.00";
+}
+
+// The tax system and the VAT sums of the close reach the document.
+TEST_F(FNDocumentsTest, AReceiptHoldsItsTaxSystemAndItsVATSums)
+{
+    ASSERT_EQ(FNItem(2), 0);
+    kkt->Summ1 = 100 * Rub;
+    kkt->TaxType = 1;
+    kkt->TaxValue1 = 1667 * Rub / 100;
+    kkt->TaxValue4 = 10 * Rub;
+    ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
+    const QVector<QByteArray> items = ReadItems(kkt->DocumentNumber);
+    EXPECT_EQ(ValueOf(items, 1055), QByteArray::fromHex("01"));
+    EXPECT_EQ(ValueOf(items, 1102), QByteArray::fromHex("8306")) << "16.67";
+    EXPECT_EQ(ValueOf(items, 1105), QByteArray::fromHex("e803")) << "10.00";
+    EXPECT_TRUE(ValueOf(items, 1103).isEmpty());
+}
+
+// A correction's payments cover its sum and its tax sums are a part of it; a correction is
+// counted apart from the receipts on both roads.
+TEST_F(FNDocumentsTest, ACorrectionIsCheckedAndCountedApartFromTheReceipts)
+{
+    const struct {
+        const char* name;
+        qint64 cash;
+        qint64 cashless;
+        qint64 tax20;
+        int code;
+    } cases[] = {
+        {"no payment", 0, 0, 0, emulator::Err::PaymentsBelowTotal},
+        {"payments below the sum", 50 * Rub, 40 * Rub, 0, emulator::Err::PaymentsBelowTotal},
+        {"a tax above the sum", 500 * Rub, 0, 999 * Rub, emulator::Err::FNBadRequisite},
+        {"payments and tax in order", 60 * Rub, 40 * Rub, 1667 * Rub / 100, 0},
+    };
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(kkt->FNGetStatus(), 0);
+        const int before = kkt->DocumentNumber;
+        ASSERT_EQ(kkt->FNBeginCorrectionReceipt(), 0);
+        kkt->CorrectionType = 0;
+        kkt->CalculationSign = 1;
+        kkt->TaxType = 1;
+        kkt->Summ1 = 100 * Rub;
+        kkt->Summ2 = c.cash;
+        kkt->Summ3 = c.cashless;
+        kkt->Summ7 = c.tax20;
+        EXPECT_EQ(kkt->FNBuildCorrectionReceipt2(), c.code);
+        ASSERT_EQ(kkt->FNGetStatus(), 0);
+        EXPECT_EQ(int(kkt->DocumentNumber), c.code ? before : before + 1);
+        if (c.code) {
+            ASSERT_EQ(kkt->FNCancelDocument(), 0);
+        }
+    }
+    kkt->CheckType = 0;
+    ASSERT_EQ(kkt->FNOpenCheckCorrection(), 0);
+    ASSERT_EQ(FNItem(1), 0);
+    kkt->Summ1 = 50 * Rub;
+    kkt->Summ2 = kkt->Summ3 = kkt->Summ7 = 0;
+    kkt->TaxType = 0;
+    ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
+    EXPECT_EQ(CashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale)), 0)
+        << "neither road counts in the shift's sales";
+    kkt->RegisterNumber = emulator::OpReg::ShiftReceipts(emulator::TReceiptKind::Sale);
+    ASSERT_EQ(kkt->GetOperationReg(), 0);
+    EXPECT_EQ(int(kkt->ContentsOfOperationRegister), 0);
+}
+
 TEST_F(FNDocumentsTest, ATagValueLongerThanItsTLVOrItsDictionaryLengthIsRefused)
 {
     const struct {
@@ -158,6 +324,94 @@ TEST_F(FNDocumentsTest, ATagValueLongerThanItsTLVOrItsDictionaryLengthIsRefused)
         EXPECT_LE(int(kkt->DataLength), 0xFFFF);
         EXPECT_EQ(ValueOf(items, c.Tag).size(), c.Code ? 0 : c.Length);
     }
+}
+
+// A value its tag's type cannot hold is refused with the storage's data error, never stored
+// wrapped; what is taken reads back in the document's text as its TLV holds it.
+TEST_F(FNDocumentsTest, AValueItsTypeCannotHoldIsRefusedAndTheTextIsTheTLVs)
+{
+    const struct {
+        const char* name;
+        int type;
+        std::function<void(driver::TZelvik&)> set;
+        int code;
+        const char* text; // in the document, when taken
+    } cases[] = {
+        {"byte 300", 0, [](driver::TZelvik& k) { k.TagValueInt = 300; }, emulator::Err::FNBadRequisite, ""},
+        {"byte 255", 0, [](driver::TZelvik& k) { k.TagValueInt = 255; }, 0, "255"},
+        {"byte -1", 0, [](driver::TZelvik& k) { k.TagValueInt = -1; }, emulator::Err::FNBadRequisite, ""},
+        {"uint16 70000", 1, [](driver::TZelvik& k) { k.TagValueInt = 70000; }, emulator::Err::FNBadRequisite, ""},
+        {"uint32 as its bits", 2, [](driver::TZelvik& k) { k.TagValueInt = -1; }, 0, "4294967295"},
+        {"VLN past eight bytes", 3, [](driver::TZelvik& k) { k.TagValueVLN = "99999999999999999999"; },
+            emulator::Err::FNBadRequisite, ""},
+        {"VLN no number", 3, [](driver::TZelvik& k) { k.TagValueVLN = "abc"; }, emulator::Err::FNBadRequisite, ""},
+        {"VLN negative", 3, [](driver::TZelvik& k) { k.TagValueVLN = "-5"; }, emulator::Err::FNBadRequisite, ""},
+        {"FVLN NaN", 11, [](driver::TZelvik& k) { k.TagValueFVLND = std::nan(""); }, emulator::Err::FNBadRequisite,
+            ""},
+        {"FVLN 1e300", 11, [](driver::TZelvik& k) { k.TagValueFVLND = 1e300; }, emulator::Err::FNBadRequisite, ""},
+        {"FVLN 1.5", 11, [](driver::TZelvik& k) { k.TagValueFVLND = 1.5; }, 0, "1.5"},
+        {"text out of the code page", 7, [](driver::TZelvik& k) { k.TagValueStr = QStringLiteral("漢字テスト😀 €"); },
+            emulator::Err::FNBadRequisite, ""},
+        {"text in the code page", 7, [](driver::TZelvik& k) { k.TagValueStr = QStringLiteral("Чек №1"); }, 0,
+            "Чек №1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(FNItem(1), 0);
+        kkt->TagNumber = 1192;
+        kkt->TagType = c.type;
+        c.set(*kkt);
+        EXPECT_EQ(kkt->FNSendTag(), c.code);
+        kkt->Summ1 = 50 * Rub;
+        kkt->TaxType = 1;
+        ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
+        const int number = kkt->DocumentNumber;
+        kkt->RequestDocumentType = 0;
+        kkt->DocumentNumber = number;
+        kkt->ShowTagNumber = true;
+        ASSERT_EQ(kkt->FNGetDocumentAsString(), 0);
+        const QStringList lines = QString(kkt->StringForPrinting).split("\r\n").filter("[1192]");
+        if (c.code) {
+            EXPECT_TRUE(lines.isEmpty()) << lines.join('|').toStdString();
+        } else {
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_TRUE(lines.first().endsWith(QStringLiteral(": ") + QString::fromUtf8(c.text)))
+                << lines.first().toStdString();
+        }
+    }
+}
+
+// The device holds every tag it writes to its dictionary, whichever command brought it: an item
+// name past 128 characters or out of the code page, a second product code of an item.
+TEST_F(FNDocumentsTest, TheDictionaryLimitsHoldOnEveryRoadAndAnItemHasOneProductCode)
+{
+    for (const int length : {128, 129, 300, 4096}) {
+        const QString name(length, QLatin1Char('x'));
+        for (const bool legacy : {false, true}) {
+            kkt->CheckType = 1;
+            kkt->Price = 50 * Rub;
+            kkt->Quantity = 1;
+            kkt->Department = 1;
+            kkt->Tax1 = 0;
+            kkt->StringForPrinting = name;
+            EXPECT_EQ(legacy ? kkt->Sale() : kkt->FNOperation(), length <= 128 ? 0 : emulator::Err::FNTLVTooLong)
+                << length << (legacy ? " sale" : " FN item");
+        }
+        kkt->StringForPrinting = QStringLiteral("漢字");
+        EXPECT_EQ(kkt->FNOperation(), emulator::Err::FNBadRequisite);
+        if (length <= 128) {
+            ASSERT_EQ(kkt->CancelCheck(), 0);
+        }
+    }
+
+    ASSERT_EQ(FNItem(1), 0);
+    kkt->TagNumber = 1162;
+    kkt->TagType = 9;
+    kkt->TagValueBin = QStringLiteral("0104600000000001");
+    EXPECT_EQ(kkt->FNSendTagOperation(), 0);
+    EXPECT_EQ(kkt->FNSendTagOperation(), emulator::Err::FNDuplicateData) << "a second code of the item";
+    ASSERT_EQ(FNItem(1), 0);
+    EXPECT_EQ(kkt->FNSendTagOperation(), 0) << "the next item has its own";
 }
 
 TEST_F(FNDocumentsTest, RegistrationAsTextAndAsOneTag)

@@ -4,6 +4,7 @@
 #include "emulator/model/DeviceErrors.h"
 
 #include <QRegularExpression>
+#include <functional>
 
 namespace {
 
@@ -192,6 +193,32 @@ TEST_F(VirtualKKTTest, ShiftCloseClearsShiftRegistersButNotTheGrandTotal)
     ASSERT_EQ(kkt->GetECRStatus(), 0);
     EXPECT_EQ(int(kkt->ECRMode), 4);
     EXPECT_EQ(int(kkt->SessionNumber), 1);
+}
+
+// A begun shift report is the storage's current document until it is made.
+TEST_F(VirtualKKTTest, ABegunShiftReportIsTheCurrentDocument)
+{
+    const struct {
+        const char* name;
+        std::function<int(driver::TZelvik&)> begin;
+        std::function<int(driver::TZelvik&)> make;
+        int document;
+    } cases[] = {
+        {"opening", [](driver::TZelvik& k) { return k.FNBeginOpenSession(); },
+            [](driver::TZelvik& k) { return k.FNOpenSession(); }, emulator::FNOpen::OpenSession},
+        {"closing", [](driver::TZelvik& k) { return k.FNBeginCloseSession(); },
+            [](driver::TZelvik& k) { return k.PrintReportWithCleaning(); }, emulator::FNOpen::CloseSession},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.begin(*kkt), 0);
+        ASSERT_EQ(c.begin(*kkt), 0) << "a second begin keeps it";
+        ASSERT_EQ(kkt->FNGetStatus(), 0);
+        EXPECT_EQ(int(kkt->FNCurrentDocument), c.document);
+        ASSERT_EQ(c.make(*kkt), 0);
+        ASSERT_EQ(kkt->FNGetStatus(), 0);
+        EXPECT_EQ(int(kkt->FNCurrentDocument), emulator::FNOpen::None);
+    }
 }
 
 TEST_F(VirtualKKTTest, CorrectionReceiptsBecomeCorrectionDocuments)

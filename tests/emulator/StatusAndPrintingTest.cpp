@@ -85,7 +85,8 @@ TEST_F(VirtualKKTTest, TagsNeedAnOpenDocument)
     ASSERT_EQ(kkt->CloseCheck(), 0);
     const auto device = emulator::TEmulatorTestInterface::Device(1);
     std::lock_guard guard(device->Lock());
-    ASSERT_EQ(device->FN().Documents().last().Tags.size(), 1);
+    ASSERT_FALSE(device->FN().Documents().last().Tags.isEmpty());
+    EXPECT_EQ(device->FN().Documents().last().Tags[0].Number, 1203) << "the tag sent, then the receipt's own";
     EXPECT_EQ(device->FN().Documents().last().Tags[0].Value.toString(), QStringLiteral("123456789012"));
 }
 
