@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts one program: bench (default), wizard, server, or
-# device (the virtual KKT behind a pseudo-terminal, under the COM number given, 1 by default).
+# Installs what is missing, builds the one program asked for (with the translation catalogs, not the
+# tests), and starts it: bench (default), wizard, server, or device (the virtual KKT behind a
+# pseudo-terminal, under the COM number given, 1 by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 what=${1:-bench}
@@ -13,5 +14,5 @@ case "$what" in
 esac
 [ $# -gt 0 ] && shift
 ./scripts/deps.sh
-./scripts/build.sh
+./scripts/build.sh "$binary" catalogs
 exec "build/bin/$binary" "$@"

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Configures once and builds incrementally with Ninja into build/ (through ccache when it is there).
-# KKT_WARNINGS_AS_ERRORS=ON in the environment makes a compiler warning fail the build (CI).
+# Configures build/ and builds it incrementally with Ninja (through ccache when it is there):
+# everything when no target is given, else only the targets named (and what they need).
+# KKT_WARNINGS_AS_ERRORS=ON in the environment makes a compiler warning fail the build (CI); the
+# build folder is configured again whenever the value asked for differs from the one it holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+configure=()
 if [ ! -f build/build.ninja ]; then
-  launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKKT_WARNINGS_AS_ERRORS="${KKT_WARNINGS_AS_ERRORS:-OFF}" "${launcher[@]}"
+  configure=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKKT_WARNINGS_AS_ERRORS="${KKT_WARNINGS_AS_ERRORS:-OFF}")
+  command -v ccache >/dev/null && configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+elif [ -n "${KKT_WARNINGS_AS_ERRORS:-}" ] &&
+     ! grep -qix "KKT_WARNINGS_AS_ERRORS:BOOL=${KKT_WARNINGS_AS_ERRORS}" build/CMakeCache.txt; then
+  configure=(-DKKT_WARNINGS_AS_ERRORS="${KKT_WARNINGS_AS_ERRORS}")
 fi
-cmake --build build -j"$(nproc)"
+[ ${#configure[@]} -gt 0 ] && cmake -S . -B build "${configure[@]}"
+targets=()
+[ $# -gt 0 ] && targets=(--target "$@")
+cmake --build build -j"$(nproc)" "${targets[@]}"
