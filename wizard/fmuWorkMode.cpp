@@ -119,7 +119,7 @@ TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
     cbTimeZone = new QComboBox(this);
     cbTimeZone->setObjectName(QStringLiteral("cbTimeZone"));
     for (int index = 0; index < int(TimeZones().size()); ++index)
-        cbTimeZone->addItem(TimeZoneText(index), TimeZoneValue(index));
+        cbTimeZone->addItem(GetRes(TimeZones()[index].Entry), TimeZoneValue(index));
     lblReasonCode = new QLabel(GetRes("Код причины перерегистрации:"), this);
     lblReasonCode->setObjectName(QStringLiteral("lblReasonCode"));
     cbReasonCode = new QComboBox(this);
