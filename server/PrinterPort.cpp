@@ -33,7 +33,7 @@ TPrinterPort::TPrinterPort(TPrinterPorts* owner, int portNumber, quint32 protoco
     FParams.ProtocolType = protocolType;
     FPort = std::make_shared<TComPort>(FParams);
     FProtocol = ProtocolFactory(protocolType).Instance(FPort, FParams);
-    FTimer->SetOnTimer([this](TTimer*) { TimerTick(); });
+    FTimer->SetOnTimer([this](TTimer* timer) { TimerTick(*timer); });
     ConfigureTimer();
 }
 
@@ -253,7 +253,7 @@ bool TPrinterPort::SendInternal(const QByteArray& command)
     return true;
 }
 
-void TPrinterPort::TimerTick()
+void TPrinterPort::TimerTick(const TTimer& timer)
 {
     const TServerParams params = GetServerParams();
     bool checkOpened;
@@ -269,7 +269,7 @@ void TPrinterPort::TimerTick()
         // The cancel and the release are one step: no client command comes between them.
         std::lock_guard command(FCS);
         // The owner was not silent while this tick waited for its command.
-        if (FTimer->RestartedSinceTick())
+        if (timer.RestartedSinceTick())
             return;
         if (checkOpened) {
             try {

@@ -121,7 +121,8 @@ private:
     void RestartTimer();
     // Only for the client holding the lock: another client's command must not keep it alive.
     void RestartTimerFor(int clientID);
-    void TimerTick();
+    // The timer is the one ticking: FTimer is already empty while a port's destruction waits for it.
+    void TimerTick(const TTimer& timer);
     // The idle timer's own commands; true when the device answered without error.
     bool SendInternal(const QByteArray& command);
     // Stops the timer and closes the device; outside the list lock, since a tick may wait on it.
