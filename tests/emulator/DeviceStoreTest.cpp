@@ -279,6 +279,12 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
          },
             "6"},
         {"empty tables", [](TStoreEditor& store) { return store.Write(WriteTablesOf1, "{}"); }, "1"},
+        {"the last receipt's document deleted",
+            [](TStoreEditor& store) {
+                return store.Exec("DELETE FROM documents WHERE device_id = 1 AND number = "
+                                  "(SELECT max(number) FROM documents WHERE device_id = 1)");
+            },
+            "fn.receiptNumber"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
