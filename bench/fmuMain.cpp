@@ -71,6 +71,7 @@
 #include "bench/pages/device/fmuWorkTotalizer.h"
 #include "bench/pages/device/fmuWriteSerial.h"
 #include "common/LangUtils.h"
+#include "common/SettingsValues.h"
 #include "common/VersionInfo.h"
 #include "common/forms/DesignScale.h"
 #include "common/forms/fmuAbout.h"
@@ -711,18 +712,15 @@ void TfmMain::LoadParams()
     platform::TRegistry reg;
     if (reg.OpenKeyReadOnly(BenchParamsKey)) {
         LoadControlParams(objectName(), this, reg);
-        if (reg.ValueExists(QStringLiteral("PageIndex")))
-            pageIndex = reg.ReadInteger(QStringLiteral("PageIndex"));
-        if (reg.ValueExists(QStringLiteral("TabIndex")))
-            tabIndex = reg.ReadInteger(QStringLiteral("TabIndex"));
+        pageIndex = ReadIntegerOrDefault(reg, QStringLiteral("PageIndex"), pageIndex);
+        tabIndex = ReadIntegerOrDefault(reg, QStringLiteral("TabIndex"), tabIndex);
         QSize size = this->size();
-        if (reg.ValueExists(QStringLiteral("MPWidth")))
-            size.setWidth(reg.ReadInteger(QStringLiteral("MPWidth")));
-        if (reg.ValueExists(QStringLiteral("MPHeigth")))
-            size.setHeight(reg.ReadInteger(QStringLiteral("MPHeigth")));
+        size.setWidth(ReadIntegerOrDefault(reg, QStringLiteral("MPWidth"), size.width()));
+        size.setHeight(ReadIntegerOrDefault(reg, QStringLiteral("MPHeigth"), size.height()));
         resize(size);
         if (reg.ValueExists(QStringLiteral("MPTop")) && reg.ValueExists(QStringLiteral("MPLeft"))) {
-            FRestoredPos = QPoint(reg.ReadInteger(QStringLiteral("MPLeft")), reg.ReadInteger(QStringLiteral("MPTop")));
+            FRestoredPos = QPoint(ReadIntegerOrDefault(reg, QStringLiteral("MPLeft"), x()),
+                ReadIntegerOrDefault(reg, QStringLiteral("MPTop"), y()));
             FHasRestoredPos = true;
         }
     }

@@ -1,6 +1,7 @@
 #include "common/LogSettings.h"
 
 #include "common/LogFile.h"
+#include "common/SettingsValues.h"
 #include "platform/Registry.h"
 #include "platform/UserFiles.h"
 
@@ -17,11 +18,6 @@ void WriteDefaults(platform::TRegistry& reg, const QString& programName)
     reg.WriteString("FileName", DefaultLogFileName(programName));
     reg.WriteInteger("MaxFileSize", DefaultMaxFileSize);
     reg.WriteInteger("MaxFileCount", DefaultMaxFileCount);
-}
-
-int ReadInteger(const platform::TRegistry& reg, const QString& name, int defaultValue)
-{
-    return reg.ValueExists(name) ? reg.ReadInteger(name) : defaultValue;
 }
 
 } // namespace
@@ -47,9 +43,9 @@ void ApplyLogSettings(const QString& key, const QString& programName)
         QString fileName = reg.ReadString("FileName");
         if (fileName.isEmpty())
             fileName = DefaultLogFileName(programName);
-        const int maxFileSize = ReadInteger(reg, "MaxFileSize", DefaultMaxFileSize);
-        const int maxFileCount = ReadInteger(reg, "MaxFileCount", DefaultMaxFileCount);
-        const bool enabled = ReadInteger(reg, "Enabled", 0) != 0;
+        const int maxFileSize = ReadIntegerOrDefault(reg, "MaxFileSize", DefaultMaxFileSize);
+        const int maxFileCount = ReadIntegerOrDefault(reg, "MaxFileCount", DefaultMaxFileCount);
+        const bool enabled = ReadIntegerOrDefault(reg, "Enabled", 0) != 0;
         // The folder of the log is created one level deep by the writer.
         if (enabled)
             platform::MakePrivateDirs(QFileInfo(fileName).absolutePath());

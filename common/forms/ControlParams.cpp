@@ -1,5 +1,6 @@
 #include "common/forms/ControlParams.h"
 
+#include "common/SettingsValues.h"
 #include "platform/Registry.h"
 
 #include <QAbstractItemView>
@@ -106,7 +107,7 @@ void LoadControl(const QString& name, QWidget* w, platform::TRegistry& reg)
     if (!reg.ValueExists(name))
         return;
     if (auto* spin = qobject_cast<QSpinBox*>(w)) {
-        spin->setValue(reg.ReadInteger(name));
+        spin->setValue(ReadIntegerOrDefault(reg, name, spin->value()));
     } else if (auto* date = qobject_cast<QDateTimeEdit*>(w)) {
         date->setDateTime(FromDateTimeValue(BytesDouble(reg.ReadBinaryData(name), name)));
     } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->isReadOnly()) {
@@ -116,12 +117,12 @@ void LoadControl(const QString& name, QWidget* w, platform::TRegistry& reg)
     } else if (auto* rich = qobject_cast<QTextEdit*>(w); rich && !rich->isReadOnly()) {
         rich->setPlainText(reg.ReadString(name));
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        const int index = reg.ReadInteger(name);
+        const int index = ReadIntegerOrDefault(reg, name, combo->currentIndex());
         combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
-        check->setChecked(reg.ReadInteger(name) != 0);
+        check->setChecked(ReadIntegerOrDefault(reg, name, check->isChecked() ? 1 : 0) != 0);
     } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-        radio->setChecked(reg.ReadInteger(name) != 0);
+        radio->setChecked(ReadIntegerOrDefault(reg, name, radio->isChecked() ? 1 : 0) != 0);
     }
 }
 

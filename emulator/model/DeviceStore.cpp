@@ -114,6 +114,22 @@ int FoldJournal(void* pageSize, sqlite3* db, const char* name, int pages)
     return SQLITE_OK;
 }
 
+// The storage's counters of the open shift name the last receipt it made: a store whose last
+// receipts are missing would number the next ones again.
+bool ReceiptsFollowState(const TFiscalStorage& fn)
+{
+    if (fn.ReceiptNumber <= 0)
+        return true;
+    const QVector<TFNDocument>& documents = fn.Documents();
+    for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
+        if (it->SessionNumber == fn.SessionNumber && it->ReceiptNumber > 0)
+            return it->ReceiptNumber == fn.ReceiptNumber;
+        if (it->SessionNumber != 0 && it->SessionNumber < fn.SessionNumber)
+            break;
+    }
+    return false;
+}
+
 bool ParseObject(const QByteArray& text, QJsonObject& json)
 {
     QJsonParseError error;
@@ -510,7 +526,9 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
     if (docStep != SQLITE_DONE)
         return Failed("read");
     if (!device.RestoreDocuments(read, all))
-        return Fail(QStringLiteral("device %1: documents out of order").arg(id));
+        return Damaged(id, "documents", QStringLiteral("number"));
+    if (!ReceiptsFollowState(device.FN()))
+        return Damaged(id, "documents", QStringLiteral("fn.receiptNumber"));
     sync.DocumentsGeneration = generation;
     sync.Revision = revision;
     FDamagedIds.remove(id);

@@ -444,6 +444,23 @@ TEST_F(MainWindow, ASavedGroupOutOfRangeShowsTheFirstGroup)
     }
 }
 
+TEST_F(MainWindow, ASavedValueOfAnotherTypeIsToldWithItsFileAndTheRestIsRead)
+{
+    {
+        platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
+        reg.WriteString("PageIndex", "abc");
+        reg.WriteInteger("MPWidth", 1111);
+    }
+    testing::internal::CaptureStderr();
+    Open();
+    const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(told.contains(platform::TRegistry::FileNameOfKey(BenchParamsKey)) && told.contains("'PageIndex'"))
+        << told.toStdString();
+    EXPECT_EQ(window->Page(), window->Groups().first());
+    EXPECT_EQ(window->width(), 1111) << "the values after it are read";
+}
+
 TEST_F(MainWindow, ChoosingALanguageWritesItAndAsksForARestart)
 {
     Open();

@@ -2,6 +2,7 @@
 #include "common/LogSettings.h"
 #include "platform/Registry.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -51,15 +52,38 @@ TEST_F(LogSettingsTest, EnabledKeySwitchesTheWriterOn)
     EXPECT_TRUE(QFile::exists(dir.filePath("a/b/prog.log"))) << "deep folders are created";
 }
 
-TEST_F(LogSettingsTest, ValueOfAnotherTypeLeavesLoggingOff)
+TEST_F(LogSettingsTest, ValueOfAnotherTypeTakesItsDefaultAndIsToldOnce)
 {
+    QTemporaryDir dir;
+    {
+        platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(Key, true));
+        reg.WriteInteger("Enabled", 1);
+        reg.WriteString("FileName", dir.filePath("prog.log"));
+        reg.WriteString("MaxFileSize", "abc");
+        reg.WriteString("MaxFileCount", "x");
+    }
+    testing::internal::CaptureStderr();
+    ApplyLogSettings(Key, "Prog");
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(GlobalLogger().Enabled()) << "the other values still count";
+    EXPECT_EQ(GlobalLogger().MaxFileSize(), 10);
+    EXPECT_EQ(GlobalLogger().MaxFileCount(), 5);
+    const QString text = QString::fromStdString(told);
+    EXPECT_TRUE(text.contains(platform::TRegistry::FileNameOfKey(Key)) && text.contains("'MaxFileSize'"))
+        << told;
+    EXPECT_EQ(text.count('\n'), 2) << told;
+    testing::internal::CaptureStderr();
+    ApplyLogSettings(Key, "Prog");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once";
+
     {
         platform::TRegistry reg;
         ASSERT_TRUE(reg.OpenKey(Key, true));
         reg.WriteString("Enabled", "yes");
     }
     ApplyLogSettings(Key, "Prog");
-    EXPECT_FALSE(GlobalLogger().Enabled());
+    EXPECT_FALSE(GlobalLogger().Enabled()) << "a switch that is no number keeps logging off";
 }
 
 } // namespace

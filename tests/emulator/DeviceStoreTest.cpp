@@ -279,6 +279,12 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
          },
             "6"},
         {"empty tables", [](TStoreEditor& store) { return store.Write(WriteTablesOf1, "{}"); }, "1"},
+        {"the last receipt's document deleted",
+            [](TStoreEditor& store) {
+                return store.Exec("DELETE FROM documents WHERE device_id = 1 AND number = "
+                                  "(SELECT max(number) FROM documents WHERE device_id = 1)");
+            },
+            "fn.receiptNumber"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -490,6 +496,7 @@ TEST_F(DeviceStoreTest, AFullDiskOrAReadOnlyFolderAtOpeningIsNamedAndNeverSetAsi
         std::function<bool(TOwnDisk&)> Cause;
         std::function<bool(TOwnDisk&)> Mend;
         const char* Named;
+        bool StoreKept = true;
     } cases[] = {
         {"a full disk", [](TOwnDisk& disk) { return disk.Fill(0); },
             [](TOwnDisk& disk) {
@@ -499,6 +506,12 @@ TEST_F(DeviceStoreTest, AFullDiskOrAReadOnlyFolderAtOpeningIsNamedAndNeverSetAsi
             "no space left on the disk"},
         {"a read-only folder", [](TOwnDisk& disk) { return disk.SetReadOnly(true); },
             [](TOwnDisk& disk) { return disk.SetReadOnly(false); }, "no permission to write in"},
+        {"a file where the folder should be",
+            [](TOwnDisk&) {
+                QFile file(TDeviceSet::StateFolder());
+                return QDir(TDeviceSet::StateFolder()).removeRecursively() && file.open(QIODevice::WriteOnly);
+            },
+            [](TOwnDisk&) { return QFile::remove(TDeviceSet::StateFolder()); }, "cannot create the folder", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -530,7 +543,9 @@ TEST_F(DeviceStoreTest, AFullDiskOrAReadOnlyFolderAtOpeningIsNamedAndNeverSetAsi
         ASSERT_TRUE(c.Mend(disk));
         TEmulatorTestInterface::ReloadDevices();
         kkt = std::make_unique<driver::TZelvik>();
-        EXPECT_EQ(LastDocument(), documents) << "the store is the one it was";
+        if (c.StoreKept) {
+            EXPECT_EQ(LastDocument(), documents) << "the store is the one it was";
+        }
         kkt.reset();
     }
 }

@@ -1,0 +1,25 @@
+#include "common/SettingsValues.h"
+
+#include <QFile>
+#include <QSet>
+#include <cstdio>
+#include <mutex>
+
+int ReadIntegerOrDefault(const platform::TRegistry& reg, const QString& name, int fallback)
+{
+    if (!reg.ValueExists(name))
+        return fallback;
+    try {
+        return reg.ReadInteger(name);
+    } catch (const platform::ERegistryException& e) {
+        const QString file = platform::TRegistry::FileNameOfKey(reg.CurrentPath());
+        static std::mutex lock;
+        static QSet<QString> told;
+        std::lock_guard guard(lock);
+        if (!told.contains(file + '\n' + name)) {
+            told.insert(file + '\n' + name);
+            std::fprintf(stderr, "%s: %s: %d is used\n", QFile::encodeName(file).constData(), e.what(), fallback);
+        }
+        return fallback;
+    }
+}
