@@ -103,7 +103,7 @@ private:
         TMake Make;
         TParamPage* Page;
     };
-    // A list of its own makes no page; the pages are made on the window's behalf.
+    // Asking a const list for a page listed by its class still makes the page.
     mutable QList<TPlace> FList;
 };
 

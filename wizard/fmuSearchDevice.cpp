@@ -199,6 +199,8 @@ void TfmSearchDevice::Next()
         d.BaudRate = BaudrateToCode(params.Baudrate);
         d.Timeout = 1000;
         CheckResult(d.GetECRStatus());
+        if (const QString cashier = CashierPasswordMessage(); !cashier.isEmpty())
+            Refuse(cashier);
         const QDateTime softDate = d.ECRSoftDate;
         if (softDate.date() < QDate(MinSoftYear, MinSoftMonth, MinSoftDay))
             throw std::runtime_error(GetRes("Прошивка ККТ устарела (%1).\r\n Требуется обновить прошивку")

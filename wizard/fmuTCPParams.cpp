@@ -24,8 +24,6 @@ namespace {
 enum TColumn { colSerial, colIP, colPort };
 
 constexpr int TCPConnectionType = 6;
-// Operators 29 and 30 are the administrator and the system administrator; the rest are cashiers.
-constexpr int FirstAdministrator = 29;
 
 } // namespace
 
@@ -134,11 +132,8 @@ void TfmTCPParams::btnCheckConnectionClick()
                                     : GetRes("Ошибка %1, %2").arg(status).arg(QString(d.ResultCodeDescription)));
         return;
     }
-    if (const int op = d.OperatorNumber; op < FirstAdministrator) {
-        lblInfo->setText(GetRes("Пароль %1 - пароль кассира %2, а не системного администратора.\r\n"
-                                "Вернитесь и введите пароль системного администратора")
-                             .arg(int(d.Password))
-                             .arg(op));
+    if (const QString cashier = CashierPasswordMessage(); !cashier.isEmpty()) {
+        lblInfo->setText(cashier);
         return;
     }
     CheckResult(d.ReadSerialNumber());

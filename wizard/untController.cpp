@@ -358,6 +358,20 @@ void WriteOFDServers(const TRegParams& params)
     }
 }
 
+QString CashierPasswordMessage()
+{
+    // Operators 29 and 30 are the administrator and the system administrator; the rest are cashiers.
+    constexpr int FirstAdministrator = 29;
+    const driver::TZelvik& d = GlobalDriver();
+    const int op = d.OperatorNumber;
+    if (op >= FirstAdministrator)
+        return {};
+    return GetRes("Пароль %1 - пароль кассира %2, а не системного администратора.\r\n"
+                  "Вернитесь и введите пароль системного администратора")
+        .arg(int(d.Password))
+        .arg(op);
+}
+
 namespace {
 
 // The fiscal storage's life phases, as its status names them.

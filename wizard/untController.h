@@ -230,6 +230,10 @@ void BuildReregistrationReport();
 // and port of FFD 1.2, into table 19.
 void WriteOFDServers(const TRegParams& params);
 
+// After a status request with the password of the port-type page: empty when it is an
+// administrator's (operators 29 and 30), else the message naming the cashier's password.
+QString CashierPasswordMessage();
+
 // Reads the fiscal storage's phase, open document, shift and free registrations, and refuses
 // with the reason a registration of params' kind that the storage would not take. Writes nothing.
 void CheckFNTakesRegistration(const TRegParams& params);

@@ -336,6 +336,19 @@ TEST_F(SearchPageTest, OldFirmwareIsRefusedAndTheUserStaysOnThePage)
     TVersionedKKT::SoftDate = {};
 }
 
+TEST_F(SearchPageTest, ACashiersPasswordIsNamedAndTheUserStaysOnThePage)
+{
+    ASSERT_TRUE(WaitFinished());
+    List()->setCurrentRow(0);
+    GlobalDriver().Password = 1;
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmSearchDevice>());
+    EXPECT_EQ(w.dialogs.MessageTexts(),
+        QStringList{"Пароль 1 - пароль кассира 1, а не системного администратора.\r\n"
+                    "Вернитесь и введите пароль системного администратора"});
+    GlobalDriver().Password = 30;
+}
+
 TEST_F(SearchPageTest, DoubleClickOnALineGoesOn)
 {
     ASSERT_TRUE(WaitFinished());
