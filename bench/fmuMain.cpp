@@ -660,7 +660,8 @@ void TfmMain::edtPasswordExit()
 
 void TfmMain::btnPropertiesClick()
 {
-    RunGuarded(this, [this] {
+    // The dialogs reach the device (a factory reset among them): never inside a running operation.
+    TPage::RunWhenIdle(this, [this] {
         Driver().ShowProperties();
         edtPassword->setText(QString::number(Driver().Password));
         if (FPage)
@@ -670,7 +671,7 @@ void TfmMain::btnPropertiesClick()
 
 void TfmMain::miShowPropertiesClick()
 {
-    RunGuarded(this, [] { Driver().ShowProperties(); });
+    TPage::RunWhenIdle(this, [] { Driver().ShowProperties(); });
 }
 
 void TfmMain::btnAboutClick()

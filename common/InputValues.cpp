@@ -143,12 +143,14 @@ double GetQuantity(const QString& text, const QString& fieldName)
     return quantity;
 }
 
-quint8 GetByte(const QString& text, const QString& fieldName)
+quint8 GetByte(const QString& text, const QString& fieldName) { return quint8(GetInteger(text, fieldName, 0, 255)); }
+
+qint64 GetInteger(const QString& text, const QString& fieldName, qint64 min, qint64 max)
 {
-    const int value = StrToInt(text);
-    if (value < 0 || value > 255)
+    const qint64 value = StrToInt64(text);
+    if (value < min || value > max)
         throw EInputError(FieldMessage(" ", fieldName));
-    return quint8(value);
+    return value;
 }
 
 void CheckIntStr(const QString& text, const QString& fieldName)

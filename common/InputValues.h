@@ -44,6 +44,9 @@ QString InvalidFieldMessage(const QString& fieldName);
 // The integer of a one-byte field; a value outside 0..255 raises EInputError naming the field
 // instead of wrapping, a text that is no integer the conversion error of StrToInt.
 quint8 GetByte(const QString& text, const QString& fieldName);
+// The integer of a field that holds min..max; a value outside raises EInputError naming the
+// field instead of wrapping, a text that is no integer the conversion error of StrToInt64.
+qint64 GetInteger(const QString& text, const QString& fieldName, qint64 min, qint64 max);
 // Raises EInputError naming the field when the text is longer than 1024 characters.
 void CheckIntStr(const QString& text, const QString& fieldName);
 

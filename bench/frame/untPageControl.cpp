@@ -129,9 +129,10 @@ TPageControl::TPageControl(QWidget* parent)
     layout->addWidget(FStack, 1);
     connect(FButtons, &QButtonGroup::idClicked, this, [this](int index) { Select(index, true); });
     auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this, [this] { SelectNext(1); });
-    auto* previous
-        = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this, [this] { SelectNext(-1); });
-    for (QShortcut* shortcut : {next, previous})
+    // Ctrl+Shift+Tab comes as Tab with Shift from some keyboards and as Backtab from others.
+    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this, [this] { SelectNext(-1); });
+    auto* back = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this, [this] { SelectNext(-1); });
+    for (QShortcut* shortcut : {next, previous, back})
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
 }
 

@@ -29,6 +29,14 @@ TPage::~TPage()
 
 TPage* TPage::RunningPage() { return Running; }
 
+bool TPage::RunWhenIdle(QWidget* owner, const std::function<void()>& action)
+{
+    if (Running)
+        return false;
+    RunGuarded(owner, action);
+    return true;
+}
+
 bool TPage::StopRunning()
 {
     for (TPageWorker* worker : FWorkers)
@@ -96,9 +104,7 @@ int TPage::Index() const { return FOwner ? FOwner->GetItemIndex(this) : -1; }
 void TPage::RunOperation(const std::function<void()>& handler)
 {
     // Another page's loop is processing events: its calls must not interleave with these.
-    if (Running)
-        return;
-    RunGuarded(this, [this, &handler] {
+    RunWhenIdle(this, [this, &handler] {
         // The buttons come back while the exception unwinds, before its message is shown.
         struct TButtonsBack {
             TPage* page;
@@ -125,7 +131,7 @@ void TPage::ConnectClicked(QAbstractButton* button, std::function<void()> handle
 void TPage::ConnectGuardedClicked(QAbstractButton* button, std::function<void()> handler)
 {
     connect(
-        button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] { RunGuarded(this, handler); });
+        button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] { RunWhenIdle(this, handler); });
 }
 
 void TPage::ConnectLoopClicked(QAbstractButton* start, QAbstractButton* stop, std::function<void()> loop)
@@ -137,9 +143,7 @@ void TPage::ConnectLoopClicked(QAbstractButton* start, QAbstractButton* stop, st
 
 void TPage::RunLoop(QAbstractButton* start, QAbstractButton* stop, const std::function<void()>& loop)
 {
-    if (Running)
-        return;
-    RunGuarded(this, [this, start, stop, &loop] {
+    RunWhenIdle(this, [this, start, stop, &loop] {
         struct TLoopEnd {
             QPointer<QAbstractButton> start;
             QPointer<QAbstractButton> stop;

@@ -62,6 +62,10 @@ public:
     void WaitWorkers();
     // The page whose operation runs on the window thread now, or nullptr.
     static TPage* RunningPage();
+    // The one guard of every action that may reach the driver or the device outside a page's
+    // operation cycle (a guarded button, the main window's property dialogs): while an operation
+    // runs it does nothing and says so by false; otherwise it runs the action as RunGuarded does.
+    static bool RunWhenIdle(QWidget* owner, const std::function<void()>& action);
 
 protected:
     // The one way a page runs an operation: buttons off, the handler, buttons back on; a silent
@@ -75,8 +79,9 @@ protected:
     // page or any callable.
     template <class TPageClass> void ConnectButton(QAbstractButton* button, void (TPageClass::*handler)());
     template <std::invocable THandler> void ConnectButton(QAbstractButton* button, THandler handler);
-    // Connects a button's click to an action that does not use the driver (a dialog, a file): no
-    // operation cycle, but its exceptions are shown and never cross Qt's event loop.
+    // Connects a button's click to an action outside the operation cycle (a dialog, a file, a
+    // worker's start): its exceptions are shown and never cross Qt's event loop, and while an
+    // operation runs the click does nothing (RunWhenIdle).
     template <class TPageClass> void ConnectGuarded(QAbstractButton* button, void (TPageClass::*handler)());
     template <std::invocable THandler> void ConnectGuarded(QAbstractButton* button, THandler handler);
     // One row of a page's button table.

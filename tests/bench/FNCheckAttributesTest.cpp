@@ -56,7 +56,7 @@ TEST_F(FNCheckAttributesPage, CashlessSumsAreKopecksWithHalvesToEven)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CashlessSummKopecks(QString::fromUtf8(c.text)), c.kopecks) << c.text;
-    for (const char* bad : {"1,2,3", "10995116277,01", "1e30"})
+    for (const char* bad : {"1,2,3", "10995116277,01", "1e30", "-5"})
         EXPECT_THROW(CashlessSummKopecks(QString::fromUtf8(bad)), EInputError) << bad;
     EXPECT_EQ(CashlessSummKopecks(QStringLiteral("10995116277")), MaxSummValue * 100);
 }
@@ -81,7 +81,7 @@ TEST_F(FNCheckAttributesPage, TheReceiptKeepsContactsContainersAndCashlessDetail
     Close();
 
     const QStringList tags = LastDocumentTags();
-    ASSERT_EQ(tags.size(), 10) << tags.join(" | ").toStdString();
+    ASSERT_EQ(tags.size(), 11) << tags.join(" | ").toStdString();
     EXPECT_EQ(tags[0], Member(1008, "+79001234567"));
     EXPECT_EQ(Inner(tags[1]), (QStringList{Member(1227, "Иванов"), Member(1245, "21")}));
     EXPECT_EQ(Inner(tags[2]), (QStringList{Member(1085, "Имя"), Member(1086, "Значение")}));
@@ -89,6 +89,20 @@ TEST_F(FNCheckAttributesPage, TheReceiptKeepsContactsContainersAndCashlessDetail
     EXPECT_EQ(Inner(tags[3]), (QStringList{"1082:1A 04", "1236:01", Member(1237, "ID7")}));
     EXPECT_TRUE(tags[4].startsWith("1059:"));
     EXPECT_EQ(tags[6], "1081:1A 04");
+    EXPECT_EQ(tags[10], "1055:01") << "the tax system of the close";
+}
+
+// A cashless sum the storage refused stops the container there: nothing is sent as if it held it.
+TEST_F(FNCheckAttributesPage, ARefusedCashlessSumStopsTheContainer)
+{
+    Press(operation, "btnFNOperation");
+    SetText(attributes, "edtCashlessSumm", QStringLiteral("1"));
+    SetText(attributes, "edtCashlessPaymentSign", QStringLiteral("1"));
+    Emulator().ScriptResults("FNAddTag", "24");
+    Emulator().ClearCallLog();
+    Press(attributes, "btnSendCashlessPaymentInfo");
+    EXPECT_EQ(Emulator().CalledMethods(), (QStringList{"FNBeginSTLVTag", "FNAddTag"}));
+    EXPECT_EQ(LastCall("FNAddTag").ResultCode, 24);
 }
 
 TEST_F(FNCheckAttributesPage, CorrectionDataAndMembersLeftOut)

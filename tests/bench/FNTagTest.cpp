@@ -109,6 +109,45 @@ TEST_F(FNTagPage, TheDescriptionSelectsTheTypeAndLength)
     EXPECT_NE(LastCall("FNGetTagDescription").ResultCode, 0);
     EXPECT_EQ(page->GetTagType(), 7);
     EXPECT_EQ(Find(page, "edtTagValueLength")->text(), QStringLiteral("64"));
+    EXPECT_TRUE(Find(page, "edtTagDescription")->text().isEmpty()) << "no description of the tag before";
+}
+
+// A value the chosen type cannot hold is refused by its field before anything is sent.
+TEST_F(FNTagPage, AValueItsTypeCannotHoldIsRefusedNamingItsField)
+{
+    const struct {
+        int type;
+        const char* edit;
+        const char* value;
+        const char* length;
+        const char* field;
+    } cases[] = {
+        {0, "edtTagValueInt", "300", nullptr, "Значение тега целое"},
+        {0, "edtTagValueInt", "-1", nullptr, "Значение тега целое"},
+        {1, "edtTagValueInt", "70000", nullptr, "Значение тега целое"},
+        {2, "edtTagValueInt", "4294967296", nullptr, "Значение тега целое"},
+        {3, "edtTagValueBin", "70000", "1", "Значение тега BIN"},
+        {3, "edtTagValueBin", "-5", "8", "Значение тега BIN"},
+        {11, "edtTagVAlueFVLN", "-1", "8", "Значение тега FVLN"},
+    };
+    for (const auto& c : cases) {
+        Choose(c.type);
+        SetText(page, c.edit, QString::fromLatin1(c.value));
+        if (c.length)
+            SetText(page, "edtTagValueLength", QString::fromLatin1(c.length));
+        Emulator().ClearCallLog();
+        dialogs.Clear();
+        Press(page, "btnFNSendTag");
+        EXPECT_FALSE(Emulator().CalledMethods().contains("FNSendTag")) << c.value;
+        EXPECT_EQ(dialogs.MessageTexts(),
+            QStringList{QStringLiteral("Некорректное значение в поле \"%1\"").arg(QString::fromUtf8(c.field))})
+            << c.value;
+    }
+    // The largest UInt32 travels in the signed property with its bits.
+    Choose(2);
+    SetText(page, "edtTagValueInt", QStringLiteral("4294967295"));
+    Press(page, "btnFNSendTag");
+    EXPECT_EQ(LastCall("FNSendTag").Property("TagValueInt").toInt(), -1);
 }
 
 TEST_F(FNTagPage, EnabledValueEditsHaveTheEditBackground)

@@ -9,9 +9,11 @@
 #include "common/forms/DesignScale.h"
 #include "platform/widgets/PasteGuard.h"
 #include "tests/bench/BenchFixture.h"
+#include "tests/bench/PageWalk.h"
 #include "tests/fixtures/FileSizeLimit.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -598,6 +600,49 @@ TEST_F(MainWindow, NoOtherOperationStartsWhileAPageLoopRuns)
         EXPECT_TRUE(Emulator().CalledMethods().contains("GetShortECRStatus"));
         window.reset();
     }
+}
+
+// During a running load every button of every page, and the main window's property dialogs,
+// reach neither the driver's methods nor the device: the load is held in its event processing
+// meanwhile, so every call the log gains during a click is the click's.
+TEST_F(MainWindow, DuringARunningLoadNoButtonOfAnyPageReachesTheDevice)
+{
+    Open();
+    TPage* run = ShowRun(EndlessLoadRun);
+    ASSERT_NE(run, nullptr);
+    QStringList reached;
+    int pressed = 0;
+    const auto press = [&](const QString& where, const std::function<void()>& click) {
+        const int before = int(Emulator().CalledMethods().size());
+        click();
+        const QStringList calls = Emulator().CalledMethods().mid(before);
+        if (!calls.isEmpty())
+            reached << where + QStringLiteral(": ") + calls.join(QLatin1Char(','));
+        ++pressed;
+    };
+    bool walked = false;
+    QTimer::singleShot(200, window.get(), [&] {
+        press(QStringLiteral("btnProperties"), [&] { Child<QPushButton>("btnProperties")->click(); });
+        press(QStringLiteral("miShowProperties"), [&] { Child<QAction>("miShowProperties")->trigger(); });
+        benchtest::ForEachPage(*window, [&](TPage* page, const QString& where) {
+            if (page == run)
+                return;
+            for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+                if (!button->isVisible() || !button->isEnabled() || qobject_cast<QCheckBox*>(button)
+                    || button->inherits("QRadioButton"))
+                    continue;
+                press(where + QStringLiteral(" / ") + button->objectName(), [button] { button->click(); });
+            }
+        });
+        walked = true;
+        ShowRun(EndlessLoadRun);
+        run->findChild<QPushButton*>(EndlessLoadRun.stop)->click();
+    });
+    run->findChild<QPushButton*>(EndlessLoadRun.start)->click();
+    ASSERT_TRUE(walked);
+    EXPECT_GT(pressed, 100);
+    EXPECT_TRUE(reached.isEmpty()) << reached.join(QLatin1Char('\n')).toStdString();
+    window.reset();
 }
 
 // The panel shows the run's last device call, not the port unlock that ends the run.

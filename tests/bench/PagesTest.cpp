@@ -169,6 +169,13 @@ TEST_F(PageFramework, OnlyTheUsersTabChoiceStoresTheLeftPageAndRefreshesTheShown
     QTest::keyClick(group.PageControl()->TabButton(1), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(log, (QStringList{"second:UpdateObject", "first:FormShow", "first:UpdatePage"}));
     EXPECT_EQ(group.ActivePage(), first);
+    // Ctrl+Shift+Tab steps back, in either form the key comes.
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::keyClick(group.PageControl()->TabButton(0), key, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(group.ActivePage(), second) << key;
+        QTest::keyClick(group.PageControl()->TabButton(1), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(group.ActivePage(), first) << key;
+    }
     // The strip is one focus stop, the current tab, and the arrows move along it.
     log.clear();
     group.PageControl()->TabButton(0)->setFocus();

@@ -3,6 +3,7 @@
 
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 using namespace bench;
 using driver::Driver;
@@ -73,4 +74,29 @@ TEST_F(TestReceiptPage, NoSalesCloseAReceiptThatIsNotOpen)
     ASSERT_EQ(close.size(), 1);
     EXPECT_NE(close[0].ResultCode, 0);
     EXPECT_TRUE(dialogs.Log().empty());
+}
+
+// A long receipt keeps the window answering inside its lines, and a stop (the main window's
+// close stops a page so) ends it there: no line and no close after it.
+TEST_F(TestReceiptPage, ALongReceiptProcessesEventsInsideItsLinesAndStopsThere)
+{
+    Find<QSpinBox>("seSaleCount")->setValue(1);
+    Find<QSpinBox>("seLineCount")->setValue(1000);
+    int linesAtStop = -1;
+    QTimer ticks;
+    ticks.setInterval(0);
+    QObject::connect(&ticks, &QTimer::timeout, page, [&] {
+        if (CallCount("PrintString") < 10)
+            return;
+        ticks.stop();
+        linesAtStop = CallCount("PrintString");
+        EXPECT_TRUE(page->StopRunning()) << "the run is still going";
+    });
+    ticks.start();
+    PressTestReceipt();
+    ASSERT_GE(linesAtStop, 10) << "events came while the lines were printed";
+    EXPECT_LT(linesAtStop, 1000);
+    EXPECT_EQ(CallCount("PrintString"), linesAtStop);
+    EXPECT_TRUE(Calls("CloseCheck").isEmpty());
+    EXPECT_EQ(Emulator().CalledMethods().last(), QStringLiteral("UnlockPort"));
 }

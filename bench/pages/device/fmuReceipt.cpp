@@ -155,7 +155,7 @@ TfmReceipt::TfmReceipt(QWidget* owner) : TPage(owner)
     ConnectButton(add("btnBeep", "Гудок"), &TfmReceipt::btnBeepClick);
     ConnectButton(add("btnExciseOperation", "Подакцизн. операция"), &TfmReceipt::btnExciseOperationClick);
     QPushButton* btnSummEx = add("btnSummEx", "Сумма5 – Сумма16...");
-    connect(btnSummEx, &QPushButton::clicked, this, &TfmReceipt::btnSummExClick);
+    ConnectGuarded(btnSummEx, &TfmReceipt::btnSummExClick);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new TInputsScrollArea(this, inputsPanel), 0, 0, 2, 1);

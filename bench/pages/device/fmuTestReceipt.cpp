@@ -4,7 +4,6 @@
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QPushButton>
@@ -53,7 +52,12 @@ void TfmTestReceipt::btnTestReceiptClick()
     const int lineCount = seLineCount->value();
     const QString sale = GetRes("Продажа");
     const QString line = GetRes("строка");
+    // The window stays responsive through a long run, and its close ends it: events are
+    // processed at every step of both loops. A stopped run leaves its receipt open; the next
+    // press cancels it.
     for (int i = 1; i <= saleCount; ++i) {
+        if (Stopped())
+            return;
         Check(Driver().WaitForPrinting());
         Driver().Price = 100; // 0.01
         Driver().Quantity = 0.001;
@@ -67,11 +71,11 @@ void TfmTestReceipt::btnTestReceiptClick()
         Driver().UseJournalRibbon = false;
         Driver().UseReceiptRibbon = true;
         for (int j = 1; j <= lineCount; ++j) {
+            if (Stopped())
+                return;
             Driver().StringForPrinting = QStringLiteral("%1 № %2, %3 %4").arg(sale).arg(i).arg(line).arg(j);
             Check(Driver().PrintString());
         }
-        // The window stays responsive through a long run.
-        QCoreApplication::processEvents();
     }
     Driver().Summ1 = 0;
     Driver().StringForPrinting = QString();

@@ -114,9 +114,13 @@ private:
 
 } // namespace
 
+// The sum goes as a VLN, which holds no negative value.
 qint64 CashlessSummKopecks(const QString& text)
 {
-    return GetSumm(text, GetRes("Сумма оплаты безнал."), TCurrRounding::HalfToEven) / 100;
+    const qint64 summ = GetSumm(text, GetRes("Сумма оплаты безнал."), TCurrRounding::HalfToEven);
+    if (summ < 0)
+        throw EInputError(InvalidFieldMessage(GetRes("Сумма оплаты безнал.")));
+    return summ / 100;
 }
 
 TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* owner) : TPage(owner)
@@ -383,7 +387,7 @@ void TfmFNCheckAttributes::btnSendCashlessPaymentInfoClick()
     Driver().TagType = TagVLN;
     Driver().TagValueLength = 6;
     Driver().TagValueVLN = QString::number(kopecks);
-    Driver().FNAddTag();
+    Check(Driver().FNAddTag());
     Driver().AddTagByte(1236, paymentSign);
     Driver().AddTagStr(1237, edtCashlessID->text());
     if (chCashlessDet->isChecked())

@@ -203,7 +203,7 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
         add("btnFNOperationAgent", "Добавить позицию v2 + Агент*"), &TfmFNOperation::btnFNOperationAgentClick);
     ConnectButton(add("btnFNCloseCheckEx", "Закрытие чека расширенное v2"), &TfmFNOperation::btnFNCloseCheckExClick);
     QPushButton* btnSummEx = add("btnSummEx", "Расширен. типы оплат...");
-    connect(btnSummEx, &QPushButton::clicked, this, &TfmFNOperation::btnSummExClick);
+    ConnectGuarded(btnSummEx, &TfmFNOperation::btnSummExClick);
     ConnectButton(add("btnSubtotal", "Подытог чека"), &TfmFNOperation::btnSubtotalClick);
     ConnectButton(
         add("btnFNGetClearableSumm", "Запрос необнуляемых сумм"), &TfmFNOperation::btnFNGetClearableSummClick);

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace bench {
@@ -147,18 +149,29 @@ void TfmFNTag::UpdateDrvObject()
 {
     Driver().TagNumber = StrToInt(edtTagNumber->text());
     Driver().TagType = GetTagType();
-    if (edtTagValueInt->isEnabled())
-        Driver().TagValueInt = qint32(StrToInt64(edtTagValueInt->text()));
+    // A value its type cannot hold is refused here, never wrapped: the integer types by their
+    // bytes (a UInt32 travels in the signed property with its bits), the bytes by their length.
+    if (edtTagValueInt->isEnabled()) {
+        const int bytes = GetTagType() == 0 ? 1 : GetTagType() == 1 ? 2 : 4;
+        const qint64 value
+            = GetInteger(edtTagValueInt->text(), GetRes("Значение тега целое"), 0, (qint64(1) << (8 * bytes)) - 1);
+        Driver().TagValueInt = qint32(quint32(value));
+    }
     if (edtTagValueStr->isEnabled())
         Driver().TagValueStr = edtTagValueStr->text();
-    if (edtTagVAlueFVLN->isEnabled())
-        Driver().TagValueFVLND = StrToFloat(edtTagVAlueFVLN->text());
+    if (edtTagVAlueFVLN->isEnabled()) {
+        const double value = StrToFloat(edtTagVAlueFVLN->text());
+        if (!std::isfinite(value) || value < 0 || value >= 1e15)
+            throw EInputError(InvalidFieldMessage(GetRes("Значение тега FVLN")));
+        Driver().TagValueFVLND = value;
+    }
     if (edtTagValueBin->isEnabled()) {
-        const qint64 value = StrToInt64(edtTagValueBin->text());
         const int length = StrToInt(edtTagValueLength->text());
         // An integer has at most eight bytes: any other length would send an empty value.
         if (length < 1 || length > 8)
             throw EInputError(InvalidFieldMessage(GetRes("Длина значеня тега, байт")));
+        const qint64 top = length == 8 ? std::numeric_limits<qint64>::max() : (qint64(1) << (8 * length)) - 1;
+        const qint64 value = GetInteger(edtTagValueBin->text(), GetRes("Значение тега BIN"), 0, top);
         Driver().TagValueBin = DecodeCP1251(IntToBin(value, length));
     }
     if (dtPickerDate->isEnabled())
@@ -183,6 +196,8 @@ void TfmFNTag::btnSendTagOperationClick()
 void TfmFNTag::btnFNGetTagDescriptionClick()
 {
     Driver().TagNumber = StrToInt(edtTagNumber->text());
+    // A failed request shows no description of an earlier tag.
+    edtTagDescription->clear();
     Check(Driver().FNGetTagDescription());
     SetTagType(Driver().TagType);
     UpdateControls();
