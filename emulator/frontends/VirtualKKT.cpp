@@ -19,6 +19,12 @@ namespace {
 
 QString MethodName(int method) { return QString::fromLatin1(driver::ZelvikMethods()[method].Name); }
 
+// The members that talk to the KKT server itself, not to a port behind it.
+bool IsServerMember(int method)
+{
+    return method == M_ServerConnect || method == M_AdminUnlockPort || method == M_AdminUnlockPorts;
+}
+
 } // namespace
 
 TVirtualKKT::TVirtualKKT() = default;
@@ -35,12 +41,15 @@ bool TVirtualKKT::Models(const QString& method)
     return false;
 }
 
-void TVirtualKKT::SetResult(int code)
+void TVirtualKKT::SetResult(int code, int method)
 {
     FContext.Values.ResultCode = code;
-    FContext.Values.ResultCodeDescription = code == Err::StoreFailed
-        ? ErrorText(code) + QStringLiteral(": ") + TDeviceSet::Instance().LastFailure()
-        : ErrorText(code);
+    QString description = ErrorText(code);
+    if (code == Err::StoreFailed)
+        description += QStringLiteral(": ") + TDeviceSet::Instance().LastFailure();
+    else if (code == Err::NoConnection)
+        description += QStringLiteral(": ") + FContext.PlaceTried(IsServerMember(method));
+    FContext.Values.ResultCodeDescription = description;
 }
 
 int TVirtualKKT::Run(int method)
@@ -71,7 +80,7 @@ int TVirtualKKT::Run(int method)
         else if (code != Err::PortBusy)
             values.Connected = true;
         FContext.ShowServer();
-        SetResult(code);
+        SetResult(code, method);
         values.ECRInput = StrToHex(sent);
         values.ECROutput = StrToHex(answer);
     } else {
@@ -87,7 +96,7 @@ int TVirtualKKT::Run(int method)
             code = *scripted;
         else if (command.Handler)
             code = command.Handler(FContext);
-        SetResult(code);
+        SetResult(code, method);
         if (FLocalExchange) {
             FLocalExchange->Result = code;
             if (code != Err::NoConnection && code != Err::PortBusy)
