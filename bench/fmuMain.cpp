@@ -84,6 +84,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/PasteGuard.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -99,7 +100,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace bench {
 
@@ -118,6 +121,9 @@ const int SplitterMaxListWidth = 200;
 const int SiteMargin = 20;
 const int TopHeight = 41;
 const int InfoHeight = 86;
+
+// The program's title with what it tests, one phrase for the translation to word.
+QString ProgramTitle(const QString& name) { return GetRes("%1 кассовой техники").arg(name); }
 
 QLineEdit* NewResultEdit(QWidget* parent, const char* name)
 {
@@ -224,6 +230,7 @@ void TfmMain::CreateControls()
 
     ListBox = new QListWidget(pnlMain);
     ListBox->setObjectName(QStringLiteral("ListBox"));
+    ListBox->setAccessibleName(QStringLiteral("Группы страниц"));
     ListBox->setUniformItemSizes(true);
     ApplyListWidth();
     Splitter = new TSplitter(this, ListBox, pnlMain);
@@ -345,7 +352,7 @@ void TfmMain::FormCreate()
         StrToInt(text);
         return true;
     });
-    QCoreApplication::setApplicationName(windowTitle() + QLatin1Char(' ') + GetRes("кассовой техники"));
+    QCoreApplication::setApplicationName(ProgramTitle(windowTitle()));
     UpdateCaption();
     UpdateLanguageMenu();
     edtPassword->setText(QString::number(Driver().Password));
@@ -463,10 +470,20 @@ void TfmMain::CreatePages()
 void TfmMain::AddGroup(const QString& caption, const QVector<TPageDef>& pages)
 {
     auto* group = CreatePage<TfmTabbedPage>(this);
+    // A screen reader names the group as the list does.
+    group->setWindowTitle(caption);
     if (!FGroups.isEmpty())
         group->setObjectName(QStringLiteral("fmTabbedPage_%1").arg(FGroups.size()));
     FPages->InsertItem(group);
-    group->OnPageMade = [this](TPage* page) { SetUpPage(page); };
+    group->OnPageMade = [this](TPage* page) {
+        SetUpPage(page);
+        // Once the page is in its sheet.
+        QMetaObject::invokeMethod(this, &TfmMain::OrderTabs, Qt::QueuedConnection);
+    };
+    connect(group->PageControl(), &TPageControl::Changed, this, [this, group] {
+        if (group == FPage)
+            OrderTabs();
+    });
     group->setParent(pnlSite);
     group->hide();
     pnlSite->layout()->addWidget(group);
@@ -512,6 +529,26 @@ void TfmMain::ShowGroup(TfmTabbedPage* page, bool update)
         previous->hide();
     FPage = page;
     FormResize();
+    OrderTabs();
+}
+
+void TfmMain::OrderTabs()
+{
+    QList<QWidget*> chain{ListBox};
+    if (FPage) {
+        TPageControl* tabs = FPage->PageControl();
+        // The strip is one stop, its current tab.
+        if (QAbstractButton* tab = tabs->TabButton(tabs->currentIndex()))
+            chain << tab;
+        // A page's own inputs keep the order it gave them; the chain goes once around the window.
+        if (QWidget* sheet = tabs->currentWidget())
+            for (QWidget* w = sheet->nextInFocusChain(); w != sheet; w = w->nextInFocusChain())
+                if (sheet->isAncestorOf(w) && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus))
+                    chain << w;
+    }
+    chain << edtResult << edtInput << edtOutput << edtPassword << edtTime << edtOperator << btnProperties << btnClose;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TfmMain::ListBoxClick()
@@ -561,6 +598,8 @@ void TfmMain::resizeEvent(QResizeEvent* event)
 void TfmMain::showEvent(QShowEvent* event)
 {
     TBaseForm::showEvent(event);
+    // The tab strip of the group shown is made as it is first shown.
+    OrderTabs();
     // A window restored from minimized gets a spontaneous show event: the page stays as it is.
     if (!event->spontaneous() && FPage)
         RunGuarded(this, [this] { FPage->FormShow(); });
@@ -612,8 +651,7 @@ void TfmMain::PagesChanged(TChangeType changeType)
 
 void TfmMain::UpdateCaption()
 {
-    QString caption = GetRes("LumeqTst") + QLatin1Char(' ') + GetRes("кассовой техники") + QLatin1Char(' ')
-        + GetFileVersionInfoStr() + BitnessText();
+    QString caption = ProgramTitle(GetRes("LumeqTst")) + QLatin1Char(' ') + GetFileVersionInfoStr() + BitnessText();
     switch (static_cast<int>(Driver().ConnectionType)) {
     case 0:
         caption += QStringLiteral(" [Serial: COM%1 Baudrate %2]")
@@ -686,9 +724,13 @@ void TfmMain::miEnglishClick() { ChangeLanguage(QStringLiteral("EN")); }
 void TfmMain::ChangeLanguage(const QString& language)
 {
     RunGuarded(this, [this, language] {
+        // The menu ticks the language the next start takes, also when this choice was not saved.
+        const auto showSaved = qScopeGuard([this] {
+            const bool english = ReadLanguage() == LangEN;
+            miEnglish->setChecked(english);
+            miRussian->setChecked(!english);
+        });
         SetLanguage(language);
-        miEnglish->setChecked(language == QStringLiteral("EN"));
-        miRussian->setChecked(language != QStringLiteral("EN"));
         platform::MessageBox(this, GetRes("Для измения языка необходимо перезапустить приложение"), GetRes("Внимание"),
             QMessageBox::Information);
     });
@@ -744,21 +786,32 @@ void TfmMain::LoadParams()
 
 void TfmMain::SaveParams()
 {
-    platform::TRegistry reg;
-    if (!reg.OpenKey(BenchParamsKey, true))
-        return;
-    SaveControlParams(objectName(), this, reg);
-    int pageIndex = ListBox->currentRow();
-    int tabIndex = 0;
-    if (pageIndex >= 0 && pageIndex < FGroups.size())
-        tabIndex = qMax(0, FGroups.at(pageIndex)->PageControl()->currentIndex());
-    reg.WriteInteger(QStringLiteral("PageIndex"), pageIndex);
-    reg.WriteInteger(QStringLiteral("TabIndex"), tabIndex);
-    reg.WriteInteger(QStringLiteral("MPWidth"), width());
-    reg.WriteInteger(QStringLiteral("MPHeigth"), height());
-    reg.WriteInteger(QStringLiteral("MPTop"), y());
-    reg.WriteInteger(QStringLiteral("MPLeft"), x());
-    reg.CloseKey();
+    // The user learns that the inputs are lost, and where they should have gone.
+    const auto notSaved = [] {
+        return std::runtime_error(GetRes("Настройки не сохранены: файл %1 не удаётся записать. Проверьте, что "
+                                         "папка существует и доступна для записи.")
+                                      .arg(platform::TRegistry::FileNameOfKey(BenchParamsKey))
+                                      .toStdString());
+    };
+    try {
+        platform::TRegistry reg;
+        if (!reg.OpenKey(BenchParamsKey, true))
+            throw notSaved();
+        SaveControlParams(objectName(), this, reg);
+        int pageIndex = ListBox->currentRow();
+        int tabIndex = 0;
+        if (pageIndex >= 0 && pageIndex < FGroups.size())
+            tabIndex = qMax(0, FGroups.at(pageIndex)->PageControl()->currentIndex());
+        reg.WriteInteger(QStringLiteral("PageIndex"), pageIndex);
+        reg.WriteInteger(QStringLiteral("TabIndex"), tabIndex);
+        reg.WriteInteger(QStringLiteral("MPWidth"), width());
+        reg.WriteInteger(QStringLiteral("MPHeigth"), height());
+        reg.WriteInteger(QStringLiteral("MPTop"), y());
+        reg.WriteInteger(QStringLiteral("MPLeft"), x());
+        reg.CloseKey();
+    } catch (const platform::ERegistryException&) {
+        throw notSaved();
+    }
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)

@@ -53,6 +53,8 @@ private:
     void LoadParams();
     void SaveParams();
     void FormResize();
+    // Tab goes as the eye reads: the group list, the tab strip, the page shown, the result panel.
+    void OrderTabs();
     // The list's width within its limits.
     void ApplyListWidth();
     // The width that shows the longest group caption whole.

@@ -6,6 +6,7 @@
 #include "common/LogSettings.h"
 #include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
+#include "platform/StopSignals.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     bench::fmExPayments.MakeOnFirstUse();
 
     mainWindow->show();
+    // Told to stop by the system, the bench closes as by "Закрыть": its inputs are saved.
+    platform::OnStopSignal(mainWindow.get(), [&] { mainWindow->close(); });
     // The start-up benchmark times the start up to here, told by a line on the standard output.
     if (qEnvironmentVariableIsSet("LUMEQTST_EXIT_WHEN_SHOWN")) {
         QTimer::singleShot(0, mainWindow.get(), [&] {

@@ -134,9 +134,11 @@ void SetLanguage(const QString& lang)
         else
             lines << "[Locale]" << entry;
     }
-    QString reason;
-    if (!platform::WriteFileAtomic(fileName, (lines.join('\n') + '\n').toUtf8(), &reason))
-        throw std::runtime_error(QStringLiteral("Unable to write to %1: %2").arg(fileName, reason).toStdString());
+    if (!platform::WriteFileAtomic(fileName, (lines.join('\n') + '\n').toUtf8()))
+        throw std::runtime_error(GetRes("Язык не сохранён: файл %1 не удаётся записать. Проверьте, что папка "
+                                        "существует и доступна для записи.")
+                                     .arg(fileName)
+                                     .toStdString());
 }
 
 void BindTranslationDomain(const QString& domain)

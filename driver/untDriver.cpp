@@ -1,5 +1,7 @@
 #include "driver/untDriver.h"
 #include "common/InputValues.h"
+#include "common/LogFile.h"
+#include "common/untLogger.h"
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
@@ -116,9 +118,22 @@ TDriver::~TDriver() = default;
 
 void TDriver::MethodAnswered(const char* name)
 {
+    const TAnswer answer{ResultCode, ResultCodeDescription, ECRInput, ECROutput, OperatorNumber};
+    // With logging on, every method call is a line with its result, and the bytes it exchanged.
+    if (GlobalLogger().Enabled()) {
+        static const TLogger logger(QStringLiteral("Driver"));
+        logger.Debug(QStringLiteral("%1: (%2) %3")
+                         .arg(QLatin1String(name))
+                         .arg(answer.ResultCode)
+                         .arg(answer.ResultCodeDescription));
+        if (!answer.ECRInput.isEmpty())
+            logger.Debug(QStringLiteral("-> ") + answer.ECRInput);
+        if (!answer.ECROutput.isEmpty())
+            logger.Debug(QStringLiteral("<- ") + answer.ECROutput);
+    }
     if (FAnswer && qstrcmp(name, "UnlockPort") == 0)
         return;
-    FAnswer = TAnswer{ResultCode, ResultCodeDescription, ECRInput, ECROutput, OperatorNumber};
+    FAnswer = answer;
 }
 
 void TDriver::Check(int resultCode)

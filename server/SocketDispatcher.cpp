@@ -2,6 +2,8 @@
 #include "server/ClientLine.h"
 #include "server/DataBlockInterpreter.h"
 #include "server/DataBlockWire.h"
+#include "common/LangUtils.h"
+#include "platform/PrivilegedPorts.h"
 #include <QByteArray>
 #include <algorithm>
 #include <cerrno>
@@ -28,14 +30,33 @@ int MsUntil(std::chrono::steady_clock::time_point at)
     return int(std::clamp<qint64>(left.count(), 0, 60000));
 }
 
+// What a failed bind of the port means to the user, empty when nothing more can be said.
+QString BindMeaning(int error, int port)
+{
+    if (error == EADDRINUSE)
+        return GetRes("Порт %1 уже занят другой программой, например другим запущенным сервером ККТ: закройте её "
+                      "или выберите другой порт.")
+            .arg(port);
+    if (error == EACCES)
+        return GetRes("Порт %1 может открыть только администратор: выберите порт от %2.")
+            .arg(port)
+            .arg(platform::FirstUnprivilegedPort());
+    return QString();
+}
+
 } // namespace
 
-ESocketError::ESocketError(const char* api, int error)
-    : std::runtime_error(QStringLiteral("Socket error: %1 (%2), on API '%3'")
+ESocketError::ESocketError(const char* api, int error, int port)
+    : std::runtime_error([&] {
+          QString text = QStringLiteral("Socket error: %1 (%2), on API '%3'")
                              .arg(QString::fromLocal8Bit(strerror(error)))
                              .arg(error)
-                             .arg(QLatin1String(api))
-                             .toStdString())
+                             .arg(QLatin1String(api));
+          const QString meaning = qstrcmp(api, "bind") == 0 ? BindMeaning(error, port) : QString();
+          if (!meaning.isEmpty())
+              text += QLatin1Char('\n') + meaning;
+          return text.toStdString();
+      }())
 {}
 
 TSocketDispatcherThread::TSocketDispatcherThread(int socket, const TConnectionSpans& spans)
@@ -271,7 +292,7 @@ void TSocketDispatcher::Open()
     if (bound < 0 || ::listen(fd, SOMAXCONN) < 0) {
         const int error = errno;
         ::close(fd);
-        throw ESocketError(bound < 0 ? "bind" : "listen", error);
+        throw ESocketError(bound < 0 ? "bind" : "listen", error, FPort);
     }
     sockaddr_storage local{};
     socklen_t size = sizeof local;

@@ -17,8 +17,10 @@ namespace server {
 
 class ESocketError : public std::runtime_error {
 public:
-    // The failing call and errno, as "Socket error: <text> (<errno>), on API '<call>'".
-    ESocketError(const char* api, int error);
+    // The failing call and errno, as "Socket error: <text> (<errno>), on API '<call>'"; for a
+    // port that cannot be bound, a line follows in the interface's language that says why and what
+    // to do.
+    ESocketError(const char* api, int error, int port = 0);
     QString Message() const { return QString::fromUtf8(what()); }
 };
 

@@ -132,6 +132,9 @@ QVBoxLayout* NewButtonColumn(const QList<QPushButton*>& buttons)
     for (QPushButton* button : buttons)
         column->addWidget(button);
     column->addStretch();
+    // Tab goes down the column as shown, whatever order the buttons were made in.
+    for (qsizetype i = 1; i < buttons.size(); ++i)
+        QWidget::setTabOrder(buttons[i - 1], buttons[i]);
     return column;
 }
 

@@ -42,6 +42,15 @@ QString TCommandContext::PortKey() const
     return QStringLiteral("COM%1").arg(Values.ComNumber);
 }
 
+QString TCommandContext::PlaceTried(bool serverMember) const
+{
+    if (serverMember)
+        return QStringLiteral("сервер %1").arg(Server.Address());
+    if (Server.On())
+        return QStringLiteral("COM%1 на сервере %2").arg(Values.ComNumber).arg(Server.Address());
+    return PortKey();
+}
+
 int TCommandContext::ConnectNow()
 {
     auto& set = TDeviceSet::Instance();

@@ -79,6 +79,9 @@ public:
     void SetConnectedBaud(int baudCode) { FConnectedBaud = baudCode; }
     // The port the properties name, as the port locks know it.
     QString PortKey() const;
+    // Where a command that found no device went: the server itself for its own members, else the
+    // port, on the server while connected to one.
+    QString PlaceTried(bool serverMember) const;
     int LockPort();
     int UnlockPort();
 

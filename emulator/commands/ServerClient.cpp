@@ -56,6 +56,7 @@ int TServerClient::Connect(const QString& computer)
 {
     Disconnect();
     const TAddress address = ParseComputer(computer);
+    FAddress = QStringLiteral("%1:%2").arg(address.Host).arg(address.Port);
     FClient = std::make_unique<DataBlockClient>(address.Host, address.Port, CallTimeoutMs);
     const auto created = FClient->Connected() ? FClient->Create(HubrikClassId) : DataBlockClient::TResult{};
     if (!created.Received || created.Status != 0 || created.Handle == 0) {

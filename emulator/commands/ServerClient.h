@@ -26,6 +26,8 @@ public:
     // Whether the server is reachable now.
     bool Connected() const { return FHandle != 0; }
     QString Version() const { return FVersion; }
+    // The server last connected to or tried, as "host:port".
+    QString Address() const { return FAddress; }
 
     int LockPort(int comNumber);
     int UnlockPort();
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<datablock::DataBlockClient> FClient;
     quint32 FHandle = 0;
     QString FVersion;
+    QString FAddress = QStringLiteral("localhost:%1").arg(DefaultServerPort);
     bool FOn = false;
 };
 

@@ -139,6 +139,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(
     layout->addWidget(lblStoreError);
     auto* devicesLabel = new QLabel(GetRes("Устройства:"), this);
     devicesLabel->setBuddy(lstDevices);
+    lstDevices->setAccessibleName(GetRes("Устройства"));
     layout->addWidget(devicesLabel);
     layout->addWidget(lstDevices, 1);
     layout->addLayout(listButtons);
@@ -158,6 +159,13 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(
     connect(btnReplaceFN, &QPushButton::clicked, this, &TfmVirtualKKTProperties::ReplaceFN);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    // Tab goes as the eye reads: the list, its buttons, the device's fields, then OK and Cancel.
+    const QList<QWidget*> chain{lstDevices, btnAdd, btnRemove, btnReset, btnReplaceFN, seComNumber, cbBaudRate, edtHost,
+        seTCPPort, chkFactoryRegistered, chkAltTableLayout, seOFDTicketDelay, chkAnnounce,
+        buttons->button(QDialogButtonBox::Ok), buttons->button(QDialogButtonBox::Cancel), tape};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 
     FillList();
 }

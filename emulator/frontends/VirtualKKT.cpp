@@ -19,6 +19,12 @@ namespace {
 
 QString MethodName(int method) { return QString::fromLatin1(driver::ZelvikMethods()[method].Name); }
 
+// The members that talk to the KKT server itself, not to a port behind it.
+bool IsServerMember(int method)
+{
+    return method == M_ServerConnect || method == M_AdminUnlockPort || method == M_AdminUnlockPorts;
+}
+
 } // namespace
 
 TVirtualKKT::TVirtualKKT() = default;
@@ -35,19 +41,22 @@ bool TVirtualKKT::Models(const QString& method)
     return false;
 }
 
-void TVirtualKKT::SetResult(int code)
+void TVirtualKKT::SetResult(int code, int method)
 {
     FContext.Values.ResultCode = code;
     // A store that cannot be used answers no connection: the text names why, as it does for a
-    // command the store did not take.
+    // command the store did not take; with the store in order it names the place tried.
     auto& set = TDeviceSet::Instance();
     QString cause;
     if (code == Err::StoreFailed) {
         cause = set.LastFailure();
         if (cause.isEmpty())
             cause = set.StoreError();
-    } else if (code == Err::NoConnection)
+    } else if (code == Err::NoConnection) {
         cause = set.OpenFailure();
+        if (cause.isEmpty())
+            cause = FContext.PlaceTried(IsServerMember(method));
+    }
     FContext.Values.ResultCodeDescription = cause.isEmpty() ? ErrorText(code) : ErrorText(code) + ": " + cause;
 }
 
@@ -79,7 +88,7 @@ int TVirtualKKT::Run(int method)
         else if (code != Err::PortBusy)
             values.Connected = true;
         FContext.ShowServer();
-        SetResult(code);
+        SetResult(code, method);
         values.ECRInput = StrToHex(sent);
         values.ECROutput = StrToHex(answer);
     } else {
@@ -95,7 +104,7 @@ int TVirtualKKT::Run(int method)
             code = *scripted;
         else if (command.Handler)
             code = command.Handler(FContext);
-        SetResult(code);
+        SetResult(code, method);
         if (FLocalExchange) {
             FLocalExchange->Result = code;
             if (code != Err::NoConnection && code != Err::PortBusy)

@@ -63,7 +63,8 @@ public:
 
 private:
     int Run(int method);
-    void SetResult(int code);
+    // method: the member that ran, -1 for none (what a failed exchange names depends on it).
+    void SetResult(int code, int method = -1);
     void Written(int property, bool changed);
 
     // A device command run here: what its exchange was made of. Its bytes are made only when

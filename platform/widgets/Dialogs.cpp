@@ -1,23 +1,39 @@
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace platform {
 
 namespace {
 
 Dialogs* gCurrent = nullptr;
+// The folder of the file or folder last chosen in this run.
+QString gLastFolder;
+
+// Never the process's working folder, which is where the program was started from: the folder
+// asked for, else the one last used, else the user's documents.
+QString StartFolder(const QString& initialDir)
+{
+    if (!initialDir.isEmpty())
+        return initialDir;
+    if (!gLastFolder.isEmpty())
+        return gLastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
 
 void Configure(QFileDialog& dialog, const TFileDialogParams& params)
 {
     if (!params.Title.isEmpty())
         dialog.setWindowTitle(params.Title);
-    if (!params.InitialDir.isEmpty())
-        dialog.setDirectory(params.InitialDir);
+    dialog.setDirectory(StartFolder(params.InitialDir));
     const QStringList filters = QtNameFilters(params.Filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -41,6 +57,7 @@ std::optional<QStringList> RunFileDialog(
     Configure(dialog, params);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    gLastFolder = QFileInfo(dialog.selectedFiles().front()).absolutePath();
     return dialog.selectedFiles();
 }
 
@@ -94,8 +111,11 @@ std::optional<QString> TQtDialogs::SaveFile(QWidget* parent, const TFileDialogPa
 
 std::optional<QString> TQtDialogs::SelectFolder(QWidget* parent, const QString& title, const QString& initialDir)
 {
-    const QString dir = QFileDialog::getExistingDirectory(parent, title, initialDir);
-    return dir.isEmpty() ? std::nullopt : std::optional<QString>(dir);
+    const QString dir = QFileDialog::getExistingDirectory(parent, title, StartFolder(initialDir));
+    if (dir.isEmpty())
+        return std::nullopt;
+    gLastFolder = dir;
+    return dir;
 }
 
 std::optional<QFont> TQtDialogs::SelectFont(QWidget* parent, const QFont& initial)

@@ -24,7 +24,7 @@ namespace platform {
 
 struct TFileDialogParams {
     QString Title; // empty: the platform's own title
-    QString InitialDir;
+    QString InitialDir; // empty: the folder last used in this run, else the user's documents
     QString FileName; // initial file name
     QString Filter; // "description|pattern|description|pattern", patterns joined by ';'
     int FilterIndex = 1; // 1-based, as in Filter

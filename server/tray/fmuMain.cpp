@@ -90,9 +90,11 @@ void FitColumns(QTreeWidget* list, const QStringList& samples)
     list->setMinimumWidth(total + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width());
 }
 
-QTreeWidget* ReportList(const QStringList& columns, const char* name)
+// caption: what a screen reader calls the list, the caption of its tab.
+QTreeWidget* ReportList(const QStringList& columns, const char* name, const QString& caption)
 {
     auto* list = Named(new QTreeWidget, name);
+    list->setAccessibleName(caption);
     list->setColumnCount(int(columns.size()));
     list->setHeaderLabels(columns);
     list->setRootIsDecorated(false);
@@ -263,7 +265,7 @@ QWidget* TfmMain::CreatePortsTab()
     auto* tab = Named(new QWidget, "tsPorts");
     lvPorts = ReportList({QStringLiteral("Порт"), QStringLiteral("Состояние"), QStringLiteral("Компьютер"),
                              QStringLiteral("PID"), QStringLiteral("Приложение")},
-        "lvPorts");
+        "lvPorts", QStringLiteral("Порты"));
     btnUnlockPort = Named(new QPushButton(QStringLiteral("Разблокировать порт")), "btnUnlockPort");
     btnUnlockPort->setEnabled(false);
     auto* buttons = new QHBoxLayout;
@@ -282,7 +284,7 @@ QWidget* TfmMain::CreateClientsTab()
     auto* tab = Named(new QWidget, "tsClients");
     lvClients = ReportList(
         {QStringLiteral("№"), QStringLiteral("Компьютер"), QStringLiteral("PID"), QStringLiteral("Приложение")},
-        "lvClients");
+        "lvClients", QStringLiteral("Клиенты"));
     edtClientCount = Named(new QLineEdit, "edtClientCount");
     edtClientCount->setReadOnly(true);
     auto* count = new QHBoxLayout;

@@ -24,8 +24,9 @@ int main(int argc, char** argv)
 {
     server::TDcomFactory factory;
     QApplication app(argc, argv);
+    // No display name apart: Qt would add it to the window's title, which already starts with it.
+    // Message boxes take the application name as their caption.
     app.setApplicationName(QStringLiteral("Hubrik"));
-    app.setApplicationDisplayName(QStringLiteral("Hubrik"));
     app.setQuitOnLastWindowClosed(false);
     try {
         const QStringList arguments = app.arguments().mid(1);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -130,9 +131,12 @@ TEST_F(FirmwarePage, TheUpdateRunsForItsFileAndCanBeStopped)
     ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith(QStringLiteral("1, ")); }, 5000))
         << status->text().toStdString();
     EXPECT_TRUE(Find<QTimer>("Timer")->isActive());
+    auto* start = Find<QPushButton>("btnUpdateFirmware");
+    EXPECT_FALSE(start->isEnabled()) << "no second update while one runs";
     Press("btnCancelFirmwareUpdate");
     EXPECT_TRUE(QTest::qWaitFor([this] { return !Find<QTimer>("Timer")->isActive(); }, 5000));
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("3, Обновление прервано"))) << status->text().toStdString();
+    EXPECT_TRUE(start->isEnabled());
 }
 
 using AuthKeyPage = PageFixture<TfmAuthKey>;

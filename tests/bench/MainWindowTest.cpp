@@ -25,11 +25,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -62,6 +63,17 @@ constexpr struct {
     {"  12. Olvaro", "Olvaro"},
 };
 constexpr int SpecifiedGroupCount = int(std::size(SpecifiedGroups));
+
+namespace {
+
+QString NotSavedText(const QString& file)
+{
+    return QStringLiteral("Настройки не сохранены: файл %1 не удаётся записать. Проверьте, что папка существует и "
+                          "доступна для записи.")
+        .arg(file);
+}
+
+} // namespace
 
 class MainWindow : public BenchTest {
 protected:
@@ -424,10 +436,36 @@ TEST_F(MainWindow, ASettingsSaveTheDiskRefusesIsReportedAtTheClose)
         TFileSizeLimit full(before.size() / 2);
         window->close();
     }
-    ASSERT_EQ(dialogs.MessageTexts().size(), 1);
-    EXPECT_EQ(dialogs.MessageTexts().first(),
-        QStringLiteral("Failed to save settings to '%1': %2").arg(file, QString::fromUtf8(strerror(EFBIG))));
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{NotSavedText(file)});
     EXPECT_EQ(contents(), before);
+}
+
+// A settings folder that cannot be made (here a file stands where a folder should be): the close
+// says that nothing was saved and where it should have gone; so does the language menu, which
+// then ticks the language in force.
+TEST_F(MainWindow, ASettingsFolderThatCannotBeWrittenIsReportedAtTheCloseAndByTheLanguageMenu)
+{
+    QTemporaryDir temp;
+    QFile blocker(temp.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray ownConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&ownConfig] { qputenv("XDG_CONFIG_HOME", ownConfig); });
+    qputenv("XDG_CONFIG_HOME", temp.filePath("file/config").toUtf8());
+
+    Open();
+    QAction* english = window->findChild<QAction*>("miEnglish");
+    english->trigger();
+    EXPECT_EQ(dialogs.MessageTexts(),
+        QStringList{QStringLiteral("Язык не сохранён: файл %1 не удаётся записать. Проверьте, что папка существует и "
+                                   "доступна для записи.")
+                .arg(temp.filePath("file/config/Veldar/Zelvik/locale.ini"))});
+    EXPECT_FALSE(english->isChecked());
+    EXPECT_TRUE(window->findChild<QAction*>("miRussian")->isChecked());
+
+    dialogs.Clear();
+    window->close();
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{NotSavedText(temp.filePath("file/config/QZ/Tests/Lumeq/K7/Param.conf"))});
 }
 
 TEST_F(MainWindow, ASavedGroupOutOfRangeShowsTheFirstGroup)

@@ -1,6 +1,6 @@
 // The pages of the group "Прочее" used in the main window as an engineer does: every button
 // pressed in turn, the read-outs read back, and the print server page over a real server with
-// the virtual device program behind a pseudo-terminal.
+// the virtual device program behind a pseudo-terminal, also along the README's road.
 #include "bench/fmuMain.h"
 #include "bench/frame/fmuTabbedPage.h"
 #include "common/LangUtils.h"
@@ -10,10 +10,12 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTcpServer>
@@ -34,11 +36,21 @@ public:
     {
         window.show();
         QCoreApplication::processEvents();
+        ShowGroup(GetRes("Прочее"));
+    }
+    void ShowGroup(const QString& caption)
+    {
         auto* list = window.findChild<QListWidget*>(QStringLiteral("ListBox"));
         for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text().endsWith(GetRes("Прочее")))
+            if (list->item(i)->text().endsWith(caption))
                 list->setCurrentRow(i);
         QCoreApplication::processEvents();
+    }
+    // The page of that class in the group of that caption.
+    QWidget* Show(const QString& group, const char* pageClass)
+    {
+        ShowGroup(group);
+        return Show(pageClass);
     }
     QWidget* Show(const char* pageClass)
     {
@@ -208,4 +220,94 @@ TEST_F(WalkOther, EveryReadOutFitsItsFieldInEitherLanguage)
     }
     for (const QString& lang : {LangRU, LangEN})
         RunTestInLanguage(lang);
+}
+
+// The README's "Without hardware" road as it is written: a device added for the pseudo-terminal
+// in the bench's own store, the device program serving it, the server in front of it.
+class WalkTheReadmeRoad : public BenchTest {
+protected:
+    static constexpr int Com = 5; // the README's port
+    static constexpr int WaitMs = 20000;
+
+    void TearDown() override
+    {
+        for (QProcess* program : {&hubrik, &device})
+            if (program->state() != QProcess::NotRunning) {
+                program->terminate();
+                program->waitForFinished(WaitMs);
+            }
+        BenchTest::TearDown();
+    }
+    static QString Program(const char* name) { return QCoreApplication::applicationDirPath() + "/" + name; }
+
+    QProcess device;
+    QProcess hubrik;
+};
+
+TEST_F(WalkTheReadmeRoad, WithoutHardwareTheBenchReachesTheServedDeviceThroughTheServer)
+{
+    const QString ok = QStringLiteral("(0) Ошибок нет");
+    TWindow w;
+
+    // 1. "Настройка свойств", "Добавить", "Порт COM:" 5; device 1 stays the bench's own on COM1.
+    Emulator().SetDialogHandler([](QDialog& dialog) {
+        dialog.findChild<QAbstractButton*>(QStringLiteral("btnAdd"))->click();
+        dialog.findChild<QSpinBox*>(QStringLiteral("seComNumber"))->setValue(Com);
+        return true;
+    });
+    w.window.findChild<QAbstractButton*>(QStringLiteral("btnProperties"))->click();
+    Emulator().SetDialogHandler([](QDialog&) { return false; });
+    QWidget* status = w.Show(GetRes("Состояние"), "bench::TfmDeviceStatus");
+    EXPECT_EQ(w.Press(status, "btnShortEcrStatus"), ok) << "the bench's own device still answers";
+
+    // 2. The device program serves COM5 on a pseudo-terminal, from the same store.
+    device.setProcessChannelMode(QProcess::MergedChannels);
+    device.start(Program("lumeqdev"), {QString::number(Com)});
+    ASSERT_TRUE(device.waitForStarted(WaitMs));
+    ASSERT_TRUE(device.waitForReadyRead(WaitMs));
+    ASSERT_TRUE(device.readAll().startsWith(QByteArrayLiteral("Serving COM5 on /dev/")));
+
+    // 3. The server with its TCP transport on a port a normal user may open.
+    const int port = FreePort();
+    hubrik.start(Program("hubrik"), {QStringLiteral("/t%1").arg(port)});
+    ASSERT_TRUE(hubrik.waitForStarted(WaitMs));
+    ASSERT_TRUE(WaitUntil(
+        [port] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, port);
+            return probe.waitForConnected(200);
+        },
+        WaitMs));
+
+    // 4. "Сервер печати": the hint for the name in sight, the server as localhost:port.
+    QWidget* server = w.Show(GetRes("Прочее"), "bench::TfmPrintServer");
+    auto* name = server->findChild<QLineEdit*>(QStringLiteral("edtComputerName"));
+    const auto* hint = server->findChild<QLabel*>(QStringLiteral("lblComputerNameHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->text(), QStringLiteral("имя или имя:порт (порт по умолчанию 211)"));
+    EXPECT_FALSE(name->text().isEmpty()) << "the driver's computer fills the field: the hint is not a placeholder";
+    name->setText(QStringLiteral("localhost:%1").arg(port));
+    ASSERT_EQ(w.Press(server, "btnServerConnect"), ok);
+    driver::Driver().Timeout = 2000;
+
+    // Commands now go to the bench's port on the server, where nothing answers: the result says where.
+    status = w.Show(GetRes("Состояние"), "bench::TfmDeviceStatus");
+    EXPECT_EQ(w.Press(status, "btnShortEcrStatus"),
+        QStringLiteral("(-1) Нет связи: COM1 на сервере localhost:%1").arg(port));
+
+    // "COM порт:" COM5 and "Занять порт": the device answers through the server.
+    server = w.Show(GetRes("Прочее"), "bench::TfmPrintServer");
+    server->findChild<QComboBox*>(QStringLiteral("cbCOMNumber"))->setCurrentIndex(Com - 1);
+    ASSERT_EQ(w.Press(server, "btnLockPort"), ok);
+    status = w.Show(GetRes("Состояние"), "bench::TfmDeviceStatus");
+    EXPECT_EQ(w.Press(status, "btnShortEcrStatus"), ok);
+
+    server = w.Show(GetRes("Прочее"), "bench::TfmPrintServer");
+    EXPECT_EQ(w.Press(server, "btnUnlockPort"), ok);
+    EXPECT_EQ(w.Press(server, "btnServerDisconnect"), ok);
+
+    // A server that is not there is named too.
+    name->setText(QStringLiteral("localhost:%1").arg(FreePort()));
+    EXPECT_TRUE(w.Press(server, "btnServerConnect").startsWith(QStringLiteral("(-1) Нет связи: сервер localhost:")));
 }

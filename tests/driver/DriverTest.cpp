@@ -1,9 +1,12 @@
 #include "ScriptedZelvik.h"
+#include "common/LogFile.h"
 #include "driver/untDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <atomic>
 #include <thread>
 
@@ -359,4 +362,29 @@ TEST_F(DriverObject, AnOperationKeepsOtherThreadsOut)
     worker.join();
     EXPECT_TRUE(workerDone);
     EXPECT_EQ(Control->CallsOf("ReadTable").size(), 1u);
+}
+
+// With logging on, the bench's log holds each driver call with its result and bytes; off, nothing.
+TEST_F(DriverObject, EachMethodCallIsLoggedWhileLoggingIsOn)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bench.log");
+    GlobalLogger().SetFileName(file);
+    Control->OnCall("Beep", [](TScriptedZelvik& c) {
+        c.Put("ResultCodeDescription", QStringLiteral("Ошибок нет"));
+        c.Put("ECRInput", QStringLiteral("13 1E 00 00 00"));
+        c.Put("ECROutput", QStringLiteral("13 00 1E"));
+    });
+    Driver().Beep();
+    EXPECT_FALSE(QFile::exists(file)) << "off by default";
+
+    GlobalLogger().SetEnabled(true);
+    Driver().Beep();
+    GlobalLogger().SetEnabled(false);
+    GlobalLogger().SetFileName(QString());
+    QFile log(file);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLocal8Bit(log.readAll());
+    for (const char* line : {"Driver Beep: (0) ", "Driver -> 13 1E 00 00 00", "Driver <- 13 00 1E"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
 }

@@ -18,13 +18,15 @@ TEST_F(VirtualKKTTest, ConnectsOnlyWhereADeviceAnswers)
         int baudCode;
         int tcpPort;
         int code;
+        // What the result's description adds to the code's text: the port that was tried.
+        const char* place;
     };
     const Case cases[] = {
-        {"COM1 at 115200", 0, 1, 6, 7778, 0},
-        {"COM1 at 9600", 0, 1, 2, 7778, emulator::Err::NoConnection},
-        {"COM2, no device", 0, 2, 6, 7778, emulator::Err::NoConnection},
-        {"TCP 127.0.0.1:7778", 6, 1, 6, 7778, 0},
-        {"TCP port without a device", 6, 1, 6, 7779, emulator::Err::NoConnection},
+        {"COM1 at 115200", 0, 1, 6, 7778, 0, ""},
+        {"COM1 at 9600", 0, 1, 2, 7778, emulator::Err::NoConnection, ": COM1"},
+        {"COM2, no device", 0, 2, 6, 7778, emulator::Err::NoConnection, ": COM2"},
+        {"TCP 127.0.0.1:7778", 6, 1, 6, 7778, 0, ""},
+        {"TCP port without a device", 6, 1, 6, 7779, emulator::Err::NoConnection, ": TCP:127.0.0.1:7779"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -36,7 +38,7 @@ TEST_F(VirtualKKTTest, ConnectsOnlyWhereADeviceAnswers)
         kkt->TCPPort = c.tcpPort;
         EXPECT_EQ(kkt->Connect(), c.code);
         EXPECT_EQ(int(kkt->ResultCode), c.code);
-        EXPECT_EQ(QString(kkt->ResultCodeDescription), emulator::ErrorText(c.code));
+        EXPECT_EQ(QString(kkt->ResultCodeDescription), emulator::ErrorText(c.code) + QString::fromUtf8(c.place));
         EXPECT_EQ(bool(kkt->Connected), c.code == 0);
         // Connected, the driver already knows what it talks to.
         if (c.code == 0) {

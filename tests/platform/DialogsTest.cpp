@@ -2,6 +2,12 @@
 #include "tests/fixtures/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +61,38 @@ TEST(DialogsTest, ScriptedDoubleStandsInWhileItLives)
         EXPECT_EQ(platform::Dialogs::Current().OpenFile(nullptr, params), std::nullopt);
     }
     EXPECT_NE(dynamic_cast<platform::TQtDialogs*>(&platform::Dialogs::Current()), nullptr);
+}
+
+// The real file dialog, answered as it shows: the folder it opens in, then the file typed.
+QString FolderShownThenChoose(const QString& file)
+{
+    QString shown;
+    QTimer::singleShot(0, [&shown, file] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->directory().absolutePath();
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept(); // the file dialog's own, which takes the typed name
+    });
+    platform::TFileDialogParams params;
+    EXPECT_EQ(platform::TQtDialogs().SaveFile(nullptr, params), file);
+    return shown;
+}
+
+// A save dialog opens where the user keeps files, never in the folder the program was started from.
+TEST(DialogsTest, AFileDialogOpensInTheDocumentsThenInTheFolderLastUsed)
+{
+    QTemporaryDir home;
+    const QByteArray ownHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&ownHome] { qputenv("HOME", ownHome); });
+    qputenv("HOME", home.path().toUtf8());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(home.path())) << documents.toStdString();
+
+    QTemporaryDir other;
+    EXPECT_EQ(FolderShownThenChoose(other.filePath("report.txt")), documents);
+    EXPECT_EQ(FolderShownThenChoose(other.filePath("again.txt")), other.path()) << "the folder last used";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The transport following the settings: starting, moving and stopping the listener, the
 // question before connected clients are dropped, a port in use, and the wait for objects.
+#include "platform/PrivilegedPorts.h"
 #include "platform/Registry.h"
 #include "server/TCPServer.h"
 #include "server/oleMain.h"
@@ -7,6 +8,7 @@
 #include "common/DataBlockClient.h"
 #include "tests/server/ServerTestSupport.h"
 #include <QTcpServer>
+#include <cerrno>
 
 using datablock::DataBlockClient;
 using namespace server;
@@ -96,16 +98,34 @@ TEST_F(TCPServerTest, PortThatCannotBeBoundFailsWithTheSocketError)
 {
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::Any, 0));
-    const int ports[] = {occupant.serverPort(), 65536 + FreePort(), -1};
-    for (const int port : ports) {
+    const int taken = occupant.serverPort();
+    // A port another program holds says so after the platform's error, in the interface's language.
+    const QString takenMeaning = QStringLiteral("Порт %1 уже занят другой программой, например другим запущенным "
+                                                "сервером ККТ: закройте её или выберите другой порт.")
+                                     .arg(taken);
+    const struct {
+        int Port;
+        QString Meaning;
+    } cases[] = {{taken, takenMeaning}, {65536 + FreePort(), QString()}, {-1, QString()}};
+    for (const auto& c : cases) {
         try {
-            Update(port, true);
-            ADD_FAILURE() << "bound " << port;
+            Update(c.Port, true);
+            ADD_FAILURE() << "bound " << c.Port;
         } catch (const ESocketError& e) {
-            EXPECT_TRUE(e.Message().contains(QStringLiteral("'bind'"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("on API 'bind'"))) << e.Message().toStdString();
+            EXPECT_EQ(e.Message().section(QLatin1Char('\n'), 1), c.Meaning) << e.Message().toStdString();
         }
-        EXPECT_FALSE(server.Listening()) << port;
+        EXPECT_FALSE(server.Listening()) << c.Port;
     }
+}
+
+// The administrator's ports: a normal user learns from which port on he may listen.
+TEST(SocketError, APortForTheAdministratorSaysWhichPortsAreOpen)
+{
+    EXPECT_EQ(ESocketError("bind", EACCES, 211).Message().section(QLatin1Char('\n'), 1),
+        QStringLiteral("Порт 211 может открыть только администратор: выберите порт от %1.")
+            .arg(platform::FirstUnprivilegedPort()));
+    EXPECT_FALSE(ESocketError("listen", EACCES, 211).Message().contains(QLatin1Char('\n')));
 }
 
 TEST_F(TCPServerTest, ObjectThatOutlivesTheWaitLeavesTheListenerClosed)

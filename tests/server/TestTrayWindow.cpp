@@ -13,6 +13,7 @@
 #include "common/DataBlockClient.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 #include "tests/server/ServerTestSupport.h"
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -255,6 +256,9 @@ TEST_F(TrayWindowTest, ControlsCarryTheirNamesAndTexts)
     };
     EXPECT_EQ(headers(form.lvPorts), (QStringList{"Порт", "Состояние", "Компьютер", "PID", "Приложение"}));
     EXPECT_EQ(headers(form.lvClients), (QStringList{"№", "Компьютер", "PID", "Приложение"}));
+    // A screen reader names each list as its tab.
+    for (const auto& [list, name] : {std::pair{form.lvPorts, "Порты"}, std::pair{form.lvClients, "Клиенты"}})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), QString::fromUtf8(name));
     EXPECT_TRUE(form.edtClientCount->isReadOnly());
     EXPECT_EQ(form.edtTimeout->maxLength(), 5);
     EXPECT_EQ(form.udTimeout->maximum(), 32767);

@@ -43,7 +43,7 @@ TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner) : TPage(owner)
     cbUpdateMethod->addItems(
         {QStringLiteral("DFU (подключение по USB)"), QStringLiteral("XMODEM (подключение по RS-232)")});
     edtFWUpdateStatus = NewOutput(this, "edtFWUpdateStatus");
-    auto* btnUpdateFirmware = NewButton(this, "btnUpdateFirmware", QStringLiteral("Начать обновление прошивки"));
+    btnUpdateFirmware = NewButton(this, "btnUpdateFirmware", QStringLiteral("Начать обновление прошивки"));
     auto* btnCancelFirmwareUpdate
         = NewButton(this, "btnCancelFirmwareUpdate", QStringLiteral("Прервать обновление прошивки"));
 
@@ -144,6 +144,8 @@ void TfmFirmwareUpdate::btnUpdateFirmwareClick()
     Driver().FileName = edtFileName->text();
     Check(Driver().UpdateFirmware());
     Timer->start();
+    // At once, after the operation has given the page's buttons back.
+    QTimer::singleShot(0, this, &TfmFirmwareUpdate::TimerTimer);
 }
 
 void TfmFirmwareUpdate::btnCancelFirmwareUpdateClick() { Driver().CancelFirmwareUpdate(); }
@@ -154,6 +156,7 @@ void TfmFirmwareUpdate::TimerTimer()
     const int status = Driver().UpdateFirmwareStatus;
     edtFWUpdateStatus->setText(
         QString::number(status) + QStringLiteral(", ") + static_cast<QString>(Driver().UpdateFirmwareStatusMessage));
+    btnUpdateFirmware->setEnabled(status != UpdateRunning);
     if (status != UpdateRunning)
         Timer->stop();
 }

@@ -3,6 +3,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 
 namespace bench {
@@ -33,6 +34,8 @@ private:
     QLineEdit* edtFileName;
     QComboBox* cbUpdateMethod;
     QLineEdit* edtFWUpdateStatus;
+    // Off while an update runs: one update at a time.
+    QPushButton* btnUpdateFirmware;
     QTimer* Timer;
 };
 

@@ -24,8 +24,12 @@ TfmPrintServer::TfmPrintServer(QWidget* owner) : TPage(owner)
     edtComputerName = new QLineEdit(this);
     edtComputerName->setObjectName(QStringLiteral("edtComputerName"));
     edtComputerName->setMaxLength(4096);
-    // The server's port goes after the name; without it the server's default port is used.
-    edtComputerName->setPlaceholderText(GetRes("имя или имя:порт (порт по умолчанию 211)"));
+    // The server's port goes after the name; without it the server's default port is used. The
+    // hint stays in sight: the field is seldom empty, the driver names this computer by default.
+    auto* hint = new QLabel(GetRes("имя или имя:порт (порт по умолчанию 211)"), this);
+    hint->setObjectName(QStringLiteral("lblComputerNameHint"));
+    hint->setWordWrap(true);
+    edtComputerName->setAccessibleDescription(hint->text());
     auto* computer = NewComputerNameRow(this, edtComputerName);
     cbCOMNumber = new QComboBox(this);
     cbCOMNumber->setObjectName(QStringLiteral("cbCOMNumber"));
@@ -33,6 +37,7 @@ TfmPrintServer::TfmPrintServer(QWidget* owner) : TPage(owner)
 
     auto* fields = new QFormLayout;
     fields->addRow(NewBuddyLabel(this, QStringLiteral("Имя компьютера:"), edtComputerName), computer);
+    fields->addRow(static_cast<QWidget*>(nullptr), hint);
     fields->addRow(QStringLiteral("COM порт:"), cbCOMNumber);
 
     const TButtonDef<TfmPrintServer> operations[] = {

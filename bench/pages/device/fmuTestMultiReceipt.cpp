@@ -71,7 +71,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner) : TPage(owner)
         {QStringLiteral("ОСН"), QStringLiteral("УСН доход"), QStringLiteral("УСН доход - расход"),
             QStringLiteral("ЕНВД"), QStringLiteral("ЕСХН"), QStringLiteral("Патент")});
     cbSNOApplyType = NewApplyTypeList("cbSNOApplyType");
-    edtPositionName = NewEdit(this, "edtPositionName", QStringLiteral("Товар"), 128);
+    edtPositionName = NewEdit(this, "edtPositionName", GetRes("Товар"), 128);
     chbPositionAddNumber = NewCheckBox(this, "chbPositionAddNumber", QStringLiteral("Добавить номер"), true);
     cbTax = NewList(this, "cbTax",
         {QStringLiteral("НДС 20%"), QStringLiteral("НДС 10%"), QStringLiteral("НДС 0%"), QStringLiteral("БЕЗ НДС"),
@@ -104,12 +104,16 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner) : TPage(owner)
     auto* inputs = new QGridLayout(inputsPanel);
     inputs->setContentsMargins(0, 0, 0, 0);
     int row = 0;
-    // A mode list has no label of its own: it is named after its row.
+    // A mode list has no label in sight: it is named after its row. A list's name is its current
+    // item where screen readers take the name from the label related to it, so a label stands
+    // for the row there too, out of sight.
     auto addRow = [&](const QString& label, QWidget* value, QWidget* mode) {
         inputs->addWidget(NewBuddyLabel(inputsPanel, label, value), row, 0);
         inputs->addWidget(value, row, 1);
-        if (qobject_cast<QComboBox*>(mode))
+        if (qobject_cast<QComboBox*>(mode)) {
             mode->setAccessibleName(label);
+            NewBuddyLabel(inputsPanel, label, mode)->hide();
+        }
         if (mode)
             inputs->addWidget(mode, row, 2);
         ++row;

@@ -204,7 +204,7 @@ void TfmFNArchive::btnReadFNArchiveClick()
     Driver().FNArchiveType = text ? 1 : 0;
     Driver().MarkingOnly = chkIncludeMarkingOnly->isChecked();
     Check(Driver().FNSaveArchive());
-    platform::ShowMessage(GetRes("Файл успешно сохранен"));
+    platform::ShowMessage(GetRes("Файл успешно сохранен") + QStringLiteral(": ") + QString(Driver().FileName));
 }
 
 void TfmFNArchive::btnReadLastDocClick()
@@ -278,7 +278,7 @@ void TfmFNArchive::btnSaveNotificationsClick()
         SetProgress(Progress->value() + 1);
         CheckStopped();
     }
-    platform::ShowMessage(GetRes("Файл успешно сохранен"));
+    platform::ShowMessage(GetRes("Файл успешно сохранен") + QStringLiteral(": ") + *name);
 }
 
 } // namespace bench

@@ -107,7 +107,7 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNOperation"));
 
-    edtName = NewEdit(this, "edtName", QStringLiteral("Товар"), 4096);
+    edtName = NewEdit(this, "edtName", GetRes("Товар"), 4096);
     edtPrice = NewEdit(this, "edtPrice", QStringLiteral("100"), 16);
     edtQuantity = NewEdit(this, "edtQuantity", QStringLiteral("1"), 25);
     chkSumm1EnabledPosition = new QCheckBox(QStringLiteral("Сумма:"), this);

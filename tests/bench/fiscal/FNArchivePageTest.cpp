@@ -59,7 +59,8 @@ TEST_F(FNArchivePage, ArchiveOfOneDocumentIsSavedByTheDriver)
     auto* progress = Find<QProgressBar>("Progress");
     EXPECT_LT(progress->minimum(), progress->maximum());
     EXPECT_EQ(progress->value(), progress->maximum());
-    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Файл успешно сохранен"});
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Файл успешно сохранен: " + Path("arc.crpt")})
+        << "the name the driver wrote, with the extension it added";
     EXPECT_TRUE(QFile::exists(Path("arc.crpt")));
 
     dialogs.Clear();
@@ -97,7 +98,7 @@ TEST_F(FNArchivePage, NotificationsAreConfirmedOnlyAfterTheFileIsWritten)
     dialogs.AnswerFile(Path("notifications.crpt2"));
     Press("btnSaveNotifications");
     EXPECT_EQ(dialogs.Log().front().File.FileName, serial + "_1_2");
-    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Файл успешно сохранен"});
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Файл успешно сохранен: " + Path("notifications.crpt2")});
     QFile file(Path("notifications.crpt2"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
