@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
 
 namespace driver {
 
@@ -66,20 +67,25 @@ TDriverOperation::~TDriverOperation() = default;
 namespace {
 
 // Passes every member to the control; a method that answers a result code tells answered its
-// name once the control has answered.
+// name once the control has answered. A call that replaces the control's exchange bytes without
+// being the answer (the port unlock that ends a run, a connection set by its property) first
+// tells keep, so that the answer's bytes can be read before they are gone.
 class TAnsweringControl : public IZelvik50 {
 public:
-    TAnsweringControl(IZelvik50& control, std::function<void(const char*)> answered)
+    TAnsweringControl(IZelvik50& control, std::function<void(const char*)> answered, std::function<void()> keep)
         : FControl(control),
-          FAnswered(std::move(answered))
+          FAnswered(std::move(answered)),
+          FKeep(std::move(keep))
     {}
 
-#define ZELVIK_METHOD(Name, DispId)                    \
-    types::Integer Name() override                     \
-    {                                                  \
-        const types::Integer result = FControl.Name(); \
-        FAnswered(#Name);                              \
-        return result;                                 \
+#define ZELVIK_METHOD(Name, DispId)                            \
+    types::Integer Name() override                             \
+    {                                                          \
+        if constexpr (std::string_view(#Name) == "UnlockPort") \
+            FKeep();                                           \
+        const types::Integer result = FControl.Name();         \
+        FAnswered(#Name);                                      \
+        return result;                                         \
     }
 #define ZELVIK_METHOD_IN(Name, DispId, Type) \
     void Name(types::In<types::Type> Value) override { FControl.Name(Value); }
@@ -92,7 +98,12 @@ public:
 
 #define ZELVIK_PROPERTY_RW(Name, DispId, Type)                          \
     types::Type Get_##Name() override { return FControl.Get_##Name(); } \
-    void Set_##Name(types::In<types::Type> Value) override { FControl.Set_##Name(Value); }
+    void Set_##Name(types::In<types::Type> Value) override              \
+    {                                                                   \
+        if constexpr (std::string_view(#Name) == "Connected")           \
+            FKeep();                                                    \
+        FControl.Set_##Name(Value);                                     \
+    }
 #define ZELVIK_PROPERTY_RO(Name, DispId, Type) \
     types::Type Get_##Name() override { return FControl.Get_##Name(); }
 #include "driver/properties.def"
@@ -102,12 +113,14 @@ public:
 private:
     IZelvik50& FControl;
     std::function<void(const char*)> FAnswered;
+    std::function<void()> FKeep;
 };
 
 } // namespace
 
 TDriver::TDriver()
-    : FAnsweringControl(std::make_unique<TAnsweringControl>(*FIntf, [this](const char* name) { MethodAnswered(name); }))
+    : FAnsweringControl(std::make_unique<TAnsweringControl>(
+        *FIntf, [this](const char* name) { MethodAnswered(name); }, [this] { KeepExchange(); }))
 {
     FIntf = FAnsweringControl.get();
 }
@@ -118,7 +131,23 @@ void TDriver::MethodAnswered(const char* name)
 {
     if (FAnswer && qstrcmp(name, "UnlockPort") == 0)
         return;
-    FAnswer = TAnswer{ResultCode, ResultCodeDescription, ECRInput, ECROutput, OperatorNumber};
+    FAnswer = TAnswer{ResultCode, ResultCodeDescription, {}, {}, OperatorNumber};
+    FExchangeUnread = true;
+}
+
+void TDriver::KeepExchange()
+{
+    if (!FAnswer || !FExchangeUnread)
+        return;
+    FExchangeUnread = false;
+    FAnswer->ECRInput = ECRInput;
+    FAnswer->ECROutput = ECROutput;
+}
+
+const std::optional<TDriver::TAnswer>& TDriver::LastAnswer()
+{
+    KeepExchange();
+    return FAnswer;
 }
 
 void TDriver::Check(int resultCode)
