@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
 
 namespace driver {
 
@@ -68,20 +69,25 @@ TDriverOperation::~TDriverOperation() = default;
 namespace {
 
 // Passes every member to the control; a method that answers a result code tells answered its
-// name once the control has answered.
+// name once the control has answered. A call that replaces the control's exchange bytes without
+// being the answer (the port unlock that ends a run, a connection set by its property) first
+// tells keep, so that the answer's bytes can be read before they are gone.
 class TAnsweringControl : public IZelvik50 {
 public:
-    TAnsweringControl(IZelvik50& control, std::function<void(const char*)> answered)
+    TAnsweringControl(IZelvik50& control, std::function<void(const char*)> answered, std::function<void()> keep)
         : FControl(control),
-          FAnswered(std::move(answered))
+          FAnswered(std::move(answered)),
+          FKeep(std::move(keep))
     {}
 
-#define ZELVIK_METHOD(Name, DispId)                    \
-    types::Integer Name() override                     \
-    {                                                  \
-        const types::Integer result = FControl.Name(); \
-        FAnswered(#Name);                              \
-        return result;                                 \
+#define ZELVIK_METHOD(Name, DispId)                            \
+    types::Integer Name() override                             \
+    {                                                          \
+        if constexpr (std::string_view(#Name) == "UnlockPort") \
+            FKeep();                                           \
+        const types::Integer result = FControl.Name();         \
+        FAnswered(#Name);                                      \
+        return result;                                         \
     }
 #define ZELVIK_METHOD_IN(Name, DispId, Type) \
     void Name(types::In<types::Type> Value) override { FControl.Name(Value); }
@@ -94,7 +100,12 @@ public:
 
 #define ZELVIK_PROPERTY_RW(Name, DispId, Type)                          \
     types::Type Get_##Name() override { return FControl.Get_##Name(); } \
-    void Set_##Name(types::In<types::Type> Value) override { FControl.Set_##Name(Value); }
+    void Set_##Name(types::In<types::Type> Value) override              \
+    {                                                                   \
+        if constexpr (std::string_view(#Name) == "Connected")           \
+            FKeep();                                                    \
+        FControl.Set_##Name(Value);                                     \
+    }
 #define ZELVIK_PROPERTY_RO(Name, DispId, Type) \
     types::Type Get_##Name() override { return FControl.Get_##Name(); }
 #include "driver/properties.def"
@@ -104,12 +115,14 @@ public:
 private:
     IZelvik50& FControl;
     std::function<void(const char*)> FAnswered;
+    std::function<void()> FKeep;
 };
 
 } // namespace
 
 TDriver::TDriver()
-    : FAnsweringControl(std::make_unique<TAnsweringControl>(*FIntf, [this](const char* name) { MethodAnswered(name); }))
+    : FAnsweringControl(std::make_unique<TAnsweringControl>(
+        *FIntf, [this](const char* name) { MethodAnswered(name); }, [this] { KeepExchange(); }))
 {
     FIntf = FAnsweringControl.get();
 }
@@ -118,22 +131,39 @@ TDriver::~TDriver() = default;
 
 void TDriver::MethodAnswered(const char* name)
 {
-    const TAnswer answer{ResultCode, ResultCodeDescription, ECRInput, ECROutput, OperatorNumber};
-    // With logging on, every method call is a line with its result, and the bytes it exchanged.
+    // With logging on, every method call is a line with its result, and the bytes it exchanged;
+    // with it off the bytes are read only when the operation's answer is asked for.
     if (GlobalLogger().Enabled()) {
         static const TLogger logger(QStringLiteral("Driver"));
-        logger.Debug(QStringLiteral("%1: (%2) %3")
-                         .arg(QLatin1String(name))
-                         .arg(answer.ResultCode)
-                         .arg(answer.ResultCodeDescription));
-        if (!answer.ECRInput.isEmpty())
-            logger.Debug(QStringLiteral("-> ") + answer.ECRInput);
-        if (!answer.ECROutput.isEmpty())
-            logger.Debug(QStringLiteral("<- ") + answer.ECROutput);
+        const int code = ResultCode;
+        logger.Debug(
+            QStringLiteral("%1: (%2) %3").arg(QLatin1String(name)).arg(code).arg(QString(ResultCodeDescription)));
+        const QString input = ECRInput;
+        const QString output = ECROutput;
+        if (!input.isEmpty())
+            logger.Debug(QStringLiteral("-> ") + input);
+        if (!output.isEmpty())
+            logger.Debug(QStringLiteral("<- ") + output);
     }
     if (FAnswer && qstrcmp(name, "UnlockPort") == 0)
         return;
-    FAnswer = answer;
+    FAnswer = TAnswer{ResultCode, ResultCodeDescription, {}, {}, OperatorNumber};
+    FExchangeUnread = true;
+}
+
+void TDriver::KeepExchange()
+{
+    if (!FAnswer || !FExchangeUnread)
+        return;
+    FExchangeUnread = false;
+    FAnswer->ECRInput = ECRInput;
+    FAnswer->ECROutput = ECROutput;
+}
+
+const std::optional<TDriver::TAnswer>& TDriver::LastAnswer()
+{
+    KeepExchange();
+    return FAnswer;
 }
 
 void TDriver::Check(int resultCode)

@@ -167,13 +167,18 @@ public:
     void ForgetAnswer() { FAnswer.reset(); }
     // The answer of the last method called since ForgetAnswer; none when nothing was called. A
     // port unlock after other calls ends a run that held the port: the run's answer stays.
-    const std::optional<TAnswer>& LastAnswer() const { return FAnswer; }
+    // The exchange bytes are read here, once an operation, not after every call: making them
+    // costs the virtual KKT more than most commands.
+    const std::optional<TAnswer>& LastAnswer();
 
 private:
     // After every method that answers a result code, with the method's name.
     void MethodAnswered(const char* name);
+    // Reads the answer's exchange bytes while the control still holds them.
+    void KeepExchange();
 
     std::optional<TAnswer> FAnswer;
+    bool FExchangeUnread = false;
     // The control as the members reach it: every call passes on to it, and method answers are
     // kept on the way back.
     std::unique_ptr<IZelvik50> FAnsweringControl;

@@ -707,6 +707,8 @@ TEST_F(MainWindow, TheResultPanelShowsTheFailingCallOfAReceiptRun)
         page->findChild<QPushButton*>(c.button)->click();
         EXPECT_EQ(Emulator().CalledMethods().last(), QStringLiteral("UnlockPort"));
         EXPECT_TRUE(PanelResult().startsWith("(69) ")) << PanelResult().toStdString();
+        // The failing call's bytes, though the unlock after it replaced the device's own.
+        EXPECT_FALSE(InfoEdit("edtInput")->text().isEmpty());
         EXPECT_FALSE(InfoEdit("edtTime")->text().isEmpty());
     }
 }

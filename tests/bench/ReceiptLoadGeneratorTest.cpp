@@ -210,8 +210,15 @@ TEST_F(TestMultiReceiptPage, RunShowsTheCountersAndStopEndsAnEndlessRun)
 
     auto* stop = Find<QPushButton>("btnStop");
     EXPECT_FALSE(stop->isEnabled());
-    QTimer::singleShot(50, stop, &QPushButton::click);
+    // Stopped once the page shows a closed shift, however long that takes on a busy machine.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, stop, [&] {
+        if (Find("edtDayCount")->text().toInt() >= 1)
+            stop->click();
+    });
+    watch.start(1);
     Press("btnStart");
+    watch.stop();
     EXPECT_GE(Find("edtDayCount")->text().toInt(), 1);
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_TRUE(Find<QPushButton>("btnStart")->isEnabled());

@@ -204,6 +204,8 @@ TEST_F(WalkOtherServed, ThePrintServerPageWorksTheDeviceThroughTheServer)
     // Without the device the same command fails, and the page says so.
     device.terminate();
     device.waitForFinished(10000);
+    // Nothing answers now: a short wait for each read fails as surely as a long one.
+    driver::Driver().Timeout = 100;
     ASSERT_EQ(w.Press(server, "btnLockPort"), ok);
     command = w.Show("bench::TfmCommand");
     EXPECT_NE(w.Press(command, "btnSend"), ok);

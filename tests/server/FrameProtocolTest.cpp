@@ -7,10 +7,8 @@
 #include "tests/server/ServerTestSupport.h"
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <functional>
 #include <stdexcept>
-#include <thread>
 
 using fixtures::DeviceSimulator;
 using namespace server;
@@ -66,14 +64,16 @@ protected:
         row.arm(device);
         TCommandRec x = Command(Bytes({0x21, 0x01}));
         EXPECT_EQ(Send(x), row.firstCode) << row.name;
+        // A held reply comes now, after the server gave up on it.
+        device.ReleaseReply();
         if (row.firstCode == 0) {
             EXPECT_EQ(x.Answer, x.Command) << row.name;
         }
         TCommandRec y = Command(Bytes({0x21, 0x02}));
         EXPECT_EQ(Send(y), 0) << row.name;
         EXPECT_EQ(y.Answer, y.Command) << row.name;
-        // Whatever the device still sends for them comes within the longest delay.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        // Whatever the device still does for them, it has done once it is quiet.
+        ASSERT_TRUE(device.WaitUntilQuiet(30000)) << row.name;
         const QList<QByteArray> ran = device.Commands();
         EXPECT_LE(ran.count(x.Command), 1) << row.name;
         EXPECT_EQ(ran.count(y.Command), 1) << row.name;
@@ -250,7 +250,8 @@ TEST_F(Protocol0, LateAnswerToAnEnqDoesNotRepeatTheCommand)
 {
     // ENQ replies 90 ms late, beyond the 60 ms byte timeout; the next ENQ's reply comes the gap
     // after that: within the byte timeout, beyond it, beyond every ACK wait of the frame, and
-    // beyond the command timeout. Then a command frame's ACK or NAK comes late.
+    // beyond the command timeout. Then a command frame's ACK or NAK comes late: within the wait,
+    // or only once the server has given up.
     const TLateReply rows[] = {
         {"ENQ, gap 1 ms", [](DeviceSimulator& d) { d.AnswerEnqLate(90, 1); }, 0},
         {"ENQ, gap 30 ms", [](DeviceSimulator& d) { d.AnswerEnqLate(90, 30); }, 0},
@@ -258,17 +259,17 @@ TEST_F(Protocol0, LateAnswerToAnEnqDoesNotRepeatTheCommand)
         {"ENQ, gap 300 ms", [](DeviceSimulator& d) { d.AnswerEnqLate(90, 300); }, 0},
         {"ENQ, gap 600 ms", [](DeviceSimulator& d) { d.AnswerEnqLate(90, 600); }, 0},
         {"ACK after 100 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(100); }, 0},
-        {"ACK after 300 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(300); }, E_NOCONNECTION},
+        {"ACK after the server gave up", [](DeviceSimulator& d) { d.HoldNextReply(); }, E_NOCONNECTION},
         {"NAK after 100 ms",
             [](DeviceSimulator& d) {
                 d.NakCommands(1);
                 d.ReplyToCommandLate(100);
             },
             0},
-        {"NAK after 300 ms",
+        {"NAK after the server gave up",
             [](DeviceSimulator& d) {
                 d.NakCommands(1);
-                d.ReplyToCommandLate(300);
+                d.HoldNextReply();
             },
             E_NOCONNECTION},
     };
@@ -409,7 +410,7 @@ TEST_F(Protocol1, LateAnswerDoesNotRepeatTheCommand)
     const TLateReply rows[] = {
         {"after 100 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(100); }, 0},
         {"after 500 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(500); }, 0},
-        {"after 1700 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(1700); }, E_NOCONNECTION},
+        {"after the server gave up", [](DeviceSimulator& d) { d.HoldNextReply(); }, E_NOCONNECTION},
     };
     for (const TLateReply& row : rows)
         ExpectEachCommandRunOnceWithItsOwnAnswer(row);
