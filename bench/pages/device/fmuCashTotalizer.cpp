@@ -28,6 +28,8 @@ TfmCashTotalizer::TfmCashTotalizer(QWidget* owner)
 {
     setObjectName(QStringLiteral("fmCashTotalizer"));
     setWindowTitle(QStringLiteral("Денежные регистры"));
+    // The page's one memo, named after the page.
+    Memo->setAccessibleName(windowTitle());
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* buttons = NewButtonColumn({btnReadAll, btnReadExCashReg, btnReadFNCounters, btnStop});

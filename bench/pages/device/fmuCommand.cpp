@@ -50,6 +50,8 @@ TfmCommand::TfmCommand(QWidget* owner) : TPage(owner)
     edtPingResult = NewEdit(this, "edtPingResult", true);
     edtPingTime = NewEdit(this, "edtPingTime", true);
     memOut = NewReportMemo(this, "memOut");
+    // The page's one memo, named after the page.
+    memOut->setAccessibleName(windowTitle());
 
     btnSend = NewButton(this, "btnSend", QStringLiteral("Передать"));
     btnSupportedCommands = NewButton(this, "btnSupportedCommands", QStringLiteral("Список неподдерживаемых команд"));

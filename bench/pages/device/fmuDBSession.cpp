@@ -39,6 +39,8 @@ TfmDBSession::TfmDBSession(QWidget* owner) : TPage(owner)
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setReadOnly(true);
+    // The page's one memo, named after the page.
+    Memo->setAccessibleName(windowTitle());
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Номер смены:"), edtSessionNumber);

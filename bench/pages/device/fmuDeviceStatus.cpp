@@ -24,6 +24,8 @@ TfmDeviceStatus::TfmDeviceStatus(QWidget* owner) : TPage(owner)
     setWindowTitle(QStringLiteral("Запросы"));
 
     Memo = NewReportMemo(this);
+    // The page's result memo, named after the page.
+    Memo->setAccessibleName(windowTitle());
     FReport = std::make_unique<TReportWriter>(Memo);
 
     auto newButton = [this](const char* name, const QString& caption) {

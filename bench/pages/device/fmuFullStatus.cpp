@@ -57,6 +57,8 @@ TfmFullStatus::TfmFullStatus(QWidget* owner)
 {
     setObjectName(QStringLiteral("fmFullStatus"));
     setWindowTitle(QStringLiteral("Полное состояние"));
+    // The page's result memo, named after the page.
+    Memo->setAccessibleName(windowTitle());
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     btnSaveToFile->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));

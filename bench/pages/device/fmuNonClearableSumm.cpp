@@ -72,6 +72,8 @@ TfmNonClearableSumm::TfmNonClearableSumm(QWidget* owner) : TPage(owner), Memo(Ne
 {
     setObjectName(QStringLiteral("fmNonClearableSumm"));
     setWindowTitle(QStringLiteral("Необнуляемые суммы"));
+    // The page's one memo, named after the page.
+    Memo->setAccessibleName(windowTitle());
 
     cbCheckType = NewList(this, "cbCheckType",
         {QStringLiteral("Приход"), QStringLiteral("Возврат прихода"), QStringLiteral("Расход"),

@@ -37,6 +37,8 @@ TfmReports::TfmReports(QWidget* owner)
 {
     setObjectName(QStringLiteral("fmReports"));
     setWindowTitle(QStringLiteral("Отчеты"));
+    // The page's result memo, named after the page.
+    memResult->setAccessibleName(windowTitle());
 
     using driver::TZelvik;
     static const TReportButton plainReports[] = {

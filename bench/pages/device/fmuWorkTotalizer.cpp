@@ -50,6 +50,8 @@ TfmWorkTotalizer::TfmWorkTotalizer(QWidget* owner)
 {
     setObjectName(QStringLiteral("fmWorkTotalizer"));
     setWindowTitle(QStringLiteral("Операционные регистры"));
+    // The page's one memo, named after the page.
+    Memo->setAccessibleName(windowTitle());
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* buttons = NewButtonColumn({btnReadAll, btnStop});

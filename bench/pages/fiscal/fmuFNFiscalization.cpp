@@ -230,6 +230,8 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner) : TPage(owner)
     ConnectButton(btn1, &TfmFNFiscalization::btn1Click);
 
     Memo = NewReportMemo(this);
+    // The page's result memo, named after the page.
+    Memo->setAccessibleName(windowTitle());
     FReport = std::make_unique<TReportWriter>(Memo, FNReportWidths);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* layout = new QVBoxLayout(this);

@@ -105,6 +105,8 @@ TfmFNOFD::TfmFNOFD(QWidget* owner) : TPage(owner)
 
     edtDocumentNumber = NewNumberEdit(this, "edtDocumentNumber", QStringLiteral("0"));
     Memo = NewReportMemo(this);
+    // The page's result memo, named after the page.
+    Memo->setAccessibleName(windowTitle());
     FReport = std::make_unique<TReportWriter>(Memo, FNReportWidths);
 
     const TButtonDef<TfmFNOFD> buttons[] = {
