@@ -104,3 +104,13 @@ QByteArray IntToBin(qint64 value, int count)
         result[i] = static_cast<char>(bits & 0xFF);
     return result;
 }
+
+int DeviceAnswerResult(const QByteArray& answer)
+{
+    const bool extended = !answer.isEmpty() && quint8(answer[0]) == 0xFF;
+    if (answer.size() >= 3)
+        return extended ? quint8(answer[2]) : 0;
+    if (answer.size() == 2)
+        return extended ? 0 : quint8(answer[1]);
+    return 0;
+}

@@ -27,3 +27,8 @@ inline QByteArray HexToBytes(const QString& text) { return HexToStr(text); }
 qint64 BinToInt(const QByteArray& data, int pos, int count);
 // The low Count bytes of Value, first byte lowest, for Count 1..8; empty otherwise.
 QByteArray IntToBin(qint64 value, int count);
+
+// The result a device's answer to a command sent as bytes carries: the error byte of a two-byte
+// answer of a one-byte code, or the third byte of an answer under the FFh prefix; 0 for any
+// other answer.
+int DeviceAnswerResult(const QByteArray& answer);

@@ -19,6 +19,14 @@ QByteArray ReadFileData(const QString& fileName)
 QString ReadTextFile(const QString& fileName)
 {
     const QByteArray data = ReadFileData(fileName);
+    // A byte-order mark names the encoding (UTF-16 and UTF-32 included); without one the text is
+    // UTF-8 when it reads as such, else the ANSI code page.
+    if (const auto marked = QStringConverter::encodingForData(data)) {
+        QStringDecoder decoder(*marked);
+        const QString text = decoder.decode(data);
+        if (!decoder.hasError())
+            return text;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(data);
     return utf8.hasError() ? DecodeCP1251(data) : text;

@@ -214,16 +214,7 @@ void TPrinterPort::SendData(quint32 cmdTimeout, const QByteArray& data)
     RestartTimer();
 }
 
-int TPrinterPort::ResultCode() const
-{
-    const QByteArray& answer = FCommand.Answer;
-    const bool extended = !answer.isEmpty() && quint8(answer[0]) == 0xFF;
-    if (answer.size() >= 3)
-        return extended ? quint8(answer[2]) : 0;
-    if (answer.size() == 2)
-        return extended ? 0 : quint8(answer[1]);
-    return 0;
-}
+int TPrinterPort::ResultCode() const { return DeviceAnswerResult(FCommand.Answer); }
 
 bool TPrinterPort::SendInternal(const QByteArray& command)
 {

@@ -1,5 +1,7 @@
 #include "emulator/commands/CommandContext.h"
 
+#include "emulator/commands/CommandTable.h"
+#include "emulator/frontends/LinkedDevice.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/model/DocumentHolder.h"
@@ -127,10 +129,30 @@ int TCommandContext::UnlockPort()
     return Err::Ok;
 }
 
+int TCommandContext::RunOnServedDevice(const QByteArray& code, QByteArray& sent, QByteArray& answer)
+{
+    const int result = RunOnLinkedDevice(*this, code, ServerLink(*this), sent, answer);
+    if (result == Err::NoConnection)
+        DropConnection();
+    else if (result != Err::PortBusy)
+        Values.Connected = true;
+    ShowServer();
+    return result;
+}
+
+int TCommandContext::RunDeviceCommand(int method)
+{
+    const TCommand& command = CommandOf(method);
+    if (!Served())
+        return command.Handler(*this);
+    QByteArray sent, answer;
+    return RunOnServedDevice(command.Code, sent, answer);
+}
+
 int TCommandContext::OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command)
 {
-    // Through a server only what the device behind it answers reaches a device.
-    if (Server.On() && !FPinnedCom)
+    // Through a server the device is reached only by device commands (RunDeviceCommand).
+    if (Served())
         return Err::NotSupported;
     if (!FConnected)
         if (int code = ConnectNow())

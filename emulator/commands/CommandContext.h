@@ -65,6 +65,15 @@ public:
     // port lock and the password, holds the device's lock, and commits the device afterwards.
     int OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command);
 
+    // Runs a method's device command for the driver's own work: on the device the properties
+    // point to, or through the server on the device behind it.
+    int RunDeviceCommand(int method);
+    // Runs the command of this code on the device behind the server; sent and answer get the
+    // command frame and the whole answer.
+    int RunOnServedDevice(const QByteArray& code, QByteArray& sent, QByteArray& answer);
+    // Whether the device is reached through the server rather than built in.
+    bool Served() const { return Server.On() && !FPinnedCom; }
+
     // Makes this the context of the device itself, at its serial port: it always reaches that
     // device, whatever the properties say of ports, rates and addresses.
     void PinToSerialDevice(int comNumber) { FPinnedCom = comNumber; }

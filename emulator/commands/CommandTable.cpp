@@ -1,5 +1,9 @@
 #include "emulator/commands/CommandTable.h"
 
+#include "common/BinUtils.h"
+#include "driver/LumeqLib_TLB.h"
+#include "emulator/model/DeviceCodec.h"
+
 #include <QMap>
 #include <vector>
 
@@ -16,10 +20,16 @@ const TCommand& CommandOf(int method)
         };
         for (const auto& family : families)
             for (const TCommandEntry& e : family)
-                commands[e.Method] = TCommand{e.Handler, QByteArray::fromHex(e.Code)};
+                commands[e.Method] = TCommand{e.Handler,
+                    *e.Code || e.Road == TRoad::Driver ? QByteArray::fromHex(e.Code) : OwnCommand(e.Method)};
         return commands;
     }();
     return table[method];
+}
+
+QByteArray OwnCommand(int method)
+{
+    return OwnCommandCode + IntToBin(driver::ZelvikMethods()[method].DispId, 2);
 }
 
 int MethodOfCode(const QByteArray& bytes)
@@ -31,8 +41,8 @@ int MethodOfCode(const QByteArray& bytes)
                 map.insert(CommandOf(m).Code, m);
         return map;
     }();
-    // Codes are one or two bytes.
-    for (qsizetype size = 1; size <= 2 && size <= bytes.size(); ++size)
+    // Codes are one to three bytes.
+    for (qsizetype size = 1; size <= 3 && size <= bytes.size(); ++size)
         if (const auto it = methods.constFind(bytes.left(size)); it != methods.cend())
             return *it;
     return -1;

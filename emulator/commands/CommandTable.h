@@ -12,10 +12,16 @@ namespace emulator {
 
 using TCommandHandler = int (*)(TCommandContext&);
 
+// Where a method's work is done: on the device, or on the driver's side (files, pictures, the
+// driver's own settings), which reaches a device only through the device commands it runs
+// (TCommandContext::RunDeviceCommand).
+enum class TRoad { Device, Driver };
+
 struct TCommandEntry {
     int Method;
     TCommandHandler Handler;
-    const char* Code; // hex; empty for the driver's own methods
+    const char* Code; // hex; empty on the device's road: the virtual device's own command (OwnCommand)
+    TRoad Road = TRoad::Device;
 };
 
 // A family's part of the table: `std::span<const TCommandEntry> NameCommands()` returning its
@@ -26,8 +32,12 @@ struct TCommandEntry {
 
 struct TCommand {
     TCommandHandler Handler = nullptr; // null: the method answers "not supported"
-    QByteArray Code;
+    QByteArray Code; // empty: the driver's own work
 };
+
+// The virtual device's own command of a method that no device command code names: its code, then
+// the method's DISPID.
+QByteArray OwnCommand(int method);
 
 // The command of a method index (0 to M_Count - 1).
 const TCommand& CommandOf(int method);

@@ -100,16 +100,16 @@ std::span<const TCommandEntry> ConnectionCommands()
 {
     static const TCommandEntry entries[] = {
         {M_Connect, DoConnect, "FE00"},
-        {M_Disconnect, DoDisconnect, ""},
+        {M_Disconnect, DoDisconnect, "", TRoad::Driver},
         {M_CheckConnection, DoCheckConnection, "FE10"},
         {M_WaitConnection, DoWaitConnection, "FE11"},
         {M_FindDevice, DoFindDevice, "FE01"},
         {M_GetExchangeParam, DoGetExchangeParam, "15"},
         {M_SetExchangeParam, DoSetExchangeParam, "14"},
-        {M_LockPort, DoLockPort, ""},
-        {M_LockPortTimeout, DoLockPort, ""},
-        {M_UnlockPort, DoUnlockPort, ""},
-        {M_ClearResult, DoClearResult, ""},
+        {M_LockPort, DoLockPort, "", TRoad::Driver},
+        {M_LockPortTimeout, DoLockPort, "", TRoad::Driver},
+        {M_UnlockPort, DoUnlockPort, "", TRoad::Driver},
+        {M_ClearResult, DoClearResult, "", TRoad::Driver},
     };
     return entries;
 }

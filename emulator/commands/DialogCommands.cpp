@@ -20,7 +20,7 @@ int DoShowProperties(TCommandContext&)
 std::span<const TCommandEntry> DialogCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_ShowProperties, DoShowProperties, ""},
+        {M_ShowProperties, DoShowProperties, "", TRoad::Driver},
     };
     return entries;
 }

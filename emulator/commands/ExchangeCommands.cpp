@@ -4,6 +4,7 @@
 
 #include "common/BinUtils.h"
 #include "emulator/commands/RawCommand.h"
+#include "emulator/model/DeviceCodec.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
 
@@ -16,7 +17,9 @@ namespace emulator {
 
 namespace {
 
-// The raw bytes and the answer are the exchange shown, on either road.
+// The raw bytes and the answer are the exchange shown, on either road, and the result is read
+// from the answer by one rule on both. A frame holds at most MaxFrameData bytes: a longer command
+// reaches no device, and is refused as a device refuses wrong parameters.
 int DoExchangeBytes(TCommandContext& c)
 {
     const bool hex = c.Values.BinaryConversion == 1;
@@ -25,11 +28,15 @@ int DoExchangeBytes(TCommandContext& c)
         return Err::BadParameters;
     QByteArray answer;
     int code = Err::Ok;
-    if (c.Server.On()) {
+    if (sent.size() > MaxFrameData) {
+        code = Err::BadParameters;
+    } else if (c.Server.On()) {
         code = c.Server.SendData(c.Values.ComNumber, c.Values.BaudRate, c.Values.Timeout, sent, answer);
         c.ShowServer();
     } else {
         code = RunRawCommand(c, sent, answer);
+        if (!answer.isEmpty())
+            code = DeviceAnswerResult(answer);
     }
     c.Values.ECRInput = StrToHex(sent);
     c.Values.ECROutput = StrToHex(answer);
@@ -38,13 +45,14 @@ int DoExchangeBytes(TCommandContext& c)
 }
 
 // The simulated device sends no echo request: it reaches a host when its name resolves, in the
-// time the lookup took. The lookup runs outside the device's transaction.
+// time the lookup took. The lookup runs on the driver's side, outside the device's transaction,
+// once the device answered.
 int DoPing(TCommandContext& c)
 {
     const QString host = QUrl::fromUserInput(c.Values.URL.trimmed()).host();
     if (host.isEmpty())
         return Err::BadParameters;
-    if (int code = c.OnDevice(TAccess::None, [](TVirtualDevice&) { return int(Err::Ok); }))
+    if (int code = c.RunDeviceCommand(M_CheckConnection))
         return code;
     QElapsedTimer timer;
     timer.start();
@@ -61,8 +69,8 @@ int DoPing(TCommandContext& c)
 std::span<const TCommandEntry> ExchangeCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_ExchangeBytes, DoExchangeBytes, ""},
-        {M_Ping, DoPing, ""},
+        {M_ExchangeBytes, DoExchangeBytes, "", TRoad::Driver},
+        {M_Ping, DoPing, "", TRoad::Driver},
     };
     return entries;
 }

@@ -9,6 +9,8 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
 
+#include <algorithm>
+
 namespace emulator {
 
 namespace {
@@ -97,35 +99,49 @@ int DoPrintLine(TCommandContext& c)
 }
 
 // A bitmap read as the device's dots: dark pixels black, at most the paper's width, centred on it
-// on request. The window program reads the file (WindowHooks.h); a file it cannot read whole is
-// refused, as the driver refuses it.
+// on request. The window program reads the file (WindowHooks.h) on the driver's side; a file it
+// cannot read whole is refused, as the driver refuses it. The lines go to the device's first
+// graphics memory by its command for many lines at once.
 int DoLoadImage(TCommandContext& c)
 {
     const auto readImage = GreyImageReader();
     if (!readImage)
         return Err::NotSupported;
-    return c.OnDevice(TAccess::Operator, [&c, &readImage](TVirtualDevice& d) {
-        const QList<QByteArray> rows = readImage(c.Values.FileName);
-        const int width = TVirtualDevice::PrintWidthDots();
-        const int imageWidth = rows.isEmpty() ? 0 : int(rows.first().size());
-        if (rows.isEmpty() || imageWidth > width)
-            return Err::BadParameters;
-        const int offset = c.Values.CenterImage ? (width - imageWidth) / 2 : 0;
-        QByteArray data;
-        for (const QByteArray& row : rows) {
-            QByteArray line(TVirtualDevice::GraphicsLineBytes(0), '\0');
-            for (int x = 0; x < imageWidth; ++x)
-                if (uchar(row[x]) < 128)
-                    line[(x + offset) >> 3] = char(line[(x + offset) >> 3] | (1 << ((x + offset) & 7)));
-            data += line;
-        }
-        const int first = c.Values.LineNumber;
-        if (int code = d.LoadGraphics(0, first, data, TVirtualDevice::GraphicsLineBytes(0)))
-            return code;
-        c.Values.FirstLineNumber = first;
-        c.Values.LastLineNumber = first + int(rows.size()) - 1;
-        return Err::Ok;
-    });
+    const QList<QByteArray> rows = readImage(c.Values.FileName);
+    const int width = TVirtualDevice::PrintWidthDots();
+    const int imageWidth = rows.isEmpty() ? 0 : int(rows.first().size());
+    if (rows.isEmpty() || imageWidth > width)
+        return Err::BadParameters;
+    const int offset = c.Values.CenterImage ? (width - imageWidth) / 2 : 0;
+    const int lineBytes = TVirtualDevice::GraphicsLineBytes(0);
+    QByteArray data;
+    for (const QByteArray& row : rows) {
+        QByteArray line(lineBytes, '\0');
+        for (int x = 0; x < imageWidth; ++x)
+            if (uchar(row[x]) < 128)
+                line[(x + offset) >> 3] = char(line[(x + offset) >> 3] | (1 << ((x + offset) & 7)));
+        data += line;
+    }
+    const TPropertyValues asked = c.Values;
+    const int first = asked.LineNumber;
+    constexpr int LinesPerCommand = 256;
+    int code = Err::Ok;
+    for (int done = 0; done < rows.size() && code == Err::Ok; done += LinesPerCommand) {
+        const int count = std::min<int>(LinesPerCommand, int(rows.size()) - done);
+        c.Values.GraphBufferType = 0;
+        c.Values.LineLength = lineBytes;
+        c.Values.FirstLineNumber = first + done;
+        c.Values.LineNumber = count;
+        c.Values.LineData = DecodeCP1251(data.mid(qsizetype(done) * lineBytes, qsizetype(count) * lineBytes));
+        code = c.RunDeviceCommand(M_LoadGraphics512);
+    }
+    c.Values.GraphBufferType = asked.GraphBufferType;
+    c.Values.LineLength = asked.LineLength;
+    c.Values.LineNumber = asked.LineNumber;
+    c.Values.LineData = asked.LineData;
+    c.Values.FirstLineNumber = code == Err::Ok ? first : asked.FirstLineNumber;
+    c.Values.LastLineNumber = code == Err::Ok ? first + int(rows.size()) - 1 : asked.LastLineNumber;
+    return code;
 }
 
 } // namespace
@@ -142,7 +158,7 @@ std::span<const TCommandEntry> GraphicsCommands()
         {M_LoadGraphics512, DoLoadGraphics512, "4E"},
         {M_PrintGraphics512, DoPrintGraphics512, "4D"},
         {M_PrintLine, DoPrintLine, "C5"},
-        {M_LoadImage, DoLoadImage, ""},
+        {M_LoadImage, DoLoadImage, "", TRoad::Driver},
     };
     return entries;
 }

@@ -85,14 +85,14 @@ int DoGetActiveLD(TCommandContext& c) { return Answer(c, c.LogicalDevices.Find(c
 std::span<const TCommandEntry> LogicalDeviceCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_AddLD, DoAddLD, ""},
-        {M_DeleteLD, DoDeleteLD, ""},
-        {M_GetCountLD, DoGetCountLD, ""},
-        {M_EnumLD, DoEnumLD, ""},
-        {M_GetParamLD, DoGetParamLD, ""},
-        {M_SetParamLD, DoSetParamLD, ""},
-        {M_SetActiveLD, DoSetActiveLD, ""},
-        {M_GetActiveLD, DoGetActiveLD, ""},
+        {M_AddLD, DoAddLD, "", TRoad::Driver},
+        {M_DeleteLD, DoDeleteLD, "", TRoad::Driver},
+        {M_GetCountLD, DoGetCountLD, "", TRoad::Driver},
+        {M_EnumLD, DoEnumLD, "", TRoad::Driver},
+        {M_GetParamLD, DoGetParamLD, "", TRoad::Driver},
+        {M_SetParamLD, DoSetParamLD, "", TRoad::Driver},
+        {M_SetActiveLD, DoSetActiveLD, "", TRoad::Driver},
+        {M_GetActiveLD, DoGetActiveLD, "", TRoad::Driver},
     };
     return entries;
 }

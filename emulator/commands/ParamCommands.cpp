@@ -84,8 +84,8 @@ int DoLoadParams(TCommandContext& c)
 std::span<const TCommandEntry> ParamCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_SaveParams, DoSaveParams, ""},
-        {M_LoadParams, DoLoadParams, ""},
+        {M_SaveParams, DoSaveParams, "", TRoad::Driver},
+        {M_LoadParams, DoLoadParams, "", TRoad::Driver},
     };
     return entries;
 }

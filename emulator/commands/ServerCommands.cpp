@@ -48,10 +48,10 @@ int DoAdminUnlockPorts(TCommandContext& c)
 std::span<const TCommandEntry> ServerCommands()
 {
     static const TCommandEntry entries[] = {
-        {M_ServerConnect, DoServerConnect, ""},
-        {M_ServerDisconnect, DoServerDisconnect, ""},
-        {M_AdminUnlockPort, DoAdminUnlockPort, ""},
-        {M_AdminUnlockPorts, DoAdminUnlockPorts, ""},
+        {M_ServerConnect, DoServerConnect, "", TRoad::Driver},
+        {M_ServerDisconnect, DoServerDisconnect, "", TRoad::Driver},
+        {M_AdminUnlockPort, DoAdminUnlockPort, "", TRoad::Driver},
+        {M_AdminUnlockPorts, DoAdminUnlockPorts, "", TRoad::Driver},
     };
     return entries;
 }

@@ -59,15 +59,18 @@ int DoResetAuthKey(TCommandContext& c)
 // The update runs on after the call; the status properties tell how far it got.
 int DoUpdateFirmware(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::None, [&c](TVirtualDevice&) {
-        const QFileInfo file(c.Values.FileName);
-        if (c.Values.UpdateFirmwareMethod < 0 || c.Values.UpdateFirmwareMethod > 1 || !file.isFile()
-            || file.size() == 0)
-            return Err::BadParameters;
-        c.FirmwareUpdate.Start(file.size());
-        c.FirmwareUpdate.Show(c.Values);
-        return Err::Ok;
-    });
+    // A refused start leaves no earlier update's state behind.
+    c.FirmwareUpdate.Clear();
+    c.FirmwareUpdate.Show(c.Values);
+    if (int code = c.RunDeviceCommand(M_CheckConnection))
+        return code;
+    const QFileInfo file(c.Values.FileName);
+    if (c.Values.UpdateFirmwareMethod < 0 || c.Values.UpdateFirmwareMethod > 1 || !file.isFile()
+        || file.size() == 0)
+        return Err::BadParameters;
+    c.FirmwareUpdate.Start(file.size());
+    c.FirmwareUpdate.Show(c.Values);
+    return Err::Ok;
 }
 
 int DoCancelFirmwareUpdate(TCommandContext& c)
@@ -112,8 +115,8 @@ std::span<const TCommandEntry> ServiceCommands()
         {M_WriteAuthKey, DoWriteAuthKey, ""},
         {M_RewriteAuthKey, DoRewriteAuthKey, ""},
         {M_ResetAuthKey, DoResetAuthKey, ""},
-        {M_UpdateFirmware, DoUpdateFirmware, ""},
-        {M_CancelFirmwareUpdate, DoCancelFirmwareUpdate, ""},
+        {M_UpdateFirmware, DoUpdateFirmware, "", TRoad::Driver},
+        {M_CancelFirmwareUpdate, DoCancelFirmwareUpdate, "", TRoad::Driver},
         {M_OpenDrawer, DoOpenDrawer, ""},
         {M_OutputReceipt, DoOutputReceipt, ""},
         {M_OpenScreen, DoScreen, ""},

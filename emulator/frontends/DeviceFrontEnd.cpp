@@ -63,25 +63,25 @@ struct TDeviceFrontEnd::TState {
 QByteArray TDeviceFrontEnd::TState::Continue(const QByteArray& data)
 {
     const QByteArray code(1, ContinueCode);
-    if (data.size() < 4)
+    if (data.size() <= PartHeadSize)
         return Refusal(code, Err::BadParameters);
-    const quint16 id = quint16(BinToInt(data, 2, 2));
+    const quint16 id = PartFrameId(data);
     QByteArray* held = Commands.Find(id);
     if (!held)
         held = &Commands.Add(id);
-    if (held->size() + data.size() - 3 > MaxTransactionBytes) {
+    if (held->size() + data.size() - PartHeadSize > MaxTransactionBytes) {
         Commands.Remove(id);
         return Refusal(code, Err::BadParameters);
     }
-    held->append(data.mid(3));
+    held->append(data.mid(PartHeadSize));
     return Refusal(code, Err::Ok);
 }
 
 QByteArray TDeviceFrontEnd::TState::Fetch(const QByteArray& data)
 {
     const QByteArray code(1, FetchCode);
-    const quint16 id = quint16(BinToInt(data, 2, 2));
-    QByteArray* rest = data.size() == 3 ? Answers.Find(id) : nullptr;
+    const quint16 id = PartFrameId(data);
+    QByteArray* rest = data.size() == PartHeadSize ? Answers.Find(id) : nullptr;
     if (!rest)
         return Refusal(code, Err::BadParameters);
     const QByteArray part = rest->left(FetchPartSize);
@@ -168,9 +168,10 @@ QByteArray TDeviceFrontEnd::Answer(const QByteArray& command)
 {
     if (command.isEmpty())
         return Refusal(QByteArray(1, '\0'), Err::BadParameters);
-    if (command[0] == ContinueCode)
+    // The same codes typed as they are, without the marker, are bytes like any other.
+    if (IsPartFrame(command, ContinueCode))
         return FState->Continue(command);
-    if (command[0] == FetchCode)
+    if (IsPartFrame(command, FetchCode))
         return FState->Fetch(command);
     const int method = MethodOfCode(command);
     if (method < 0 || !CommandOf(method).Handler)

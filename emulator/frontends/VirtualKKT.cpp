@@ -7,8 +7,8 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/commands/EmulatorTestInterface.h"
-#include "emulator/model/PropertyRecords.h"
 #include "emulator/frontends/LinkedDevice.h"
+#include "emulator/model/PropertyRecords.h"
 
 #include <chrono>
 #include <thread>
@@ -82,12 +82,7 @@ int TVirtualKKT::Run(int method)
     FLocalExchange.reset();
     if (command.Handler && !command.Code.isEmpty() && FContext.Server.On() && !(scripted && *scripted != 0)) {
         QByteArray sent, answer;
-        code = RunOnLinkedDevice(FContext, command.Code, ServerLink(FContext), sent, answer);
-        if (code == Err::NoConnection)
-            FContext.DropConnection();
-        else if (code != Err::PortBusy)
-            values.Connected = true;
-        FContext.ShowServer();
+        code = FContext.RunOnServedDevice(command.Code, sent, answer);
         SetResult(code, method);
         values.ECRInput = StrToHex(sent);
         values.ECROutput = StrToHex(answer);

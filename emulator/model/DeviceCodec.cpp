@@ -5,24 +5,28 @@
 
 namespace emulator {
 
+namespace {
+// The kinds of the records under DISPID 0.
+constexpr char WrittenLastType = 1;
+constexpr char TransactionType = 2;
+constexpr char PartType = 3;
+constexpr int WrittenLastSize = 6;
+} // namespace
+
 QByteArray TransactionRecord(const TTransactionRef& ref)
 {
-    return IntToBin(0, 4) + char(0) + IntToBin(ref.Id, 2) + IntToBin(ref.Length, 4);
+    return IntToBin(0, 4) + TransactionType + IntToBin(ref.Id, 2) + IntToBin(ref.Length, 4);
 }
 
 bool ReadTransactionRecord(const QByteArray& data, qsizetype pos, TTransactionRef& ref)
 {
-    if (data.size() - pos < TransactionRecordSize || BinToInt(data, int(pos) + 1, 5) != 0)
+    if (data.size() - pos < TransactionRecordSize || BinToInt(data, int(pos) + 1, 4) != 0
+        || data[pos + 4] != TransactionType)
         return false;
     ref.Id = quint16(BinToInt(data, int(pos) + 6, 2));
     ref.Length = quint32(BinToInt(data, int(pos) + 8, 4));
     return true;
 }
-
-namespace {
-constexpr char WrittenLastType = 1;
-constexpr int WrittenLastSize = 6;
-} // namespace
 
 QByteArray WrittenLastRecord(const TWrittenLast& last)
 {
@@ -50,7 +54,7 @@ QList<QByteArray> CommandFrames(const QByteArray& code, qint32 password, const Q
     if (whole.size() <= MaxFrameData)
         return {whole};
     QList<QByteArray> frames;
-    const qsizetype part = MaxFrameData - 3;
+    const qsizetype part = MaxFrameData - PartHeadSize;
     for (qsizetype pos = 0; pos < records.size(); pos += part)
         frames.append(ContinueFrame(id, records.mid(pos, part)));
     frames.append(EncodeCommand(code, password, TransactionRecord({id, quint32(records.size())})));
@@ -86,8 +90,20 @@ QByteArray FirstAnswerFrame(const QByteArray& answer, qsizetype codeSize, quint1
     return answer.left(head) + TransactionRecord({id, quint32(rest.size())}) + answer.mid(head, room);
 }
 
-QByteArray ContinueFrame(quint16 id, const QByteArray& part) { return ContinueCode + IntToBin(id, 2) + part; }
+QByteArray PartMarker() { return IntToBin(0, 4) + PartType; }
 
-QByteArray FetchFrame(quint16 id) { return FetchCode + IntToBin(id, 2); }
+bool IsPartFrame(const QByteArray& frame, char code)
+{
+    return frame.size() >= PartHeadSize && frame[0] == code && frame.mid(1, PartHeadSize - 3) == PartMarker();
+}
+
+quint16 PartFrameId(const QByteArray& frame) { return quint16(BinToInt(frame, PartHeadSize - 1, 2)); }
+
+QByteArray ContinueFrame(quint16 id, const QByteArray& part)
+{
+    return ContinueCode + PartMarker() + IntToBin(id, 2) + part;
+}
+
+QByteArray FetchFrame(quint16 id) { return FetchCode + PartMarker() + IntToBin(id, 2); }
 
 } // namespace emulator

@@ -11,9 +11,19 @@
 namespace emulator {
 
 inline constexpr int MaxFrameData = 255;
-// Codes the command table does not use.
+// Codes the command table does not use: the parts of a transaction, and the virtual device's own
+// commands (a method's DISPID after the code).
 inline constexpr char ContinueCode = char(0xE8);
 inline constexpr char FetchCode = char(0xE9);
+inline constexpr char OwnCommandCode = char(0xEA);
+// What follows ContinueCode and FetchCode in the driver side's frames, before the transaction id:
+// a record under DISPID 0 of a kind no command carries, so that the device tells its own frames
+// from the same codes typed as they are.
+QByteArray PartMarker();
+// Whether the frame is a part frame of the driver side's: its code, the marker and an id.
+bool IsPartFrame(const QByteArray& frame, char code);
+// The bytes before a part's data: the code, the marker and the id.
+inline constexpr int PartHeadSize = 8;
 // The status command, whose answer carries the status record before its records.
 inline constexpr char StatusCode = char(0x11);
 inline constexpr int StatusRecordSize = 50;
@@ -66,5 +76,7 @@ QByteArray ContinueFrame(quint16 id, const QByteArray& part);
 QByteArray FetchFrame(quint16 id);
 // How much of an answer one fetch brings.
 inline constexpr int FetchPartSize = MaxFrameData - 2;
+// The transaction id of a part frame.
+quint16 PartFrameId(const QByteArray& frame);
 
 } // namespace emulator

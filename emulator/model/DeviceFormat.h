@@ -1,11 +1,16 @@
 #pragma once
 // Small rules the device's subsystems share: rounding to kopecks, the titles of receipt kinds,
-// digit strings, the length of a shift.
+// digit strings, the length of a shift, the code page of its texts.
+#include "common/StringUtils.h"
 #include "emulator/model/DeviceRegisters.h"
 
 #include <QString>
 
 namespace emulator {
+
+// The device keeps its texts in its code page (CP1251): one with a character outside it cannot be
+// stored as it was given.
+inline bool FitsCodePage(const QString& text) { return DecodeCP1251(EncodeCP1251(text)) == text; }
 
 constexpr qint64 DayMs = 24LL * 60 * 60 * 1000;
 

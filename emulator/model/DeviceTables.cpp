@@ -1,6 +1,7 @@
 #include "emulator/model/DeviceTables.h"
 
 #include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceFormat.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -248,7 +249,7 @@ int TDeviceTables::Write(int table, int row, int field, const QVariant& value)
     const TFieldDef& f = def->Fields[field - 1];
     if (f.IsString) {
         const QString text = value.toString();
-        if (text.size() > f.Size)
+        if (text.size() > f.Size || !FitsCodePage(text))
             return Err::BadValue;
         FValues[table - 1][row - 1][field - 1] = text;
         return Err::Ok;

@@ -28,7 +28,7 @@ int TVirtualDevice::ReadWare(int code, TWare& ware) const
 int TVirtualDevice::UpdateWare(int code, const TWare& ware)
 {
     if (!ValidCode(code) || ware.Department < 1 || ware.Department > 16 || !AmountInRange(ware.Price)
-        || ware.Text.size() > 48)
+        || ware.Text.size() > 48 || !FitsCodePage(ware.Text))
         return Err::BadParameters;
     for (int tax : ware.Taxes)
         if (tax < 0 || tax > 4)

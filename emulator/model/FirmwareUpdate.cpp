@@ -24,9 +24,10 @@ bool TFirmwareUpdate::Cancel()
 
 void TFirmwareUpdate::Show(TPropertyValues& values) const
 {
-    if (!FClock.isValid())
-        return;
-    if (FCancelled) {
+    if (!FClock.isValid()) {
+        values.UpdateFirmwareStatus = 0;
+        values.UpdateFirmwareStatusMessage.clear();
+    } else if (FCancelled) {
         values.UpdateFirmwareStatus = Cancelled;
         values.UpdateFirmwareStatusMessage = QStringLiteral("Обновление прервано на %1%").arg(FCancelledAt);
     } else if (Percent() >= 100) {

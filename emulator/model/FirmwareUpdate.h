@@ -17,9 +17,12 @@ public:
     static constexpr qint64 BytesPerSecond = 100 * 1024;
 
     void Start(qint64 fileSize);
+    // Forgets the last update, as a start the device refused does.
+    void Clear() { FClock.invalidate(); }
     // False when no update is running.
     bool Cancel();
-    // Puts the update's state and progress into the status properties; none before the first.
+    // Puts the update's state and progress into the status properties; none (0 and no text)
+    // before the first.
     void Show(TPropertyValues& values) const;
 
 private:

@@ -48,6 +48,21 @@ bool IsInput(const QWidget* w)
         || qobject_cast<const QAbstractItemView*>(w);
 }
 
+// What shows a result: a memo or a read-only field, which a screen reader reads out by its name.
+bool IsOutput(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent))
+        return false;
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->isReadOnly();
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+        return memo->isReadOnly();
+    if (auto* rich = qobject_cast<const QTextEdit*>(w))
+        return rich->isReadOnly();
+    return false;
+}
+
 int InputsIn(const QWidget* box)
 {
     int count = 0;
@@ -69,8 +84,9 @@ bool HasBuddy(const QWidget* page, const QWidget* w)
 
 class AccessibleNames : public BenchTest {};
 
-// A screen reader names an input by its accessible name, else by a buddy label beside it, else by
-// the title of the group box it sits in: a box of several inputs names them all alike.
+// A screen reader names an input, a memo or a read-only field by its accessible name, else by a
+// buddy label beside it, else by the title of the group box it sits in: a box of several inputs
+// names them all alike.
 TEST_F(AccessibleNames, EveryInputOfEveryPageHasANameOfItsOwn)
 {
     if (LanguageOfThisRun().isEmpty()) {
@@ -84,11 +100,16 @@ TEST_F(AccessibleNames, EveryInputOfEveryPageHasANameOfItsOwn)
     QStringList unnamed;
     ForEachPage(window, [&](TPage* page, const QString& where) {
         for (QWidget* w : page->findChildren<QWidget*>()) {
-            if (w->isWindow() || !w->isVisible() || !IsInput(w))
+            if (w->isWindow() || !w->isVisible() || !(IsInput(w) || IsOutput(w)))
                 continue;
             QAccessibleInterface* item = QAccessible::queryAccessibleInterface(w);
-            const QString name = item ? item->text(QAccessible::Name).trimmed() : QString();
             const auto* group = qobject_cast<const QGroupBox*>(w->parentWidget());
+            // A list is announced by its value when nothing names it: that is no name.
+            const bool byValue
+                = qobject_cast<const QComboBox*>(w) && w->accessibleName().isEmpty() && !HasBuddy(page, w);
+            const QString name = byValue ? (group ? group->title().remove(QLatin1Char('&')).trimmed() : QString())
+                : item                   ? item->text(QAccessible::Name).trimmed()
+                                         : QString();
             // A box of one input names it rightly.
             const bool onlyTheGroup = group && InputsIn(group) > 1
                 && name == group->title().remove(QLatin1Char('&')).trimmed() && w->accessibleName().isEmpty()
@@ -100,6 +121,7 @@ TEST_F(AccessibleNames, EveryInputOfEveryPageHasANameOfItsOwn)
     });
     EXPECT_TRUE(unnamed.isEmpty())
         << unnamed.size()
-        << " inputs have no name of their own; give each a label with it as buddy, or an accessible name:\n"
+        << " inputs, memos or read-only fields have no name of their own; give each a label with it as "
+           "buddy, or an accessible name:\n"
         << unnamed.join(QLatin1Char('\n')).toStdString();
 }

@@ -47,7 +47,9 @@ TEST_F(CommandPage, TheScanListsTheCodesTheDeviceDoesNotKnow)
     const QStringList lines = Lines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first(), QStringLiteral("Неподдерживаемые команды"));
-    for (const char* unknown : {"00", "0A", "FF"})
+    // "FF" alone is the prefix of a two-byte code: its answer of two bytes carries no error byte
+    // by the rule the server reads answers with, so it is no unknown code on either road.
+    for (const char* unknown : {"00", "0A", "E8", "E9"})
         EXPECT_TRUE(lines.contains(unknown)) << unknown;
     for (const char* known : {"10", "11", "13", "16", "FC"})
         EXPECT_FALSE(lines.contains(known)) << known;

@@ -57,6 +57,10 @@ TEST_F(ConnectionTestPage, AnErrorStopsTheRunOnlyWhenAsked)
     Press("btnStart");
     ASSERT_TRUE(WaitUntil([&] { return Idle(); }));
     EXPECT_EQ(CallCount("GetDeviceMetrics"), 2);
+    // The page shows the counts the run ended with.
+    EXPECT_EQ(Counter("lblRepCount"), 2);
+    EXPECT_EQ(Counter("lblErrCount"), 1);
+    EXPECT_EQ(Find<QLabel>("lblErrRate")->text(), QStringLiteral("50.00"));
 
     Emulator().ClearCallLog();
     Emulator().ScriptResults("GetDeviceMetrics", QVector<int>{-1, 0, -1});

@@ -57,6 +57,7 @@ TEST_F(VarnoxPage, UdpPacketsShowLineByLine)
 {
     const quint16 port = Open(false);
     ASSERT_NE(port, 0);
+    EXPECT_EQ(Find("edtPort")->text(), QString::number(port)) << "the port the system chose is shown";
     EXPECT_FALSE(Find<QPushButton>("btnOpenPort")->isEnabled());
     EXPECT_TRUE(Find<QPushButton>("btnClosePort")->isEnabled());
     SendUdp(port, "abc");

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
@@ -419,6 +420,31 @@ TEST(FileUtilsTest, ReadsWholeFilesAndReportsMissingOnes)
     f.write(Bytes({0x00, 0xFF, 0x0D, 0x0A}));
     f.close();
     EXPECT_EQ(ReadFileData(name), Bytes({0x00, 0xFF, 0x0D, 0x0A}));
+}
+
+TEST(FileUtilsTest, TextFilesAreReadInTheEncodingTheirMarkOrBytesSay)
+{
+    const QString text = QStringLiteral("Чек №1");
+    QStringEncoder utf16le(QStringEncoder::Utf16LE), utf16be(QStringEncoder::Utf16BE);
+    const struct {
+        const char* What;
+        QByteArray Data;
+    } cases[] = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"CP1251", EncodeCP1251(text)},
+        {"UTF-16LE with its mark", "\xFF\xFE" + QByteArray(utf16le.encode(text))},
+        {"UTF-16BE with its mark", "\xFE\xFF" + QByteArray(utf16be.encode(text))},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString name = dir.filePath("text.txt");
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.Data);
+        f.close();
+        EXPECT_EQ(ReadTextFile(name), text) << c.What;
+    }
 }
 
 } // namespace

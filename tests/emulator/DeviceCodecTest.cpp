@@ -266,7 +266,8 @@ TEST_F(DeviceFrontEndTest, WhatCannotBeDecodedIsRefusedWithAnError)
             Err::BadParameters},
         {"empty part", {}, ContinueFrame(5, {}), Err::BadParameters},
         {"fetch of nothing", {}, FetchFrame(123), Err::BadParameters},
-        {"fetch cut short", {}, FetchFrame(1).left(2), Err::BadParameters},
+        {"fetch cut short: bytes like any other", {}, FetchFrame(1).left(2), Err::NotSupportedByModel},
+        {"part code typed", {}, QByteArray::fromHex("e81e000000"), Err::NotSupportedByModel},
         {"part past the bound", {ContinueFrame(6, QByteArray(MaxTransactionBytes, 'x'))}, ContinueFrame(6, "x"),
             Err::BadParameters},
     };

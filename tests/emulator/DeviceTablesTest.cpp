@@ -58,6 +58,8 @@ TEST_F(VirtualKKTTest, WriteTableTakesTheValueTheCallerSetLast)
     kkt->FieldNumber = 9;
     kkt->ValueOfFieldString = QString(200, QLatin1Char('x'));
     EXPECT_EQ(kkt->WriteTable(), emulator::Err::BadValue) << "longer than the field";
+    kkt->ValueOfFieldString = QStringLiteral("г. ☃");
+    EXPECT_EQ(kkt->WriteTable(), emulator::Err::BadValue) << "outside the device's code page";
     kkt->ValueOfFieldString = QStringLiteral("г. Тула");
     ASSERT_EQ(kkt->WriteTable(), 0);
 

@@ -9,7 +9,8 @@ TEST_F(VirtualKKTTest, PaymentOutlivesTheProgramAndIsRefundedLater)
     ASSERT_EQ(kkt->OlvaroCreatePayData(), 0);
     EXPECT_EQ(kkt->OlvaroPayStatus, PayStatus::Created);
     EXPECT_FALSE(kkt->OlvaroIsStatusFinal);
-    EXPECT_TRUE(QString(kkt->ECRInput).isEmpty()) << "the driver talks to the processing, not to the device";
+    EXPECT_TRUE(QString(kkt->ECRInput).startsWith(QStringLiteral("EA ")))
+        << "the device keeps the payments: its own command reaches it";
     const QString serverId = kkt->OlvaroServerPaymentID;
     const QString clientId = kkt->OlvaroClientPaymentID;
     ASSERT_EQ(kkt->OlvaroGetPayStatus(), 0);

@@ -120,6 +120,10 @@ TEST_F(VirtualKKTTest, WaresAreKeptByCodeAndSurviveARestart)
     ASSERT_EQ(kkt->UpdateWare(), Ok);
     kkt->Tax1 = 5;
     EXPECT_EQ(kkt->UpdateWare(), emulator::Err::BadParameters);
+    kkt->Tax1 = 2;
+    kkt->StringForPrinting = QStringLiteral("Хлеб ☃");
+    EXPECT_EQ(kkt->UpdateWare(), emulator::Err::BadParameters) << "outside the device's code page";
+    kkt->StringForPrinting = QStringLiteral("Хлеб");
     Restart();
     kkt->WareCode = 12;
     ASSERT_EQ(kkt->ReadWare(), Ok);
@@ -164,4 +168,31 @@ TEST_F(VirtualKKTTest, CardBlocksMustFollowEachOther)
     EXPECT_EQ(device->CardFileSize(1), 131);
     EXPECT_TRUE(device->CardFileClosed(1));
     EXPECT_EQ(device->CardFileSize(0), 0);
+}
+
+// A start the device refuses leaves no earlier update's state to read: neither a finished nor a
+// stopped one.
+TEST_F(VirtualKKTTest, ARefusedFirmwareStartLeavesNoEarlierState)
+{
+    QTemporaryDir dir;
+    const QString firmware = dir.filePath(QStringLiteral("upd_app.bin"));
+    QFile file(firmware);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(400 * 1024, '\x5A'));
+    file.close();
+    for (const bool stop : {false, true}) {
+        kkt->FileName = firmware;
+        kkt->UpdateFirmwareMethod = 1;
+        ASSERT_EQ(kkt->UpdateFirmware(), Ok);
+        if (stop) {
+            ASSERT_EQ(kkt->CancelFirmwareUpdate(), Ok);
+        }
+        EXPECT_NE(int(kkt->UpdateFirmwareStatus), 0);
+        for (const QString& refused : {dir.filePath(QStringLiteral("missing.bin")), QString()}) {
+            kkt->FileName = refused;
+            EXPECT_EQ(kkt->UpdateFirmware(), emulator::Err::BadParameters);
+            EXPECT_EQ(int(kkt->UpdateFirmwareStatus), 0) << stop;
+            EXPECT_EQ(QString(kkt->UpdateFirmwareStatusMessage), QString()) << stop;
+        }
+    }
 }

@@ -2,9 +2,11 @@
 // pseudo-terminal in a program of its own with a store of its own.
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceRegisters.h"
+#include "common/BinUtils.h"
 #include "common/DataBlockClient.h"
 #include "driver/LumeqLib_TLB.h"
 #include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "platform/PortMap.h"
 #include "server/TCPServer.h"
@@ -13,6 +15,8 @@
 #include "tests/server/ServerTestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -214,17 +218,27 @@ TEST_F(ServedVirtualDeviceTest, TypedBytesGetTheSameAnswerAsOnTheBuiltInDevice)
     driver::TZelvik local;
     for (driver::TZelvik* kkt : {&served, &local})
         kkt->BinaryConversion = 1;
-    for (const char* sent : {"FC", "10 1E 00 00 00", "10 00 00 00 00", "13 1E 00 00 00", "E7 1E 00 00 00",
-             "FE 04 00 00 00 00", "FE EB 00 00 00 00", "FE E2 00 00 00 00", "FE 99 00 00 00 00"}) {
+    const QString zeros250 = StrToHex(QByteArray(250, '\0')), zeros300 = StrToHex(QByteArray(300, '\0'));
+    // The device program's own part and fetch frames are told from the same codes typed; the result
+    // is read from the answer by one rule; a command longer than a frame is refused on both roads.
+    for (const QString& sent : {QStringLiteral("FC"), QStringLiteral("10 1E 00 00 00"),
+             QStringLiteral("10 00 00 00 00"), QStringLiteral("13 1E 00 00 00"), QStringLiteral("E7 1E 00 00 00"),
+             QStringLiteral("FE 04 00 00 00 00"), QStringLiteral("FE EB 00 00 00 00"),
+             QStringLiteral("FE E2 00 00 00 00"), QStringLiteral("FE 99 00 00 00 00"), QStringLiteral("E8"),
+             QStringLiteral("E8 1E 00 00 00"), QStringLiteral("E9 1E 00 00"), QStringLiteral("EA 00 00 1E 00 00 00"),
+             QStringLiteral("FF"), QStringLiteral("FF 01 1E 00 00 00"), QStringLiteral("FC ") + zeros250,
+             QStringLiteral("11 1E 00 00 00 ") + zeros250, QStringLiteral("11 1E 00 00 00 ") + zeros300}) {
+        const std::string what = sent.left(20).toStdString() + " (" + std::to_string(HexToStr(sent).size()) + ")";
         for (driver::TZelvik* kkt : {&served, &local}) {
-            kkt->TransferBytes = QString::fromLatin1(sent);
+            kkt->TransferBytes = sent;
             kkt->ExchangeBytes();
         }
-        EXPECT_EQ(QString(served.TransferBytes), QString(local.TransferBytes)) << sent;
-        EXPECT_EQ(int(served.ResultCode), int(local.ResultCode)) << sent;
-        EXPECT_EQ(QString(served.ECRInput), QString::fromLatin1(sent)) << sent;
-        EXPECT_EQ(QString(served.ECROutput), QString(local.ECROutput)) << sent;
+        EXPECT_EQ(QString(served.TransferBytes), QString(local.TransferBytes)) << what;
+        EXPECT_EQ(int(served.ResultCode), int(local.ResultCode)) << what;
+        EXPECT_EQ(QString(served.ECRInput), sent) << what;
+        EXPECT_EQ(QString(served.ECROutput), QString(local.ECROutput)) << what;
     }
+    EXPECT_EQ(int(local.ResultCode), emulator::Err::BadParameters) << "longer than a frame";
 }
 
 TEST_F(ServedVirtualDeviceTest, ALostServerFailsEveryCommandUntilTheConnectionIsTurnedOff)
@@ -252,4 +266,108 @@ TEST_F(ServedVirtualDeviceTest, ALostServerFailsEveryCommandUntilTheConnectionIs
     ASSERT_EQ(a.ServerDisconnect(), 0);
     EXPECT_EQ(int(a.ConnectionType), 0);
     EXPECT_EQ(a.GetECRStatus(), 0) << "turned off, the built-in device answers again";
+}
+
+// Every harmless command the virtual KKT models with no device command code of a device's own:
+// pressed on the built-in device and through the server on the device program, both answer alike.
+TEST_F(ServedVirtualDeviceTest, EveryHarmlessCommandAnswersAsOnTheBuiltInDevice)
+{
+    QTemporaryDir files;
+    const QString tables = files.filePath(QStringLiteral("tables.csv"));
+    const QString firmware = files.filePath(QStringLiteral("upd_app.bin"));
+    {
+        QFile file(firmware);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1000, '\x5A'));
+    }
+    // The picture is read on the driver's side, by the window program's reader.
+    emulator::RegisterVirtualKKTDialogs();
+    const QString picture = files.filePath(QStringLiteral("picture.png"));
+    {
+        QImage image(300, 40, QImage::Format_Grayscale8);
+        image.fill(255);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); x += 2)
+                image.setPixel(x, y, qRgb(0, 0, 0));
+        ASSERT_TRUE(image.save(picture));
+    }
+    using TSet = std::function<void(driver::TZelvik&)>;
+    const TSet none = [](driver::TZelvik&) {};
+    struct TCase {
+        const char* What;
+        int (driver::TZelvik::*Method)();
+        TSet Set;
+        int Expected; // -100: whatever the built-in device answers
+    } cases[] = {
+        {"ware read", &driver::TZelvik::ReadWare, [](driver::TZelvik& k) { k.WareCode = 1; }, -100},
+        {"ware registers", &driver::TZelvik::GetWareBaseCashRegs, [](driver::TZelvik& k) { k.WareCode = 1; }, -100},
+        {"cash drawer", &driver::TZelvik::OpenDrawer, [](driver::TZelvik& k) { k.DrawerNumber = 0; }, 0},
+        {"fiscalization parameters", &driver::TZelvik::GetFiscalizationParameters,
+            [](driver::TZelvik& k) { k.RegistrationNumber = 1; }, -100},
+        {"range of dates and shifts", &driver::TZelvik::GetRangeDatesAndSessions, none, -100},
+        {"EKLZ activization", &driver::TZelvik::ReadEKLZActivizationParams, none, -100},
+        {"dump request", &driver::TZelvik::DampRequest, [](driver::TZelvik& k) { k.DeviceCode = 1; }, -100},
+        {"dump block", &driver::TZelvik::GetData, none, -100},
+        {"dump end", &driver::TZelvik::InterruptDataStream, none, -100},
+        {"receipt database", &driver::TZelvik::DBFindDocument, [](driver::TZelvik& k) { k.DocumentNumber = 1; }, -100},
+        {"presenter issue", &driver::TZelvik::OutputReceipt, none, -100},
+        {"presenter open", &driver::TZelvik::OpenScreen, none, -100},
+        {"presenter close", &driver::TZelvik::CloseScreen, none, -100},
+        {"IBM status", &driver::TZelvik::GetIBMStatus, none, -100},
+        {"IBM short status", &driver::TZelvik::GetShortIBMStatus, none, -100},
+        {"tag description", &driver::TZelvik::FNGetTagDescription, [](driver::TZelvik& k) { k.TagNumber = 1008; },
+            -100},
+        {"tables to a file", &driver::TZelvik::ExportTables, [&](driver::TZelvik& k) { k.FileName = tables; }, 0},
+        {"tables from the file", &driver::TZelvik::ImportTables, [&](driver::TZelvik& k) { k.FileName = tables; },
+            0},
+        {"firmware update", &driver::TZelvik::UpdateFirmware,
+            [&](driver::TZelvik& k) {
+                k.FileName = firmware;
+                k.UpdateFirmwareMethod = 1;
+            },
+            0},
+        {"picture from a file", &driver::TZelvik::LoadImage,
+            [&](driver::TZelvik& k) {
+                k.FileName = picture;
+                k.LineNumber = 10;
+                k.CenterImage = true;
+            },
+            0},
+        {"the picture printed", &driver::TZelvik::Draw,
+            [](driver::TZelvik& k) {
+                k.FirstLineNumber = 10;
+                k.LastLineNumber = 49;
+            },
+            0},
+        {"ping", &driver::TZelvik::Ping, [](driver::TZelvik& k) { k.URL = QStringLiteral("localhost"); }, 0},
+        {"SD card block", &driver::TZelvik::LoadBlockOnSDCard,
+            [](driver::TZelvik& k) {
+                k.FileType = 1;
+                k.BlockNumber = 0;
+                k.BlockData = QString(128, QLatin1Char('x'));
+            },
+            0},
+        {"next SD card block", &driver::TZelvik::LoadBlockOnSDCard, [](driver::TZelvik& k) { k.BlockNumber = 1; },
+            0},
+    };
+    driver::TZelvik& served = Bench();
+    driver::TZelvik local;
+    for (driver::TZelvik* kkt : {&served, &local}) {
+        kkt->Password = 30;
+        kkt->SysAdminPassword = 30;
+    }
+    for (const TCase& c : cases) {
+        for (driver::TZelvik* kkt : {&served, &local}) {
+            c.Set(*kkt);
+            (kkt->*c.Method)();
+        }
+        EXPECT_NE(int(served.ResultCode), emulator::Err::NotSupported) << c.What;
+        EXPECT_EQ(int(served.ResultCode), int(local.ResultCode))
+            << c.What << ": " << QString(served.ResultCodeDescription).toStdString() << " / "
+            << QString(local.ResultCodeDescription).toStdString();
+        if (c.Expected != -100) {
+            EXPECT_EQ(int(local.ResultCode), c.Expected) << c.What;
+        }
+        EXPECT_EQ(int(served.LastLineNumber), int(local.LastLineNumber)) << c.What;
+    }
 }

@@ -27,6 +27,8 @@ TfmCashTotalizer::TfmCashTotalizer(QWidget* owner)
       FReport(Memo, TReportWidths{26, 33, 54})
 {
     setObjectName(QStringLiteral("fmCashTotalizer"));
+    // The page's one memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Денежные регистры"));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* buttons = NewButtonColumn({btnReadAll, btnReadExCashReg, btnReadFNCounters, btnStop});

@@ -35,6 +35,8 @@ TfmCommand::TfmCommand(QWidget* owner) : TPage(owner)
     edtPingResult = NewOutput(this, "edtPingResult");
     edtPingTime = NewOutput(this, "edtPingTime");
     memOut = NewReportMemo(this, "memOut");
+    // The page's one memo, named after the page.
+    memOut->setAccessibleName(QStringLiteral("Команда"));
 
     btnSend = NewButton(this, "btnSend", QStringLiteral("Передать"));
     btnSupportedCommands = NewButton(this, "btnSupportedCommands", QStringLiteral("Список неподдерживаемых команд"));

@@ -154,6 +154,8 @@ void TfmConnectionTest::Work()
 void TfmConnectionTest::WorkDone()
 {
     Timer->stop();
+    // The counts the run ended with, not the last ones the timer showed.
+    TimerTimer();
     {
         TDriverOperation operation;
         Driver().Disconnect();

@@ -38,6 +38,8 @@ TfmDBSession::TfmDBSession(QWidget* owner) : TPage(owner)
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setReadOnly(true);
+    // The page's one memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Контрольная лента"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Номер смены:"), edtSessionNumber);

@@ -23,6 +23,8 @@ TfmDeviceStatus::TfmDeviceStatus(QWidget* owner) : TPage(owner)
     setObjectName(QStringLiteral("fmDeviceStatus"));
 
     Memo = NewReportMemo(this);
+    // The page's result memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Запросы"));
     FReport = std::make_unique<TReportWriter>(Memo);
 
     auto newButton = [this](const char* name, const QString& caption) {

@@ -143,6 +143,8 @@ TfmExtendedService::TfmExtendedService(QWidget* owner) : TPage(owner)
     cbLogSettings->addItems({QStringLiteral("0 - Выключено "), QStringLiteral("1 - COM порт "),
         QStringLiteral("2 - По сети "), QStringLiteral("3 - На SD")});
     cbLogSettings->setCurrentIndex(0);
+    // Each read-out and the list are named by the button they belong to.
+    cbLogSettings->setAccessibleName(btnSetLogging->text());
     connectTo(btnSetLogging, [this] { SetServiceTableValue(ServiceTable, 15, cbLogSettings->currentIndex()); });
 
     QPushButton* btnGetFwVersion = AddButton("btnGetFwVersion", QStringLiteral("Запрос версии прошивки платы"),
@@ -150,6 +152,7 @@ TfmExtendedService::TfmExtendedService(QWidget* owner) : TPage(owner)
     edtFwVersion = new QLineEdit(bevel);
     edtFwVersion->setObjectName(QStringLiteral("edtFwVersion"));
     edtFwVersion->setReadOnly(true);
+    edtFwVersion->setAccessibleName(btnGetFwVersion->text());
     connectTo(btnGetFwVersion, [this] { btnGetFwVersionClick(); });
 
     QPushButton* btnDecrease
@@ -163,6 +166,7 @@ TfmExtendedService::TfmExtendedService(QWidget* owner) : TPage(owner)
     edtOSUSupport = new QLineEdit(bevel);
     edtOSUSupport->setObjectName(QStringLiteral("edtOSUSupport"));
     edtOSUSupport->setReadOnly(true);
+    edtOSUSupport->setAccessibleName(btnFNOSUSupport->text());
     connectTo(btnFNOSUSupport, [this] { btnFNOSUSupportClick(); });
 
     QPushButton* classic = AddButton("bntEnableClassicPrint", QStringLiteral("Включить классическую форму печати"));

@@ -34,6 +34,8 @@ TfmFont::TfmFont(QWidget* owner) : TPage(owner)
     auto* note = new QLabel(QStringLiteral("* Пользовательский шрифт имеет номер 9"), this);
     note->setObjectName(QStringLiteral("lblUserFont"));
     Memo = NewReportMemo(this);
+    // The page's one memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Шрифты"));
     FReport = std::make_unique<TReportWriter>(Memo, TReportWidths{24, 24, 33});
     btnGetFontMetrics = NewButton(this, "btnGetFontMetrics", QStringLiteral("Параметры шрифта"));
     btnGetFontsMetrics = NewButton(this, "btnGetFontsMetrics", QStringLiteral("Параметры шрифтов"));

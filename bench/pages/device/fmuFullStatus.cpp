@@ -50,6 +50,8 @@ TfmFullStatus::TfmFullStatus(QWidget* owner)
       FReport(Memo, TReportWidths{24, 33, 52})
 {
     setObjectName(QStringLiteral("fmFullStatus"));
+    // The page's result memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Полное состояние"));
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     btnSaveToFile->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));

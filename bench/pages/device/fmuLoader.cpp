@@ -19,6 +19,7 @@ TfmLoader::TfmLoader(QWidget* owner) : TPage(owner)
     auto* btnReadLoaderVersion = NewButton(this, "btnReadLoaderVersion", QStringLiteral("Прочитать версию загрузчика"));
     edtLoaderVersion = NewOutput(this, "edtLoaderVersion");
     edtLoaderVersion->setMaxLength(100);
+    edtLoaderVersion->setAccessibleName(btnReadLoaderVersion->text());
     auto* row = new QHBoxLayout;
     row->addWidget(btnReadLoaderVersion);
     row->addWidget(edtLoaderVersion, 1);

@@ -71,6 +71,8 @@ QStringList NonClearableSummExLines(int checkType, const std::array<qint64, 16>&
 TfmNonClearableSumm::TfmNonClearableSumm(QWidget* owner) : TPage(owner), Memo(NewReportMemo(this)), FReport(Memo)
 {
     setObjectName(QStringLiteral("fmNonClearableSumm"));
+    // The page's one memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Необнуляемые суммы"));
 
     cbCheckType = NewList(this, "cbCheckType",
         {QStringLiteral("Приход"), QStringLiteral("Возврат прихода"), QStringLiteral("Расход"),

@@ -60,6 +60,7 @@ TfmPDF417::TfmPDF417(QWidget* owner) : TPage(owner)
     btnOpenFile = NewButton(this, "btnOpenFile", QStringLiteral("Открыть файл"));
     edtFileStatus = NewOutput(this, "edtFileStatus");
     edtFileStatus->setText(GetRes("Файл не открыт"));
+    edtFileStatus->setAccessibleName(QStringLiteral("Состояние файла"));
     btnPrintPDF417 = NewButton(this, "btnPrintPDF417", QStringLiteral("Напечатать"));
     btnCutPaper = NewButton(this, "btnCutPaper", QStringLiteral("Выполнить отрезку"));
     auto* buttons = new QVBoxLayout;

@@ -24,6 +24,8 @@ TfmPrintBuffer::TfmPrintBuffer(QWidget* owner) : TPage(owner)
     cbPrintBufferFormat = NewCombo(this, "cbPrintBufferFormat",
         {QStringLiteral("Без изменений"), QStringLiteral("Только текст"), QStringLiteral("Все символы")}, 2);
     Memo = NewMemo(this, "Memo", true);
+    // The page's one memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Буфер"));
     btnReadPrintBufferLineNumber
         = NewButton(this, "btnReadPrintBufferLineNumber", QStringLiteral("Получить количество строк"));
     btnReadPrintBufferLine = NewButton(this, "btnReadPrintBufferLine", QStringLiteral("Получить строку по номеру"));

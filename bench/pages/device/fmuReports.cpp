@@ -36,6 +36,8 @@ TfmReports::TfmReports(QWidget* owner)
       FReport(memResult, TReportWidths{24, 33, 40})
 {
     setObjectName(QStringLiteral("fmReports"));
+    // The page's result memo, named after the page.
+    memResult->setAccessibleName(QStringLiteral("Отчеты"));
 
     using driver::TZelvik;
     static const TReportButton plainReports[] = {

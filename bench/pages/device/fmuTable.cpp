@@ -31,6 +31,8 @@ TfmTable::TfmTable(QWidget* owner) : TPage(owner)
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setReadOnly(true);
+    // The page's one memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Таблицы"));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* fileRow = new QHBoxLayout;

@@ -89,6 +89,8 @@ void TfmVarnox::btnOpenPortClick()
 {
     FLineCount = 0;
     FListener->Open(rbTCP->isChecked(), edtPort->text());
+    // Port 0 lets the system choose: the field shows the port listened on.
+    edtPort->setText(QString::number(FListener->Port()));
     btnOpenPort->setEnabled(false);
     btnClosePort->setEnabled(true);
     btnClosePort->setFocus();

@@ -41,6 +41,8 @@ TfmWares::TfmWares(QWidget* owner) : TPage(owner)
     memOut = new QPlainTextEdit(this);
     memOut->setObjectName(QStringLiteral("memOut"));
     memOut->setReadOnly(true);
+    // The page's one memo, named after the page.
+    memOut->setAccessibleName(QStringLiteral("Товары"));
 
     auto* btnReadWare = NewButton(this, "btnReadWare", QStringLiteral("Считать товар из базы товаров"));
     auto* btnUpdateWare = NewButton(this, "btnUpdateWare", QStringLiteral("Обновить товар в базе товаров"));

@@ -49,6 +49,8 @@ TfmWorkTotalizer::TfmWorkTotalizer(QWidget* owner)
       FReport(Memo, TReportWidths{26, 33, 54})
 {
     setObjectName(QStringLiteral("fmWorkTotalizer"));
+    // The page's one memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Операционные регистры"));
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* buttons = NewButtonColumn({btnReadAll, btnStop});

@@ -214,6 +214,8 @@ TfmFN::TfmFN(QWidget* owner) : TPage(owner)
     edtRequestType = NewNumberEdit(this, "edtRequestType", QStringLiteral("0"));
     edtDocumentNumber = NewNumberEdit(this, "edtDocumentNumber", QStringLiteral("0"));
     Memo = NewReportMemo(this);
+    // The page's result memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Состояние ФН"));
     FReport = std::make_unique<TReportWriter>(Memo, FNReportWidths);
 
     const TButtonDef<TfmFN> buttons[] = {

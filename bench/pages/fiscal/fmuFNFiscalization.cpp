@@ -229,6 +229,8 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner) : TPage(owner)
     ConnectButton(btn1, &TfmFNFiscalization::btn1Click);
 
     Memo = NewReportMemo(this);
+    // The page's result memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Фискализация ФН"));
     FReport = std::make_unique<TReportWriter>(Memo, FNReportWidths);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* layout = new QVBoxLayout(this);

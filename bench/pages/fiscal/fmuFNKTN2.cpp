@@ -265,6 +265,8 @@ TfmFNKTN2::TfmFNKTN2(QWidget* owner) : TPage(owner)
     chkSeparateKT = new QCheckBox(QStringLiteral("Выделять КТ из КМ"), content);
     chkSeparateKT->setObjectName(QStringLiteral("chkSeparateKT"));
     memResult = NewReportMemo(content, "memResult");
+    // The page's result memo, named after the page.
+    memResult->setAccessibleName(QStringLiteral("КТ 2"));
     memResult->setMinimumHeight(140);
     FReport = std::make_unique<TReportWriter>(memResult);
 

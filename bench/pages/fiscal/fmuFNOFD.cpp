@@ -104,6 +104,8 @@ TfmFNOFD::TfmFNOFD(QWidget* owner) : TPage(owner)
 
     edtDocumentNumber = NewNumberEdit(this, "edtDocumentNumber", QStringLiteral("0"));
     Memo = NewReportMemo(this);
+    // The page's result memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("ОФД"));
     FReport = std::make_unique<TReportWriter>(Memo, FNReportWidths);
 
     const TButtonDef<TfmFNOFD> buttons[] = {

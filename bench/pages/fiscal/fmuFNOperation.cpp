@@ -221,6 +221,8 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
     buttons->addWidget(agentNote, index / 2 + 1, 0, 1, 2);
 
     memResult = NewReportMemo(this, "memResult");
+    // The page's result memo, named after the page.
+    memResult->setAccessibleName(QStringLiteral("Операции ФН"));
     memResult->setMinimumHeight(120);
     FReport = std::make_unique<TReportWriter>(memResult);
 

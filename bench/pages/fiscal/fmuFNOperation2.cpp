@@ -98,6 +98,8 @@ TfmFNOperation2::TfmFNOperation2(QWidget* owner) : TPage(owner)
         &TfmFNOperation2::btnFNBuildCorrectionReceiptClick);
 
     Memo = NewReportMemo(this, "Memo");
+    // The page's result memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Чек коррекции (ФФД 1.05)"));
     FReport = std::make_unique<TReportWriter>(Memo, TReportWidths{24, 33, 40});
 
     auto* content = new QWidget;

@@ -105,6 +105,8 @@ TfmOlvaro::TfmOlvaro(QWidget* owner) : TPage(owner), FClient(std::make_unique<TO
     edtCashRegisterCode = NewEdit(this, "edtCashRegisterCode", {});
     edtCashRegisterCode->setProperty("Tag", 1000);
     memResult = NewReportMemo(this, "memResult");
+    // The page's one memo, named after the page.
+    memResult->setAccessibleName(QStringLiteral("Olvaro"));
     memResult->setMinimumWidth(ScaleToFont(memResult, 120));
     FReport = std::make_unique<TReportWriter>(memResult);
     pbQr = new TQrBox(this);
@@ -172,6 +174,12 @@ void TfmOlvaro::DrawQr(const QString& text)
     pbQr->SetPicture(platform::QrCodeImage(text.toUtf8(), 2));
 }
 
+void TfmOlvaro::ClearQr()
+{
+    FQRCode.clear();
+    pbQr->SetPicture(QImage());
+}
+
 void TfmOlvaro::LogPayStatus()
 {
     const int status = Driver().OlvaroPayStatus;
@@ -189,6 +197,8 @@ void TfmOlvaro::btnCreatePayDataClick()
     Log(QStringLiteral("CREATE PAY DATA"));
     edtServerPaymentID->clear();
     edtClientPaymentID->clear();
+    // The code of an earlier payment is not this one's, whatever the create answers.
+    ClearQr();
     Driver().Summ1 = GetSumm(edtSum->text(), QStringLiteral("Summ1"));
     Check(Driver().OlvaroCreatePayData());
     TakePaymentIds();

@@ -60,7 +60,9 @@ private:
     void btnRefundClick();
     void btnPrintQRClick();
 
+    // Shows a code, to be printed on request; an empty text leaves the one shown.
     void DrawQr(const QString& text);
+    void ClearQr();
     void Log(const QString& line);
     void LogPayStatus();
     void TakePaymentIds();

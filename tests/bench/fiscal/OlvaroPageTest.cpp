@@ -163,6 +163,20 @@ TEST_F(OlvaroPage, ANewCashLinkIsKeptWithTheDriversParameters)
     EXPECT_EQ(QString(restarted.OlvaroCashRegisterCode), link);
 }
 
+TEST_F(OlvaroPage, AFailedCreateLeavesNoEarlierCodeToPrint)
+{
+    Press("btnCreatePayData");
+    ASSERT_FALSE(page->QRCode().isEmpty());
+    Press("btnCancel");
+    SetEdit("edtSum", "-5");
+    Press("btnCreatePayData");
+    EXPECT_NE(Driver().ResultCode, 0);
+    EXPECT_TRUE(page->QRCode().isEmpty()) << "the cancelled payment's code is gone";
+    Emulator().ClearCallLog();
+    Press("btnPrintQR");
+    EXPECT_TRUE(Emulator().CalledMethods().isEmpty()) << "nothing to print";
+}
+
 TEST_F(OlvaroPage, BadAmountStopsBeforeTheDriver)
 {
     SetEdit("edtSum", "10.5x");
