@@ -200,15 +200,19 @@ TEST_F(ControlParamsTest, ExcludedAndReadOnlyFieldsIgnoreStoredValues)
     EXPECT_EQ(FReg.ReadString("fmMain.pnlKey.edtKey"), "ключ") << "the key field is never written";
 }
 
-TEST_F(ControlParamsTest, MissingValuesKeepDefaultsAndWrongTypesRaise)
+TEST_F(ControlParamsTest, MissingValuesAndValuesOfAnotherTypeKeepDefaults)
 {
     TForm f;
     f.seQuantity->setValue(5);
     Load(f);
     EXPECT_EQ(f.seQuantity->value(), 5);
 
+    // A value of another type is told on stderr, and its input keeps what it had.
     FReg.WriteString(Receipt + "seQuantity", "пять");
-    EXPECT_THROW(Load(f), platform::ERegistryException);
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(Load(f));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("seQuantity"), std::string::npos);
+    EXPECT_EQ(f.seQuantity->value(), 5);
 }
 
 } // namespace
