@@ -210,7 +210,9 @@ TEST_F(TestMultiReceiptPage, RunShowsTheCountersAndStopEndsAnEndlessRun)
 
     auto* stop = Find<QPushButton>("btnStop");
     EXPECT_FALSE(stop->isEnabled());
-    // Stopped once the page shows a closed shift, however long that takes on a busy machine.
+    // Stopped once the page shows a closed shift of this run (the field still holds the last
+    // run's count until the run shows its own), however long that takes on a busy machine.
+    Find("edtDayCount")->clear();
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, stop, [&] {
         if (Find("edtDayCount")->text().toInt() >= 1)
