@@ -1,7 +1,7 @@
 #include "emulator/commands/CommandContext.h"
 
 #include "emulator/commands/CommandTable.h"
-#include "emulator/frontends/LinkedDevice.h"
+#include "emulator/commands/LinkedDevice.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/model/DocumentHolder.h"

@@ -7,7 +7,7 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/commands/EmulatorTestInterface.h"
-#include "emulator/frontends/LinkedDevice.h"
+#include "emulator/commands/LinkedDevice.h"
 #include "emulator/model/PropertyRecords.h"
 
 #include <chrono>

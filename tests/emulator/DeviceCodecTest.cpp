@@ -8,7 +8,7 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/frontends/DeviceFrontEnd.h"
 #include "emulator/model/DeviceRegisters.h"
-#include "emulator/frontends/LinkedDevice.h"
+#include "emulator/commands/LinkedDevice.h"
 #include "emulator/model/PropertyRecords.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "emulator/frontends/LinkedDevice.h"
+#include "emulator/commands/LinkedDevice.h"
 
 #include "emulator/model/DeviceCodec.h"
 #include "emulator/model/DeviceErrors.h"
