@@ -38,6 +38,18 @@ constexpr int UnknownFontWidth = 40;
 constexpr int PrintTries = 5;
 constexpr auto PrintRetryPause = std::chrono::milliseconds(50);
 
+// The body of the tag helpers: the tag's number and type, the value setValue puts in the input
+// of that type, then the method, checked.
+void RunTagMethod(TDriver& driver, int tag, int type, const std::function<void()>& setValue,
+                  types::Integer (TZelvik::*method)())
+{
+    TDriverOperation operation;
+    driver.TagNumber = tag;
+    driver.TagType = type;
+    setValue();
+    TDriver::Check((driver.*method)());
+}
+
 // The text's lines as a string list splits them: CR LF, LF or CR end a line, and a break at the
 // very end starts no further line.
 QStringList SplitLines(const QString& text)
@@ -272,74 +284,42 @@ bool TDriver::IsModelType2()
 
 void TDriver::AddTagByte(int tag, quint8 value)
 {
-    TDriverOperation operation;
-    TagNumber = tag;
-    TagType = 0;
-    TagValueInt = value;
-    Check(FNAddTag());
+    RunTagMethod(*this, tag, 0, [&] { TagValueInt = value; }, &TZelvik::FNAddTag);
 }
 
 void TDriver::AddTagVLN(int tag, const QString& value)
 {
-    TDriverOperation operation;
-    TagNumber = tag;
-    TagType = 3;
-    TagValueVLN = value;
-    Check(FNAddTag());
+    RunTagMethod(*this, tag, 3, [&] { TagValueVLN = value; }, &TZelvik::FNAddTag);
 }
 
 void TDriver::AddTagUnixTime(int tag, const QDateTime& value)
 {
-    TDriverOperation operation;
-    TagNumber = tag;
-    TagType = 6;
-    TagValueDateTime = value;
-    Check(FNAddTag());
+    RunTagMethod(*this, tag, 6, [&] { TagValueDateTime = value; }, &TZelvik::FNAddTag);
 }
 
 void TDriver::AddTagStr(int tag, const QString& value)
 {
-    TDriverOperation operation;
-    TagNumber = tag;
-    TagType = 7;
-    TagValueStr = value;
-    Check(FNAddTag());
+    RunTagMethod(*this, tag, 7, [&] { TagValueStr = value; }, &TZelvik::FNAddTag);
 }
 
 void TDriver::SendTagUnixTime(int tag, const QDateTime& value)
 {
-    TDriverOperation operation;
-    TagNumber = tag;
-    TagType = 6;
-    TagValueDateTime = value;
-    Check(FNSendTag());
+    RunTagMethod(*this, tag, 6, [&] { TagValueDateTime = value; }, &TZelvik::FNSendTag);
 }
 
 void TDriver::SendTagStr(int tag, const QString& value)
 {
-    TDriverOperation operation;
-    TagNumber = tag;
-    TagType = 7;
-    TagValueStr = value;
-    Check(FNSendTag());
+    RunTagMethod(*this, tag, 7, [&] { TagValueStr = value; }, &TZelvik::FNSendTag);
 }
 
 void TDriver::SendTagUnixTimeOperation(int tag, const QDateTime& value)
 {
-    TDriverOperation operation;
-    TagNumber = tag;
-    TagType = 6;
-    TagValueDateTime = value;
-    Check(FNSendTagOperation());
+    RunTagMethod(*this, tag, 6, [&] { TagValueDateTime = value; }, &TZelvik::FNSendTagOperation);
 }
 
 void TDriver::SendTagStrOperation(int tag, const QString& value)
 {
-    TDriverOperation operation;
-    TagNumber = tag;
-    TagType = 7;
-    TagValueStr = value;
-    Check(FNSendTagOperation());
+    RunTagMethod(*this, tag, 7, [&] { TagValueStr = value; }, &TZelvik::FNSendTagOperation);
 }
 
 void TDriver::BeginSTLVTag(int tag)
