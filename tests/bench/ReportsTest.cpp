@@ -72,8 +72,16 @@ TEST_F(ReportsPage, CalculationStateReportShowsItsDocument)
     EXPECT_EQ(
         lines.at(0), QStringLiteral(" Номер ФД                : %1").arg(static_cast<int>(Driver().DocumentNumber)));
     EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral(" Фискальный признак      : ")));
-    EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral(" Кол-во неподтвержденных документов: ")));
-    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral(" Дата первого неподтвержденного документа: ")));
+    EXPECT_EQ(lines.at(2), QStringLiteral(" Кол-во неподтвержденных документов: 1"));
+    EXPECT_NE(lines.at(3), QStringLiteral(" Дата первого неподтвержденного документа: нет"));
+
+    // Once the operator's tickets have come for every document, none waits and no date is shown.
+    emulator::TEmulatorTestInterface::AdvanceClock(1, 3);
+    ASSERT_EQ(Driver().FNGetStatus(), 0);
+    Press("btnBuildCalculationStateReport");
+    EXPECT_EQ(Memo().split('\n').mid(2),
+        (QStringList{QStringLiteral(" Кол-во неподтвержденных документов: 0"),
+            QStringLiteral(" Дата первого неподтвержденного документа: нет")}));
 
     Emulator().ScriptResults("FNBuildCalculationStateReport", QVector<int>{2});
     Press("btnBuildCalculationStateReport");

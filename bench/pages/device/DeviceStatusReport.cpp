@@ -207,4 +207,9 @@ void AddShortStatus(TReportWriter& report)
     report.AddSeparator();
 }
 
+void AddFirstUnconfirmedDate(TReportWriter& report, int documentCount, const QString& date)
+{
+    report.AddLine(GetRes("Дата первого неподтвержденного документа"), documentCount > 0 ? date : GetRes("нет"));
+}
+
 } // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 // The device status reports: the long and short status and the device metrics, written by the
-// status requests page and, with its own widths, by the full status report.
+// status requests page and, with its own widths, by the full status report; and the date line
+// of the calculation state report the reports and fiscal storage pages print.
 #include "bench/frame/untReportWriter.h"
 
 #include <QString>
@@ -21,5 +22,8 @@ void AddDeviceMetrics(TReportWriter& report, const QString& codePage);
 void AddDeviceFlags(TReportWriter& report, const QString& flagsLabel);
 // The fiscal memory's flag rows, below its flags line.
 void AddFMFlagRows(TReportWriter& report);
+// The calculation state report's date line: "нет" when no document waits for confirmation,
+// as the device then gives its zero date.
+void AddFirstUnconfirmedDate(TReportWriter& report, int documentCount, const QString& date);
 
 } // namespace bench

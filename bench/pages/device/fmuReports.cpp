@@ -3,6 +3,7 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/frame/untReportWriter.h"
 #include "bench/frame/PrinterTypes.h"
+#include "bench/pages/device/DeviceStatusReport.h"
 #include "bench/pages/device/UpdateKeysTexts.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
@@ -100,8 +101,8 @@ void TfmReports::btnBuildCalculationStateReportClick()
     FReport.AddLine(GetRes("Кол-во неподтвержденных документов"), QString::number(Driver().DocumentCount));
     const QDateTime date = Driver().Date;
     const QDateTime time = Driver().Time;
-    FReport.AddLine(GetRes("Дата первого неподтвержденного документа"),
-        QLocale().toString(QDateTime(date.date(), time.time()), QLocale::ShortFormat));
+    AddFirstUnconfirmedDate(
+        FReport, Driver().DocumentCount, QLocale().toString(QDateTime(date.date(), time.time()), QLocale::ShortFormat));
 }
 
 } // namespace bench

@@ -2,6 +2,7 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "bench/frame/PrinterTypes.h"
+#include "bench/pages/device/DeviceStatusReport.h"
 #include "bench/pages/device/UpdateKeysTexts.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
@@ -416,7 +417,7 @@ void TfmFN::btnBuildCalculationStateReportClick()
         FReport->AddLine(GetRes("Номер ФД"), UIntToStr(Driver().DocumentNumber));
         FReport->AddLine(GetRes("Фискальный признак"), UIntToStr(Driver().FiscalSign));
         FReport->AddLine(GetRes("Кол-во неподтвержденных документов"), UIntToStr(Driver().DocumentCount));
-        FReport->AddLine(GetRes("Дата первого неподтвержденного документа"), DriverDateTime());
+        AddFirstUnconfirmedDate(*FReport, Driver().DocumentCount, DriverDateTime());
     });
 }
 

@@ -68,6 +68,19 @@ TEST_F(FNStatusPage, ClosingTheFiscalModeShowsInTheStatus)
     EXPECT_EQ(MemoLines()[6], QStringLiteral("   Закончена передача фискальных данных в ОФД: [да]"));
 }
 
+TEST_F(FNStatusPage, CalculationStateReportWithEveryDocumentConfirmed)
+{
+    // The operator's tickets for every document leave none unconfirmed.
+    emulator::TEmulatorTestInterface::AdvanceClock(1, 3);
+    Press("btnFNGetStatus");
+    Press("btnBeginCalculationStateReport");
+    Press("btnBuildCalculationStateReport");
+    const QStringList lines = MemoLines();
+    ASSERT_EQ(lines.size(), 4) << Text().toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral(" Кол-во неподтвержденных документов: 0"));
+    EXPECT_EQ(lines[3], QStringLiteral(" Дата первого неподтвержденного документа: нет"));
+}
+
 TEST_F(FNStatusPage, DocumentReportsFromTheDriverValues)
 {
     QPlainTextEdit memo;
