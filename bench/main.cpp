@@ -28,6 +28,8 @@ int main(int argc, char** argv)
     bench::fmExPayments.MakeOnFirstUse();
 
     mainWindow->show();
+    // Saved from the event loop, so the window is not kept waiting for the disk.
+    QTimer::singleShot(0, mainWindow.get(), [] { WriteMissingLogDefaults(BenchLogKey, QStringLiteral("LumeqTst")); });
     // Told to stop by the system, the bench closes as by "Закрыть": its inputs are saved.
     platform::OnStopSignal(mainWindow.get(), [&] { mainWindow->close(); });
     // The start-up benchmark times the start up to here, told by a line on the standard output.

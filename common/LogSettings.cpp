@@ -33,11 +33,6 @@ void ApplyLogSettings(const QString& key, const QString& programName)
     log.SetEnabled(false);
     try {
         platform::TRegistry reg;
-        if (!reg.KeyExists(key)) {
-            if (reg.OpenKey(key, true))
-                WriteDefaults(reg, programName);
-            return;
-        }
         if (!reg.OpenKeyReadOnly(key))
             return;
         QString fileName = reg.ReadString("FileName");
@@ -55,5 +50,18 @@ void ApplyLogSettings(const QString& key, const QString& programName)
         log.SetEnabled(enabled);
     } catch (const platform::ERegistryException&) {
         log.SetEnabled(false);
+    }
+}
+
+void WriteMissingLogDefaults(const QString& key, const QString& programName)
+{
+    try {
+        platform::TRegistry reg;
+        if (!reg.KeyExists(key) && reg.OpenKey(key, true)) {
+            WriteDefaults(reg, programName);
+            reg.CloseKey();
+        }
+    } catch (const platform::ERegistryException&) {
+        // Defaults that cannot be saved are written at the next start.
     }
 }

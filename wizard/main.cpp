@@ -23,6 +23,8 @@ int main(int argc, char** argv)
     wizard::TfmMain mainForm;
     wizard::TfmReasonCodes reasonCodes;
     mainForm.show();
+    // Saved from the event loop, so the window is not kept waiting for the disk.
+    QTimer::singleShot(0, &mainForm, [] { WriteMissingLogDefaults(WizardLogKey, QStringLiteral("Mervalo")); });
     // The start-up benchmark times the start up to here, told by a line on the standard output.
     if (qEnvironmentVariableIsSet("MERVALO_EXIT_WHEN_SHOWN")) {
         QTimer::singleShot(0, &mainForm, [&mainForm] {

@@ -36,6 +36,7 @@ int main(int argc, char** argv)
             return 0;
         }
         ApplyLogSettings(ServerLogKey, QStringLiteral("Hubrik"));
+        WriteMissingLogDefaults(ServerLogKey, QStringLiteral("Hubrik"));
         InitTranslation(QStringLiteral("Hubrik"));
         InstallQtTranslations(GetLanguage());
         hubrik::TfmMain mainForm(arguments);

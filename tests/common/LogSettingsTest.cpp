@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,16 +21,35 @@ protected:
     }
 };
 
+// Applying saves nothing: the programs save the defaults once their window is shown.
 TEST_F(LogSettingsTest, MissingKeyIsCreatedSwitchedOff)
 {
     GlobalLogger().SetEnabled(true);
     ApplyLogSettings(Key, "Prog");
     EXPECT_FALSE(GlobalLogger().Enabled());
+    EXPECT_FALSE(platform::TRegistry().KeyExists(Key)) << "applying saves nothing";
+    WriteMissingLogDefaults(Key, "Prog");
+    EXPECT_TRUE(QFileInfo(platform::TRegistry::FileNameOfKey(Key)).permissions()
+        == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
     platform::TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(Key));
     EXPECT_EQ(reg.ReadInteger("Enabled"), 0);
     EXPECT_EQ(reg.ReadString("FileName"), DefaultLogFileName("Prog"));
     EXPECT_TRUE(DefaultLogFileName("Prog").endsWith("/Veldar/Prog/Logs/Prog.log"));
+}
+
+TEST_F(LogSettingsTest, DefaultsLeaveAnExistingKeyAsItIs)
+{
+    {
+        platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(Key, true));
+        reg.WriteInteger("Enabled", 1);
+    }
+    WriteMissingLogDefaults(Key, "Prog");
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(Key));
+    EXPECT_EQ(reg.ReadInteger("Enabled"), 1);
+    EXPECT_FALSE(reg.ValueExists("FileName"));
 }
 
 TEST_F(LogSettingsTest, EnabledKeySwitchesTheWriterOn)
