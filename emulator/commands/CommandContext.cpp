@@ -1,11 +1,13 @@
 #include "emulator/commands/CommandContext.h"
 
+#include "common/BinUtils.h"
 #include "emulator/commands/CommandTable.h"
 #include "emulator/commands/LinkedDevice.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/model/DocumentHolder.h"
 #include "emulator/model/ModelParams.h"
+#include "emulator/model/PropertyRecords.h"
 #include "emulator/model/VirtualDevice.h"
 
 namespace emulator {
@@ -143,10 +145,57 @@ int TCommandContext::RunOnServedDevice(const QByteArray& code, QByteArray& sent,
 int TCommandContext::RunDeviceCommand(int method)
 {
     const TCommand& command = CommandOf(method);
-    if (!Served())
-        return command.Handler(*this);
+    if (!Served()) {
+        BeginExchange(command.Code);
+        const int code = command.Handler(*this);
+        EndExchange(code);
+        return code;
+    }
     QByteArray sent, answer;
-    return RunOnServedDevice(command.Code, sent, answer);
+    const int code = RunOnServedDevice(command.Code, sent, answer);
+    ShowServedExchange(sent, answer);
+    return code;
+}
+
+void TCommandContext::BeginExchange(const QByteArray& code)
+{
+    FExchange = TLocalExchange{code, WrittenLast(), Values, std::nullopt, 0};
+}
+
+void TCommandContext::EndExchange(int result)
+{
+    if (!FExchange)
+        return;
+    FExchange->Result = result;
+    if (result != Err::NoConnection && result != Err::PortBusy)
+        FExchange->After = Values;
+}
+
+void TCommandContext::ShowServedExchange(const QByteArray& sent, const QByteArray& answer)
+{
+    FExchange.reset();
+    Values.ECRInput = StrToHex(sent);
+    Values.ECROutput = StrToHex(answer);
+}
+
+void TCommandContext::ClearExchange()
+{
+    FExchange.reset();
+    Values.ECRInput.clear();
+    Values.ECROutput.clear();
+}
+
+void TCommandContext::ShowExchange()
+{
+    if (!FExchange)
+        return;
+    const TLocalExchange& exchange = *FExchange;
+    Values.ECRInput = StrToHex(
+        EncodeCommand(exchange.Code, exchange.Before.Password, CommandRecords(exchange.Before, exchange.WrittenLast)));
+    Values.ECROutput = exchange.After
+        ? StrToHex(EncodeAnswer(exchange.Code, exchange.Result, {}, EncodeRecords(*exchange.After, exchange.Before)))
+        : QString();
+    FExchange.reset();
 }
 
 int TCommandContext::OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command)

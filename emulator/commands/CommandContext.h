@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace emulator {
 
@@ -66,13 +67,27 @@ public:
     int OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command);
 
     // Runs a method's device command for the driver's own work: on the device the properties
-    // point to, or through the server on the device behind it.
+    // point to, or through the server on the device behind it. Its exchange is the one shown.
     int RunDeviceCommand(int method);
+
     // Runs the command of this code on the device behind the server; sent and answer get the
     // command frame and the whole answer.
     int RunOnServedDevice(const QByteArray& code, QByteArray& sent, QByteArray& answer);
     // Whether the device is reached through the server rather than built in.
     bool Served() const { return Server.On() && !FPinnedCom; }
+
+    // The exchange properties show the last device command run. On the built-in device its bytes
+    // are made only when they are read (ShowExchange), since most callers never look and encoding
+    // every property on every call costs more than the command: BeginExchange keeps what the
+    // command is sent with, EndExchange what it answered.
+    void BeginExchange(const QByteArray& code);
+    void EndExchange(int result);
+    // The frames of a command sent to a device behind the server, as they went.
+    void ShowServedExchange(const QByteArray& sent, const QByteArray& answer);
+    // Nothing exchanged yet.
+    void ClearExchange();
+    // The kept exchange made into ECRInput and ECROutput.
+    void ShowExchange();
 
     // Makes this the context of the device itself, at its serial port: it always reaches that
     // device, whatever the properties say of ports, rates and addresses.
@@ -104,6 +119,15 @@ public:
 
 private:
     bool Reaches(const TVirtualDevice& device, int baudCode) const;
+
+    struct TLocalExchange {
+        QByteArray Code;
+        TWrittenLast WrittenLast;
+        TPropertyValues Before;
+        std::optional<TPropertyValues> After; // none: the device did not answer
+        int Result = 0;
+    };
+    std::optional<TLocalExchange> FExchange;
 
     int FPinnedCom = 0;
     bool FConnected = false;

@@ -6,11 +6,9 @@
 #include "emulator/commands/WindowHooks.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/TableFiles.h"
-#include "emulator/model/VirtualDevice.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <utility>
 
 namespace emulator {
 
@@ -37,9 +35,9 @@ QList<TCellChange> ChangedCells(const TDeviceTables& shown, const TDeviceTables&
     return changes;
 }
 
-// The driver's side reads and writes the device's tables: the built-in device's at once, the one
-// behind the server cell by cell by its table commands; the properties the cell commands use are
-// the caller's again afterwards.
+// The driver's side reads and writes the device's tables cell by cell by its table commands, on the
+// built-in device as behind the server; the properties the cell commands use are the caller's
+// again afterwards.
 class TTableCells {
 public:
     explicit TTableCells(TCommandContext& c) : FContext(c), FAsked(c.Values), FIntegerLast(c.IntegerWrittenLast()) {}
@@ -65,11 +63,6 @@ public:
     // Every table the device has, as it holds them.
     int Read(TDeviceTables& tables)
     {
-        if (!FContext.Served())
-            return FContext.OnDevice(TAccess::Operator, [&tables](TVirtualDevice& d) {
-                tables = std::as_const(d).Tables();
-                return Err::Ok;
-            });
         TPropertyValues& v = FContext.Values;
         v.TableNumber = AltLayoutTable;
         if (int code = FContext.RunDeviceCommand(M_GetTableStruct))
@@ -95,15 +88,8 @@ public:
     // device holds them now.
     int WriteChanged(const TDeviceTables& shown, const TDeviceTables& edited)
     {
-        const QList<TCellChange> changes = ChangedCells(shown, edited);
-        if (!FContext.Served())
-            return FContext.OnDevice(TAccess::Administrator, [&changes](TVirtualDevice& d) {
-                for (const TCellChange& cell : changes)
-                    d.Tables().Set(cell.Table, cell.Row, cell.Field, cell.Value);
-                return Err::Ok;
-            });
         TPropertyValues& v = FContext.Values;
-        for (const TCellChange& cell : changes) {
+        for (const TCellChange& cell : ChangedCells(shown, edited)) {
             v.TableNumber = cell.Table;
             v.RowNumber = cell.Row;
             v.FieldNumber = cell.Field;

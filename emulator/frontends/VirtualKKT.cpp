@@ -3,12 +3,9 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "emulator/commands/CommandTable.h"
-#include "emulator/model/DeviceCodec.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/commands/EmulatorTestInterface.h"
-#include "emulator/commands/LinkedDevice.h"
-#include "emulator/model/PropertyRecords.h"
 
 #include <chrono>
 #include <thread>
@@ -74,56 +71,37 @@ int TVirtualKKT::Run(int method)
             std::this_thread::sleep_for(std::chrono::milliseconds(plan.LatencyMs));
         scripted = plan.Code;
         if (test.LogEnabled()) {
-            ShowLocalExchange();
+            FContext.ShowExchange();
             seen = std::make_shared<const TPropertyValues>(values);
         }
     }
     int code = Err::NotSupported;
-    FLocalExchange.reset();
     if (command.Handler && !command.Code.isEmpty() && FContext.Server.On() && !(scripted && *scripted != 0)) {
         QByteArray sent, answer;
         code = FContext.RunOnServedDevice(command.Code, sent, answer);
         SetResult(code, method);
-        values.ECRInput = StrToHex(sent);
-        values.ECROutput = StrToHex(answer);
+        FContext.ShowServedExchange(sent, answer);
     } else {
-        // A device command is shown as the device would get it and answer it; any other shows
-        // only what its handler exchanged.
-        if (!command.Code.isEmpty())
-            FLocalExchange = TLocalExchange{command.Code, FContext.WrittenLast(), values, std::nullopt, 0};
-        else {
-            values.ECRInput.clear();
-            values.ECROutput.clear();
-        }
+        // A device command is shown as the device would get it and answer it; the driver's own
+        // work shows the last device command it ran, if any.
+        const bool deviceCommand = !command.Code.isEmpty();
+        if (deviceCommand)
+            FContext.BeginExchange(command.Code);
+        else
+            FContext.ClearExchange();
         if (scripted && *scripted != 0)
             code = *scripted;
         else if (command.Handler)
             code = command.Handler(FContext);
         SetResult(code, method);
-        if (FLocalExchange) {
-            FLocalExchange->Result = code;
-            if (code != Err::NoConnection && code != Err::PortBusy)
-                FLocalExchange->After = values;
-        }
+        if (deviceCommand)
+            FContext.EndExchange(code);
     }
     if (seen) {
         test.LogCall(TCallRecord{MethodName(method), code, FWritten, seen});
         FWritten.clear();
     }
     return code;
-}
-
-void TVirtualKKT::ShowLocalExchange()
-{
-    if (!FLocalExchange)
-        return;
-    const TLocalExchange& exchange = *FLocalExchange;
-    FContext.Values.ECRInput = StrToHex(
-        EncodeCommand(exchange.Code, exchange.Before.Password, CommandRecords(exchange.Before, exchange.WrittenLast)));
-    FContext.Values.ECROutput = exchange.After
-        ? StrToHex(EncodeAnswer(exchange.Code, exchange.Result, {}, EncodeRecords(*exchange.After, exchange.Before)))
-        : QString();
-    FLocalExchange.reset();
 }
 
 void TVirtualKKT::Written(int property, bool changed)

@@ -7,7 +7,6 @@
 // One instance may be called from several threads: each call and property access runs alone.
 #include "driver/LumeqLib_TLB.h"
 #include "emulator/commands/CommandContext.h"
-#include "emulator/model/DeviceCodec.h"
 #include "emulator/commands/MethodIndex.h"
 
 #include <QString>
@@ -49,7 +48,7 @@ public:
     {                                                                                                  \
         std::lock_guard guard(FLock);                                                                  \
         if constexpr (P_##Name == P_ECRInput || P_##Name == P_ECROutput)                               \
-            ShowLocalExchange();                                                                       \
+            FContext.ShowExchange();                                                                   \
         if constexpr (P_##Name == P_UpdateFirmwareStatus || P_##Name == P_UpdateFirmwareStatusMessage) \
             FContext.FirmwareUpdate.Show(FContext.Values);                                             \
         return FContext.Values.Name;                                                                   \
@@ -67,21 +66,8 @@ private:
     void SetResult(int code, int method = -1);
     void Written(int property, bool changed);
 
-    // A device command run here: what its exchange was made of. Its bytes are made only when
-    // ECRInput or ECROutput is read, since most callers never look and encoding every property
-    // on every call costs more than the command.
-    struct TLocalExchange {
-        QByteArray Code;
-        TWrittenLast WrittenLast;
-        TPropertyValues Before;
-        std::optional<TPropertyValues> After; // none: the device did not answer
-        int Result = 0;
-    };
-    void ShowLocalExchange();
-
     std::recursive_mutex FLock;
     TCommandContext FContext;
-    std::optional<TLocalExchange> FLocalExchange;
     QStringList FWritten;
 };
 

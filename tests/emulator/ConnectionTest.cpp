@@ -5,8 +5,14 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/frontends/VirtualKKT.h"
 
+#include "common/BinUtils.h"
+
+#include <QFile>
+#include <QImage>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QUdpSocket>
+#include <functional>
 #include <vector>
 
 TEST_F(VirtualKKTTest, ConnectsOnlyWhereADeviceAnswers)
@@ -110,6 +116,75 @@ TEST_F(VirtualKKTTest, EveryMethodShowsItsOwnCommandInTheExchange)
     const QString sale = kkt->ECRInput;
     ASSERT_EQ(kkt->SaleEx(), 0);
     EXPECT_NE(QString(kkt->ECRInput), sale) << "an alias of a command is still its own method";
+}
+
+// The driver's own work that runs device commands shows the last one it ran, with the device's
+// answer: the main window's "Передано" and "Принято" after such a method are not empty.
+TEST_F(VirtualKKTTest, TheDriversOwnWorkShowsTheLastDeviceCommandItRan)
+{
+    QTemporaryDir dir;
+    const QString tables = dir.filePath(QStringLiteral("tables.csv"));
+    const QString firmware = dir.filePath(QStringLiteral("upd_app.bin"));
+    const QString picture = dir.filePath(QStringLiteral("p.bmp"));
+    {
+        QFile file(firmware);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(100, '\x5A'));
+        QImage image(8, 300, QImage::Format_RGB32); // more lines than one command takes
+        image.fill(Qt::black);
+        ASSERT_TRUE(image.save(picture));
+    }
+    using TSet = std::function<void(driver::TZelvik&)>;
+    const struct {
+        const char* what;
+        int (driver::TZelvik::*method)();
+        TSet set;
+        int lastCommand;
+        int code;
+    } cases[] = {
+        {"ping", &driver::TZelvik::Ping, [](driver::TZelvik& k) { k.URL = QStringLiteral("localhost"); },
+            emulator::M_CheckConnection, 0},
+        {"firmware update", &driver::TZelvik::UpdateFirmware,
+            [&](driver::TZelvik& k) {
+                k.FileName = firmware;
+                k.UpdateFirmwareMethod = 1;
+            },
+            emulator::M_CheckConnection, 0},
+        {"picture from a file", &driver::TZelvik::LoadImage,
+            [&](driver::TZelvik& k) {
+                k.FileName = picture;
+                k.LineNumber = 1;
+            },
+            emulator::M_LoadGraphics512, 0},
+        {"tables to a file", &driver::TZelvik::ExportTables, [&](driver::TZelvik& k) { k.FileName = tables; },
+            emulator::M_ReadTable, 0},
+        {"tables from the file, a cell changed since", &driver::TZelvik::ImportTables,
+            [](driver::TZelvik& k) {
+                k.TableNumber = 4;
+                k.RowNumber = 2;
+                k.FieldNumber = 1;
+                k.ValueOfFieldString = QStringLiteral("changed");
+                ASSERT_EQ(k.WriteTable(), 0);
+            },
+            emulator::M_WriteTable, 0},
+        {"tables refused the password", &driver::TZelvik::ExportTables, [](driver::TZelvik& k) { k.Password = 12345; },
+            emulator::M_GetTableStruct, emulator::Err::WrongPassword},
+    };
+    kkt->Password = 30;
+    for (const auto& c : cases) {
+        c.set(*kkt);
+        EXPECT_EQ(((*kkt).*c.method)(), c.code) << c.what;
+        const QString code = StrToHex(emulator::CommandOf(c.lastCommand).Code);
+        EXPECT_TRUE(QString(kkt->ECRInput).startsWith(code + QLatin1Char(' ')))
+            << c.what << ": " << QString(kkt->ECRInput).left(20).toStdString();
+        EXPECT_TRUE(QString(kkt->ECROutput)
+                        .startsWith(code + QStringLiteral(" %1").arg(c.code, 2, 16, QLatin1Char('0')).toUpper()))
+            << c.what << ": " << QString(kkt->ECROutput).left(20).toStdString();
+    }
+    kkt->Password = 30;
+    ASSERT_EQ(kkt->Disconnect(), 0);
+    EXPECT_EQ(QString(kkt->ECRInput), QString()) << "work that reaches no device exchanges nothing";
+    EXPECT_EQ(QString(kkt->ECROutput), QString());
 }
 
 TEST_F(VirtualKKTTest, TheVirtualKKTIsTheDriverVersionItImplements)

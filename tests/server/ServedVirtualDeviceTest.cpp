@@ -5,6 +5,7 @@
 #include "common/BinUtils.h"
 #include "common/DataBlockClient.h"
 #include "driver/LumeqLib_TLB.h"
+#include "emulator/commands/CommandTable.h"
 #include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
@@ -369,5 +370,14 @@ TEST_F(ServedVirtualDeviceTest, EveryHarmlessCommandAnswersAsOnTheBuiltInDevice)
             EXPECT_EQ(int(local.ResultCode), c.Expected) << c.What;
         }
         EXPECT_EQ(int(served.LastLineNumber), int(local.LastLineNumber)) << c.What;
+        // "Передано" and "Принято": the last device command, the driver's own work's included, the
+        // same on both roads.
+        for (const auto& [servedBytes, localBytes] :
+            {std::pair{QString(served.ECRInput), QString(local.ECRInput)}, {served.ECROutput, local.ECROutput}}) {
+            const int method = emulator::MethodOfCode(HexToStr(localBytes));
+            EXPECT_NE(method, -1) << c.What << ": " << localBytes.left(20).toStdString();
+            EXPECT_EQ(emulator::MethodOfCode(HexToStr(servedBytes)), method)
+                << c.What << ": " << servedBytes.left(20).toStdString();
+        }
     }
 }
