@@ -25,8 +25,9 @@ namespace {
 // Another process's command is short: a writer waits this long for its turn.
 constexpr int BusyTimeoutMs = 10000;
 // The journal is folded into the database once it holds as many pages as the database, and at
-// this many pages of a smaller one, so that it stays near the database's size.
-constexpr int MinJournalPages = 32;
+// this many pages (1 MB) of a smaller one, so that it stays near the database's size. Each fold
+// waits for two syncs of the disk: a smaller floor costs a busy disk's commands their speed.
+constexpr int MinJournalPages = 256;
 // A store being made is moved into place within moments; one older than this was left by a
 // process killed while making it.
 constexpr int LeftoverAgeSeconds = 60;
