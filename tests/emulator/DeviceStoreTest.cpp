@@ -189,6 +189,15 @@ protected:
         kkt->Summ1 = 10 * Rub;
         ASSERT_EQ(kkt->CloseCheck(), 0);
     }
+    // A field of a table that no other part of the device holds.
+    int WriteOneField()
+    {
+        kkt->TableNumber = 17;
+        kkt->RowNumber = 1;
+        kkt->FieldNumber = 66;
+        kkt->ValueOfFieldInteger = 3;
+        return kkt->WriteTable();
+    }
     QByteArray StoreBytes()
     {
         QFile file(TDeviceSet::StoreFilePath());
@@ -682,15 +691,7 @@ TEST_F(DeviceStoreTest, ACommandWritesOnlyThePartsItChanged)
                 return kkt->FNCloseCheckEx();
             },
             "document holder lastDocument receipt registers state tape"},
-        {"one field of a table",
-            [&] {
-                kkt->TableNumber = 17;
-                kkt->RowNumber = 1;
-                kkt->FieldNumber = 66;
-                kkt->ValueOfFieldInteger = 3;
-                return kkt->WriteTable();
-            },
-            "tables"},
+        {"one field of a table", [&] { return WriteOneField(); }, "tables"},
         {"the same value again", [&] { return kkt->WriteTable(); }, ""},
     };
     for (const auto& c : cases) {
@@ -720,11 +721,7 @@ TEST_F(DeviceStoreTest, AStoreReadBackAfterAMixedRunIsTheDeviceAsItWas)
     SellOne();
     kkt->Summ1 = 7 * Rub;
     ASSERT_EQ(kkt->CashIncome(), 0);
-    kkt->TableNumber = 17;
-    kkt->RowNumber = 1;
-    kkt->FieldNumber = 66;
-    kkt->ValueOfFieldInteger = 3;
-    ASSERT_EQ(kkt->WriteTable(), 0);
+    ASSERT_EQ(WriteOneField(), 0);
     ASSERT_EQ(kkt->PrintReportWithoutCleaning(), 0);
     ASSERT_EQ(kkt->PrintZReportInBuffer(), 0);
     SellOne();
