@@ -238,12 +238,18 @@ template <typename T> void AppendArray(QByteArray& text, const char* name, const
     text += '"';
     text += name;
     text += "\":[";
+    // Written straight into room made for the longest numbers, then cut to what was written.
+    constexpr qsizetype Longest = 21; // "-9223372036854775808" and a comma
+    const qsizetype start = text.size();
+    text.resize(start + values.size() * Longest);
+    char* const begin = text.data() + start;
+    char* end = begin;
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i)
-            text += ',';
-        char digits[24];
-        text.append(digits, std::to_chars(digits, digits + sizeof digits, qint64(values[i])).ptr - digits);
+            *end++ = ',';
+        end = std::to_chars(end, begin + values.size() * Longest, qint64(values[i])).ptr;
     }
+    text.resize(start + (end - begin));
     text += ']';
 }
 // A value outside the register's range stays 0, so that the registers read back differ from the

@@ -25,8 +25,9 @@ namespace {
 // Another process's command is short: a writer waits this long for its turn.
 constexpr int BusyTimeoutMs = 10000;
 // The journal is folded into the database once it holds as many pages as the database, and at
-// this many pages of a smaller one, so that it stays near the database's size.
-constexpr int MinJournalPages = 32;
+// this many pages (1 MB) of a smaller one, so that it stays near the database's size. Each fold
+// waits for two syncs of the disk: a smaller floor costs a busy disk's commands their speed.
+constexpr int MinJournalPages = 256;
 // A store being made is moved into place within moments; one older than this was left by a
 // process killed while making it.
 constexpr int LeftoverAgeSeconds = 60;
@@ -61,6 +62,37 @@ CREATE TABLE tape (
 )";
 
 QByteArray Compact(const QJsonObject& json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
+
+// Members of the state kept in a part of their own, named after the member: they grow with a
+// document, while the rest of the state changes with most commands.
+const char* const OwnPartMembers[] = {"lastDocument"};
+
+const char* OwnPartOf(const QString& member)
+{
+    for (const char* name : OwnPartMembers)
+        if (member == QLatin1String(name))
+            return name;
+    return nullptr;
+}
+
+// The state's text: each member's text as last made, a changed member's made again.
+QByteArray StateText(const QJsonObject& state, QHash<QString, QByteArray>& texts)
+{
+    QByteArray text = "{";
+    for (auto it = state.begin(); it != state.end(); ++it) {
+        if (OwnPartOf(it.key()))
+            continue;
+        QByteArray& member = texts[it.key()];
+        if (member.isEmpty()) {
+            const QByteArray alone = Compact(QJsonObject{{it.key(), it.value()}});
+            member = alone.mid(1, alone.size() - 2);
+        }
+        if (text.size() > 1)
+            text += ',';
+        text += member;
+    }
+    return text + '}';
+}
 
 // What the user can do about what the operating system refused; empty for anything else.
 QString SystemCause(int error, const QString& folder)
@@ -322,9 +354,10 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
     TQuery version(*this, "PRAGMA user_version");
     if (version.Step() != SQLITE_ROW)
         return Failed("check");
-    if (version.Int(0) > Layout)
+    const qint64 layout = version.Int(0);
+    if (layout > Layout)
         return Fail(QStringLiteral("the store has layout %1 of a newer program; this one reads layout %2")
-                        .arg(version.Int(0))
+                        .arg(layout)
                         .arg(Layout));
     TQuery schema(*this, "SELECT count(*) FROM devices");
     if (!schema.Ok() || schema.Step() != SQLITE_ROW)
@@ -334,6 +367,10 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
         return Failed("check");
     FPageSize = std::max(512, int(pageSize.Int(0)));
     if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL"))
+        return Failed("open");
+    // An earlier layout's rows are read as they are and take this one's form as they are next
+    // written, which a program of that layout would misread: the store is of this layout now.
+    if (layout < Layout && !Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()))
         return Failed("open");
     sqlite3_wal_hook(FDb, FoldJournal, &FPageSize);
     return true;
@@ -475,12 +512,32 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
     // The row a state is stored in is its device: one naming another would take that one's place.
     if (state.value("config").toObject().value("id") != QJsonValue(id))
         return Damaged(id, "state", QStringLiteral("config.id"));
+    // A store of the earlier layout holds these members in the state until they next change.
+    QStringList inState;
+    for (const char* name : OwnPartMembers) {
+        QByteArray body;
+        bool found = false;
+        if (!ReadPart(id, name, body, found))
+            return false;
+        QJsonObject part;
+        if (!found)
+            inState.append(QLatin1String(name));
+        else if (!ParseObject(body, part))
+            return Unreadable(id, name);
+        else
+            state.insert(QLatin1String(name), part.value(QLatin1String(name)));
+    }
     const bool relayout
         = TDeviceConfig::FromJson(state.value("config").toObject()).AltTableLayout != device.Config().AltTableLayout;
     device.FromJson(state);
-    if (const QString member = FirstMismatch(device.ToJson(), state); !member.isEmpty())
+    const QJsonObject readState = device.ToJson();
+    if (const QString member = FirstMismatch(readState, state); !member.isEmpty())
         return Damaged(id, "state", member);
     sync.State = state;
+    sync.Written = readState;
+    for (const QString& name : std::as_const(inState))
+        sync.Written.remove(name);
+    sync.Texts.clear();
     // A store of an earlier build has no receipt part until its first write: the state holds it.
     QByteArray receipt;
     bool ownPart = false;
@@ -488,6 +545,7 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         return false;
     if (ownPart && !device.RestoreReceipt(receipt))
         return Unreadable(id, "receipt");
+    sync.Receipt = ownPart ? receipt : QByteArray();
     if (tablesRevision != sync.TablesRevision || relayout) {
         QJsonObject tables;
         if (!ReadPart(id, "tables", tables))
@@ -565,8 +623,34 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     // data with the copy last written, so the comparison costs nothing.
     const bool tablesChanged = !(std::as_const(device).Tables() == sync.Tables);
     const bool registersChanged = !(device.Registers() == sync.Registers);
-    if (!changed.State && !changed.Receipt && !rewritten && added.isEmpty() && tape.isEmpty() && !tablesChanged
-        && !registersChanged)
+    // A receipt that may have changed is compared with its part as last written.
+    const QByteArray receipt = changed.Receipt ? device.ReceiptBytes() : QByteArray();
+    const bool receiptChanged = changed.Receipt && receipt != sync.Receipt;
+    // Of a state that may have changed, the members that differ from those last written. The copy
+    // is read again whole if the transaction does not commit.
+    bool stateChanged = false;
+    QVector<const char*> ownParts;
+    if (changed.State) {
+        const QJsonObject now = device.ToJson();
+        for (auto it = now.begin(); it != now.end(); ++it) {
+            const auto written = sync.Written.constFind(it.key());
+            if (written != sync.Written.constEnd() && *written == it.value())
+                continue;
+            const QJsonValue stored = sync.State.value(it.key());
+            sync.State.insert(it.key(),
+                it->isObject() && stored.isObject() ? QJsonValue(KeepUnknown(it->toObject(), stored.toObject()))
+                                                    : QJsonValue(it.value()));
+            if (const char* part = OwnPartOf(it.key())) {
+                ownParts.append(part);
+            } else {
+                sync.Texts.remove(it.key());
+                stateChanged = true;
+            }
+        }
+        sync.Written = now;
+    }
+    if (!stateChanged && ownParts.isEmpty() && !receiptChanged && !rewritten && added.isEmpty() && tape.isEmpty()
+        && !tablesChanged && !registersChanged)
         return true;
     const int id = device.Config().Id;
     const qint64 revision = sync.Revision + 1;
@@ -577,19 +661,23 @@ bool TDeviceStore::Write(TVirtualDevice& device)
         "UPDATE devices SET revision = ?, state = coalesce(?, state), tables_revision = ?, "
         "registers_revision = ?, documents_generation = documents_generation + ? WHERE id = ?");
     update.Bind(1, revision);
-    QJsonObject state;
-    if (changed.State) {
-        state = KeepUnknown(device.ToJson(), sync.State);
-        update.Bind(2, Compact(state));
-    }
+    if (stateChanged)
+        update.Bind(2, StateText(sync.State, sync.Texts));
     update.Bind(3, tablesChanged ? revision : sync.TablesRevision);
     update.Bind(4, registersChanged ? revision : sync.RegistersRevision).Bind(5, rewritten ? 1 : 0).Bind(6, id);
     if (!update.Run() || sqlite3_changes(FDb) != 1)
         return Failed("write");
-    if ((changed.Receipt && !WritePart(id, "receipt", device.ReceiptBytes()))
-        || (tablesChanged && !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson())))
+    if (receiptChanged) {
+        if (!WritePart(id, "receipt", receipt))
+            return false;
+        sync.Receipt = receipt;
+    }
+    if ((tablesChanged && !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson())))
         || (registersChanged && !WritePart(id, "registers", device.Registers().ToJsonText())))
         return false;
+    for (const char* part : std::as_const(ownParts))
+        if (!WritePart(id, part, Compact(QJsonObject{{QLatin1String(part), sync.State.value(QLatin1String(part))}})))
+            return false;
     if (!WriteDocuments(id, rewritten ? device.FN().Documents() : added, rewritten))
         return false;
     if (!tape.isEmpty()) {
@@ -607,8 +695,6 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     }
     if (rewritten)
         ++sync.DocumentsGeneration;
-    if (changed.State)
-        sync.State = state;
     sync.Revision = revision;
     return true;
 }
@@ -621,9 +707,16 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position)
     TQuery insert(*this,
         "INSERT INTO devices (id, position, revision, state, tables_revision, registers_revision, "
         "documents_generation) VALUES (?, ?, 1, ?, 1, 1, 1)");
-    if (!insert.Bind(1, id).Bind(2, position).Bind(3, Compact(device.ToJson())).Run())
+    TStoreSync& sync = device.StoreSync();
+    sync.State = sync.Written = device.ToJson();
+    sync.Texts.clear();
+    if (!insert.Bind(1, id).Bind(2, position).Bind(3, StateText(sync.State, sync.Texts)).Run())
         return Failed("write");
-    if (!WritePart(id, "receipt", device.ReceiptBytes())
+    for (const char* part : OwnPartMembers)
+        if (!WritePart(id, part, Compact(QJsonObject{{QLatin1String(part), sync.State.value(QLatin1String(part))}})))
+            return false;
+    sync.Receipt = device.ReceiptBytes();
+    if (!WritePart(id, "receipt", sync.Receipt)
         || !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson()))
         || !WritePart(id, "registers", device.Registers().ToJsonText()))
         return false;
@@ -638,12 +731,10 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position)
         if (!line.Bind(1, id).Bind(2, tape).Run())
             return Failed("write");
     }
-    TStoreSync& sync = device.StoreSync();
     sync.Revision = sync.TablesRevision = sync.RegistersRevision = sync.DocumentsGeneration = 1;
     sync.Connection = FConnection;
     sync.Tables = std::as_const(device).Tables();
     sync.Registers = device.Registers();
-    sync.State = device.ToJson();
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The devices' store: one SQLite database that several processes share. Each device is a row
-// of parts (its state, its open receipt, and its tables and registers, each with the revision it
-// was last written at), its fiscal documents and its printed tape. A command runs in one write transaction: the
-// device's copy is brought up to its row, the command applies, and what changed is written back, so a crash leaves the
-// device as before or after the command. Not thread-safe: the caller serializes the calls.
+// of parts (its state, its open receipt, its last document, and its tables and registers, each
+// with the revision it was last written at), its fiscal documents and its printed tape. A command
+// runs in one write transaction: the device's copy is brought up to its row, the command applies,
+// and what it changed is written back (a part, or a member of the state, that equals what was
+// last written is not), so a crash leaves the device as before or after the command.
+// Not thread-safe: the caller serializes the calls.
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
@@ -44,8 +46,9 @@ public:
     // Whether the last Begin found the file at the path no longer the one this connection has
     // open: another program set it aside or replaced it. The store is then to be opened again.
     bool Replaced() const { return FReplaced; }
-    // The layout this build writes, as the database's user_version; a newer one is refused.
-    static constexpr int Layout = 1;
+    // The layout this build writes, as the database's user_version; a newer one is refused, an
+    // earlier one read and moved on. 2: the last document's lines in a part of their own.
+    static constexpr int Layout = 2;
 
     // A write transaction (waits while another process holds one), or a read transaction.
     bool Begin(bool write = true);

@@ -17,6 +17,7 @@
 #include "emulator/model/PrintJournal.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -38,6 +39,13 @@ struct TStoreSync {
     TDeviceRegisters Registers;
     // The state as stored: what a later build added to it is written back with the device's own.
     QJsonObject State;
+    // The state as this build last wrote or read it: a member equal to its value here is not
+    // written again. A member missing here is written at the next change of the state.
+    QJsonObject Written;
+    // Each member's text in the stored state, made once and kept until the member changes.
+    QHash<QString, QByteArray> Texts;
+    // The open receipt's part as last written or read; empty when there is none.
+    QByteArray Receipt;
     // Read everything again: what the copy holds in memory was not stored.
     void Forget() { Revision = TablesRevision = RegistersRevision = DocumentsGeneration = -1; }
 };

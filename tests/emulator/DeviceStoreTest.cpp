@@ -1,6 +1,7 @@
 // The device store read strictly: a damaged member is named and the store kept; a newer layout is
-// refused; what a later build added survives a rewrite; leftovers of a killed creator go; a write
-// the disk cannot take is answered with its cause.
+// refused and an earlier one read; what a later build added survives a rewrite; leftovers of a
+// killed creator go; a write the disk cannot take is answered with its cause; a command writes
+// only the parts it changed, and the store reads back as the device was.
 #include "VirtualKKTFixture.h"
 
 #include "emulator/model/DeviceErrors.h"
@@ -187,6 +188,15 @@ protected:
         ASSERT_EQ(kkt->Sale(), 0);
         kkt->Summ1 = 10 * Rub;
         ASSERT_EQ(kkt->CloseCheck(), 0);
+    }
+    // A field of a table that no other part of the device holds.
+    int WriteOneField()
+    {
+        kkt->TableNumber = 17;
+        kkt->RowNumber = 1;
+        kkt->FieldNumber = 66;
+        kkt->ValueOfFieldInteger = 3;
+        return kkt->WriteTable();
     }
     QByteArray StoreBytes()
     {
@@ -604,4 +614,156 @@ TEST_F(DeviceStoreTest, ThePropertiesOfADamagedStoreShowTheDamageAtOnceAndSaveNo
     TEmulatorTestInterface::ReloadDevices();
     TStoreEditor store;
     EXPECT_EQ(Object(store.Read(StateOf1))["config"].toObject()["comNumber"].toInt(), 1);
+}
+
+// Every row the programs write, logged by triggers of the store's own: a state whose text did
+// not change is not counted.
+class TWriteLog {
+public:
+    TWriteLog()
+    {
+        EXPECT_TRUE(FStore.Exec(R"(
+            CREATE TABLE written (what TEXT);
+            CREATE TRIGGER state_written AFTER UPDATE OF state ON devices WHEN old.state IS NOT new.state
+                BEGIN INSERT INTO written VALUES ('state'); END;
+            CREATE TRIGGER part_updated AFTER UPDATE ON parts
+                BEGIN INSERT INTO written VALUES (CAST(new.name AS TEXT)); END;
+            CREATE TRIGGER part_added AFTER INSERT ON parts
+                BEGIN INSERT INTO written VALUES (CAST(new.name AS TEXT)); END;
+            CREATE TRIGGER document_added AFTER INSERT ON documents
+                BEGIN INSERT INTO written VALUES ('document'); END;
+            CREATE TRIGGER document_removed AFTER DELETE ON documents
+                BEGIN INSERT INTO written VALUES ('document removed'); END;
+            CREATE TRIGGER tape_added AFTER INSERT ON tape BEGIN INSERT INTO written VALUES ('tape'); END;
+        )"));
+    }
+    // What was written since the last take, each name once, in order of name.
+    QByteArray Take()
+    {
+        const QByteArray names = FStore.Read(
+            "SELECT coalesce(group_concat(what, ' '), '') FROM (SELECT DISTINCT what FROM written ORDER BY what)");
+        EXPECT_TRUE(FStore.Exec("DELETE FROM written"));
+        return names;
+    }
+
+private:
+    TStoreEditor FStore;
+};
+
+TEST_F(DeviceStoreTest, ACommandWritesOnlyThePartsItChanged)
+{
+    kkt->Password = 30;
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    TWriteLog log;
+    const struct {
+        const char* What;
+        std::function<int()> Command;
+        const char* Written;
+    } cases[] = {
+        {"a status read", [&] { return kkt->GetECRStatus(); }, ""},
+        {"a receipt opened",
+            [&] {
+                kkt->CheckType = 0;
+                return kkt->OpenCheck();
+            },
+            "holder receipt state tape"},
+        {"a line of it",
+            [&] {
+                kkt->CheckType = 1;
+                kkt->Price = 10 * Rub;
+                kkt->Quantity = 1;
+                kkt->StringForPrinting = QStringLiteral("Товар");
+                return kkt->FNOperation();
+            },
+            "receipt tape"},
+        {"a tag of the line",
+            [&] {
+                kkt->TagNumber = 1191;
+                kkt->TagType = 7;
+                kkt->TagValueStr = QStringLiteral("реквизит");
+                return kkt->FNSendTagOperation();
+            },
+            "receipt"},
+        {"its close",
+            [&] {
+                kkt->Summ1 = 10 * Rub;
+                kkt->TaxType = 1;
+                return kkt->FNCloseCheckEx();
+            },
+            "document holder lastDocument receipt registers state tape"},
+        {"one field of a table", [&] { return WriteOneField(); }, "tables"},
+        {"the same value again", [&] { return kkt->WriteTable(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_EQ(c.Command(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+        EXPECT_EQ(log.Take(), QByteArray(c.Written));
+    }
+}
+
+// Everything the store keeps of the first device, as one text to compare.
+QByteArray StoredView()
+{
+    auto device = TEmulatorTestInterface::Device(1);
+    std::lock_guard guard(device->Lock());
+    QJsonArray documents;
+    for (const auto& d : device->FN().Documents())
+        documents.append(d.ToJson());
+    return Text(QJsonObject{{"state", device->ToJson()}, {"tables", std::as_const(*device).Tables().ToJson()},
+               {"documents", documents}})
+        + device->Registers().ToJsonText() + device->ReceiptBytes().toHex();
+}
+
+TEST_F(DeviceStoreTest, AStoreReadBackAfterAMixedRunIsTheDeviceAsItWas)
+{
+    kkt->Password = 30;
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    SellOne();
+    kkt->Summ1 = 7 * Rub;
+    ASSERT_EQ(kkt->CashIncome(), 0);
+    ASSERT_EQ(WriteOneField(), 0);
+    ASSERT_EQ(kkt->PrintReportWithoutCleaning(), 0);
+    ASSERT_EQ(kkt->PrintZReportInBuffer(), 0);
+    SellOne();
+    ASSERT_EQ(kkt->RepeatDocument(), 0);
+    kkt->Price = 3 * Rub;
+    kkt->Quantity = 2;
+    ASSERT_EQ(kkt->Sale(), 0) << "a receipt left open";
+    const QByteArray before = StoredView();
+    TEmulatorTestInterface::ReloadDevices();
+    EXPECT_EQ(StoredView(), before);
+}
+
+// A store of the first layout held the last document in the state, and no part of it.
+TEST_F(DeviceStoreTest, AStoreOfTheFirstLayoutKeepsItsLastDocumentAndMovesItToItsPart)
+{
+    MakeStore();
+    const auto lastDocument = [] {
+        auto device = TEmulatorTestInterface::Device(1);
+        std::lock_guard guard(device->Lock());
+        return device->ToJson().value("lastDocument").toArray();
+    };
+    const QJsonArray lines = lastDocument();
+    ASSERT_FALSE(lines.isEmpty());
+    TEmulatorTestInterface::ReloadDevices();
+    {
+        TStoreEditor store;
+        QJsonObject state = Object(store.Read(StateOf1));
+        state["lastDocument"] = lines;
+        ASSERT_TRUE(store.Write(WriteStateOf1, Text(state)));
+        ASSERT_TRUE(store.Exec("DELETE FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'lastDocument'"));
+        ASSERT_TRUE(store.Exec("PRAGMA user_version = 1"));
+    }
+    EXPECT_EQ(lastDocument(), lines);
+    kkt = std::make_unique<driver::TZelvik>();
+    kkt->Password = 30;
+    SellOne();
+    const QJsonArray next = lastDocument();
+    EXPECT_NE(next, lines);
+    kkt.reset();
+    TEmulatorTestInterface::ReloadDevices();
+    EXPECT_EQ(lastDocument(), next);
+    TStoreEditor store;
+    EXPECT_EQ(store.Read("PRAGMA user_version"), QByteArray::number(emulator::TDeviceStore::Layout));
+    EXPECT_FALSE(Object(store.Read(StateOf1)).contains("lastDocument"));
 }
