@@ -23,7 +23,6 @@ void TTaskState::Start(int itemCount)
     FTickCount = TickCount();
     FCompleted = false;
     FSucceeded = false;
-    FStopFlag = false;
     FUserCancelled = false;
     FIsRunning = true;
     FFailedInfo.SetValue({});

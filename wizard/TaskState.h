@@ -20,6 +20,7 @@ quint64 TickCount();
 
 class TTaskState {
 public:
+    // The worker's start of its counters; keeps a stop asked before the worker got here.
     void Start(int itemCount);
     // Raises ETaskCancelled when the task was asked to stop.
     void CheckStopFlag() const;
@@ -27,6 +28,7 @@ public:
     void Success() { Stop(SuccessText(), true); }
     void Fail(const QString& errorText);
     void UserCancel();
+    // A new run: forgets the last run's stop.
     void Reset() { FStopFlag = false; }
     void StepProgress(int count) { FItemNumber += count; }
     void UpdateItemNumber(int value) { FItemNumber = value; }

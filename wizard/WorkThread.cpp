@@ -15,6 +15,7 @@ void TWorkThread::Execute()
             FOnCompleted(this);
     });
     // Set before the worker runs, so that a Stop right after Execute is not lost.
+    FState.Reset();
     FStarted = true;
     FThread->Start();
 }

@@ -70,12 +70,16 @@ class TLoopTask : public TWorkThread {
 public:
     std::atomic<int> Runs{0};
     std::atomic<bool> OnWorker{false};
+    // The worker begins only once a stop was asked, as on a machine too busy to run it at once.
+    std::atomic<bool> BeginAfterStop{false};
 
 protected:
     void DoExecute() override
     {
         ++Runs;
         OnWorker = QThread::currentThread() != qApp->thread();
+        while (BeginAfterStop && !GetState().StopFlag())
+            QThread::msleep(1);
         GetState().Start(1);
         try {
             for (int i = 0; i < 1000; ++i) {
@@ -114,6 +118,24 @@ TEST(WorkThreadTest, RunsInAWorkerReportsItsEndAndStopsOnRequest)
         QTest::qWait(20);
         EXPECT_EQ(completed, run);
     }
+}
+
+TEST(WorkThreadTest, AStopBeforeTheWorkerBeganEndsTheWorkAndTheNextRunStartsAfresh)
+{
+    TLoopTask task;
+    task.BeginAfterStop = true;
+    task.Execute();
+    task.Stop();
+    EXPECT_EQ(task.GetState().GetText(), "Операция отменена");
+    EXPECT_FALSE(task.GetState().Succeeded());
+
+    task.BeginAfterStop = false;
+    task.Execute();
+    while (task.Runs < 2)
+        QThread::msleep(1);
+    EXPECT_FALSE(task.GetState().StopFlag()); // the last run's stop does not end this one
+    task.Stop();
+    EXPECT_EQ(task.Runs, 2);
 }
 
 TEST(WorkThreadTest, AStopAfterTheWorkEndedKeepsItsResult)
