@@ -529,6 +529,9 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         return Damaged(id, "documents", QStringLiteral("number"));
     if (!ReceiptsFollowState(device.FN()))
         return Damaged(id, "documents", QStringLiteral("fn.receiptNumber"));
+    if (device.FN().DocumentCount != TFiscalStorage::UnknownCount
+        && device.FN().LastDocumentNumber() != device.FN().DocumentCount)
+        return Damaged(id, "documents", QStringLiteral("fn.documentCount"));
     sync.DocumentsGeneration = generation;
     sync.Revision = revision;
     FDamagedIds.remove(id);

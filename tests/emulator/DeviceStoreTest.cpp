@@ -168,8 +168,9 @@ protected:
         EXPECT_EQ(kkt->FNGetStatus(), 0) << QString(kkt->ResultCodeDescription).toStdString();
         return kkt->DocumentNumber;
     }
-    // A fresh store of a few documents, its connection closed so that it can be edited.
-    void MakeStore()
+    // A fresh store of a few documents, its connection closed so that it can be edited; the
+    // documents end with two receipts, or with the report that closes their shift.
+    void MakeStore(bool closeShift = false)
     {
         TEmulatorTestInterface::ResetDevices();
         kkt = std::make_unique<driver::TZelvik>();
@@ -177,6 +178,9 @@ protected:
         ASSERT_EQ(kkt->OpenSession(), 0);
         for (int i = 0; i < 2; ++i)
             SellOne();
+        if (closeShift) {
+            ASSERT_EQ(kkt->PrintReportWithCleaning(), 0);
+        }
         kkt.reset();
         TEmulatorTestInterface::ReloadDevices();
     }
@@ -224,10 +228,15 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
             return store.Write(WriteTablesOf1, Text(tables));
         };
     };
+    const auto deleteLastDocument = [](TStoreEditor& store) {
+        return store.Exec("DELETE FROM documents WHERE device_id = 1 AND number = "
+                          "(SELECT max(number) FROM documents WHERE device_id = 1)");
+    };
     const struct {
         const char* What;
         std::function<bool(TStoreEditor&)> Edit;
         const char* Member;
+        bool CloseShift = false;
     } cases[] = {
         {"cash values as strings", editRegisters([](QJsonObject& r) {
              QJsonArray cash = r["cash"].toArray();
@@ -279,16 +288,18 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
          },
             "6"},
         {"empty tables", [](TStoreEditor& store) { return store.Write(WriteTablesOf1, "{}"); }, "1"},
-        {"the last receipt's document deleted",
-            [](TStoreEditor& store) {
-                return store.Exec("DELETE FROM documents WHERE device_id = 1 AND number = "
-                                  "(SELECT max(number) FROM documents WHERE device_id = 1)");
-            },
-            "fn.receiptNumber"},
+        {"the last receipt's document deleted", deleteLastDocument, "fn.receiptNumber"},
+        {"the shift's closing report deleted", deleteLastDocument, "fn.documentCount", true},
+        {"the document count as text", editState([](QJsonObject& s) {
+             QJsonObject fn = s["fn"].toObject();
+             fn["documentCount"] = QStringLiteral("5");
+             s["fn"] = fn;
+         }),
+            "fn.documentCount"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        MakeStore();
+        MakeStore(c.CloseShift);
         {
             TStoreEditor store;
             ASSERT_TRUE(c.Edit(store));
@@ -319,6 +330,34 @@ TEST_F(DeviceStoreTest, AStoreOfANewerLayoutIsRefusedWithItsNumber)
     EXPECT_EQ(kkt->FNGetStatus(), emulator::Err::NoConnection);
     const QString error = TDeviceSet::Instance().StoreError();
     EXPECT_TRUE(error.contains(QLatin1String("layout 7"))) << error.toStdString();
+}
+
+// A store of an earlier build holds no count of its documents: it reads, and counts on from the
+// next document.
+TEST_F(DeviceStoreTest, AStateWithoutADocumentCountReadsAndIsCountedFromTheNextDocument)
+{
+    MakeStore(true);
+    const auto count = [] {
+        TStoreEditor store;
+        return Object(store.Read(StateOf1))["fn"].toObject().value("documentCount");
+    };
+    const int closed = count().toInt();
+    ASSERT_GT(closed, 0);
+    {
+        TStoreEditor store;
+        QJsonObject state = Object(store.Read(StateOf1));
+        QJsonObject fn = state["fn"].toObject();
+        fn.remove("documentCount");
+        state["fn"] = fn;
+        ASSERT_TRUE(store.Write(WriteStateOf1, Text(state)));
+    }
+    kkt = std::make_unique<driver::TZelvik>();
+    kkt->Password = 30;
+    EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    kkt.reset();
+    TEmulatorTestInterface::ReloadDevices();
+    EXPECT_EQ(count(), QJsonValue(closed + 1));
 }
 
 TEST_F(DeviceStoreTest, UnknownMembersOfTheStateSurviveAReceipt)
