@@ -23,7 +23,7 @@ namespace emulator {
 namespace {
 
 // Another process's command is short: a writer waits this long for its turn.
-constexpr int BusyTimeoutMs = 10000;
+std::atomic<int> BusyWaitMs{TDeviceStore::DefaultBusyWaitMs};
 // The journal is folded into the database once it holds as many pages as the database, and at
 // this many pages of a smaller one, so that it stays near the database's size.
 constexpr int MinJournalPages = 32;
@@ -181,6 +181,8 @@ private:
 
 TDeviceStore::~TDeviceStore() { Close(); }
 
+void TDeviceStore::SetBusyWaitMs(int ms) { BusyWaitMs = ms; }
+
 bool TDeviceStore::Fail(const QString& reason)
 {
     FError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(FPath), reason);
@@ -241,7 +243,7 @@ bool TDeviceStore::OpenAt(const QString& path, bool create)
         Close();
         return false;
     }
-    sqlite3_busy_timeout(FDb, BusyTimeoutMs);
+    sqlite3_busy_timeout(FDb, BusyWaitMs);
     sqlite3_extended_result_codes(FDb, 1);
     struct stat file {};
     if (::stat(QFile::encodeName(path).constData(), &file) != 0) {

@@ -1,9 +1,11 @@
 // The device store read strictly: a damaged member is named and the store kept; a newer layout is
 // refused; what a later build added survives a rewrite; leftovers of a killed creator go; a write
-// the disk cannot take is answered with its cause.
+// the disk cannot take is answered with its cause, and one another program holds with busy.
 #include "VirtualKKTFixture.h"
 
+#include "driver/BusyRetry.h"
 #include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceRegisters.h"
 #include "emulator/dialogs/fmuVirtualKKTProperties.h"
 
 #include <QDataStream>
@@ -316,6 +318,35 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
         TEmulatorTestInterface::ReloadDevices();
         EXPECT_EQ(StoreBytes(), edited) << "the damaged store is kept as it is";
     }
+}
+
+// Another program's write transaction holds the store past the wait: the command is not stored
+// and answers the device's busy code, which the caller's busy retry repeats until the store is free.
+TEST_F(DeviceStoreTest, AStoreHeldByAnotherProgramAnswersBusyAndTheRetryGoesThroughOnceItIsFree)
+{
+    struct TNoWait {
+        TNoWait() { emulator::TDeviceStore::SetBusyWaitMs(0); }
+        ~TNoWait() { emulator::TDeviceStore::SetBusyWaitMs(emulator::TDeviceStore::DefaultBusyWaitMs); }
+    } noWait;
+    Restart();
+    kkt->Password = 30;
+    const qint64 drawer = CashRegister(emulator::CashReg::CashInDrawer);
+    auto other = std::make_unique<TStoreEditor>();
+    ASSERT_TRUE(other->Exec("BEGIN IMMEDIATE"));
+    kkt->Summ1 = Rub;
+    QList<int> answers;
+    const int result = driver::RetryWhileBusy(
+        [&] {
+            answers << kkt->CashIncome();
+            return answers.last();
+        },
+        {driver::ResultBusyPrinting}, 3, std::chrono::milliseconds(0), [&](std::chrono::milliseconds) {
+            EXPECT_TRUE(TDeviceSet::Instance().LastFailure().isEmpty()) << "busy is no failure";
+            other.reset();
+        });
+    EXPECT_EQ(result, 0) << QString(kkt->ResultCodeDescription).toStdString();
+    EXPECT_EQ(answers, (QList<int>{emulator::Err::PrintingPrevious, 0}));
+    EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer), drawer + Rub);
 }
 
 TEST_F(DeviceStoreTest, AStoreOfANewerLayoutIsRefusedWithItsNumber)
