@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <memory>
 
 namespace fuzz {
 
@@ -31,17 +30,18 @@ QTemporaryDir& Folder()
 
 void PrepareProcess()
 {
-    static std::unique_ptr<QCoreApplication> app;
-    if (app)
-        return;
-    const QString home = Folder().path();
-    qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home + "/data").toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (home + "/runtime").toUtf8());
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QCoreApplication>(argc, argv);
+    [[maybe_unused]] static const bool prepared = [] {
+        const QString home = Folder().path();
+        qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (home + "/data").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", (home + "/runtime").toUtf8());
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char* argv[] = {name, nullptr};
+        // Never deleted: at exit Qt's own globals may be gone before it.
+        new QCoreApplication(argc, argv);
+        return true;
+    }();
 }
 
 QString FileOf(const QByteArray& bytes, const QString& suffix)
