@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QSettings>
 #include <QStringList>
-#include <functional>
 
 namespace {
 
@@ -48,15 +47,9 @@ void ReadCustomerFile(const QByteArray& file)
     }
 }
 
-const std::function<void(const QByteArray&)> Readers[] = {
+const fuzz::TReader Readers[] = {
     ReadPicture, ReadTablesFile, ReadSettingsFile, ReadOFDTemplate, ReadCustomerFile};
 
 } // namespace
 
-KKT_FUZZ_ENTRY(FileReaders)
-{
-    fuzz::TInput input(data, size);
-    const auto& read = Readers[input.Byte() % std::size(Readers)];
-    read(input.Rest());
-    return 0;
-}
+KKT_FUZZ_ENTRY(FileReaders) { return fuzz::ReadWithChosen(data, size, Readers); }

@@ -50,6 +50,18 @@ private:
     qsizetype FPos = 0;
 };
 
+// One of a family's readers, given the rest of the input.
+using TReader = void (*)(const QByteArray& rest);
+
+// The first byte of the input chooses the reader.
+template <size_t Count> int ReadWithChosen(const uint8_t* data, size_t size, const TReader (&readers)[Count])
+{
+    TInput input(data, size);
+    const TReader read = readers[input.Byte() % Count];
+    read(input.Rest());
+    return 0;
+}
+
 } // namespace fuzz
 
 #ifdef KKT_FUZZ_TARGET

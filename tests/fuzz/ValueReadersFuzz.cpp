@@ -11,7 +11,6 @@
 
 #include <QVector>
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
@@ -33,17 +32,16 @@ void ReadMarkingCode(const QByteArray& value)
 }
 
 // Nested as STLV items are, a few levels deep.
-void ReadTLV(const QByteArray& value)
+void ReadTLV(const QByteArray& value, int depth)
 {
-    const std::function<void(const QByteArray&, int)> split = [&split](const QByteArray& bytes, int depth) {
-        QVector<emulator::TTLVMember> items;
-        emulator::SplitTLV(bytes, items);
-        if (depth < 4)
-            for (const emulator::TTLVMember& item : items)
-                split(item.Value, depth + 1);
-    };
-    split(value, 0);
+    QVector<emulator::TTLVMember> items;
+    emulator::SplitTLV(value, items);
+    if (depth < 4)
+        for (const emulator::TTLVMember& item : items)
+            ReadTLV(item.Value, depth + 1);
 }
+
+void ReadTLV(const QByteArray& value) { ReadTLV(value, 0); }
 
 // A connection's calls one after another, each an operation byte and a length-prefixed payload.
 void ReadDataBlocks(const QByteArray& value)
@@ -59,14 +57,8 @@ void ReadDataBlocks(const QByteArray& value)
     }
 }
 
-const std::function<void(const QByteArray&)> Readers[] = {ReadAmount, ReadMarkingCode, ReadTLV, ReadDataBlocks};
+const fuzz::TReader Readers[] = {ReadAmount, ReadMarkingCode, ReadTLV, ReadDataBlocks};
 
 } // namespace
 
-KKT_FUZZ_ENTRY(ValueReaders)
-{
-    fuzz::TInput input(data, size);
-    const auto& read = Readers[input.Byte() % std::size(Readers)];
-    read(input.Rest());
-    return 0;
-}
+KKT_FUZZ_ENTRY(ValueReaders) { return fuzz::ReadWithChosen(data, size, Readers); }
