@@ -1,5 +1,6 @@
 // The inputs the fuzz targets found or started from, kept under corpus/<family>/, replayed
-// through the same entry points in every build: none may crash or be caught by a sanitizer.
+// through the same entry points in every build: none may crash a reader, nor trip the address and
+// undefined-behaviour checks of a build that has them.
 #include "FuzzEntry.h"
 
 #include <QDir>
