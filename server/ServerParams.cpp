@@ -67,7 +67,8 @@ void TServerParams::SaveToRegistry() const
     try {
         platform::TRegistry reg;
         if (!reg.OpenKey(ServerParamsKey, true))
-            return;
+            throw platform::ERegistryException(QStringLiteral("Failed to create settings file '%1'")
+                                                   .arg(platform::TRegistry::FileNameOfKey(ServerParamsKey)));
         reg.WriteInteger(QStringLiteral("AutoRecCancel"), AutoRecCancel ? 1 : 0);
         reg.WriteInteger(QStringLiteral("AutoPortClose"), AutoPortClose ? 1 : 0);
         reg.WriteInteger(QStringLiteral("CloseTimeout"), CloseTimeout);

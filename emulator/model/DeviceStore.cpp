@@ -23,7 +23,7 @@ namespace emulator {
 namespace {
 
 // Another process's command is short: a writer waits this long for its turn.
-constexpr int BusyTimeoutMs = 10000;
+std::atomic<int> BusyWaitMs{TDeviceStore::DefaultBusyWaitMs};
 // The journal is folded into the database once it holds as many pages as the database, and at
 // this many pages (1 MB) of a smaller one, so that it stays near the database's size. Each fold
 // waits for two syncs of the disk: a smaller floor costs a busy disk's commands their speed.
@@ -213,6 +213,8 @@ private:
 
 TDeviceStore::~TDeviceStore() { Close(); }
 
+void TDeviceStore::SetBusyWaitMs(int ms) { BusyWaitMs = ms; }
+
 bool TDeviceStore::Fail(const QString& reason)
 {
     FError = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(FPath), reason);
@@ -273,7 +275,7 @@ bool TDeviceStore::OpenAt(const QString& path, bool create)
         Close();
         return false;
     }
-    sqlite3_busy_timeout(FDb, BusyTimeoutMs);
+    sqlite3_busy_timeout(FDb, BusyWaitMs);
     sqlite3_extended_result_codes(FDb, 1);
     struct stat file {};
     if (::stat(QFile::encodeName(path).constData(), &file) != 0) {
@@ -587,6 +589,9 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         return Damaged(id, "documents", QStringLiteral("number"));
     if (!ReceiptsFollowState(device.FN()))
         return Damaged(id, "documents", QStringLiteral("fn.receiptNumber"));
+    if (device.FN().DocumentCount != TFiscalStorage::UnknownCount
+        && device.FN().LastDocumentNumber() != device.FN().DocumentCount)
+        return Damaged(id, "documents", QStringLiteral("fn.documentCount"));
     sync.DocumentsGeneration = generation;
     sync.Revision = revision;
     FDamagedIds.remove(id);

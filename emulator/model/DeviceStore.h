@@ -49,6 +49,10 @@ public:
     // The layout this build writes, as the database's user_version; a newer one is refused, an
     // earlier one read and moved on. 2: the last document's lines in a part of their own.
     static constexpr int Layout = 2;
+    // How long Begin waits for other programs' transactions before the store counts as busy.
+    static constexpr int DefaultBusyWaitMs = 10000;
+    // The wait of the connections opened from now on; tests shorten it.
+    static void SetBusyWaitMs(int ms);
 
     // A write transaction (waits while another process holds one), or a read transaction.
     bool Begin(bool write = true);

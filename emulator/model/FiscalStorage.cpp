@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <algorithm>
 
 namespace emulator {
 
@@ -106,6 +107,7 @@ const TFNDocument& TFiscalStorage::Append(TFNDocument document)
         | (quint32(quint8(digest[2])) << 8) | quint32(quint8(digest[3]));
     NoteRegistration(document, FDocuments.size());
     FDocuments.append(document);
+    DocumentCount = document.Number;
     return FDocuments.last();
 }
 
@@ -167,10 +169,13 @@ int TFiscalStorage::FreeRegistrations() const { return qMax(0, MaxRegistrations 
 
 QJsonObject TFiscalStorage::ToJson() const
 {
-    return QJsonObject{{"serial", Serial}, {"lifeState", LifeState}, {"sessionOpen", SessionOpen},
+    QJsonObject json{{"serial", Serial}, {"lifeState", LifeState}, {"sessionOpen", SessionOpen},
         {"sessionNumber", SessionNumber}, {"receiptNumber", ReceiptNumber}, {"sessionOpened", TimeText(SessionOpened)},
         {"openDocument", OpenDocument}, {"pendingTags", TagsToJson(PendingTags)}, {"keysUpdated", KeysUpdated},
         {"stlvOpen", STLVOpen}, {"openStlv", TagsToJson({OpenSTLV})}};
+    if (DocumentCount != UnknownCount)
+        json["documentCount"] = DocumentCount;
+    return json;
 }
 
 void TFiscalStorage::FromJson(const QJsonObject& o)
@@ -190,6 +195,9 @@ void TFiscalStorage::FromJson(const QJsonObject& o)
     KeysUpdated = o.value("keysUpdated").toBool();
     STLVOpen = o.value("stlvOpen").toBool();
     OpenSTLV = TagsFromJson(o.value("openStlv").toArray()).value(0);
+    // A count that is no count reads as 0, so that the state read back names it.
+    const QJsonValue count = o.value("documentCount");
+    DocumentCount = count.isUndefined() ? UnknownCount : std::max(count.toInt(-1), 0);
 }
 
 bool TFiscalStorage::RestoreDocuments(const QVector<TFNDocument>& documents, bool all)

@@ -106,6 +106,10 @@ public:
     bool KeysUpdated = false; // the OKP verification keys were updated
     bool STLVOpen = false; // a container is being filled
     TFNTag OpenSTLV;
+    // The documents the storage made, as its state says, so that a store missing its last
+    // documents is told; UnknownCount for a state of an earlier build, which does not say.
+    int DocumentCount = 0;
+    static constexpr int UnknownCount = -1;
 
     const QVector<TFNDocument>& Documents() const { return FDocuments; }
     int LastDocumentNumber() const { return FDocuments.isEmpty() ? 0 : FDocuments.last().Number; }

@@ -1,10 +1,13 @@
 // The device store read strictly: a damaged member is named and the store kept; a newer layout is
 // refused and an earlier one read; what a later build added survives a rewrite; leftovers of a
-// killed creator go; a write the disk cannot take is answered with its cause; a command writes
-// only the parts it changed, and the store reads back as the device was.
+// killed creator go; a write the disk cannot take is answered with its cause, and one another
+// program holds with busy; a command writes only the parts it changed, and the store reads back
+// as the device was.
 #include "VirtualKKTFixture.h"
 
+#include "driver/BusyRetry.h"
 #include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceRegisters.h"
 #include "emulator/dialogs/fmuVirtualKKTProperties.h"
 
 #include <QDataStream>
@@ -169,8 +172,9 @@ protected:
         EXPECT_EQ(kkt->FNGetStatus(), 0) << QString(kkt->ResultCodeDescription).toStdString();
         return kkt->DocumentNumber;
     }
-    // A fresh store of a few documents, its connection closed so that it can be edited.
-    void MakeStore()
+    // A fresh store of a few documents, its connection closed so that it can be edited; the
+    // documents end with two receipts, or with the report that closes their shift.
+    void MakeStore(bool closeShift = false)
     {
         TEmulatorTestInterface::ResetDevices();
         kkt = std::make_unique<driver::TZelvik>();
@@ -178,6 +182,9 @@ protected:
         ASSERT_EQ(kkt->OpenSession(), 0);
         for (int i = 0; i < 2; ++i)
             SellOne();
+        if (closeShift) {
+            ASSERT_EQ(kkt->PrintReportWithCleaning(), 0);
+        }
         kkt.reset();
         TEmulatorTestInterface::ReloadDevices();
     }
@@ -234,10 +241,15 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
             return store.Write(WriteTablesOf1, Text(tables));
         };
     };
+    const auto deleteLastDocument = [](TStoreEditor& store) {
+        return store.Exec("DELETE FROM documents WHERE device_id = 1 AND number = "
+                          "(SELECT max(number) FROM documents WHERE device_id = 1)");
+    };
     const struct {
         const char* What;
         std::function<bool(TStoreEditor&)> Edit;
         const char* Member;
+        bool CloseShift = false;
     } cases[] = {
         {"cash values as strings", editRegisters([](QJsonObject& r) {
              QJsonArray cash = r["cash"].toArray();
@@ -289,16 +301,18 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
          },
             "6"},
         {"empty tables", [](TStoreEditor& store) { return store.Write(WriteTablesOf1, "{}"); }, "1"},
-        {"the last receipt's document deleted",
-            [](TStoreEditor& store) {
-                return store.Exec("DELETE FROM documents WHERE device_id = 1 AND number = "
-                                  "(SELECT max(number) FROM documents WHERE device_id = 1)");
-            },
-            "fn.receiptNumber"},
+        {"the last receipt's document deleted", deleteLastDocument, "fn.receiptNumber"},
+        {"the shift's closing report deleted", deleteLastDocument, "fn.documentCount", true},
+        {"the document count as text", editState([](QJsonObject& s) {
+             QJsonObject fn = s["fn"].toObject();
+             fn["documentCount"] = QStringLiteral("5");
+             s["fn"] = fn;
+         }),
+            "fn.documentCount"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        MakeStore();
+        MakeStore(c.CloseShift);
         {
             TStoreEditor store;
             ASSERT_TRUE(c.Edit(store));
@@ -317,6 +331,35 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
     }
 }
 
+// Another program's write transaction holds the store past the wait: the command is not stored
+// and answers the device's busy code, which the caller's busy retry repeats until the store is free.
+TEST_F(DeviceStoreTest, AStoreHeldByAnotherProgramAnswersBusyAndTheRetryGoesThroughOnceItIsFree)
+{
+    struct TNoWait {
+        TNoWait() { emulator::TDeviceStore::SetBusyWaitMs(0); }
+        ~TNoWait() { emulator::TDeviceStore::SetBusyWaitMs(emulator::TDeviceStore::DefaultBusyWaitMs); }
+    } noWait;
+    Restart();
+    kkt->Password = 30;
+    const qint64 drawer = CashRegister(emulator::CashReg::CashInDrawer);
+    auto other = std::make_unique<TStoreEditor>();
+    ASSERT_TRUE(other->Exec("BEGIN IMMEDIATE"));
+    kkt->Summ1 = Rub;
+    QList<int> answers;
+    const int result = driver::RetryWhileBusy(
+        [&] {
+            answers << kkt->CashIncome();
+            return answers.last();
+        },
+        {driver::ResultBusyPrinting}, 3, std::chrono::milliseconds(0), [&](std::chrono::milliseconds) {
+            EXPECT_TRUE(TDeviceSet::Instance().LastFailure().isEmpty()) << "busy is no failure";
+            other.reset();
+        });
+    EXPECT_EQ(result, 0) << QString(kkt->ResultCodeDescription).toStdString();
+    EXPECT_EQ(answers, (QList<int>{emulator::Err::PrintingPrevious, 0}));
+    EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer), drawer + Rub);
+}
+
 TEST_F(DeviceStoreTest, AStoreOfANewerLayoutIsRefusedWithItsNumber)
 {
     MakeStore();
@@ -329,6 +372,34 @@ TEST_F(DeviceStoreTest, AStoreOfANewerLayoutIsRefusedWithItsNumber)
     EXPECT_EQ(kkt->FNGetStatus(), emulator::Err::NoConnection);
     const QString error = TDeviceSet::Instance().StoreError();
     EXPECT_TRUE(error.contains(QLatin1String("layout 7"))) << error.toStdString();
+}
+
+// A store of an earlier build holds no count of its documents: it reads, and counts on from the
+// next document.
+TEST_F(DeviceStoreTest, AStateWithoutADocumentCountReadsAndIsCountedFromTheNextDocument)
+{
+    MakeStore(true);
+    const auto count = [] {
+        TStoreEditor store;
+        return Object(store.Read(StateOf1))["fn"].toObject().value("documentCount");
+    };
+    const int closed = count().toInt();
+    ASSERT_GT(closed, 0);
+    {
+        TStoreEditor store;
+        QJsonObject state = Object(store.Read(StateOf1));
+        QJsonObject fn = state["fn"].toObject();
+        fn.remove("documentCount");
+        state["fn"] = fn;
+        ASSERT_TRUE(store.Write(WriteStateOf1, Text(state)));
+    }
+    kkt = std::make_unique<driver::TZelvik>();
+    kkt->Password = 30;
+    EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    kkt.reset();
+    TEmulatorTestInterface::ReloadDevices();
+    EXPECT_EQ(count(), QJsonValue(closed + 1));
 }
 
 TEST_F(DeviceStoreTest, UnknownMembersOfTheStateSurviveAReceipt)

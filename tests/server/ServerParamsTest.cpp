@@ -1,6 +1,12 @@
 // The server's settings: command-line switches and the settings store.
+#include "common/LogFile.h"
 #include "platform/Registry.h"
 #include "server/ServerParams.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace server;
@@ -95,6 +101,55 @@ TEST(ServerParams, UnreadableValueLeavesTheDefaults)
     EXPECT_EQ(loaded.TCPPort, 211);
     EXPECT_EQ(loaded.CloseTimeout, 10000);
     ClearStore();
+}
+
+// Root writes into any folder, so the save is made to fail by what stands at the file's place.
+TEST(ServerParams, ASaveThatFailsIsLoggedByWhatStoppedItAndTheServerRunsOn)
+{
+    const QString file = platform::TRegistry::FileNameOfKey(ServerParamsKey);
+    const QFileInfo info(file);
+    const QString folder = info.absolutePath();
+    const QString base = info.absolutePath() + "/" + info.completeBaseName();
+    const struct {
+        const char* What;
+        std::function<bool()> Block;
+        QString Named; // what the line names
+    } cases[] = {
+        {"the settings folder is a file",
+            [&] {
+                QFile blocker(folder);
+                return blocker.open(QIODevice::WriteOnly);
+            },
+            file},
+        {"the settings file is a folder beside the key's subkeys",
+            [&] { return QDir().mkpath(file + "/x") && QDir().mkpath(base); }, "AutoRecCancel"},
+    };
+    ClearStore();
+    // Other keys of the folder wait aside.
+    const QString kept = folder + ".kept";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QDir().rename(folder, kept));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_TRUE(c.Block());
+        QTemporaryDir logs;
+        GlobalLogger().SetFileName(logs.filePath("server.log"));
+        GlobalLogger().SetEnabled(true);
+        TServerParams params;
+        params.TCPPort = 7211;
+        EXPECT_NO_THROW(params.SaveToRegistry());
+        GlobalLogger().SetEnabled(false);
+        GlobalLogger().SetFileName(QString());
+        EXPECT_EQ(params.TCPPort, 7211);
+        QFile log(logs.filePath("server.log"));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLocal8Bit(log.readAll());
+        EXPECT_TRUE(text.contains("Server settings not saved")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.Named)) << text.toStdString();
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+    }
+    EXPECT_TRUE(QDir().rename(kept, folder));
 }
 
 } // namespace
