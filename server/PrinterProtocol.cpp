@@ -233,8 +233,7 @@ void TPrinterProtocol::WriteCommand(const QByteArray& frame, const TCommandRec& 
     int tries = 1;
     for (;;) {
         FRawOutput.clear();
-        if (FOutstanding == 0)
-            FPort->Purge();
+        // No purge: the ENQ exchange has just read the line up to the device's NAK.
         LogCommandFrame(FLogger, frame, Frame0Layout);
         FPort->Write(frame);
         ++FOutstanding;
@@ -277,8 +276,9 @@ void TPrinterProtocol::Send(TCommandRec& command)
     command.TxData.clear();
     command.RxData.clear();
     FAnswerHeld = false;
-    // What is owed is read, never dropped: a late reply settles what it answers.
-    if (FOutstanding == 0)
+    // What is owed is read, never dropped: a late reply settles what it answers. Only an
+    // exchange that went wrong may leave something else on the line.
+    if (std::exchange(FPurgeDue, true) && FOutstanding == 0)
         FPort->Purge();
     SetTimeout(FParams.Timeout);
     EnqExchange(TEnqMode::BeforeCommand, command);
@@ -312,6 +312,7 @@ void TPrinterProtocol::Send(TCommandRec& command)
     // before it is in.
     if (direct)
         FOutstanding = 0;
+    FPurgeDue = !direct;
     command.Answer = FOutput;
     command.TxData = FRawInput;
     command.RxData = FRawOutput;

@@ -64,6 +64,9 @@ private:
     // earlier one's: while any is due, a NAK is not surely a refusal of the frame.
     int FOutstanding = 0;
     bool FAnswerHeld = false;
+    // The line may hold bytes nothing written asked for: before the first exchange and after
+    // one that did not end with its own answer.
+    bool FPurgeDue = true;
 };
 
 } // namespace server

@@ -457,6 +457,31 @@ TEST_F(Protocol1, LateAnswerDoesNotRepeatTheCommand)
         ASSERT_NO_FATAL_FAILURE(ExpectEachCommandRunOnceWithItsOwnAnswer(row));
 }
 
+TEST_F(Protocol1, AnswerToARepeatIsNotTakenForTheNextFramesAnswer)
+{
+    // Each reply is held until the frame went again because the host's wait ran out. X's
+    // answer then comes and the answer to its repeat is on the line when Y goes: a late one,
+    // not the device taking Y for a repeat, so Y must not go again with a new number.
+    const auto sendHeld = [&](TCommandRec& rec) {
+        device.HoldNextReply();
+        std::future<int> sent = std::async(std::launch::async, [&] { return Send(rec); });
+        EXPECT_TRUE(device.WaitForHostWhileHolding(5, kPatienceMs));
+        device.ReleaseReply();
+        return sent.get();
+    };
+    TCommandRec x = Command(Bytes({0x21, 0x01}));
+    ASSERT_EQ(sendHeld(x), 0);
+    EXPECT_EQ(x.Answer, x.Command);
+    ASSERT_TRUE(device.WaitUntilQuiet(kPatienceMs));
+    TCommandRec y = Command(Bytes({0x21, 0x02}));
+    EXPECT_EQ(sendHeld(y), 0);
+    EXPECT_EQ(y.Answer, y.Command);
+    ASSERT_TRUE(device.WaitUntilQuiet(kPatienceMs));
+    const QList<QByteArray> ran = device.Commands();
+    EXPECT_EQ(ran.count(x.Command), 1);
+    EXPECT_EQ(ran.count(y.Command), 1);
+}
+
 TEST_F(Protocol1, LogShowsNoPasswordAndNoKey)
 {
     // The escape of 8Fh in the password hides as two bytes.
