@@ -122,9 +122,10 @@ quint16 TPrinterProtocol2::ReadAnswer()
     // A device that talks without ever sending the start byte gets as long as it would have
     // had to start its answer, and no more than one longest frame of bytes.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FReadTimeout);
+    // The start byte never occurs escaped: the search reads the bytes as they come.
     quint8 c = 0;
     for (int skipped = 0;; ++skipped) {
-        if (!ReadUnescaped(c))
+        if (!ReadByte(c))
             RaiseNoConnection();
         if (c == FrameStart)
             break;

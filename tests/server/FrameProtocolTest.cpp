@@ -514,6 +514,19 @@ TEST_F(Protocol1, BrokenAnswersAreRetriedUpToMaxAnsCount)
     }
 }
 
+TEST_F(Protocol1, RestOfACutFrameBeforeTheAnswerIsSkipped)
+{
+    // Escapes in what is left of a frame are no start byte, nor a broken answer.
+    for (const QByteArray& rest : {Bytes({0x21, 0x9F, 0x81, 0x05, 0x00}), Bytes({0x9F, 0x00, 0x9F, 0x83})}) {
+        device.ClearLog();
+        device.LeadNextAnswerWith(rest);
+        TCommandRec rec = Command(Bytes({0x21, 0x04}));
+        EXPECT_EQ(Send(rec), 0) << rest.toHex().constData();
+        EXPECT_EQ(rec.Answer, rec.Command) << rest.toHex().constData();
+        EXPECT_EQ(device.CommandFrames(), 1) << rest.toHex().constData();
+    }
+}
+
 TEST_F(Protocol1, DeviceWithoutStartByteOrSilentFails)
 {
     for (bool garbage : {true, false}) {
