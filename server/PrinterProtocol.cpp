@@ -4,6 +4,7 @@
 #include "server/LoggedFrame.h"
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace server {
 
@@ -68,7 +69,7 @@ int TPrinterProtocol::ReadControlByte()
             return -1;
         if (c == 0xFF && !ReadByte(c))
             return -1;
-        if (c == ACK || c == NAK || c == ENQ)
+        if (c == ACK || c == NAK || c == ENQ || c == STX)
             return c;
     }
     return -1;
@@ -86,12 +87,24 @@ void TPrinterProtocol::DrainLine(quint32 quietMs)
 
 bool TPrinterProtocol::ReadAnswer()
 {
+    if (std::exchange(FAnswerHeld, false))
+        return true;
     FOutput.clear();
-    const bool fill = FFakeDataFlag;
     try {
         quint8 stx;
         if (!ReadByte(stx) || stx != STX)
             return false;
+    } catch (const EDriverError& e) {
+        FLogger.Debug(QStringLiteral("ReadAnswerData: ") + e.WideMessage());
+        return false;
+    }
+    return ReadFrame();
+}
+
+bool TPrinterProtocol::ReadFrame()
+{
+    const bool fill = FFakeDataFlag;
+    try {
         quint8 len;
         if (!ReadByte(len))
             return false;
@@ -106,7 +119,7 @@ bool TPrinterProtocol::ReadAnswer()
             lrc = Lrc(0x25, data);
         }
         FOutput = data;
-        FRawOutput.append(char(stx));
+        FRawOutput.append(char(STX));
         FRawOutput.append(char(len));
         FRawOutput.append(body);
         if (Lrc(len, data) == lrc) {
@@ -130,7 +143,14 @@ void TPrinterProtocol::WriteControl(quint8 c)
 
 int TPrinterProtocol::ReadReply()
 {
-    const int reply = ReadControlByte();
+    int reply = ReadControlByte();
+    if (reply == STX) {
+        // An answer where a control byte was due: the ACK before it went missing on the line.
+        // Read whole, it stands for that ACK, and the answer waits for the next ReadAnswer.
+        FOutput.clear();
+        FAnswerHeld = ReadFrame();
+        reply = FAnswerHeld ? ACK : -1;
+    }
     if (reply >= 0 && FOutstanding > 0)
         --FOutstanding;
     return reply;
@@ -213,7 +233,7 @@ void TPrinterProtocol::WriteCommand(const QByteArray& frame, const TCommandRec& 
     int tries = 1;
     for (;;) {
         FRawOutput.clear();
-        FPort->Purge();
+        // No purge: the ENQ exchange has just read the line up to the device's NAK.
         LogCommandFrame(FLogger, frame, Frame0Layout);
         FPort->Write(frame);
         ++FOutstanding;
@@ -255,7 +275,11 @@ void TPrinterProtocol::Send(TCommandRec& command)
     command.Answer.clear();
     command.TxData.clear();
     command.RxData.clear();
-    FPort->Purge();
+    FAnswerHeld = false;
+    // What is owed is read, never dropped: a late reply settles what it answers. Only an
+    // exchange that went wrong may leave something else on the line.
+    if (std::exchange(FPurgeDue, true) && FOutstanding == 0)
+        FPort->Purge();
     SetTimeout(FParams.Timeout);
     EnqExchange(TEnqMode::BeforeCommand, command);
     WriteCommand(frame, command);
@@ -288,6 +312,7 @@ void TPrinterProtocol::Send(TCommandRec& command)
     // before it is in.
     if (direct)
         FOutstanding = 0;
+    FPurgeDue = !direct;
     command.Answer = FOutput;
     command.TxData = FRawInput;
     command.RxData = FRawOutput;

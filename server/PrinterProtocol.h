@@ -29,11 +29,15 @@ public:
 private:
     enum class TEnqMode { BeforeCommand, AfterMissingAnswer };
 
-    // ACK, NAK or ENQ; -1 when none came.
+    // ACK, NAK, ENQ, or STX for a frame that starts; -1 when none came.
     int ReadControlByte();
     // Reads until the line has been quiet for quietMs.
     void DrainLine(quint32 quietMs);
+    // An answer into FOutput, answered ACK when intact, NAK when not; the one held by ReadReply
+    // if there is one.
     bool ReadAnswer();
+    // The rest of a frame whose start byte has been read.
+    bool ReadFrame();
     // Ends once the device is known to wait for a command (before one) or the command's own
     // answer is read (after a missing answer); raises EDriverError.
     void EnqExchange(TEnqMode mode, const TCommandRec& command);
@@ -42,7 +46,8 @@ private:
     bool Settle(const TCommandRec& command);
     void WriteCommand(const QByteArray& frame, const TCommandRec& command);
     void WriteControl(quint8 c);
-    // A control byte that answers one of the outstanding writes.
+    // A control byte that answers one of the outstanding writes. An intact answer that comes
+    // without its ACK counts as the ACK and is held for ReadAnswer.
     int ReadReply();
     void SetTimeout(quint32 value);
     void WriteBytes(const QByteArray& data);
@@ -58,6 +63,10 @@ private:
     // Replies the device may still send to ENQs and frames written, this command's or an
     // earlier one's: while any is due, a NAK is not surely a refusal of the frame.
     int FOutstanding = 0;
+    bool FAnswerHeld = false;
+    // The line may hold bytes nothing written asked for: before the first exchange and after
+    // one that did not end with its own answer.
+    bool FPurgeDue = true;
 };
 
 } // namespace server

@@ -6,6 +6,7 @@
 #include "server/LoggedFrame.h"
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 
 namespace server {
@@ -83,6 +84,7 @@ void TPrinterProtocol2::WriteFrame(const QByteArray& frame)
 {
     LogCommandFrame(FLogger, frame, Frame1Layout);
     FPort->Write(frame);
+    ++FOwed;
 }
 
 bool TPrinterProtocol2::ReadByte(quint8& c)
@@ -120,15 +122,19 @@ quint16 TPrinterProtocol2::ReadAnswer()
     // A device that talks without ever sending the start byte gets as long as it would have
     // had to start its answer, and no more than one longest frame of bytes.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FReadTimeout);
+    // The start byte never occurs escaped: the search reads the bytes as they come.
     quint8 c = 0;
     for (int skipped = 0;; ++skipped) {
-        if (!ReadUnescaped(c))
+        if (!ReadByte(c))
             RaiseNoConnection();
         if (c == FrameStart)
             break;
         if (skipped > 2 * (MaxFrameData2 + 8) || std::chrono::steady_clock::now() > deadline)
             RaiseNoConnection();
     }
+    // One start byte is one answer, whole or not.
+    if (FOwed > 0)
+        --FOwed;
     quint16 len, number;
     if (!ReadWord(len) || !ReadWord(number))
         RaiseNoConnection();
@@ -176,17 +182,32 @@ void TPrinterProtocol2::Synchronize(quint32 waitMs)
 {
     WriteFrame(Encode(QByteArray()));
     SetTimeout(waitMs);
-    // The answer to a synchronisation carries no data; a frame with data is a late answer.
-    for (int late = 0;; ++late) {
-        const quint16 number = ReadAnswer();
-        if (FOutput.isEmpty()) {
-            FFrameNumber = quint16(number + 1);
-            FSynchronized = true;
-            return;
+    // The answer to a synchronisation carries no data; a frame with data is a late answer, and
+    // only those beyond the answers owed count against the limit. The device answers in order:
+    // a synchronisation answer while others are owed answers an earlier request.
+    std::optional<quint16> synchronized;
+    for (int unowed = 0;;) {
+        quint16 number = 0;
+        try {
+            number = ReadAnswer();
+        } catch (const EDriverError&) {
+            // No more usable answers: what was still counted as owed is lost, and the last
+            // synchronisation answer stands.
+            FOwed = 0;
+            if (!synchronized)
+                throw;
+            break;
         }
-        if (late + 1 >= FParams.MaxCmdCount)
+        if (FOutput.isEmpty()) {
+            synchronized = number;
+            if (FOwed == 0)
+                break;
+        } else if (FOwed == 0 && ++unowed >= FParams.MaxCmdCount) {
             RaiseNoConnection();
+        }
     }
+    FFrameNumber = quint16(*synchronized + 1);
+    FSynchronized = true;
 }
 
 void TPrinterProtocol2::Sync()
@@ -199,31 +220,34 @@ void TPrinterProtocol2::Sync()
 TPrinterProtocol2::TAnswer TPrinterProtocol2::ReadOwnAnswer(const TCommandRec& command, int& foreign)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(command.Timeout);
-    bool afterForeign = false;
+    // A foreign answer while others are still owed is a late one: the device answers in order,
+    // this command's own follows, and should it not come the frame goes again with its number.
+    // With none owed it may be the device's answer to this frame, taken for a repeat of its
+    // last one and not run; that is so when nothing follows it.
+    bool maybeTakenForRepeat = false;
     for (;;) {
         FRawOutput.clear();
         quint16 number = 0;
         try {
             number = ReadAnswer();
         } catch (const EDriverError&) {
-            if (afterForeign)
-                return TAnswer::NoneAfterForeign;
+            if (maybeTakenForRepeat)
+                return TAnswer::TakenForRepeat;
             throw;
         }
         if (number == FFrameNumber && IsAnswerTo(command, FOutput))
             return TAnswer::Own;
-        // A late answer to an earlier frame, or the device took this frame for a repeat of its
-        // last one. This command's own answer may still follow, so it is waited for and the
-        // frame is not written again meanwhile.
         FLogger.Debug(QStringLiteral("Foreign answer dropped"));
         if (++foreign >= FParams.MaxCmdCount)
             return TAnswer::TooManyForeign;
+        maybeTakenForRepeat = FOwed == 0;
         const auto left
             = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 && maybeTakenForRepeat)
+            return TAnswer::TakenForRepeat;
         if (left.count() <= 0)
-            return TAnswer::NoneAfterForeign;
+            RaiseNoConnection();
         SetTimeout(quint32(left.count()));
-        afterForeign = true;
     }
 }
 
@@ -243,7 +267,10 @@ void TPrinterProtocol2::Exchange(TCommandRec& command)
     int failedAnswers = 0;
     int foreign = 0;
     for (;;) {
-        FPort->Purge();
+        // Owed answers are read and go by their numbers; with none owed, what a failed exchange
+        // left is dropped before the synchronisation.
+        if (!FSynchronized && FOwed == 0)
+            FPort->Purge();
         FRawInput.clear();
         FRawOutput.clear();
         SetTimeout(FParams.Timeout);
@@ -273,8 +300,8 @@ void TPrinterProtocol2::Exchange(TCommandRec& command)
             command.RxData = FRawOutput;
             break;
         }
-        // Nothing of its own came after a foreign answer: the device took the frame for a
-        // repeat and did not run it, so the counters are set right and it goes again.
+        // The device took the frame for a repeat and did not run it: the counters are set
+        // right and it goes again.
         FSynchronized = false;
     }
     FFrameNumber = quint16(FFrameNumber + 1);

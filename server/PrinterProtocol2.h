@@ -39,9 +39,10 @@ private:
     // Reads the answer to the request within waitMs; answers with data before it are late ones.
     void Synchronize(quint32 waitMs);
     void Exchange(TCommandRec& command);
-    enum class TAnswer { Own, NoneAfterForeign, TooManyForeign };
-    // Reads answers until this command's own comes or, after a foreign one, the command timeout
-    // ends; raises EDriverError when the first read fails.
+    enum class TAnswer { Own, TakenForRepeat, TooManyForeign };
+    // Reads answers until this command's own comes, dropping foreign ones, or, after a foreign
+    // one that left nothing owed, the command timeout ends; raises EDriverError when nothing
+    // else came within it.
     TAnswer ReadOwnAnswer(const TCommandRec& command, int& foreign);
     void WriteFrame(const QByteArray& frame);
 
@@ -54,6 +55,9 @@ private:
     QByteArray FRawInput;
     QByteArray FRawOutput;
     quint32 FReadTimeout = 0;
+    // Answers the device still owes to frames written: a foreign answer while one is owed is a
+    // late one, not the device's answer to the frame just written.
+    int FOwed = 0;
 };
 
 } // namespace server

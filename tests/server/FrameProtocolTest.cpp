@@ -7,7 +7,9 @@
 #include "tests/server/ServerTestSupport.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <stdexcept>
 
 using fixtures::DeviceSimulator;
@@ -21,7 +23,15 @@ struct TLateReply {
     const char* name;
     std::function<void(DeviceSimulator&)> arm;
     int firstCode; // the result of the command it hits
+    // The late reply is all on the line before the next command starts; otherwise it may come
+    // while that command is under way.
+    bool inBeforeNext = false;
 };
+
+// The next command's timeout, far beyond how long a test waits for it: an exchange that waits
+// a timeout out shows as one that does not end.
+constexpr quint32 kTimeoutNotWaitedOut = 300000;
+constexpr int kPatienceMs = 30000;
 
 template <DeviceSimulator::TProtocol P> class ProtocolOverDevice : public PortTest {
 protected:
@@ -57,7 +67,8 @@ protected:
     }
 
     // A command X with the late reply armed, then Y with the same code: neither runs twice,
-    // and neither is given the other's answer. X either succeeds or fails with no connection.
+    // neither is given the other's answer, and Y gets its own without waiting out a timeout.
+    // X either succeeds or fails with no connection.
     void ExpectEachCommandRunOnceWithItsOwnAnswer(const TLateReply& row)
     {
         device.ClearLog();
@@ -69,11 +80,24 @@ protected:
         if (row.firstCode == 0) {
             EXPECT_EQ(x.Answer, x.Command) << row.name;
         }
+        if (row.inBeforeNext) {
+            ASSERT_TRUE(device.WaitUntilQuiet(kPatienceMs)) << row.name;
+        }
+        // The late reply settles what the server still expected: the next command waits for
+        // nothing the device will not send.
         TCommandRec y = Command(Bytes({0x21, 0x02}));
-        EXPECT_EQ(Send(y), 0) << row.name;
+        y.Timeout = kTimeoutNotWaitedOut;
+        std::future<int> next = std::async(std::launch::async, [&] { return Send(y); });
+        if (next.wait_for(std::chrono::milliseconds(kPatienceMs)) != std::future_status::ready) {
+            // Only the device's hang-up ends the wait.
+            device.HangUp();
+            next.wait();
+            FAIL() << row.name << ": the next command waited for a reply the device never sends";
+        }
+        EXPECT_EQ(next.get(), 0) << row.name;
         EXPECT_EQ(y.Answer, y.Command) << row.name;
         // Whatever the device still does for them, it has done once it is quiet.
-        ASSERT_TRUE(device.WaitUntilQuiet(30000)) << row.name;
+        ASSERT_TRUE(device.WaitUntilQuiet(kPatienceMs)) << row.name;
         const QList<QByteArray> ran = device.Commands();
         EXPECT_LE(ran.count(x.Command), 1) << row.name;
         EXPECT_EQ(ran.count(y.Command), 1) << row.name;
@@ -272,9 +296,23 @@ TEST_F(Protocol0, LateAnswerToAnEnqDoesNotRepeatTheCommand)
                 d.HoldNextReply();
             },
             E_NOCONNECTION},
+        {"ACK and answer in before the next command", [](DeviceSimulator& d) { d.HoldNextReply(); }, E_NOCONNECTION,
+            true},
+        {"NAK in before the next command",
+            [](DeviceSimulator& d) {
+                d.NakCommands(1);
+                d.HoldNextReply();
+            },
+            E_NOCONNECTION, true},
+        {"answer without its ACK",
+            [](DeviceSimulator& d) {
+                d.LoseAcks(1);
+                d.HoldNextReply();
+            },
+            E_NOCONNECTION, true},
     };
     for (const TLateReply& row : rows)
-        ExpectEachCommandRunOnceWithItsOwnAnswer(row);
+        ASSERT_NO_FATAL_FAILURE(ExpectEachCommandRunOnceWithItsOwnAnswer(row));
 }
 
 TEST_F(Protocol0, LogShowsNoPasswordAndNoKey)
@@ -411,9 +449,37 @@ TEST_F(Protocol1, LateAnswerDoesNotRepeatTheCommand)
         {"after 100 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(100); }, 0},
         {"after 500 ms", [](DeviceSimulator& d) { d.ReplyToCommandLate(500); }, 0},
         {"after the server gave up", [](DeviceSimulator& d) { d.HoldNextReply(); }, E_NOCONNECTION},
+        {"answer to a repeat in before the next command", [](DeviceSimulator& d) { d.ReplyToCommandLate(500); }, 0,
+            true},
+        {"answers in before the next command", [](DeviceSimulator& d) { d.HoldNextReply(); }, E_NOCONNECTION, true},
     };
     for (const TLateReply& row : rows)
-        ExpectEachCommandRunOnceWithItsOwnAnswer(row);
+        ASSERT_NO_FATAL_FAILURE(ExpectEachCommandRunOnceWithItsOwnAnswer(row));
+}
+
+TEST_F(Protocol1, AnswerToARepeatIsNotTakenForTheNextFramesAnswer)
+{
+    // Each reply is held until the frame went again because the host's wait ran out. X's
+    // answer then comes and the answer to its repeat is on the line when Y goes: a late one,
+    // not the device taking Y for a repeat, so Y must not go again with a new number.
+    const auto sendHeld = [&](TCommandRec& rec) {
+        device.HoldNextReply();
+        std::future<int> sent = std::async(std::launch::async, [&] { return Send(rec); });
+        EXPECT_TRUE(device.WaitForHostWhileHolding(5, kPatienceMs));
+        device.ReleaseReply();
+        return sent.get();
+    };
+    TCommandRec x = Command(Bytes({0x21, 0x01}));
+    ASSERT_EQ(sendHeld(x), 0);
+    EXPECT_EQ(x.Answer, x.Command);
+    ASSERT_TRUE(device.WaitUntilQuiet(kPatienceMs));
+    TCommandRec y = Command(Bytes({0x21, 0x02}));
+    EXPECT_EQ(sendHeld(y), 0);
+    EXPECT_EQ(y.Answer, y.Command);
+    ASSERT_TRUE(device.WaitUntilQuiet(kPatienceMs));
+    const QList<QByteArray> ran = device.Commands();
+    EXPECT_EQ(ran.count(x.Command), 1);
+    EXPECT_EQ(ran.count(y.Command), 1);
 }
 
 TEST_F(Protocol1, LogShowsNoPasswordAndNoKey)
@@ -445,6 +511,19 @@ TEST_F(Protocol1, BrokenAnswersAreRetriedUpToMaxAnsCount)
             EXPECT_EQ(device.CommandFrames(), 4) << c.name << broken;
             c.arm(device, 0);
         }
+    }
+}
+
+TEST_F(Protocol1, RestOfACutFrameBeforeTheAnswerIsSkipped)
+{
+    // Escapes in what is left of a frame are no start byte, nor a broken answer.
+    for (const QByteArray& rest : {Bytes({0x21, 0x9F, 0x81, 0x05, 0x00}), Bytes({0x9F, 0x00, 0x9F, 0x83})}) {
+        device.ClearLog();
+        device.LeadNextAnswerWith(rest);
+        TCommandRec rec = Command(Bytes({0x21, 0x04}));
+        EXPECT_EQ(Send(rec), 0) << rest.toHex().constData();
+        EXPECT_EQ(rec.Answer, rec.Command) << rest.toHex().constData();
+        EXPECT_EQ(device.CommandFrames(), 1) << rest.toHex().constData();
     }
 }
 
