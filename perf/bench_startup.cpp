@@ -165,7 +165,7 @@ int RunInstructionCounts()
     }
     // Wall time: starts of the two in pairs, so that load on the machine weighs on both alike; the
     // ratio is the median of the pairs' ratios.
-    const int pairs = 9;
+    const int pairs = 15;
     std::vector<qint64> bareNs;
     std::vector<qint64> benchNs;
     std::vector<double> ratios;
