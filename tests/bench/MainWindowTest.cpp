@@ -137,20 +137,9 @@ protected:
         }
         return page;
     }
-    // Runs the action on the window thread once the device log has more than `calls` calls: inside
-    // a run that has started calling, however slow the machine. The action may itself serve events.
     void WhenCalledMoreThan(qsizetype calls, const std::function<void()>& action)
     {
-        auto* poll = new QTimer(window.get());
-        poll->setInterval(1);
-        QObject::connect(poll, &QTimer::timeout, window.get(), [poll, calls, action] {
-            if (Emulator().CallLog().size() <= calls)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            action();
-        });
-        poll->start();
+        BenchTest::WhenCalledMoreThan(window.get(), calls, action);
     }
     void OnceTheRunCalls(const std::function<void()>& action)
     {
