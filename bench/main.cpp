@@ -7,6 +7,7 @@
 #include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "platform/StopSignals.h"
+#include "platform/widgets/DeferredIconStyle.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -16,6 +17,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setStyle(new platform::TDeferredIconStyle);
     QCoreApplication::setApplicationName(QStringLiteral("QZ: LumeqTst"));
     ApplyLogSettings(BenchLogKey, QStringLiteral("LumeqTst"));
     InstallQtTranslations(GetLanguage());

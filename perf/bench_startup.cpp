@@ -7,8 +7,8 @@
 // stays steady when other work on the machine slows both.
 // With --instructions it runs each child once under valgrind's callgrind instead and prints the
 // instructions of each whole process and their ratio: a measure that load on the machine does
-// not change; next to them the median wall time of starts taken in turn, and its ratio. The test
-// bench runs once before, so that it loads saved settings as it usually does.
+// not change; next to them the median wall times of starts taken in pairs, and the median of the
+// pairs' ratios. The test bench runs once before, so that it loads saved settings as it usually does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -163,27 +163,30 @@ int RunInstructionCounts()
         std::fputs("a child did not run to its end under valgrind\n", stderr);
         return 1;
     }
-    // Wall time: starts of the two in turn, so that load on the machine weighs on both alike.
-    const int starts = 7;
+    // Wall time: starts of the two in pairs, so that load on the machine weighs on both alike; the
+    // ratio is the median of the pairs' ratios.
+    const int pairs = 15;
     std::vector<qint64> bareNs;
     std::vector<qint64> benchNs;
-    for (int i = 0; i < starts; ++i) {
-        bareNs.push_back(StartChild(env, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, nullptr));
-        benchNs.push_back(StartChild(env, TestBenchProgram(), {}, nullptr));
+    std::vector<double> ratios;
+    for (int i = 0; i < pairs; ++i) {
+        const qint64 bareStart = StartChild(env, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, nullptr);
+        const qint64 benchStart = StartChild(env, TestBenchProgram(), {}, nullptr);
+        if (bareStart <= 0 || benchStart <= 0) {
+            std::fputs("a child did not show its window and exit cleanly\n", stderr);
+            return 1;
+        }
+        bareNs.push_back(bareStart);
+        benchNs.push_back(benchStart);
+        ratios.push_back(double(benchStart) / double(bareStart));
     }
-    auto median = [](std::vector<qint64> values) {
+    auto median = [](auto values) {
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
-    const double bareMs = median(bareNs) / 1e6;
-    const double benchMs = median(benchNs) / 1e6;
-    if (*std::min_element(bareNs.begin(), bareNs.end()) < 0 || *std::min_element(benchNs.begin(), benchNs.end()) < 0) {
-        std::fputs("a child did not show its window and exit cleanly\n", stderr);
-        return 1;
-    }
     std::printf("bare window: %lld instructions, %.1f ms\ntest bench: %lld instructions, %.1f ms\n"
-                "vs_bare: %.2f instructions, %.2f wall time\n",
-        bare, bareMs, bench, benchMs, double(bench) / double(bare), benchMs / bareMs);
+                "vs_bare: %.2f instructions, %.2f wall time (median of %d pairs)\n",
+        bare, median(bareNs) / 1e6, bench, median(benchNs) / 1e6, double(bench) / double(bare), median(ratios), pairs);
     std::printf("wizard: %lld instructions, vs_bare: %.2f\n", wizard, double(wizard) / double(bare));
     return 0;
 }

@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -62,6 +64,30 @@ QString BasePath(const QStringList& segments)
 }
 
 bool Exists(const QString& base) { return QFileInfo(base + kSuffix).isFile() || QFileInfo(base).isDir(); }
+
+// Savers of the keys of one folder take turns here, threads and programs alike. QSettings' own
+// lock file is retried after sleeps that double from 100 ms while another saver holds it, so a
+// saver could wait seconds behind a busy one; this lock wakes the next saver as soon as it is
+// free, and QSettings then finds its own lock free. Without the folder QSettings' lock still holds.
+class TFolderSaveLock {
+public:
+    explicit TFolderSaveLock(const QString& file)
+        : FFolder(::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+              O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        while (FFolder >= 0 && ::flock(FFolder, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    ~TFolderSaveLock()
+    {
+        if (FFolder >= 0)
+            ::close(FFolder);
+    }
+    TFolderSaveLock(const TFolderSaveLock&) = delete;
+    TFolderSaveLock& operator=(const TFolderSaveLock&) = delete;
+
+private:
+    const int FFolder;
+};
 
 // A key file that someone made readable to others (by hand, or QSettings recreating a deleted
 // key) is made private again whenever this store saves into it: values may be passwords.
@@ -223,7 +249,10 @@ std::optional<QString> TRegistry::Flush() const
         return std::nullopt;
     FUnsaved = false;
     const QString file = FSettings->fileName();
-    FSettings->sync();
+    {
+        const TFolderSaveLock turn(file);
+        FSettings->sync();
+    }
     if (FSettings->status() != QSettings::NoError) {
         ForgetSettings(file);
         return SaveFailed(file, WriteFailureReason(file));

@@ -84,7 +84,10 @@ void TSocketDispatcherThread::Disconnect()
 void TSocketDispatcherThread::Evict()
 {
     FLeaving = true;
-    Disconnect();
+    // Only reading ends: a reply on its way still goes out whole, and the connection closes after it.
+    std::lock_guard guard(FSocketLock);
+    if (FSocket >= 0)
+        ::shutdown(FSocket, SHUT_RD);
 }
 
 void TSocketDispatcherThread::CloseSocket()
@@ -225,9 +228,11 @@ void TSocketDispatcherThread::ClientExecute()
             if (op != opPing)
                 FLastCall = TClock::now();
             FHoldsPort = interpreter.HoldsPort();
+            // Between blocks from here: a client that the reply lets open another connection finds
+            // this one's place free to take.
+            FBusy = false;
             if (!SendAll(Block(resultSignature, sequence, result)))
                 break;
-            FBusy = false;
         }
     } catch (...) {
         // Whatever went wrong ends this connection only; its objects are gone with the interpreter.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -120,8 +121,17 @@ std::optional<QString> TQtDialogs::SelectFolder(QWidget* parent, const QString& 
 
 std::optional<QFont> TQtDialogs::SelectFont(QWidget* parent, const QFont& initial)
 {
+    // The dialog finds a font's family and style by name, and takes its first style (often a bold
+    // one) where a family calls its plain style neither "Normal" nor "Regular", or where the name
+    // is a generic one: it is given the names of the font really shown.
+    QFont shown = initial;
+    if (initial.styleName().isEmpty()) {
+        const QFontInfo info(initial);
+        shown.setFamily(info.family());
+        shown.setStyleName(info.styleName());
+    }
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    const QFont font = QFontDialog::getFont(&ok, shown, parent);
     return ok ? std::optional<QFont>(font) : std::nullopt;
 }
 

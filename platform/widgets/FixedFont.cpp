@@ -1,19 +1,11 @@
 #include "platform/widgets/FixedFont.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
-
 namespace platform {
 
 QFont FixedPitchFont(const QString& family)
 {
-    if (!QFontDatabase::hasFamily(family)) {
-        // The system's fixed font may be a generic alias ("monospace"): take the family it resolves to.
-        const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        QFont font(QFontInfo(system).family(), system.pointSize());
-        font.setFixedPitch(true);
-        return font;
-    }
+    // Nothing is looked up here, at a window's start: where the family is not installed, the font
+    // system shows its fixed-pitch stand-in once the text is laid out.
     QFont font(family);
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);

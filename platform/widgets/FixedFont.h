@@ -5,8 +5,7 @@
 
 namespace platform {
 
-// The named family where it is installed, else the system's fixed-pitch font; so the font a
-// widget reports is the one it shows (and a font dialog opens on it).
+// The named family where it is installed, else the system's fixed-pitch font in its place.
 QFont FixedPitchFont(const QString& family);
 
 } // namespace platform

@@ -9,6 +9,8 @@
 #include "tests/fixtures/ScriptedDialogs.h"
 
 #include <QDialog>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 class BenchTest : public ::testing::Test {
@@ -32,6 +34,22 @@ protected:
     }
 
     static emulator::TEmulatorTestInterface& Emulator() { return emulator::TEmulatorTestInterface::Instance(); }
+    // Runs the action on the window thread, within the context's life, once the device's call log
+    // holds more than `calls` calls: inside a run that has started calling, however slow the
+    // machine. The action may serve events itself.
+    static void WhenCalledMoreThan(QObject* context, qsizetype calls, const std::function<void()>& action)
+    {
+        auto* poll = new QTimer(context);
+        poll->setInterval(1);
+        QObject::connect(poll, &QTimer::timeout, context, [poll, calls, action] {
+            if (Emulator().CallLog().size() <= calls)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            action();
+        });
+        poll->start();
+    }
 
     ScriptedDialogs dialogs;
 };

@@ -4,7 +4,7 @@
 #include "tests/bench/PrintPageFixture.h"
 
 #include <QCoreApplication>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -105,15 +105,15 @@ TEST_F(EncodingPage, PrintsTheMemoAndNothingWhenItIsEmpty)
     EXPECT_EQ(Emulator().CallLog().at(0).Property("FontType").toInt(), 2);
 }
 
-// "Courier New" is absent on most Linux machines: the memo then shows the system's fixed font
-// and the dialog opens on the font the memo really has.
-TEST_F(EncodingPage, FontDialogOpensWithTheMemosInstalledFont)
+// "Courier New" is absent on most Linux machines: the memo then shows a fixed-pitch font in its
+// place, and the dialog is given the memo's own font (it opens on the font shown).
+TEST_F(EncodingPage, FontDialogOpensWithTheMemosFont)
 {
-    const QFont shown = Find<QPlainTextEdit>("Memo")->font();
-    EXPECT_TRUE(QFontDatabase::hasFamily(shown.family())) << shown.family().toStdString();
+    const QFont memo = Find<QPlainTextEdit>("Memo")->font();
+    EXPECT_TRUE(QFontInfo(memo).fixedPitch()) << QFontInfo(memo).family().toStdString();
     dialogs.AnswerFont(std::nullopt);
     Press("btnFont1");
-    EXPECT_EQ(dialogs.Last().Font, shown);
+    EXPECT_EQ(dialogs.Last().Font, memo);
 }
 
 // The first row holds the codes of line feed and carriage return: they must stay inside it.

@@ -137,6 +137,14 @@ protected:
         }
         return page;
     }
+    void WhenCalledMoreThan(qsizetype calls, const std::function<void()>& action)
+    {
+        BenchTest::WhenCalledMoreThan(window.get(), calls, action);
+    }
+    void OnceTheRunCalls(const std::function<void()>& action)
+    {
+        WhenCalledMoreThan(Emulator().CallLog().size(), action);
+    }
 
     std::unique_ptr<TfmMain> window;
 };
@@ -589,22 +597,22 @@ TEST_F(MainWindow, ClosingTheWindowStopsTheRunningOperationThenSavesAndCloses)
         TPage* page = ShowRun(c);
         ASSERT_NE(page, nullptr);
         int callsAtClose = -1;
-        QTimer::singleShot(300, window.get(), [&] {
-            callsAtClose = int(Emulator().CalledMethods().size());
-            Child<QWidget>("pnlInfo")->findChild<QPushButton*>("btnClose")->click();
-        });
-        // A run the close left going is ended by hand, so that the click below comes back.
         bool runOutlivedTheClose = false;
-        QTimer::singleShot(5000, window.get(), [&] {
-            auto* stop = page->findChild<QPushButton*>(c.stop);
-            runOutlivedTheClose = stop->isEnabled();
-            stop->click();
+        OnceTheRunCalls([&] {
+            callsAtClose = int(Emulator().CallLog().size());
+            // A run the close left going is ended by hand, so that the click below comes back: a
+            // stopped run makes a few calls more at most, not hundreds.
+            WhenCalledMoreThan(callsAtClose + 500, [&] {
+                auto* stop = page->findChild<QPushButton*>(c.stop);
+                runOutlivedTheClose = stop->isEnabled();
+                stop->click();
+            });
+            Child<QWidget>("pnlInfo")->findChild<QPushButton*>("btnClose")->click();
         });
         // A window-thread run returns from the click only once it stopped; the worker runs on.
         page->findChild<QPushButton*>(c.start)->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return callsAtClose >= 0 && !window->isVisible(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return callsAtClose >= 0 && !window->isVisible(); }, 30000));
         EXPECT_FALSE(runOutlivedTheClose);
-        EXPECT_GT(callsAtClose, 0);
         const int callsAfterClose = int(Emulator().CalledMethods().size());
         QTest::qWait(100);
         EXPECT_EQ(int(Emulator().CalledMethods().size()), callsAfterClose)
@@ -628,7 +636,7 @@ TEST_F(MainWindow, NoOtherOperationStartsWhileAPageLoopRuns)
         TPage* page = ShowRun(c);
         ASSERT_NE(page, nullptr);
         Emulator().ClearCallLog();
-        QTimer::singleShot(200, window.get(), [&] {
+        OnceTheRunCalls([&] {
             status->findChild<QPushButton*>("btnShortEcrStatus")->click();
             page->findChild<QPushButton*>(c.stop)->click();
         });
@@ -659,7 +667,7 @@ TEST_F(MainWindow, DuringARunningLoadNoButtonOfAnyPageReachesTheDevice)
         ++pressed;
     };
     bool walked = false;
-    QTimer::singleShot(200, window.get(), [&] {
+    OnceTheRunCalls([&] {
         press(QStringLiteral("btnProperties"), [&] { Child<QPushButton>("btnProperties")->click(); });
         press(QStringLiteral("miShowProperties"), [&] { Child<QAction>("miShowProperties")->trigger(); });
         benchtest::ForEachPage(*window, [&](TPage* page, const QString& where) {

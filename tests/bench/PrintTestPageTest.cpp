@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 
 using namespace bench;
 
@@ -14,7 +13,8 @@ using PrintTestPage = PrintPageTest<TfmPrintTest>;
 
 TEST_F(PrintTestPage, OneLockedPassPrintsTheRuleAndTenLinesWithTheProcessId)
 {
-    QTimer::singleShot(100, page, [this] { Press("btnStopPrintWithLock"); });
+    // Stopped during its first pass, whatever the machine's speed: the pass still ends whole.
+    this->WhenCalledMoreThan(page, 0, [this] { Press("btnStopPrintWithLock"); });
     Press("btnStartPrintWithLock");
     const QStringList printed = Printed();
     ASSERT_EQ(printed.size(), 11);

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace bench;
 
@@ -52,8 +51,10 @@ TEST_F(PrintTextPage, MemoLoopStopsAtAFailureAndAtTheStopButton)
     EXPECT_EQ(Printed(), QStringList({"1"}));
 
     Emulator().ClearCallLog();
+    // Each line takes long enough for the page to serve its events after it; Stop is pressed once
+    // the first line is printed, whatever the machine's speed.
     Emulator().SetLatency("PrintStringWithFont", 30);
-    QTimer::singleShot(45, page, [this] {
+    this->WhenCalledMoreThan(page, 0, [this] {
         EXPECT_TRUE(Find<QPushButton>("btnStop")->isEnabled());
         Press("btnStop");
     });

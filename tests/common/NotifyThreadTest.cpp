@@ -77,9 +77,8 @@ TEST(NotifyThreadTest, DestroyingWhileTheWorkerSynchronizesDoesNotHang)
         t->Synchronize([&] { ++calls; });
     });
     thread->Start();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 10000)) << "the worker synchronizes";
     thread.reset();
-    EXPECT_GT(calls, 0);
 }
 
 TEST(NotifyThreadTest, TerminationCallbackRunsOnTheOwnerThread)

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -93,6 +96,40 @@ TEST(DialogsTest, AFileDialogOpensInTheDocumentsThenInTheFolderLastUsed)
     QTemporaryDir other;
     EXPECT_EQ(FolderShownThenChoose(other.filePath("report.txt")), documents);
     EXPECT_EQ(FolderShownThenChoose(other.filePath("again.txt")), other.path()) << "the folder last used";
+}
+
+// The real font dialog opens on a plain font of a family that calls its plain style neither
+// "Normal" nor "Regular" (its style list then starts with another style, often a bold one); and
+// on a generic family name, on the family the name stands for.
+TEST(DialogsTest, TheFontDialogOpensOnTheFontAsItIsShown)
+{
+    QString family;
+    for (const QString& candidate : QFontDatabase::families()) {
+        const QStringList styles = QFontDatabase::styles(candidate);
+        if (!styles.contains(QStringLiteral("Normal")) && !styles.contains(QStringLiteral("Regular"))
+            && QFontInfo(QFont(candidate)).weight() == QFont::Normal) {
+            family = candidate;
+            break;
+        }
+    }
+    if (family.isEmpty())
+        GTEST_SKIP() << "no installed family names its plain style otherwise";
+    for (const QFont& initial : {QFont(family, 11), QFontDatabase::systemFont(QFontDatabase::FixedFont)}) {
+        SCOPED_TRACE(initial.family().toStdString());
+        const QFontInfo shown(initial);
+        QFont opened;
+        QTimer::singleShot(0, [&opened] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            opened = dialog->currentFont();
+            dialog->reject();
+        });
+        EXPECT_EQ(platform::TQtDialogs().SelectFont(nullptr, initial), std::nullopt);
+        EXPECT_EQ(opened.family().toStdString(), shown.family().toStdString());
+        EXPECT_EQ(opened.weight(), shown.weight());
+        EXPECT_EQ(opened.style(), shown.style());
+        EXPECT_EQ(opened.pointSize(), shown.pointSize());
+    }
 }
 
 } // namespace

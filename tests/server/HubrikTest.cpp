@@ -264,24 +264,26 @@ TEST_F(HubrikTest, SilentDeviceHoldsUpOnlyItsOwnPort)
 {
     DeviceSimulator silent;
     silent.MapTo(kOtherCom);
-    silent.SetSilent(true);
     auto slowClient = Client(1, "slow", "pc");
     auto client = Client(2, "fast", "pc");
-    // Five silent ENQs of 300 ms each keep the slow port busy for well over a second.
-    ASSERT_EQ(slowClient->OpenPort(kOtherCom, 6, 300), 0);
+    // The slow port waits for its reply far longer than the test needs, and gets it when the
+    // test has used the other port.
+    ASSERT_EQ(slowClient->OpenPort(kOtherCom, 6, 10000), 0);
     ASSERT_EQ(client->OpenPort(kCom, 6, int(kByteTimeout)), 0);
+    silent.HoldNextReply();
     std::atomic<bool> slowDone{false};
     std::thread slow([&] {
-        int code = 0;
-        slowClient->SendData(300, QStringLiteral("21"), code);
+        int code = -1;
+        EXPECT_EQ(slowClient->SendData(10000, QStringLiteral("21"), code), QStringLiteral("21"));
         slowDone = true;
     });
-    ASSERT_TRUE(WaitUntil([&] { return silent.Received().size() > 0; }, 1000));
+    ASSERT_TRUE(WaitUntil([&] { return silent.CommandFrames() == 1; }, 10000)) << "the slow command is held";
     for (int i = 0; i < 3; ++i) {
         int code = -1;
         EXPECT_EQ(Send(*client, QStringLiteral("21"), code), QStringLiteral("21"));
     }
     EXPECT_FALSE(slowDone) << "the fast port waited for the silent one";
+    silent.ReleaseReply();
     slow.join();
 }
 
@@ -419,19 +421,20 @@ TEST_F(HubrikTest, CommandTimeoutOutsideItsBoundsIsRefused)
 TEST_F(HubrikTest, AnotherClientIsRefusedTheLockWhileTheOwnersCommandRuns)
 {
     auto owner = Client(1, "a", "pc");
-    ASSERT_EQ(owner->OpenPort(kCom, 6, 4000), 0);
+    ASSERT_EQ(owner->OpenPort(kCom, 6, 10000), 0);
     ASSERT_EQ(owner->LockPort(kCom), 0);
-    device.ReplyToCommandLate(3000);
+    device.HoldNextReply();
     std::atomic<bool> done{false};
     std::thread sending([&] {
         int code = -1;
-        EXPECT_EQ(owner->SendData(5000, QStringLiteral("21"), code), QStringLiteral("21"));
+        EXPECT_EQ(owner->SendData(10000, QStringLiteral("21"), code), QStringLiteral("21"));
         done = true;
     });
-    ASSERT_TRUE(WaitUntil([&] { return device.CommandFrames() == 1; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return device.CommandFrames() == 1; }, 10000));
     auto other = Client(2, "b", "pc");
     EXPECT_EQ(other->LockPort(kCom), E_PORTLOCKED);
     EXPECT_FALSE(done) << "the refusal waited for the command";
+    device.ReleaseReply();
     sending.join();
 }
 

@@ -40,6 +40,10 @@ TEST_F(PortSharingTest, NoForeignCommandReachesTheDeviceInsideALock)
     const QByteArray own = Bytes({0xA1});
     for (int round = 0; round < 40; ++round) {
         ASSERT_EQ(owner->LockPort(kCom), 0);
+        // The first lock is held until the senders have met it, however the machine schedules them.
+        if (round == 0) {
+            ASSERT_TRUE(WaitUntil([&] { return refused > 0; }, 10000));
+        }
         const qsizetype granted = device.Commands().size();
         int code = -1;
         EXPECT_EQ(Send(*owner, QStringLiteral("a1"), code), QStringLiteral("a1"));
@@ -95,10 +99,12 @@ TEST_F(PortSharingTest, ClosedPortOpensWithTheSettingsOfTheClientThatOpensIt)
     }
     for (auto& t : opening)
         t.join();
+    // Whichever opener the machine let in first, the port has that client's settings whole.
     std::lock_guard guard(port->CommandLock());
-    EXPECT_EQ(LineSpeed(device), B9600);
-    EXPECT_EQ(port->BaudRate(), 2u);
-    EXPECT_EQ(port->Timeout(), 70u);
+    const bool firstOpened = port->BaudRate() == 2u;
+    EXPECT_TRUE(firstOpened || port->BaudRate() == 6u) << port->BaudRate();
+    EXPECT_EQ(LineSpeed(device), firstOpened ? B9600 : B115200);
+    EXPECT_EQ(port->Timeout(), firstOpened ? 70u : 80u);
 }
 
 TEST_F(PortSharingTest, DeviceRemovedFromAnIdlePortClosesIt)

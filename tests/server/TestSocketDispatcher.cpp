@@ -12,6 +12,7 @@
 #include <atomic>
 #include <barrier>
 #include <malloc.h>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <unistd.h>
@@ -338,17 +339,25 @@ TEST_F(SocketDispatcherTest, ClientHangingUpEndsItsDeviceExchange)
 TEST_F(SocketDispatcherTest, IdleConnectionIsDropped)
 {
     TSocketDispatcher idle(0, 100, 8);
-    idle.SetTimeoutSpans(std::chrono::milliseconds(300), std::chrono::milliseconds(20));
+    // Pauses between the busy client's pings stay far below the idle time on a loaded machine too.
+    idle.SetTimeoutSpans(std::chrono::milliseconds(1000), std::chrono::milliseconds(20));
     idle.Open();
     DataBlockClient silent(idle.BoundPort());
     ASSERT_EQ(silent.Create(CLSID_Hubrik).Status, 0);
     DataBlockClient busy(idle.BoundPort());
-    const auto started = std::chrono::steady_clock::now();
+    // The busy client pings until the silent one is dropped and one idle time more, in which a
+    // server that ignored its traffic would drop it too.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::optional<std::chrono::steady_clock::time_point> silentClosed;
     bool busyServed = true;
-    while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(600))
-        busyServed = busy.Ping().Status == 0 && busyServed;
+    while (std::chrono::steady_clock::now() < (silentClosed ? *silentClosed + std::chrono::seconds(1) : giveUp)) {
+        const DataBlockClient::TResult pinged = busy.Ping();
+        busyServed = pinged.Received && pinged.Status == 0 && busyServed;
+        if (!silentClosed && silent.WaitClosed(0))
+            silentClosed = std::chrono::steady_clock::now();
+    }
+    EXPECT_TRUE(silentClosed.has_value());
     EXPECT_TRUE(busyServed) << "traffic keeps a connection";
-    EXPECT_TRUE(silent.WaitClosed(5000));
     EXPECT_TRUE(WaitUntil([] { return TDcomFactory::ObjectCount() == 0; }, 5000));
 }
 

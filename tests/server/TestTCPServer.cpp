@@ -161,7 +161,9 @@ TEST_F(TCPServerTest, ConnectionLimitComesFromTheSettings)
     ASSERT_EQ(first.Ping().Status, 0);
     // One place: the newcomer takes it from the idle connection.
     DataBlockClient second(port);
-    EXPECT_EQ(second.Ping().Status, 0);
+    const DataBlockClient::TResult pinged = second.Ping();
+    EXPECT_TRUE(pinged.Received);
+    EXPECT_EQ(pinged.Status, 0);
     EXPECT_TRUE(first.WaitClosed(5000));
     reg.WriteInteger(MaxConnectionsValueName, 0);
     EXPECT_EQ(MaxConnectionsSetting(), DefaultMaxConnections) << "not positive";
