@@ -6,12 +6,14 @@
 #include "common/DataBlockClient.h"
 #include "driver/LumeqLib_TLB.h"
 #include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/dialogs/TapePicture.h"
 #include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "platform/PortMap.h"
 #include "server/TCPServer.h"
 #include "server/oleMain.h"
 #include "server/untDcom.h"
+#include "tests/fixtures/BarcodeDecoder.h"
 #include "tests/server/ServerTestSupport.h"
 
 #include <QCoreApplication>
@@ -151,6 +153,27 @@ TEST_F(ServedVirtualDeviceTest, TwoBenchesShareTheDeviceThroughTheServer)
     EXPECT_EQ(SalesOfShift(local) - before, 15 * Rub);
     qputenv("XDG_DATA_HOME", ownData);
     emulator::TEmulatorTestInterface::ReloadDevices();
+}
+
+// A bench on the device program's store draws what that program printed for a client of the server.
+TEST_F(ServedVirtualDeviceTest, TheTapePictureShowsWhatTheDeviceProgramPrinted)
+{
+    driver::TZelvik& served = Bench();
+    served.Password = 30;
+    served.BarcodeType = 8;
+    served.BarCode = QStringLiteral("SERVER-ROAD-1");
+    served.BarWidth = 2;
+    served.LineNumber = 100;
+    ASSERT_EQ(served.PrintBarcodeUsingPrinter(), 0) << QString(served.ResultCodeDescription).toStdString();
+    benches.clear();
+
+    const QByteArray ownData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", deviceData.path().toUtf8());
+    emulator::TEmulatorTestInterface::ReloadDevices();
+    const QImage picture = emulator::SaveTapePicture(1);
+    qputenv("XDG_DATA_HOME", ownData);
+    emulator::TEmulatorTestInterface::ReloadDevices();
+    EXPECT_EQ(DecodeBarcode(picture, ZXing::BarcodeFormat::Code128), "SERVER-ROAD-1");
 }
 
 TEST_F(ServedVirtualDeviceTest, TheServersIdleTimerCancelsAReceiptLeftOpen)
