@@ -293,7 +293,7 @@ TEST_F(VirtualKKTTest, TheStoredStateReadsBackWholeWithEveryPartInUse)
     std::lock_guard lock(device->Lock());
     ASSERT_EQ(device->SetExchangeParams(0, emulator::TExchangeParams{2, 150, 7779}), 0);
     device->AdvanceClock(3600);
-    ASSERT_EQ(device->LoadUserFont(QByteArray(64, '\x5A')), 0);
+    ASSERT_EQ(device->LoadUserFont(QByteArray(2 * 48, '\x5A')), 0);
     ASSERT_EQ(device->SetServicePassword(0, 1234), 0);
     ASSERT_EQ(device->WriteAuthKey(QByteArray(16, '\x11'), false), 0);
     emulator::TWare ware;

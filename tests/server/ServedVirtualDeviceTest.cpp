@@ -14,10 +14,10 @@
 #include "server/oleMain.h"
 #include "server/untDcom.h"
 #include "tests/fixtures/BarcodeDecoder.h"
+#include "tests/fixtures/DeviceFiles.h"
 #include "tests/server/ServerTestSupport.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -297,12 +297,7 @@ TEST_F(ServedVirtualDeviceTest, EveryHarmlessCommandAnswersAsOnTheBuiltInDevice)
 {
     QTemporaryDir files;
     const QString tables = files.filePath(QStringLiteral("tables.csv"));
-    const QString firmware = files.filePath(QStringLiteral("upd_app.bin"));
-    {
-        QFile file(firmware);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(1000, '\x5A'));
-    }
+    const QString firmware = SaveFile(files, QStringLiteral("upd_app.bin"), FirmwareImage(1000));
     // The picture is read on the driver's side, by the window program's reader.
     emulator::RegisterVirtualKKTDialogs();
     const QString picture = files.filePath(QStringLiteral("picture.png"));
