@@ -1,10 +1,13 @@
 #include "bench/frame/untPages.h"
 
+#include "common/LangUtils.h"
 #include "common/NotifyThread.h"
 #include "driver/untDriver.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QPushButton>
+#include <QToolTip>
 
 namespace bench {
 
@@ -31,8 +34,12 @@ TPage* TPage::RunningPage() { return Running; }
 
 bool TPage::RunWhenIdle(QWidget* owner, const std::function<void()>& action)
 {
-    if (Running)
+    if (Running) {
+        // Where the click went: it did nothing, and the user is told why.
+        QToolTip::showText(QCursor::pos(),
+            GetRes("Идет операция на странице \"%1\". Дождитесь ее окончания.").arg(Running->windowTitle()), owner);
         return false;
+    }
     RunGuarded(owner, action);
     return true;
 }

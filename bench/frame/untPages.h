@@ -64,7 +64,8 @@ public:
     static TPage* RunningPage();
     // The one guard of every action that may reach the driver or the device outside a page's
     // operation cycle (a guarded button, the main window's property dialogs): while an operation
-    // runs it does nothing and says so by false; otherwise it runs the action as RunGuarded does.
+    // runs it does nothing but tell the user which page's operation holds it, and says so by false;
+    // otherwise it runs the action as RunGuarded does.
     static bool RunWhenIdle(QWidget* owner, const std::function<void()>& action);
 
 protected:

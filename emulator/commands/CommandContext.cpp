@@ -10,6 +10,9 @@
 #include "emulator/model/PropertyRecords.h"
 #include "emulator/model/VirtualDevice.h"
 
+#include <QDir>
+#include <QFileDevice>
+
 namespace emulator {
 
 namespace {
@@ -44,6 +47,12 @@ QString TCommandContext::PortKey() const
     if (Values.ByTcp())
         return QStringLiteral("TCP:%1:%2").arg(Values.TcpHost().toLower()).arg(Values.TCPPort);
     return QStringLiteral("COM%1").arg(Values.ComNumber);
+}
+
+int TCommandContext::FileError(const QFileDevice& file)
+{
+    FileFailure = QDir::toNativeSeparators(file.fileName()) + QStringLiteral(": ") + file.errorString();
+    return Err::FileError;
 }
 
 QString TCommandContext::PlaceTried(bool serverMember) const

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class QFileDevice;
+
 namespace emulator {
 
 class TVirtualDevice;
@@ -61,6 +63,10 @@ public:
         int Count = 0;
         int Next = 0;
     } Dump;
+
+    // A host file that would not open: FileError, with FileFailure naming the file and the reason.
+    int FileError(const QFileDevice& file);
+    QString FileFailure;
 
     // Runs a device command on the connected device (connecting first when needed): checks the
     // port lock and the password, holds the device's lock, and commits the device afterwards.

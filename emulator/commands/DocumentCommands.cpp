@@ -66,7 +66,7 @@ int DoLoadFont(TCommandContext& c)
 {
     QFile file(c.Values.FileName);
     if (!file.open(QIODevice::ReadOnly))
-        return Err::BadParameters;
+        return c.FileError(file);
     const QByteArray font = file.read(64 * 1024 + 1);
     return c.OnDevice(TAccess::Operator, [&font](TVirtualDevice& d) { return d.LoadUserFont(font); });
 }

@@ -9,6 +9,7 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
 
+#include <QFile>
 #include <algorithm>
 
 namespace emulator {
@@ -107,6 +108,8 @@ int DoLoadImage(TCommandContext& c)
     const auto readImage = GreyImageReader();
     if (!readImage)
         return Err::NotSupported;
+    if (QFile file(c.Values.FileName); !file.open(QIODevice::ReadOnly))
+        return c.FileError(file);
     const QList<QByteArray> rows = readImage(c.Values.FileName);
     const int width = TVirtualDevice::PrintWidthDots();
     const int imageWidth = rows.isEmpty() ? 0 : int(rows.first().size());

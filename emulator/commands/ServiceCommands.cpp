@@ -7,7 +7,7 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 namespace emulator {
 
@@ -64,9 +64,12 @@ int DoUpdateFirmware(TCommandContext& c)
     c.FirmwareUpdate.Show(c.Values);
     if (int code = c.RunDeviceCommand(M_CheckConnection))
         return code;
-    const QFileInfo file(c.Values.FileName);
-    if (c.Values.UpdateFirmwareMethod < 0 || c.Values.UpdateFirmwareMethod > 1 || !file.isFile()
-        || file.size() == 0)
+    if (c.Values.UpdateFirmwareMethod < 0 || c.Values.UpdateFirmwareMethod > 1)
+        return Err::BadParameters;
+    QFile file(c.Values.FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return c.FileError(file);
+    if (!TFirmwareUpdate::IsImage(file.read(8), file.size()))
         return Err::BadParameters;
     c.FirmwareUpdate.Start(file.size());
     c.FirmwareUpdate.Show(c.Values);

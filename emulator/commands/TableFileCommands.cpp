@@ -119,10 +119,10 @@ int DoExportTables(TCommandContext& c)
     if (int code = TTableCells(c).Read(tables))
         return code;
     QSaveFile file(c.Values.FileName);
-    if (c.Values.FileName.isEmpty() || !file.open(QIODevice::WriteOnly))
-        return Err::BadParameters;
+    if (!file.open(QIODevice::WriteOnly))
+        return c.FileError(file);
     file.write(TablesToCsv(tables));
-    return file.commit() ? Err::Ok : Err::BadParameters;
+    return file.commit() ? Err::Ok : c.FileError(file);
 }
 
 // All lines or none: the file is checked against the tables as the device holds them before a
@@ -130,8 +130,8 @@ int DoExportTables(TCommandContext& c)
 int DoImportTables(TCommandContext& c)
 {
     QFile file(c.Values.FileName);
-    if (c.Values.FileName.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return Err::BadParameters;
+    if (!file.open(QIODevice::ReadOnly))
+        return c.FileError(file);
     const QByteArray csv = file.readAll();
     TTableCells cells(c);
     TDeviceTables shown;

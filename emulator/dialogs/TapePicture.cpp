@@ -1,6 +1,7 @@
 #include "emulator/dialogs/TapePicture.h"
 
 #include "emulator/model/BarcodeDots.h"
+#include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/model/VirtualDevice.h"
 #include "platform/UserFiles.h"
@@ -89,17 +90,6 @@ TPart PartOf(const TJournalLine& line)
     return {};
 }
 
-// The first line of the last document: the one after the cut that ended the document before.
-qsizetype LastDocumentStart(const QVector<TJournalLine>& lines)
-{
-    qsizetype end = lines.size();
-    if (end > 0 && lines[end - 1].Kind == TJournalLine::TKind::Cut)
-        --end;
-    while (end > 0 && lines[end - 1].Kind != TJournalLine::TKind::Cut)
-        --end;
-    return end;
-}
-
 } // namespace
 
 QImage RenderBarcode(const TBarcodePrint& barcode)
@@ -147,7 +137,7 @@ QImage RenderTape(const QVector<TJournalLine>& lines, QVector<QRect>* partRects)
     return tape;
 }
 
-QImage SaveTapePicture(int deviceId, int maxLines)
+QImage SaveTapePicture(int deviceId)
 {
     const auto device = TDeviceSet::Instance().Device(deviceId);
     if (!device)
@@ -155,8 +145,9 @@ QImage SaveTapePicture(int deviceId, int maxLines)
     QVector<TJournalLine> lines;
     {
         std::lock_guard guard(device->Lock());
-        const auto& all = device->Journal().Lines();
-        lines = all.mid(std::clamp<qsizetype>(all.size() - maxLines, 0, LastDocumentStart(all)));
+        // As stored: another process may have printed since this copy was last brought up to it.
+        TDeviceSet::Instance().Run(*device, [](TVirtualDevice&) { return Err::Ok; });
+        lines = device->Journal().Latest();
     }
     const QImage picture = RenderTape(lines);
     const QString path = TDeviceSet::TapePicturePath(deviceId);

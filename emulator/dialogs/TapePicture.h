@@ -19,8 +19,8 @@ constexpr int MaxTapeDots = 65536;
 QImage RenderTape(const QVector<TJournalLine>& lines, QVector<QRect>* parts = nullptr);
 // The picture of a barcode alone, one pixel a dot; a null image when the data cannot be encoded.
 QImage RenderBarcode(const TBarcodePrint& barcode);
-// The picture of a device's latest lines, saved beside the device store: the last maxLines, or
-// from the start of the last document when that is longer (a tall picture is many raster lines).
-QImage SaveTapePicture(int deviceId, int maxLines = 400);
+// The picture of a device's latest lines as stored (TPrintJournal::Latest), whichever process
+// printed them, saved beside the device store.
+QImage SaveTapePicture(int deviceId);
 
 } // namespace emulator

@@ -53,6 +53,8 @@ void TVirtualKKT::SetResult(int code, int method)
         cause = set.OpenFailure();
         if (cause.isEmpty())
             cause = FContext.PlaceTried(IsServerMember(method));
+    } else if (code == Err::FileError) {
+        cause = FContext.FileFailure;
     }
     FContext.Values.ResultCodeDescription = cause.isEmpty() ? ErrorText(code) : ErrorText(code) + ": " + cause;
 }

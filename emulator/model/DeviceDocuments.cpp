@@ -9,7 +9,8 @@ namespace emulator {
 
 namespace {
 
-const int MaxUserFontBytes = 64 * 1024;
+// A user font holds up to 256 glyphs in the cell of font 1, each row of dots in whole bytes.
+const int UserFontGlyphs = 256;
 
 // The factory fonts' image: what the hash of a device without a user font covers.
 const QByteArray FactoryFonts = QByteArrayLiteral("factory fonts 1-7");
@@ -58,7 +59,8 @@ int TVirtualDevice::PrintAttribute(int number, const QString& value)
 
 int TVirtualDevice::LoadUserFont(const QByteArray& font)
 {
-    if (font.isEmpty() || font.size() > MaxUserFontBytes)
+    const int glyphBytes = (CharWidth(1) + 7) / 8 * CharHeight(1);
+    if (font.isEmpty() || font.size() % glyphBytes != 0 || font.size() > UserFontGlyphs * glyphBytes)
         return Err::BadParameters;
     FUserFont = font;
     Touch();

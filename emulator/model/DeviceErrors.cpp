@@ -13,6 +13,7 @@ const QHash<int, QString>& Texts()
         {Err::NoConnection, QStringLiteral("Нет связи")},
         {Err::PortBusy, QStringLiteral("Порт занят другим подключением")},
         {Err::StoreFailed, QStringLiteral("Хранилище виртуальной ККТ не приняло команду")},
+        {Err::FileError, QStringLiteral("Ошибка открытия файла")},
         {Err::NotSupported, QStringLiteral("Не поддерживается виртуальной ККТ")},
         {Err::WaitTimeout, QStringLiteral("Истек таймаут ожидания")},
         {Err::PaymentBadAmount, QStringLiteral("Некорректная сумма платежа")},

@@ -12,6 +12,8 @@ constexpr int NoConnection = -1;
 constexpr int PortBusy = -2;
 // The store did not take the command; the description names the cause.
 constexpr int StoreFailed = -20;
+// A file the driver reads or writes on the host would not open; the description names it and why.
+constexpr int FileError = -21;
 constexpr int NotSupported = -12;
 constexpr int WaitTimeout = -13;
 // The fast-payment processing's refusals.

@@ -68,7 +68,7 @@ QJsonObject TVirtualDevice::ToJson() const
     for (auto it = FExchange.cbegin(); it != FExchange.cend(); ++it)
         exchange.insert(QString::number(it.key()),
             QJsonObject{{"baud", it->BaudCode}, {"timeout", it->Timeout}, {"tcpPort", it->TcpPort}});
-    return QJsonObject{{"config", FConfig.ToJson()}, {"serial", FSerial}, {"documentNumber", FDocumentNumber},
+    QJsonObject json{{"config", FConfig.ToJson()}, {"serial", FSerial}, {"documentNumber", FDocumentNumber},
         {"mode", FMode}, {"previousMode", FPreviousMode}, {"clockOffsetMs", QString::number(FClockOffsetMs)},
         {"fn", FFN.ToJson()}, {"notifications", FNotifications.ToJson()}, {"payments", FPayments.ToJson()},
         {"exchange", exchange}, {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
@@ -81,6 +81,9 @@ QJsonObject TVirtualDevice::ToJson() const
                 QJsonObject{{"next", FCardNextBlock[1]}, {"bytes", QString::number(FCardBytes[1])},
                     {"closed", FCardClosed[1]}}}},
         {"marking", MarkingToJson()}};
+    if (FJournal.Stored())
+        json.insert("journal", FJournal.ToJson());
+    return json;
 }
 
 void TVirtualDevice::FromJson(const QJsonObject& json)
@@ -119,6 +122,7 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
         FCardClosed[f] = file.value("closed").toBool();
     }
     MarkingFromJson(json.value("marking").toObject());
+    FJournal.FromJson(json.value("journal"));
     FNewDocuments.clear();
     FDocumentsRewritten = false;
     ReceiptFromJson(json.value("receipt").toObject());

@@ -1,8 +1,21 @@
 #include "emulator/model/FirmwareUpdate.h"
 
+#include "common/LangUtils.h"
+
+#include <QtEndian>
 #include <algorithm>
 
 namespace emulator {
+
+bool TFirmwareUpdate::IsImage(const QByteArray& head, qint64 size)
+{
+    constexpr quint32 Ram = 0x20000000u;
+    if (head.size() < 8 || size > MaxImageBytes)
+        return false;
+    const quint32 stack = qFromLittleEndian<quint32>(head.constData());
+    const quint32 reset = qFromLittleEndian<quint32>(head.constData() + 4);
+    return (stack & 0xF0000000u) == Ram && (stack & 3u) == 0 && (reset & 1u) != 0 && reset < Ram;
+}
 
 void TFirmwareUpdate::Start(qint64 fileSize)
 {
@@ -29,13 +42,13 @@ void TFirmwareUpdate::Show(TPropertyValues& values) const
         values.UpdateFirmwareStatusMessage.clear();
     } else if (FCancelled) {
         values.UpdateFirmwareStatus = Cancelled;
-        values.UpdateFirmwareStatusMessage = QStringLiteral("Обновление прервано на %1%").arg(FCancelledAt);
+        values.UpdateFirmwareStatusMessage = GetRes("Обновление прервано на %1%").arg(FCancelledAt);
     } else if (Percent() >= 100) {
         values.UpdateFirmwareStatus = Done;
-        values.UpdateFirmwareStatusMessage = QStringLiteral("Обновление завершено");
+        values.UpdateFirmwareStatusMessage = GetRes("Обновление завершено");
     } else {
         values.UpdateFirmwareStatus = Running;
-        values.UpdateFirmwareStatusMessage = QStringLiteral("Обновление: %1%").arg(Percent());
+        values.UpdateFirmwareStatusMessage = GetRes("Обновление: %1%").arg(Percent());
     }
 }
 

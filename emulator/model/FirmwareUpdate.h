@@ -3,6 +3,7 @@
 // stopped half-way. The driver's status properties follow it whenever they are read.
 #include "emulator/model/PropertyValues.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 
 namespace emulator {
@@ -15,6 +16,13 @@ public:
     static constexpr int Cancelled = 3;
     // How fast the device takes a file.
     static constexpr qint64 BytesPerSecond = 100 * 1024;
+
+    // The device takes an image of its own program, no longer than its program memory: the image
+    // starts with its vector table, the initial stack pointer (a word address in RAM) and then the
+    // reset address (a Thumb address in the code region), little-endian. head: the file's first
+    // bytes (eight are enough).
+    static constexpr qint64 MaxImageBytes = 1024 * 1024;
+    static bool IsImage(const QByteArray& head, qint64 size);
 
     void Start(qint64 fileSize);
     // Forgets the last update, as a start the device refused does.

@@ -1,9 +1,17 @@
 #include "emulator/model/PrintJournal.h"
 
+#include "emulator/model/VirtualDevice.h"
+
 namespace emulator {
 
 // The journal of a long-running process is kept to a window; the stored tape holds everything.
 constexpr qsizetype MaxJournalLines = 100000;
+
+void TPrintJournal::Append(const TJournalLine& line)
+{
+    FLines.append(line);
+    FStored = true;
+}
 
 void TPrintJournal::PrintText(const QString& text, int font)
 {
@@ -11,7 +19,7 @@ void TPrintJournal::PrintText(const QString& text, int font)
     line.Kind = TJournalLine::TKind::Text;
     line.Font = font;
     line.Text = text;
-    FLines.append(line);
+    Append(line);
 }
 
 void TPrintJournal::Feed(int lines)
@@ -19,7 +27,7 @@ void TPrintJournal::Feed(int lines)
     TJournalLine line;
     line.Kind = TJournalLine::TKind::Feed;
     line.Count = lines;
-    FLines.append(line);
+    Append(line);
 }
 
 void TPrintJournal::Cut(bool partial)
@@ -27,7 +35,7 @@ void TPrintJournal::Cut(bool partial)
     TJournalLine line;
     line.Kind = TJournalLine::TKind::Cut;
     line.Count = partial ? 0 : 1;
-    FLines.append(line);
+    Append(line);
 }
 
 void TPrintJournal::PrintRaster(const QByteArray& row, int count)
@@ -36,7 +44,7 @@ void TPrintJournal::PrintRaster(const QByteArray& row, int count)
     line.Kind = TJournalLine::TKind::Raster;
     line.Raster = row;
     line.Count = count;
-    FLines.append(line);
+    Append(line);
 }
 
 void TPrintJournal::PrintBarcode(const TBarcodePrint& barcode)
@@ -44,7 +52,7 @@ void TPrintJournal::PrintBarcode(const TBarcodePrint& barcode)
     TJournalLine line;
     line.Kind = TJournalLine::TKind::Barcode;
     line.Barcode = barcode;
-    FLines.append(line);
+    Append(line);
 }
 
 QString SymbologyName(TSymbology symbology)
@@ -58,6 +66,82 @@ QString SymbologyName(TSymbology symbology)
 }
 
 namespace {
+
+// The most lines a feed takes and the most times a raster row is printed, as the device takes them.
+constexpr int MaxFeed = 255;
+constexpr int MaxRepeats = 65535;
+
+// What a line takes of the stored lines' room.
+qsizetype PrintBytes(const TJournalLine& line)
+{
+    constexpr qsizetype Record = 16;
+    return Record + line.Text.size() * 2 + line.Raster.size() + line.Barcode.Data.size();
+}
+
+int InRange(const QJsonValue& value, int lowest, int highest, int fallback)
+{
+    const int read = value.toInt(fallback);
+    return read >= lowest && read <= highest ? read : fallback;
+}
+
+QString Base64(const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); }
+QByteArray FromBase64(const QJsonValue& value) { return QByteArray::fromBase64(value.toString().toLatin1()); }
+
+// One line as a short array: its kind's letter, then its values.
+QJsonArray LineToJson(const TJournalLine& line)
+{
+    switch (line.Kind) {
+    case TJournalLine::TKind::Text:
+        return {QStringLiteral("t"), line.Font, line.Text};
+    case TJournalLine::TKind::Feed:
+        return {QStringLiteral("f"), line.Count};
+    case TJournalLine::TKind::Cut:
+        return {QStringLiteral("c"), line.Count};
+    case TJournalLine::TKind::Raster:
+        return {QStringLiteral("r"), line.Count, Base64(line.Raster)};
+    case TJournalLine::TKind::Barcode: {
+        const TBarcodePrint& b = line.Barcode;
+        QJsonArray json{QStringLiteral("b"), int(b.Symbology), Base64(b.Data), b.ModuleWidth, b.Height, b.Alignment,
+            b.TextPosition};
+        for (int parameter : b.Parameters)
+            json.append(parameter);
+        return json;
+    }
+    }
+    return {};
+}
+
+TJournalLine LineFromJson(const QJsonArray& json)
+{
+    TJournalLine line;
+    const QString kind = json.at(0).toString();
+    if (kind == QLatin1String("f")) {
+        line.Kind = TJournalLine::TKind::Feed;
+        line.Count = InRange(json.at(1), 1, MaxFeed, 1);
+    } else if (kind == QLatin1String("c")) {
+        line.Kind = TJournalLine::TKind::Cut;
+        line.Count = InRange(json.at(1), 0, 1, 1);
+    } else if (kind == QLatin1String("r")) {
+        line.Kind = TJournalLine::TKind::Raster;
+        line.Count = InRange(json.at(1), 1, MaxRepeats, 1);
+        line.Raster = FromBase64(json.at(2)).left(TVirtualDevice::PrintWidthDots() / 8);
+    } else if (kind == QLatin1String("b")) {
+        line.Kind = TJournalLine::TKind::Barcode;
+        TBarcodePrint& b = line.Barcode;
+        b.Symbology = TSymbology(InRange(json.at(1), 0, int(TSymbology::QR), 0));
+        b.Data = FromBase64(json.at(2));
+        b.ModuleWidth = InRange(json.at(3), 0, TVirtualDevice::PrintWidthDots(), 2);
+        b.Height = InRange(json.at(4), 0, TVirtualDevice::GraphicsLineCount(), 100);
+        b.Alignment = InRange(json.at(5), 0, 2, 0);
+        b.TextPosition = InRange(json.at(6), 0, 3, 0);
+        for (int i = 0; i < 5; ++i)
+            b.Parameters[i] = json.at(7 + i).toInt();
+    } else {
+        line.Font = InRange(json.at(1), 1, TVirtualDevice::UserFont(), 1);
+        line.Text = json.at(2).toString();
+    }
+    return line;
+}
 
 // A raster row in the text tape: one character per eight dots, '#' where any of them is black.
 QByteArray RasterText(const QByteArray& row)
@@ -85,6 +169,41 @@ void TPrintJournal::Clear()
 {
     FLines.clear();
     FFlushed = 0;
+    FStored = true;
+}
+
+QVector<TJournalLine> TPrintJournal::Latest() const
+{
+    // The first line of the last document: the one after the cut that ended the document before.
+    qsizetype documentStart = FLines.size();
+    if (documentStart > 0 && FLines[documentStart - 1].Kind == TJournalLine::TKind::Cut)
+        --documentStart;
+    while (documentStart > 0 && FLines[documentStart - 1].Kind != TJournalLine::TKind::Cut)
+        --documentStart;
+    qsizetype start = FLines.size();
+    for (qsizetype bytes = 0; start > documentStart; --start) {
+        bytes += PrintBytes(FLines[start - 1]);
+        if (bytes > LatestBytes && start < FLines.size())
+            break;
+    }
+    return FLines.mid(start);
+}
+
+QJsonArray TPrintJournal::ToJson() const
+{
+    QJsonArray json;
+    for (const TJournalLine& line : Latest())
+        json.append(LineToJson(line));
+    return json;
+}
+
+void TPrintJournal::FromJson(const QJsonValue& json)
+{
+    FLines.clear();
+    for (const QJsonValue& line : json.toArray())
+        FLines.append(LineFromJson(line.toArray()));
+    FFlushed = FLines.size();
+    FStored = json.isArray();
 }
 
 QByteArray TPrintJournal::TakeTape()

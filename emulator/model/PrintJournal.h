@@ -1,8 +1,10 @@
 #pragma once
 // What the virtual device printed: text lines with their font, paper feeds and cuts, raster
 // lines and barcodes, in order. Tests read it back; the store keeps the printed form as the
-// device's tape, and the properties dialog shows its picture.
+// device's tape and the latest lines as they were printed, from which the properties dialog draws
+// its picture in whichever process printed them.
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 #include <QVector>
 
@@ -72,13 +74,30 @@ public:
     QStringList Texts() const;
     void Clear();
 
+    // The latest lines, as the tape's picture shows them: from the start of the last document,
+    // within LatestBytes of print (a tall picture is many raster lines). Kept in the device's
+    // state, which every command writes, so no more than that.
+    static constexpr qsizetype LatestBytes = 256 * 1024;
+    QVector<TJournalLine> Latest() const;
+    // The latest lines for the device's stored state, and back: the lines read are on the stored
+    // tape already. A value out of its range reads as a default, so the state read back differs
+    // from the stored one there.
+    QJsonArray ToJson() const;
+    void FromJson(const QJsonValue& json);
+    // Whether the stored state holds the lines: a state of an earlier build has none (FromJson of
+    // an undefined value) until the device prints or is reset.
+    bool Stored() const { return FStored; }
+
     // The printed form of the lines since the last take, for the tape.
     QByteArray TakeTape();
     bool HasUntaken() const { return FFlushed < FLines.size(); }
 
 private:
+    void Append(const TJournalLine& line);
+
     QVector<TJournalLine> FLines;
     qsizetype FFlushed = 0;
+    bool FStored = true;
 };
 
 } // namespace emulator

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace bench;
 
@@ -244,13 +245,17 @@ TEST_F(SDCardPage, AnotherPagesOperationBetweenBlocksDoesNotCutTheFile)
 TEST_F(SDCardPage, AWriteClickedDuringAnotherPagesTransferAsksForNoFile)
 {
     auto* other = CreatePage<TfmSDCard>();
+    other->setWindowTitle(QStringLiteral("SD-карта 2"));
     AnswerFile("ld.bin", QByteArray(28673, 'x'));
     int ticks = 0;
+    QString told;
     QTimer click;
     click.setInterval(0);
     QObject::connect(&click, &QTimer::timeout, [&] {
-        if (++ticks == 50)
+        if (++ticks == 50) {
             Press("btnWriteFirmware");
+            told = QToolTip::text();
+        }
     });
     click.start();
     other->findChild<QPushButton*>("btnWriteLoader")->click();
@@ -260,6 +265,8 @@ TEST_F(SDCardPage, AWriteClickedDuringAnotherPagesTransferAsksForNoFile)
     for (const ScriptedDialogs::Shown& shown : dialogs.Log())
         fileDialogs += shown.kind == ScriptedDialogs::Kind::OpenFile;
     EXPECT_EQ(fileDialogs, 1);
+    EXPECT_EQ(told, QStringLiteral("Идет операция на странице \"SD-карта 2\". Дождитесь ее окончания."))
+        << "the click that did nothing says why";
     EXPECT_EQ(emulator::TEmulatorTestInterface::Device(1)->CardFileSize(0), 28673);
     EXPECT_EQ(emulator::TEmulatorTestInterface::Device(1)->CardFileSize(1), 0);
     delete other;

@@ -4,9 +4,9 @@
 #include "bench/pages/device/fmuMinimizeEF.h"
 #include "emulator/model/VirtualDevice.h"
 #include "tests/bench/PageFixture.h"
+#include "tests/fixtures/DeviceFiles.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,11 +21,7 @@ protected:
     void SetUp() override
     {
         PageFixture::SetUp();
-        QFile file(dir.filePath("upd_app.bin"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(1000, '\x5A'));
-        file.close();
-        Find("edtFileName")->setText(file.fileName());
+        Find("edtFileName")->setText(SaveFile(dir, QStringLiteral("upd_app.bin"), FirmwareImage(1000)));
     }
     QTemporaryDir dir;
 };
@@ -118,11 +114,8 @@ TEST_F(FirmwarePage, AFailedStartLeavesNothingToPoll)
 
 TEST_F(FirmwarePage, TheUpdateRunsForItsFileAndCanBeStopped)
 {
-    QFile file(dir.filePath("big.bin"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(400 * 1024, '\x5A')); // four seconds on the device
-    file.close();
-    Find("edtFileName")->setText(file.fileName());
+    // Four seconds on the device.
+    Find("edtFileName")->setText(SaveFile(dir, QStringLiteral("big.bin"), FirmwareImage(400 * 1024)));
     driver::Driver().PortNumber = 2;
     for (int i = 0; i < 3; ++i)
         dialogs.AnswerMessage(QMessageBox::Ok);

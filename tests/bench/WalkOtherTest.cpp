@@ -214,6 +214,57 @@ TEST_F(WalkOtherServed, ThePrintServerPageWorksTheDeviceThroughTheServer)
     EXPECT_EQ(w.Press(server, "btnServerDisconnect"), ok);
 }
 
+// The buttons of what the virtual KKT does by commands of its own, pressed on the built-in device
+// and then through the server on the device program: the result panel reads alike.
+TEST_F(WalkOtherServed, ThePagesButtonsAnswerThroughTheServerAsOnTheBuiltInDevice)
+{
+    const struct {
+        const char* Group;
+        const char* Page;
+        const char* Button;
+    } buttons[] = {
+        {"Параметры устройства", "bench::TfmWares", "btnReadWare"},
+        {"Параметры устройства", "bench::TfmWares", "btnGetWareBaseCashRegs"},
+        {"Сервис", "bench::TfmCashDrawer", "btnOpenDrawer"},
+        {"Сервис", "bench::TfmTaxOfficer", "btnGetFiscalizationParameters"},
+        {"Сервис", "bench::TfmTaxOfficer", "btnGetRangeDatesAndSessions"},
+        {"Сервис", "bench::TfmTaxOfficer2", "btnReadEKLZActivizationParams"},
+        {"Сервис", "bench::TfmReadDump", "btnDampRequest"},
+        {"БД чеков", "bench::TfmDB", "btnFindDocument"},
+        {"Прочее", "bench::TfmPresenter", "btnOutputReceipt0"},
+        {"Прочее", "bench::TfmPresenter", "btnOpenScreen"},
+        {"Прочее", "bench::TfmPresenter", "btnCloseScreen"},
+        {"Прочее", "bench::TfmIBMPrinter", "btnGetIBMStatus"},
+        {"Прочее", "bench::TfmIBMPrinter", "btnGetShortIBMStatus"},
+        {"Olvaro", "bench::TfmOlvaro", "btnCheckStatus"},
+    };
+    TWindow w;
+    const auto pressAll = [&] {
+        QStringList results;
+        for (const auto& b : buttons)
+            results << w.Press(w.Show(GetRes(b.Group), b.Page), b.Button);
+        return results;
+    };
+    const QStringList local = pressAll();
+
+    const int port = Start();
+    QWidget* server = w.Show(GetRes("Прочее"), "bench::TfmPrintServer");
+    server->findChild<QLineEdit*>("edtComputerName")->setText(QStringLiteral("127.0.0.1:%1").arg(port));
+    server->findChild<QComboBox*>("cbCOMNumber")->setCurrentIndex(Com - 1);
+    const QString ok = QStringLiteral("(0) Ошибок нет");
+    ASSERT_EQ(w.Press(server, "btnServerConnect"), ok);
+    ASSERT_EQ(w.Press(server, "btnLockPort"), ok);
+    const QStringList served = pressAll();
+    for (qsizetype i = 0; i < served.size(); ++i) {
+        EXPECT_FALSE(local[i].isEmpty()) << buttons[i].Button << " reached the device";
+        EXPECT_FALSE(served[i].startsWith(QStringLiteral("(-12)"))) << buttons[i].Button;
+        EXPECT_EQ(served[i], local[i]) << buttons[i].Button;
+    }
+    server = w.Show(GetRes("Прочее"), "bench::TfmPrintServer");
+    EXPECT_EQ(w.Press(server, "btnUnlockPort"), ok);
+    EXPECT_EQ(w.Press(server, "btnServerDisconnect"), ok);
+}
+
 TEST_F(WalkOther, EveryReadOutFitsItsFieldInEitherLanguage)
 {
     if (!LanguageOfThisRun().isEmpty()) {

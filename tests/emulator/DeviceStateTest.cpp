@@ -293,7 +293,7 @@ TEST_F(VirtualKKTTest, TheStoredStateReadsBackWholeWithEveryPartInUse)
     std::lock_guard lock(device->Lock());
     ASSERT_EQ(device->SetExchangeParams(0, emulator::TExchangeParams{2, 150, 7779}), 0);
     device->AdvanceClock(3600);
-    ASSERT_EQ(device->LoadUserFont(QByteArray(64, '\x5A')), 0);
+    ASSERT_EQ(device->LoadUserFont(QByteArray(2 * 48, '\x5A')), 0);
     ASSERT_EQ(device->SetServicePassword(0, 1234), 0);
     ASSERT_EQ(device->WriteAuthKey(QByteArray(16, '\x11'), false), 0);
     emulator::TWare ware;
@@ -304,6 +304,17 @@ TEST_F(VirtualKKTTest, TheStoredStateReadsBackWholeWithEveryPartInUse)
     const emulator::TMarkingCheck* check = nullptr;
     ASSERT_EQ(device->CheckMarking("010460406000600021N4N57RTCBUZTQ", check), 0);
     ASSERT_EQ(device->Payments().CreatePayData(10 * Rub).Code, 0);
+    // Every kind of printed line: the picture of the tape is drawn from them.
+    emulator::TBarcodePrint barcode;
+    barcode.Symbology = emulator::TSymbology::Code128;
+    barcode.Data = "ROAD-1";
+    barcode.Alignment = 2;
+    barcode.TextPosition = 3;
+    barcode.Parameters[4] = 3;
+    ASSERT_EQ(device->PrintBarcode(barcode), 0);
+    ASSERT_EQ(device->PrintRaster(QByteArray(72, '\x81'), 300), 0);
+    ASSERT_EQ(device->Feed(3), 0);
+    ASSERT_EQ(device->Cut(true), 0);
 
     // The serial number is the factory's once the device is registered: given here.
     QJsonObject saved = device->ToJson();

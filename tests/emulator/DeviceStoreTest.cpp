@@ -282,6 +282,10 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
              s["config"] = config;
          }),
             "config.id"},
+        {"a printed barcode of no symbology the device prints", editState([](QJsonObject& s) {
+             s["journal"] = QJsonArray{QJsonArray{QStringLiteral("b"), 99, QString(), 2, 100, 0, 0, 0, 0, 0, 0, 0}};
+         }),
+            "journal[0][1]"},
         {"a register past the limit", editRegisters([](QJsonObject& r) {
              QJsonArray cash = r["cash"].toArray();
              cash[241] = qint64(1) << 62;

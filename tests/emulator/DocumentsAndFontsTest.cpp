@@ -1,4 +1,5 @@
 #include "tests/emulator/VirtualKKTFixture.h"
+#include "tests/fixtures/DeviceFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,11 +58,7 @@ TEST_F(VirtualKKTTest, UserFontIsNumberNineUntilReset)
     const QString factoryHash = kkt->FontHashHex;
 
     QTemporaryDir dir;
-    QFile font(dir.filePath("font_9.spf"));
-    ASSERT_TRUE(font.open(QIODevice::WriteOnly));
-    font.write(QByteArray(300, 'f'));
-    font.close();
-    kkt->FileName = font.fileName();
+    kkt->FileName = SaveFile(dir, QStringLiteral("font_9.spf"), UserFontBytes(10));
     ASSERT_EQ(kkt->LoadFont(), 0);
     Restart();
     kkt->FontType = 9;

@@ -4,6 +4,9 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/commands/DumpContent.h"
 #include "emulator/model/TableFiles.h"
+#include "common/LangUtils.h"
+#include "tests/fixtures/DeviceFiles.h"
+#include "tests/fixtures/PictureFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,8 +78,6 @@ TEST_F(VirtualKKTTest, ExportThenImportGivesTheSameTables)
     ASSERT_EQ(kkt->ImportTables(), Ok);
     EXPECT_EQ(ReadValue(*kkt, 4, 2, 1), QStringLiteral("ООО \"Ромашка\""));
 
-    kkt->FileName = dir.filePath(QStringLiteral("missing.csv"));
-    EXPECT_EQ(kkt->ImportTables(), emulator::Err::BadParameters);
 }
 
 TEST_F(VirtualKKTTest, WriteTableAnswersTheFieldAndTheValueItHolds)
@@ -175,11 +176,7 @@ TEST_F(VirtualKKTTest, CardBlocksMustFollowEachOther)
 TEST_F(VirtualKKTTest, ARefusedFirmwareStartLeavesNoEarlierState)
 {
     QTemporaryDir dir;
-    const QString firmware = dir.filePath(QStringLiteral("upd_app.bin"));
-    QFile file(firmware);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(400 * 1024, '\x5A'));
-    file.close();
+    const QString firmware = SaveFile(dir, QStringLiteral("upd_app.bin"), FirmwareImage(400 * 1024));
     for (const bool stop : {false, true}) {
         kkt->FileName = firmware;
         kkt->UpdateFirmwareMethod = 1;
@@ -190,9 +187,76 @@ TEST_F(VirtualKKTTest, ARefusedFirmwareStartLeavesNoEarlierState)
         EXPECT_NE(int(kkt->UpdateFirmwareStatus), 0);
         for (const QString& refused : {dir.filePath(QStringLiteral("missing.bin")), QString()}) {
             kkt->FileName = refused;
-            EXPECT_EQ(kkt->UpdateFirmware(), emulator::Err::BadParameters);
+            EXPECT_EQ(kkt->UpdateFirmware(), emulator::Err::FileError);
             EXPECT_EQ(int(kkt->UpdateFirmwareStatus), 0) << stop;
             EXPECT_EQ(QString(kkt->UpdateFirmwareStatusMessage), QString()) << stop;
         }
     }
+}
+
+// What the device takes from a host file is of the form it knows; a file that does not open is a
+// file error naming the file, whichever method reads or writes it.
+TEST_F(VirtualKKTTest, HostFilesOfAnotherFormAreRefusedAndMissingOnesNamed)
+{
+    QTemporaryDir dir;
+    const QString text = SaveFile(dir, QStringLiteral("notes.txt"), "sixteen bytes!\r\n");
+    const QString missing = dir.filePath(QStringLiteral("missing.bin"));
+    const auto method = [](int (driver::TZelvik::*call)()) { return call; };
+    struct {
+        const char* What;
+        int (driver::TZelvik::*Method)();
+        QString File;
+        int Expected;
+    } cases[] = {
+        {"firmware", method(&driver::TZelvik::UpdateFirmware), SaveFile(dir, "fw.bin", FirmwareImage(1000)), Ok},
+        {"firmware: text", method(&driver::TZelvik::UpdateFirmware), text, emulator::Err::BadParameters},
+        {"firmware: a picture", method(&driver::TZelvik::UpdateFirmware),
+            SaveBitmap(dir, "p.bmp", WhitePicture(8, 8)), emulator::Err::BadParameters},
+        {"firmware: larger than the program memory", method(&driver::TZelvik::UpdateFirmware),
+            SaveFile(dir, "big.bin", FirmwareImage(1024 * 1024 + 1)), emulator::Err::BadParameters},
+        {"firmware: missing", method(&driver::TZelvik::UpdateFirmware), missing, emulator::Err::FileError},
+        {"firmware: no name", method(&driver::TZelvik::UpdateFirmware), QString(), emulator::Err::FileError},
+        {"font", method(&driver::TZelvik::LoadFont), SaveFile(dir, "f.spf", UserFontBytes(256)), Ok},
+        {"font: text", method(&driver::TZelvik::LoadFont), text, emulator::Err::BadParameters},
+        {"font: a glyph cut short", method(&driver::TZelvik::LoadFont),
+            SaveFile(dir, "cut.spf", UserFontBytes(3).chopped(1)), emulator::Err::BadParameters},
+        {"font: more glyphs than the device holds", method(&driver::TZelvik::LoadFont),
+            SaveFile(dir, "many.spf", UserFontBytes(257)), emulator::Err::BadParameters},
+        {"font: missing", method(&driver::TZelvik::LoadFont), missing, emulator::Err::FileError},
+        {"picture: missing", method(&driver::TZelvik::LoadImage), missing, emulator::Err::FileError},
+        {"picture: text", method(&driver::TZelvik::LoadImage), text, emulator::Err::BadParameters},
+        {"tables: missing", method(&driver::TZelvik::ImportTables), missing, emulator::Err::FileError},
+        {"tables: into no folder", method(&driver::TZelvik::ExportTables), missing + QStringLiteral("/t.csv"),
+            emulator::Err::FileError},
+    };
+    kkt->UpdateFirmwareMethod = 1;
+    kkt->LineNumber = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        kkt->FileName = c.File;
+        EXPECT_EQ(((*kkt).*c.Method)(), c.Expected) << QString(kkt->ResultCodeDescription).toStdString();
+        if (c.Expected == emulator::Err::FileError) {
+            EXPECT_TRUE(QString(kkt->ResultCodeDescription).startsWith(QStringLiteral("Ошибка открытия файла: ")));
+            EXPECT_TRUE(QString(kkt->ResultCodeDescription).contains(c.File)) << "the file is named";
+        }
+    }
+}
+
+// The update's state reads in the language of the interface.
+TEST_F(VirtualKKTTest, TheFirmwareUpdateStateReadsInTheInterfacesLanguage)
+{
+    QTemporaryDir dir;
+    kkt->FileName = SaveFile(dir, QStringLiteral("upd_app.bin"), FirmwareImage(400 * 1024));
+    kkt->UpdateFirmwareMethod = 1;
+    BindTranslationDomain(QStringLiteral("LumeqTst"));
+    UseLanguage(LangEN);
+    const int started = kkt->UpdateFirmware();
+    const QString running = kkt->UpdateFirmwareStatusMessage;
+    kkt->CancelFirmwareUpdate();
+    const QString stopped = kkt->UpdateFirmwareStatusMessage;
+    UseLanguage(LangRU);
+    ASSERT_EQ(started, Ok);
+    EXPECT_TRUE(running.startsWith(QStringLiteral("Updating: "))) << running.toStdString();
+    EXPECT_TRUE(stopped.startsWith(QStringLiteral("Update stopped at "))) << stopped.toStdString();
+    EXPECT_TRUE(QString(kkt->UpdateFirmwareStatusMessage).startsWith(QStringLiteral("Обновление прервано на ")));
 }

@@ -1,5 +1,7 @@
 #include "emulator/dialogs/TapePicture.h"
 #include "emulator/dialogs/fmuVirtualKKTProperties.h"
+#include "emulator/model/DeviceSet.h"
+#include "emulator/model/DeviceStore.h"
 #include "tests/emulator/VirtualKKTFixture.h"
 #include "tests/fixtures/BarcodeDecoder.h"
 #include "tests/fixtures/PictureFiles.h"
@@ -255,4 +257,48 @@ TEST_F(VirtualKKTTest, PropertiesDialogShowsTheTapePictureAndSavesItBesideTheSto
     const QImage saved(emulator::TDeviceSet::TapePicturePath(1));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), shown);
+}
+
+// Another program prints on the device through a copy of its own on the same store: the picture
+// shows what it printed, as it printed it, and so does a fresh copy after a restart.
+TEST_F(VirtualKKTTest, TheTapePictureShowsWhatAnotherCopyPrintedAndSurvivesARestart)
+{
+    kkt->StringForPrinting = QStringLiteral("предыдущий документ");
+    ASSERT_EQ(kkt->PrintString(), 0);
+    kkt->CutType = false;
+    ASSERT_EQ(kkt->CutCheck(), 0);
+
+    const QByteArray qrData = "https://check.example/t=20261216&s=10.00";
+    emulator::TVirtualDevice other(emulator::TDeviceSet::Instance().Configs().first());
+    {
+        emulator::TDeviceStore store;
+        ASSERT_TRUE(store.Open(emulator::TDeviceSet::StoreFilePath(), {})) << store.Error().toStdString();
+        ASSERT_TRUE(store.Begin());
+        ASSERT_TRUE(store.Sync(other)) << store.Error().toStdString();
+        ASSERT_EQ(other.PrintLine(QStringLiteral("Текст другой программы"), 2), 0);
+        emulator::TBarcodePrint qr;
+        qr.Symbology = emulator::TSymbology::QR;
+        qr.Data = qrData;
+        qr.ModuleWidth = 4;
+        ASSERT_EQ(other.PrintBarcode(qr), 0);
+        ASSERT_EQ(other.PrintRaster(QByteArray("\xFF\x00\x0F", 3), 7), 0);
+        ASSERT_EQ(other.Feed(2), 0);
+        ASSERT_TRUE(store.Write(other) && store.Commit()) << store.Error().toStdString();
+    }
+    const QVector<TJournalLine> printed = other.Journal().Latest();
+    ASSERT_EQ(printed.size(), 4) << "the document the other copy printed, after the earlier one's cut";
+    const qsizetype qr = 1, raster = 2;
+    ASSERT_EQ(printed[0].Text, QStringLiteral("Текст другой программы"));
+    QVector<QRect> parts;
+    const QImage expected = emulator::RenderTape(printed, &parts);
+
+    const QImage shown = emulator::SaveTapePicture(1);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(DecodeBarcode(shown.copy(parts[qr]), ZXing::BarcodeFormat::QRCode), qrData);
+    EXPECT_EQ(InkedRows(shown, parts[raster].top(), parts[raster].bottom() + 1), 7) << "the raster row, seven times";
+
+    emulator::TEmulatorTestInterface::ReloadDevices();
+    const QImage afterRestart = emulator::SaveTapePicture(1);
+    EXPECT_EQ(afterRestart, expected);
+    EXPECT_EQ(QImage(emulator::TDeviceSet::TapePicturePath(1)).convertToFormat(expected.format()), expected);
 }

@@ -7,16 +7,18 @@
 #include "driver/LumeqLib_TLB.h"
 #include "emulator/commands/CommandTable.h"
 #include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/dialogs/TapePicture.h"
 #include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "platform/PortMap.h"
 #include "server/TCPServer.h"
 #include "server/oleMain.h"
 #include "server/untDcom.h"
+#include "tests/fixtures/BarcodeDecoder.h"
+#include "tests/fixtures/DeviceFiles.h"
 #include "tests/server/ServerTestSupport.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -154,6 +156,27 @@ TEST_F(ServedVirtualDeviceTest, TwoBenchesShareTheDeviceThroughTheServer)
     emulator::TEmulatorTestInterface::ReloadDevices();
 }
 
+// A bench on the device program's store draws what that program printed for a client of the server.
+TEST_F(ServedVirtualDeviceTest, TheTapePictureShowsWhatTheDeviceProgramPrinted)
+{
+    driver::TZelvik& served = Bench();
+    served.Password = 30;
+    served.BarcodeType = 8;
+    served.BarCode = QStringLiteral("SERVER-ROAD-1");
+    served.BarWidth = 2;
+    served.LineNumber = 100;
+    ASSERT_EQ(served.PrintBarcodeUsingPrinter(), 0) << QString(served.ResultCodeDescription).toStdString();
+    benches.clear();
+
+    const QByteArray ownData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", deviceData.path().toUtf8());
+    emulator::TEmulatorTestInterface::ReloadDevices();
+    const QImage picture = emulator::SaveTapePicture(1);
+    qputenv("XDG_DATA_HOME", ownData);
+    emulator::TEmulatorTestInterface::ReloadDevices();
+    EXPECT_EQ(DecodeBarcode(picture, ZXing::BarcodeFormat::Code128), "SERVER-ROAD-1");
+}
+
 TEST_F(ServedVirtualDeviceTest, TheServersIdleTimerCancelsAReceiptLeftOpen)
 {
     server::TServerParams params;
@@ -275,12 +298,7 @@ TEST_F(ServedVirtualDeviceTest, EveryHarmlessCommandAnswersAsOnTheBuiltInDevice)
 {
     QTemporaryDir files;
     const QString tables = files.filePath(QStringLiteral("tables.csv"));
-    const QString firmware = files.filePath(QStringLiteral("upd_app.bin"));
-    {
-        QFile file(firmware);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(1000, '\x5A'));
-    }
+    const QString firmware = SaveFile(files, QStringLiteral("upd_app.bin"), FirmwareImage(1000));
     // The picture is read on the driver's side, by the window program's reader.
     emulator::RegisterVirtualKKTDialogs();
     const QString picture = files.filePath(QStringLiteral("picture.png"));
