@@ -65,7 +65,7 @@ QByteArray Compact(const QJsonObject& json) { return QJsonDocument(json).toJson(
 
 // Members of the state kept in a part of their own, named after the member: they grow with a
 // document, while the rest of the state changes with most commands.
-const char* const OwnPartMembers[] = {"lastDocument"};
+const char* const OwnPartMembers[] = {"lastDocument", "journal"};
 
 const char* OwnPartOf(const QString& member)
 {

@@ -1,4 +1,5 @@
 #include "VirtualKKTFixture.h"
+#include "tests/fixtures/DeviceFiles.h"
 
 #include "emulator/commands/CommandTable.h"
 #include "emulator/frontends/DeviceAnnouncer.h"
@@ -124,12 +125,10 @@ TEST_F(VirtualKKTTest, TheDriversOwnWorkShowsTheLastDeviceCommandItRan)
 {
     QTemporaryDir dir;
     const QString tables = dir.filePath(QStringLiteral("tables.csv"));
-    const QString firmware = dir.filePath(QStringLiteral("upd_app.bin"));
+    const QString firmware = SaveFile(dir, QStringLiteral("upd_app.bin"), FirmwareImage(100));
+    ASSERT_FALSE(firmware.isEmpty());
     const QString picture = dir.filePath(QStringLiteral("p.bmp"));
     {
-        QFile file(firmware);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(100, '\x5A'));
         QImage image(8, 300, QImage::Format_RGB32); // more lines than one command takes
         image.fill(Qt::black);
         ASSERT_TRUE(image.save(picture));

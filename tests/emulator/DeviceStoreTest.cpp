@@ -70,6 +70,7 @@ const char RegistersOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST
 const char WriteRegistersOf1[] = "UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'registers'";
 const char TablesOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'tables'";
 const char WriteTablesOf1[] = "UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'tables'";
+const char WriteJournalOf1[] = "UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'journal'";
 const char DocumentOf1[] = "SELECT body FROM documents WHERE device_id = 1 AND number = 1";
 const char WriteDocumentOf1[] = "UPDATE documents SET body = ? WHERE device_id = 1 AND number = 1";
 const char ReceiptOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'receipt'";
@@ -282,9 +283,10 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
              s["config"] = config;
          }),
             "config.id"},
-        {"a printed barcode of no symbology the device prints", editState([](QJsonObject& s) {
-             s["journal"] = QJsonArray{QJsonArray{QStringLiteral("b"), 99, QString(), 2, 100, 0, 0, 0, 0, 0, 0, 0}};
-         }),
+        {"a printed barcode of no symbology the device prints", [](TStoreEditor& store) {
+             const QJsonArray journal{QJsonArray{QStringLiteral("b"), 99, QString(), 2, 100, 0, 0, 0, 0, 0, 0, 0}};
+             return store.Write(WriteJournalOf1, Text(QJsonObject{{"journal", journal}}));
+         },
             "journal[0][1]"},
         {"a register past the limit", editRegisters([](QJsonObject& r) {
              QJsonArray cash = r["cash"].toArray();
@@ -741,7 +743,7 @@ TEST_F(DeviceStoreTest, ACommandWritesOnlyThePartsItChanged)
                 kkt->CheckType = 0;
                 return kkt->OpenCheck();
             },
-            "holder receipt state tape"},
+            "holder journal receipt state tape"},
         {"a line of it",
             [&] {
                 kkt->CheckType = 1;
@@ -765,7 +767,7 @@ TEST_F(DeviceStoreTest, ACommandWritesOnlyThePartsItChanged)
                 kkt->TaxType = 1;
                 return kkt->FNCloseCheckEx();
             },
-            "document holder lastDocument receipt registers state tape"},
+            "document holder journal lastDocument receipt registers state tape"},
         {"one field of a table", [&] { return WriteOneField(); }, "tables"},
         {"the same value again", [&] { return kkt->WriteTable(); }, ""},
     };

@@ -41,6 +41,8 @@ TEST(TaskStateTest, StartStopAndTheirResults)
     state.Start(0);
     EXPECT_EQ(state.GetPercents(), 0);
     EXPECT_EQ(state.ErrorCount(), 0);
+    EXPECT_TRUE(state.StopFlag()) << "a stop is kept until a new run resets it";
+    state.Reset();
     EXPECT_FALSE(state.StopFlag());
     state.Fail("нет связи");
     EXPECT_EQ(state.GetText(), "Ошибка");
