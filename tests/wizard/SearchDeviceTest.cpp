@@ -2,9 +2,9 @@
 #include "tests/fixtures/DeviceSimulator.h"
 #include "wizard/ComportUtils.h"
 #include "wizard/ZelvikSearchDevice.h"
-#include "wizard/fmuSearchDevice.h"
-#include "wizard/fmuSelectPortType.h"
-#include "wizard/fmuSelectWorkType.h"
+#include "wizard/steps/fmuSearchDevice.h"
+#include "wizard/steps/fmuSelectPortType.h"
+#include "wizard/steps/fmuSelectWorkType.h"
 #include "wizard/slip.h"
 #include "wizard/untController.h"
 
