@@ -349,6 +349,31 @@ TEST_F(SearchPageTest, ACashiersPasswordIsNamedAndTheUserStaysOnThePage)
     GlobalDriver().Password = 30;
 }
 
+// The page is made, and its view kept, before it is shown: the search it then starts is not
+// said to be over before it is.
+TEST(SearchPageStartTest, TheSearchIsOverOnlyOnceEachPortIsSearched)
+{
+    TEmulatorTestInterface::ResetDevices();
+    TEmulatorTestInterface& test = TEmulatorTestInterface::Instance();
+    test.Reset();
+    Wizard w;
+    auto* page = w.Page<TfmSearchDevice>();
+    auto* status = page->findChild<QLabel*>("lblStatus");
+    const auto over = [&] { return status->text() == "Поиск завершен"; };
+    ASSERT_TRUE(QTest::qWaitFor(over, 10000));
+    test.SetLatency("LockPort", 100);
+    w.Next();
+    w.Next(); // the serial port is chosen
+    ASSERT_TRUE(w.Shows<TfmSearchDevice>());
+    ASSERT_FALSE(page->Searches().empty());
+    bool searching = false;
+    for (const auto& search : page->Searches())
+        searching = searching || !search->GetState().Finished;
+    EXPECT_FALSE(searching && over()) << "over while a port is searched";
+    EXPECT_TRUE(QTest::qWaitFor(over, 20000));
+    test.Reset();
+}
+
 TEST_F(SearchPageTest, DoubleClickOnALineGoesOn)
 {
     ASSERT_TRUE(WaitFinished());

@@ -120,6 +120,9 @@ void TfmSearchDevice::Start()
         FSearchDevices.push_back(search);
         search->Search();
     }
+    // The view of the searches just started at once: the timer may have shown an earlier state
+    // (a page made before it is shown has nothing to search yet and says the search is over).
+    UpdateView();
     Timer->start();
 }
 
