@@ -33,6 +33,7 @@
 
 #include <QList>
 #include <optional>
+#include <utility>
 
 namespace wizard {
 
