@@ -1,7 +1,7 @@
 #include "wizard/CheckLANPage.h"
 
 #include "wizard/PageTools.h"
-#include "wizard/fmuOFDExchangeState.h"
+#include "wizard/Road.h"
 #include "common/LangUtils.h"
 
 #include <QHBoxLayout>
@@ -87,6 +87,6 @@ void TCheckLANPage::TaskCompleted()
 
 void TCheckLANPage::StopTask() { FTask.Stop(); }
 
-void TCheckLANPage::Next() { Controller().NextPageClass = &TfmOFDExchangeState::staticMetaObject; }
+void TCheckLANPage::Next() { GoOn(this); }
 
 } // namespace wizard

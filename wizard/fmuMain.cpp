@@ -1,34 +1,6 @@
 #include "wizard/fmuMain.h"
 
-#include "wizard/fmuConnectDevice.h"
-#include "wizard/fmuSearchDevice.h"
-#include "wizard/fmuSelectWorkType.h"
-#include "wizard/fmuSelectClientType.h"
-#include "wizard/fmuSerial.h"
-#include "wizard/fmuOFDParams.h"
-#include "wizard/fmuUserParams.h"
-#include "wizard/fmuWorkMode.h"
-#include "wizard/fmuINN.h"
-#include "wizard/fmuFiscalizationBefore.h"
-#include "wizard/fmuFiscalizationInfo.h"
-#include "wizard/fmuSelectNetType.h"
-#include "wizard/fmuEthernetParams.h"
-#include "wizard/fmuRNDISParams.h"
-#include "wizard/fmuWiFiParams.h"
-#include "wizard/fmuCheckRNDIS.h"
-#include "wizard/fmuOFDExchangeState.h"
-#include "wizard/fmuFinalMessage.h"
-#include "wizard/fmuSelectPortType.h"
-#include "wizard/fmuTCPParams.h"
-#include "wizard/fmuCheckEthernet.h"
-#include "wizard/fmuBeforeCloseFN.h"
-#include "wizard/fmuFFD.h"
-#include "wizard/fmuCloseFN.h"
-#include "wizard/fmuKKTParamsZ8.h"
-#include "wizard/fmuOpenRegParamsZ8.h"
-#include "wizard/fmuCheckStatus.h"
-#include "wizard/fmuRegParamsZ8.h"
-#include "wizard/fmuCalculationStateReport.h"
+#include "wizard/Road.h"
 #include "wizard/untController.h"
 
 #include "common/VersionInfo.h"
@@ -195,37 +167,7 @@ void TfmMain::CreatePages()
 {
     // Each page is made when first shown or asked for.
     FPages->OnMade = [this](TParamPage* page) { DockPage(page); };
-    FPages->AddPageClass<TfmConnectDevice>();
-    FPages->AddPageClass<TfmSearchDevice>();
-    FPages->AddPageClass<TfmSelectWorkType>();
-    FPages->AddPageClass<TfmSelectClientType>();
-    FPages->AddPageClass<TfmEnterSerial>();
-    FPages->AddPageClass<TfmOFDParams>();
-    FPages->AddPageClass<TfmUserParams>();
-    FPages->AddPageClass<TfmWorkMode>();
-    FPages->AddPageClass<TfmINN>();
-    FPages->AddPageClass<TfmFiscalizationBefore>();
-    FPages->AddPageClass<TfmFiscalizationInfo>();
-    FPages->AddPageClass<TfmSelectNetType>();
-    FPages->AddPageClass<TfmEthernetParams>();
-    FPages->AddPageClass<TfmRNDISParams>();
-    FPages->AddPageClass<TfmWiFiParams>();
-    FPages->AddPageClass<TfmCheckRNDIS>();
-    FPages->AddPageClass<TfmOFDExchangeState>();
-    FPages->AddPageClass<TfmFinalMessage>();
-    FPages->AddPageClass<TfmSelectPortType>();
-    FPages->AddPageClass<TfmTCPParams>();
-    FPages->AddPageClass<TfmCheckEthernet>();
-    FPages->AddPageClass<TfmBeforeCloseFN>();
-    FPages->AddPageClass<TfmFFD>();
-    FPages->AddPageClass<TfmCloseFN>();
-    FPages->AddPageClass<TfmKKTParamsZ8>();
-    FPages->AddPageClass<TfmOpenRegParamsZ8>();
-    FPages->AddPageClass<TFmCheckStatusBeforeCloseFN>();
-    FPages->AddPageClass<TfmRegParamsZ8>();
-    FPages->AddPageClass<TfmCalculationStateReport>();
-    FPages->AddPageClass<TFmCheckStatusBeforeRegistration>();
-    FPages->AddPageClass<TFmCheckStatusBeforeReRegistration>();
+    ListSteps(*FPages);
 }
 
 void TfmMain::AddPage(TParamPage* page)
@@ -248,7 +190,7 @@ void TfmMain::showEvent(QShowEvent* event)
     if (FShown)
         return;
     FShown = true;
-    Controller().NextPageClass = &TfmSelectWorkType::staticMetaObject;
+    Controller().NextPageClass = FirstStep(TRoad::WorkChoice);
     RunGuarded(this, [this] { ShowPage(0); });
 }
 
@@ -367,7 +309,7 @@ void TfmMain::Home()
 {
     TController& controller = Controller();
     const TParamPageClass oldNextPageClass = controller.NextPageClass;
-    controller.NextPageClass = &TfmSelectWorkType::staticMetaObject;
+    controller.NextPageClass = FirstStep(TRoad::WorkChoice);
     try {
         ShowPage(0);
     } catch (...) {

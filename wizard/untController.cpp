@@ -52,6 +52,13 @@ void TController::SetRegistrationKind(TRegistrationKind kind)
     RegParams.NewFN = kind == TRegistrationKind::ReplaceFN;
 }
 
+void TController::SetMainForm(TfmMain* form)
+{
+    FMainForm = form;
+    RoadsTaken.clear();
+    StepNotes = {};
+}
+
 void TController::Next()
 {
     if (FMainForm)

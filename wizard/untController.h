@@ -2,6 +2,7 @@
 // The wizard's shared state: where "Далее >" leads, how the device is connected, and the
 // registration parameters that the pages collect step by step.
 #include <QDateTime>
+#include <QList>
 #include <QMetaObject>
 #include <QString>
 #include <QtGlobal>
@@ -17,6 +18,9 @@ namespace wizard {
 
 class TParamPage;
 class TfmMain;
+
+// The roads of Road.h.
+enum class TRoad : int;
 
 // A page class is named by its meta-object, so that "of this class or derived from it" is a
 // question the meta-object answers.
@@ -123,9 +127,22 @@ struct TRegParams {
 // The kinds of work the work-type page offers that change the registration flags.
 enum class TRegistrationKind { NewDevice, KeepFN, ReplaceFN };
 
+// What a step leaves for a later one; each window starts without it.
+struct TStepNotes {
+    // The close step sends the closing request on its next show.
+    bool CloseArchive = false;
+    // Customer mode: where the device's parameters file was saved, and the folder of the
+    // registration parameters file read.
+    QString Z8SavedFolder;
+    QString Z8OpenedFolder;
+};
+
 class TController {
 public:
     TParamPageClass NextPageClass = nullptr;
+    // The roads of this run, in the order taken (Road.h).
+    QList<TRoad> RoadsTaken;
+    TStepNotes StepNotes;
     TParamPage* CurrentPage = nullptr;
     bool IsOFDSettingMode = false;
     QString IP;
@@ -146,8 +163,9 @@ public:
     // Sets FirstTime and NewFN together, so that no flag of an earlier run survives the choice.
     void SetRegistrationKind(TRegistrationKind kind);
 
-    // The main window registers itself; without one the calls below do nothing.
-    void SetMainForm(TfmMain* form) { FMainForm = form; }
+    // The main window registers itself, which starts a run with no road taken and no notes;
+    // without one the calls below do nothing.
+    void SetMainForm(TfmMain* form);
     void Next();
     void Prev();
     void Home();

@@ -1,17 +1,17 @@
 // What assistive technology announces on every page of the wizard, and where the choice pages put
 // their lists and the lines that go with them.
 #include "WizardFixture.h"
-#include "wizard/fmuCheckStatus.h"
-#include "wizard/fmuConnectDevice.h"
-#include "wizard/fmuFFD.h"
-#include "wizard/fmuFiscalizationBefore.h"
-#include "wizard/fmuINN.h"
-#include "wizard/fmuOFDParams.h"
-#include "wizard/fmuSelectClientType.h"
-#include "wizard/fmuSelectPortType.h"
-#include "wizard/fmuSelectWorkType.h"
-#include "wizard/fmuUserParams.h"
-#include "wizard/fmuWorkMode.h"
+#include "wizard/steps/fmuCheckStatus.h"
+#include "wizard/steps/fmuConnectDevice.h"
+#include "wizard/steps/fmuFFD.h"
+#include "wizard/steps/fmuFiscalizationBefore.h"
+#include "wizard/steps/fmuINN.h"
+#include "wizard/steps/fmuOFDParams.h"
+#include "wizard/steps/fmuSelectClientType.h"
+#include "wizard/steps/fmuSelectPortType.h"
+#include "wizard/steps/fmuSelectWorkType.h"
+#include "wizard/steps/fmuUserParams.h"
+#include "wizard/steps/fmuWorkMode.h"
 
 #include "emulator/commands/EmulatorTestInterface.h"
 

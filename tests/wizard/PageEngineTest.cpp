@@ -1,10 +1,10 @@
 #include "ProbePages.h"
 #include "VersionedKKT.h"
 #include "tests/fixtures/ScriptedDialogs.h"
-#include "wizard/fmuCheckStatus.h"
-#include "wizard/fmuConnectDevice.h"
+#include "wizard/steps/fmuCheckStatus.h"
+#include "wizard/steps/fmuConnectDevice.h"
 #include "wizard/fmuMain.h"
-#include "wizard/fmuSelectWorkType.h"
+#include "wizard/steps/fmuSelectWorkType.h"
 #include "wizard/untController.h"
 
 #include "emulator/commands/EmulatorTestInterface.h"

@@ -1,9 +1,9 @@
 // The parameter pages' checks and prefills: OFD settings with templates, user requisites, INN.
 #include "WizardFixture.h"
 #include "wizard/OFDTemplate.h"
-#include "wizard/fmuINN.h"
-#include "wizard/fmuOFDParams.h"
-#include "wizard/fmuUserParams.h"
+#include "wizard/steps/fmuINN.h"
+#include "wizard/steps/fmuOFDParams.h"
+#include "wizard/steps/fmuUserParams.h"
 #include "wizard/untController.h"
 
 #include "emulator/commands/EmulatorTestInterface.h"

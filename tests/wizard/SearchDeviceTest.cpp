@@ -2,9 +2,9 @@
 #include "tests/fixtures/DeviceSimulator.h"
 #include "wizard/ComportUtils.h"
 #include "wizard/ZelvikSearchDevice.h"
-#include "wizard/fmuSearchDevice.h"
-#include "wizard/fmuSelectPortType.h"
-#include "wizard/fmuSelectWorkType.h"
+#include "wizard/steps/fmuSearchDevice.h"
+#include "wizard/steps/fmuSelectPortType.h"
+#include "wizard/steps/fmuSelectWorkType.h"
 #include "wizard/slip.h"
 #include "wizard/untController.h"
 
@@ -347,6 +347,31 @@ TEST_F(SearchPageTest, ACashiersPasswordIsNamedAndTheUserStaysOnThePage)
         QStringList{"Пароль 1 - пароль кассира 1, а не системного администратора.\r\n"
                     "Вернитесь и введите пароль системного администратора"});
     GlobalDriver().Password = 30;
+}
+
+// The page is made, and its view kept, before it is shown: the search it then starts is not
+// said to be over before it is.
+TEST(SearchPageStartTest, TheSearchIsOverOnlyOnceEachPortIsSearched)
+{
+    TEmulatorTestInterface::ResetDevices();
+    TEmulatorTestInterface& test = TEmulatorTestInterface::Instance();
+    test.Reset();
+    Wizard w;
+    auto* page = w.Page<TfmSearchDevice>();
+    auto* status = page->findChild<QLabel*>("lblStatus");
+    const auto over = [&] { return status->text() == "Поиск завершен"; };
+    ASSERT_TRUE(QTest::qWaitFor(over, 10000));
+    test.SetLatency("LockPort", 100);
+    w.Next();
+    w.Next(); // the serial port is chosen
+    ASSERT_TRUE(w.Shows<TfmSearchDevice>());
+    ASSERT_FALSE(page->Searches().empty());
+    bool searching = false;
+    for (const auto& search : page->Searches())
+        searching = searching || !search->GetState().Finished;
+    EXPECT_FALSE(searching && over()) << "over while a port is searched";
+    EXPECT_TRUE(QTest::qWaitFor(over, 20000));
+    test.Reset();
 }
 
 TEST_F(SearchPageTest, DoubleClickOnALineGoesOn)

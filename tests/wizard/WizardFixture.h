@@ -5,8 +5,8 @@
 #include "emulator/model/VirtualDevice.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 #include "wizard/fmuMain.h"
-#include "wizard/fmuSearchDevice.h"
-#include "wizard/fmuTCPParams.h"
+#include "wizard/steps/fmuSearchDevice.h"
+#include "wizard/steps/fmuTCPParams.h"
 #include "wizard/untController.h"
 
 #include <QLabel>

@@ -1,0 +1,44 @@
+#pragma once
+// The wizard's road: the steps of each kind of work in the order "Далее >" takes them, in one
+// table (Road.cpp). The steps know nothing of each other: a step going on asks the road for the
+// one after it, a step that offers a choice takes the road chosen.
+#include "wizard/untController.h"
+
+namespace wizard {
+
+class TParamPage;
+class TParamPages;
+
+enum class TRoad : int {
+    // Connecting; the port type step takes Network or SerialPort.
+    Start,
+    Network,
+    SerialPort,
+    // The work type step takes one of the kinds of work below.
+    WorkChoice,
+    Registration,
+    // With or without a new fiscal storage.
+    Reregistration,
+    CalculationReport,
+    CloseFN,
+    // The network type step takes one of the three links below.
+    OFDLink,
+    OFDLinkEthernet,
+    OFDLinkWiFi,
+    OFDLinkRNDIS,
+};
+
+// Lists every step in the window's order: the first is shown first, and the order is where a
+// step is looked up by its class.
+void ListSteps(TParamPages& pages);
+
+// Makes the step after step, on the roads taken, the one "Далее >" leads to; after a road's last
+// step, the first of the road it goes on to. A step on no road taken goes on along the first road
+// of the table that holds it; a step on none, or one that ends in a choice, leads to the first page.
+void GoOn(const TParamPage* step);
+// The choice of step: road is taken from here on, and its first step is the one "Далее >" leads to.
+void TakeRoad(const TParamPage* step, TRoad road);
+// The first step of road.
+TParamPageClass FirstStep(TRoad road);
+
+} // namespace wizard

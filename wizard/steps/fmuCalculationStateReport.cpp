@@ -1,0 +1,35 @@
+#include "wizard/steps/fmuCalculationStateReport.h"
+
+#include "wizard/PageTools.h"
+#include "wizard/Road.h"
+
+#include "driver/LumeqLib_TLB.h"
+#include "platform/widgets/Dialogs.h"
+#include "common/LangUtils.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace wizard {
+
+TfmCalculationStateReport::TfmCalculationStateReport(QWidget* parent) : TParamPage(parent)
+{
+    setObjectName(QStringLiteral("fmCalculationStateReport"));
+    setWindowTitle(GetRes("Отчет о текущем состоянии расчетов"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->addWidget(new QLabel(GetRes("Нажмите \"Далее\" чтобы распечатать отчет о состоянии расчетов"), this));
+    layout->addStretch();
+}
+
+void TfmCalculationStateReport::Next()
+{
+    GoOn(this);
+    {
+        TDisconnectOnExit disconnect;
+        CheckResult(GlobalDriver().FNBuildCalculationStateReport());
+    }
+    platform::ShowMessage(GetRes("Отчет успешно распечатан"));
+}
+
+} // namespace wizard

@@ -1,0 +1,123 @@
+#include "wizard/steps/fmuCloseFN.h"
+
+#include "wizard/PageTools.h"
+#include "wizard/ReadAgainRow.h"
+#include "wizard/Road.h"
+
+#include "common/LangUtils.h"
+#include "common/forms/Guarded.h"
+#include "driver/LumeqLib_TLB.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace wizard {
+
+TfmCloseFN::TfmCloseFN(QWidget* parent) : TParamPage(parent)
+{
+    setObjectName(QStringLiteral("fmCloseFN"));
+    setWindowTitle(GetRes("Закрытие архива ФН"));
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setWordWrap(true);
+    btnSaveZ8 = NewButton(this, "btnSaveZ8", GetRes("Сохранить в формате Z8..."));
+    rowReadAgain = new TReadAgainRow(GetRes("Не удалось прочитать данные закрытия архива:"), this);
+    edtZ8FactoryCode = new QLineEdit(this);
+    edtZ8FactoryCode->setObjectName(QStringLiteral("edtZ8FactoryCode"));
+    lblZ8FactoryCode = new QLabel(GetRes("Код завода:"), this);
+    lblZ8FactoryCode->setBuddy(edtZ8FactoryCode);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->addWidget(lblStatus, 0, 0, 1, 3);
+    layout->addWidget(rowReadAgain, 1, 0, 1, 3);
+    layout->addWidget(lblZ8FactoryCode, 2, 0);
+    layout->addWidget(edtZ8FactoryCode, 2, 1);
+    layout->addWidget(btnSaveZ8, 3, 1, Qt::AlignLeft);
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(4, 1);
+    connect(btnSaveZ8, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSaveZ8Click(); }); });
+    connect(rowReadAgain, &TReadAgainRow::ReadAgain, this, [this] { RunGuarded(this, [this] { ShowZ8Params(); }); });
+}
+
+void TfmCloseFN::FormShow()
+{
+    bool& requested = Controller().StepNotes.CloseArchive;
+    if (!requested)
+        return;
+    requested = false;
+    CloseArchive();
+}
+
+void TfmCloseFN::CloseArchive()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{btnSaveZ8, lblZ8FactoryCode, edtZ8FactoryCode, rowReadAgain})
+        w->hide();
+    driver::TZelvik& d = GlobalDriver();
+    TDisconnectOnExit disconnect;
+    if (d.FNCloseFiscalMode() != 0) {
+        SetTextColor(lblStatus, Qt::red);
+        lblStatus->setText(GetRes("Ошибка при закрытии архива ФН: %1, %2")
+                               .arg(int(d.ResultCode))
+                               .arg(QString(d.ResultCodeDescription)));
+        return;
+    }
+    SetTextColor(lblStatus, Qt::black);
+    lblStatus->setText(GetRes("Архив ФН успешно закрыт "));
+    if (!Controller().Z8Mode)
+        return;
+    FZ8Params = {};
+    FZ8Params.DocNumber = d.DocumentNumber;
+    FZ8Params.FiscalSign = d.FiscalSignAsString;
+    ShowZ8Params();
+}
+
+void TfmCloseFN::ShowZ8Params()
+{
+    const bool read = rowReadAgain->Run([this] {
+        TDisconnectOnExit disconnect;
+        ReadZ8Params();
+    });
+    for (QWidget* w : std::initializer_list<QWidget*>{btnSaveZ8, lblZ8FactoryCode, edtZ8FactoryCode})
+        w->setVisible(read);
+}
+
+// The closing document's number and fiscal sign were taken when it was made.
+void TfmCloseFN::ReadZ8Params()
+{
+    driver::TZelvik& d = GlobalDriver();
+    TZ8CloseFNRec& r = FZ8Params;
+    r.Address = ReadTableString(18, 1, 9).trimmed();
+    r.PayPlace = ReadTableString(18, 1, 14).trimmed();
+    r.UserName = ReadTableString(18, 1, 7).trimmed();
+    r.INN = ReadTableString(18, 1, 2).trimmed();
+    r.RNM = ReadTableString(18, 1, 3).trimmed();
+    r.KKTSerial = ReadTableString(18, 1, 1).trimmed();
+    r.FFD = ReadFFDVersion();
+    r.Cashier = ReadTableString(18, 1, 8).trimmed();
+    r.CashierINN.clear();
+    r.FNSerial = ReadTableString(18, 1, 4).trimmed();
+    CheckResult(d.FNGetStatus());
+    d.DocumentNumber = r.DocNumber;
+    CheckResult(d.FNFindDocument());
+    r.DateTime = QDateTime(QDateTime(d.Date).date(), QDateTime(d.Time).time());
+    CheckResult(d.FNGetCurrentSessionParams());
+    r.SessionNumber = d.SessionNumber;
+}
+
+void TfmCloseFN::btnSaveZ8Click()
+{
+    platform::TFileDialogParams p;
+    p.FileName = Z8FileName(FZ8Params.DateTime.date(), z8CloseFN, edtZ8FactoryCode->text(), FZ8Params.KKTSerial);
+    p.DefaultExt = QStringLiteral(".txt");
+    p.Filter = QStringLiteral("*.txt|*.txt|*.*|*.*");
+    p.OverwritePrompt = true;
+    if (const auto path = platform::Dialogs::Current().SaveFile(this, p))
+        WriteTextFile(*path, Z8CloseFNLines(FZ8Params));
+}
+
+void TfmCloseFN::Next() { GoOn(this); }
+
+} // namespace wizard

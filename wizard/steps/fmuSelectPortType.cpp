@@ -1,0 +1,79 @@
+#include "wizard/steps/fmuSelectPortType.h"
+
+#include "wizard/PageTools.h"
+#include "wizard/Road.h"
+
+#include "driver/LumeqLib_TLB.h"
+#include "common/LangUtils.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace wizard {
+
+namespace {
+
+constexpr int TCPItem = 1;
+
+} // namespace
+
+TfmSelectPortType::TfmSelectPortType(QWidget* parent) : TParamPage(parent)
+{
+    setObjectName(QStringLiteral("fmSelectPortType"));
+    setWindowTitle(GetRes("Выберите тип подключения к ККТ"));
+
+    lbl1 = new QLabel(GetRes("Пароль системного администратора:"), this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    edtSysAdminPassword = new QLineEdit(QStringLiteral("47"), this);
+    edtSysAdminPassword->setObjectName(QStringLiteral("edtSysAdminPassword"));
+    edtSysAdminPassword->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtSysAdminPassword));
+    lbl1->setBuddy(edtSysAdminPassword);
+
+    // The password row starts at the list's left edge.
+    auto* password = new QHBoxLayout;
+    password->setSpacing(10);
+    password->addWidget(lbl1);
+    password->addWidget(edtSysAdminPassword);
+    password->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 24, 16, 16);
+    listBox
+        = AddChoiceList(this, {GetRes("COM-порт"), QStringLiteral("TCP (Ethernet, WiFi, RNDIS)")}, nullptr, password);
+    // The password below the list comes after it, before the buttons that leave the page.
+    setTabOrder(listBox, edtSysAdminPassword);
+}
+
+void TfmSelectPortType::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    TParamPage::mouseDoubleClickEvent(event);
+    Controller().Next();
+}
+
+void TfmSelectPortType::FormShow()
+{
+    listBox->setCurrentRow(0);
+    listBox->setFocus();
+    edtSysAdminPassword->setText(QString::number(int(GlobalDriver().SysAdminPassword)));
+}
+
+void TfmSelectPortType::Next()
+{
+    driver::TZelvik& d = GlobalDriver();
+    d.SysAdminPassword = IntegerField(edtSysAdminPassword->text(), GetRes("Пароль системного администратора"));
+    d.Password = int(d.SysAdminPassword);
+    TController& controller = Controller();
+    if (listBox->currentRow() == TCPItem) {
+        controller.IsComConnection = false;
+        TakeRoad(this, TRoad::Network);
+    } else {
+        controller.IsComConnection = true;
+        TakeRoad(this, TRoad::SerialPort);
+    }
+}
+
+} // namespace wizard
