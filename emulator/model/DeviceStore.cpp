@@ -383,7 +383,7 @@ bool TDeviceStore::Begin(bool write)
     if (!FDb)
         return false;
     FBusy = false;
-    if (!Exec(write ? "BEGIN IMMEDIATE" : "BEGIN")) {
+    if (!TQuery(*this, write ? "BEGIN IMMEDIATE" : "BEGIN").Run()) {
         FBusy = (sqlite3_extended_errcode(FDb) & 0xFF) == SQLITE_BUSY;
         return Failed("begin");
     }
@@ -398,7 +398,7 @@ bool TDeviceStore::Begin(bool write)
 
 bool TDeviceStore::Commit()
 {
-    if (Exec("COMMIT"))
+    if (TQuery(*this, "COMMIT").Run())
         return true;
     Failed("commit");
     Rollback();
@@ -408,7 +408,7 @@ bool TDeviceStore::Commit()
 void TDeviceStore::Rollback()
 {
     if (FDb && !sqlite3_get_autocommit(FDb))
-        Exec("ROLLBACK");
+        TQuery(*this, "ROLLBACK").Run();
 }
 
 bool TDeviceStore::List(QVector<TListed>& devices)
