@@ -166,10 +166,7 @@ int TCommandContext::RunDeviceCommand(int method)
     return code;
 }
 
-void TCommandContext::BeginExchange(const QByteArray& code)
-{
-    FExchange = TLocalExchange{code, WrittenLast(), Values, std::nullopt, 0};
-}
+void TCommandContext::BeginExchange(const QByteArray& code) { FExchange.emplace(code, WrittenLast(), Values); }
 
 void TCommandContext::EndExchange(int result)
 {

@@ -127,6 +127,12 @@ private:
     bool Reaches(const TVirtualDevice& device, int baudCode) const;
 
     struct TLocalExchange {
+        // Built in its place: a braced temporary of this size is zero-filled before it is copied.
+        TLocalExchange(const QByteArray& code, const TWrittenLast& writtenLast, const TPropertyValues& before)
+            : Code(code),
+              WrittenLast(writtenLast),
+              Before(before)
+        {}
         QByteArray Code;
         TWrittenLast WrittenLast;
         TPropertyValues Before;
