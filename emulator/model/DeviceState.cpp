@@ -68,13 +68,15 @@ QJsonObject TVirtualDevice::ToJson() const
     for (auto it = FExchange.cbegin(); it != FExchange.cend(); ++it)
         exchange.insert(QString::number(it.key()),
             QJsonObject{{"baud", it->BaudCode}, {"timeout", it->Timeout}, {"tcpPort", it->TcpPort}});
-    QJsonObject json{{"config", FConfig.ToJson()}, {"serial", FSerial}, {"documentNumber", FDocumentNumber},
-        {"mode", FMode}, {"previousMode", FPreviousMode}, {"clockOffsetMs", QString::number(FClockOffsetMs)},
-        {"fn", FFN.ToJson()}, {"notifications", FNotifications.ToJson()}, {"payments", FPayments.ToJson()},
-        {"exchange", exchange}, {"lastDocument", QJsonArray::fromStringList(FLastDocument)},
-        {"zBuffer", QJsonArray::fromStringList(FZBuffer)}, {"userFont", QString::fromLatin1(FUserFont.toBase64())},
-        {"servicePassword", FServicePassword}, {"authKey", QString::fromLatin1(FAuthKey.toHex())},
-        {"wares", WaresToJson()},
+    const QJsonValue config = FConfigJson.Of(FConfig, [this] { return FConfig.ToJson(); });
+    const QJsonValue lastDocument
+        = FLastDocumentJson.Of(FLastDocument, [this] { return QJsonArray::fromStringList(FLastDocument); });
+    QJsonObject json{{"config", config}, {"serial", FSerial}, {"documentNumber", FDocumentNumber}, {"mode", FMode},
+        {"previousMode", FPreviousMode}, {"clockOffsetMs", QString::number(FClockOffsetMs)}, {"fn", FFN.ToJson()},
+        {"notifications", FNotifications.ToJson()}, {"payments", FPayments.ToJson()}, {"exchange", exchange},
+        {"lastDocument", lastDocument}, {"zBuffer", QJsonArray::fromStringList(FZBuffer)},
+        {"userFont", QString::fromLatin1(FUserFont.toBase64())}, {"servicePassword", FServicePassword},
+        {"authKey", QString::fromLatin1(FAuthKey.toHex())}, {"wares", WaresToJson()},
         {"card",
             QJsonArray{QJsonObject{{"next", FCardNextBlock[0]}, {"bytes", QString::number(FCardBytes[0])},
                            {"closed", FCardClosed[0]}},

@@ -28,6 +28,7 @@ struct TDeviceConfig {
 
     QJsonObject ToJson() const;
     static TDeviceConfig FromJson(const QJsonObject& json);
+    bool operator==(const TDeviceConfig&) const = default;
 };
 
 struct TExchangeParams {

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QMap>
 #include <QString>
 #include <initializer_list>
@@ -373,7 +374,26 @@ private:
     QJsonObject MarkingToJson() const;
     void MarkingFromJson(const QJsonObject& json);
 
+    // A member's JSON kept with the value it was made from: made again only when the value
+    // differs, so no change can leave it stale.
+    template <class T> struct TJsonOf {
+        template <class F> QJsonValue Of(const T& value, F make)
+        {
+            if (!Made || !(value == Value)) {
+                Value = value;
+                Json = make();
+                Made = true;
+            }
+            return Json;
+        }
+        T Value{};
+        QJsonValue Json;
+        bool Made = false;
+    };
+
     std::recursive_mutex FLock;
+    mutable TJsonOf<TDeviceConfig> FConfigJson;
+    mutable TJsonOf<QStringList> FLastDocumentJson;
     TDeviceConfig FConfig;
     QString FSerial;
     int FDocumentNumber = 0;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -328,4 +329,25 @@ TEST_F(VirtualKKTTest, TheStoredStateReadsBackWholeWithEveryPartInUse)
         EXPECT_NE(saved.value(key), fresh.value(key)) << key.toStdString() << " is not in use";
     }
     EXPECT_EQ(restored.keys(), saved.keys());
+}
+
+// The state's JSON keeps some members' text between calls: a change after one call must be in
+// the next.
+TEST(DeviceStateJson, AChangeAfterTheStateWasMadeIsInTheNextState)
+{
+    emulator::TVirtualDevice device{emulator::TDeviceConfig{}};
+    const QJsonObject before = device.ToJson();
+
+    emulator::TDeviceConfig config = device.Config();
+    config.TcpPort = 7790;
+    device.SetConfig(config);
+    ASSERT_EQ(device.PrintReport(QStringLiteral("ОТЧЁТ")), 0);
+    const QJsonObject after = device.ToJson();
+
+    EXPECT_EQ(after.value("config").toObject().value("tcpPort"), QJsonValue(7790));
+    EXPECT_NE(after.value("lastDocument"), before.value("lastDocument"));
+    QStringList lines;
+    for (const QJsonValue& line : after.value("lastDocument").toArray())
+        lines.append(line.toString());
+    EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("ОТЧЁТ"))) << lines.join('\n').toStdString();
 }
