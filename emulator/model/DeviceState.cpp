@@ -2,7 +2,10 @@
 // receipt's, to JSON and back.
 #include "emulator/model/VirtualDevice.h"
 
+#include "emulator/model/JsonText.h"
+
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -62,30 +65,46 @@ bool TVirtualDevice::DocumentOpen() const
     return FReceipt.Open || FNonFiscalOpen || FFN.OpenDocument != FNOpen::None || FFN.STLVOpen;
 }
 
-QJsonObject TVirtualDevice::ToJson() const
+QJsonObject TVirtualDevice::ToJson(bool withOwnParts) const
 {
     QJsonObject exchange;
     for (auto it = FExchange.cbegin(); it != FExchange.cend(); ++it)
         exchange.insert(QString::number(it.key()),
             QJsonObject{{"baud", it->BaudCode}, {"timeout", it->Timeout}, {"tcpPort", it->TcpPort}});
     const QJsonValue config = FConfigJson.Of(FConfig, [this] { return FConfig.ToJson(); });
-    const QJsonValue lastDocument
-        = FLastDocumentJson.Of(FLastDocument, [this] { return QJsonArray::fromStringList(FLastDocument); });
     QJsonObject json{{"config", config}, {"serial", FSerial}, {"documentNumber", FDocumentNumber}, {"mode", FMode},
         {"previousMode", FPreviousMode}, {"clockOffsetMs", QString::number(FClockOffsetMs)}, {"fn", FFN.ToJson()},
         {"notifications", FNotifications.ToJson()}, {"payments", FPayments.ToJson()}, {"exchange", exchange},
-        {"lastDocument", lastDocument}, {"zBuffer", QJsonArray::fromStringList(FZBuffer)},
-        {"userFont", QString::fromLatin1(FUserFont.toBase64())}, {"servicePassword", FServicePassword},
-        {"authKey", QString::fromLatin1(FAuthKey.toHex())}, {"wares", WaresToJson()},
+        {"zBuffer", QJsonArray::fromStringList(FZBuffer)}, {"userFont", QString::fromLatin1(FUserFont.toBase64())},
+        {"servicePassword", FServicePassword}, {"authKey", QString::fromLatin1(FAuthKey.toHex())},
+        {"wares", WaresToJson()},
         {"card",
             QJsonArray{QJsonObject{{"next", FCardNextBlock[0]}, {"bytes", QString::number(FCardBytes[0])},
                            {"closed", FCardClosed[0]}},
                 QJsonObject{{"next", FCardNextBlock[1]}, {"bytes", QString::number(FCardBytes[1])},
                     {"closed", FCardClosed[1]}}}},
         {"marking", MarkingToJson()}};
-    if (FJournal.Stored())
-        json.insert("journal", FJournal.ToJson());
+    if (withOwnParts)
+        for (const TOwnPart& part : OwnParts())
+            json.insert(
+                QLatin1String(part.Name), QJsonDocument::fromJson(part.Text).object().value(QLatin1String(part.Name)));
     return json;
+}
+
+QVector<TVirtualDevice::TOwnPart> TVirtualDevice::OwnParts() const
+{
+    TJsonText lastDocument;
+    lastDocument.BeginObject().Key(OwnPartNames[0]).BeginArray();
+    for (const QString& line : FLastDocument)
+        lastDocument.String(line);
+    lastDocument.EndArray().EndObject();
+    QVector<TOwnPart> parts{{OwnPartNames[0], lastDocument.Text()}};
+    if (FJournal.Stored()) {
+        TJsonText journal;
+        journal.BeginObject().Key(OwnPartNames[1]).Raw(FJournal.ToJsonText()).EndObject();
+        parts.append({OwnPartNames[1], journal.Text()});
+    }
+    return parts;
 }
 
 void TVirtualDevice::FromJson(const QJsonObject& json)

@@ -65,14 +65,12 @@ QByteArray Compact(const QJsonObject& json) { return QJsonDocument(json).toJson(
 
 // Members of the state kept in a part of their own, named after the member: they grow with a
 // document, while the rest of the state changes with most commands.
-const char* const OwnPartMembers[] = {"lastDocument", "journal"};
-
-const char* OwnPartOf(const QString& member)
+bool OwnPart(const QString& member)
 {
-    for (const char* name : OwnPartMembers)
+    for (const char* name : TVirtualDevice::OwnPartNames)
         if (member == QLatin1String(name))
-            return name;
-    return nullptr;
+            return true;
+    return false;
 }
 
 // The state's text: each member's text as last made, a changed member's made again.
@@ -80,7 +78,7 @@ QByteArray StateText(const QJsonObject& state, QHash<QString, QByteArray>& texts
 {
     QByteArray text = "{";
     for (auto it = state.begin(); it != state.end(); ++it) {
-        if (OwnPartOf(it.key()))
+        if (OwnPart(it.key()))
             continue;
         QByteArray& member = texts[it.key()];
         if (member.isEmpty()) {
@@ -516,7 +514,7 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         return Damaged(id, "state", QStringLiteral("config.id"));
     // A store of the earlier layout holds these members in the state until they next change.
     QStringList inState;
-    for (const char* name : OwnPartMembers) {
+    for (const char* name : TVirtualDevice::OwnPartNames) {
         QByteArray body;
         bool found = false;
         if (!ReadPart(id, name, body, found))
@@ -537,9 +535,14 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         return Damaged(id, "state", member);
     sync.State = state;
     sync.Written = readState;
-    for (const QString& name : std::as_const(inState))
-        sync.Written.remove(name);
+    for (const char* name : TVirtualDevice::OwnPartNames)
+        sync.Written.remove(QLatin1String(name));
     sync.Texts.clear();
+    // A part still held in the state of an earlier layout is written at the state's next change.
+    sync.Parts.clear();
+    for (const TVirtualDevice::TOwnPart& part : device.OwnParts())
+        if (!inState.contains(QLatin1String(part.Name)))
+            sync.Parts.insert(part.Name, part.Text);
     // A store of an earlier build has no receipt part until its first write: the state holds it.
     QByteArray receipt;
     bool ownPart = false;
@@ -610,7 +613,7 @@ bool TDeviceStore::WriteDocuments(int id, const QVector<TFNDocument>& documents,
         return true;
     TQuery insert(*this, "INSERT INTO documents (device_id, number, body) VALUES (?, ?, ?)");
     for (const TFNDocument& d : documents) {
-        if (!insert.Bind(1, id).Bind(2, d.Number).Bind(3, Compact(d.ToJson())).Run())
+        if (!insert.Bind(1, id).Bind(2, d.Number).Bind(3, d.ToJsonText()).Run())
             return Failed("write");
         insert.Reset();
     }
@@ -634,9 +637,9 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     // Of a state that may have changed, the members that differ from those last written. The copy
     // is read again whole if the transaction does not commit.
     bool stateChanged = false;
-    QVector<const char*> ownParts;
+    QVector<TVirtualDevice::TOwnPart> ownParts;
     if (changed.State) {
-        const QJsonObject now = device.ToJson();
+        const QJsonObject now = device.ToJson(false);
         for (auto it = now.begin(); it != now.end(); ++it) {
             const auto written = sync.Written.constFind(it.key());
             if (written != sync.Written.constEnd() && *written == it.value())
@@ -645,14 +648,13 @@ bool TDeviceStore::Write(TVirtualDevice& device)
             sync.State.insert(it.key(),
                 it->isObject() && stored.isObject() ? QJsonValue(KeepUnknown(it->toObject(), stored.toObject()))
                                                     : QJsonValue(it.value()));
-            if (const char* part = OwnPartOf(it.key())) {
-                ownParts.append(part);
-            } else {
-                sync.Texts.remove(it.key());
-                stateChanged = true;
-            }
+            sync.Texts.remove(it.key());
+            stateChanged = true;
         }
         sync.Written = now;
+        for (TVirtualDevice::TOwnPart& part : device.OwnParts())
+            if (part.Text != sync.Parts.value(part.Name))
+                ownParts.append(std::move(part));
     }
     if (!stateChanged && ownParts.isEmpty() && !receiptChanged && !rewritten && added.isEmpty() && tape.isEmpty()
         && !tablesChanged && !registersChanged)
@@ -680,9 +682,11 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     if ((tablesChanged && !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson())))
         || (registersChanged && !WritePart(id, "registers", device.Registers().ToJsonText())))
         return false;
-    for (const char* part : std::as_const(ownParts))
-        if (!WritePart(id, part, Compact(QJsonObject{{QLatin1String(part), sync.State.value(QLatin1String(part))}})))
+    for (const TVirtualDevice::TOwnPart& part : std::as_const(ownParts)) {
+        if (!WritePart(id, part.Name, part.Text))
             return false;
+        sync.Parts.insert(part.Name, part.Text);
+    }
     if (!WriteDocuments(id, rewritten ? device.FN().Documents() : added, rewritten))
         return false;
     if (!tape.isEmpty()) {
@@ -713,13 +717,16 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position)
         "INSERT INTO devices (id, position, revision, state, tables_revision, registers_revision, "
         "documents_generation) VALUES (?, ?, 1, ?, 1, 1, 1)");
     TStoreSync& sync = device.StoreSync();
-    sync.State = sync.Written = device.ToJson();
+    sync.State = sync.Written = device.ToJson(false);
     sync.Texts.clear();
     if (!insert.Bind(1, id).Bind(2, position).Bind(3, StateText(sync.State, sync.Texts)).Run())
         return Failed("write");
-    for (const char* part : OwnPartMembers)
-        if (!WritePart(id, part, Compact(QJsonObject{{QLatin1String(part), sync.State.value(QLatin1String(part))}})))
+    sync.Parts.clear();
+    for (const TVirtualDevice::TOwnPart& part : device.OwnParts()) {
+        if (!WritePart(id, part.Name, part.Text))
             return false;
+        sync.Parts.insert(part.Name, part.Text);
+    }
     sync.Receipt = device.ReceiptBytes();
     if (!WritePart(id, "receipt", sync.Receipt)
         || !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson()))

@@ -1,9 +1,10 @@
 #include "emulator/model/FiscalStorage.h"
 
-#include "emulator/model/StoredJson.h"
+#include "emulator/model/JsonText.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 
 namespace emulator {
@@ -17,12 +18,33 @@ QDateTime TimeFrom(const QJsonValue& v) { return QDateTime::fromString(v.toStrin
 
 } // namespace
 
+void AppendTags(TJsonText& text, const QVector<TFNTag>& tags)
+{
+    text.BeginArray();
+    for (const auto& tag : tags) {
+        text.BeginObject().Key("n").Int(tag.Number).Key("t").Int(tag.Type).Key("v");
+        switch (tag.Value.typeId()) {
+        case QMetaType::QString:
+            text.String(tag.Value.toString());
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+            text.Int(tag.Value.toLongLong());
+            break;
+        default:
+            text.Value(QJsonValue::fromVariant(tag.Value));
+        }
+        text.EndObject();
+    }
+    text.EndArray();
+}
+
 QJsonArray TagsToJson(const QVector<TFNTag>& tags)
 {
-    QJsonArray array;
-    for (const auto& tag : tags)
-        array.append(QJsonObject{{"n", tag.Number}, {"t", tag.Type}, {"v", QJsonValue::fromVariant(tag.Value)}});
-    return array;
+    TJsonText text;
+    AppendTags(text, tags);
+    return QJsonDocument::fromJson(text.Text()).array();
 }
 
 QVector<TFNTag> TagsFromJson(const QJsonArray& array)
@@ -35,19 +57,25 @@ QVector<TFNTag> TagsFromJson(const QJsonArray& array)
     return tags;
 }
 
-QJsonObject TFNDocument::ToJson() const
-{
-    return KeepUnknown(Own(), Unknown);
-}
+QJsonObject TFNDocument::ToJson() const { return QJsonDocument::fromJson(ToJsonText()).object(); }
 
-QJsonObject TFNDocument::Own() const
+QByteArray TFNDocument::ToJsonText() const
 {
-    return QJsonObject{{"number", Number}, {"type", Type}, {"when", TimeText(When)}, {"sign", qint64(FiscalSign)},
-        {"ticket", TicketReceived}, {"ticketTime", TimeText(TicketTime)}, {"session", SessionNumber},
-        {"receipt", ReceiptNumber}, {"operation", OperationType}, {"sum", QString::number(Sum)}, {"inn", INN},
-        {"rnm", RNM}, {"innOfd", INNOFD}, {"taxType", TaxType}, {"workMode", WorkMode}, {"workModeEx", WorkModeEx},
-        {"reason", ReasonCode}, {"reasonEx", qint64(ReasonCodeEx)}, {"unconfirmed", UnconfirmedCount},
-        {"firstUnconfirmed", TimeText(FirstUnconfirmed)}, {"tags", TagsToJson(Tags)}};
+    TJsonText text;
+    text.BeginObject();
+    text.Key("number").Int(Number).Key("type").Int(Type).Key("when").String(TimeText(When));
+    text.Key("sign").Int(FiscalSign).Key("ticket").Bool(TicketReceived);
+    text.Key("ticketTime").String(TimeText(TicketTime)).Key("session").Int(SessionNumber);
+    text.Key("receipt").Int(ReceiptNumber).Key("operation").Int(OperationType);
+    text.Key("sum").String(QString::number(Sum)).Key("inn").String(INN).Key("rnm").String(RNM);
+    text.Key("innOfd").String(INNOFD).Key("taxType").Int(TaxType).Key("workMode").Int(WorkMode);
+    text.Key("workModeEx").Int(WorkModeEx).Key("reason").Int(ReasonCode);
+    text.Key("reasonEx").Int(ReasonCodeEx).Key("unconfirmed").Int(UnconfirmedCount);
+    text.Key("firstUnconfirmed").String(TimeText(FirstUnconfirmed)).Key("tags");
+    AppendTags(text, Tags);
+    text.Members(Unknown);
+    text.EndObject();
+    return text.Text();
 }
 
 TFNDocument TFNDocument::FromJson(const QJsonObject& o)
@@ -75,8 +103,9 @@ TFNDocument TFNDocument::FromJson(const QJsonObject& o)
     d.FirstUnconfirmed = TimeFrom(o.value("firstUnconfirmed"));
     d.Tags = TagsFromJson(o.value("tags").toArray());
     d.Unknown = o;
-    for (const QString& own : d.Own().keys())
-        d.Unknown.remove(own);
+    static const QStringList own = TFNDocument().ToJson().keys();
+    for (const QString& key : own)
+        d.Unknown.remove(key);
     return d;
 }
 

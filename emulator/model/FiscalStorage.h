@@ -84,11 +84,9 @@ struct TFNDocument {
     QJsonObject Unknown;
 
     QJsonObject ToJson() const;
+    // The stored text of ToJson, written straight from the fields.
+    QByteArray ToJsonText() const;
     static TFNDocument FromJson(const QJsonObject& json);
-
-private:
-    // The members this build writes.
-    QJsonObject Own() const;
 };
 
 class TFiscalStorage {

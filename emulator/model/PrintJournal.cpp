@@ -1,6 +1,9 @@
 #include "emulator/model/PrintJournal.h"
 
+#include "emulator/model/JsonText.h"
 #include "emulator/model/VirtualDevice.h"
+
+#include <QJsonDocument>
 
 namespace emulator {
 
@@ -84,31 +87,35 @@ int InRange(const QJsonValue& value, int lowest, int highest, int fallback)
     return read >= lowest && read <= highest ? read : fallback;
 }
 
-QString Base64(const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); }
 QByteArray FromBase64(const QJsonValue& value) { return QByteArray::fromBase64(value.toString().toLatin1()); }
 
 // One line as a short array: its kind's letter, then its values.
-QJsonArray LineToJson(const TJournalLine& line)
+void AppendLine(TJsonText& text, const TJournalLine& line)
 {
+    text.BeginArray();
     switch (line.Kind) {
     case TJournalLine::TKind::Text:
-        return {QStringLiteral("t"), line.Font, line.Text};
+        text.String(QLatin1StringView("t")).Int(line.Font).String(line.Text);
+        break;
     case TJournalLine::TKind::Feed:
-        return {QStringLiteral("f"), line.Count};
+        text.String(QLatin1StringView("f")).Int(line.Count);
+        break;
     case TJournalLine::TKind::Cut:
-        return {QStringLiteral("c"), line.Count};
+        text.String(QLatin1StringView("c")).Int(line.Count);
+        break;
     case TJournalLine::TKind::Raster:
-        return {QStringLiteral("r"), line.Count, Base64(line.Raster)};
+        text.String(QLatin1StringView("r")).Int(line.Count).String(QLatin1StringView(line.Raster.toBase64()));
+        break;
     case TJournalLine::TKind::Barcode: {
         const TBarcodePrint& b = line.Barcode;
-        QJsonArray json{QStringLiteral("b"), int(b.Symbology), Base64(b.Data), b.ModuleWidth, b.Height, b.Alignment,
-            b.TextPosition};
+        text.String(QLatin1StringView("b")).Int(int(b.Symbology)).String(QLatin1StringView(b.Data.toBase64()));
+        text.Int(b.ModuleWidth).Int(b.Height).Int(b.Alignment).Int(b.TextPosition);
         for (int parameter : b.Parameters)
-            json.append(parameter);
-        return json;
+            text.Int(parameter);
+        break;
     }
     }
-    return {};
+    text.EndArray();
 }
 
 TJournalLine LineFromJson(const QJsonArray& json)
@@ -189,13 +196,17 @@ QVector<TJournalLine> TPrintJournal::Latest() const
     return FLines.mid(start);
 }
 
-QJsonArray TPrintJournal::ToJson() const
+QByteArray TPrintJournal::ToJsonText() const
 {
-    QJsonArray json;
+    TJsonText text;
+    text.BeginArray();
     for (const TJournalLine& line : Latest())
-        json.append(LineToJson(line));
-    return json;
+        AppendLine(text, line);
+    text.EndArray();
+    return text.Text();
 }
+
+QJsonArray TPrintJournal::ToJson() const { return QJsonDocument::fromJson(ToJsonText()).array(); }
 
 void TPrintJournal::FromJson(const QJsonValue& json)
 {

@@ -83,6 +83,8 @@ public:
     // tape already. A value out of its range reads as a default, so the state read back differs
     // from the stored one there.
     QJsonArray ToJson() const;
+    // The text of ToJson, written straight from the lines.
+    QByteArray ToJsonText() const;
     void FromJson(const QJsonValue& json);
     // Whether the stored state holds the lines: a state of an earlier build has none (FromJson of
     // an undefined value) until the device prints or is reset.

@@ -47,6 +47,9 @@ struct TStoreSync {
     QHash<QString, QByteArray> Texts;
     // The open receipt's part as last written or read; empty when there is none.
     QByteArray Receipt;
+    // The texts of the parts of the state's own members (TVirtualDevice::OwnParts) as last written
+    // or read, by the name's entry in OwnPartNames; a part missing here is written at the state's next change.
+    QHash<const char*, QByteArray> Parts;
     // Read everything again: what the copy holds in memory was not stored.
     void Forget() { Revision = TablesRevision = RegistersRevision = DocumentsGeneration = -1; }
 };
@@ -280,7 +283,17 @@ public:
     // open receipt, the tables, the registers and the documents), then those. The state is
     // restored first: its configuration picks the tables' layout. A state written by an earlier
     // build holds the receipt too; it is then taken from there and marked to move to its part.
-    QJsonObject ToJson() const;
+    // The members the store keeps in parts of their own (the last document's lines and the
+    // printed journal, which change with every document), left out of the state it writes.
+    static constexpr const char* OwnPartNames[] = {"lastDocument", "journal"};
+    QJsonObject ToJson(bool withOwnParts = true) const;
+    // Each of those members the device has (the journal once it is kept), as its part's text,
+    // {"<name>":<value>}, written straight from the fields.
+    struct TOwnPart {
+        const char* Name;
+        QByteArray Text;
+    };
+    QVector<TOwnPart> OwnParts() const;
     void FromJson(const QJsonObject& json);
     // The open receipt (DeviceReceiptState.cpp); false when the bytes are not one.
     QByteArray ReceiptBytes() const;
@@ -393,7 +406,6 @@ private:
 
     std::recursive_mutex FLock;
     mutable TJsonOf<TDeviceConfig> FConfigJson;
-    mutable TJsonOf<QStringList> FLastDocumentJson;
     TDeviceConfig FConfig;
     QString FSerial;
     int FDocumentNumber = 0;

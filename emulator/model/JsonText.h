@@ -1,0 +1,45 @@
+#pragma once
+// Compact JSON text written straight from values, for what the store writes with every receipt:
+// building a QJsonObject tree first and then its text costs more than the receipt itself. The
+// text reads back with QJsonDocument as the tree of the same values would.
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1StringView>
+#include <QStringView>
+
+namespace emulator {
+
+class TJsonText {
+public:
+    TJsonText& BeginObject() { return Open('{'); }
+    TJsonText& EndObject() { return Close('}'); }
+    TJsonText& BeginArray() { return Open('['); }
+    TJsonText& EndArray() { return Close(']'); }
+    // The name (ASCII) of the object member whose value comes next.
+    TJsonText& Key(const char* name);
+    TJsonText& Int(qint64 value);
+    TJsonText& Bool(bool value);
+    TJsonText& String(QStringView value);
+    TJsonText& String(QLatin1StringView value);
+    // Any other value, through Qt's own writer.
+    TJsonText& Value(const QJsonValue& value);
+    // A value already in JSON text.
+    TJsonText& Raw(const QByteArray& json);
+    // Each member of the object (those a later build added, say), through Qt's own writer.
+    TJsonText& Members(const QJsonObject& object);
+    const QByteArray& Text() const { return FText; }
+
+private:
+    TJsonText& Open(char bracket);
+    TJsonText& Close(char bracket);
+    // Before an array item or a member: the comma that parts it from the one before.
+    void Item();
+    void AppendEscaped(const char* begin, const char* end);
+
+    QByteArray FText;
+    bool FFirst = true; // nothing written yet in the open array or object
+    bool FAfterKey = false;
+};
+
+} // namespace emulator

@@ -1,0 +1,98 @@
+// The JSON text the store writes by hand must read back as the tree Qt builds of the same values.
+#include "emulator/model/FiscalStorage.h"
+#include "emulator/model/JsonText.h"
+#include "emulator/model/PrintJournal.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <limits>
+
+using emulator::TJsonText;
+
+namespace {
+
+QJsonValue Read(const QByteArray& text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson("[" + text + "]", &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << ": " << text.constData();
+    return document.array().at(0);
+}
+
+} // namespace
+
+TEST(JsonText, StringsReadBackAsWritten)
+{
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("Чек #1 \"ООО Ромашка\""),
+        QStringLiteral("back\\slash/and\ttab\nnew line\rreturn\bbell\ffeed"),
+        QString::fromUtf16(u"\u0001\u001f\u007f\u00a0€😀"),
+        QString(QChar(0)) + QStringLiteral("after a zero"),
+    };
+    for (const QString& value : cases) {
+        TJsonText text;
+        text.String(value);
+        EXPECT_EQ(Read(text.Text()), QJsonValue(value)) << value.toStdString();
+    }
+    TJsonText latin1;
+    latin1.String(QLatin1StringView("caf\xe9 \"q\""));
+    EXPECT_EQ(Read(latin1.Text()), QJsonValue(QStringLiteral("café \"q\"")));
+}
+
+TEST(JsonText, ContainersNumbersAndOtherValuesReadBackAsQtBuildsThem)
+{
+    TJsonText text;
+    text.BeginObject()
+        .Key("min")
+        .Int(std::numeric_limits<qint64>::min())
+        .Key("max")
+        .Int(std::numeric_limits<qint64>::max());
+    text.Key("flags").BeginArray().Bool(true).Bool(false).BeginArray().EndArray().BeginObject().EndObject().EndArray();
+    text.Key("double").Value(2.5).Key("null").Value(QJsonValue::Null).Key("raw").Raw("[1,{\"a\":2}]");
+    text.Members(QJsonObject{{"later", QJsonObject{{"x", 1}}}, {"more", "y"}}).Members(QJsonObject{}).EndObject();
+    const QJsonObject expected{{"min", std::numeric_limits<qint64>::min()}, {"max", std::numeric_limits<qint64>::max()},
+        {"flags", QJsonArray{true, false, QJsonArray{}, QJsonObject{}}}, {"double", 2.5}, {"null", QJsonValue::Null},
+        {"raw", QJsonArray{1, QJsonObject{{"a", 2}}}}, {"later", QJsonObject{{"x", 1}}}, {"more", "y"}};
+    EXPECT_EQ(Read(text.Text()), QJsonValue(expected));
+}
+
+TEST(JsonText, ADocumentAndTheJournalReadBackWhole)
+{
+    emulator::TFNDocument document;
+    document.Number = 7;
+    document.When = QDateTime(QDate(2026, 12, 16), QTime(20, 1, 2, 345));
+    document.FiscalSign = 0xFFFFFFFF;
+    document.Sum = -12345;
+    document.INN = QStringLiteral("7700000000\"");
+    document.Tags = {{1008, 7, QStringLiteral("a@b.ru")}, {1054, 1, qint64(1)}, {1020, 12, QStringLiteral("1.0000")},
+        {1059, 5, QString::fromLatin1("\x10\x04\x01\x00\x41")}, {1102, 1, 2.5}};
+    document.Unknown = QJsonObject{{"addedLater", QJsonArray{1, 2}}};
+    const emulator::TFNDocument read = emulator::TFNDocument::FromJson(Read(document.ToJsonText()).toObject());
+    EXPECT_EQ(read.ToJsonText(), document.ToJsonText());
+    EXPECT_EQ(read.When, document.When);
+    EXPECT_EQ(read.Tags.size(), document.Tags.size());
+    EXPECT_EQ(read.Tags[3].Value.toString(), document.Tags[3].Value.toString());
+    EXPECT_EQ(read.Unknown, document.Unknown);
+
+    emulator::TPrintJournal journal;
+    journal.PrintText(QStringLiteral("ИТОГ \\ \"=1\""), 2);
+    journal.Feed(3);
+    journal.PrintRaster(QByteArray("\xff\x00\x81", 3), 4);
+    emulator::TBarcodePrint barcode;
+    barcode.Symbology = emulator::TSymbology::QR;
+    barcode.Data = "t=20261216T2001&s=1.00";
+    barcode.Parameters[2] = 9;
+    journal.PrintBarcode(barcode);
+    journal.Cut(true);
+    emulator::TPrintJournal readJournal;
+    readJournal.FromJson(Read(journal.ToJsonText()));
+    EXPECT_EQ(readJournal.ToJsonText(), journal.ToJsonText());
+    ASSERT_EQ(readJournal.Lines().size(), 5);
+    EXPECT_EQ(readJournal.Lines()[0].Text, journal.Lines()[0].Text);
+    EXPECT_EQ(readJournal.Lines()[2].Raster, journal.Lines()[2].Raster);
+    EXPECT_EQ(readJournal.Lines()[3].Barcode.Data, barcode.Data);
+    EXPECT_EQ(readJournal.Lines()[3].Barcode.Parameters[2], 9);
+}
