@@ -65,16 +65,20 @@ bool TVirtualDevice::DocumentOpen() const
     return FReceipt.Open || FNonFiscalOpen || FFN.OpenDocument != FNOpen::None || FFN.STLVOpen;
 }
 
-QJsonObject TVirtualDevice::ToJson(bool withOwnParts) const
+QVector<TVirtualDevice::TStateMember> TVirtualDevice::StateMembers() const
 {
-    QJsonObject exchange;
-    for (auto it = FExchange.cbegin(); it != FExchange.cend(); ++it)
-        exchange.insert(QString::number(it.key()),
-            QJsonObject{{"baud", it->BaudCode}, {"timeout", it->Timeout}, {"tcpPort", it->TcpPort}});
-    const QJsonValue config = FConfigJson.Of(FConfig, [this] { return FConfig.ToJson(); });
-    QJsonObject json{{"config", config}, {"serial", FSerial}, {"documentNumber", FDocumentNumber}, {"mode", FMode},
-        {"previousMode", FPreviousMode}, {"clockOffsetMs", QString::number(FClockOffsetMs)}, {"fn", FFN.ToJson()},
-        {"notifications", FNotifications.ToJson()}, {"payments", FPayments.ToJson()}, {"exchange", exchange},
+    const QJsonValue exchange = FExchangeJson.Of(FExchange, [this] {
+        QJsonObject json;
+        for (auto it = FExchange.cbegin(); it != FExchange.cend(); ++it)
+            json.insert(QString::number(it.key()),
+                QJsonObject{{"baud", it->BaudCode}, {"timeout", it->Timeout}, {"tcpPort", it->TcpPort}});
+        return json;
+    });
+    return {{"config", FConfigJson.Of(FConfig, [this] { return FConfig.ToJson(); })}, {"serial", FSerial},
+        {"documentNumber", FDocumentNumber}, {"mode", FMode}, {"previousMode", FPreviousMode},
+        {"clockOffsetMs", QString::number(FClockOffsetMs)}, {"fn", FFN.ToJson()},
+        {"notifications", FNotificationsJson.Of(FNotifications, [this] { return FNotifications.ToJson(); })},
+        {"payments", FPaymentsJson.Of(FPayments, [this] { return FPayments.ToJson(); })}, {"exchange", exchange},
         {"zBuffer", QJsonArray::fromStringList(FZBuffer)}, {"userFont", QString::fromLatin1(FUserFont.toBase64())},
         {"servicePassword", FServicePassword}, {"authKey", QString::fromLatin1(FAuthKey.toHex())},
         {"wares", WaresToJson()},
@@ -83,7 +87,16 @@ QJsonObject TVirtualDevice::ToJson(bool withOwnParts) const
                            {"closed", FCardClosed[0]}},
                 QJsonObject{{"next", FCardNextBlock[1]}, {"bytes", QString::number(FCardBytes[1])},
                     {"closed", FCardClosed[1]}}}},
-        {"marking", MarkingToJson()}};
+        {"marking", FMarkingJson.Of(std::tuple(FMarkingPending, FMarkingCheck, FMarkingBuffer), [this] {
+             return MarkingToJson();
+         })}};
+}
+
+QJsonObject TVirtualDevice::ToJson(bool withOwnParts) const
+{
+    QJsonObject json;
+    for (const TStateMember& member : StateMembers())
+        json.insert(QLatin1String(member.Name), member.Value);
     if (withOwnParts)
         for (const TOwnPart& part : OwnParts())
             json.insert(

@@ -73,6 +73,14 @@ bool OwnPart(const QString& member)
     return false;
 }
 
+QVector<QJsonValue> MemberValues(const TVirtualDevice& device)
+{
+    QVector<QJsonValue> values;
+    for (const TVirtualDevice::TStateMember& member : device.StateMembers())
+        values.append(member.Value);
+    return values;
+}
+
 // The state's text: each member's text as last made, a changed member's made again.
 QByteArray StateText(const QJsonObject& state, QHash<QString, QByteArray>& texts)
 {
@@ -534,9 +542,7 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
     if (const QString member = FirstMismatch(readState, state); !member.isEmpty())
         return Damaged(id, "state", member);
     sync.State = state;
-    sync.Written = readState;
-    for (const char* name : TVirtualDevice::OwnPartNames)
-        sync.Written.remove(QLatin1String(name));
+    sync.Written = MemberValues(device);
     sync.Texts.clear();
     // A part still held in the state of an earlier layout is written at the state's next change.
     sync.Parts.clear();
@@ -639,19 +645,21 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     bool stateChanged = false;
     QVector<TVirtualDevice::TOwnPart> ownParts;
     if (changed.State) {
-        const QJsonObject now = device.ToJson(false);
-        for (auto it = now.begin(); it != now.end(); ++it) {
-            const auto written = sync.Written.constFind(it.key());
-            if (written != sync.Written.constEnd() && *written == it.value())
+        const QVector<TVirtualDevice::TStateMember> now = device.StateMembers();
+        sync.Written.resize(now.size());
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            const QJsonValue& value = now[i].Value;
+            if (sync.Written[i] == value)
                 continue;
-            const QJsonValue stored = sync.State.value(it.key());
-            sync.State.insert(it.key(),
-                it->isObject() && stored.isObject() ? QJsonValue(KeepUnknown(it->toObject(), stored.toObject()))
-                                                    : QJsonValue(it.value()));
-            sync.Texts.remove(it.key());
+            sync.Written[i] = value;
+            const QString name = QLatin1String(now[i].Name);
+            const QJsonValue stored = sync.State.value(name);
+            sync.State.insert(name,
+                value.isObject() && stored.isObject() ? QJsonValue(KeepUnknown(value.toObject(), stored.toObject()))
+                                                      : value);
+            sync.Texts.remove(name);
             stateChanged = true;
         }
-        sync.Written = now;
         for (TVirtualDevice::TOwnPart& part : device.OwnParts())
             if (part.Text != sync.Parts.value(part.Name))
                 ownParts.append(std::move(part));
@@ -717,7 +725,8 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position)
         "INSERT INTO devices (id, position, revision, state, tables_revision, registers_revision, "
         "documents_generation) VALUES (?, ?, 1, ?, 1, 1, 1)");
     TStoreSync& sync = device.StoreSync();
-    sync.State = sync.Written = device.ToJson(false);
+    sync.State = device.ToJson(false);
+    sync.Written = MemberValues(device);
     sync.Texts.clear();
     if (!insert.Bind(1, id).Bind(2, position).Bind(3, StateText(sync.State, sync.Texts)).Run())
         return Failed("write");

@@ -35,6 +35,7 @@ struct TExchangeParams {
     int BaudCode = 6;
     int Timeout = 100;
     int TcpPort = 7778;
+    bool operator==(const TExchangeParams&) const = default;
 };
 
 struct TDeviceStatus {

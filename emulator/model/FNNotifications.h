@@ -18,6 +18,7 @@ struct TFNNotification {
     QByteArray Data;
 
     quint16 CheckSum() const;
+    bool operator==(const TFNNotification&) const = default;
 };
 
 class TFNNotifications {
@@ -35,6 +36,7 @@ public:
 
     QJsonObject ToJson() const;
     void FromJson(const QJsonObject& json);
+    bool operator==(const TFNNotifications&) const = default;
 
 private:
     int FLastNumber = 0;

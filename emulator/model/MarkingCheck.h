@@ -19,6 +19,7 @@ struct TMarkingCheck {
 
     QJsonObject ToJson() const;
     static TMarkingCheck FromJson(const QJsonObject& json);
+    bool operator==(const TMarkingCheck&) const = default;
 };
 
 // What the storage and the simulated server make of a code.

@@ -30,6 +30,7 @@ struct TPayment {
     int Status = PayStatus::Created;
 
     bool Final() const;
+    bool operator==(const TPayment&) const = default;
 };
 
 // What an operation answered: a result code (0, or one of the payment codes of DeviceErrors.h),
@@ -52,6 +53,7 @@ public:
 
     QJsonObject ToJson() const;
     void FromJson(const QJsonObject& json);
+    bool operator==(const TPaymentProcessing&) const = default;
 
 private:
     TPayment* ByClientId(const QString& id);

@@ -24,6 +24,7 @@
 #include <QString>
 #include <initializer_list>
 #include <mutex>
+#include <tuple>
 
 namespace emulator {
 
@@ -40,9 +41,9 @@ struct TStoreSync {
     TDeviceRegisters Registers;
     // The state as stored: what a later build added to it is written back with the device's own.
     QJsonObject State;
-    // The state as this build last wrote or read it: a member equal to its value here is not
-    // written again. A member missing here is written at the next change of the state.
-    QJsonObject Written;
+    // The state's members (TVirtualDevice::StateMembers) as this build last wrote or read them: a
+    // member equal to its value here is not written again.
+    QVector<QJsonValue> Written;
     // Each member's text in the stored state, made once and kept until the member changes.
     QHash<QString, QByteArray> Texts;
     // The open receipt's part as last written or read; empty when there is none.
@@ -287,6 +288,12 @@ public:
     // printed journal, which change with every document), left out of the state it writes.
     static constexpr const char* OwnPartNames[] = {"lastDocument", "journal"};
     QJsonObject ToJson(bool withOwnParts = true) const;
+    // The members of the state but those, in one order, each as the value ToJson gives it.
+    struct TStateMember {
+        const char* Name;
+        QJsonValue Value;
+    };
+    QVector<TStateMember> StateMembers() const;
     // Each of those members the device has (the journal once it is kept), as its part's text,
     // {"<name>":<value>}, written straight from the fields.
     struct TOwnPart {
@@ -406,6 +413,10 @@ private:
 
     std::recursive_mutex FLock;
     mutable TJsonOf<TDeviceConfig> FConfigJson;
+    mutable TJsonOf<TFNNotifications> FNotificationsJson;
+    mutable TJsonOf<TPaymentProcessing> FPaymentsJson;
+    mutable TJsonOf<QMap<int, TExchangeParams>> FExchangeJson;
+    mutable TJsonOf<std::tuple<bool, TMarkingCheck, QVector<TMarkingCheck>>> FMarkingJson;
     TDeviceConfig FConfig;
     QString FSerial;
     int FDocumentNumber = 0;
