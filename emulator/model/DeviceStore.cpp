@@ -1,5 +1,7 @@
 #include "emulator/model/DeviceStore.h"
 
+#include "emulator/model/JsonText.h"
+
 #include "emulator/model/StoredJson.h"
 #include "emulator/model/VirtualDevice.h"
 #include "platform/UserFiles.h"
@@ -90,8 +92,9 @@ QByteArray StateText(const QJsonObject& state, QHash<QString, QByteArray>& texts
             continue;
         QByteArray& member = texts[it.key()];
         if (member.isEmpty()) {
-            const QByteArray alone = Compact(QJsonObject{{it.key(), it.value()}});
-            member = alone.mid(1, alone.size() - 2);
+            TJsonText alone;
+            alone.BeginObject().Key(it.key()).Value(it.value()).EndObject();
+            member = alone.Text().mid(1, alone.Text().size() - 2);
         }
         if (text.size() > 1)
             text += ',';

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <charconv>
+#include <cmath>
+#include <type_traits>
 
 namespace emulator {
 
@@ -37,9 +39,19 @@ TJsonText& TJsonText::Close(char bracket)
     return *this;
 }
 
-TJsonText& TJsonText::Key(const char* name)
+TJsonText& TJsonText::Key(const char* name) { return Key(QLatin1StringView(name)); }
+
+TJsonText& TJsonText::Key(QLatin1StringView name)
 {
-    String(QLatin1StringView(name));
+    String(name);
+    FText += ':';
+    FAfterKey = true;
+    return *this;
+}
+
+TJsonText& TJsonText::Key(QStringView name)
+{
+    String(name);
     FText += ':';
     FAfterKey = true;
     return *this;
@@ -63,9 +75,14 @@ TJsonText& TJsonText::Bool(bool value)
 
 TJsonText& TJsonText::String(QStringView value)
 {
-    Item();
-    const QByteArray utf8 = value.toUtf8();
-    AppendEscaped(utf8.constData(), utf8.constData() + utf8.size());
+    // ASCII, most of what the device prints, is taken as it is; the rest goes through UTF-8.
+    for (const QChar c : value)
+        if (c.unicode() >= 0x80) {
+            const QByteArray utf8 = value.toUtf8();
+            AppendString(utf8.constData(), utf8.constData() + utf8.size());
+            return *this;
+        }
+    AppendString(value.utf16(), value.utf16() + value.size());
     return *this;
 }
 
@@ -75,56 +92,75 @@ TJsonText& TJsonText::String(QLatin1StringView value)
     for (const char c : value)
         if (static_cast<unsigned char>(c) >= 0x80)
             return String(QString(value));
-    Item();
-    AppendEscaped(value.data(), value.data() + value.size());
+    AppendString(value.data(), value.data() + value.size());
     return *this;
 }
 
-void TJsonText::AppendEscaped(const char* begin, const char* end)
+template <class Unit> void TJsonText::AppendString(const Unit* begin, const Unit* end)
 {
     static const char Hex[] = "0123456789abcdef";
-    FText += '"';
-    const char* plain = begin;
-    for (const char* p = begin; p != end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != '"' && c != '\\')
+    Item();
+    // Written into room for the longest escapes, then cut to what was written.
+    const qsizetype start = FText.size();
+    FText.resize(start + 2 + 6 * (end - begin));
+    char* out = FText.data() + start;
+    *out++ = '"';
+    for (const Unit* p = begin; p != end; ++p) {
+        const auto c = static_cast<std::make_unsigned_t<Unit>>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            *out++ = char(c);
             continue;
-        FText.append(plain, p - plain);
-        plain = p + 1;
+        }
+        *out++ = '\\';
         switch (c) {
         case '"':
-            FText += "\\\"";
-            break;
         case '\\':
-            FText += "\\\\";
+            *out++ = char(c);
             break;
         case '\b':
-            FText += "\\b";
+            *out++ = 'b';
             break;
         case '\f':
-            FText += "\\f";
+            *out++ = 'f';
             break;
         case '\n':
-            FText += "\\n";
+            *out++ = 'n';
             break;
         case '\r':
-            FText += "\\r";
+            *out++ = 'r';
             break;
         case '\t':
-            FText += "\\t";
+            *out++ = 't';
             break;
-        default: {
-            const char escaped[] = {'\\', 'u', '0', '0', Hex[c >> 4], Hex[c & 0xF]};
-            FText.append(escaped, sizeof escaped);
-        }
+        default:
+            *out++ = 'u';
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = Hex[c >> 4];
+            *out++ = Hex[c & 0xF];
         }
     }
-    FText.append(plain, end - plain);
-    FText += '"';
+    *out++ = '"';
+    FText.truncate(out - FText.constData());
 }
 
 TJsonText& TJsonText::Value(const QJsonValue& value)
 {
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return Bool(value.toBool());
+    case QJsonValue::String:
+        return String(value.toString());
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        const qint64 whole = value.toInteger();
+        if (double(whole) == number && !std::signbit(number))
+            return Int(whole);
+        break;
+    }
+    default:
+        break;
+    }
     Item();
     FText += Inner(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
     return *this;

@@ -18,11 +18,13 @@ public:
     TJsonText& EndArray() { return Close(']'); }
     // The name (ASCII) of the object member whose value comes next.
     TJsonText& Key(const char* name);
+    TJsonText& Key(QLatin1StringView name);
+    TJsonText& Key(QStringView name);
     TJsonText& Int(qint64 value);
     TJsonText& Bool(bool value);
     TJsonText& String(QStringView value);
     TJsonText& String(QLatin1StringView value);
-    // Any other value, through Qt's own writer.
+    // Any value: arrays, objects and fractions through Qt's own writer.
     TJsonText& Value(const QJsonValue& value);
     // A value already in JSON text.
     TJsonText& Raw(const QByteArray& json);
@@ -35,7 +37,8 @@ private:
     TJsonText& Close(char bracket);
     // Before an array item or a member: the comma that parts it from the one before.
     void Item();
-    void AppendEscaped(const char* begin, const char* end);
+    // The units (ASCII, or UTF-8 bytes) as a JSON string, escaped where JSON needs it.
+    template <class Unit> void AppendString(const Unit* begin, const Unit* end);
 
     QByteArray FText;
     bool FFirst = true; // nothing written yet in the open array or object

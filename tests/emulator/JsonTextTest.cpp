@@ -52,11 +52,17 @@ TEST(JsonText, ContainersNumbersAndOtherValuesReadBackAsQtBuildsThem)
         .Int(std::numeric_limits<qint64>::max());
     text.Key("flags").BeginArray().Bool(true).Bool(false).BeginArray().EndArray().BeginObject().EndObject().EndArray();
     text.Key("double").Value(2.5).Key("null").Value(QJsonValue::Null).Key("raw").Raw("[1,{\"a\":2}]");
+    text.Key("values").BeginArray().Value(-3).Value(1e300).Value(-0.5).Value(qint64(1) << 62).Value("ё\"").Value(false);
+    text.Value(QJsonArray{1, "a"}).Value(QJsonObject{{"k", QJsonArray{}}}).EndArray();
     text.Members(QJsonObject{{"later", QJsonObject{{"x", 1}}}, {"more", "y"}}).Members(QJsonObject{}).EndObject();
     const QJsonObject expected{{"min", std::numeric_limits<qint64>::min()}, {"max", std::numeric_limits<qint64>::max()},
         {"flags", QJsonArray{true, false, QJsonArray{}, QJsonObject{}}}, {"double", 2.5}, {"null", QJsonValue::Null},
-        {"raw", QJsonArray{1, QJsonObject{{"a", 2}}}}, {"later", QJsonObject{{"x", 1}}}, {"more", "y"}};
-    EXPECT_EQ(Read(text.Text()), QJsonValue(expected));
+        {"raw", QJsonArray{1, QJsonObject{{"a", 2}}}},
+        {"values",
+            QJsonArray{
+                -3, 1e300, -0.5, qint64(1) << 62, "ё\"", false, QJsonArray{1, "a"}, QJsonObject{{"k", QJsonArray{}}}}},
+        {"later", QJsonObject{{"x", 1}}}, {"more", "y"}};
+    EXPECT_EQ(Read(text.Text()), QJsonValue(expected)) << text.Text().constData();
 }
 
 TEST(JsonText, ADocumentAndTheJournalReadBackWhole)
