@@ -106,12 +106,14 @@ QJsonObject TVirtualDevice::ToJson(bool withOwnParts) const
 
 QVector<TVirtualDevice::TOwnPart> TVirtualDevice::OwnParts() const
 {
-    TJsonText lastDocument;
-    lastDocument.BeginObject().Key(OwnPartNames[0]).BeginArray();
-    for (const QString& line : FLastDocument)
-        lastDocument.String(line);
-    lastDocument.EndArray().EndObject();
-    QVector<TOwnPart> parts{{OwnPartNames[0], lastDocument.Text()}};
+    QVector<TOwnPart> parts{{OwnPartNames[0], FLastDocumentText.Of(FLastDocument, [this] {
+                                 TJsonText text;
+                                 text.BeginObject().Key(OwnPartNames[0]).BeginArray();
+                                 for (const QString& line : FLastDocument)
+                                     text.String(line);
+                                 text.EndArray().EndObject();
+                                 return text.Text();
+                             })}};
     if (FJournal.Stored()) {
         TJsonText journal;
         journal.BeginObject().Key(OwnPartNames[1]).Raw(FJournal.ToJsonText()).EndObject();

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <cstdio>
 
 namespace emulator {
 
@@ -13,7 +14,21 @@ namespace {
 
 constexpr int MaxRegistrations = 30;
 
-QString TimeText(const QDateTime& t) { return t.isValid() ? t.toString(Qt::ISODateWithMs) : QString(); }
+// As Qt::ISODateWithMs writes it; a local time of years 0 to 9999, which every document has, is
+// written straight, as a document's three times cost more through the date formatter than the rest of it.
+QString TimeText(const QDateTime& t)
+{
+    if (!t.isValid())
+        return {};
+    const QDate date = t.date();
+    if (t.timeSpec() != Qt::LocalTime || date.year() < 0 || date.year() > 9999)
+        return t.toString(Qt::ISODateWithMs);
+    const QTime time = t.time();
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(),
+        date.day(), time.hour(), time.minute(), time.second(), time.msec());
+    return QString::fromLatin1(text, length);
+}
 QDateTime TimeFrom(const QJsonValue& v) { return QDateTime::fromString(v.toString(), Qt::ISODateWithMs); }
 
 } // namespace
@@ -42,6 +57,8 @@ void AppendTags(TJsonText& text, const QVector<TFNTag>& tags)
 
 QJsonArray TagsToJson(const QVector<TFNTag>& tags)
 {
+    if (tags.isEmpty())
+        return {};
     TJsonText text;
     AppendTags(text, tags);
     return QJsonDocument::fromJson(text.Text()).array();

@@ -394,10 +394,10 @@ private:
     QJsonObject MarkingToJson() const;
     void MarkingFromJson(const QJsonObject& json);
 
-    // A member's JSON kept with the value it was made from: made again only when the value
-    // differs, so no change can leave it stale.
-    template <class T> struct TJsonOf {
-        template <class F> QJsonValue Of(const T& value, F make)
+    // A member's JSON (a value, or its text) kept with the value it was made from: made again only
+    // when the value differs, so no change can leave it stale.
+    template <class T, class TJson = QJsonValue> struct TJsonOf {
+        template <class F> TJson Of(const T& value, F make)
         {
             if (!Made || !(value == Value)) {
                 Value = value;
@@ -407,12 +407,13 @@ private:
             return Json;
         }
         T Value{};
-        QJsonValue Json;
+        TJson Json;
         bool Made = false;
     };
 
     std::recursive_mutex FLock;
     mutable TJsonOf<TDeviceConfig> FConfigJson;
+    mutable TJsonOf<QStringList, QByteArray> FLastDocumentText;
     mutable TJsonOf<TFNNotifications> FNotificationsJson;
     mutable TJsonOf<TPaymentProcessing> FPaymentsJson;
     mutable TJsonOf<QMap<int, TExchangeParams>> FExchangeJson;

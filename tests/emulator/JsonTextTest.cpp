@@ -70,6 +70,7 @@ TEST(JsonText, ADocumentAndTheJournalReadBackWhole)
     emulator::TFNDocument document;
     document.Number = 7;
     document.When = QDateTime(QDate(2026, 12, 16), QTime(20, 1, 2, 345));
+    document.TicketTime = QDateTime(QDate(2026, 12, 17), QTime(1, 2, 3, 4), Qt::UTC);
     document.FiscalSign = 0xFFFFFFFF;
     document.Sum = -12345;
     document.INN = QStringLiteral("7700000000\"");
@@ -79,6 +80,8 @@ TEST(JsonText, ADocumentAndTheJournalReadBackWhole)
     const emulator::TFNDocument read = emulator::TFNDocument::FromJson(Read(document.ToJsonText()).toObject());
     EXPECT_EQ(read.ToJsonText(), document.ToJsonText());
     EXPECT_EQ(read.When, document.When);
+    EXPECT_EQ(read.TicketTime, document.TicketTime);
+    EXPECT_EQ(Read(document.ToJsonText()).toObject().value("when"), document.When.toString(Qt::ISODateWithMs));
     EXPECT_EQ(read.Tags.size(), document.Tags.size());
     EXPECT_EQ(read.Tags[3].Value.toString(), document.Tags[3].Value.toString());
     EXPECT_EQ(read.Unknown, document.Unknown);
