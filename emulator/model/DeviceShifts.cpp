@@ -20,7 +20,7 @@ int TVirtualDevice::ShiftState() const
         return Err::DateNotConfirmed;
     if (!Fiscal())
         return Err::FNWrongState;
-    if (FFN.SessionOpen && FFN.SessionOpened.msecsTo(Now()) > DayMs)
+    if (ShiftOverDay())
         return Err::ShiftOver24Hours;
     return Err::Ok;
 }

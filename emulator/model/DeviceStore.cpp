@@ -27,9 +27,10 @@ namespace {
 // Another process's command is short: a writer waits this long for its turn.
 std::atomic<int> BusyWaitMs{TDeviceStore::DefaultBusyWaitMs};
 // The journal is folded into the database once it holds as many pages as the database, and at
-// this many pages (1 MB) of a smaller one, so that it stays near the database's size. Each fold
-// waits for two syncs of the disk: a smaller floor costs a busy disk's commands their speed.
-constexpr int MinJournalPages = 256;
+// this many pages (4 MB, where SQLite folds by itself) of a smaller one, so that it stays near the
+// database's size. Each fold waits for two syncs of the disk: a smaller floor costs a busy disk's
+// commands their speed (1 MB: about 40 folds a batch of 200 receipts, a tenth of its time).
+constexpr int MinJournalPages = 1024;
 // A store being made is moved into place within moments; one older than this was left by a
 // process killed while making it.
 constexpr int LeftoverAgeSeconds = 60;

@@ -195,23 +195,33 @@ QString TVirtualDevice::SoftVersion() const
 int TVirtualDevice::SoftBuild() { return 1; }
 QDate TVirtualDevice::SoftDate() { return QDate(2024, 3, 1); }
 
+bool TVirtualDevice::ShiftOverDay() const
+{
+    // In milliseconds since the epoch, not through the local time of now: every command asks.
+    return FFN.SessionOpen
+        && QDateTime::currentMSecsSinceEpoch() + FClockOffsetMs - FFN.SessionOpened.toMSecsSinceEpoch() > DayMs;
+}
+
+int TVirtualDevice::Mode() const
+{
+    if (FReceipt.Open || FNonFiscalOpen)
+        return 8;
+    if (FDatePending)
+        return 6;
+    if (FFN.SessionOpen)
+        return ShiftOverDay() ? 3 : 2;
+    return 4;
+}
+
 TDeviceStatus TVirtualDevice::Status() const
 {
     TDeviceStatus s;
     s.Now = Now();
-    if (FReceipt.Open) {
-        s.Mode = 8;
+    s.Mode = Mode();
+    if (FReceipt.Open)
         s.ModeStatus = int(FReceipt.Kind);
-    } else if (FNonFiscalOpen) {
-        s.Mode = 8;
+    else if (FNonFiscalOpen)
         s.ModeStatus = 4;
-    } else if (FDatePending) {
-        s.Mode = 6;
-    } else if (FFN.SessionOpen) {
-        s.Mode = FFN.SessionOpened.msecsTo(s.Now) > DayMs ? 3 : 2;
-    } else {
-        s.Mode = 4;
-    }
     s.PreviousMode = s.Mode == FMode ? FPreviousMode : FMode;
     s.OperationsInReceipt = FReceipt.Open ? FReceipt.Operations : 0;
     s.DocumentNumber = FDocumentNumber;
@@ -226,7 +236,7 @@ TDeviceStatus TVirtualDevice::Status() const
 
 void TVirtualDevice::NoteMode()
 {
-    const int mode = Status().Mode;
+    const int mode = Mode();
     if (mode == FMode)
         return;
     FPreviousMode = FMode;

@@ -87,6 +87,10 @@ public:
     QString SerialNumber() const { return FSerial; }
     int SetSerialNumber(const QString& serial);
     TDeviceStatus Status() const;
+    // The mode Status gives.
+    int Mode() const;
+    // Whether the open shift has lasted more than a day.
+    bool ShiftOverDay() const;
     // After each command: remembers the mode it left behind, so that a change of mode keeps
     // the one before it.
     void NoteMode();
