@@ -27,10 +27,10 @@ namespace {
 // Another process's command is short: a writer waits this long for its turn.
 std::atomic<int> BusyWaitMs{TDeviceStore::DefaultBusyWaitMs};
 // The journal is folded into the database once it holds as many pages as the database, and at
-// this many pages (4 MB, where SQLite folds by itself) of a smaller one, so that it stays near the
+// this size (4 MB, where SQLite folds by itself) of a smaller one, so that it stays near the
 // database's size. Each fold waits for two syncs of the disk: a smaller floor costs a busy disk's
 // commands their speed (1 MB: about 40 folds a batch of 200 receipts, a tenth of its time).
-constexpr int MinJournalPages = 1024;
+constexpr sqlite3_int64 MinJournalBytes = 4 << 20;
 // A store being made is moved into place within moments; one older than this was left by a
 // process killed while making it.
 constexpr int LeftoverAgeSeconds = 60;
@@ -151,7 +151,7 @@ int FoldJournal(void* pageSize, sqlite3* db, const char* name, int pages)
     if (sqlite3_file_control(db, name, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
         || file->pMethods->xFileSize(file, &bytes) != SQLITE_OK)
         bytes = 0;
-    if (pages >= std::max<sqlite3_int64>(MinJournalPages, bytes / *static_cast<int*>(pageSize)))
+    if (pages >= std::max(MinJournalBytes, bytes) / *static_cast<int*>(pageSize))
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }
@@ -311,7 +311,9 @@ bool TDeviceStore::CreateAt(const QString& path, const QVector<TVirtualDevice*>&
     file.close();
     if (!OpenAt(path, false))
         return false;
-    if (!Exec("PRAGMA journal_mode=WAL") || !Begin() || !Exec(Schema)
+    // Pages of 1 KB: a command changes a few small rows, and each page it changes goes whole to the
+    // journal, which is synced to the disk at every fold (a 4 KB page wrote four times the bytes).
+    if (!Exec("PRAGMA page_size=1024") || !Exec("PRAGMA journal_mode=WAL") || !Begin() || !Exec(Schema)
         || !Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()))
         return Failed("create");
     for (int i = 0; i < initial.size(); ++i)
