@@ -146,6 +146,9 @@ bool DamageResult(int code)
 // Called after every commit with the pages the journal holds.
 int FoldJournal(void* pageSize, sqlite3* db, const char* name, int pages)
 {
+    // Below the floor the database's size does not matter: most commits ask the disk nothing.
+    if (pages < MinJournalBytes / *static_cast<int*>(pageSize))
+        return SQLITE_OK;
     sqlite3_file* file = nullptr;
     sqlite3_int64 bytes = 0;
     if (sqlite3_file_control(db, name, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
