@@ -15,6 +15,14 @@ template <typename TFunction> TFunction* LibraryFunction(const char* soname, con
     return reinterpret_cast<TFunction*>(LibraryFunction(soname, name));
 }
 
+// A unit's table of a library's functions (a struct of KKT_LIBRARY_FUNCTION members), made at the
+// first call from any thread, which loads the library.
+template <typename TTable> const TTable& LibraryFunctions()
+{
+    static const TTable table;
+    return table;
+}
+
 } // namespace platform
 
 // A member of a unit's table of a library's functions, named and typed as the library declares

@@ -16,18 +16,12 @@ struct TQrencode {
     KKT_LIBRARY_FUNCTION(KKT_QRENCODE_SONAME, QRcode_free)
 };
 
-const TQrencode& Qrencode()
-{
-    static const TQrencode functions;
-    return functions;
-}
-
 } // namespace
 
 TQrModules QrModules(const QByteArray& data, int version, int level)
 {
     static const QRecLevel levels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
-    const TQrencode& qrencode = Qrencode();
+    const TQrencode& qrencode = LibraryFunctions<TQrencode>();
     std::unique_ptr<QRcode, void (*)(QRcode*)> code(
         qrencode.QRcode_encodeData(int(data.size()), reinterpret_cast<const unsigned char*>(data.constData()),
             std::clamp(version, 0, 40), levels[std::clamp(level, 0, 3)]),

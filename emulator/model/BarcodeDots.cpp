@@ -110,15 +110,9 @@ struct TZint {
     KKT_LIBRARY_FUNCTION(KKT_ZINT_SONAME, ZBarcode_Buffer)
 };
 
-const TZint& Zint()
-{
-    static const TZint functions;
-    return functions;
-}
-
 TBarcodeDots EncodeZint(const TBarcodePrint& barcode)
 {
-    const TZint& zint = Zint();
+    const TZint& zint = platform::LibraryFunctions<TZint>();
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(zint.ZBarcode_Create(), zint.ZBarcode_Delete);
     if (!symbol)
         return {};

@@ -51,11 +51,7 @@ struct TSqlite {
     KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_wal_hook)
 };
 
-const TSqlite& Sqlite()
-{
-    static const TSqlite functions;
-    return functions;
-}
+const TSqlite& Sqlite() { return platform::LibraryFunctions<TSqlite>(); }
 
 // Another process's command is short: a writer waits this long for its turn.
 std::atomic<int> BusyWaitMs{TDeviceStore::DefaultBusyWaitMs};
