@@ -100,6 +100,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -137,9 +138,11 @@ QLineEdit* NewResultEdit(QWidget* parent, const char* name)
 }
 
 // The picture at the right of the top band.
-QPixmap Logo()
+const QSize LogoSize(120, 41);
+
+QPixmap LogoPicture()
 {
-    QPixmap logo(120, 41);
+    QPixmap logo(LogoSize);
     logo.fill(QColor(0, 124, 176));
     QPainter painter(&logo);
     QFont font = painter.font();
@@ -150,6 +153,28 @@ QPixmap Logo()
     painter.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("LumeqTst"));
     return logo;
 }
+
+// The logo as a label shows its picture, drawn when first painted: its bold font is loaded after
+// the window shows, not before.
+class TLogo : public QWidget {
+public:
+    explicit TLogo(QWidget* parent) : QWidget(parent) {}
+    QSize sizeHint() const override { return LogoSize; }
+    QSize minimumSizeHint() const override { return LogoSize; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (FPicture.isNull())
+            FPicture = LogoPicture();
+        QPainter painter(this);
+        style()->drawItemPixmap(&painter, contentsRect(),
+            QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter), FPicture);
+    }
+
+private:
+    QPixmap FPicture;
+};
 
 } // namespace
 
@@ -217,9 +242,8 @@ void TfmMain::CreateControls()
     QPalette topPalette = pnlTop->palette();
     topPalette.setColor(QPalette::Window, QColor(0, 124, 176));
     pnlTop->setPalette(topPalette);
-    auto* logo = new QLabel(pnlTop);
+    auto* logo = new TLogo(pnlTop);
     logo->setObjectName(QStringLiteral("imgLogo"));
-    logo->setPixmap(Logo());
     auto* topLayout = new QHBoxLayout(pnlTop);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->addStretch();

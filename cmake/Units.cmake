@@ -60,3 +60,13 @@ include(\"${CMAKE_SOURCE_DIR}/cmake/AddSuiteTests.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
+
+# kkt_soname(<variable> <library file>) sets the variable to the library's SONAME, the file name the
+# loader looks for: a library a unit opens at its first use is the one the build was made against.
+function(kkt_soname variable library)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${library} OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT dump MATCHES "SONAME +([^\n]+)")
+    message(FATAL_ERROR "${library} has no SONAME")
+  endif()
+  set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()

@@ -9,9 +9,41 @@
 
 namespace bench {
 
+namespace {
+
+// The memo's font is its own from the start (font() gives it), but its document takes it when the
+// memo is first painted: laying the document out in it loads the font, which can wait until the
+// window shows.
+class TReportMemo : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange && !FPainted)
+            QAbstractScrollArea::changeEvent(event);
+        else
+            QPlainTextEdit::changeEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!FPainted) {
+            FPainted = true;
+            document()->setDefaultFont(font());
+        }
+        QPlainTextEdit::paintEvent(event);
+    }
+
+private:
+    bool FPainted = false;
+};
+
+} // namespace
+
 QPlainTextEdit* NewReportMemo(QWidget* parent, const char* name)
 {
-    auto* memo = new QPlainTextEdit(parent);
+    auto* memo = new TReportMemo(parent);
     memo->setObjectName(QString::fromLatin1(name));
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);

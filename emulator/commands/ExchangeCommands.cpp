@@ -7,9 +7,9 @@
 #include "emulator/model/DeviceCodec.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
+#include "platform/Network.h"
 
 #include <QElapsedTimer>
-#include <QHostInfo>
 #include <QUrl>
 #include <algorithm>
 
@@ -56,8 +56,7 @@ int DoPing(TCommandContext& c)
         return code;
     QElapsedTimer timer;
     timer.start();
-    const QHostInfo found = QHostInfo::fromName(host);
-    if (found.error() != QHostInfo::NoError || found.addresses().isEmpty())
+    if (!platform::Network().HostResolves(host))
         return Err::NoTransportConnection;
     c.Values.PingResult = 0;
     c.Values.PingTime = int(std::max<qint64>(1, timer.elapsed()));

@@ -45,7 +45,9 @@ void TDeviceAnnouncer::AnnounceAll()
             std::lock_guard guard(device->Lock());
             serial = device->SerialNumber();
         }
-        FSocket.writeDatagram(Datagram(serial, config.Host, config.TcpPort), QHostAddress::LocalHost, FPort);
+        if (!FSocket)
+            FSocket = platform::Network().NewDatagramSender();
+        FSocket->SendToLocalHost(Datagram(serial, config.Host, config.TcpPort), FPort);
     }
 }
 

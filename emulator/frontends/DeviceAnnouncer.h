@@ -2,9 +2,11 @@
 // UDP announcements of the virtual devices that answer TCP, as devices on a network make them:
 // "SN:<serial>;IP:<address>; port:<port>" once a second to port 16327 of this computer, for each
 // device whose announcements are on in the properties dialog. Runs on the application's thread.
+#include "platform/Network.h"
+
 #include <QObject>
 #include <QTimer>
-#include <QUdpSocket>
+#include <memory>
 
 namespace emulator {
 
@@ -26,7 +28,8 @@ private:
     explicit TDeviceAnnouncer(QObject* parent);
 
     QTimer FTimer;
-    QUdpSocket FSocket;
+    // Made for the first datagram, which loads the network module.
+    std::unique_ptr<platform::IDatagramSender> FSocket;
     quint16 FPort = DefaultPort;
 };
 

@@ -1,5 +1,6 @@
 #include "emulator/model/BarcodeDots.h"
 
+#include "platform/LibraryAtFirstUse.h"
 #include "platform/QrModules.h"
 
 #include <algorithm>
@@ -101,9 +102,18 @@ TBarcodeDots EncodeQR(const TBarcodePrint& barcode)
     return out;
 }
 
+// libzint is loaded when the first barcode is drawn, not at every start of a program.
+struct TZint {
+    KKT_LIBRARY_FUNCTION(KKT_ZINT_SONAME, ZBarcode_Create)
+    KKT_LIBRARY_FUNCTION(KKT_ZINT_SONAME, ZBarcode_Delete)
+    KKT_LIBRARY_FUNCTION(KKT_ZINT_SONAME, ZBarcode_Encode)
+    KKT_LIBRARY_FUNCTION(KKT_ZINT_SONAME, ZBarcode_Buffer)
+};
+
 TBarcodeDots EncodeZint(const TBarcodePrint& barcode)
 {
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    const TZint& zint = platform::LibraryFunctions<TZint>();
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(zint.ZBarcode_Create(), zint.ZBarcode_Delete);
     if (!symbol)
         return {};
     const int dots = ModuleDots(barcode);
@@ -120,10 +130,10 @@ TBarcodeDots EncodeZint(const TBarcodePrint& barcode)
             symbol->option_2 = barcode.Parameters[0];
         symbol->option_1 = barcode.Parameters[4] > 0 && barcode.Parameters[4] <= 8 ? barcode.Parameters[4] : -1;
     }
-    if (ZBarcode_Encode(
+    if (zint.ZBarcode_Encode(
             symbol.get(), reinterpret_cast<const unsigned char*>(barcode.Data.constData()), int(barcode.Data.size()))
             >= ZINT_ERROR
-        || ZBarcode_Buffer(symbol.get(), 0) >= ZINT_ERROR || !symbol->bitmap)
+        || zint.ZBarcode_Buffer(symbol.get(), 0) >= ZINT_ERROR || !symbol->bitmap)
         return {};
     TBarcodeDots out;
     out.Width = symbol->bitmap_width;

@@ -4,6 +4,7 @@
 
 #include "emulator/model/StoredJson.h"
 #include "emulator/model/VirtualDevice.h"
+#include "platform/LibraryAtFirstUse.h"
 #include "platform/UserFiles.h"
 
 #include <QDateTime>
@@ -23,6 +24,36 @@
 namespace emulator {
 
 namespace {
+
+// SQLite is loaded when the first store opens, not at every start of a program: most starts show
+// a window long before any device is reached, and some never reach one.
+struct TSqlite {
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_bind_blob)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_bind_int64)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_busy_timeout)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_changes)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_clear_bindings)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_close_v2)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_column_blob)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_column_bytes)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_column_int64)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_errmsg)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_exec)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_extended_errcode)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_extended_result_codes)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_file_control)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_finalize)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_get_autocommit)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_open_v2)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_prepare_v3)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_reset)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_step)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_system_errno)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_wal_checkpoint_v2)
+    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_wal_hook)
+};
+
+const TSqlite& Sqlite() { return platform::LibraryFunctions<TSqlite>(); }
 
 // Another process's command is short: a writer waits this long for its turn.
 std::atomic<int> BusyWaitMs{TDeviceStore::DefaultBusyWaitMs};
@@ -125,10 +156,10 @@ QString SystemCause(int error, const QString& folder)
 // files fails only the opening of the journal files, whose error the database does not keep.
 int SystemError(sqlite3* db, const QString& folder)
 {
-    const int code = sqlite3_extended_errcode(db) & 0xFF;
+    const int code = Sqlite().sqlite3_extended_errcode(db) & 0xFF;
     if (code == SQLITE_FULL)
         return ENOSPC;
-    const int error = sqlite3_system_errno(db);
+    const int error = Sqlite().sqlite3_system_errno(db);
     if (!SystemCause(error, folder).isEmpty())
         return error;
     if ((code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_IOERR)
@@ -151,11 +182,11 @@ int FoldJournal(void* pageSize, sqlite3* db, const char* name, int pages)
         return SQLITE_OK;
     sqlite3_file* file = nullptr;
     sqlite3_int64 bytes = 0;
-    if (sqlite3_file_control(db, name, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
-        || file->pMethods->xFileSize(file, &bytes) != SQLITE_OK)
+    if (Sqlite().sqlite3_file_control(db, name, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || file->pMethods->xFileSize(file, &bytes) != SQLITE_OK)
         bytes = 0;
     if (pages >= std::max(MinJournalBytes, bytes) / *static_cast<int*>(pageSize))
-        sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        Sqlite().sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }
 
@@ -195,29 +226,29 @@ public:
     bool Ok() const { return FStatement != nullptr; }
     TQuery& Bind(int index, qint64 value)
     {
-        sqlite3_bind_int64(FStatement, index, value);
+        Sqlite().sqlite3_bind_int64(FStatement, index, value);
         return *this;
     }
     TQuery& Bind(int index, const QByteArray& value)
     {
-        sqlite3_bind_blob(FStatement, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        Sqlite().sqlite3_bind_blob(FStatement, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
         return *this;
     }
     // SQLITE_ROW, SQLITE_DONE, or an error code.
-    int Step() { return FStatement ? sqlite3_step(FStatement) : SQLITE_ERROR; }
+    int Step() { return FStatement ? Sqlite().sqlite3_step(FStatement) : SQLITE_ERROR; }
     bool Run() { return Step() == SQLITE_DONE; }
     void Reset()
     {
         if (!FStatement)
             return;
-        sqlite3_reset(FStatement);
-        sqlite3_clear_bindings(FStatement);
+        Sqlite().sqlite3_reset(FStatement);
+        Sqlite().sqlite3_clear_bindings(FStatement);
     }
-    qint64 Int(int column) const { return sqlite3_column_int64(FStatement, column); }
+    qint64 Int(int column) const { return Sqlite().sqlite3_column_int64(FStatement, column); }
     QByteArray Bytes(int column) const
     {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(FStatement, column));
-        return QByteArray(data, sqlite3_column_bytes(FStatement, column));
+        const auto* data = static_cast<const char*>(Sqlite().sqlite3_column_blob(FStatement, column));
+        return QByteArray(data, Sqlite().sqlite3_column_bytes(FStatement, column));
     }
 
 private:
@@ -236,22 +267,26 @@ bool TDeviceStore::Fail(const QString& reason)
 
 bool TDeviceStore::Failed(const char* what)
 {
-    if (DamageResult(sqlite3_extended_errcode(FDb)))
+    if (DamageResult(Sqlite().sqlite3_extended_errcode(FDb)))
         FContentsDamaged = true;
-    QString reason = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(FDb)), QLatin1String(what));
+    QString reason
+        = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(Sqlite().sqlite3_errmsg(FDb)), QLatin1String(what));
     const QString folder = QFileInfo(FPath).absolutePath();
     if (const QString cause = SystemCause(SystemError(FDb, folder), folder); !cause.isEmpty())
         reason += QStringLiteral(": ") + cause;
     return Fail(reason);
 }
 
-bool TDeviceStore::Exec(const char* sql) { return sqlite3_exec(FDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool TDeviceStore::Exec(const char* sql)
+{
+    return Sqlite().sqlite3_exec(FDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 sqlite3_stmt* TDeviceStore::Prepared(const char* sql)
 {
     sqlite3_stmt*& statement = FStatements[sql];
     if (!statement)
-        sqlite3_prepare_v3(FDb, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        Sqlite().sqlite3_prepare_v3(FDb, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
     return statement;
 }
 
@@ -265,15 +300,15 @@ bool TDeviceStore::StillAtPath() const
 void TDeviceStore::Close()
 {
     for (sqlite3_stmt* statement : std::as_const(FStatements))
-        sqlite3_finalize(statement);
+        Sqlite().sqlite3_finalize(statement);
     FStatements.clear();
     if (FDb) {
         // The last connection to a database removes its journal files by name on closing: once the
         // file was set aside, those names belong to the store now at the path.
         int keep = 1;
         if (!StillAtPath())
-            sqlite3_file_control(FDb, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
-        sqlite3_close_v2(FDb);
+            Sqlite().sqlite3_file_control(FDb, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        Sqlite().sqlite3_close_v2(FDb);
     }
     FDb = nullptr;
 }
@@ -283,13 +318,13 @@ bool TDeviceStore::OpenAt(const QString& path, bool create)
     Close();
     FPath = path;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &FDb, flags, nullptr) != SQLITE_OK) {
+    if (Sqlite().sqlite3_open_v2(QFile::encodeName(path).constData(), &FDb, flags, nullptr) != SQLITE_OK) {
         Failed("open");
         Close();
         return false;
     }
-    sqlite3_busy_timeout(FDb, BusyWaitMs);
-    sqlite3_extended_result_codes(FDb, 1);
+    Sqlite().sqlite3_busy_timeout(FDb, BusyWaitMs);
+    Sqlite().sqlite3_extended_result_codes(FDb, 1);
     struct stat file {};
     if (::stat(QFile::encodeName(path).constData(), &file) != 0) {
         Fail(QStringLiteral("the file went away while it was opened"));
@@ -389,7 +424,7 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
     // written, which a program of that layout would misread: the store is of this layout now.
     if (layout < Layout && !Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()))
         return Failed("open");
-    sqlite3_wal_hook(FDb, FoldJournal, &FPageSize);
+    Sqlite().sqlite3_wal_hook(FDb, FoldJournal, &FPageSize);
     return true;
 }
 
@@ -399,7 +434,7 @@ bool TDeviceStore::Begin(bool write)
         return false;
     FBusy = false;
     if (!TQuery(*this, write ? "BEGIN IMMEDIATE" : "BEGIN").Run()) {
-        FBusy = (sqlite3_extended_errcode(FDb) & 0xFF) == SQLITE_BUSY;
+        FBusy = (Sqlite().sqlite3_extended_errcode(FDb) & 0xFF) == SQLITE_BUSY;
         return Failed("begin");
     }
     // Checked once the transaction holds its lock: a program setting the file aside does so under
@@ -422,7 +457,7 @@ bool TDeviceStore::Commit()
 
 void TDeviceStore::Rollback()
 {
-    if (FDb && !sqlite3_get_autocommit(FDb))
+    if (FDb && !Sqlite().sqlite3_get_autocommit(FDb))
         TQuery(*this, "ROLLBACK").Run();
 }
 
@@ -490,7 +525,7 @@ bool TDeviceStore::WritePart(int id, const char* name, const QByteArray& body)
     TQuery update(*this, "UPDATE parts SET body = ? WHERE device_id = ? AND name = ?");
     if (!update.Bind(1, body).Bind(2, id).Bind(3, QByteArray(name)).Run())
         return Failed("write");
-    if (sqlite3_changes(FDb) == 1)
+    if (Sqlite().sqlite3_changes(FDb) == 1)
         return true;
     TQuery insert(*this, "INSERT INTO parts (device_id, name, body) VALUES (?, ?, ?)");
     return insert.Bind(1, id).Bind(2, QByteArray(name)).Bind(3, body).Run() || Failed("write");
@@ -689,7 +724,7 @@ bool TDeviceStore::Write(TVirtualDevice& device)
         update.Bind(2, StateText(sync.State, sync.Texts));
     update.Bind(3, tablesChanged ? revision : sync.TablesRevision);
     update.Bind(4, registersChanged ? revision : sync.RegistersRevision).Bind(5, rewritten ? 1 : 0).Bind(6, id);
-    if (!update.Run() || sqlite3_changes(FDb) != 1)
+    if (!update.Run() || Sqlite().sqlite3_changes(FDb) != 1)
         return Failed("write");
     if (receiptChanged) {
         if (!WritePart(id, "receipt", receipt))

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -180,6 +181,29 @@ TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("LumeqTst кассовой техники"));
     EXPECT_EQ(Edit("edtPassword")->text(), QString::number(driver::Driver().Password));
     EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(MainWindow, TheLogoShowsItsNameInWhiteOnTheBlueBandWhenPainted)
+{
+    Open();
+    auto* logo = window->findChild<QWidget*>(QStringLiteral("imgLogo"));
+    ASSERT_NE(logo, nullptr);
+    // The picture's width at the right end of the band, the band's height.
+    EXPECT_EQ(logo->width(), 120);
+    auto* band = window->findChild<QWidget*>(QStringLiteral("pnlTop"));
+    EXPECT_EQ(logo->geometry().right(), band->rect().right());
+    EXPECT_EQ(logo->height(), band->height());
+    const QImage picture = logo->grab().toImage();
+    int white = 0;
+    int blue = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            white += pixel == qRgb(255, 255, 255) ? 1 : 0;
+            blue += pixel == qRgb(0, 124, 176) ? 1 : 0;
+        }
+    EXPECT_GT(white, 50) << "the name is written";
+    EXPECT_GT(blue, picture.width() * picture.height() / 2) << "on the band's blue";
 }
 
 TEST_F(MainWindow, ADriverThatCannotBeCreatedIsReportedAndTheWindowOpensAnyway)

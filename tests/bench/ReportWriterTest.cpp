@@ -2,7 +2,9 @@
 #include "bench/frame/untReportWriter.h"
 #include "tests/bench/BenchFixture.h"
 
+#include <QFont>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <memory>
 
 using namespace bench;
@@ -54,6 +56,21 @@ TEST(ReportWriter, LinesReachTheMemoAsTheyComeAndClearStartsAfresh)
     report.AddRawLine(QString());
     report.AddRawLine(QStringLiteral("x"));
     EXPECT_EQ(Lines(memo), (QStringList{"", "", "x"}));
+}
+
+// The memo's font is fixed-pitch from the start, and its lines are drawn in it once painted, for
+// lines written before the first paint and for a font set after it.
+TEST(ReportWriter, TheMemoDrawsItsLinesInItsOwnFont)
+{
+    std::unique_ptr<QPlainTextEdit> memo(NewReportMemo(nullptr));
+    EXPECT_TRUE(memo->font().fixedPitch());
+    TReportWriter(memo.get()).AddMemoLine(QStringLiteral("before"));
+    memo->grab();
+    EXPECT_EQ(memo->document()->defaultFont(), memo->font());
+    QFont larger = memo->font();
+    larger.setPointSize(larger.pointSize() + 4);
+    memo->setFont(larger);
+    EXPECT_EQ(memo->document()->defaultFont(), larger);
 }
 
 class StatusBodies : public BenchTest {};

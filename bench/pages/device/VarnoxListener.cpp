@@ -2,11 +2,7 @@
 
 #include "common/InputValues.h"
 
-#include <QNetworkDatagram>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QUdpSocket>
 #include <stdexcept>
 
 namespace bench {
@@ -31,14 +27,7 @@ QStringList PacketLines(const QString& text)
     return lines;
 }
 
-TVarnoxListener::TVarnoxListener(QObject* parent)
-    : QObject(parent),
-      FTCPServer(new QTcpServer(this)),
-      FUDPServer(new QUdpSocket(this))
-{
-    connect(FTCPServer, &QTcpServer::newConnection, this, &TVarnoxListener::Accept);
-    connect(FUDPServer, &QUdpSocket::readyRead, this, &TVarnoxListener::ReadDatagrams);
-}
+TVarnoxListener::TVarnoxListener(QObject* parent) : QObject(parent) {}
 
 TVarnoxListener::~TVarnoxListener() = default;
 
@@ -46,65 +35,17 @@ void TVarnoxListener::Open(bool tcp, const QString& portText)
 {
     Close();
     const quint16 port = PortOf(portText);
-    if (tcp) {
-        if (!FTCPServer->listen(QHostAddress::Any, port))
-            throw std::runtime_error(FTCPServer->errorString().toStdString());
-    } else if (!FUDPServer->bind(QHostAddress::Any, port)) {
-        const QString reason = FUDPServer->errorString();
-        FUDPServer->close();
-        throw std::runtime_error(reason.toStdString());
-    }
+    if (!FListener)
+        FListener = platform::Network().NewPacketListener([this](const QByteArray& data) { emit Packet(data); });
+    FListener->Listen(tcp, port);
 }
 
 void TVarnoxListener::Close()
 {
-    FTCPServer->close();
-    FUDPServer->close();
-    for (QTcpSocket* socket : FSockets) {
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
-    FSockets.clear();
+    if (FListener)
+        FListener->Close();
 }
 
-quint16 TVarnoxListener::Port() const
-{
-    if (FTCPServer->isListening())
-        return FTCPServer->serverPort();
-    return FUDPServer->state() == QAbstractSocket::BoundState ? FUDPServer->localPort() : 0;
-}
-
-void TVarnoxListener::ReadDatagrams()
-{
-    while (FUDPServer->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = FUDPServer->receiveDatagram();
-        if (!datagram.data().isEmpty())
-            emit Packet(datagram.data());
-    }
-}
-
-void TVarnoxListener::Accept()
-{
-    while (QTcpSocket* socket = FTCPServer->nextPendingConnection()) {
-        FSockets.append(socket);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ReadStream(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { EndStream(socket); });
-    }
-}
-
-void TVarnoxListener::ReadStream(QTcpSocket* socket)
-{
-    const QByteArray data = socket->readAll();
-    if (!data.isEmpty())
-        emit Packet(data);
-}
-
-void TVarnoxListener::EndStream(QTcpSocket* socket)
-{
-    ReadStream(socket);
-    FSockets.removeOne(socket);
-    socket->deleteLater();
-}
+quint16 TVarnoxListener::Port() const { return FListener ? FListener->Port() : 0; }
 
 } // namespace bench

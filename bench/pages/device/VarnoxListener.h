@@ -1,14 +1,12 @@
 #pragma once
 // The monitoring listener: a TCP server or a UDP socket on one port, handing on what devices
 // send. A datagram is one packet; on TCP, what a read gives is one packet, shown as it comes.
+#include "platform/Network.h"
+
 #include <QByteArray>
-#include <QList>
 #include <QObject>
 #include <QString>
-
-class QTcpServer;
-class QTcpSocket;
-class QUdpSocket;
+#include <memory>
 
 namespace bench {
 
@@ -28,14 +26,8 @@ signals:
     void Packet(const QByteArray& data);
 
 private:
-    void ReadDatagrams();
-    void Accept();
-    void ReadStream(QTcpSocket* socket);
-    void EndStream(QTcpSocket* socket);
-
-    QTcpServer* FTCPServer;
-    QUdpSocket* FUDPServer;
-    QList<QTcpSocket*> FSockets;
+    // Made at the first Open, which loads the network module.
+    std::unique_ptr<platform::IPacketListener> FListener;
 };
 
 // The lines of a decoded packet: CR LF, LF or CR end a line; a final break adds no empty line.

@@ -1,13 +1,6 @@
 #include "Sbp.DataSender.h"
 
-#include <QEventLoop>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
-
-#include <memory>
-#include <string>
-#include <stdexcept>
 
 void TDataSender::Get(const QString& url)
 {
@@ -29,42 +22,21 @@ void TDataSender::Execute(const QString& url, const QByteArray* body)
     FStatusText.clear();
     FJSONText.clear();
 
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Veldar CLIENT/1.0"));
-    request.setRawHeader("Accept", "application/json");
-    request.setTransferTimeout(TransferTimeoutMs);
+    platform::THttpRequest request;
+    request.Url = url;
+    request.Headers = {{"User-Agent", "Veldar CLIENT/1.0"}, {"Accept", "application/json"}};
     if (body)
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.Headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    request.Body = body;
+    request.TransferTimeoutMs = TransferTimeoutMs;
+    request.MaxAnswerBytes = MaxAnswerBytes;
+    if (!FClient)
+        FClient = platform::Network().NewHttpClient();
+    const platform::THttpAnswer answer = FClient->Exchange(request);
 
-    std::unique_ptr<QNetworkReply> reply(body ? FClient.post(request, *body) : FClient.get(request));
-    bool tooLarge = false;
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-        [&tooLarge, r = reply.get()](qint64 received, qint64) {
-            if (received > MaxAnswerBytes && !tooLarge) {
-                tooLarge = true;
-                r->abort();
-            }
-        });
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (tooLarge)
-        throw std::runtime_error(
-            "The answer of " + url.toStdString() + " exceeds " + std::to_string(MaxAnswerBytes) + " bytes");
-
-    // Network and proxy failures number below the HTTP-status errors; a failure after the
-    // status line (a timeout mid-body) still makes the exchange fail.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool transportFailed
-        = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
-    if (!status.isValid() || transportFailed)
-        throw std::runtime_error(reply->errorString().toStdString());
-
-    FStatusCode = status.toInt();
-    FStatusText = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    FJSONText = QString::fromUtf8(reply->readAll());
+    FStatusCode = answer.StatusCode;
+    FStatusText = answer.StatusText;
+    FJSONText = QString::fromUtf8(answer.Body);
     Log(QStringLiteral("Resp status code: ") + QString::number(FStatusCode));
     Log(QStringLiteral("Resp status text: ") + FStatusText);
     Log(QStringLiteral("Resp JSON: ") + FJSONText);

@@ -3,10 +3,11 @@
 // verified against the process's trusted authorities.
 #include "Sbp.Types.h"
 #include "common/untLogger.h"
+#include "platform/Network.h"
 
-#include <QNetworkAccessManager>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class TDataSender {
 public:
@@ -32,7 +33,8 @@ private:
     void Log(const QString& text) const;
 
     TLogger FLogger{QStringLiteral("TDataSender")};
-    QNetworkAccessManager FClient;
+    // Made at the first exchange, which loads the network module.
+    std::unique_ptr<platform::IHttpClient> FClient;
     int FStatusCode = 0;
     QString FStatusText;
     QString FJSONText;

@@ -1,0 +1,76 @@
+#pragma once
+// Sockets and HTTP for the programs that need them only for some of their work: the Qt Network
+// code lives in a module of its own (platform/network), which the first call of Network() loads
+// with Qt Network and the libraries it needs, so that they are not loaded at every start.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+struct THttpRequest {
+    QString Url;
+    QList<QPair<QByteArray, QByteArray>> Headers;
+    // A POST with this body when given, else a GET.
+    const QByteArray* Body = nullptr;
+    int TransferTimeoutMs = 0;
+    qint64 MaxAnswerBytes = 0;
+};
+
+struct THttpAnswer {
+    int StatusCode = 0;
+    QString StatusText;
+    QByteArray Body;
+};
+
+// One client's connections, kept between its exchanges.
+class IHttpClient {
+public:
+    virtual ~IHttpClient() = default;
+    // Waits in a local event loop. Transport failures (no connection, TLS refusal, timeout, an
+    // answer above MaxAnswerBytes) raise std::runtime_error; any HTTP status does not.
+    virtual THttpAnswer Exchange(const THttpRequest& request) = 0;
+};
+
+// A TCP server or a UDP socket on one port of every address, on the calling thread. A datagram
+// is one packet; on TCP, what a read gives is one packet, as it comes.
+class IPacketListener {
+public:
+    virtual ~IPacketListener() = default;
+    // Closes what was open, then listens; raises std::runtime_error with the reason on failure.
+    virtual void Listen(bool tcp, quint16 port) = 0;
+    virtual void Close() = 0;
+    // The port listened on, 0 when closed.
+    virtual quint16 Port() const = 0;
+};
+
+// One UDP socket that sends datagrams to ports of this computer.
+class IDatagramSender {
+public:
+    virtual ~IDatagramSender() = default;
+    virtual void SendToLocalHost(const QByteArray& datagram, quint16 port) = 0;
+};
+
+class INetwork {
+public:
+    virtual std::unique_ptr<IHttpClient> NewHttpClient() = 0;
+    virtual std::unique_ptr<IPacketListener> NewPacketListener(std::function<void(const QByteArray&)> packet) = 0;
+    virtual std::unique_ptr<IDatagramSender> NewDatagramSender() = 0;
+    // Whether the name resolves to at least one address; blocks for the lookup.
+    virtual bool HostResolves(const QString& host) = 0;
+
+protected:
+    ~INetwork() = default;
+};
+
+// The module's network, loaded from the program's folder at the first call from any thread;
+// raises std::runtime_error when the module cannot be loaded.
+INetwork& Network();
+
+} // namespace platform
+
+// The module's one exported function.
+extern "C" platform::INetwork* KktNetworkModule();
