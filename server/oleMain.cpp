@@ -45,7 +45,18 @@ int HexDigit(QChar c)
     return -1;
 }
 
-QString ToHex(const QByteArray& data) { return QString::fromLatin1(data.toHex()); }
+// Lower-case pairs, written straight into the text.
+QString ToHex(const QByteArray& data)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    QString hex(data.size() * 2, Qt::Uninitialized);
+    QChar* out = hex.data();
+    for (const char c : data) {
+        *out++ = QLatin1Char(Digits[quint8(c) >> 4]);
+        *out++ = QLatin1Char(Digits[quint8(c) & 0x0F]);
+    }
+    return hex;
+}
 
 enum class TMemberShape { Method, ReadOnly, ReadWrite };
 
