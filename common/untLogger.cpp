@@ -41,9 +41,9 @@ void TLogger::WriteMethodValue(const QString& methodName, const QVariant& value)
 
 void TLogger::WriteSeparator() const { Info(QString(60, u'-')); }
 
-void TLogger::WriteTxData(const QByteArray& data) const { WriteData("-> ", data); }
+void TLogger::WriteTxData(const QByteArray& data) const { WriteData(QStringLiteral("-> "), data); }
 
-void TLogger::WriteRxData(const QByteArray& data) const { WriteData("<- ", data); }
+void TLogger::WriteRxData(const QByteArray& data) const { WriteData(QStringLiteral("<- "), data); }
 
 void TLogger::WriteData(const QString& prefix, const QByteArray& data) const
 {

@@ -123,6 +123,7 @@ QByteArray TDataBlockInterpreter::Invoke(TReader& r)
     const quint8 kind = r.U8();
     const quint8 count = r.U8();
     QVariantList args;
+    args.reserve(count);
     std::vector<quint8> outIndices;
     for (quint8 i = 0; i < count; ++i) {
         bool byRef = false;

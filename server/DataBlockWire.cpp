@@ -97,13 +97,14 @@ QByteArray Failure(int status, const QString& message)
 
 QByteArray Block(quint16 signature, quint32 sequence, const QByteArray& payload)
 {
-    TWriter w;
+    TWriter w(HeaderSize + payload.size());
     w.U16(signature);
     w.U8(Version);
     w.U8(0);
     w.U32(sequence);
     w.U32(quint32(payload.size()));
-    return w.Data() + payload;
+    w.Bytes(payload);
+    return w.Data();
 }
 
 } // namespace server::datablock

@@ -49,10 +49,14 @@ private:
 
 class TWriter {
 public:
+    // Room for capacity bytes from the start, so that a usual result grows without reallocating.
+    explicit TWriter(qsizetype capacity = 256) { FData.reserve(capacity); }
+
     void U8(quint8 v) { FData.append(char(v)); }
     void U16(quint16 v) { Put(v); }
     void U32(quint32 v) { Put(v); }
     void I32(qint32 v) { Put(v); }
+    void Bytes(const QByteArray& data) { FData += data; }
     void Text(const QString& text);
     // False when the value has no form on the wire.
     bool Value(const QVariant& value);

@@ -18,6 +18,13 @@ quint8 Lrc(quint8 seed, const QByteArray& data)
     return lrc;
 }
 
+// ENQ, ACK or NAK as one write, made once: a command writes three of them.
+const QByteArray& ControlBytes(quint8 c)
+{
+    static const QByteArray enq(1, char(ENQ)), ack(1, char(ACK)), nak(1, char(NAK));
+    return c == ENQ ? enq : c == ACK ? ack : nak;
+}
+
 } // namespace
 
 TPrinterProtocol::TPrinterProtocol(ISerialPortPtr port, TConnectionParams& params)
@@ -123,10 +130,10 @@ bool TPrinterProtocol::ReadFrame()
         FRawOutput.append(char(len));
         FRawOutput.append(body);
         if (Lrc(len, data) == lrc) {
-            WriteBytes(QByteArray(1, char(ACK)));
+            WriteBytes(ControlBytes(ACK));
             return true;
         }
-        WriteBytes(QByteArray(1, char(NAK)));
+        WriteBytes(ControlBytes(NAK));
         return false;
     } catch (const EDriverError& e) {
         FFakeDataFlag = false;
@@ -137,7 +144,7 @@ bool TPrinterProtocol::ReadFrame()
 
 void TPrinterProtocol::WriteControl(quint8 c)
 {
-    WriteBytes(QByteArray(1, char(c)));
+    WriteBytes(ControlBytes(c));
     ++FOutstanding;
 }
 

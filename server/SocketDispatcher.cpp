@@ -13,6 +13,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace server {
@@ -97,6 +98,27 @@ void TSocketDispatcherThread::CloseSocket()
     FSocket = -1;
 }
 
+ssize_t TSocketDispatcherThread::ReceiveChunk(int flags)
+{
+    char chunk[16 * 1024];
+    const ssize_t n = ::recv(FSocket, chunk, sizeof chunk, flags);
+    if (n > 0)
+        FInput.append(chunk, n);
+    return n;
+}
+
+void TSocketDispatcherThread::SetReceiveWait(int waitMs)
+{
+    if (waitMs == FReceiveWaitMs)
+        return;
+    // To the system a zero span is no timeout: right for -1, and a wait that has run out gets
+    // the shortest span instead.
+    const int ms = waitMs < 0 ? 0 : std::max(waitMs, 1);
+    const timeval span{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, &span, sizeof span);
+    FReceiveWaitMs = waitMs;
+}
+
 TSocketDispatcherThread::TRead TSocketDispatcherThread::AwaitBlock(bool served, TClock::time_point connected)
 {
     while (FInput.isEmpty()) {
@@ -105,14 +127,16 @@ TSocketDispatcherThread::TRead TSocketDispatcherThread::AwaitBlock(bool served, 
             waitMs = MsUntil(connected + FSpans.Block);
         else if (FSpans.Idle.count() != 0)
             waitMs = WaitMs(FSpans.Wait);
-        pollfd p{FSocket, POLLIN, 0};
-        const int ready = ::poll(&p, 1, waitMs);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            return TRead::Closed;
-        if (ready > 0)
+        // The wait and the read in one call: the receive timeout bounds it, and a shutdown by
+        // Disconnect or Evict ends it as the end of the connection.
+        SetReceiveWait(waitMs);
+        const ssize_t n = ReceiveChunk(0);
+        if (n > 0)
             return TRead::Ok;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || errno != EAGAIN)
+            return TRead::Closed;
         if (!served || TClock::now() - FLastActivity.load() > FSpans.Idle)
             return TRead::Idle;
     }
@@ -131,12 +155,9 @@ TSocketDispatcherThread::TRead TSocketDispatcherThread::Receive(
         if (got == size)
             return TRead::Ok;
         // What has come, a whole block mostly, in one call; the wait only when nothing has.
-        char chunk[16 * 1024];
-        const ssize_t n = ::recv(FSocket, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n > 0) {
-            FInput.append(chunk, n);
+        const ssize_t n = ReceiveChunk(MSG_DONTWAIT);
+        if (n > 0)
             continue;
-        }
         if (n == 0 || (errno != EAGAIN && errno != EINTR))
             return TRead::Closed;
         pollfd p{FSocket, POLLIN, 0};

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -63,8 +64,13 @@ private:
     enum class TRead { Ok, Closed, Idle };
 
     void ClientExecute();
-    // Waits for the first byte of the next block: the first block's span, then the idle rule.
+    // Waits for the next block and reads what has come of it: the first block's span, then the
+    // idle rule.
     TRead AwaitBlock(bool served, TClock::time_point connected);
+    // One recv with the flags into FInput; what recv gave.
+    ssize_t ReceiveChunk(int flags);
+    // The receive timeout of the socket's blocking reads, -1 for none.
+    void SetReceiveWait(int waitMs);
     // size bytes of a block begun, by its deadline and with no silence longer than Wait.
     TRead Receive(char* buffer, qsizetype size, TClock::time_point deadline);
     // The payload of a block begun, grown as its bytes arrive.
@@ -78,6 +84,8 @@ private:
     const TConnectionSpans FSpans;
     // Bytes received and not yet taken: at most what one read brought beyond a block.
     QByteArray FInput;
+    // The receive timeout set on the socket; -2 before any.
+    int FReceiveWaitMs = -2;
     std::atomic<TClock::time_point> FLastActivity;
     std::atomic<TClock::time_point> FLastCall;
     std::atomic<bool> FBusy{false};

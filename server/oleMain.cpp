@@ -45,7 +45,18 @@ int HexDigit(QChar c)
     return -1;
 }
 
-QString ToHex(const QByteArray& data) { return QString::fromLatin1(data.toHex()); }
+// Lower-case pairs, written straight into the text.
+QString ToHex(const QByteArray& data)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    QString hex(data.size() * 2, Qt::Uninitialized);
+    QChar* out = hex.data();
+    for (const char c : data) {
+        *out++ = QLatin1Char(Digits[quint8(c) >> 4]);
+        *out++ = QLatin1Char(Digits[quint8(c) & 0x0F]);
+    }
+    return hex;
+}
 
 enum class TMemberShape { Method, ReadOnly, ReadWrite };
 
@@ -279,33 +290,35 @@ int THubrik::CloseCheck(int portNumber)
 
 QString THubrik::SendData(int cmdTimeout, const QString& txData, int& resultCode)
 {
-    QString answer;
-    Success();
     TPrinterPort* port = SelectedPort();
-    if (port) {
-        try {
-            const QByteArray command = DecodeHexCommand(txData);
-            CheckCommandTimeout(cmdTimeout);
-            // The owner check and the command are one step: a lock granted meanwhile waits.
-            std::lock_guard guard(port->CommandLock());
-            const TLockerRec locker = port->Locker();
-            if (port->Locked() && locker.ID != FID) {
-                SetResult(E_PORTLOCKED, PortLockedText(locker));
-            } else {
-                // An open port needs no opening; its idle countdown restarts with the command.
-                if (!port->Opened())
-                    port->OpenPort(FID);
-                FPortOpened = true;
-                port->SendData(quint32(cmdTimeout), command);
-                answer = ToHex(port->Answer());
-                FRawAnswer = port->RawAnswer();
-                FRawTxData = port->RawTxData();
-                SetResult(port->ResultCode(), port->ResultDescription());
-            }
-        } catch (const std::exception&) {
-            HandleException();
-            answer.clear();
+    // With a port every way below sets a result of its own.
+    if (!port) {
+        resultCode = Success();
+        return QString();
+    }
+    QString answer;
+    try {
+        const QByteArray command = DecodeHexCommand(txData);
+        CheckCommandTimeout(cmdTimeout);
+        // The owner check and the command are one step: a lock granted meanwhile waits.
+        std::lock_guard guard(port->CommandLock());
+        const TLockerRec locker = port->Locker();
+        if (port->Locked() && locker.ID != FID) {
+            SetResult(E_PORTLOCKED, PortLockedText(locker));
+        } else {
+            // An open port needs no opening; its idle countdown restarts with the command.
+            if (!port->Opened())
+                port->OpenPort(FID);
+            FPortOpened = true;
+            port->SendData(quint32(cmdTimeout), command);
+            answer = ToHex(port->Answer());
+            FRawAnswer = port->RawAnswer();
+            FRawTxData = port->RawTxData();
+            SetResult(port->ResultCode(), port->ResultDescription());
         }
+    } catch (const std::exception&) {
+        HandleException();
+        answer.clear();
     }
     resultCode = FResultCode;
     return answer;
