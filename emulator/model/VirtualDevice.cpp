@@ -197,8 +197,9 @@ QDate TVirtualDevice::SoftDate() { return QDate(2024, 3, 1); }
 
 bool TVirtualDevice::ShiftOverDay() const
 {
-    // In milliseconds since the epoch, not through the local time of now: every command asks.
-    return FFN.SessionOpen
+    // In milliseconds since the epoch, not through the local time of now: every command asks. A
+    // shift with no opening time has no age.
+    return FFN.SessionOpen && FFN.SessionOpened.isValid()
         && QDateTime::currentMSecsSinceEpoch() + FClockOffsetMs - FFN.SessionOpened.toMSecsSinceEpoch() > DayMs;
 }
 

@@ -250,3 +250,28 @@ TEST_F(VirtualKKTTest, CorrectionReceiptsBecomeCorrectionDocuments)
     ASSERT_EQ(kkt->FNBeginCorrectionReceipt(), 0);
     EXPECT_EQ(kkt->FNBuildCorrectionReceipt(), emulator::Err::FNBadParameters);
 }
+
+TEST_F(VirtualKKTTest, AShiftOverADayIsModeThreeAndTakesNoReceipt)
+{
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(int(kkt->ECRMode), 2);
+    emulator::TEmulatorTestInterface::AdvanceClock(1, 24 * 3600 + 60);
+    ASSERT_EQ(kkt->GetECRStatus(), 0);
+    EXPECT_EQ(int(kkt->ECRMode), 3);
+    kkt->Price = 10 * Rub;
+    kkt->Quantity = 1;
+    EXPECT_EQ(kkt->Sale(), emulator::Err::ShiftOver24Hours);
+
+    // A shift whose opening time the state lacks has no age.
+    const auto device = emulator::TEmulatorTestInterface::Device(1);
+    ASSERT_NE(device, nullptr);
+    std::lock_guard lock(device->Lock());
+    QJsonObject state = device->ToJson();
+    QJsonObject fn = state.value("fn").toObject();
+    fn.insert("sessionOpened", QString());
+    state.insert("fn", fn);
+    device->FromJson(state);
+    EXPECT_TRUE(device->FN().SessionOpen);
+    EXPECT_EQ(device->Mode(), 2);
+}
