@@ -1,7 +1,6 @@
 #include "emulator/model/DeviceStore.h"
 
 #include "emulator/model/JsonText.h"
-
 #include "emulator/model/StoredJson.h"
 #include "emulator/model/VirtualDevice.h"
 #include "platform/LibraryAtFirstUse.h"
@@ -113,6 +112,18 @@ QVector<QJsonValue> MemberValues(const TVirtualDevice& device)
     for (const TVirtualDevice::TStateMember& member : device.StateMembers())
         values.append(member.Value);
     return values;
+}
+
+// Writes each part and notes it as written.
+template <class TWrite>
+bool WriteOwnParts(const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& sync, TWrite write)
+{
+    for (const TVirtualDevice::TOwnPart& part : parts) {
+        if (!write(part.Name, part.Text))
+            return false;
+        sync.Parts.insert(part.Name, part.Text);
+    }
+    return true;
 }
 
 // The state's text: each member's text as last made, a changed member's made again.
@@ -734,11 +745,9 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     if ((tablesChanged && !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson())))
         || (registersChanged && !WritePart(id, "registers", device.Registers().ToJsonText())))
         return false;
-    for (const TVirtualDevice::TOwnPart& part : std::as_const(ownParts)) {
-        if (!WritePart(id, part.Name, part.Text))
-            return false;
-        sync.Parts.insert(part.Name, part.Text);
-    }
+    if (!WriteOwnParts(
+            ownParts, sync, [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
+        return false;
     if (!WriteDocuments(id, rewritten ? device.FN().Documents() : added, rewritten))
         return false;
     if (!tape.isEmpty()) {
@@ -775,11 +784,9 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position)
     if (!insert.Bind(1, id).Bind(2, position).Bind(3, StateText(sync.State, sync.Texts)).Run())
         return Failed("write");
     sync.Parts.clear();
-    for (const TVirtualDevice::TOwnPart& part : device.OwnParts()) {
-        if (!WritePart(id, part.Name, part.Text))
-            return false;
-        sync.Parts.insert(part.Name, part.Text);
-    }
+    if (!WriteOwnParts(device.OwnParts(), sync,
+            [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
+        return false;
     sync.Receipt = device.ReceiptBytes();
     if (!WritePart(id, "receipt", sync.Receipt)
         || !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson()))

@@ -41,17 +41,12 @@ TJsonText& TJsonText::Close(char bracket)
 
 TJsonText& TJsonText::Key(const char* name) { return Key(QLatin1StringView(name)); }
 
-TJsonText& TJsonText::Key(QLatin1StringView name)
-{
-    String(name);
-    FText += ':';
-    FAfterKey = true;
-    return *this;
-}
+TJsonText& TJsonText::Key(QLatin1StringView name) { return String(name).Colon(); }
 
-TJsonText& TJsonText::Key(QStringView name)
+TJsonText& TJsonText::Key(QStringView name) { return String(name).Colon(); }
+
+TJsonText& TJsonText::Colon()
 {
-    String(name);
     FText += ':';
     FAfterKey = true;
     return *this;

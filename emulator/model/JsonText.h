@@ -35,6 +35,8 @@ public:
 private:
     TJsonText& Open(char bracket);
     TJsonText& Close(char bracket);
+    // After a member's name: its value comes next.
+    TJsonText& Colon();
     // Before an array item or a member: the comma that parts it from the one before.
     void Item();
     // The units (ASCII, or UTF-8 bytes) as a JSON string, escaped where JSON needs it.
