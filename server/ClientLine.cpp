@@ -1,22 +1,47 @@
 #include "server/ClientLine.h"
 #include <poll.h>
+#include <utility>
 
 namespace server {
 
 namespace {
-thread_local int currentSocket = -1;
+thread_local TClientLine* currentLine = nullptr;
 }
 
-TClientLine::TClientLine(int socket) : FPrevious(currentSocket) { currentSocket = socket; }
+TClientLine::TClientLine(int socket) : FSocket(socket), FPrevious(currentLine) { currentLine = this; }
 
-TClientLine::~TClientLine() { currentSocket = FPrevious; }
+TClientLine::~TClientLine()
+{
+    RunAfterReply();
+    currentLine = FPrevious;
+}
 
-int TClientLine::Current() { return currentSocket; }
+int TClientLine::Current() { return currentLine ? currentLine->FSocket : -1; }
 
 void TClientLine::CheckEvents(short revents)
 {
     if (revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))
         throw EClientGone();
+}
+
+void TClientLine::AfterReply(std::function<void()> action)
+{
+    if (currentLine)
+        currentLine->FAfterReply.push_back(std::move(action));
+    else
+        action();
+}
+
+void TClientLine::ReplySent()
+{
+    if (currentLine)
+        currentLine->RunAfterReply();
+}
+
+void TClientLine::RunAfterReply()
+{
+    for (const auto& action : std::exchange(FAfterReply, {}))
+        action();
 }
 
 } // namespace server

@@ -129,6 +129,7 @@ void TComPort::OpenHandle()
             RaiseError(E_PORTUNAVAILABLE, PortUnavailableText() + QStringLiteral(": ") + SystemText(error));
         RaiseError(E_PORTUNAVAILABLE, PortUnavailableText());
     }
+    std::lock_guard due(FDueLock);
     FHandle = fd;
 }
 
@@ -158,6 +159,7 @@ void TComPort::ApplyLineSettings()
 void TComPort::Close()
 {
     std::lock_guard guard(FIOLock);
+    WriteDue();
     if (!GetOpened())
         return;
     FLogger.Debug(QStringLiteral("Close.1"));
@@ -165,8 +167,12 @@ void TComPort::Close()
     // The exclusive flag outlives our descriptor while anyone else holds the device open.
     ::ioctl(FHandle, TIOCNXCL);
     FLogger.Debug(QStringLiteral("Close.2"));
-    ::close(FHandle);
-    FHandle = -1;
+    {
+        std::lock_guard due(FDueLock);
+        ::close(FHandle);
+        FHandle = -1;
+        FDue.clear();
+    }
     FInput.clear();
     FLogger.Debug(QStringLiteral("Close.3"));
 }
@@ -208,6 +214,7 @@ void TComPort::Reopen()
 void TComPort::Purge()
 {
     std::lock_guard guard(FIOLock);
+    WriteDue();
     int error = 0;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         if (TryPurge())
@@ -219,9 +226,10 @@ void TComPort::Purge()
     ReportError("PurgeComm", error);
 }
 
+// Under the IO lock or the due lock: either keeps the handle as it is.
 bool TComPort::TryWrite(const QByteArray& data)
 {
-    if (!GetOpened())
+    if (FHandle < 0)
         return false;
     // Write timeout: Timeout ms a byte, as the line would take it, plus a second for the driver.
     const auto deadline = Clock::now() + std::chrono::milliseconds(qint64(FParams.Timeout) * data.size() + 1000);
@@ -244,11 +252,30 @@ bool TComPort::TryWrite(const QByteArray& data)
 void TComPort::Write(const QByteArray& data)
 {
     std::lock_guard guard(FIOLock);
+    WriteDue();
     if (data.isEmpty() || TryWrite(data))
         return;
     Reopen();
     if (!TryWrite(data))
         ReportError("WriteFile", GetOpened() ? errno : EBADF);
+}
+
+void TComPort::WriteLater(const QByteArray& data)
+{
+    std::lock_guard guard(FDueLock);
+    if (FHandle >= 0)
+        FDue.append(data);
+}
+
+// Only the due lock: a thread that ends its client's call here must not wait out another
+// client's read. Due bytes are left only between operations, and each operation writes them
+// first, so these never meet another write.
+void TComPort::WriteDue()
+{
+    std::lock_guard guard(FDueLock);
+    if (!FDue.isEmpty() && FHandle >= 0)
+        TryWrite(FDue);
+    FDue.clear();
 }
 
 void TComPort::SetCmdTimeout(quint32 value)
@@ -329,6 +356,7 @@ QByteArray TComPort::ReadBuffer(int count)
 bool TComPort::ReadChar(quint8& c)
 {
     std::lock_guard guard(FIOLock);
+    WriteDue();
     if (!GetOpened())
         ReportError("ReadFile", EBADF);
     const auto deadline = Clock::now() + std::chrono::milliseconds(FCmdTimeout);
@@ -347,6 +375,7 @@ bool TComPort::ReadChar(quint8& c)
 QByteArray TComPort::Read(int count)
 {
     std::lock_guard guard(FIOLock);
+    WriteDue();
     QByteArray result = ReadBuffer(count);
     if (result.isEmpty())
         return result;
@@ -371,6 +400,7 @@ QByteArray TComPort::Read(int count)
 QByteArray TComPort::ReadEx(int count, quint32 timeout)
 {
     std::lock_guard guard(FIOLock);
+    WriteDue();
     QByteArray result = ReadBuffer(count);
     if (result.isEmpty())
         return result;

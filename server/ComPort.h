@@ -25,6 +25,8 @@ public:
     void Close() override;
     void Purge() override;
     void Write(const QByteArray& data) override;
+    void WriteLater(const QByteArray& data) override;
+    void WriteDue() override;
     void SetCmdTimeout(quint32 value) override;
     bool GetOpened() const override;
     QByteArray Read(int count) override;
@@ -66,6 +68,9 @@ private:
     quint32 FCmdTimeout = 0;
     // Bytes read from the device and not yet taken; a purge drops them with the system's.
     QByteArray FInput;
+    // Bytes left by WriteLater, and their writing; also held wherever the handle changes.
+    std::mutex FDueLock;
+    QByteArray FDue;
     TDeviceNotification FNotification;
 };
 

@@ -1,5 +1,6 @@
 #include "server/PrinterProtocol.h"
 #include "common/LangUtils.h"
+#include "server/ClientLine.h"
 #include "server/DriverError.h"
 #include "server/LoggedFrame.h"
 #include <algorithm>
@@ -130,7 +131,10 @@ bool TPrinterProtocol::ReadFrame()
         FRawOutput.append(char(len));
         FRawOutput.append(body);
         if (Lrc(len, data) == lrc) {
-            WriteBytes(ControlBytes(ACK));
+            // Nothing waits for this ACK: it goes out with the next step, or once the answer is
+            // on its way to the client.
+            FLogger.WriteTxData(ControlBytes(ACK));
+            FPort->WriteLater(ControlBytes(ACK));
             return true;
         }
         WriteBytes(ControlBytes(NAK));
@@ -274,6 +278,19 @@ void TPrinterProtocol::WriteCommand(const QByteArray& frame, const TCommandRec& 
 }
 
 void TPrinterProtocol::Send(TCommandRec& command)
+{
+    // The ACK for the answer is for the device alone: the client need not wait for it.
+    const auto writeDue = [port = FPort] { port->WriteDue(); };
+    try {
+        Exchange(command);
+    } catch (...) {
+        TClientLine::AfterReply(writeDue);
+        throw;
+    }
+    TClientLine::AfterReply(writeDue);
+}
+
+void TPrinterProtocol::Exchange(TCommandRec& command)
 {
     const QByteArray frame = Encode(command.Command);
     FOutput.clear();

@@ -29,6 +29,8 @@ public:
 private:
     enum class TEnqMode { BeforeCommand, AfterMissingAnswer };
 
+    void Exchange(TCommandRec& command);
+
     // ACK, NAK, ENQ, or STX for a frame that starts; -1 when none came.
     int ReadControlByte();
     // Reads until the line has been quiet for quietMs.

@@ -12,6 +12,11 @@ public:
     virtual void Close() = 0;
     virtual void Purge() = 0;
     virtual void Write(const QByteArray& data) = 0;
+    // Bytes that go out before anything else the port does, or at WriteDue, whichever comes
+    // first: a write nothing waits for, left until what does wait has gone.
+    virtual void WriteLater(const QByteArray& data) = 0;
+    // Writes what WriteLater left, from any thread; a failure is left for the next operation.
+    virtual void WriteDue() = 0;
     // Read timeout of the next reads, ms.
     virtual void SetCmdTimeout(quint32 value) = 0;
     virtual bool GetOpened() const = 0;

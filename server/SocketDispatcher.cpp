@@ -189,6 +189,8 @@ bool TSocketDispatcherThread::SendAll(const QByteArray& data)
     while (sent < data.size()) {
         const ssize_t n
             = ::send(FSocket, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        // What waited for the reply goes now, not after a client slow to read.
+        TClientLine::ReplySent();
         if (n > 0) {
             sent += n;
             continue;
@@ -207,6 +209,7 @@ bool TSocketDispatcherThread::SendAll(const QByteArray& data)
 void TSocketDispatcherThread::ClientExecute()
 {
     try {
+        const TClientLine line(FSocket);
         TDataBlockInterpreter interpreter;
         QByteArray header(HeaderSize, '\0');
         QByteArray payload;
@@ -237,7 +240,6 @@ void TSocketDispatcherThread::ClientExecute()
                 break;
             QByteArray result;
             try {
-                const TClientLine line(FSocket);
                 result = interpreter.Execute(op, payload);
             } catch (const EMalformed&) {
                 SendAll(Block(resultSignature, sequence, Failure(StatusMalformed, MalformedText())));

@@ -1,10 +1,12 @@
-// Opening, exclusivity, line settings and hang-ups of the termios serial port.
+// Opening, exclusivity, line settings, hang-ups and bytes left for later of the termios serial
+// port.
 #include "platform/PortMap.h"
 #include "tests/server/ServerTestSupport.h"
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 using fixtures::DeviceSimulator;
@@ -146,6 +148,48 @@ TEST_F(ComPortTest, HangUpClosesThePortAndItOpensWhenTheDeviceIsBack)
     port.SetCmdTimeout(1000);
     ASSERT_TRUE(port.ReadChar(c));
     EXPECT_EQ(c, 0x15) << "the device's NAK to ENQ";
+}
+
+// Bytes left for later reach the device before whatever the port does next, or at WriteDue from
+// any thread, or before the port closes; a line opened afterwards never gets them.
+TEST_F(ComPortTest, BytesLeftForLaterGoOutFirst)
+{
+    const QByteArray ack(1, '\x06'), enq(1, '\x05');
+    struct TRow {
+        const char* name;
+        std::function<void(TComPort&)> then;
+        QByteArray received;
+    };
+    const TRow rows[] = {
+        {"a write", [&](TComPort& port) { port.Write(enq); }, ack + enq},
+        {"a read",
+            [](TComPort& port) {
+                quint8 c;
+                port.ReadChar(c);
+            },
+            ack},
+        {"due from another thread", [](TComPort& port) { std::thread([&] { port.WriteDue(); }).join(); }, ack},
+        {"a close", [](TComPort& port) { port.Close(); }, ack},
+        {"left on a closed port",
+            [&](TComPort& port) {
+                port.Close();
+                port.WriteLater(ack);
+                port.Open();
+                port.Write(enq);
+            },
+            ack + enq},
+    };
+    for (const TRow& row : rows) {
+        TComPort port(params);
+        port.Open();
+        port.SetCmdTimeout(20);
+        device.ClearLog();
+        port.WriteLater(ack);
+        row.then(port);
+        // The line holds its bytes in order: anything written too would come before the last.
+        ASSERT_TRUE(WaitUntil([&] { return device.Received().endsWith(row.received.right(1)); }, 5000)) << row.name;
+        EXPECT_EQ(device.Received().toHex(), row.received.toHex()) << row.name;
+    }
 }
 
 } // namespace

@@ -453,4 +453,45 @@ TEST_F(SocketDispatcherTest, DocumentedSendDataBlockGetsItsResultByteForByte)
     EXPECT_EQ(device.Commands().value(0), QByteArray::fromHex("111e000000"));
 }
 
+// The device's ACK for an answer follows the reply without waiting for another call, and comes
+// before any other client's command on the same port.
+TEST_F(SocketDispatcherTest, DeviceGetsItsAckAfterTheReplyAndBeforeTheNextCommand)
+{
+    constexpr int kRounds = 50;
+    const QByteArray exchange
+        = QByteArray(1, '\x05') + DeviceSimulator::Frame0(QByteArray::fromHex("111e000000")) + QByteArray(1, '\x06');
+    std::vector<std::unique_ptr<DataBlockClient>> clients;
+    std::vector<quint32> objects;
+    for (int i = 0; i < 2; ++i) {
+        clients.push_back(std::make_unique<DataBlockClient>(Port()));
+        objects.push_back(Connected(*clients.back(), i + 1, "app"));
+        ASSERT_EQ(clients.back()
+                      ->Invoke(objects.back(), DISPID_OpenPort, DataBlockClient::Method, {kCom, 6, int(kByteTimeout)})
+                      .Value,
+            0);
+    }
+    const auto statusOk = [&](int i) {
+        const auto r = clients[size_t(i)]->Invoke(objects[size_t(i)], DISPID_SendData, DataBlockClient::Method,
+            {1000, "111E000000", DataBlockClient::TArg(0, true)});
+        return r.Status == 0 && r.Out.count(2) && r.Out.at(2) == 0;
+    };
+    device.ClearLog();
+    ASSERT_TRUE(statusOk(0));
+    EXPECT_TRUE(device.WaitUntilAcked(5000)) << "the ACK waited for another call";
+    EXPECT_EQ(device.Received().toHex(), exchange.toHex());
+
+    device.ClearLog();
+    std::atomic<int> failed{0};
+    std::thread other([&] {
+        for (int n = 0; n < kRounds; ++n)
+            failed += statusOk(1) ? 0 : 1;
+    });
+    for (int n = 0; n < kRounds; ++n)
+        failed += statusOk(0) ? 0 : 1;
+    other.join();
+    ASSERT_TRUE(device.WaitUntilAcked(5000));
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(device.Received().toHex(), exchange.repeated(2 * kRounds).toHex()) << "every ENQ after the ACK before it";
+}
+
 } // namespace
