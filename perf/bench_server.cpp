@@ -4,8 +4,12 @@
 // client over loopback TCP to the server's listener in this process (tcp), the whole path of a
 // data-block client over loopback TCP to the hubrik program with the device behind it (program),
 // and a bare loopback TCP round trip. Each reports the median and the 99th percentile of single
-// round trips. Goal for the whole path: a median at most 1.15 times the direct exchange plus one
-// loopback round trip; program_ratio is its median over that goal.
+// round trips. Every path starts alike: once the device has taken everything sent before, so that
+// no path's leftover work falls on the next, and after the same short pause, as a client's next
+// command comes. Goal for the whole path: a median at most 1.15 times the direct exchange plus
+// one loopback round trip; program_ratio is its median over that goal. The direct and whole
+// paths are also timed back to back, eight commands in a row (the _burst figures, a command
+// each), where what one command leaves for after its reply meets the next.
 #include "common/DataBlockClient.h"
 #include "server/SocketDispatcher.h"
 #include "server/oleMain.h"
@@ -73,6 +77,7 @@ public:
             && ::write(FFd, FFrame.constData(), size_t(FFrame.size())) == FFrame.size() && ReadExactly(FFd, buffer, 3)
             && buffer[0] == 0x06 && ReadExactly(FFd, buffer + 3, quint8(buffer[2]) + 1) && ::write(FFd, "\x06", 1) == 1;
     }
+    bool Settle() const { return FDevice.WaitUntilAcked(1000); }
 
 private:
     fixtures::DeviceSimulator FDevice;
@@ -95,6 +100,7 @@ public:
         benchmark::DoNotOptimize(FClient.SendData(1000, kStatusHex, code));
         return FOpened && code == 0;
     }
+    bool Settle() const { return FDevice.WaitUntilAcked(1000); }
 
 private:
     fixtures::DeviceSimulator FDevice;
@@ -122,6 +128,7 @@ public:
             FObject, server::DISPID_SendData, DataBlockClient::Method, {1000, kStatusHex, {QVariant(0), true}});
         return FOpened && r.Status == 0 && r.Out.count(2) && r.Out.at(2) == 0;
     }
+    bool Settle() const { return FDevice.WaitUntilAcked(1000); }
 
 private:
     fixtures::DeviceSimulator FDevice;
@@ -197,6 +204,7 @@ public:
             FObject, server::DISPID_SendData, DataBlockClient::Method, {1000, kStatusHex, {QVariant(0), true}});
         return r.Status == 0 && r.Out.count(2) && r.Out.at(2) == 0;
     }
+    bool Settle() const { return FDevice.WaitUntilAcked(1000); }
 
 private:
     fixtures::DeviceSimulator FDevice;
@@ -243,6 +251,7 @@ public:
         char buffer[kSize] = {};
         return ::send(FClient, buffer, kSize, MSG_NOSIGNAL) == kSize && ReadExactly(FClient, buffer, kSize);
     }
+    static bool Settle() { return true; }
 
 private:
     static constexpr int kSize = 50;
@@ -251,6 +260,14 @@ private:
     std::thread FEcho;
 };
 
+bool Repeated(int times, const std::function<bool()>& exchange)
+{
+    for (int i = 0; i < times; ++i)
+        if (!exchange())
+            return false;
+    return true;
+}
+
 void BM_StatusRoundTrips(benchmark::State& state)
 {
     TDirectLine direct;
@@ -258,22 +275,35 @@ void BM_StatusRoundTrips(benchmark::State& state)
     TTcpClient tcp;
     TProgramClient program;
     TLoopback loopback;
-    const std::vector<std::pair<std::string, std::function<bool()>>> paths = {
-        {"direct", [&] { return direct.Exchange(); }},
-        {"inprocess", [&] { return inProcess.Exchange(); }},
-        {"tcp", [&] { return tcp.Exchange(); }},
-        {"program", [&] { return program.Exchange(); }},
-        {"loopback", [&] { return loopback.Exchange(); }},
+    struct TPath {
+        std::string name;
+        std::function<bool()> exchange;
+        std::function<bool()> settle;
+        int commands = 1;
+    };
+    constexpr int kBurst = 8;
+    const std::vector<TPath> paths = {
+        {"direct", [&] { return direct.Exchange(); }, [&] { return direct.Settle(); }},
+        {"inprocess", [&] { return inProcess.Exchange(); }, [&] { return inProcess.Settle(); }},
+        {"tcp", [&] { return tcp.Exchange(); }, [&] { return tcp.Settle(); }},
+        {"program", [&] { return program.Exchange(); }, [&] { return program.Settle(); }},
+        {"loopback", [&] { return loopback.Exchange(); }, [] { return TLoopback::Settle(); }},
+        {"direct_burst", [&] { return Repeated(kBurst, [&] { return direct.Exchange(); }); },
+            [&] { return direct.Settle(); }, kBurst},
+        {"program_burst", [&] { return Repeated(kBurst, [&] { return program.Exchange(); }); },
+            [&] { return program.Settle(); }, kBurst},
     };
     std::map<std::string, std::vector<double>> us;
     for (auto _ : state) {
-        for (const auto& [name, exchange] : paths) {
+        for (const TPath& path : paths) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
             const auto start = std::chrono::steady_clock::now();
-            const bool ok = exchange();
-            us[name].push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-            if (!ok) {
-                state.SkipWithError((name + " exchange failed").c_str());
+            const bool ok = path.exchange();
+            us[path.name].push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count()
+                / path.commands);
+            if (!ok || !path.settle()) {
+                state.SkipWithError((path.name + " exchange failed").c_str());
                 return;
             }
         }
