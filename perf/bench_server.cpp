@@ -28,6 +28,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -58,10 +59,100 @@ bool ReadExactly(int fd, char* buffer, int count)
     return true;
 }
 
+// The simulated devices run in a process of their own, as a real device is outside its client:
+// every path's device hops then cross processes alike, however the device is reached. Made
+// before any thread starts; the devices go when the host is destroyed.
+class TDeviceHost {
+public:
+    // Device i is mapped to comNumbers[i] unless that is 0.
+    explicit TDeviceHost(const std::vector<int>& comNumbers)
+    {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return;
+        FPid = ::fork();
+        if (FPid == 0) {
+            ::close(ends[0]);
+            Serve(ends[1], comNumbers);
+        }
+        ::close(ends[1]);
+        FSocket = ends[0];
+        QByteArray paths;
+        char c;
+        while (::read(FSocket, &c, 1) == 1 && c != '\0')
+            paths.append(c);
+        for (const QByteArray& path : paths.split('\n'))
+            FSlavePaths.append(QString::fromLocal8Bit(path));
+    }
+    ~TDeviceHost()
+    {
+        ::close(FSocket);
+        if (FPid > 0)
+            ::waitpid(FPid, nullptr, 0);
+    }
+    TDeviceHost(const TDeviceHost&) = delete;
+    TDeviceHost& operator=(const TDeviceHost&) = delete;
+
+    QString SlavePath(int device) const { return FSlavePaths.value(device); }
+    // The device has taken everything sent to it, the ACK for its last answer included.
+    bool Settle(int device) const
+    {
+        const char index = char(device);
+        char settled = 0;
+        return ::write(FSocket, &index, 1) == 1 && ::read(FSocket, &settled, 1) == 1 && settled == 1;
+    }
+
+private:
+    // The host's side: the slave paths, then each request answered until the bench hangs up.
+    [[noreturn]] static void Serve(int socket, const std::vector<int>& comNumbers)
+    {
+        {
+            std::vector<std::unique_ptr<fixtures::DeviceSimulator>> devices;
+            QByteArray paths;
+            for (int com : comNumbers) {
+                devices.push_back(std::make_unique<fixtures::DeviceSimulator>());
+                if (com != 0)
+                    devices.back()->MapTo(com);
+                paths += (paths.isEmpty() ? "" : "\n") + devices.back()->SlavePath().toLocal8Bit();
+            }
+            paths.append('\0');
+            if (::write(socket, paths.constData(), size_t(paths.size())) == paths.size()) {
+                char index;
+                while (::read(socket, &index, 1) == 1) {
+                    const char settled = devices.at(size_t(index))->WaitUntilAcked(1000) ? 1 : 0;
+                    if (::write(socket, &settled, 1) != 1)
+                        break;
+                }
+            }
+        }
+        ::_exit(0);
+    }
+
+    pid_t FPid = -1;
+    int FSocket = -1;
+    QStringList FSlavePaths;
+};
+
+// One of the host's devices.
+struct TDevice {
+    const TDeviceHost& Host;
+    int Index;
+
+    QString SlavePath() const { return Host.SlavePath(Index); }
+    bool Settle() const { return Host.Settle(Index); }
+};
+
+// The host's devices, one per path that reaches a device, and their COM numbers.
+enum TDeviceIndex { DirectDevice, InProcessDevice, TcpDevice, ProgramDevice };
+const std::vector<int> DeviceComNumbers = {0, kInProcessCom, kTcpCom, kProgramCom};
+const TDeviceHost* deviceHost = nullptr;
+
 // ENQ, NAK, the command frame, ACK with the answer, ACK: what the server does at its best.
 class TDirectLine {
 public:
-    TDirectLine() : FFd(::open(FDevice.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+    explicit TDirectLine(TDevice device)
+        : FDevice(device),
+          FFd(::open(FDevice.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
     {
         termios tio{};
         ::tcgetattr(FFd, &tio);
@@ -77,19 +168,18 @@ public:
             && ::write(FFd, FFrame.constData(), size_t(FFrame.size())) == FFrame.size() && ReadExactly(FFd, buffer, 3)
             && buffer[0] == 0x06 && ReadExactly(FFd, buffer + 3, quint8(buffer[2]) + 1) && ::write(FFd, "\x06", 1) == 1;
     }
-    bool Settle() const { return FDevice.WaitUntilAcked(1000); }
+    bool Settle() const { return FDevice.Settle(); }
 
 private:
-    fixtures::DeviceSimulator FDevice;
+    const TDevice FDevice;
     const QByteArray FFrame = fixtures::DeviceSimulator::Frame0(kStatus);
     int FFd;
 };
 
 class TInProcessClient {
 public:
-    TInProcessClient()
+    explicit TInProcessClient(TDevice device) : FDevice(device)
     {
-        FDevice.MapTo(kInProcessCom);
         FClient.Connect(1, QStringLiteral("bench"), QStringLiteral("pc"));
         FOpened = FClient.OpenPort(kInProcessCom, 6, 100) == 0;
     }
@@ -100,19 +190,18 @@ public:
         benchmark::DoNotOptimize(FClient.SendData(1000, kStatusHex, code));
         return FOpened && code == 0;
     }
-    bool Settle() const { return FDevice.WaitUntilAcked(1000); }
+    bool Settle() const { return FDevice.Settle(); }
 
 private:
-    fixtures::DeviceSimulator FDevice;
+    const TDevice FDevice;
     server::THubrik FClient;
     bool FOpened = false;
 };
 
 class TTcpClient {
 public:
-    TTcpClient()
+    explicit TTcpClient(TDevice device) : FDevice(device)
     {
-        FDevice.MapTo(kTcpCom);
         FDispatcher.Open();
         FClient = std::make_unique<DataBlockClient>(FDispatcher.BoundPort());
         FObject = FClient->Create(server::CLSID_Hubrik).Handle;
@@ -128,10 +217,10 @@ public:
             FObject, server::DISPID_SendData, DataBlockClient::Method, {1000, kStatusHex, {QVariant(0), true}});
         return FOpened && r.Status == 0 && r.Out.count(2) && r.Out.at(2) == 0;
     }
-    bool Settle() const { return FDevice.WaitUntilAcked(1000); }
+    bool Settle() const { return FDevice.Settle(); }
 
 private:
-    fixtures::DeviceSimulator FDevice;
+    const TDevice FDevice;
     server::TDcomFactory FFactory;
     server::TSocketDispatcher FDispatcher{0, 100, 8};
     std::unique_ptr<DataBlockClient> FClient;
@@ -163,9 +252,8 @@ int FreeLoopbackPort()
 // The hubrik program on a free port, with the device behind its COM port, and one client of it.
 class TProgramClient {
 public:
-    TProgramClient()
+    explicit TProgramClient(TDevice device) : FDevice(device)
     {
-        FDevice.MapTo(kProgramCom);
         const int port = FreeLoopbackPort();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -204,10 +292,10 @@ public:
             FObject, server::DISPID_SendData, DataBlockClient::Method, {1000, kStatusHex, {QVariant(0), true}});
         return r.Status == 0 && r.Out.count(2) && r.Out.at(2) == 0;
     }
-    bool Settle() const { return FDevice.WaitUntilAcked(1000); }
+    bool Settle() const { return FDevice.Settle(); }
 
 private:
-    fixtures::DeviceSimulator FDevice;
+    const TDevice FDevice;
     QProcess FProgram;
     std::unique_ptr<DataBlockClient> FClient;
     quint32 FObject = 0;
@@ -270,10 +358,10 @@ bool Repeated(int times, const std::function<bool()>& exchange)
 
 void BM_StatusRoundTrips(benchmark::State& state)
 {
-    TDirectLine direct;
-    TInProcessClient inProcess;
-    TTcpClient tcp;
-    TProgramClient program;
+    TDirectLine direct({*deviceHost, DirectDevice});
+    TInProcessClient inProcess({*deviceHost, InProcessDevice});
+    TTcpClient tcp({*deviceHost, TcpDevice});
+    TProgramClient program({*deviceHost, ProgramDevice});
     TLoopback loopback;
     struct TPath {
         std::string name;
@@ -294,8 +382,12 @@ void BM_StatusRoundTrips(benchmark::State& state)
             [&] { return program.Settle(); }, kBurst},
     };
     std::map<std::string, std::vector<double>> us;
+    // Each iteration starts one path further on, so that no path always follows the same one.
+    size_t first = 0;
     for (auto _ : state) {
-        for (const TPath& path : paths) {
+        first = (first + 1) % paths.size();
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const TPath& path = paths[(first + i) % paths.size()];
             std::this_thread::sleep_for(std::chrono::microseconds(100));
             const auto start = std::chrono::steady_clock::now();
             const bool ok = path.exchange();
@@ -328,6 +420,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    const TDeviceHost devices(DeviceComNumbers);
+    deviceHost = &devices;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
