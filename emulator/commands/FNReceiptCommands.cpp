@@ -135,18 +135,16 @@ int DoFNSendTag(TCommandContext& c)
     });
 }
 
-// Every TLV item of TLVData goes to the open document as it is.
 int DoFNSendTLV(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        QVector<TTLVMember> items;
-        if (!SplitTLV(c.Values.TLVData.toLatin1(), items) || items.isEmpty())
-            return Err::FNBadParameters;
-        for (const TTLVMember& item : items)
-            if (int code = d.FNSendTag(TFNTag{item.Tag, FNTagType::STLV, QString::fromLatin1(item.Value)}))
-                return code;
-        return Err::Ok;
-    });
+    return c.OnDevice(
+        TAccess::Operator, [&c](TVirtualDevice& d) { return d.FNSendTLV(c.Values.TLVData.toLatin1(), false); });
+}
+
+int DoFNSendTLVOperation(TCommandContext& c)
+{
+    return c.OnDevice(
+        TAccess::Operator, [&c](TVirtualDevice& d) { return d.FNSendTLV(c.Values.TLVData.toLatin1(), true); });
 }
 
 } // namespace
@@ -161,7 +159,7 @@ std::span<const TCommandEntry> FNReceiptCommands()
         {M_FNBuildCorrectionReceipt, DoFNBuildCorrectionReceipt, "FF36"},
         {M_FNBuildCorrectionReceipt2, DoFNBuildCorrectionReceipt2, "FF4A"},
         {M_FNSendTLV, DoFNSendTLV, "FD14"},
-        {M_FNSendTLVOperation, DoFNSendTLV, "FF4D"},
+        {M_FNSendTLVOperation, DoFNSendTLVOperation, "FF4D"},
         {M_FNSendTag, DoFNSendTag, "FF0C"},
     };
     return entries;

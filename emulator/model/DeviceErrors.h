@@ -31,6 +31,7 @@ constexpr int FNNoData = 0x08;
 constexpr int FNBadParameters = 0x09;
 constexpr int FNTagNotAllowed = 0x0B;
 constexpr int FNDuplicateData = 0x0C;
+constexpr int FNMissingData = 0x0D;
 constexpr int FNTooManyItems = 0x0E;
 constexpr int FNTLVTooLong = 0x10;
 constexpr int NoTransportConnection = 0x11;

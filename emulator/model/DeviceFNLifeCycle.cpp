@@ -5,6 +5,7 @@
 #include "common/RegistrationNumbers.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceFormat.h"
+#include "emulator/model/FNTagDictionary.h"
 #include "emulator/model/FNTagValues.h"
 
 #include <algorithm>
@@ -56,7 +57,6 @@ const TFNDocument& TVirtualDevice::IssueFNDocument(TFNDocument document)
     FNewDocuments.append(stored);
     FNotifications.AddFor(stored, FFN.Serial);
     FRegisters.SetCounter32(OpReg::FNDocumentNumber32, quint32(stored.Number));
-    FFN.OpenDocument = FNOpen::None;
     PrintFNTrailer(stored);
     NextDocumentNumber();
     // A shift report kept in the buffer ends when the buffer is printed.
@@ -81,6 +81,8 @@ int TVirtualDevice::FNSendTag(const TFNTag& tag)
         return Err::FNWrongState;
     if (tag.Number < 1 || tag.Number > 65535)
         return Err::FNBadParameters;
+    if (int code = HostTagError(tag, FNTagUse::Document))
+        return code;
     if (int code = TagValueError(tag))
         return code;
     if (!DocumentTakes({tag}))

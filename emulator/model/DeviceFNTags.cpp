@@ -1,6 +1,7 @@
 // Tags of the receipt's items and STLV containers, and the items and payments a closing FN
 // receipt adds to its document.
 #include "emulator/model/DeviceErrors.h"
+#include "emulator/model/FNTagDictionary.h"
 #include "emulator/model/FNTagValues.h"
 #include "emulator/model/VirtualDevice.h"
 
@@ -12,8 +13,7 @@ namespace {
 
 bool ValidTagNumber(int number) { return number >= 1 && number <= 65535; }
 
-// The marking code and the product code of an item.
-bool IsProductCodeTag(int number) { return number == 1162 || number == 1163; }
+bool IsItemCode(int number) { return TagUse(number) & FNTagUse::ItemCode; }
 
 constexpr int PaymentTypeCount = 16;
 // The document's payment tags: cash, cashless, prepayment, credit, counter-provision.
@@ -71,12 +71,14 @@ int TVirtualDevice::FNSendTagOperation(const TFNTag& tag)
     if (!ValidTagNumber(tag.Number))
         return Err::FNBadParameters;
     TReceiptLine& line = FReceipt.Lines.last();
+    if (int code = HostTagError(tag, FNTagUse::Item))
+        return code;
     if (int code = TagValueError(tag))
         return code;
-    // An item has one product code.
-    if (IsProductCodeTag(tag.Number))
+    // An item has one marking code, whichever tag carries it.
+    if (IsItemCode(tag.Number))
         for (const TFNTag& sent : line.Tags)
-            if (IsProductCodeTag(sent.Number))
+            if (IsItemCode(sent.Number))
                 return Err::FNDuplicateData;
     if (int code = TagLengthError(ItemTag(line.Item, line.Sum, line.Tags + QVector<TFNTag>{tag})))
         return code;
@@ -126,6 +128,28 @@ int TVirtualDevice::FNSendSTLV(int number, bool operation)
     return code;
 }
 
+int TVirtualDevice::FNSendTLV(const QByteArray& items, bool operation)
+{
+    QVector<TTLVMember> members;
+    if (!SplitTLV(items, members) || members.isEmpty())
+        return Err::FNBadParameters;
+    const QVector<TFNTag> pending = FFN.PendingTags;
+    const QVector<TFNTag> itemTags = FReceipt.Lines.isEmpty() ? QVector<TFNTag>() : FReceipt.Lines.last().Tags;
+    for (const TTLVMember& member : members) {
+        TFNTag tag;
+        int code = TagFromTLV(member.Tag, member.Value, tag) ? Err::Ok : Err::FNBadRequisite;
+        if (code == Err::Ok)
+            code = operation ? FNSendTagOperation(tag) : FNSendTag(tag);
+        if (code != Err::Ok) {
+            FFN.PendingTags = pending;
+            if (!FReceipt.Lines.isEmpty())
+                FReceipt.Lines.last().Tags = itemTags;
+            return code;
+        }
+    }
+    return Err::Ok;
+}
+
 void TVirtualDevice::FNDropSTLV()
 {
     FFN.STLVOpen = false;
@@ -136,11 +160,18 @@ void TVirtualDevice::FNDropSTLV()
 int TVirtualDevice::FNBuildCorrectionWithTags(
     int calculationSign, qint64 sum, const QVector<TFNTag>& tags, const TFNDocument*& document)
 {
+    // The tags are the correction's: with nothing begun the build begins it, as the driver's does,
+    // so that a shift the device opens for it takes none of them.
+    const int open = FFN.OpenDocument;
+    if (open == FNOpen::None)
+        FFN.OpenDocument = FNOpen::Correction;
     const qsizetype pending = FFN.PendingTags.size();
     FFN.PendingTags += tags;
     const int code = FNBuildCorrection(calculationSign, sum, document);
-    if (code != Err::Ok)
+    if (code != Err::Ok) {
         FFN.PendingTags.resize(pending);
+        FFN.OpenDocument = open;
+    }
     return code;
 }
 

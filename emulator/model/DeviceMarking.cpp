@@ -5,6 +5,7 @@
 #include "emulator/model/VirtualDevice.h"
 
 #include <QJsonArray>
+#include <algorithm>
 
 namespace emulator {
 
@@ -32,11 +33,19 @@ int TVirtualDevice::SendItemMarking(const QByteArray& code, const TMarkingCheck*
 {
     if (code.isEmpty())
         return Err::FNBadParameters;
-    const int code2 = FNSendTagOperation(TFNTag{MarkingCodeTag, FNTagType::ByteArray, QString::fromLatin1(code)});
-    if (code2 != Err::Ok)
-        return code2;
-    FMarkingCheck = CheckMarkingCode(code);
+    // Only a code checked and accepted goes with an item, and its accepted check with it: a second
+    // item needs a check of its own.
+    const auto accepted = std::find_if(FMarkingBuffer.cbegin(), FMarkingBuffer.cend(),
+        [&code](const TMarkingCheck& check) { return check.Code == code; });
+    if (accepted == FMarkingBuffer.cend())
+        return Err::FNMissingData;
+    const int sent = FNSendTagOperation(TFNTag{MarkingCodeTag, FNTagType::ByteArray, QString::fromLatin1(code)});
+    if (sent != Err::Ok)
+        return sent;
+    FMarkingCheck = *accepted;
+    FMarkingBuffer.erase(accepted);
     result = &FMarkingCheck;
+    Touch();
     return Err::Ok;
 }
 

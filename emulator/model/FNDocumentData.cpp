@@ -4,6 +4,7 @@
 #include "common/StringUtils.h"
 #include "emulator/model/FNTagDictionary.h"
 #include "emulator/model/FNTagValues.h"
+#include "emulator/model/VirtualDevice.h"
 
 #include <QStringList>
 
@@ -24,59 +25,62 @@ QByteArray Sign(quint32 sign)
     return bytes;
 }
 
-// A value's bytes as text, read by its type; bytes of a type not known as hex.
-QString ValueText(int type, const QByteArray& value)
+QString ContainerText(const QByteArray& value);
+
+// A value's bytes as text, read by its type: money in roubles, a container by its members, bytes
+// of a type not known as hex.
+QString ValueText(int number, int type, const QByteArray& value)
 {
     switch (type) {
     case FNTagType::String:
         return DecodeCP866(value);
+    case FNTagType::VLN:
+        if (TagUse(number) & FNTagUse::Money)
+            return AmountText(BinToInt(value, 1, int(value.size())) * 100);
+        [[fallthrough]];
     case FNTagType::Byte:
     case FNTagType::UInt16:
     case FNTagType::UInt32:
-    case FNTagType::VLN:
         return QString::number(BinToInt(value, 1, int(value.size())));
     case FNTagType::FVLNCurrency:
-    case FNTagType::FVLN: {
-        if (value.isEmpty())
-            return {};
-        const int places = quint8(value[0]);
-        const QString digits
-            = QString::number(BinToInt(value, 2, int(value.size()) - 1)).rightJustified(places + 1, QLatin1Char('0'));
-        return places == 0 ? digits : digits.left(digits.size() - places) + QLatin1Char('.') + digits.right(places);
-    }
+    case FNTagType::FVLN:
+        return FVLNDecimal(value);
     case FNTagType::UnixTime:
         return QDateTime::fromSecsSinceEpoch(BinToInt(value, 1, int(value.size())))
             .toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    case FNTagType::STLV:
+        return ContainerText(value);
     default:
         return StrToHex(value, true);
     }
 }
 
-// A container member's value as text, read by its tag's dictionary type.
-QString MemberText(int number, const QByteArray& value)
+// A container's members one after another, each with its number and read by its dictionary
+// type; a container inside in brackets.
+QString ContainerText(const QByteArray& value)
 {
-    const TFNTagInfo* info = FindTagInfo(number);
-    return ValueText(info ? info->Type : FNTagType::ByteArray, value);
+    QVector<TTLVMember> members;
+    SplitTLV(value, members);
+    QStringList parts;
+    for (const TTLVMember& member : members) {
+        const TFNTagInfo* info = FindTagInfo(member.Tag);
+        const int type = info ? info->Type : FNTagType::ByteArray;
+        const QString text = ValueText(member.Tag, type, member.Value);
+        parts.append(QStringLiteral("%1=%2").arg(member.Tag).arg(type == FNTagType::STLV ? "(" + text + ")" : text));
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
-// A kept tag's text, made from the bytes the document holds, so the two never disagree; a
-// container's members one after another, each with its number, and other bytes as they are.
+// A kept tag's text, made from the bytes the document holds, so the two never disagree; other
+// bytes as they are.
 QString TagText(const TFNTag& tag, const QByteArray& value)
 {
     switch (tag.Type) {
-    case FNTagType::STLV: {
-        QVector<TTLVMember> members;
-        SplitTLV(value, members);
-        QStringList parts;
-        for (const TTLVMember& member : members)
-            parts.append(QStringLiteral("%1=%2").arg(member.Tag).arg(MemberText(member.Tag, member.Value)));
-        return parts.join(QStringLiteral("; "));
-    }
     case FNTagType::Bits:
     case FNTagType::ByteArray:
         return QString::fromLatin1(value);
     default:
-        return ValueText(tag.Type, value);
+        return ValueText(tag.Number, tag.Type, value);
     }
 }
 
@@ -102,11 +106,15 @@ QVector<TRequisite> Requisites(const TFNDocument& d, const QString& fnSerial)
         {1041, QStringLiteral("НОМЕР ФН"), Text(fnSerial), fnSerial},
         {1077, QStringLiteral("ФПД"), Sign(d.FiscalSign), QString::number(d.FiscalSign)},
     };
+    // The user and the cash register the document is of.
+    const auto user = [&r, &d] {
+        r.append({1018, QStringLiteral("ИНН ПОЛЬЗ."), Text(d.INN), d.INN});
+        r.append({1037, QStringLiteral("РН ККТ"), Text(d.RNM), d.RNM});
+    };
     switch (d.Type) {
     case FNDoc::Registration:
     case FNDoc::Reregistration:
-        r.append({1018, QStringLiteral("ИНН ПОЛЬЗ."), Text(d.INN), d.INN});
-        r.append({1037, QStringLiteral("РН ККТ"), Text(d.RNM), d.RNM});
+        user();
         r.append({1017, QStringLiteral("ИНН ОФД"), Text(d.INNOFD), d.INNOFD});
         r.append({1062, QStringLiteral("СНО"), UInt(d.TaxType, 1), QString::number(d.TaxType)});
         if (d.Type == FNDoc::Reregistration) {
@@ -115,6 +123,9 @@ QVector<TRequisite> Requisites(const TFNDocument& d, const QString& fnSerial)
             r.append(
                 {1205, QStringLiteral("КОДЫ ПРИЧИН ИЗМЕН."), UInt(d.ReasonCodeEx, 4), QString::number(d.ReasonCodeEx)});
         }
+        break;
+    case FNDoc::CloseFiscalMode:
+        user();
         break;
     case FNDoc::OpenSession:
     case FNDoc::CloseSession:
@@ -125,8 +136,7 @@ QVector<TRequisite> Requisites(const TFNDocument& d, const QString& fnSerial)
         r.append({1038, QStringLiteral("СМЕНА"), UInt(d.SessionNumber, 4), QString::number(d.SessionNumber)});
         r.append({1042, QStringLiteral("ЧЕК"), UInt(d.ReceiptNumber, 4), QString::number(d.ReceiptNumber)});
         r.append({1054, QStringLiteral("ПРИЗН. РАСЧ."), UInt(d.OperationType, 1), QString::number(d.OperationType)});
-        r.append({1020, QStringLiteral("ИТОГ"), VLNBytes(d.Sum / 100),
-            QStringLiteral("%1.%2").arg(d.Sum / 10000).arg((d.Sum / 100) % 100, 2, 10, QLatin1Char('0'))});
+        r.append({1020, QStringLiteral("ИТОГ"), VLNBytes(d.Sum / 100), AmountText(d.Sum)});
         break;
     case FNDoc::CalculationState:
         r.append({1097, QStringLiteral("НЕПЕРЕДАННЫХ ФД"), UInt(d.UnconfirmedCount, 4),

@@ -33,6 +33,16 @@ QString CurrencyDecimal(qint64 tenThousandths)
     return QStringLiteral("%1.%2").arg(whole).arg(part, 4, 10, QLatin1Char('0'));
 }
 
+QString FVLNDecimal(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    const int places = quint8(bytes[0]);
+    const QString digits
+        = QString::number(BinToInt(bytes, 2, int(bytes.size()) - 1)).rightJustified(places + 1, QLatin1Char('0'));
+    return places == 0 ? digits : digits.left(digits.size() - places) + QLatin1Char('.') + digits.right(places);
+}
+
 QByteArray UnixTimeBytes(const QDateTime& when) { return IntToBin(when.isValid() ? when.toSecsSinceEpoch() : 0, 4); }
 
 QByteArray TLVItem(int tag, const QByteArray& value)
@@ -161,6 +171,44 @@ QByteArray TagValueBytes(const TFNTag& tag)
         return EncodeCP866(tag.Value.toString());
     default:
         return tag.Value.toString().toLatin1();
+    }
+}
+
+bool TagFromTLV(int number, const QByteArray& value, TFNTag& tag)
+{
+    const TFNTagInfo* info = FindTagInfo(number);
+    const int type = info ? info->Type : FNTagType::ByteArray;
+    const int size = int(value.size());
+    tag = TFNTag{number, type, {}};
+    switch (type) {
+    case FNTagType::Byte:
+    case FNTagType::UInt16:
+    case FNTagType::UInt32:
+        if (size != (type == FNTagType::Byte ? 1 : type == FNTagType::UInt16 ? 2 : 4))
+            return false;
+        tag.Value = BinToInt(value, 1, size);
+        return true;
+    case FNTagType::VLN:
+        if (size < 1 || size > 8)
+            return false;
+        tag.Value = QString::number(BinToInt(value, 1, size));
+        return true;
+    case FNTagType::FVLN:
+        if (size < 2 || size > 8)
+            return false;
+        tag.Value = FVLNDecimal(value);
+        return true;
+    case FNTagType::UnixTime:
+        if (size != 4)
+            return false;
+        tag.Value = QDateTime::fromSecsSinceEpoch(BinToInt(value, 1, size)).toString(Qt::ISODate);
+        return true;
+    case FNTagType::String:
+        tag.Value = DecodeCP866(value);
+        return true;
+    default:
+        tag.Value = QString::fromLatin1(value);
+        return true;
     }
 }
 

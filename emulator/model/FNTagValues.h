@@ -31,6 +31,8 @@ QByteArray VLNBytes(qint64 value);
 QByteArray FVLNBytes(const QString& decimal);
 // A Currency (ten-thousandths) as decimal text.
 QString CurrencyDecimal(qint64 tenThousandths);
+// The decimal text of FVLN bytes, as FVLNBytes takes it; empty for no bytes.
+QString FVLNDecimal(const QByteArray& bytes);
 QByteArray UnixTimeBytes(const QDateTime& when);
 // The longest value one TLV item carries: its length has two bytes.
 constexpr int MaxTLVValue = 0xFFFF;
@@ -56,6 +58,9 @@ bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items);
 // The value bytes of a tag (strings in CP866, times as Unix seconds).
 QByteArray TagValueBytes(const TFNTag& tag);
 inline QByteArray TagTLV(const TFNTag& tag) { return TLVItem(tag.Number, TagValueBytes(tag)); }
+// A TLV item as a kept tag of its dictionary type (a tag the dictionary does not hold as a byte
+// array); false when the bytes are no value of that type.
+bool TagFromTLV(int number, const QByteArray& value, TFNTag& tag);
 
 // Tags kept with values in the forms above.
 TFNTag VLNTag(int number, qint64 value);

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 namespace emulator {
@@ -138,8 +139,11 @@ const TFNDocument* TFiscalStorage::Find(int number) const
 const TFNDocument& TFiscalStorage::Append(TFNDocument document)
 {
     document.Number = LastDocumentNumber() + 1;
-    document.Tags += PendingTags;
-    PendingTags.clear();
+    if (IsOpenDocument(document.Type)) {
+        document.Tags = PendingTags + document.Tags;
+        PendingTags.clear();
+        OpenDocument = FNOpen::None;
+    }
     // The sign only has to be stable and to depend on what the document says.
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(Serial.toUtf8());
@@ -155,6 +159,28 @@ const TFNDocument& TFiscalStorage::Append(TFNDocument document)
     FDocuments.append(document);
     DocumentCount = document.Number;
     return FDocuments.last();
+}
+
+bool TFiscalStorage::IsOpenDocument(int type) const
+{
+    // The documents each begun document of the status becomes.
+    static const struct {
+        int Open;
+        int Type;
+    } documents[] = {
+        {FNOpen::Registration, FNDoc::Registration},
+        {FNOpen::ReregistrationNewFN, FNDoc::Registration},
+        {FNOpen::ReregistrationNewFN, FNDoc::Reregistration},
+        {FNOpen::Reregistration, FNDoc::Reregistration},
+        {FNOpen::OpenSession, FNDoc::OpenSession},
+        {FNOpen::Receipt, FNDoc::Receipt},
+        {FNOpen::CloseSession, FNDoc::CloseSession},
+        {FNOpen::CloseFiscalMode, FNDoc::CloseFiscalMode},
+        {FNOpen::Correction, FNDoc::Correction},
+        {FNOpen::CalculationState, FNDoc::CalculationState},
+    };
+    return std::any_of(std::begin(documents), std::end(documents),
+        [this, type](const auto& d) { return d.Open == OpenDocument && d.Type == type; });
 }
 
 void TFiscalStorage::NoteRegistration(const TFNDocument& document, qsizetype index)

@@ -113,8 +113,12 @@ public:
     int LastDocumentNumber() const { return FDocuments.isEmpty() ? 0 : FDocuments.last().Number; }
     QDateTime LastDocumentTime() const { return FDocuments.isEmpty() ? QDateTime() : FDocuments.last().When; }
     const TFNDocument* Find(int number) const;
-    // Numbers the document, signs it, takes the pending tags and keeps it.
+    // Numbers the document, signs it and keeps it. The open document, when it is this one, takes
+    // the tags sent to it and ends; a document the device makes on its own (a shift it opens for a
+    // receipt) leaves both as they are.
     const TFNDocument& Append(TFNDocument document);
+    // Whether a document of this type is the one begun.
+    bool IsOpenDocument(int type) const;
 
     // Registration and re-registration reports, oldest first.
     QVector<const TFNDocument*> Registrations() const;

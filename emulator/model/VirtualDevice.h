@@ -218,6 +218,9 @@ public:
     int FNAddSTLVMember(const TFNTag& tag);
     // Sends the open container to the document or to the last item.
     int FNSendSTLV(int number, bool operation);
+    // TLV items, each read by its tag's dictionary type, to the document or to the last item: all
+    // of them, or none when one is refused.
+    int FNSendTLV(const QByteArray& items, bool operation);
     // The container being filled, or null; dropping it ends it unsent.
     const TFNTag* FNOpenSTLV() const { return FFN.STLVOpen ? &FFN.OpenSTLV : nullptr; }
     void FNDropSTLV();

@@ -281,7 +281,7 @@ TEST_F(VirtualKKTTest, TheStoredStateReadsBackWholeWithEveryPartInUse)
     kkt->TagNumber = 1162;
     kkt->TagType = 7;
     kkt->TagValueStr = QStringLiteral("010460406000600021N4N57RTCBUZTQ");
-    ASSERT_EQ(kkt->FNSendTag(), 0);
+    ASSERT_EQ(kkt->FNSendTagOperation(), 0);
     kkt->Summ1 = 50 * Rub;
     kkt->TaxType = 1;
     ASSERT_EQ(kkt->FNCloseCheckEx(), 0);

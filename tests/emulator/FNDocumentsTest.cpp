@@ -19,14 +19,15 @@ namespace {
 
 class FNDocumentsTest : public VirtualKKTTest {
 protected:
-    // An FN receipt with the buyer's e-mail tag; its document number.
+    // An FN receipt with the buyer's e-mail tag, or with a product code of its item; its document
+    // number.
     int ReceiptWithTag(int tagNumber = 1008)
     {
         EXPECT_EQ(FNItem(2), 0);
         kkt->TagNumber = tagNumber;
         kkt->TagType = 7;
         kkt->TagValueStr = QStringLiteral("покупатель@почта.рф");
-        EXPECT_EQ(kkt->FNSendTag(), 0);
+        EXPECT_EQ(tagNumber == 1162 ? kkt->FNSendTagOperation() : kkt->FNSendTag(), 0);
         kkt->Summ1 = 100 * Rub;
         kkt->TaxType = 1;
         EXPECT_EQ(kkt->FNCloseCheckEx(), 0);
