@@ -172,6 +172,11 @@ TEST_F(FNMarkingPage, ASentCodeGoesWithTheItemAndItsTypeIsNamed)
     driver::Driver().Tax1 = 1;
     ASSERT_EQ(driver::Driver().FNOperation(), 0);
     SetCode(Code("04601234567893"));
+    // The storage takes a code only once it is checked and accepted.
+    Press(page, "btnFNSendItemBarcode");
+    EXPECT_NE(LastCall("FNSendItemBarcode").ResultCode, 0);
+    Press(page, "btnFNCheckItemBarcode");
+    Press(page, "btnFNAcceptMakringCode");
     Press(page, "btnFNSendItemBarcode");
     ASSERT_EQ(LastCall("FNSendItemBarcode").ResultCode, 0);
     EXPECT_EQ(Memo().first(), QStringLiteral("Распознанный тип КТ: Код GS1 Data Matrix: КМ-44"));
@@ -195,7 +200,7 @@ TEST_F(FNMarkingPage, AReadNotificationIsConfirmedWithTheFilledEdits)
     kkt.TagNumber = 1162;
     kkt.TagType = 9;
     kkt.TagValueBin = QStringLiteral("code");
-    ASSERT_EQ(kkt.FNSendTag(), 0);
+    ASSERT_EQ(kkt.FNSendTagOperation(), 0);
     kkt.Summ1 = 10000;
     ASSERT_EQ(kkt.FNCloseCheckEx(), 0);
 

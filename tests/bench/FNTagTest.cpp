@@ -56,7 +56,8 @@ TEST_F(FNTagPage, EachTypeCopiesOnlyItsInputsAndTheReceiptKeepsTheTags)
         EXPECT_EQ(LastCall("FNSendTag").Written, (QStringList{"TagNumber", "TagType"})) << type;
     }
 
-    SetText(page, "edtTagNumber", QStringLiteral("1023"));
+    // A tag the storage does not describe: the item's quantity (1023) is the device's own.
+    SetText(page, "edtTagNumber", QStringLiteral("1900"));
     Choose(11);
     SetText(page, "edtTagVAlueFVLN", QStringLiteral("2.25"));
     Press(page, "btnFNSendTag");
@@ -76,7 +77,7 @@ TEST_F(FNTagPage, EachTypeCopiesOnlyItsInputsAndTheReceiptKeepsTheTags)
 
     const auto time = StrToHex(IntToBin(QDateTime(QDate(2026, 5, 4), QTime(12, 34, 56)).toSecsSinceEpoch(), 4));
     EXPECT_EQ(LastDocumentTags().mid(0, 6),
-        (QStringList{"1082:E8 03", "1178:" + time, "1192:20", "1192:E8 03", "1192:E8 03", "1023:02 E1"}));
+        (QStringList{"1082:E8 03", "1178:" + time, "1192:20", "1192:E8 03", "1192:E8 03", "1900:02 E1"}));
     EXPECT_EQ(LastDocumentItems().value(0).last(), "1191:" + StrToHex(EncodeCP866(QStringLiteral("доп"))));
 }
 

@@ -22,14 +22,14 @@ class FNArchivePage : public FNPageTest<TfmFNArchive> {
 protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
     int Count(const QString& method) const { return int(Emulator().CalledMethods().count(method)); }
-    // A receipt with a marking code: the storage keeps a notification for it.
+    // A receipt with a marking code of its item: the storage keeps a notification for it.
     void MarkedReceipt()
     {
         OpenReceipt();
         Driver().TagNumber = 1162;
         Driver().TagType = 7;
         Driver().TagValueStr = QStringLiteral("0104601234567890215abc");
-        ASSERT_EQ(Driver().FNSendTag(), 0);
+        ASSERT_EQ(Driver().FNSendTagOperation(), 0);
         CloseReceipt();
     }
     int PendingNotifications()
