@@ -235,6 +235,9 @@ TEST_F(FNTagRoadsTest, TheHostSendsOnlyTheTagsItMayAndOnlyWhereItMay)
                     [](driver::TZelvik& k) { k.TagValueStr = QStringLiteral("buyer@example.ru"); }, true);
             },
             Err::FNTagNotAllowed, 1008, 0, 0},
+        {"a byte tag of two bytes by FNSendTLV",
+            [](driver::TZelvik& k) { return SendTLV(k, QByteArray::fromHex("9504020001" "00"), false); },
+            Err::FNBadRequisite, 1173, 0, 0},
         {"a contact by FNSendTLV", [&](driver::TZelvik& k) { return SendTLV(k, contact, false); }, 0, 1008, 1, 0},
         {"an item's requisite by FNSendTLVOperation", [&](driver::TZelvik& k) { return SendTLV(k, itemText, true); }, 0,
             1191, 0, 1},
