@@ -1,7 +1,7 @@
 #pragma once
-// How tests steer the virtual KKT: result codes scripted per method ("80, 80, 0"), a failing
-// creation, a log of the calls with the properties each call saw, a latency per call, and
-// the devices behind it. One per process; safe from several threads.
+// How tests steer the virtual KKT: result codes scripted per method ("80, 80, 0"), an answer
+// lost after the device acted, a failing creation, a log of the calls with the properties each
+// call saw, a latency per call, and the devices behind it. One per process; safe from several threads.
 #include "emulator/model/PropertyValues.h"
 
 #include <QHash>

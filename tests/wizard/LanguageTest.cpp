@@ -2,13 +2,17 @@
 #include "WizardFixture.h"
 #include "wizard/OFDTemplate.h"
 #include "wizard/slip.h"
+#include "wizard/steps/fmuCheckStatus.h"
 #include "wizard/steps/fmuWorkMode.h"
 #include "wizard/untController.h"
 
 #include "common/LangUtils.h"
 #include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/model/VirtualDevice.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -188,6 +192,36 @@ TEST_F(EnglishTest, TheReregistrationReportTheReasonRefusalsAndTheTemplateErrors
             EXPECT_FALSE(InRussian(QString::fromUtf8(e.what()))) << e.what();
         }
     }
+}
+
+// The texts of the document left open and of the missing extended reason, which the pages make
+// when they find them.
+TEST_F(EnglishTest, TheOpenDocumentAndTheMissingReasonAreToldInEnglish)
+{
+    {
+        auto device = emulator::TEmulatorTestInterface::Device(2);
+        std::lock_guard guard(device->Lock());
+        ASSERT_EQ(device->FNBeginRegistration(0), 0);
+    }
+    Wizard w;
+    w.ToWorkTypePage();
+    w.Choose(0);
+    ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeRegistration>());
+    const QString status = w.Child<QLabel>("lblOFDStatus")->text();
+    EXPECT_TRUE(status.contains("(01h)")) << status.toStdString();
+    EXPECT_FALSE(InRussian(status)) << status.toStdString();
+
+    TRegParams& p = Controller().RegParams;
+    p.FirstTime = false;
+    p.FFD = ffd12;
+    w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmWorkMode::staticMetaObject));
+    Controller().CurrentPage = w.Page<TfmWorkMode>();
+    w.Child<QCheckBox>("chkTax1")->setChecked(true);
+    w.Child<QLineEdit>("edtReasonCodes")->setText("0");
+    w.dialogs.Clear();
+    w.Next();
+    ASSERT_EQ(w.dialogs.MessageTexts().size(), 1);
+    EXPECT_FALSE(InRussian(w.dialogs.MessageTexts().front())) << w.dialogs.MessageTexts().front().toStdString();
 }
 
 } // namespace
