@@ -1,5 +1,7 @@
 #include "common/ReasonCodes.h"
 
+#include "common/LangUtils.h"
+
 namespace {
 
 struct TReasonCodeEx {
@@ -63,11 +65,34 @@ const TReasonCodeEx ReasonCodesEx[] = {
 
 } // namespace
 
+QString ReasonCodeName(int code)
+{
+    switch (code) {
+    case 1:
+        return GetRes("Замена ФН");
+    case 2:
+        return GetRes("Замена ОФД");
+    case 3:
+        return GetRes("Изменение реквизитов");
+    case 4:
+        return GetRes("Изменение настроек ККТ");
+    default:
+        return {};
+    }
+}
+
 QString ReasonCodeExName(int bit)
 {
     for (const TReasonCodeEx& item : ReasonCodesEx) {
         if (item.bit == bit)
-            return QString::fromUtf8(item.name);
+            return GetRes(item.name);
     }
     return {};
+}
+
+quint32 UnnamedReasonCodeExBits(quint32 mask)
+{
+    for (const TReasonCodeEx& item : ReasonCodesEx)
+        mask &= ~(quint32(1) << item.bit);
+    return mask;
 }

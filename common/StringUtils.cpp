@@ -111,6 +111,18 @@ const TCodePage& CP866()
 QByteArray EncodeCP1251(const QString& text) { return CP1251().Encode(text); }
 QString DecodeCP1251(const QByteArray& data) { return CP1251().Decode(data); }
 QByteArray EncodeCP866(const QString& text) { return CP866().Encode(text); }
+
+QString FirstCharOutsideCP1251(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (DecodeCP1251(EncodeCP1251(character)) != character)
+            return character;
+        i += length;
+    }
+    return {};
+}
 QString DecodeCP866(const QByteArray& data) { return CP866().Decode(data); }
 
 quint8 Char866To1251(quint8 c) { return static_cast<quint8>(CP1251().EncodeChar(CP866().DecodeByte(c))); }

@@ -9,6 +9,9 @@ QByteArray EncodeCP1251(const QString& text);
 QString DecodeCP1251(const QByteArray& data);
 QByteArray EncodeCP866(const QString& text);
 QString DecodeCP866(const QByteArray& data);
+// The first character (a whole code point) that CP1251 has no counterpart for, or an empty text
+// when every character has one.
+QString FirstCharOutsideCP1251(const QString& text);
 
 // CP866 to CP1251 byte by byte; box-drawing and other characters missing in CP1251 become '?'.
 quint8 Char866To1251(quint8 c);

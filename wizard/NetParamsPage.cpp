@@ -85,6 +85,12 @@ std::array<std::array<int, 4>, 4> TNetParamsPage::Addresses() const
         return addresses;
     for (size_t i = 0; i < FAddress.size(); ++i)
         addresses[i] = AddressField(FAddress[i]->text(), GetRes(AddressCaptions[i]));
+    // A mask is ones from the top down to where the host's part begins.
+    const auto& mask = addresses[adMask];
+    const quint32 hostPart = ~(quint32(mask[0]) << 24 | quint32(mask[1]) << 16 | quint32(mask[2]) << 8 | quint32(mask[3]));
+    if ((hostPart & (hostPart + 1)) != 0)
+        Refuse(GetRes("Поле \"%1\": \"%2\" не является маской сети")
+                   .arg(GetRes(AddressCaptions[adMask]), FAddress[adMask]->text()));
     return addresses;
 }
 

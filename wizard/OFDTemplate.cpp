@@ -123,7 +123,7 @@ void SaveOFDTemplate(const QString& path, const TOFDTemplate& fields)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw EXmlError(QStringLiteral("Не удается создать файл \"%1\": %2").arg(path, file.errorString()));
+        throw EXmlError(GetRes("Не удается создать файл \"%1\": %2").arg(path, file.errorString()));
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartDocument(QStringLiteral("1.0"));
@@ -133,14 +133,14 @@ void SaveOFDTemplate(const QString& path, const TOFDTemplate& fields)
     xml.writeEndElement();
     xml.writeEndDocument();
     if (!file.commit())
-        throw EXmlError(QStringLiteral("Не удается записать файл \"%1\": %2").arg(path, file.errorString()));
+        throw EXmlError(GetRes("Не удается записать файл \"%1\": %2").arg(path, file.errorString()));
 }
 
 std::optional<TOFDTemplate> LoadOFDTemplate(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EXmlError(QStringLiteral("Не удается открыть файл \"%1\": %2").arg(path, file.errorString()));
+        throw EXmlError(GetRes("Не удается открыть файл \"%1\": %2").arg(path, file.errorString()));
     QXmlStreamReader xml(&file);
     std::optional<TOFDTemplate> result;
     int depth = 0;

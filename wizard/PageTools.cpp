@@ -4,6 +4,7 @@
 
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
+#include "common/StringUtils.h"
 #include "driver/LumeqLib_TLB.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -66,11 +67,17 @@ std::array<int, 4> AddressField(const QString& text, const QString& fieldName)
     return bytes;
 }
 
-void CheckFieldLength(const QString& text, int table, int row, int field, const QString& fieldName)
+void CheckTextFits(const QString& text, int size, const QString& fieldName)
 {
-    const int size = TableFieldSize(table, row, field);
     if (text.size() > size)
         Refuse(GetRes("Поле \"%1\": не более %2 символов").arg(fieldName).arg(size));
+    if (const QString character = FirstCharOutsideCP1251(text); !character.isEmpty())
+        Refuse(GetRes("Поле \"%1\": символ \"%2\" не может быть записан в ККТ").arg(fieldName, character));
+}
+
+void CheckTextField(const QString& text, int table, int row, int field, const QString& fieldName)
+{
+    CheckTextFits(text, TableFieldSize(table, row, field), fieldName);
 }
 
 bool IsValidEmail(const QString& address)

@@ -1,6 +1,6 @@
 #pragma once
 // What many wizard pages do alike: refusing "Далее >" with a message, required fields and the
-// checks of numbers, ports, addresses and text lengths that name the field, the sender's e-mail
+// checks of numbers, ports, addresses and texts the device stores that name the field, the sender's e-mail
 // check, the warning question, the look of a locked edit, buttons and labelled rows, the centred
 // choice list, the dotted IP address edits, and disconnecting the driver when a page is done.
 #include "common/forms/NewButton.h"
@@ -41,8 +41,11 @@ int PortField(const QString& text, const QString& fieldName);
 // A dotted address typed in a field: four numbers from 0 to 255, most significant first;
 // anything else refuses naming the field.
 std::array<int, 4> AddressField(const QString& text, const QString& fieldName);
-// Refuses, naming the field and its limit, a text longer than the device's table field holds.
-void CheckFieldLength(const QString& text, int table, int row, int field, const QString& fieldName);
+// Refuses, naming the field, a text the device cannot store in a field of size characters:
+// a longer one, or one with a character outside the device's code page.
+void CheckTextFits(const QString& text, int size, const QString& fieldName);
+// The same for the device's table field, whose size the device gives.
+void CheckTextField(const QString& text, int table, int row, int field, const QString& fieldName);
 
 // Text on both sides of the first at sign.
 bool IsValidEmail(const QString& address);

@@ -210,22 +210,6 @@ void AddRegistrationReport(TSlip& slip, const TRegParams& params, bool withDocDa
         AddBitLines(slip, params.Agent, AgentNames);
 }
 
-QString ReasonCodeName(int code)
-{
-    switch (code) {
-    case 1:
-        return GetRes("Замена ФН");
-    case 2:
-        return GetRes("Замена ОФД");
-    case 3:
-        return GetRes("Изменение реквизитов");
-    case 4:
-        return GetRes("Изменение настроек ККТ");
-    default:
-        return {};
-    }
-}
-
 QString FFDName(int ffd)
 {
     switch (ffd) {

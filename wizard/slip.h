@@ -44,8 +44,6 @@ void AddRegistrationReport(TSlip& slip, const TRegParams& params, bool withDocDa
 // The locale's short date and long time, without the zone.
 QString FormatDateTime(const QDateTime& value);
 
-// Name of a re-registration reason 1..4; empty for any other value.
-QString ReasonCodeName(int code);
 // Name of an FFD code 0..4; empty for any other value.
 QString FFDName(int ffd);
 

@@ -1,6 +1,7 @@
 #include "wizard/untController.h"
 
 #include "wizard/PageTools.h"
+#include "wizard/RegistrationWrites.h"
 #include "wizard/fmuMain.h"
 
 #include "common/BinUtils.h"
@@ -13,6 +14,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace wizard {
@@ -121,17 +123,6 @@ void SelectField(int table, int row, int field)
     d.FieldNumber = field;
 }
 
-void WriteFFDVersion(bool altLayout, int ffd)
-{
-    if (altLayout) {
-        WriteTableInteger(10, 1, 29, ffd == ffd10New ? 0 : ffd);
-        return;
-    }
-    WriteTableInteger(17, 1, 17, ffd);
-    if (ffd > ffd10Beta)
-        WriteTableInteger(17, 1, 3, 2);
-}
-
 // The window keeps painting and its timers run during the pause; the user's input waits until
 // the operation is over. Without an application the thread just sleeps.
 void PauseKeepingWindowAlive(std::chrono::milliseconds pause)
@@ -146,30 +137,6 @@ void PauseKeepingWindowAlive(std::chrono::milliseconds pause)
 }
 
 void CheckRepeated(const std::function<int()>& call) { CheckResult(RepeatWhileBusy(call)); }
-
-void WriteRegistrationDocument(const TRegParams& params, bool altLayout)
-{
-    driver::TZelvik& d = GlobalDriver();
-    BeginRegistrationReport();
-    if (!params.CashierINN.isEmpty())
-        SendTagString(1203, params.CashierINN);
-    if (params.FFD == ffd105 && params.Agent != 0 && altLayout)
-        SendTagByte(1057, params.Agent);
-    if (!params.FirstTime && params.FFD > ffd105)
-        WriteTableValue(altLayout ? 13 : 18, 22, params.ReasonCodesEx);
-    d.INN = params.INN;
-    d.KKTRegistrationNumber = params.RNM;
-    d.TaxType = params.TaxSystem;
-    d.WorkMode = params.WorkMode;
-    d.RegistrationReasonCode = params.NewFN ? 1 : params.ReasonCode;
-    d.WaitForPrinting();
-    if (params.FirstTime)
-        BuildRegistrationReport();
-    else if (!params.NewFN || altLayout)
-        BuildReregistrationReport();
-    else
-        BuildRegistrationReport();
-}
 
 } // namespace
 
@@ -313,7 +280,7 @@ bool IsModel19()
 
 int ReadFFDVersion() { return IsAltTableModel() ? ReadTableInteger(10, 1, 4) : ReadTableInteger(17, 1, 17); }
 
-void WriteFFDVersion(int ffd) { WriteFFDVersion(IsAltTableModel(), ffd); }
+void WriteFFDVersion(int ffd) { WriteFields(FFDVersionWrites(IsAltTableModel(), ffd)); }
 
 void SendTagString(int tag, const QString& text)
 {
@@ -355,14 +322,9 @@ void BuildReregistrationReport()
 
 void WriteOFDServers(const TRegParams& params)
 {
-    if (params.OFDEnabled) {
-        WriteTableString(19, 1, 1, params.OFDServer);
-        WriteTableInteger(19, 1, 2, params.OFDPort);
-    }
-    if (params.FFD == ffd12) {
-        WriteTableString(19, 1, 5, params.ServerKM);
-        WriteTableInteger(19, 1, 6, params.PortKM);
-    }
+    const QList<TFieldWrite> writes = OFDServerWrites(params);
+    CheckFields(writes);
+    WriteFields(writes);
 }
 
 QString CashierPasswordMessage()
@@ -405,13 +367,14 @@ QString PhaseRefusal(int phase, const TRegParams& params)
 
 } // namespace
 
-void CheckFNTakesRegistration(const TRegParams& params)
+int CheckFNTakesRegistration(const TRegParams& params)
 {
     driver::TZelvik& d = GlobalDriver();
     CheckResult(d.FNGetStatus());
     const int phase = int(d.FNLifeState) & 0x0F;
     const int document = d.FNCurrentDocument;
     const bool shiftOpen = int(d.FNSessionState) != 0;
+    const int lastDocument = d.DocumentNumber;
     CheckResult(d.FNGetExpirationTime());
     const int freeRegistrations = d.FreeRegistration;
 
@@ -423,54 +386,94 @@ void CheckFNTakesRegistration(const TRegParams& params)
     if (reason.isEmpty() && freeRegistrations <= 0)
         reason = GetRes("в ФН не осталось свободных перерегистраций");
     if (reason.isEmpty())
-        return;
+        return lastDocument;
     const QString work = params.FirstTime ? GetRes("Регистрация ККТ невозможна")
         : params.NewFN ? GetRes("Перерегистрация ККТ с заменой ФН невозможна")
                        : GetRes("Перерегистрация ККТ невозможна");
     Refuse(work + QStringLiteral(": ") + reason + QStringLiteral(".\r\n") + GetRes("В ККТ ничего не записано."));
 }
 
-void RegisterKKT(const TRegParams& params)
+int FNLastDocumentNumber()
+{
+    driver::TZelvik& d = GlobalDriver();
+    CheckResult(d.FNGetStatus());
+    return d.DocumentNumber;
+}
+
+std::optional<TFNDocumentMade> DocumentMadeSince(int lastBefore, std::initializer_list<int> types)
+{
+    driver::TZelvik& d = GlobalDriver();
+    if (d.FNGetStatus() != 0 || int(d.FNCurrentDocument) != 0)
+        return std::nullopt;
+    const int number = d.DocumentNumber;
+    if (number <= lastBefore)
+        return std::nullopt;
+    d.DocumentNumber = number;
+    if (d.FNFindDocument() != 0)
+        return std::nullopt;
+    const int type = d.DocumentType;
+    if (std::find(types.begin(), types.end(), type) == types.end())
+        return std::nullopt;
+    return TFNDocumentMade{number, type, d.FiscalSignAsString};
+}
+
+namespace {
+
+// The report the registration ends with, the one call that makes the document.
+void BuildRegistrationDocument(const TRegParams& params, bool altLayout)
+{
+    if (params.FirstTime)
+        BuildRegistrationReport();
+    else if (!params.NewFN || altLayout)
+        BuildReregistrationReport();
+    else
+        BuildRegistrationReport();
+}
+
+TDocumentAnswer WriteRegistrationDocument(const TRegParams& params, bool altLayout, int lastDocument)
+{
+    driver::TZelvik& d = GlobalDriver();
+    BeginRegistrationReport();
+    if (!params.CashierINN.isEmpty())
+        SendTagString(1203, params.CashierINN);
+    if (params.FFD == ffd105 && params.Agent != 0 && altLayout)
+        SendTagByte(1057, params.Agent);
+    if (const auto mask = ReasonMaskWrite(params, altLayout))
+        WriteField(*mask);
+    d.INN = params.INN;
+    d.KKTRegistrationNumber = params.RNM;
+    d.TaxType = params.TaxSystem;
+    d.WorkMode = params.WorkMode;
+    d.RegistrationReasonCode = params.NewFN ? 1 : params.ReasonCode;
+    d.WaitForPrinting();
+    try {
+        BuildRegistrationDocument(params, altLayout);
+    } catch (const EDriverResult&) {
+        if (DocumentMadeSince(lastDocument, {FNDocRegistration, FNDocReregistration}))
+            return TDocumentAnswer::Lost;
+        throw;
+    }
+    return TDocumentAnswer::Received;
+}
+
+} // namespace
+
+TDocumentAnswer RegisterKKT(const TRegParams& params)
 {
     driver::TZelvik& d = GlobalDriver();
     d.Timeout = 10000;
-    CheckFNTakesRegistration(params);
+    const int lastDocument = CheckFNTakesRegistration(params);
     const bool altLayout = IsAltTableModel();
-    if (altLayout)
-        WriteTableInteger(10, 1, 32, 1);
-    WriteFFDVersion(altLayout, params.FFD);
-
-    const std::pair<int, const QString*> requisites[] = {
-        {7, &params.User},
-        {8, &params.Cashier},
-        {9, &params.Address},
-        {10, &params.OFDName},
-        {11, &params.OFDUrl},
-        {12, &params.OFDINN},
-        {13, &params.TaxOfficeURL},
-        {14, &params.PayPlace},
-        {15, &params.SenderEmail},
-    };
-    for (const auto& [field, text] : requisites)
-        WriteTableString(18, 1, field, *text);
-
-    const bool automatic = TestBit(params.WorkMode, wmAutomatic);
-    if (!altLayout) {
-        if (params.FFD == ffd105)
-            WriteTableInteger(18, 1, 16, params.Agent);
-        WriteTableInteger(18, 1, 21, params.WorkModeEx);
-        if (automatic)
-            WriteTableString(24, 1, 1, params.AutomatNumber);
-    } else {
-        WriteTableInteger(13, 1, 21, params.WorkModeEx);
-        if (automatic)
-            WriteTableString(16, 1, 1, params.AutomatNumber);
-    }
-    WriteOFDServers(params);
+    const QList<TFieldWrite> writes = RegistrationWrites(params, altLayout);
+    QList<TFieldWrite> checked = writes;
+    if (const auto mask = ReasonMaskWrite(params, altLayout))
+        checked.append(*mask);
+    CheckFields(checked);
+    WriteFields(writes);
     d.ReportTypeInt = params.FirstTime ? 0 : (params.NewFN ? 1 : 2);
 
     try {
-        WriteRegistrationDocument(params, altLayout);
+        return WriteRegistrationDocument(params, altLayout, lastDocument);
     } catch (...) {
         d.FNCancelDocument();
         throw;

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <stdexcept>
 
 namespace driver {
@@ -254,11 +256,35 @@ QString CashierPasswordMessage();
 
 // Reads the fiscal storage's phase, open document, shift and free registrations, and refuses
 // with the reason a registration of params' kind that the storage would not take. Writes nothing.
-void CheckFNTakesRegistration(const TRegParams& params);
+// Returns the number of the storage's last document.
+int CheckFNTakesRegistration(const TRegParams& params);
 
-// Checks that the fiscal storage takes the registration, writes the registration parameters into
-// the device tables and builds the registration or re-registration report in the fiscal storage;
-// a failure once the document is open cancels it.
-void RegisterKKT(const TRegParams& params);
+// The types the fiscal storage gives its documents.
+inline constexpr int FNDocRegistration = 1;
+inline constexpr int FNDocCloseFiscalMode = 6;
+inline constexpr int FNDocReregistration = 11;
+
+struct TFNDocumentMade {
+    int Number = 0;
+    int Type = 0;
+    QString FiscalSign;
+};
+
+// The number of the fiscal storage's last document; a failed read raises.
+int FNLastDocumentNumber();
+// After a call that makes a document failed: the storage's last document when it is newer than
+// lastBefore, closed, and of one of the types, that is the call was done and only its answer was
+// lost; nothing when the document was not made or the storage cannot be read.
+std::optional<TFNDocumentMade> DocumentMadeSince(int lastBefore, std::initializer_list<int> types);
+
+// Whether the answer to the document's last command came back, or the fiscal storage shows the
+// document made although the answer was lost.
+enum class TDocumentAnswer { Received, Lost };
+
+// Checks that the fiscal storage takes the registration and that the device takes every value,
+// writes the registration parameters into the device tables and builds the registration or
+// re-registration report in the fiscal storage; a failure once the document is open cancels it,
+// unless the storage shows the report made.
+TDocumentAnswer RegisterKKT(const TRegParams& params);
 
 } // namespace wizard

@@ -12,12 +12,16 @@ TEmulatorTestInterface& TEmulatorTestInterface::Instance()
     return instance;
 }
 
-void TEmulatorTestInterface::UpdateActive() { FActive = !FScripts.isEmpty() || !FLatency.isEmpty() || FLogEnabled; }
+void TEmulatorTestInterface::UpdateActive()
+{
+    FActive = !FScripts.isEmpty() || !FLostAnswers.isEmpty() || !FLatency.isEmpty() || FLogEnabled;
+}
 
 void TEmulatorTestInterface::Reset()
 {
     std::lock_guard guard(FLock);
     FScripts.clear();
+    FLostAnswers.clear();
     FLatency.clear();
     FCreationFailure.reset();
     FCreationFailures = 0;
@@ -43,6 +47,13 @@ void TEmulatorTestInterface::ScriptResults(const QString& method, const QString&
     for (const QString& part : codes.split(QLatin1Char(','), Qt::SkipEmptyParts))
         list.append(part.trimmed().toInt());
     ScriptResults(method, list);
+}
+
+void TEmulatorTestInterface::LoseAnswer(const QString& method, int code)
+{
+    std::lock_guard guard(FLock);
+    FLostAnswers[method.toLower()] = code;
+    UpdateActive();
 }
 
 void TEmulatorTestInterface::FailCreation(const QString& message, int times)
@@ -85,6 +96,11 @@ TEmulatorTestInterface::TCallPlan TEmulatorTestInterface::PlanCall(const QString
     TCallPlan plan;
     const QString key = method.toLower();
     plan.LatencyMs = FLatency.value(key, FLatency.value(QString()));
+    if (const auto lost = FLostAnswers.find(key); lost != FLostAnswers.end()) {
+        plan.LostAnswer = *lost;
+        FLostAnswers.erase(lost);
+        UpdateActive();
+    }
     auto it = FScripts.find(key);
     if (it != FScripts.end()) {
         plan.Code = it->takeFirst();

@@ -1,7 +1,7 @@
 #pragma once
-// How tests steer the virtual KKT: result codes scripted per method ("80, 80, 0"), a failing
-// creation, a log of the calls with the properties each call saw, a latency per call, and
-// the devices behind it. One per process; safe from several threads.
+// How tests steer the virtual KKT: result codes scripted per method ("80, 80, 0"), an answer
+// lost after the device acted, a failing creation, a log of the calls with the properties each
+// call saw, a latency per call, and the devices behind it. One per process; safe from several threads.
 #include "emulator/model/PropertyValues.h"
 
 #include <QHash>
@@ -44,6 +44,9 @@ public:
     void ScriptResults(const QString& method, const QVector<int>& codes);
     // The same from text: "80, 80, 0".
     void ScriptResults(const QString& method, const QString& codes);
+    // The next call of the method runs on the device as usual, and then answers this code instead
+    // of the device's: the answer lost on its way back after the device acted.
+    void LoseAnswer(const QString& method, int code);
 
     // Creating the control fails with this message, for the next times creations (-1: until cleared).
     void FailCreation(const QString& message, int times = -1);
@@ -82,6 +85,7 @@ public:
     struct TCallPlan {
         int LatencyMs = 0;
         std::optional<int> Code;
+        std::optional<int> LostAnswer;
     };
     TCallPlan PlanCall(const QString& method);
     bool LogEnabled() const { return FLogEnabled.load(std::memory_order_relaxed); }
@@ -96,6 +100,7 @@ private:
     std::atomic<bool> FActive{false};
     std::atomic<bool> FLogEnabled{false};
     QHash<QString, QVector<int>> FScripts; // lower-case method name
+    QHash<QString, int> FLostAnswers;
     QHash<QString, int> FLatency;
     std::optional<QString> FCreationFailure;
     int FCreationFailures = 0;

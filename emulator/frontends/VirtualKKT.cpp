@@ -66,12 +66,14 @@ int TVirtualKKT::Run(int method)
     TPropertyValues& values = FContext.Values;
     const TCommand& command = CommandOf(method);
     std::optional<int> scripted;
+    std::optional<int> lostAnswer;
     std::shared_ptr<const TPropertyValues> seen;
     if (test.Active()) {
         const auto plan = test.PlanCall(MethodName(method));
         if (plan.LatencyMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(plan.LatencyMs));
         scripted = plan.Code;
+        lostAnswer = plan.LostAnswer;
         if (test.LogEnabled()) {
             FContext.ShowExchange();
             seen = std::make_shared<const TPropertyValues>(values);
@@ -98,6 +100,10 @@ int TVirtualKKT::Run(int method)
         SetResult(code, method);
         if (deviceCommand)
             FContext.EndExchange(code);
+    }
+    if (lostAnswer) {
+        code = *lostAnswer;
+        SetResult(code, method);
     }
     if (seen) {
         test.LogCall(TCallRecord{MethodName(method), code, FWritten, seen});

@@ -10,7 +10,7 @@ namespace emulator {
 
 // The device keeps its texts in its code page (CP1251): one with a character outside it cannot be
 // stored as it was given.
-inline bool FitsCodePage(const QString& text) { return DecodeCP1251(EncodeCP1251(text)) == text; }
+inline bool FitsCodePage(const QString& text) { return FirstCharOutsideCP1251(text).isEmpty(); }
 
 constexpr qint64 DayMs = 24LL * 60 * 60 * 1000;
 

@@ -78,7 +78,7 @@ TEST(SelectPortTypePageTest, TakesThePasswordAndLeadsToTheChosenConnection)
     EXPECT_EQ(password->text(), "30"); // the driver's
     EXPECT_EQ(list->currentRow(), 0);
 
-    for (const char* wrong : {"", "4a7"}) {
+    for (const char* wrong : {"", "4a7", "-5"}) {
         password->setText(wrong);
         w.dialogs.Clear();
         w.Next();
@@ -199,6 +199,33 @@ TEST_F(TCPParamsPageTest, ATestedDeviceOpensTheWayToTheWorkTypePage)
 }
 
 // The device's own answer to a wrong password, and a cashier's password named at the check.
+// The way on is open only while the page shows what the last test reached.
+TEST_F(TCPParamsPageTest, AnAddressChangedAfterTheTestAsksForANewTest)
+{
+    IP()->setText("127.0.0.1");
+    Port()->setText("7778");
+    Check();
+    ASSERT_TRUE(w.Button("btnNext")->isEnabled());
+    IP()->setText("127.0.0.2");
+    EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+    EXPECT_EQ(Info()->text(), "Адрес изменен: проверьте связь с ККТ еще раз");
+    IP()->setText("127.0.0.1");
+    EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+    Check();
+    EXPECT_TRUE(w.Button("btnNext")->isEnabled());
+    Port()->setText("7000");
+    EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+
+    // No address is refused by name, not tried.
+    IP()->clear();
+    Port()->setText("7778");
+    w.dialogs.Clear();
+    Check();
+    EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{"Введите значение \"IP адрес\"!"});
+    EXPECT_FALSE(Info()->text().startsWith("Найдено устройство"));
+    EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+}
+
 TEST_F(TCPParamsPageTest, APasswordWithoutTheRightsIsNamedAtTheCheck)
 {
     const struct {

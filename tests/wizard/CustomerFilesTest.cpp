@@ -361,4 +361,39 @@ TEST(CustomerModeTest, TheParameterFilesValuesAreCheckedAsOnTheParameterPages)
     }
 }
 
+// A UTF-8 file may hold what the device's code page has no character for: refused naming the
+// file's line, before anything is written.
+TEST(CustomerModeTest, AFileTextOutsideTheDevicesCodePageIsRefusedAndTheTablesStayAsTheyWere)
+{
+    TEmulatorTestInterface::ResetDevices();
+    QTemporaryDir dir;
+    Wizard w;
+    w.ToWorkTypePage();
+    auto device = TEmulatorTestInterface::Device(2);
+    const QString inn = "7707083893";
+    RegisterKKT(SampleRegistration(inn, device->SerialNumber()));
+    const QString user = ReadTableString(18, 1, 7);
+    const int ffd = ReadTableInteger(17, 1, 17);
+    GlobalDriver().Disconnect();
+    Controller().Z8Mode = true;
+    TRegParams& p = Controller().RegParams;
+    p.FirstTime = false;
+    p.NewFN = false;
+    w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmOpenRegParamsZ8::staticMetaObject));
+    Controller().CurrentPage = w.Page<TfmOpenRegParamsZ8>();
+    QStringList lines = RegParamsFile(0);
+    lines.replaceInStrings("рег. номер ККТ: 0000000001045587", "рег. номер ККТ: " + GenerateRNM("1", inn, device->SerialNumber()))
+        .replaceInStrings("наименование пользователя: ООО Ромашка", "наименование пользователя: ООО ✓ Галочка");
+    WriteFile(dir.filePath("reg.txt"), "\xEF\xBB\xBF" + lines.join("\r\n").toUtf8());
+    w.dialogs.Clear();
+    w.dialogs.AnswerFile(dir.filePath("reg.txt"));
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmOpenRegParamsZ8>());
+    EXPECT_EQ(w.dialogs.MessageTexts(),
+        QStringList{"Поле \"наименование пользователя\": символ \"✓\" не может быть записан в ККТ"});
+    EXPECT_EQ(ReadTableString(18, 1, 7), user);
+    EXPECT_EQ(ReadTableInteger(17, 1, 17), ffd);
+    GlobalDriver().Disconnect();
+}
+
 } // namespace

@@ -1,18 +1,27 @@
 // The wizard in English: the texts of its pages, its messages, its report and its dates.
 #include "WizardFixture.h"
+#include "wizard/OFDTemplate.h"
 #include "wizard/slip.h"
+#include "wizard/steps/fmuCheckStatus.h"
+#include "wizard/steps/fmuWorkMode.h"
 #include "wizard/untController.h"
 
 #include "common/LangUtils.h"
 #include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/model/VirtualDevice.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -122,6 +131,97 @@ TEST_F(EnglishTest, MessagesAndTheReportAreInEnglishWithTheDateInTheInterfacesWo
     UseLanguage(LangRU);
     EXPECT_TRUE(FormatDateTime(when).startsWith("16.12.2026")) << FormatDateTime(when).toStdString();
     QLocale::setDefault(system);
+}
+
+// Texts made after the pages were built: the re-registration report with its reasons, the work
+// mode's refusals and the errors of the OFD template files.
+TEST_F(EnglishTest, TheReregistrationReportTheReasonRefusalsAndTheTemplateErrorsAreInEnglish)
+{
+    TRegParams p;
+    p.User = "Romashka LLC";
+    p.Cashier = "Ivanov";
+    p.Address = "Moscow";
+    p.OFDName = "OFD";
+    p.FFD = ffd12;
+    p.ReasonCode = 3;
+    p.ReasonCodesEx = 0x80300007u;
+    const struct {
+        const char* name;
+        bool newFN;
+        const char* line;
+    } rows[] = {
+        {"re-registration", false, "Re-registration reason:"},
+        {"re-registration with a new storage", true, "  31 [Other reasons]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        p.NewFN = row.newFN;
+        TSlip slip(60);
+        AddRegistrationReport(slip, p, false);
+        const QString text = slip.Lines().join('\n');
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row.line))) << text.toStdString();
+        EXPECT_TRUE(text.contains("  0 [Replacement of the fiscal storage]")) << text.toStdString();
+        for (const QString& line : slip.Lines())
+            EXPECT_FALSE(InRussian(line)) << line.toStdString();
+    }
+
+    for (const char* typed : {"4294967296", "4194304"}) {
+        try {
+            ReasonCodesField(typed);
+            ADD_FAILURE() << typed << ": no refusal";
+        } catch (const std::exception& e) {
+            EXPECT_FALSE(InRussian(QString::fromUtf8(e.what()))) << e.what();
+        }
+    }
+
+    QTemporaryDir dir;
+    QFile broken(dir.filePath("broken.xml"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<OFDParams><OFDServer>x</OFDParams>");
+    broken.close();
+    const std::function<void()> failures[] = {
+        [&] { LoadOFDTemplate(dir.filePath("missing.xml")); },
+        [&] { LoadOFDTemplate(dir.filePath("broken.xml")); },
+        [&] { SaveOFDTemplate(dir.filePath("no/such/folder.xml"), {}); },
+    };
+    for (const auto& fail : failures) {
+        try {
+            fail();
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            EXPECT_FALSE(InRussian(QString::fromUtf8(e.what()))) << e.what();
+        }
+    }
+}
+
+// The texts of the document left open and of the missing extended reason, which the pages make
+// when they find them.
+TEST_F(EnglishTest, TheOpenDocumentAndTheMissingReasonAreToldInEnglish)
+{
+    {
+        auto device = emulator::TEmulatorTestInterface::Device(2);
+        std::lock_guard guard(device->Lock());
+        ASSERT_EQ(device->FNBeginRegistration(0), 0);
+    }
+    Wizard w;
+    w.ToWorkTypePage();
+    w.Choose(0);
+    ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeRegistration>());
+    const QString status = w.Child<QLabel>("lblOFDStatus")->text();
+    EXPECT_TRUE(status.contains("(01h)")) << status.toStdString();
+    EXPECT_FALSE(InRussian(status)) << status.toStdString();
+
+    TRegParams& p = Controller().RegParams;
+    p.FirstTime = false;
+    p.FFD = ffd12;
+    w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmWorkMode::staticMetaObject));
+    Controller().CurrentPage = w.Page<TfmWorkMode>();
+    w.Child<QCheckBox>("chkTax1")->setChecked(true);
+    w.Child<QLineEdit>("edtReasonCodes")->setText("0");
+    w.dialogs.Clear();
+    w.Next();
+    ASSERT_EQ(w.dialogs.MessageTexts().size(), 1);
+    EXPECT_FALSE(InRussian(w.dialogs.MessageTexts().front())) << w.dialogs.MessageTexts().front().toStdString();
 }
 
 } // namespace

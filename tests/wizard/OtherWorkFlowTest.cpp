@@ -198,6 +198,7 @@ TEST_F(OtherWorkFlowTest, NetworkSettingsAreCheckedBeforeTheFirstWrite)
         {"ipGateway", "1.2.3.4.5",
             "Поле \"Шлюз\": \"1.2.3.4.5\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
         {"ipDNS", "", "Поле \"DNS\": \"\" не является IP адресом (четыре числа от 0 до 255 через точку)"},
+        {"ipMask", "255.0.255.0", "Поле \"Маска\": \"255.0.255.0\" не является маской сети"},
         {"edtTCPPort", "", "Поле \"Порт\": допустимы числа от 1 до 65535"},
         {"edtTCPPort", "65536", "Поле \"Порт\": допустимы числа от 1 до 65535"},
     };
@@ -325,6 +326,47 @@ TEST_F(OtherWorkFlowTest, InCustomerModeTheArchiveCloseOffersTheCustomerReport)
     EXPECT_EQ(lines[11], "кассир: Петров"); // the registered one
     EXPECT_EQ(lines[15], "порядковый номер ФД: " + QString::number(closing.Number));
     EXPECT_EQ(lines[16], "ФП документа: " + QString::number(closing.FiscalSign));
+}
+
+// The link drops after the device closed the archive: the page tells the closing done, with the
+// lost answer, and offers the customer report of the closing document.
+TEST_F(OtherWorkFlowTest, AnArchiveClosedWhoseAnswerIsLostIsShownClosed)
+{
+    ToCashierInCustomerMode();
+    auto& test = TEmulatorTestInterface::Instance();
+    test.EnableCallLog(true);
+    test.LoseAnswer("FNCloseFiscalMode", -1);
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmCloseFN>());
+    const QString status = w.Child<QLabel>("lblStatus")->text();
+    EXPECT_TRUE(status.startsWith("Архив ФН успешно закрыт \r\nОтвет ККТ на закрытие архива потерян (-1, "))
+        << status.toStdString();
+    EXPECT_NE(Device()->FN().LifeState, emulator::FNPhase::Fiscal);
+    EXPECT_EQ(test.CalledMethods().count("FNCloseFiscalMode"), 1);
+    EXPECT_TRUE(w.Child<QPushButton>("btnSaveZ8")->isVisible());
+
+    QTemporaryDir dir;
+    w.dialogs.AnswerFile(dir.filePath("close.txt"));
+    w.Child<QPushButton>("btnSaveZ8")->click();
+    QFile file(dir.filePath("close.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = DecodeCP1251(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 17);
+    const emulator::TFNDocument& closing = Device()->FN().Documents().last();
+    EXPECT_EQ(lines[15], "порядковый номер ФД: " + QString::number(closing.Number));
+    EXPECT_EQ(lines[16], "ФП документа: " + QString::number(closing.FiscalSign));
+}
+
+// A closing the device refused is shown as refused.
+TEST_F(OtherWorkFlowTest, AnArchiveCloseTheDeviceRefusedIsShownAsAnError)
+{
+    ToCashierInCustomerMode();
+    TEmulatorTestInterface::Instance().ScriptResults("FNCloseFiscalMode", "-1");
+    w.Next();
+    ASSERT_TRUE(w.Shows<TfmCloseFN>());
+    EXPECT_TRUE(w.Child<QLabel>("lblStatus")->text().startsWith("Ошибка при закрытии архива ФН: -1, "));
+    EXPECT_EQ(Device()->FN().LifeState, emulator::FNPhase::Fiscal);
+    EXPECT_FALSE(w.Child<QPushButton>("btnSaveZ8")->isVisible());
 }
 
 // The archive is closed; reading the customer data fails: the page says so and reads again.

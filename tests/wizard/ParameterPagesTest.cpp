@@ -4,10 +4,13 @@
 #include "wizard/steps/fmuINN.h"
 #include "wizard/steps/fmuOFDParams.h"
 #include "wizard/steps/fmuUserParams.h"
+#include "wizard/steps/fmuWorkMode.h"
+#include "wizard/steps/fmuFiscalizationBefore.h"
 #include "wizard/untController.h"
 
 #include "emulator/commands/EmulatorTestInterface.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -263,6 +266,56 @@ TEST_F(ParameterPagesTest, AReregistrationShowsTheDevicesINNWholeWhateverTheClie
     EXPECT_EQ(Refusal(), "");
     EXPECT_FALSE(w.Shows<TfmINN>());
     EXPECT_EQ(p.INN, inn);
+}
+
+} // namespace
+
+namespace {
+
+// A typed reason mask goes to the device as it is, or not at all: a number beyond 32 bits, or a
+// bit that names no reason, is refused naming the field.
+TEST_F(ParameterPagesTest, TheTypedReasonMaskIsRefusedBeyond32BitsAndOnBitsWithoutAReason)
+{
+    w.ToWorkTypePage();
+    const struct {
+        const char* typed;
+        const char* refusal;
+        quint32 stored;
+    } cases[] = {
+        {"4294967297", "Поле \"Расширенные коды причин\": допустимы числа от 0 до 4294967295", 0},
+        {"18446744073709551617", "Поле \"Расширенные коды причин\": допустимы числа от 0 до 4294967295", 0},
+        {"4194304", "Поле \"Расширенные коды причин\": нет причин с номерами 23", 0},
+        {"1077936128", "Поле \"Расширенные коды причин\": нет причин с номерами 23, 31", 0},
+        {"2147483649", "", 0x80000001u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TRegParams& p = Controller().RegParams;
+        p.FirstTime = false;
+        p.NewFN = false;
+        p.FFD = ffd12;
+        p.ReasonCodesEx = 0;
+        w.form->ShowPage(w.form->Pages().PageIndexByClass(&TfmWorkMode::staticMetaObject));
+        Controller().CurrentPage = w.Page<TfmWorkMode>();
+        w.Child<QCheckBox>("chkTax1")->setChecked(true);
+        Edit("edtReasonCodes")->setText(c.typed);
+        EXPECT_EQ(Refusal().toStdString(), c.refusal);
+        EXPECT_EQ(Controller().RegParams.ReasonCodesEx, c.stored);
+        EXPECT_EQ(w.Shows<TfmFiscalizationBefore>(), c.stored != 0);
+    }
+}
+
+// A text outside the device's code page is refused on the page that takes it, naming the field.
+TEST_F(ParameterPagesTest, ATextOutsideTheDevicesCodePageIsRefusedOnItsPage)
+{
+    Show<TfmUserParams>(ffd105);
+    Fill({{"edtUser", "ООО"}, {"edtOperator", "Иванов"}, {"edtAddress", "Москва"}, {"edtPaymentPlace", "Зал ✓ 1"},
+        {"edtSenderEmail", "a@b"}, {"edtCashierINN", ""}});
+    EXPECT_EQ(Refusal().toStdString(), "Поле \"Место расчетов\": символ \"✓\" не может быть записан в ККТ");
+    EXPECT_TRUE(w.Shows<TfmUserParams>());
+    Edit("edtPaymentPlace")->setText("Зал № 1");
+    EXPECT_EQ(Refusal().toStdString(), "");
+    EXPECT_TRUE(w.Shows<TfmINN>());
 }
 
 } // namespace

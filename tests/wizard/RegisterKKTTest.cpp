@@ -119,6 +119,16 @@ protected:
         TEmulatorTestInterface::SetDeviceConfig(config);
     }
 
+    // Factory state with a storage fit for the kind (a new one unless the registered one is kept),
+    // and an empty call log.
+    void FreshDevicesFor(Kind kind) const
+    {
+        FreshDevices();
+        if (kind != Kind::KeepFN)
+            NewFiscalStorage();
+        Test().ClearCallLog();
+    }
+
     static void NewFiscalStorage()
     {
         auto device = TEmulatorTestInterface::Device(1);
@@ -175,10 +185,7 @@ TEST_F(RegisterKKTTest, SequenceForEachFFDAndKindOfRegistration)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FreshDevices();
-        if (c.kind != Kind::KeepFN)
-            NewFiscalStorage();
-        Test().ClearCallLog();
+        FreshDevicesFor(c.kind);
         TRegParams p = Params(c.kind, c.ffd);
         p.OFDEnabled = c.ofdEnabled;
         p.CashierINN = c.cashierINN;
@@ -265,7 +272,8 @@ TEST_F(RegisterKKTTest, FailureInTheDocumentCancelsIt)
     EXPECT_TRUE(Log().endsWith("Begin tag1203 Cancel")) << Log().toStdString();
 }
 
-// Each road the fiscal storage would refuse is refused before the first table write, saying why.
+// Each road the fiscal storage would refuse, and each value the device would refuse whatever the
+// pages let through, is refused before the first table write, saying why.
 TEST_F(RegisterKKTTest, WorkTheFiscalStorageCannotTakeIsRefusedBeforeAnyWrite)
 {
     struct Case {
@@ -273,6 +281,7 @@ TEST_F(RegisterKKTTest, WorkTheFiscalStorageCannotTakeIsRefusedBeforeAnyWrite)
         Kind kind;
         std::function<void(emulator::TVirtualDevice&)> setUp;
         QString reason;
+        std::function<void(TRegParams&)> change = nullptr;
     };
     const auto closeArchive = [](emulator::TVirtualDevice& d) {
         const emulator::TFNDocument* document = nullptr;
@@ -292,6 +301,15 @@ TEST_F(RegisterKKTTest, WorkTheFiscalStorageCannotTakeIsRefusedBeforeAnyWrite)
         {"another program's document open", Kind::KeepFN,
             [](emulator::TVirtualDevice& d) { ASSERT_EQ(d.FNBeginRegistration(2), 0); },
             "Перерегистрация ККТ невозможна: в ФН открыт документ (13h)"},
+        {"a place outside the code page", Kind::KeepFN, nullptr,
+            "Поле \"Место расчетов\": символ \"✓\" не может быть записан в ККТ",
+            [](TRegParams& p) { p.PayPlace = "Зал ✓ 1"; }},
+        {"a user beyond the plane of the code page", Kind::KeepFN, nullptr,
+            "Поле \"Наименование организации\": символ \"😀\"", [](TRegParams& p) { p.User = "ООО 😀"; }},
+        {"a cashier too long", Kind::KeepFN, nullptr, "Поле \"Имя оператора\": не более 64 символов",
+            [](TRegParams& p) { p.Cashier = QString(65, 'k'); }},
+        {"an OFD port out of range", Kind::KeepFN, nullptr,
+            "Поле \"Порт сервера ОФД\": допустимы числа от 0 до 65535", [](TRegParams& p) { p.OFDPort = 70000; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,8 +327,12 @@ TEST_F(RegisterKKTTest, WorkTheFiscalStorageCannotTakeIsRefusedBeforeAnyWrite)
         };
         const auto before = registrations();
         Test().ClearCallLog();
+        TRegParams p = Params(c.kind, ffd == ffd12 ? ffd105 : ffd12);
+        p.OFDEnabled = true;
+        if (c.change)
+            c.change(p);
         try {
-            RegisterKKT(Params(c.kind, ffd == ffd12 ? ffd105 : ffd12));
+            RegisterKKT(p);
             ADD_FAILURE() << "no refusal";
         } catch (const std::exception& e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(c.reason)) << e.what();
@@ -329,6 +351,45 @@ TEST_F(RegisterKKTTest, FailureBeforeTheDocumentDoesNotCancel)
     Test().ScriptResults("WriteTable", "3");
     EXPECT_THROW(RegisterKKT(Params(Kind::New, 2)), EDriverResult);
     EXPECT_EQ(Log().toStdString(), "17.1.17");
+}
+
+// The link drops on the way back: the device made the report, only its answer is lost. The
+// storage shows the report, so the registration is done and nothing is cancelled; a report the
+// device did not make is still a failure that cancels the document.
+TEST_F(RegisterKKTTest, AnAnswerLostAfterTheReportWasMadeIsARegistrationDone)
+{
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* build;
+        int registrations;
+    };
+    const Case cases[] = {
+        {"registration", Kind::New, "FNBuildRegistrationReport", 1},
+        {"re-registration", Kind::KeepFN, "FNBuildReregistrationReport", 2},
+        {"re-registration with a new storage", Kind::ReplaceFN, "FNBuildRegistrationReport", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshDevicesFor(c.kind);
+        Test().LoseAnswer(c.build, -1);
+        TDocumentAnswer answer = TDocumentAnswer::Received;
+        ASSERT_NO_THROW(answer = RegisterKKT(Params(c.kind, ffd12)));
+        EXPECT_EQ(answer, TDocumentAnswer::Lost);
+        EXPECT_FALSE(Log().contains("Cancel")) << Log().toStdString();
+        EXPECT_EQ(Test().CalledMethods().count(c.build), 1) << "the report is asked for once";
+        auto device = TEmulatorTestInterface::Device(1);
+        std::lock_guard guard(device->Lock());
+        EXPECT_EQ(device->FN().Registrations().size(), c.registrations);
+        EXPECT_EQ(device->FN().LifeState, emulator::FNPhase::Fiscal);
+    }
+
+    FreshDevices();
+    NewFiscalStorage();
+    Test().ClearCallLog();
+    Test().ScriptResults("FNBuildRegistrationReport", "-1");
+    EXPECT_THROW(RegisterKKT(Params(Kind::New, ffd12)), EDriverResult);
+    EXPECT_TRUE(Log().endsWith("Reg Cancel")) << Log().toStdString();
 }
 
 TEST_F(RegisterKKTTest, AbsentFieldsReadAsEmptyOnlyInTheDefaultingReads)
@@ -462,10 +523,7 @@ TEST_F(AltLayoutTest, SequenceForEachKindOfRegistration)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FreshDevices();
-        if (c.kind != Kind::KeepFN)
-            NewFiscalStorage();
-        Test().ClearCallLog();
+        FreshDevicesFor(c.kind);
         TRegParams p = Params(c.kind, c.ffd);
         p.WorkMode = c.workMode;
         p.Agent = c.agent;
@@ -548,6 +606,17 @@ protected:
         control->OnCall("FNGetStatus", [](driver::testing::TScriptedZelvik& z) { z.Put("FNLifeState", 3); });
         control->OnCall(
             "FNGetExpirationTime", [](driver::testing::TScriptedZelvik& z) { z.Put("FreeRegistration", 20); });
+        // The requisites, the vending machine's number and the servers are text; the rest 32-bit numbers.
+        control->OnCall("GetFieldStruct", [](driver::testing::TScriptedZelvik& z) {
+            const int table = z.Value("TableNumber").toInt();
+            const int field = z.Value("FieldNumber").toInt();
+            const bool text = (table == 21 && field >= 7 && field <= 15) || table == 23
+                || (table == 22 && (field == 1 || field == 5));
+            z.Put("FieldType", text);
+            z.Put("FieldSize", text ? 64 : 4);
+            z.Put("MINValueOfField", 0);
+            z.Put("MAXValueOfField", -1);
+        });
         platform::ClassRegistry::Instance().Register(driver::CLASS_Zelvik, "scripted", [this] { return control; });
     }
     void TearDown() override

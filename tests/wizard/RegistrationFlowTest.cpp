@@ -100,8 +100,37 @@ protected:
         Expect("confirmation", w.Shows<TfmFiscalizationBefore>());
     }
 
+    // A new registration as far as its confirmation, with what a user types.
+    void ToNewRegistrationConfirmation()
+    {
+        w.ToWorkTypePage();
+        w.Choose(0);
+        w.Next();
+        w.Next();
+        ThroughFFD();
+        FillParameters(true);
+    }
+
     Wizard w;
 };
+
+// The link drops after the device made the report: the wizard learns it from the storage, says
+// the answer was lost and shows the result, which the user needs for the OFD's account.
+TEST_F(RegistrationFlowTest, AReportMadeWhoseAnswerIsLostLeadsToTheResult)
+{
+    ToNewRegistrationConfirmation();
+    TEmulatorTestInterface::Instance().LoseAnswer("FNBuildRegistrationReport", -1);
+    w.dialogs.Clear();
+    w.Next();
+    Expect("result", w.Shows<TfmFiscalizationInfo>());
+    EXPECT_EQ(w.dialogs.MessageTexts(),
+        QStringList{"Ответ ККТ на формирование отчета о регистрации потерян, но ФН отчет сформировал: "
+                    "ККТ зарегистрирована."});
+    ASSERT_EQ(Device()->FN().Registrations().size(), 1);
+    EXPECT_TRUE(Memo().contains("ОТЧЕТ О РЕГИСТРАЦИИ"));
+    EXPECT_EQ(Controller().RegParams.DocNumber, Device()->FN().Registrations().front()->Number);
+    EXPECT_TRUE(w.Button("btnPrintReceipt")->isEnabled());
+}
 
 TEST_F(RegistrationFlowTest, ANewRegistrationRunsEndToEndAndTheDeviceKeepsIt)
 {
@@ -141,12 +170,7 @@ TEST_F(RegistrationFlowTest, ANewRegistrationRunsEndToEndAndTheDeviceKeepsIt)
 // Holding the store busy after the document was written: the result cannot be read.
 TEST_F(RegistrationFlowTest, AFailureAfterTheRegistrationShowsOnTheResultPageAndNeverRegistersAgain)
 {
-    w.ToWorkTypePage();
-    w.Choose(0);
-    w.Next();
-    w.Next();
-    ThroughFFD();
-    FillParameters(true);
+    ToNewRegistrationConfirmation();
     auto& test = TEmulatorTestInterface::Instance();
     test.ScriptResults("FNGetFiscalizationResult", "-1");
     w.dialogs.Clear();
@@ -380,6 +404,33 @@ TEST_F(RegistrationFlowTest, AnOpenShiftIsClosedFromTheStatusCheck)
     EXPECT_FALSE(Device()->FN().SessionOpen);
     EXPECT_FALSE(close->isEnabled());
     EXPECT_TRUE(w.Button("btnNext")->isEnabled()) << w.dialogs.MessageTexts().join('|').toStdString();
+}
+
+// A registration report left open by a run cut short: the status check shows it and cancels it,
+// after which the registration goes on.
+TEST_F(RegistrationFlowTest, ADocumentLeftOpenIsShownAndCancelledFromTheStatusCheck)
+{
+    {
+        auto device = Device();
+        std::lock_guard guard(device->Lock());
+        ASSERT_EQ(device->FNBeginRegistration(0), 0);
+    }
+    w.ToWorkTypePage();
+    w.Choose(0);
+    ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeRegistration>());
+    EXPECT_EQ(w.Child<QLabel>("lblOFDStatus")->text(),
+        "Внимание! В ФН открыт документ (01h).\r\nОтмените его кнопкой \"Отменить документ\"");
+    EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+    auto* cancel = w.Child<QPushButton>("btnCancelDocument");
+    ASSERT_TRUE(cancel->isVisible());
+    cancel->click();
+    EXPECT_EQ(Device()->FN().OpenDocument, emulator::FNOpen::None);
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(w.Child<QLabel>("lblOFDStatus")->text(),
+        "Смена закрыта. Все сообщения отправлены в ОФД.\r\nНажмите \"Далее\" для продолжения");
+    ASSERT_TRUE(w.Button("btnNext")->isEnabled()) << w.dialogs.MessageTexts().join('|').toStdString();
+    w.Next();
+    EXPECT_TRUE(w.Shows<TfmEnterSerial>()) << w.dialogs.MessageTexts().join('|').toStdString();
 }
 
 TEST_F(RegistrationFlowTest, ADeviceWithoutASerialNumberTakesTheScannedOne)

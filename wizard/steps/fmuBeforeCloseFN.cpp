@@ -36,7 +36,7 @@ void TfmBeforeCloseFN::Next()
         Refuse(GetRes("Введите имя и должность кассира"));
     {
         TDisconnectOnExit disconnect;
-        CheckFieldLength(edtCashier->text(), 2, 30, 2, GetRes("Имя и должность кассира"));
+        CheckTextField(edtCashier->text(), 2, 30, 2, GetRes("Имя и должность кассира"));
         WriteTableString(2, 30, 2, edtCashier->text());
     }
     // The archive is closed once, on this step, not on every show of the close page.

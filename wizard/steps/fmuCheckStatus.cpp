@@ -7,6 +7,7 @@
 #include "common/forms/Guarded.h"
 #include "driver/LumeqLib_TLB.h"
 #include "common/LangUtils.h"
+#include "common/StringUtils.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -50,6 +51,8 @@ TfmCheckStatus::TfmCheckStatus(QWidget* parent) : TParamPage(parent)
     btnCloseSession = NewButton(this, "btnCloseSession", GetRes("Закрыть смену"));
     btnSkip = NewButton(this, "btnSkip", GetRes("Пропустить проверку..."));
     btnSkip->hide();
+    btnCancelDocument = NewButton(this, "btnCancelDocument", GetRes("Отменить документ"));
+    btnCancelDocument->hide();
     btnSyncDateTime = NewButton(this, "btnSyncDateTime", GetRes("Синхронизировать дату и время"));
 
     auto* times = new QGridLayout;
@@ -64,6 +67,7 @@ TfmCheckStatus::TfmCheckStatus(QWidget* parent) : TParamPage(parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnUpdataState);
     buttons->addWidget(btnCloseSession);
+    buttons->addWidget(btnCancelDocument);
     buttons->addWidget(btnSkip);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
@@ -79,6 +83,8 @@ TfmCheckStatus::TfmCheckStatus(QWidget* parent) : TParamPage(parent)
         btnCloseSession, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnCloseSessionClick(); }); });
     connect(
         btnSyncDateTime, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSyncDateTimeClick(); }); });
+    connect(btnCancelDocument, &QPushButton::clicked, this,
+        [this] { RunGuarded(this, [this] { btnCancelDocumentClick(); }); });
     connect(btnSkip, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnSkipClick(); }); });
 }
 
@@ -103,9 +109,19 @@ void TfmCheckStatus::UpdateState()
         d.OFDExchangeSuspended = false;
         CheckResult(d.FNGetInfoExchangeStatus());
         unsent = d.MessageCount;
+        // A document left open, by a run that was cut short among others, blocks every
+        // registration until it is cancelled.
+        CheckResult(d.FNGetStatus());
+        const int openDocument = d.FNCurrentDocument;
+        btnCancelDocument->setVisible(openDocument != 0);
         btnUpdataState->setEnabled(unsent != 0);
-        Controller().EnableNext(shiftClosed && unsent == 0);
-        if (shiftClosed && unsent <= 0) {
+        Controller().EnableNext(shiftClosed && unsent == 0 && openDocument == 0);
+        if (shiftClosed && openDocument != 0) {
+            lblOFDStatus->setText(GetRes("Внимание! В ФН открыт документ (%1h).\r\n"
+                                         "Отмените его кнопкой \"Отменить документ\"")
+                                      .arg(IntToHex(openDocument, 2)));
+            SetTextColor(lblOFDStatus, Qt::red);
+        } else if (shiftClosed && unsent <= 0) {
             lblOFDStatus->setText(
                 GetRes("Смена закрыта. Все сообщения отправлены в ОФД.\r\nНажмите \"Далее\" для продолжения"));
             SetTextColor(lblOFDStatus, Qt::black);
@@ -141,6 +157,15 @@ void TfmCheckStatus::btnCloseSessionClick()
         }
         CheckResult(d.PrintReportWithCleaning());
         CheckResult(d.WaitForPrinting());
+    }
+    UpdateState();
+}
+
+void TfmCheckStatus::btnCancelDocumentClick()
+{
+    {
+        TDisconnectOnExit disconnect;
+        CheckResult(GlobalDriver().FNCancelDocument());
     }
     UpdateState();
 }

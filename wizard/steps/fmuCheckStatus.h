@@ -20,12 +20,13 @@ public:
     explicit TfmCheckStatus(QWidget* parent = nullptr);
 
     void FormShow() override;
-    // Reads the clock, the shift and the unsent messages and opens "Далее >" only when the shift
-    // is closed and nothing waits for the OFD.
+    // Reads the clock, the shift, the unsent messages and the fiscal storage's open document, and
+    // opens "Далее >" only when the shift is closed, nothing waits for the OFD and no document is open.
     void UpdateState();
 
 private:
     void btnCloseSessionClick();
+    void btnCancelDocumentClick();
     void btnSyncDateTimeClick();
     void btnSkipClick();
 
@@ -36,6 +37,7 @@ private:
     QPushButton* btnUpdataState;
     QPushButton* btnCloseSession;
     QPushButton* btnSkip;
+    QPushButton* btnCancelDocument;
     QPushButton* btnSyncDateTime;
 };
 

@@ -57,20 +57,37 @@ void TfmCloseFN::CloseArchive()
         w->hide();
     driver::TZelvik& d = GlobalDriver();
     TDisconnectOnExit disconnect;
-    if (d.FNCloseFiscalMode() != 0) {
-        SetTextColor(lblStatus, Qt::red);
-        lblStatus->setText(GetRes("Ошибка при закрытии архива ФН: %1, %2")
-                               .arg(int(d.ResultCode))
-                               .arg(QString(d.ResultCodeDescription)));
-        return;
+    // Whether a failed closing was done after all is told by a document newer than this one.
+    const std::optional<int> lastDocument = [&d]() -> std::optional<int> {
+        if (d.FNGetStatus() != 0)
+            return std::nullopt;
+        return int(d.DocumentNumber);
+    }();
+    TFNDocumentMade closing;
+    QString status = GetRes("Архив ФН успешно закрыт ");
+    if (d.FNCloseFiscalMode() == 0) {
+        closing.Number = d.DocumentNumber;
+        closing.FiscalSign = d.FiscalSignAsString;
+    } else {
+        const int code = d.ResultCode;
+        const QString description = d.ResultCodeDescription;
+        const auto made = lastDocument ? DocumentMadeSince(*lastDocument, {FNDocCloseFiscalMode}) : std::nullopt;
+        if (!made) {
+            SetTextColor(lblStatus, Qt::red);
+            lblStatus->setText(GetRes("Ошибка при закрытии архива ФН: %1, %2").arg(code).arg(description));
+            return;
+        }
+        closing = *made;
+        status += QStringLiteral("\r\n")
+            + GetRes("Ответ ККТ на закрытие архива потерян (%1, %2), но ФН архив закрыл.").arg(code).arg(description);
     }
     SetTextColor(lblStatus, Qt::black);
-    lblStatus->setText(GetRes("Архив ФН успешно закрыт "));
+    lblStatus->setText(status);
     if (!Controller().Z8Mode)
         return;
     FZ8Params = {};
-    FZ8Params.DocNumber = d.DocumentNumber;
-    FZ8Params.FiscalSign = d.FiscalSignAsString;
+    FZ8Params.DocNumber = closing.Number;
+    FZ8Params.FiscalSign = closing.FiscalSign;
     ShowZ8Params();
 }
 

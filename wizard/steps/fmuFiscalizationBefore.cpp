@@ -5,6 +5,7 @@
 
 #include "driver/LumeqLib_TLB.h"
 #include "common/LangUtils.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -45,10 +46,18 @@ void TfmFiscalizationBefore::FormShow()
 
 void TfmFiscalizationBefore::Next()
 {
+    const TRegParams& p = Controller().RegParams;
+    TDocumentAnswer answer = TDocumentAnswer::Received;
     {
         TDisconnectOnExit disconnect;
-        RegisterKKT(Controller().RegParams);
+        answer = RegisterKKT(p);
     }
+    if (answer == TDocumentAnswer::Lost)
+        platform::ShowMessage(p.FirstTime
+                ? GetRes("Ответ ККТ на формирование отчета о регистрации потерян, но ФН отчет сформировал: "
+                         "ККТ зарегистрирована.")
+                : GetRes("Ответ ККТ на формирование отчета о перерегистрации потерян, но ФН отчет сформировал: "
+                         "ККТ перерегистрирована."));
     GoOn(this);
 }
 

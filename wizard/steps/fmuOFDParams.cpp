@@ -240,14 +240,14 @@ void TfmOFDParams::CheckLengths() const
     const TRegParams& p = Controller().RegParams;
     TDisconnectOnExit disconnect;
     if (p.OFDEnabled)
-        CheckFieldLength(edtOFDServer->text(), 19, 1, 1, GetRes(OFDServerCaption));
-    CheckFieldLength(edtOFDName->text(), 18, 1, 10, GetRes("Имя ОФД"));
-    CheckFieldLength(edtOFDUrl->text(), 18, 1, 11, GetRes("URL ОФД"));
-    CheckFieldLength(edtINNOFD->text(), 18, 1, 12, GetRes("ИНН ОФД"));
-    CheckFieldLength(edtTaxOfficeURL->text(), 18, 1, 13, GetRes("URL налог. органа"));
+        CheckTextField(edtOFDServer->text(), 19, 1, 1, GetRes(OFDServerCaption));
+    CheckTextField(edtOFDName->text(), 18, 1, 10, GetRes("Имя ОФД"));
+    CheckTextField(edtOFDUrl->text(), 18, 1, 11, GetRes("URL ОФД"));
+    CheckTextField(edtINNOFD->text(), 18, 1, 12, GetRes("ИНН ОФД"));
+    CheckTextField(edtTaxOfficeURL->text(), 18, 1, 13, GetRes("URL налог. органа"));
     if (p.FFD == ffd12)
-        CheckFieldLength(edtServerKM->text(), 19, 1, 5, GetRes(ServerKMCaption));
-    CheckFieldLength(edtSenderEmail->text(), 18, 1, 15, GetRes("E-mail отправителя"));
+        CheckTextField(edtServerKM->text(), 19, 1, 5, GetRes(ServerKMCaption));
+    CheckTextField(edtSenderEmail->text(), 18, 1, 15, GetRes("E-mail отправителя"));
 }
 
 void TfmOFDParams::SaveToKKT()

@@ -44,9 +44,9 @@ void TfmOpenRegParamsZ8::CheckRequisites(const TRegParams& read)
         {&read.Address, 9, "Адрес"}, {&read.PayPlace, 14, "место расчетов"}, {&read.OFDName, 10, "наименование ОФД"},
         {&read.OFDINN, 12, "ИНН ОФД"}};
     for (const auto& [text, field, name] : texts)
-        CheckFieldLength(*text, 18, 1, field, QString::fromUtf8(name));
+        CheckTextField(*text, 18, 1, field, QString::fromUtf8(name));
     if (read.OFDEnabled) {
-        CheckFieldLength(read.OFDServer, 19, 1, 1, GetRes("Сервер ОФД"));
+        CheckTextField(read.OFDServer, 19, 1, 1, GetRes("Сервер ОФД"));
         PortField(QString::number(read.OFDPort), GetRes("Порт"));
     }
 }

@@ -71,9 +71,9 @@ void TfmRegParamsZ8::Next()
     const QString cashier = edtCashierPosition->text() + QLatin1Char(' ') + edtCashierName->text();
     {
         TDisconnectOnExit disconnect;
-        CheckFieldLength(cashier, 18, 1, 8, GetRes("Должность и ФИО кассира"));
-        CheckFieldLength(edtFNSSite->text(), 18, 1, 13, GetRes("Сайт ФНС"));
-        CheckFieldLength(edtSenderEmail->text(), 18, 1, 15, GetRes("Адрес отправителя"));
+        CheckTextField(cashier, 18, 1, 8, GetRes("Должность и ФИО кассира"));
+        CheckTextField(edtFNSSite->text(), 18, 1, 13, GetRes("Сайт ФНС"));
+        CheckTextField(edtSenderEmail->text(), 18, 1, 15, GetRes("Адрес отправителя"));
     }
     TRegParams& p = Controller().RegParams;
     p.Cashier = cashier;

@@ -1,6 +1,8 @@
 #include "wizard/steps/fmuSelectPortType.h"
 
 #include "wizard/PageTools.h"
+
+#include "common/InputValues.h"
 #include "wizard/Road.h"
 
 #include "driver/LumeqLib_TLB.h"
@@ -64,7 +66,11 @@ void TfmSelectPortType::FormShow()
 void TfmSelectPortType::Next()
 {
     driver::TZelvik& d = GlobalDriver();
-    d.SysAdminPassword = IntegerField(edtSysAdminPassword->text(), GetRes("Пароль системного администратора"));
+    const QString field = GetRes("Пароль системного администратора");
+    const int password = IntegerField(edtSysAdminPassword->text(), field);
+    if (password < 0)
+        Refuse(InvalidFieldMessage(field));
+    d.SysAdminPassword = password;
     d.Password = int(d.SysAdminPassword);
     TController& controller = Controller();
     if (listBox->currentRow() == TCPItem) {

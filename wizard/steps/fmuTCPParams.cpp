@@ -80,6 +80,8 @@ TfmTCPParams::TfmTCPParams(QWidget* parent) : TParamPage(parent), FSearch(new TT
 
     FSearch->FOnFound = [this](const TTCPSearchItem& item) { DeviceFound(item); };
     connect(ListView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { ListViewClick(row); });
+    for (QLineEdit* edit : {edtIP, edtTCPPort})
+        connect(edit, &QLineEdit::textChanged, this, [this] { AddressChanged(); });
     connect(btnCheckConnection, &QPushButton::clicked, this,
         [this] { RunGuarded(this, [this] { btnCheckConnectionClick(); }); });
 }
@@ -88,6 +90,7 @@ TfmTCPParams::~TfmTCPParams() { FSearch->Stop(); }
 
 void TfmTCPParams::FormShow()
 {
+    FTested = false;
     Controller().EnableNext(false);
     driver::TZelvik& d = GlobalDriver();
     edtIP->setText(d.ComputerName);
@@ -105,6 +108,15 @@ void TfmTCPParams::DeviceFound(const TTCPSearchItem& item)
     row->setData(colSerial, Qt::UserRole, item.Serial());
 }
 
+void TfmTCPParams::AddressChanged()
+{
+    if (!FTested)
+        return;
+    FTested = false;
+    Controller().EnableNext(false);
+    lblInfo->setText(GetRes("Адрес изменен: проверьте связь с ККТ еще раз"));
+}
+
 void TfmTCPParams::ListViewClick(QTreeWidgetItem* row)
 {
     if (!row)
@@ -116,7 +128,9 @@ void TfmTCPParams::ListViewClick(QTreeWidgetItem* row)
 void TfmTCPParams::btnCheckConnectionClick()
 {
     // Only a test that succeeds opens the way on.
+    FTested = false;
     Controller().EnableNext(false);
+    RequireValue(edtIP->text().trimmed(), GetRes("IP адрес"));
     const int port = PortField(edtTCPPort->text(), GetRes("Порт"));
     driver::TZelvik& d = GlobalDriver();
     TDisconnectOnExit disconnect;
@@ -143,6 +157,7 @@ void TfmTCPParams::btnCheckConnectionClick()
         GetRes("Найдено устройство %1, Зав. номер: %2\r\nДля продолжения нажмите \"Далее\"").arg(name, serial));
     Controller().KKTName = name;
     Controller().KKTSN = serial;
+    FTested = true;
     Controller().EnableNext(true);
 }
 

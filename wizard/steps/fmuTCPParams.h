@@ -30,6 +30,8 @@ public:
 private:
     void DeviceFound(const TTCPSearchItem& item);
     void ListViewClick(QTreeWidgetItem* row);
+    // An address or port changed after a successful test asks for a new one.
+    void AddressChanged();
     void btnCheckConnectionClick();
     void StopSearch();
 
@@ -40,6 +42,8 @@ private:
     QTreeWidget* ListView;
     QProgressBar* gifProgress;
     TTCPDeviceSearch* FSearch;
+    // The address and port shown are the ones the last successful test reached.
+    bool FTested = false;
 };
 
 } // namespace wizard

@@ -82,11 +82,11 @@ void TfmUserParams::Next()
         Refuse(GetRes("Введен невалидный \"ИНН кассира\" !"));
     {
         TDisconnectOnExit disconnect;
-        CheckFieldLength(edtUser->text(), 18, 1, 7, GetRes("Наименование организации"));
-        CheckFieldLength(edtOperator->text(), 18, 1, 8, GetRes("Имя оператора"));
-        CheckFieldLength(edtAddress->text(), 18, 1, 9, GetRes("Адрес расчетов"));
-        CheckFieldLength(edtPaymentPlace->text(), 18, 1, 14, GetRes("Место расчетов"));
-        CheckFieldLength(edtSenderEmail->text(), 18, 1, 15, GetRes("E-mail отправителя"));
+        CheckTextField(edtUser->text(), 18, 1, 7, GetRes("Наименование организации"));
+        CheckTextField(edtOperator->text(), 18, 1, 8, GetRes("Имя оператора"));
+        CheckTextField(edtAddress->text(), 18, 1, 9, GetRes("Адрес расчетов"));
+        CheckTextField(edtPaymentPlace->text(), 18, 1, 14, GetRes("Место расчетов"));
+        CheckTextField(edtSenderEmail->text(), 18, 1, 15, GetRes("E-mail отправителя"));
     }
     p.User = edtUser->text();
     p.Cashier = edtOperator->text();

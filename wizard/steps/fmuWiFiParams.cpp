@@ -55,8 +55,8 @@ void TfmWiFiParams::Next()
     const int port = Port();
     {
         TDisconnectOnExit disconnect;
-        CheckFieldLength(edtWiFiSSID->text(), 21, 1, 7, GetRes("Точка доступа WiFI"));
-        CheckFieldLength(edtWiFiPass->text(), 21, 1, 8, GetRes("Пароль WiFi"));
+        CheckTextField(edtWiFiSSID->text(), 21, 1, 7, GetRes("Точка доступа WiFI"));
+        CheckTextField(edtWiFiPass->text(), 21, 1, 8, GetRes("Пароль WiFi"));
         WriteTableString(21, 1, 7, edtWiFiSSID->text());
         WriteTableString(21, 1, 8, edtWiFiPass->text());
         if (dhcp) {

@@ -5,6 +5,8 @@
 #include "wizard/fmuReasonCodes.h"
 
 #include "common/Abort.h"
+#include "common/BinUtils.h"
+#include "common/ReasonCodes.h"
 #include "common/forms/Guarded.h"
 #include "common/InputValues.h"
 #include "common/TimeZones.h"
@@ -263,17 +265,35 @@ void TfmWorkMode::CheckOSU()
         throw EAbort();
 }
 
+quint32 ReasonCodesField(const QString& text)
+{
+    const QString field = GetRes("Расширенные коды причин");
+    constexpr quint64 largest = 0xFFFFFFFFu;
+    bool number = false;
+    const quint64 value = text.toULongLong(&number);
+    if (!number || value > largest)
+        Refuse(GetRes("Поле \"%1\": допустимы числа от %2 до %3").arg(field).arg(0).arg(largest));
+    const quint32 unnamed = UnnamedReasonCodeExBits(quint32(value));
+    if (unnamed == 0)
+        return quint32(value);
+    // Numbered as the reasons dialog numbers them: the bit plus one.
+    QStringList numbers;
+    for (int bit = 0; bit < ReasonCodeExBits; ++bit)
+        if (TestBit(unnamed, bit))
+            numbers << QString::number(bit + 1);
+    Refuse(GetRes("Поле \"%1\": нет причин с номерами %2").arg(field, numbers.join(QStringLiteral(", "))));
+}
+
 void TfmWorkMode::Next()
 {
     TRegParams& p = Controller().RegParams;
     const quint8 taxes = TickedBits(chkTax);
     if (taxes == 0)
         Refuse(GetRes("Внимание!\r\nВыберите систему налогообложения"));
-    const quint32 reasons = quint32(edtReasonCodes->text().toULongLong());
+    const quint32 reasons = ReasonCodesField(edtReasonCodes->text());
     if (p.FFD == ffd12 && !p.FirstTime && reasons == 0)
-        Refuse(QStringLiteral(
-            "Внимание!\r\nНе выбрана ни один из расширенных кодов\r\nпричин изменения сведений о ККТ.\r\n"
-            "Если причины нет в списке, укажите \"32. Иные причины\""));
+        Refuse(GetRes("Внимание!\r\nНе выбрана ни один из расширенных кодов\r\nпричин изменения сведений о ККТ.\r\n"
+                      "Если причины нет в списке, укажите \"32. Иные причины\""));
     CheckOSU();
     if (cbTimeZone->currentIndex() >= 0) {
         TDisconnectOnExit disconnect;

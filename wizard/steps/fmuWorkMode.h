@@ -13,6 +13,10 @@ class QPushButton;
 
 namespace wizard {
 
+// The extended reasons typed as a decimal mask: refused, naming the field, when it is not a
+// number of 32 bits or has a bit that names no reason.
+quint32 ReasonCodesField(const QString& text);
+
 class TfmWorkMode : public TParamPage {
     Q_OBJECT
 

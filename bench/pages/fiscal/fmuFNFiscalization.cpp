@@ -2,6 +2,7 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/fiscal/fmuReasonCodes.h"
+#include "common/ReasonCodes.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
@@ -79,20 +80,8 @@ QString DecodedTableStr(int table, int row, int field)
 
 QString ReasonCodeToStr(int code)
 {
-    switch (code) {
-    case 0:
-        return QString();
-    case 1:
-        return GetRes("Замена ФН");
-    case 2:
-        return GetRes("Замена ОФД");
-    case 3:
-        return GetRes("Изменение реквизитов");
-    case 4:
-        return GetRes("Изменение настроек ККТ");
-    default:
-        return GetRes("Неизвестный код");
-    }
+    const QString name = ReasonCodeName(code);
+    return name.isEmpty() && code != 0 ? GetRes("Неизвестный код") : name;
 }
 
 TINNValidator::TINNValidator(QLineEdit* edit) : QValidator(edit), FText(edit->text())
