@@ -26,6 +26,10 @@ const QByteArray& ControlBytes(quint8 c)
     return c == ENQ ? enq : c == ACK ? ack : nak;
 }
 
+// What ReadControlByte gives besides the bytes themselves.
+constexpr int NoByte = -1;
+constexpr int NoControlByte = -2;
+
 } // namespace
 
 TPrinterProtocol::TPrinterProtocol(ISerialPortPtr port, TConnectionParams& params)
@@ -75,20 +79,20 @@ int TPrinterProtocol::ReadControlByte()
         FLogger.Debug(QStringLiteral("ReadAckChar try"));
         quint8 c;
         if (!ReadByte(c))
-            return heard ? int(TReply::Garbage) : int(TReply::Silence);
+            return heard ? NoControlByte : NoByte;
         heard = true;
         if (c == 0xFF && !ReadByte(c))
-            return int(TReply::Garbage);
+            return NoControlByte;
         if (c == ACK || c == NAK || c == ENQ || c == STX)
             return c;
     }
-    return int(TReply::Garbage);
+    return NoControlByte;
 }
 
 TPrinterProtocol::TReply TPrinterProtocol::NextReply()
 {
     const int c = ReadControlByte();
-    if (c == int(TReply::Silence))
+    if (c == NoByte)
         return TReply::Silence;
     if (FAwaiting == TAwait::FrameReply) {
         if (c == ACK) {
@@ -104,7 +108,7 @@ TPrinterProtocol::TReply TPrinterProtocol::NextReply()
             FAwaiting = TAwait::None;
             return ReadFrame();
         }
-        return c == int(TReply::Garbage) ? TReply::Garbage : TReply::Stray;
+        return c == NoControlByte ? TReply::Garbage : TReply::Stray;
     }
     if (FAwaiting == TAwait::Answer) {
         if (c == STX) {
@@ -112,12 +116,12 @@ TPrinterProtocol::TReply TPrinterProtocol::NextReply()
             return ReadFrame();
         }
         if ((c != ACK && c != NAK) || FEnqsOwed == 0)
-            return c == int(TReply::Garbage) ? TReply::Garbage : TReply::Stray;
+            return c == NoControlByte ? TReply::Garbage : TReply::Stray;
         // The device did not send the answer unasked: this is its reply to the first ENQ.
         FAwaiting = TAwait::None;
     }
     if (FEnqsOwed == 0 || c == ENQ)
-        return c == int(TReply::Garbage) ? TReply::Garbage : TReply::Stray;
+        return c == NoControlByte ? TReply::Garbage : TReply::Stray;
     --FEnqsOwed;
     if (c == NAK)
         return TReply::Nak;
@@ -199,7 +203,8 @@ bool TPrinterProtocol::Settle(quint32 waitMs)
         if (FAwaiting == TAwait::Answer && FEnqsOwed == 0)
             WriteEnq();
         const TReply reply = NextReply();
-        if (reply == TReply::Silence || (reply == TReply::Stray && ++strays > 2 * (MaxFrameData + 3))) {
+        const bool unowed = reply == TReply::Stray || reply == TReply::Garbage;
+        if (reply == TReply::Silence || (unowed && ++strays > 2 * (MaxFrameData + 3))) {
             settled = false;
             break;
         }
@@ -245,10 +250,13 @@ void TPrinterProtocol::EnqExchange(TEnqMode mode, const TCommandRec& command)
             const TReply reply = NextReply();
             if (reply == TReply::Silence)
                 break;
-            if (reply == TReply::Stray) {
+            // Bytes that answer nothing, or no control byte for a reply: a failed ENQ each.
+            if (reply == TReply::Stray || reply == TReply::Garbage) {
                 FLogger.Debug(QStringLiteral("ReadBadAnswer"));
                 if (++failedEnqs > FParams.MaxENQCount)
                     RaiseNoConnection();
+                if (reply == TReply::Garbage)
+                    last = reply;
                 continue;
             }
             if (mode == TEnqMode::AfterMissingAnswer && reply == TReply::Answer && IsAnswerTo(command, FOutput))
@@ -279,7 +287,9 @@ void TPrinterProtocol::EnqExchange(TEnqMode mode, const TCommandRec& command)
                 FLogger.Debug(QStringLiteral("No answer. Repeat answer reading"));
             ++answers;
         } else {
-            Reconnect(++failedEnqs);
+            if (last == TReply::Silence)
+                ++failedEnqs;
+            Reconnect(failedEnqs);
         }
         if (failedEnqs > FParams.MaxENQCount || answers > FParams.MaxAnsCount)
             RaiseNoConnection();
@@ -344,6 +354,8 @@ void TPrinterProtocol::Send(TCommandRec& command)
         // before the port serves anyone else.
         FFakeDataFlag = false;
         TClientLine::Abandon();
+        // It may have been left in the middle of a frame.
+        FUncertain = true;
         try {
             Settle(std::max(FParams.Timeout, command.Timeout));
         } catch (const EDriverError&) {
@@ -377,7 +389,8 @@ void TPrinterProtocol::Exchange(TCommandRec& command)
     // order, so only then does a reply answer what this exchange writes.
     Settle(std::max(FParams.Timeout, FOwedTimeout));
     FOwedTimeout = command.Timeout;
-    if (std::exchange(FPurgeDue, true))
+    // After replies were given up, what of them has come is dropped.
+    if (std::exchange(FPurgeDue, true) || FUncertain)
         FPort->Purge();
     SetTimeout(FParams.Timeout);
     EnqExchange(TEnqMode::BeforeCommand, command);

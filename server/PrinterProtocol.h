@@ -43,7 +43,7 @@ private:
 
     void Exchange(TCommandRec& command);
 
-    // ACK, NAK, ENQ, or STX for a frame that starts; Silence or Garbage (as ints) when none came.
+    // ACK, NAK, ENQ, or STX for a frame that starts; NoByte or NoControlByte when none came.
     int ReadControlByte();
     // The next reply, matched to the oldest thing owed: every ENQ written is owed exactly one.
     TReply NextReply();

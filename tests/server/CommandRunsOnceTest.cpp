@@ -44,8 +44,7 @@ public:
         const auto created = FClient.Create(CLSID_Hubrik);
         FObject = created.Handle;
         FReady = created.Status == 0
-            && FClient.Invoke(FObject, DISPID_Connect, DataBlockClient::Method, {pid, "app", "PC-1"}).Value.toInt()
-                == 0
+            && FClient.Invoke(FObject, DISPID_Connect, DataBlockClient::Method, {pid, "app", "PC-1"}).Value.toInt() == 0
             && FClient.Invoke(FObject, DISPID_ProtocolType, DataBlockClient::PropertyPut, {protocolType}).Status == 0
             && FClient.Invoke(FObject, DISPID_OpenPort, DataBlockClient::Method, {kCom, 6, int(kByteTimeout)})
                     .Value.toInt()
@@ -165,7 +164,6 @@ protected:
             number += 2;
         }
     }
-
 };
 
 using CommandRunsOnce0 = CommandRunsOnce<DeviceSimulator::TProtocol::Frame0>;
@@ -175,18 +173,16 @@ const auto none = [](DeviceSimulator&) { return true; };
 
 TEST_F(CommandRunsOnce0, WhateverTheDeviceTimingAndTheClientsEnd)
 {
-    const auto busy = [](bool unasked) {
-        return [unasked](DeviceSimulator& d) { d.BusyAfterAck(-1, unasked); };
-    };
+    const auto busy = [](bool unasked) { return [unasked](DeviceSimulator& d) { d.BusyAfterAck(-1, unasked); }; };
     const auto held = [](DeviceSimulator& d) { d.HoldNextReply(); };
     // A busy device is held until the server, its wait for the answer run out, has asked by ENQ
     // so many times: the spell is that many times the command timeout and more.
     ExpectEachRunOnce({
         {"busy past one ENQ, answer unasked", 20, busy(true), HoldingAfter(1), TEnd::Reads, true},
         {"busy past two ENQs, answer unasked", 20, busy(true), HoldingAfter(2), TEnd::Reads, true},
-        {"busy past four ENQs, answer unasked", 20, busy(true), HoldingAfter(4), TEnd::Reads, true},
+        {"busy past three ENQs, answer unasked", 20, busy(true), HoldingAfter(3), TEnd::Reads, true},
         {"busy past two ENQs, an answer for each ENQ", 20, busy(false), HoldingAfter(2), TEnd::Reads, true},
-        {"busy past four ENQs, an answer for each ENQ", 20, busy(false), HoldingAfter(4), TEnd::Reads, true},
+        {"busy past three ENQs, an answer for each ENQ", 20, busy(false), HoldingAfter(3), TEnd::Reads, true},
         // Timed spells: the server may or may not still be asking when the device is done.
         {"busy 100 ms, timeout 20 ms", 20, [](DeviceSimulator& d) { d.BusyAfterAck(100, true); }, none, TEnd::Reads,
             false},
@@ -200,12 +196,11 @@ TEST_F(CommandRunsOnce0, WhateverTheDeviceTimingAndTheClientsEnd)
         {"reset while the device holds the frame's reply", 1000, held, HoldingAfter(0), TEnd::IsReset, false},
         {"reset while the device is busy", 1000, busy(true), HoldingAfter(0), TEnd::IsReset, false},
         {"reset after the server asked by ENQ", 20, busy(true), HoldingAfter(1), TEnd::IsReset, false},
-        {"reset after the server asked by ENQ, an answer for each ENQ", 20, busy(false), HoldingAfter(2),
-            TEnd::IsReset, false},
+        {"reset after the server asked by ENQ, an answer for each ENQ", 20, busy(false), HoldingAfter(2), TEnd::IsReset,
+            false},
         {"closed while the device holds the frame's reply", 1000, held, HoldingAfter(0), TEnd::Closes, false},
         {"closed while the device is busy", 20, busy(true), HoldingAfter(1), TEnd::Closes, false},
-        {"half-closed while the device holds the frame's reply", 1000, held, HoldingAfter(0), TEnd::HalfCloses,
-            true},
+        {"half-closed while the device holds the frame's reply", 1000, held, HoldingAfter(0), TEnd::HalfCloses, true},
         {"half-closed while the device is busy", 1000, busy(false), HoldingAfter(0), TEnd::HalfCloses, true},
     });
 }

@@ -104,9 +104,8 @@ TEST_F(TCPServerTest, PortThatCannotBeBoundFailsWithTheSocketError)
                                                 "сервером ККТ: закройте её или выберите другой порт.")
                                      .arg(taken);
     // A port that cannot be is named before anything is bound.
-    const auto noSuchPort = [](int port) {
-        return QStringLiteral("Порта %1 нет: номер порта TCP — от 1 до 65535.").arg(port);
-    };
+    const auto noSuchPort
+        = [](int port) { return QStringLiteral("Порта %1 нет: номер порта TCP — от 1 до 65535.").arg(port); };
     const int beyond = 65536 + FreePort();
     const struct {
         int Port;

@@ -206,7 +206,8 @@ TEST_F(TrayWindowTest, FailedSaveIsShownWithItsFileAndApplyStaysEnabled)
         ASSERT_TRUE(form.btnApply->isEnabled());
         form.btnApply->click();
         ASSERT_EQ(dialogs.Log().size(), 1u);
-        EXPECT_TRUE(dialogs.Last().Text.startsWith(GetRes("Настройки не сохранены"))) << dialogs.Last().Text.toStdString();
+        EXPECT_TRUE(dialogs.Last().Text.startsWith(GetRes("Настройки не сохранены")))
+            << dialogs.Last().Text.toStdString();
         EXPECT_TRUE(dialogs.Last().Text.contains(file)) << dialogs.Last().Text.toStdString();
         EXPECT_TRUE(form.btnApply->isEnabled());
         EXPECT_TRUE(GetServerParams().AutoRecCancel) << "in force for this run";
