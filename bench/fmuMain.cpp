@@ -811,16 +811,10 @@ void TfmMain::LoadParams()
 void TfmMain::SaveParams()
 {
     // The user learns that the inputs are lost, and where they should have gone.
-    const auto notSaved = [] {
-        return std::runtime_error(GetRes("Настройки не сохранены: файл %1 не удаётся записать. Проверьте, что "
-                                         "папка существует и доступна для записи.")
-                                      .arg(platform::TRegistry::FileNameOfKey(BenchParamsKey))
-                                      .toStdString());
-    };
     try {
         platform::TRegistry reg;
         if (!reg.OpenKey(BenchParamsKey, true))
-            throw notSaved();
+            throw SettingsNotSaved(BenchParamsKey);
         SaveControlParams(objectName(), this, reg);
         int pageIndex = ListBox->currentRow();
         int tabIndex = 0;
@@ -834,7 +828,7 @@ void TfmMain::SaveParams()
         reg.WriteInteger(QStringLiteral("MPLeft"), x());
         reg.CloseKey();
     } catch (const platform::ERegistryException&) {
-        throw notSaved();
+        throw SettingsNotSaved(BenchParamsKey);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "common/SettingsValues.h"
 
+#include "common/LangUtils.h"
 #include <QFile>
 #include <QSet>
 #include <cstdio>
@@ -22,4 +23,12 @@ int ReadIntegerOrDefault(const platform::TRegistry& reg, const QString& name, in
         }
         return fallback;
     }
+}
+
+std::runtime_error SettingsNotSaved(const QString& key)
+{
+    return std::runtime_error(GetRes("Настройки не сохранены: файл %1 не удаётся записать. Проверьте, что папка "
+                                     "существует и доступна для записи.")
+                                  .arg(platform::TRegistry::FileNameOfKey(key))
+                                  .toStdString());
 }

@@ -3,7 +3,11 @@
 // by hand on the pseudo-terminal (direct), through the server object in process, a data-block
 // client over loopback TCP to the server's listener in this process (tcp), the whole path of a
 // data-block client over loopback TCP to the hubrik program with the device behind it (program),
-// and a bare loopback TCP round trip. Each reports the median and the 99th percentile of single
+// and a bare loopback TCP round trip to another process. The baselines do what the server does:
+// the direct exchange sends its last ACK after the answer is in hand, outside the clock, and the
+// loopback crosses processes; the earlier baselines (the direct exchange timing its last ACK, an
+// echo thread in this process) run beside them, with the goal they gave (goal_old_us,
+// program_ratio_old). Each reports the median and the 99th percentile of single
 // round trips. Every path starts alike: once the device has taken everything sent before, so that
 // no path's leftover work falls on the next, and after the same short pause, as a client's next
 // command comes. Goal for the whole path: a median at most 1.15 times the direct exchange plus
@@ -32,6 +36,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,7 +152,9 @@ enum TDeviceIndex { DirectDevice, InProcessDevice, TcpDevice, ProgramDevice };
 const std::vector<int> DeviceComNumbers = {0, kInProcessCom, kTcpCom, kProgramCom};
 const TDeviceHost* deviceHost = nullptr;
 
-// ENQ, NAK, the command frame, ACK with the answer, ACK: what the server does at its best.
+// ENQ, NAK, the command frame, ACK with the answer, ACK: what the server does at its best. As
+// the server does, the last ACK goes once the answer is in hand, before the next ENQ or the
+// settling; the earlier baseline wrote it within the clock.
 class TDirectLine {
 public:
     explicit TDirectLine(TDevice device)
@@ -164,16 +171,22 @@ public:
     bool Exchange()
     {
         char buffer[300];
-        return ::write(FFd, "\x05", 1) == 1 && ReadExactly(FFd, buffer, 1) && buffer[0] == 0x15
-            && ::write(FFd, FFrame.constData(), size_t(FFrame.size())) == FFrame.size() && ReadExactly(FFd, buffer, 3)
-            && buffer[0] == 0x06 && ReadExactly(FFd, buffer + 3, quint8(buffer[2]) + 1) && ::write(FFd, "\x06", 1) == 1;
+        const bool ok = WriteDueAck() && ::write(FFd, "\x05", 1) == 1 && ReadExactly(FFd, buffer, 1)
+            && buffer[0] == 0x15 && ::write(FFd, FFrame.constData(), size_t(FFrame.size())) == FFrame.size()
+            && ReadExactly(FFd, buffer, 3) && buffer[0] == 0x06 && ReadExactly(FFd, buffer + 3, quint8(buffer[2]) + 1);
+        FAckDue = ok;
+        return ok;
     }
-    bool Settle() const { return FDevice.Settle(); }
+    bool ExchangeAckedWithin() { return Exchange() && WriteDueAck(); }
+    bool Settle() { return WriteDueAck() && FDevice.Settle(); }
 
 private:
+    bool WriteDueAck() { return !std::exchange(FAckDue, false) || ::write(FFd, "\x06", 1) == 1; }
+
     const TDevice FDevice;
     const QByteArray FFrame = fixtures::DeviceSimulator::Frame0(kStatus);
     int FFd;
+    bool FAckDue = false;
 };
 
 class TInProcessClient {
@@ -302,10 +315,12 @@ private:
     bool FOpened = false;
 };
 
-// A block the size of a SendData call each way, answered by a thread that only echoes.
+// A block the size of a SendData call each way, answered by one that only echoes: in a process
+// of its own, as the server is to its client, or, as the earlier baseline had it, a thread of
+// this one.
 class TLoopback {
 public:
-    TLoopback()
+    explicit TLoopback(bool otherProcess)
     {
         sockaddr_in a;
         const int listener = BoundLoopbackSocket(a);
@@ -317,21 +332,30 @@ public:
         FServed = ::accept(listener, nullptr, nullptr);
         ::close(listener);
         ::setsockopt(FServed, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        FEcho = std::thread([this] {
-            char buffer[64];
-            for (;;) {
-                const ssize_t n = ::recv(FServed, buffer, sizeof buffer, 0);
-                if (n <= 0 || ::send(FServed, buffer, size_t(n), MSG_NOSIGNAL) != n)
-                    return;
-            }
-        });
+        if (!otherProcess) {
+            FEcho = std::thread([this] { Echo(FServed); });
+            return;
+        }
+        // The child makes system calls only: the bench has threads by now.
+        FEchoPid = ::fork();
+        if (FEchoPid == 0) {
+            ::close(FClient);
+            Echo(FServed);
+            ::_exit(0);
+        }
+        ::close(FServed);
+        FServed = -1;
     }
     ~TLoopback()
     {
         ::shutdown(FClient, SHUT_RDWR);
-        FEcho.join();
+        if (FEcho.joinable())
+            FEcho.join();
+        if (FEchoPid > 0)
+            ::waitpid(FEchoPid, nullptr, 0);
         ::close(FClient);
-        ::close(FServed);
+        if (FServed >= 0)
+            ::close(FServed);
     }
 
     bool Exchange()
@@ -342,10 +366,21 @@ public:
     static bool Settle() { return true; }
 
 private:
+    static void Echo(int socket)
+    {
+        char buffer[64];
+        for (;;) {
+            const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+            if (n <= 0 || ::send(socket, buffer, size_t(n), MSG_NOSIGNAL) != n)
+                return;
+        }
+    }
+
     static constexpr int kSize = 50;
     int FClient = -1;
     int FServed = -1;
     std::thread FEcho;
+    pid_t FEchoPid = -1;
 };
 
 bool Repeated(int times, const std::function<bool()>& exchange)
@@ -362,7 +397,8 @@ void BM_StatusRoundTrips(benchmark::State& state)
     TInProcessClient inProcess({*deviceHost, InProcessDevice});
     TTcpClient tcp({*deviceHost, TcpDevice});
     TProgramClient program({*deviceHost, ProgramDevice});
-    TLoopback loopback;
+    TLoopback loopback(true);
+    TLoopback loopbackInProcess(false);
     struct TPath {
         std::string name;
         std::function<bool()> exchange;
@@ -375,7 +411,9 @@ void BM_StatusRoundTrips(benchmark::State& state)
         {"inprocess", [&] { return inProcess.Exchange(); }, [&] { return inProcess.Settle(); }},
         {"tcp", [&] { return tcp.Exchange(); }, [&] { return tcp.Settle(); }},
         {"program", [&] { return program.Exchange(); }, [&] { return program.Settle(); }},
+        {"direct_ack_timed", [&] { return direct.ExchangeAckedWithin(); }, [&] { return direct.Settle(); }},
         {"loopback", [&] { return loopback.Exchange(); }, [] { return TLoopback::Settle(); }},
+        {"loopback_in_process", [&] { return loopbackInProcess.Exchange(); }, [] { return TLoopback::Settle(); }},
         {"direct_burst", [&] { return Repeated(kBurst, [&] { return direct.Exchange(); }); },
             [&] { return direct.Settle(); }, kBurst},
         {"program_burst", [&] { return Repeated(kBurst, [&] { return program.Exchange(); }); },
@@ -408,6 +446,11 @@ void BM_StatusRoundTrips(benchmark::State& state)
     const double goal = 1.15 * state.counters["direct_median_us"] + state.counters["loopback_median_us"];
     state.counters["goal_us"] = goal;
     state.counters["program_ratio"] = state.counters["program_median_us"] / goal;
+    // The goal as the earlier baselines put it, for comparison.
+    const double oldGoal
+        = 1.15 * state.counters["direct_ack_timed_median_us"] + state.counters["loopback_in_process_median_us"];
+    state.counters["goal_old_us"] = oldGoal;
+    state.counters["program_ratio_old"] = state.counters["program_median_us"] / oldGoal;
     state.counters["program_vs_direct"] = state.counters["program_median_us"] / state.counters["direct_median_us"];
 }
 BENCHMARK(BM_StatusRoundTrips)->Unit(benchmark::kMicrosecond)->MinTime(3.0);

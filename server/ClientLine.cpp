@@ -16,12 +16,20 @@ TClientLine::~TClientLine()
     currentLine = FPrevious;
 }
 
-int TClientLine::Current() { return currentLine ? currentLine->FSocket : -1; }
+int TClientLine::Current() { return currentLine && !currentLine->FGone ? currentLine->FSocket : -1; }
 
 void TClientLine::CheckEvents(short revents)
 {
-    if (revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))
+    // The end of the client's sending alone (POLLRDHUP) is no hang-up: a half-closed client
+    // still reads its reply.
+    if (revents & (POLLHUP | POLLERR | POLLNVAL))
         throw EClientGone();
+}
+
+void TClientLine::Abandon()
+{
+    if (currentLine)
+        currentLine->FGone = true;
 }
 
 void TClientLine::AfterReply(std::function<void()> action)

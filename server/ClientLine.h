@@ -1,15 +1,16 @@
 #pragma once
 // The connection of the client whose call a thread is serving. A device exchange made for that
-// client ends as soon as the client hangs up, so that a device that never answers holds the
-// port's command lock no longer than its client waits. Work that the reply need not wait for
-// runs once the reply is on its way.
+// client is abandoned once the connection is gone (reset or broken), so that a device that never
+// answers holds the port's command lock no longer than it takes to read out what it owes. A
+// client that only ended its sending may still read its reply: its exchange runs on. Work that
+// the reply need not wait for runs once the reply is on its way.
 #include <functional>
 #include <stdexcept>
 #include <vector>
 
 namespace server {
 
-// Raised inside a device exchange whose client hung up; no device error: the protocols let it
+// Raised inside a device exchange whose client is gone; no device error: the protocols let it
 // through without retrying.
 class EClientGone : public std::runtime_error {
 public:
@@ -25,10 +26,13 @@ public:
     TClientLine(const TClientLine&) = delete;
     TClientLine& operator=(const TClientLine&) = delete;
 
-    // The current thread's client socket; -1 when the thread serves none.
+    // The current thread's client socket; -1 when the thread serves none, or a client that is
+    // gone.
     static int Current();
-    // Raises EClientGone when poll() reported the client's end of the line closed.
+    // Raises EClientGone when poll() reported the client's connection gone.
     static void CheckEvents(short revents);
+    // The current client is gone: what its exchange still owes the device is done without it.
+    static void Abandon();
     // The action runs after the current call's reply has been handed to the client's socket, or
     // at once on a thread that serves no client. It must not throw.
     static void AfterReply(std::function<void()> action);
@@ -40,6 +44,7 @@ private:
 
     const int FSocket;
     TClientLine* const FPrevious;
+    bool FGone = false;
     std::vector<std::function<void()>> FAfterReply;
 };
 

@@ -288,10 +288,11 @@ void TComPort::SetCmdTimeout(quint32 value)
 
 TComPort::TWait TComPort::WaitReadable(Clock::time_point deadline)
 {
-    // The client the exchange is made for is watched too: its hang-up ends the wait.
+    // The client the exchange is made for is watched too: a connection that is gone ends the
+    // wait. Only errors and hang-ups are asked for, which poll() reports unasked.
     const int client = TClientLine::Current();
     for (;;) {
-        pollfd p[2] = {{FHandle, POLLIN, 0}, {client, POLLRDHUP, 0}};
+        pollfd p[2] = {{FHandle, POLLIN, 0}, {client, 0, 0}};
         int rc = ::poll(p, client >= 0 ? 2 : 1, RemainingMs(deadline));
         if (rc < 0 && errno == EINTR)
             continue;

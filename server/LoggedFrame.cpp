@@ -56,9 +56,13 @@ void LogCommandFrame(const TLogger& logger, const QByteArray& wire, const TFrame
 
     QStringList hex;
     for (size_t i = 0; i < shown && i < bytes.size(); ++i) {
-        const bool secret = (i >= passwordFrom && i < passwordTo) || (masked && i >= dataEnd);
+        // One mask a byte as sent unescaped: the width must not tell which bytes were escaped.
+        if ((i >= passwordFrom && i < passwordTo) || (masked && i >= dataEnd)) {
+            hex.append(QStringLiteral("**"));
+            continue;
+        }
         for (qsizetype w = 0; w < bytes[i].Size; ++w)
-            hex.append(secret ? QStringLiteral("**") : StrToHex(wire.mid(bytes[i].At + w, 1)));
+            hex.append(StrToHex(wire.mid(bytes[i].At + w, 1)));
     }
     for (qsizetype line = 0; line < hex.size() || line == 0; line += BytesPerLine)
         logger.Debug(QStringLiteral("-> ") + hex.mid(line, BytesPerLine).join(QLatin1Char(' ')));

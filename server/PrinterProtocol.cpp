@@ -26,6 +26,10 @@ const QByteArray& ControlBytes(quint8 c)
     return c == ENQ ? enq : c == ACK ? ack : nak;
 }
 
+// What ReadControlByte gives besides the bytes themselves.
+constexpr int NoByte = -1;
+constexpr int NoControlByte = -2;
+
 } // namespace
 
 TPrinterProtocol::TPrinterProtocol(ISerialPortPtr port, TConnectionParams& params)
@@ -70,52 +74,86 @@ bool TPrinterProtocol::ReadByte(quint8& c)
 
 int TPrinterProtocol::ReadControlByte()
 {
+    bool heard = false;
     for (int attempt = 0; attempt < 3; ++attempt) {
         FLogger.Debug(QStringLiteral("ReadAckChar try"));
         quint8 c;
         if (!ReadByte(c))
-            return -1;
+            return heard ? NoControlByte : NoByte;
+        heard = true;
         if (c == 0xFF && !ReadByte(c))
-            return -1;
+            return NoControlByte;
         if (c == ACK || c == NAK || c == ENQ || c == STX)
             return c;
     }
-    return -1;
+    return NoControlByte;
 }
 
-void TPrinterProtocol::DrainLine(quint32 quietMs)
+TPrinterProtocol::TReply TPrinterProtocol::NextReply()
 {
-    FLogger.Debug(QStringLiteral("ReadBadAnswer"));
-    SetTimeout(quietMs);
-    quint8 c;
-    // Bounded: a device that never stops talking is cut off after a frame's worth of bytes.
-    for (int n = 0; n < 2 * (MaxFrameData + 3) && ReadByte(c); ++n) {}
-    SetTimeout(FParams.Timeout);
+    const int c = ReadControlByte();
+    if (c == NoByte)
+        return TReply::Silence;
+    if (FAwaiting == TAwait::FrameReply) {
+        if (c == ACK) {
+            FAwaiting = TAwait::Answer;
+            return TReply::Ack;
+        }
+        if (c == NAK) {
+            FAwaiting = TAwait::None;
+            return TReply::Nak;
+        }
+        if (c == STX) {
+            // The frame's ACK went missing on the line: its answer says the frame was taken.
+            FAwaiting = TAwait::None;
+            return ReadFrame();
+        }
+        return c == NoControlByte ? TReply::Garbage : TReply::Stray;
+    }
+    if (FAwaiting == TAwait::Answer) {
+        if (c == STX) {
+            FAwaiting = TAwait::None;
+            return ReadFrame();
+        }
+        if ((c != ACK && c != NAK) || FEnqsOwed == 0)
+            return c == NoControlByte ? TReply::Garbage : TReply::Stray;
+        // The device did not send the answer unasked: this is its reply to the first ENQ.
+        FAwaiting = TAwait::None;
+    }
+    if (FEnqsOwed == 0 || c == ENQ)
+        return c == NoControlByte ? TReply::Garbage : TReply::Stray;
+    --FEnqsOwed;
+    if (c == NAK)
+        return TReply::Nak;
+    if (c == ACK)
+        return ReadAnswer();
+    if (c == STX)
+        return ReadFrame(); // its ACK went missing
+    return TReply::Garbage;
 }
 
-bool TPrinterProtocol::ReadAnswer()
+TPrinterProtocol::TReply TPrinterProtocol::ReadAnswer()
 {
-    if (std::exchange(FAnswerHeld, false))
-        return true;
     FOutput.clear();
     try {
         quint8 stx;
         if (!ReadByte(stx) || stx != STX)
-            return false;
+            return TReply::Broken;
     } catch (const EDriverError& e) {
         FLogger.Debug(QStringLiteral("ReadAnswerData: ") + e.WideMessage());
-        return false;
+        return TReply::Broken;
     }
     return ReadFrame();
 }
 
-bool TPrinterProtocol::ReadFrame()
+TPrinterProtocol::TReply TPrinterProtocol::ReadFrame()
 {
+    FOutput.clear();
     const bool fill = FFakeDataFlag;
     try {
         quint8 len;
         if (!ReadByte(len))
-            return false;
+            return TReply::Broken;
         SetTimeout(FParams.Timeout);
         FFakeDataFlag = false;
         const QByteArray body = FPort->ReadEx(len + 1, FParams.Timeout);
@@ -135,102 +173,123 @@ bool TPrinterProtocol::ReadFrame()
             // on its way to the client.
             FLogger.WriteTxData(ControlBytes(ACK));
             FPort->WriteLater(ControlBytes(ACK));
-            return true;
+            return TReply::Answer;
         }
+        FOutput.clear();
         WriteBytes(ControlBytes(NAK));
-        return false;
+        return TReply::Broken;
     } catch (const EDriverError& e) {
         FFakeDataFlag = false;
         FLogger.Debug(QStringLiteral("ReadAnswerData: ") + e.WideMessage());
-        return false;
+        return TReply::Broken;
     }
 }
 
-void TPrinterProtocol::WriteControl(quint8 c)
+void TPrinterProtocol::WriteEnq()
 {
-    WriteBytes(ControlBytes(c));
-    ++FOutstanding;
+    WriteBytes(ControlBytes(ENQ));
+    ++FEnqsOwed;
 }
 
-int TPrinterProtocol::ReadReply()
+bool TPrinterProtocol::Settle(quint32 waitMs)
 {
-    int reply = ReadControlByte();
-    if (reply == STX) {
-        // An answer where a control byte was due: the ACK before it went missing on the line.
-        // Read whole, it stands for that ACK, and the answer waits for the next ReadAnswer.
-        FOutput.clear();
-        FAnswerHeld = ReadFrame();
-        reply = FAnswerHeld ? ACK : -1;
-    }
-    if (reply >= 0 && FOutstanding > 0)
-        --FOutstanding;
-    return reply;
-}
-
-bool TPrinterProtocol::Settle(const TCommandRec& command)
-{
-    SetTimeout(std::max(FParams.Timeout, command.Timeout));
-    bool waiting = true;
-    while (FOutstanding > 0) {
-        const int reply = ReadReply();
-        if (reply < 0)
+    if (!Owed())
+        return true;
+    SetTimeout(waitMs);
+    // Bounded: a device that never stops sending bytes nothing asked for is cut off.
+    int strays = 0;
+    bool settled = true;
+    while (Owed()) {
+        if (FAwaiting == TAwait::Answer && FEnqsOwed == 0)
+            WriteEnq();
+        const TReply reply = NextReply();
+        const bool unowed = reply == TReply::Stray || reply == TReply::Garbage;
+        if (reply == TReply::Silence || (unowed && ++strays > 2 * (MaxFrameData + 3))) {
+            settled = false;
             break;
-        if (reply == ACK) {
-            // A late ACK brings a stale answer; the device's state is known again only by ENQ.
-            ReadAnswer();
-            waiting = false;
         }
+        if (reply == TReply::Answer)
+            FLogger.Debug(QStringLiteral("Late answer dropped"));
     }
     SetTimeout(FParams.Timeout);
-    return waiting;
+    if (!settled) {
+        FLogger.Debug(QStringLiteral("Owed replies given up"));
+        FAwaiting = TAwait::None;
+        FEnqsOwed = 0;
+        FUncertain = true;
+    }
+    return settled;
+}
+
+void TPrinterProtocol::Reconnect(int failedEnqs)
+{
+    FLogger.Debug(QStringLiteral("Reconnect"));
+    FPort->Close();
+    try {
+        FPort->Open();
+    } catch (const EDriverError& e) {
+        FLogger.Debug(QStringLiteral("Reconnect: Port opening error: ") + e.WideMessage());
+    }
+    SetTimeout(FParams.Timeout);
+    FLogger.Debug(QStringLiteral("EnqCount = %1").arg(failedEnqs));
+    FLogger.Debug(QStringLiteral("MaxEnqCount = %1").arg(FParams.MaxENQCount));
 }
 
 void TPrinterProtocol::EnqExchange(TEnqMode mode, const TCommandRec& command)
 {
+    const quint32 settleMs = std::max(FParams.Timeout, command.Timeout);
     int failedEnqs = 0;
     int answers = 0;
     for (;;) {
-        WriteControl(ENQ);
-        switch (ReadReply()) {
-        case ACK:
-            if (FLogger.Enabled())
-                FLogger.Debug(QStringLiteral("_ Got ACK. ReadAnswerData (%1/%2)").arg(answers).arg(4));
-            if (ReadAnswer()) {
-                if (mode == TEnqMode::AfterMissingAnswer && IsAnswerTo(command, FOutput))
-                    return;
-                if (mode == TEnqMode::AfterMissingAnswer)
-                    FLogger.Debug(QStringLiteral("Foreign answer dropped"));
-            } else {
-                FLogger.Debug(QStringLiteral("No answer. Repeat answer reading"));
+        WriteEnq();
+        // The replies come in the order asked: the last one says what the device does now. After
+        // a missing answer, the answer may come unasked first, or for an earlier ENQ.
+        TReply last = TReply::Silence;
+        bool raised = false;
+        while (Owed()) {
+            const TReply reply = NextReply();
+            if (reply == TReply::Silence)
+                break;
+            // Bytes that answer nothing, or no control byte for a reply: a failed ENQ each.
+            if (reply == TReply::Stray || reply == TReply::Garbage) {
+                FLogger.Debug(QStringLiteral("ReadBadAnswer"));
+                if (++failedEnqs > FParams.MaxENQCount)
+                    RaiseNoConnection();
+                if (reply == TReply::Garbage)
+                    last = reply;
+                continue;
             }
-            ++answers;
-            break;
-        case NAK:
+            if (mode == TEnqMode::AfterMissingAnswer && reply == TReply::Answer && IsAnswerTo(command, FOutput))
+                return;
+            if (mode == TEnqMode::AfterMissingAnswer && reply == TReply::Answer)
+                FLogger.Debug(QStringLiteral("Foreign answer dropped"));
+            last = reply;
+            // A NAK for an earlier ENQ: this one's may be as slow as that was.
+            if (reply == TReply::Nak && Owed() && !raised) {
+                raised = true;
+                SetTimeout(settleMs);
+            }
+        }
+        if (raised)
+            SetTimeout(FParams.Timeout);
+        if (last == TReply::Nak) {
+            // After a missing answer: the device holds none, the answer is lost.
             if (mode == TEnqMode::AfterMissingAnswer)
                 RaiseNoConnection();
-            // With replies still on their way this NAK may be a late one: the frame goes out
-            // only once they are in, or the first of them would be taken for its refusal.
-            if (FOutstanding == 0 || Settle(command))
-                return;
+            // What did not come since is given up: the frame then goes out not surely alone.
+            Settle(0);
+            return;
+        }
+        if (last == TReply::Answer || last == TReply::Broken) {
+            if (FLogger.Enabled())
+                FLogger.Debug(QStringLiteral("_ Got ACK. ReadAnswerData (%1/%2)").arg(answers).arg(4));
+            if (last == TReply::Broken)
+                FLogger.Debug(QStringLiteral("No answer. Repeat answer reading"));
             ++answers;
-            break;
-        case ENQ:
-            ++failedEnqs;
-            DrainLine(100);
-            break;
-        default:
-            FLogger.Debug(QStringLiteral("Reconnect"));
-            FPort->Close();
-            try {
-                FPort->Open();
-            } catch (const EDriverError& e) {
-                FLogger.Debug(QStringLiteral("Reconnect: Port opening error: ") + e.WideMessage());
-            }
-            SetTimeout(FParams.Timeout);
-            ++failedEnqs;
-            FLogger.Debug(QStringLiteral("EnqCount = %1").arg(failedEnqs));
-            FLogger.Debug(QStringLiteral("MaxEnqCount = %1").arg(FParams.MaxENQCount));
-            break;
+        } else {
+            if (last == TReply::Silence)
+                ++failedEnqs;
+            Reconnect(failedEnqs);
         }
         if (failedEnqs > FParams.MaxENQCount || answers > FParams.MaxAnsCount)
             RaiseNoConnection();
@@ -238,7 +297,7 @@ void TPrinterProtocol::EnqExchange(TEnqMode mode, const TCommandRec& command)
     }
 }
 
-void TPrinterProtocol::WriteCommand(const QByteArray& frame, const TCommandRec& command)
+TPrinterProtocol::TReply TPrinterProtocol::WriteCommand(const QByteArray& frame, const TCommandRec& command)
 {
     FRawInput = frame;
     int tries = 1;
@@ -247,30 +306,37 @@ void TPrinterProtocol::WriteCommand(const QByteArray& frame, const TCommandRec& 
         // No purge: the ENQ exchange has just read the line up to the device's NAK.
         LogCommandFrame(FLogger, frame, Frame0Layout);
         FPort->Write(frame);
-        ++FOutstanding;
-        // While other replies are due, the device answers them first and this frame's may take
-        // as long as a command.
-        const bool late = FOutstanding > 1;
-        if (late)
+        FAwaiting = TAwait::FrameReply;
+        // After replies were given up, one may come before this frame's and take as long as a
+        // command.
+        const bool uncertain = std::exchange(FUncertain, false);
+        if (uncertain)
             SetTimeout(std::max(FParams.Timeout, command.Timeout));
-        int reply = -1;
-        for (int wait = 0; wait < FParams.MaxAnsCount && reply < 0; ++wait) {
-            reply = ReadReply();
-            if (reply == NAK && FOutstanding > 0) {
-                // Not surely this frame's: the device may have taken the frame.
-                FLogger.Debug(QStringLiteral("Late reply"));
-                reply = -1;
-                --wait;
-                continue;
-            }
-            if (reply < 0)
+        TReply reply = TReply::Silence;
+        for (int wait = 0; wait < FParams.MaxAnsCount && reply == TReply::Silence; ++wait) {
+            reply = NextReply();
+            if (reply == TReply::Silence)
                 FLogger.Debug(QStringLiteral("Repeat reading ACK"));
         }
-        if (late)
+        // Not surely this frame's: the frame's own reply follows a late one at once, and only
+        // when none follows was the NAK the frame's.
+        for (int late = 0; uncertain && reply == TReply::Nak && late < FParams.MaxAnsCount; ++late) {
+            FAwaiting = TAwait::FrameReply;
             SetTimeout(FParams.Timeout);
-        if (reply == ACK)
-            return;
-        if (reply != NAK)
+            reply = NextReply();
+            if (reply == TReply::Silence) {
+                FAwaiting = TAwait::None;
+                reply = TReply::Nak;
+                break;
+            }
+            FLogger.Debug(QStringLiteral("Late reply"));
+        }
+        if (uncertain)
+            SetTimeout(FParams.Timeout);
+        // An answer in place of the ACK: the frame was taken; a broken one is asked for again.
+        if (reply == TReply::Ack || reply == TReply::Answer || reply == TReply::Broken)
+            return reply;
+        if (reply != TReply::Nak)
             RaiseNoConnection();
         if (++tries > FParams.CommandRetryCount)
             RaiseNoConnection();
@@ -283,7 +349,27 @@ void TPrinterProtocol::Send(TCommandRec& command)
     const auto writeDue = [port = FPort] { port->WriteDue(); };
     try {
         Exchange(command);
+    } catch (const EClientGone&) {
+        // Only the command is abandoned: what the device owes for it is read and acknowledged
+        // before the port serves anyone else.
+        FFakeDataFlag = false;
+        TClientLine::Abandon();
+        // It may have been left in the middle of a frame.
+        FUncertain = true;
+        try {
+            Settle(std::max(FParams.Timeout, command.Timeout));
+        } catch (const EDriverError&) {
+            // A port that fails here fails the next exchange too, and says so there.
+        }
+        FPort->WriteDue();
+        throw;
     } catch (...) {
+        FFakeDataFlag = false;
+        // A device that is gone owes nothing; the one that comes back starts afresh.
+        if (!FPort->GetOpened()) {
+            FAwaiting = TAwait::None;
+            FEnqsOwed = 0;
+        }
         TClientLine::AfterReply(writeDue);
         throw;
     }
@@ -299,44 +385,43 @@ void TPrinterProtocol::Exchange(TCommandRec& command)
     command.Answer.clear();
     command.TxData.clear();
     command.RxData.clear();
-    FAnswerHeld = false;
-    // What is owed is read, never dropped: a late reply settles what it answers. Only an
-    // exchange that went wrong may leave something else on the line.
-    if (std::exchange(FPurgeDue, true) && FOutstanding == 0)
+    // What an earlier exchange left owed is read first, never dropped: the device answers in
+    // order, so only then does a reply answer what this exchange writes.
+    Settle(std::max(FParams.Timeout, FOwedTimeout));
+    FOwedTimeout = command.Timeout;
+    // After replies were given up, what of them has come is dropped.
+    if (std::exchange(FPurgeDue, true) || FUncertain)
         FPort->Purge();
     SetTimeout(FParams.Timeout);
     EnqExchange(TEnqMode::BeforeCommand, command);
-    WriteCommand(frame, command);
+    FFakeDataFlag = command.Code == 0x02;
+    TReply reply = WriteCommand(frame, command);
     if (command.Code == 0xFE && command.Command.size() >= 2 && quint8(command.Command[1]) == 0xFB) {
+        // The device sends no answer to it.
+        FFakeDataFlag = false;
+        FAwaiting = TAwait::None;
+        FPurgeDue = false;
         command.TxData = FRawInput;
         return;
     }
-    SetTimeout(command.Timeout);
-    FFakeDataFlag = command.Code == 0x02;
-    bool direct = false;
-    try {
-        const bool read = ReadAnswer();
-        direct = read && IsAnswerTo(command, FOutput);
-        if (read && !direct)
-            FLogger.Debug(QStringLiteral("Foreign answer dropped"));
-        if (!direct) {
-            if (FParams.MaxAnsCount <= 1) {
-                FLogger.Debug(QStringLiteral("No Answer. MaxAnsCount = 1"));
-                RaiseNoConnection();
-            }
-            FLogger.Debug(QStringLiteral("No Answer. repeat"));
-            EnqExchange(TEnqMode::AfterMissingAnswer, command);
+    if (reply == TReply::Ack) {
+        SetTimeout(command.Timeout);
+        reply = NextReply();
+    }
+    const bool direct = reply == TReply::Answer && IsAnswerTo(command, FOutput);
+    if (reply == TReply::Answer && !direct)
+        FLogger.Debug(QStringLiteral("Foreign answer dropped"));
+    if (!direct) {
+        if (FParams.MaxAnsCount <= 1) {
+            FLogger.Debug(QStringLiteral("No Answer. MaxAnsCount = 1"));
+            RaiseNoConnection();
         }
-    } catch (...) {
-        FFakeDataFlag = false;
-        throw;
+        FLogger.Debug(QStringLiteral("No Answer. repeat"));
+        EnqExchange(TEnqMode::AfterMissingAnswer, command);
     }
     FFakeDataFlag = false;
-    // The device answers in order: with the answer that followed the frame, every reply due
-    // before it is in.
-    if (direct)
-        FOutstanding = 0;
-    FPurgeDue = !direct;
+    // With the answer that followed the frame, every reply due before it is in.
+    FPurgeDue = !direct && !Owed();
     command.Answer = FOutput;
     command.TxData = FRawInput;
     command.RxData = FRawOutput;

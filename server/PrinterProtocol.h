@@ -27,30 +27,43 @@ public:
     void Reset() override {}
 
 private:
-    enum class TEnqMode { BeforeCommand, AfterMissingAnswer };
+    // What the device sends back, as read where a reply is owed.
+    enum class TReply {
+        Silence, // nothing within the read timeout
+        Nak,
+        Ack, // the command frame's
+        Answer, // an intact answer frame, now in FOutput and acknowledged
+        Broken, // an answer frame that did not come whole or intact
+        Garbage, // bytes that are no control byte, in place of an ENQ's reply
+        Stray, // a byte that answers nothing owed
+    };
+    // What the device owes before the replies to ENQs: the reply to the command frame, or after
+    // its ACK the answer, which may come unasked.
+    enum class TAwait { None, FrameReply, Answer };
 
     void Exchange(TCommandRec& command);
 
-    // ACK, NAK, ENQ, or STX for a frame that starts; -1 when none came.
+    // ACK, NAK, ENQ, or STX for a frame that starts; NoByte or NoControlByte when none came.
     int ReadControlByte();
-    // Reads until the line has been quiet for quietMs.
-    void DrainLine(quint32 quietMs);
-    // An answer into FOutput, answered ACK when intact, NAK when not; the one held by ReadReply
-    // if there is one.
-    bool ReadAnswer();
+    // The next reply, matched to the oldest thing owed: every ENQ written is owed exactly one.
+    TReply NextReply();
+    // An ACK's answer frame: STX and the rest.
+    TReply ReadAnswer();
     // The rest of a frame whose start byte has been read.
-    bool ReadFrame();
-    // Ends once the device is known to wait for a command (before one) or the command's own
-    // answer is read (after a missing answer); raises EDriverError.
+    TReply ReadFrame();
+    bool Owed() const { return FAwaiting != TAwait::None || FEnqsOwed > 0; }
+    // Reads out what is owed, each reply within waitMs; an answer that may come unasked is asked
+    // for by ENQ, so that its absence shows too. What does not come is given up and the line is
+    // then not known; false then.
+    bool Settle(quint32 waitMs);
+    enum class TEnqMode { BeforeCommand, AfterMissingAnswer };
+    // Ends once the device has said by NAK that it waits for a command (before one) or the
+    // command's own answer is read (after a missing answer); raises EDriverError.
     void EnqExchange(TEnqMode mode, const TCommandRec& command);
-    // Waits for the replies still due; false when one brought a stale answer, so that the
-    // device's state must be asked again.
-    bool Settle(const TCommandRec& command);
-    void WriteCommand(const QByteArray& frame, const TCommandRec& command);
-    void WriteControl(quint8 c);
-    // A control byte that answers one of the outstanding writes. An intact answer that comes
-    // without its ACK counts as the ACK and is held for ReadAnswer.
-    int ReadReply();
+    // The frame's reply: ACK, or an answer in its place when the ACK went missing.
+    TReply WriteCommand(const QByteArray& frame, const TCommandRec& command);
+    void WriteEnq();
+    void Reconnect(int failedEnqs);
     void SetTimeout(quint32 value);
     void WriteBytes(const QByteArray& data);
     bool ReadByte(quint8& c);
@@ -62,10 +75,14 @@ private:
     QByteArray FRawInput;
     QByteArray FRawOutput;
     bool FFakeDataFlag = false;
-    // Replies the device may still send to ENQs and frames written, this command's or an
-    // earlier one's: while any is due, a NAK is not surely a refusal of the frame.
-    int FOutstanding = 0;
-    bool FAnswerHeld = false;
+    // Owed by the device, in the order it sends it; kept across commands until read, so that a
+    // late reply is never taken for the answer to a later ENQ or frame.
+    TAwait FAwaiting = TAwait::None;
+    int FEnqsOwed = 0;
+    // The command timeout of the command that left replies owed: how long they may take.
+    quint32 FOwedTimeout = 0;
+    // Replies were given up: one may still come, so a NAK after the frame is not surely its.
+    bool FUncertain = false;
     // The line may hold bytes nothing written asked for: before the first exchange and after
     // one that did not end with its own answer.
     bool FPurgeDue = true;

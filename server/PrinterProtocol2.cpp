@@ -2,6 +2,7 @@
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/RegistrationNumbers.h"
+#include "server/ClientLine.h"
 #include "server/DriverError.h"
 #include "server/LoggedFrame.h"
 #include <algorithm>
@@ -255,8 +256,20 @@ void TPrinterProtocol2::Send(TCommandRec& command)
 {
     try {
         Exchange(command);
-    } catch (const EDriverError&) {
+    } catch (const EClientGone&) {
         // The device may have run this frame; the next command must not go with its number.
+        FSynchronized = false;
+        // Only the command is abandoned: its answer is read out before the port serves anyone
+        // else, by the synchronisation, which the device answers after it.
+        TClientLine::Abandon();
+        try {
+            FRawOutput.clear();
+            Synchronize(std::max(FParams.Timeout, command.Timeout));
+        } catch (const EDriverError&) {
+            FSynchronized = false;
+        }
+        throw;
+    } catch (...) {
         FSynchronized = false;
         throw;
     }

@@ -1,7 +1,9 @@
 #include "server/ServerParams.h"
 
 #include "common/LogFile.h"
+#include "common/SettingsValues.h"
 #include "platform/Registry.h"
+#include <algorithm>
 #include <mutex>
 
 namespace server {
@@ -44,25 +46,22 @@ void TServerParams::LoadFromRegistry()
         platform::TRegistry reg;
         if (!reg.OpenKeyReadOnly(ServerParamsKey))
             return;
-        TServerParams loaded;
-        auto readInt = [&reg](const char* name, int& field) {
-            if (reg.ValueExists(QLatin1String(name)))
-                field = reg.ReadInteger(QLatin1String(name));
+        const auto readBool = [&reg](const char* name, bool& field) {
+            field = ReadIntegerOrDefault(reg, QLatin1String(name), field ? 1 : 0) != 0;
         };
-        auto readBool = [&reg](const char* name, bool& field) {
-            if (reg.ValueExists(QLatin1String(name)))
-                field = reg.ReadInteger(QLatin1String(name)) != 0;
-        };
-        readBool("AutoRecCancel", loaded.AutoRecCancel);
-        readBool("AutoPortClose", loaded.AutoPortClose);
-        readBool("TCPEnabled", loaded.TCPEnabled);
-        readInt("CloseTimeout", loaded.CloseTimeout);
-        readInt("TCPPort", loaded.TCPPort);
-        *this = loaded;
-    } catch (const std::exception&) {}
+        readBool("AutoRecCancel", AutoRecCancel);
+        readBool("AutoPortClose", AutoPortClose);
+        readBool("TCPEnabled", TCPEnabled);
+        CloseTimeout = ReadIntegerOrDefault(reg, QStringLiteral("CloseTimeout"), CloseTimeout);
+        TCPPort = ReadIntegerOrDefault(reg, QStringLiteral("TCPPort"), TCPPort);
+    } catch (const std::exception& e) {
+        // A file that cannot be read at all gives the defaults.
+        GlobalLogger().Error(QStringLiteral("Server settings not read"), e);
+        *this = TServerParams();
+    }
 }
 
-void TServerParams::SaveToRegistry() const
+bool TServerParams::SaveToRegistry() const
 {
     try {
         platform::TRegistry reg;
@@ -75,9 +74,11 @@ void TServerParams::SaveToRegistry() const
         reg.WriteInteger(QStringLiteral("TCPPort"), TCPPort);
         reg.WriteInteger(QStringLiteral("TCPEnabled"), TCPEnabled ? 1 : 0);
         reg.CloseKey();
+        return true;
     } catch (const std::exception& e) {
         // The server runs on with what it has; the file is replaced whole or not at all.
         GlobalLogger().Error(QStringLiteral("Server settings not saved"), e);
+        return false;
     }
 }
 
@@ -92,7 +93,7 @@ void TServerParams::LoadFromCommandLine(const QStringList& arguments)
             AutoPortClose = true;
             break;
         case 'p':
-            CloseTimeout = NumberAfterSwitch(argument, 10) * 1000;
+            CloseTimeout = std::clamp(NumberAfterSwitch(argument, 10), 0, MaxCloseTimeoutSeconds) * 1000;
             break;
         case 'r':
             AutoRecCancel = true;

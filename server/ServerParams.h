@@ -12,6 +12,9 @@ enum TChangeType { ctInsert = 0, ctRemove = 1, ctChange = 2 };
 
 template <class T> using TListEvent = std::function<void(T* sender, TChangeType change)>;
 
+// The idle time of a port's lock, in seconds, as the window can show it.
+inline constexpr int MaxCloseTimeoutSeconds = 32767;
+
 struct TServerParams {
     int TCPPort = 211;
     bool TCPEnabled = false;
@@ -19,11 +22,14 @@ struct TServerParams {
     bool AutoRecCancel = false;
     int CloseTimeout = 10000; // ms
 
-    // Defaults, replaced by each value the key holds; a missing key or an error gives defaults.
+    // Defaults, replaced by each value the key holds; a missing key gives defaults, and a value
+    // that cannot be read is told by its name and keeps its default.
     void LoadFromRegistry();
-    // Errors are ignored: the settings stay in force for this run.
-    void SaveToRegistry() const;
-    // Defaults, then each argument judged by its second character: /a, /pN, /r, /tN.
+    // False when the file could not be written (the error is logged); the settings stay in force
+    // for this run either way.
+    bool SaveToRegistry() const;
+    // Defaults, then each argument judged by its second character: /a, /pN (seconds, bounded to
+    // 0..MaxCloseTimeoutSeconds), /r, /tN.
     void LoadFromCommandLine(const QStringList& arguments);
     // The command line when there is any argument (program name excluded), else the registry.
     void Load(const QStringList& arguments);

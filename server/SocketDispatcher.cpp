@@ -42,6 +42,8 @@ QString BindMeaning(int error, int port)
         return GetRes("Порт %1 может открыть только администратор: выберите порт от %2.")
             .arg(port)
             .arg(platform::FirstUnprivilegedPort());
+    if (error == EINVAL && (port < 1 || port > 0xFFFF))
+        return GetRes("Порта %1 нет: номер порта TCP — от 1 до 65535.").arg(port);
     return QString();
 }
 
@@ -290,7 +292,7 @@ void TSocketDispatcher::Open()
 {
     // A port beyond 16 bits would be bound as another port once cut to fit.
     if (FPort < 0 || FPort > 0xFFFF)
-        throw ESocketError("bind", EINVAL);
+        throw ESocketError("bind", EINVAL, FPort);
     int family = AF_INET6;
     int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {

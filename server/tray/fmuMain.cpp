@@ -1,6 +1,7 @@
 #include "server/tray/fmuMain.h"
 #include "common/InputValues.h"
 #include "common/LangUtils.h"
+#include "common/SettingsValues.h"
 #include "common/VersionInfo.h"
 #include "common/forms/fmuAbout.h"
 #include "platform/PrivilegedPorts.h"
@@ -210,7 +211,7 @@ QWidget* TfmMain::CreateCommonTab()
     lblTCPHint = Named(new QLabel, "lblTCPHint");
     lblTCPHint->setWordWrap(true);
     udTimeout = Named(new TUpDown, "udTimeout");
-    udTimeout->setRange(0, 32767);
+    udTimeout->setRange(0, server::MaxCloseTimeoutSeconds);
     edtTimeout = Named(udTimeout->Edit(), "edtTimeout");
     edtTimeout->setMaxLength(5);
     lblTimeout = Caption(QStringLiteral("Таймаут блокировки COM порта, c:"), udTimeout, "lblTimeout");
@@ -343,9 +344,12 @@ bool TfmMain::Apply(bool save)
         FServer->SetPort(params.TCPPort);
         FServer->SetEnabled(params.TCPEnabled);
         if (FServer->Update()) {
-            btnApply->setEnabled(false);
-            if (save)
-                params.SaveToRegistry();
+            // A save that failed leaves the settings to apply again: the next start would not
+            // have them.
+            if (save && !params.SaveToRegistry())
+                platform::ShowError(this, QString::fromUtf8(SettingsNotSaved(server::ServerParamsKey).what()));
+            else
+                btnApply->setEnabled(false);
         } else {
             server::SetServerParams(saved);
             FServer->SetPort(saved.TCPPort);

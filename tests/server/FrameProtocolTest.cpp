@@ -6,6 +6,7 @@
 #include "server/PrinterProtocolFactory.h"
 #include "tests/server/ServerTestSupport.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
@@ -484,13 +485,18 @@ TEST_F(Protocol1, AnswerToARepeatIsNotTakenForTheNextFramesAnswer)
 
 TEST_F(Protocol1, LogShowsNoPasswordAndNoKey)
 {
-    // The escape of 8Fh in the password hides as two bytes.
     ExpectLogged({
-        // Five hidden wire bytes of the password, then at least the two of the CRC.
-        {Bytes({0x11, 0x8F, 0x56, 0x34, 0x12}), " 11 ** ** ** ** ** ** **", {"56 34 12"}},
+        {Bytes({0x11, 0x8F, 0x56, 0x34, 0x12}), " 11 ** ** ** ** ** **", {"56 34 12"}},
         {Bytes({0xFF, 0x01, 0x78, 0x56, 0x34, 0x12, 0x09}), " FF 01 ** ** ** ** 09 ** **", {"78 56 34 12"}},
         {Bytes({0xFE, 0xE9, 0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB}), " FE E9", {"FE E9 ", "78 56", "AA BB"}},
     });
+    // The mask is as wide for a password whose bytes go escaped as for any other: four bytes of
+    // password and two of the CRC.
+    const QRegularExpression frame(QStringLiteral(R"((^|\n)-> 8F 07 00 \S\S \S\S 11( \*\*){6}($|\n))"));
+    for (const QByteArray& password : {Bytes({0x8F, 0x9F, 0x8F, 0x9F}), Bytes({0x01, 0x02, 0x03, 0x04})}) {
+        const QString sent = SentLines(QByteArray(1, '\x11') + password);
+        EXPECT_TRUE(frame.match(sent).hasMatch()) << password.toHex().constData() << "\n" << sent.toStdString();
+    }
 }
 
 TEST_F(Protocol1, BrokenAnswersAreRetriedUpToMaxAnsCount)

@@ -26,6 +26,9 @@ TEST(ServerParams, CommandLineSwitches)
         bool tcpEnabled;
     } cases[] = {
         {{"/p30"}, 30000, false, false, 211, false},
+        // Bounded as the window shows the idle time, in seconds from 0 to 32767.
+        {{"/p-5"}, 0, false, false, 211, false},
+        {{"/p99999999"}, 32767000, false, false, 211, false},
         {{"/p"}, 10000, false, false, 211, false},
         {{"/px"}, 10000, false, false, 211, false},
         {{"/t"}, 10000, false, false, 211, true},
@@ -87,19 +90,29 @@ TEST(ServerParams, StoreRoundTripAndDefaults)
     ClearStore();
 }
 
-TEST(ServerParams, UnreadableValueLeavesTheDefaults)
+// A value of the wrong type keeps its default and is told by its name and file; the others are
+// read all the same.
+TEST(ServerParams, UnreadableValueIsToldByNameAndTheOthersAreRead)
 {
     ClearStore();
     {
         platform::TRegistry reg;
         ASSERT_TRUE(reg.OpenKey(ServerParamsKey, true));
         reg.WriteInteger(QStringLiteral("TCPPort"), 300);
+        reg.WriteInteger(QStringLiteral("TCPEnabled"), 1);
         reg.WriteString(QStringLiteral("CloseTimeout"), QStringLiteral("soon"));
     }
     TServerParams loaded;
+    testing::internal::CaptureStderr();
     loaded.LoadFromRegistry();
-    EXPECT_EQ(loaded.TCPPort, 211);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded.TCPPort, 300);
+    EXPECT_TRUE(loaded.TCPEnabled);
     EXPECT_EQ(loaded.CloseTimeout, 10000);
+    EXPECT_NE(told.find("CloseTimeout"), std::string::npos) << told;
+    EXPECT_NE(told.find(QFile::encodeName(platform::TRegistry::FileNameOfKey(ServerParamsKey)).toStdString()),
+        std::string::npos)
+        << told;
     ClearStore();
 }
 
@@ -137,7 +150,7 @@ TEST(ServerParams, ASaveThatFailsIsLoggedByWhatStoppedItAndTheServerRunsOn)
         GlobalLogger().SetEnabled(true);
         TServerParams params;
         params.TCPPort = 7211;
-        EXPECT_NO_THROW(params.SaveToRegistry());
+        EXPECT_FALSE(params.SaveToRegistry());
         GlobalLogger().SetEnabled(false);
         GlobalLogger().SetFileName(QString());
         EXPECT_EQ(params.TCPPort, 7211);

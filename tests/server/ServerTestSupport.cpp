@@ -35,6 +35,22 @@ void PortTest::SetUp()
     params.Timeout = kByteTimeout;
 }
 
+void TransportTest::SetUp()
+{
+    ServerTest::SetUp();
+    device.MapTo(kCom);
+    dispatcher = std::make_unique<server::TSocketDispatcher>(0, 100, 256);
+    dispatcher->Open();
+}
+
+void TransportTest::TearDown()
+{
+    device.ReleaseReply();
+    dispatcher.reset();
+    EXPECT_EQ(server::TDcomFactory::ObjectCount(), 0) << "an object outlived its connection";
+    ServerTest::TearDown();
+}
+
 void ClientTest::SetUp()
 {
     DeviceTest::SetUp();

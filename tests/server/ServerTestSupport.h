@@ -7,6 +7,8 @@
 #include "server/untTimer.h"
 #include "server/oleMain.h"
 #include "server/ServerParams.h"
+#include "server/SocketDispatcher.h"
+#include "server/untDcom.h"
 #include "tests/fixtures/DeviceSimulator.h"
 #include <gtest/gtest.h>
 #include <functional>
@@ -72,6 +74,23 @@ protected:
     static void SetIdleRelease(bool cancelReceipt = false, int closeTimeout = server::TServerParams().CloseTimeout);
 
     fixtures::DeviceSimulator device;
+};
+
+// The data-block transport on a loopback port of its own, over a simulated device behind kCom.
+class TransportTest : public ServerTest {
+protected:
+    explicit TransportTest(fixtures::DeviceSimulator::TProtocol protocol = fixtures::DeviceSimulator::TProtocol::Frame0)
+        : device(protocol)
+    {}
+    void SetUp() override;
+    // No object outlives its connection.
+    void TearDown() override;
+
+    int Port() const { return dispatcher->BoundPort(); }
+
+    server::TDcomFactory factory;
+    fixtures::DeviceSimulator device;
+    std::unique_ptr<server::TSocketDispatcher> dispatcher;
 };
 
 // The line speed the device's pseudo-terminal was set to.

@@ -33,24 +33,8 @@ QByteArray U32(quint32 v)
     return b;
 }
 
-class SocketDispatcherTest : public ServerTest {
+class SocketDispatcherTest : public TransportTest {
 protected:
-    void SetUp() override
-    {
-        ServerTest::SetUp();
-        device.MapTo(kCom);
-        dispatcher = std::make_unique<TSocketDispatcher>(0, 100, 256);
-        dispatcher->Open();
-    }
-    void TearDown() override
-    {
-        dispatcher.reset();
-        EXPECT_EQ(TDcomFactory::ObjectCount(), 0) << "an object outlived its connection";
-        ServerTest::TearDown();
-    }
-
-    int Port() const { return dispatcher->BoundPort(); }
-
     // A connection with a connected server object.
     quint32 Connected(DataBlockClient& client, int pid, const char* program)
     {
@@ -61,10 +45,6 @@ protected:
             0);
         return created.Handle;
     }
-
-    TDcomFactory factory;
-    DeviceSimulator device;
-    std::unique_ptr<TSocketDispatcher> dispatcher;
 };
 
 struct TCall {
@@ -330,7 +310,8 @@ TEST_F(SocketDispatcherTest, ClientHangingUpEndsItsDeviceExchange)
         object, DISPID_SendData, DataBlockClient::Method, {60000, "21", DataBlockClient::TArg(0, true)});
     ASSERT_FALSE(sent.Received);
     ASSERT_TRUE(WaitUntil([&] { return device.CommandFrames() == 1; }, 2000));
-    impatient.Close();
+    // Gone: a reset connection. One that only closed may still be reading.
+    impatient.Abort();
     THubrik other;
     other.Connect(2, QStringLiteral("other"), QStringLiteral("PC-2"));
     EXPECT_TRUE(WaitUntil([&] { return other.LockPort(kCom) == 0; }, 5000)) << "the port is free again";

@@ -103,10 +103,14 @@ TEST_F(TCPServerTest, PortThatCannotBeBoundFailsWithTheSocketError)
     const QString takenMeaning = QStringLiteral("Порт %1 уже занят другой программой, например другим запущенным "
                                                 "сервером ККТ: закройте её или выберите другой порт.")
                                      .arg(taken);
+    // A port that cannot be is named before anything is bound.
+    const auto noSuchPort
+        = [](int port) { return QStringLiteral("Порта %1 нет: номер порта TCP — от 1 до 65535.").arg(port); };
+    const int beyond = 65536 + FreePort();
     const struct {
         int Port;
         QString Meaning;
-    } cases[] = {{taken, takenMeaning}, {65536 + FreePort(), QString()}, {-1, QString()}};
+    } cases[] = {{taken, takenMeaning}, {beyond, noSuchPort(beyond)}, {99999, noSuchPort(99999)}, {-1, noSuchPort(-1)}};
     for (const auto& c : cases) {
         try {
             Update(c.Port, true);

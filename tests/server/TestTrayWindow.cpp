@@ -16,6 +16,9 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QStyleOptionViewItem>
 #include <algorithm>
@@ -182,6 +185,35 @@ TEST_F(TrayWindowTest, FailedApplyShowsTheErrorAndTheTransportAsItIs)
         EXPECT_EQ(GetServerParams().TCPPort, c.portAfter) << c.message;
         form.chbTCPEnabled->setChecked(false);
     }
+}
+
+// A save that fails is shown with the file it could not write, and "Применить" stays enabled
+// for the settings that the next start would not have. Root writes into any folder, so a file
+// stands where the settings folder should be.
+TEST_F(TrayWindowTest, FailedSaveIsShownWithItsFileAndApplyStaysEnabled)
+{
+    const QString file = platform::TRegistry::FileNameOfKey(ServerParamsKey);
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString kept = folder + QStringLiteral(".kept");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QDir().rename(folder, kept));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    {
+        TfmMain form({QStringLiteral("/a")});
+        form.chbAutoCancel->click();
+        ASSERT_TRUE(form.btnApply->isEnabled());
+        form.btnApply->click();
+        ASSERT_EQ(dialogs.Log().size(), 1u);
+        EXPECT_TRUE(dialogs.Last().Text.startsWith(GetRes("Настройки не сохранены")))
+            << dialogs.Last().Text.toStdString();
+        EXPECT_TRUE(dialogs.Last().Text.contains(file)) << dialogs.Last().Text.toStdString();
+        EXPECT_TRUE(form.btnApply->isEnabled());
+        EXPECT_TRUE(GetServerParams().AutoRecCancel) << "in force for this run";
+    }
+    QFile::remove(folder);
+    EXPECT_TRUE(QDir().rename(kept, folder));
 }
 
 // Why no client can connect is said beside the setting: the transport off, or a port this user

@@ -1,0 +1,285 @@
+// Every command a client sends reaches the device once, whatever the device's timing and
+// whether its client reads, half-closes or is gone before the answer: counted in the frames the
+// simulated device ran, over the data-block transport that real clients use.
+#include "server/oleMain.h"
+#include "common/DataBlockClient.h"
+#include "tests/server/ServerTestSupport.h"
+#include <QSet>
+#include <atomic>
+#include <functional>
+#include <random>
+#include <thread>
+
+using datablock::DataBlockClient;
+using fixtures::DeviceSimulator;
+using namespace server;
+using namespace servertest;
+
+namespace {
+
+constexpr int kPatienceMs = 30000;
+// For the command that follows: long enough for anything the device still owes to come first.
+constexpr int kNextTimeout = 5000;
+
+// A command of its own: code 21h, error byte 0 (the simulated device echoes it), a number.
+QByteArray Numbered(quint32 n)
+{
+    QByteArray command = Bytes({0x21, 0x00});
+    for (int i = 0; i < 4; ++i)
+        command.append(char(n >> (8 * i)));
+    return command;
+}
+
+struct TResult {
+    bool Received = false;
+    int Code = 0;
+    QByteArray Answer;
+};
+
+// One connection with a connected server object that has opened the port.
+class TClient {
+public:
+    TClient(int port, int pid, int protocolType) : FClient(port, kPatienceMs)
+    {
+        const auto created = FClient.Create(CLSID_Hubrik);
+        FObject = created.Handle;
+        FReady = created.Status == 0
+            && FClient.Invoke(FObject, DISPID_Connect, DataBlockClient::Method, {pid, "app", "PC-1"}).Value.toInt() == 0
+            && FClient.Invoke(FObject, DISPID_ProtocolType, DataBlockClient::PropertyPut, {protocolType}).Status == 0
+            && FClient.Invoke(FObject, DISPID_OpenPort, DataBlockClient::Method, {kCom, 6, int(kByteTimeout)})
+                    .Value.toInt()
+                == 0;
+    }
+
+    bool Ready() const { return FReady; }
+
+    // The call goes out; its result is read by Result.
+    bool Start(int cmdTimeout, const QByteArray& command)
+    {
+        const QByteArray payload = DataBlockClient::InvokePayload(FObject, DISPID_SendData, DataBlockClient::Method,
+            {cmdTimeout, QString::fromLatin1(command.toHex()), DataBlockClient::TArg(0, true)});
+        return FClient.SendRaw(DataBlockClient::CallBlock(2, ++FSequence, payload));
+    }
+
+    TResult Result()
+    {
+        const DataBlockClient::TResult r = FClient.ReadResult(2);
+        TResult result;
+        result.Received = r.Received && r.Status == 0 && r.Sequence == FSequence && r.Out.count(2);
+        if (result.Received) {
+            result.Code = r.Out.at(2).toInt();
+            result.Answer = QByteArray::fromHex(r.Value.toString().toLatin1());
+        }
+        return result;
+    }
+
+    TResult Send(int cmdTimeout, const QByteArray& command)
+    {
+        return Start(cmdTimeout, command) ? Result() : TResult();
+    }
+
+    DataBlockClient& Connection() { return FClient; }
+
+private:
+    DataBlockClient FClient;
+    quint32 FObject = 0;
+    quint32 FSequence = 0;
+    bool FReady = false;
+};
+
+// How the first client's call ends.
+enum class TEnd { Reads, HalfCloses, Closes, IsReset };
+
+struct TRow {
+    const char* name;
+    int cmdTimeout;
+    std::function<void(DeviceSimulator&)> arm;
+    // The moment the client ends its side, and after it the device goes on.
+    std::function<bool(DeviceSimulator&)> moment;
+    TEnd end;
+    // The client must be given the command's real result: 0 and its answer.
+    bool realResult;
+};
+
+// The device holds its reply until released, and the server has meanwhile written this many
+// bytes more (ENQs, for a busy device).
+std::function<bool(DeviceSimulator&)> HoldingAfter(int written)
+{
+    return [written](DeviceSimulator& d) { return d.WaitForHostWhileHolding(written, kPatienceMs); };
+}
+
+template <DeviceSimulator::TProtocol P> class CommandRunsOnce : public TransportTest {
+protected:
+    CommandRunsOnce() : TransportTest(P) {}
+
+    static constexpr int kProtocolType = P == DeviceSimulator::TProtocol::Frame1 ? 1 : 0;
+
+    // Client A sends X under the row's device behaviour and ends as the row says; client B then
+    // sends Y at once. X runs at most once (once when the client was told 0), Y exactly once, and
+    // each client that reads gets its own command's answer.
+    void ExpectEachRunOnce(const TRow& row, quint32 number)
+    {
+        TClient a(Port(), 1, kProtocolType), b(Port(), 2, kProtocolType);
+        ASSERT_TRUE(a.Ready() && b.Ready()) << row.name;
+        ASSERT_TRUE(device.WaitUntilQuiet(kPatienceMs)) << row.name;
+        device.ClearLog();
+        row.arm(device);
+        const QByteArray x = Numbered(number), y = Numbered(number + 1);
+        ASSERT_TRUE(a.Start(row.cmdTimeout, x)) << row.name;
+        ASSERT_TRUE(row.moment(device)) << row.name;
+        if (row.end == TEnd::HalfCloses)
+            ASSERT_TRUE(a.Connection().EndSending()) << row.name;
+        else if (row.end == TEnd::Closes)
+            a.Connection().Close();
+        else if (row.end == TEnd::IsReset)
+            a.Connection().Abort();
+        device.ReleaseReply();
+        TResult first;
+        if (row.end == TEnd::Reads || row.end == TEnd::HalfCloses)
+            first = a.Result();
+        const TResult second = b.Send(kNextTimeout, y);
+        ASSERT_TRUE(device.WaitUntilQuiet(kPatienceMs)) << row.name;
+        const QList<QByteArray> ran = device.Commands();
+        EXPECT_LE(ran.count(x), 1) << row.name << ": X ran twice";
+        EXPECT_EQ(ran.count(y), 1) << row.name;
+        if (first.Received && first.Code == 0) {
+            EXPECT_EQ(first.Answer, x) << row.name;
+            EXPECT_EQ(ran.count(x), 1) << row.name << ": told 0 for a command that did not run";
+        }
+        if (row.realResult) {
+            EXPECT_TRUE(first.Received) << row.name;
+            EXPECT_EQ(first.Code, 0) << row.name;
+            EXPECT_EQ(first.Answer, x) << row.name;
+        }
+        EXPECT_TRUE(second.Received) << row.name;
+        EXPECT_EQ(second.Code, 0) << row.name;
+        EXPECT_EQ(second.Answer, y) << row.name;
+    }
+
+    void ExpectEachRunOnce(std::initializer_list<TRow> rows)
+    {
+        quint32 number = 0;
+        for (const TRow& row : rows) {
+            ASSERT_NO_FATAL_FAILURE(ExpectEachRunOnce(row, number));
+            number += 2;
+        }
+    }
+};
+
+using CommandRunsOnce0 = CommandRunsOnce<DeviceSimulator::TProtocol::Frame0>;
+using CommandRunsOnce1 = CommandRunsOnce<DeviceSimulator::TProtocol::Frame1>;
+
+const auto none = [](DeviceSimulator&) { return true; };
+
+TEST_F(CommandRunsOnce0, WhateverTheDeviceTimingAndTheClientsEnd)
+{
+    const auto busy = [](bool unasked) { return [unasked](DeviceSimulator& d) { d.BusyAfterAck(-1, unasked); }; };
+    const auto held = [](DeviceSimulator& d) { d.HoldNextReply(); };
+    // A busy device is held until the server, its wait for the answer run out, has asked by ENQ
+    // so many times: the spell is that many times the command timeout and more.
+    ExpectEachRunOnce({
+        {"busy past one ENQ, answer unasked", 20, busy(true), HoldingAfter(1), TEnd::Reads, true},
+        {"busy past two ENQs, answer unasked", 20, busy(true), HoldingAfter(2), TEnd::Reads, true},
+        {"busy past three ENQs, answer unasked", 20, busy(true), HoldingAfter(3), TEnd::Reads, true},
+        {"busy past two ENQs, an answer for each ENQ", 20, busy(false), HoldingAfter(2), TEnd::Reads, true},
+        {"busy past three ENQs, an answer for each ENQ", 20, busy(false), HoldingAfter(3), TEnd::Reads, true},
+        // Timed spells: the server may or may not still be asking when the device is done.
+        {"busy 100 ms, timeout 20 ms", 20, [](DeviceSimulator& d) { d.BusyAfterAck(100, true); }, none, TEnd::Reads,
+            false},
+        {"busy 300 ms, timeout 50 ms", 50, [](DeviceSimulator& d) { d.BusyAfterAck(300, true); }, none, TEnd::Reads,
+            false},
+        {"busy 300 ms, timeout 50 ms, an answer for each ENQ", 50,
+            [](DeviceSimulator& d) { d.BusyAfterAck(300, false); }, none, TEnd::Reads, false},
+        {"late NAK to the first ENQ", 1000, [](DeviceSimulator& d) { d.AnswerEnqLate(90, 1); }, none, TEnd::Reads,
+            true},
+        {"late NAKs far apart", 1000, [](DeviceSimulator& d) { d.AnswerEnqLate(90, 300); }, none, TEnd::Reads, true},
+        {"reset while the device holds the frame's reply", 1000, held, HoldingAfter(0), TEnd::IsReset, false},
+        {"reset while the device is busy", 1000, busy(true), HoldingAfter(0), TEnd::IsReset, false},
+        {"reset after the server asked by ENQ", 20, busy(true), HoldingAfter(1), TEnd::IsReset, false},
+        {"reset after the server asked by ENQ, an answer for each ENQ", 20, busy(false), HoldingAfter(2), TEnd::IsReset,
+            false},
+        {"closed while the device holds the frame's reply", 1000, held, HoldingAfter(0), TEnd::Closes, false},
+        {"closed while the device is busy", 20, busy(true), HoldingAfter(1), TEnd::Closes, false},
+        {"half-closed while the device holds the frame's reply", 1000, held, HoldingAfter(0), TEnd::HalfCloses, true},
+        {"half-closed while the device is busy", 1000, busy(false), HoldingAfter(0), TEnd::HalfCloses, true},
+    });
+}
+
+TEST_F(CommandRunsOnce1, WhateverTheClientsEnd)
+{
+    const auto held = [](DeviceSimulator& d) { d.HoldNextReply(); };
+    ExpectEachRunOnce({
+        {"reset while the device holds the answer", 1000, held, HoldingAfter(0), TEnd::IsReset, false},
+        {"closed while the device holds the answer", 1000, held, HoldingAfter(0), TEnd::Closes, false},
+        {"half-closed while the device holds the answer", 1000, held, HoldingAfter(0), TEnd::HalfCloses, true},
+    });
+}
+
+// Eight clients on one port, some gone mid-command, with busy spells and late ENQ replies: no
+// command runs twice, and every client told 0 got its own command's answer. The outcome is
+// seeded; the moments things happen at are the machine's.
+TEST_F(CommandRunsOnce0, RandomRunWithHangUpsAndBusySpells)
+{
+    constexpr int kClients = 8;
+    constexpr int kCommandsEach = 300;
+    std::atomic<int> wrong{0}, told{0}, failed{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c) {
+        threads.emplace_back([&, c] {
+            std::mt19937 random(quint32(4711 + c));
+            std::unique_ptr<TClient> client;
+            for (int i = 0; i < kCommandsEach; ++i) {
+                if (!client) {
+                    client = std::make_unique<TClient>(Port(), c + 1, kProtocolType);
+                    if (!client->Ready()) {
+                        ++failed;
+                        return;
+                    }
+                }
+                const int roll = int(random() % 100);
+                if (roll < 4)
+                    device.BusyAfterAck(int(random() % 40), random() % 2 == 0);
+                else if (roll < 6)
+                    device.AnswerEnqLate(int(random() % 40), int(random() % 40));
+                const QByteArray command = Numbered(quint32(c * kCommandsEach + i));
+                const int cmdTimeout = 10 + int(random() % 20);
+                if (random() % 100 < 15) {
+                    if (!client->Start(cmdTimeout, command)) {
+                        ++failed;
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+                    client->Connection().Abort();
+                    client.reset();
+                    continue;
+                }
+                const TResult result = client->Send(cmdTimeout, command);
+                if (!result.Received) {
+                    ++failed;
+                    return;
+                }
+                if (result.Code == 0) {
+                    ++told;
+                    if (result.Answer != command)
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    ASSERT_TRUE(device.WaitUntilQuiet(kPatienceMs));
+    EXPECT_EQ(failed, 0) << "a connection failed";
+    EXPECT_EQ(wrong, 0) << "told 0 with another command's answer";
+    EXPECT_GT(told, 0);
+    QSet<QByteArray> seen;
+    int twice = 0;
+    for (const QByteArray& command : device.Commands()) {
+        if (seen.contains(command))
+            ++twice;
+        seen.insert(command);
+    }
+    EXPECT_EQ(twice, 0) << "commands that ran twice";
+}
+
+} // namespace
