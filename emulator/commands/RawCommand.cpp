@@ -99,9 +99,12 @@ int RunRawCommand(TCommandContext& c, const QByteArray& sent, QByteArray& answer
         return Err::NotSupportedByModel;
     }
     const QByteArray code = CommandOf(method).Code;
+    // An own command answers under its first byte, so that its error byte stands where a one-byte
+    // code's does and is read by the same rule on either road.
+    const QByteArray head = code.startsWith(OwnCommandCode) ? code.left(1) : code;
     // A code alone is taken and answered: a device runs nothing without its password.
     if (sent.size() < code.size() + PasswordSize) {
-        answer = Answer(code, Err::Ok);
+        answer = Answer(head, Err::Ok);
         return Err::Ok;
     }
     const TPropertyValues saved = c.Values;
@@ -117,7 +120,7 @@ int RunRawCommand(TCommandContext& c, const QByteArray& sent, QByteArray& answer
     c.Values = saved;
     c.Values.Connected = connected;
     if (result >= 0 && result <= 0xFF)
-        answer = Answer(code, result) + status;
+        answer = Answer(head, result) + status;
     // A refusal beyond an error byte's range goes on the line as its low byte, as the device
     // behind a serial line sends it; only a device that was not reached gives no answer.
     else if (result != Err::NoConnection && result != Err::PortBusy)
