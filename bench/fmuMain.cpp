@@ -371,10 +371,15 @@ void TfmMain::FormCreate()
     FListWidth = qMax(FListWidth, ListItemsWidth());
     ApplyListWidth();
     LoadParams();
-    platform::SetPasteCheck(edtPassword, [](const QString& text) {
-        CheckIntStr(text, QStringLiteral("Password"));
-        StrToInt(text);
-        return true;
+    // A paste during an operation waits for it, as typing does: its check may open a box.
+    platform::SetPasteCheck(edtPassword, [this](const QString& text) {
+        bool allowed = false;
+        TPage::RunWhenIdle(this, [&text, &allowed] {
+            CheckIntStr(text, QStringLiteral("Password"));
+            StrToInt(text);
+            allowed = true;
+        });
+        return allowed;
     });
     QCoreApplication::setApplicationName(ProgramTitle(windowTitle()));
     UpdateCaption();
@@ -655,6 +660,8 @@ void TfmMain::PagesChanged(TChangeType changeType)
         if (FCloseWhenStopped)
             QMetaObject::invokeMethod(
                 this, [this] { close(); }, Qt::QueuedConnection);
+        if (FPasswordPending)
+            QMetaObject::invokeMethod(this, &TfmMain::edtPasswordChange, Qt::QueuedConnection);
         // A loop outside the operation cycle has no result of its own for the panel.
         if (changeType == TChangeType::ctLoopEnd)
             return;
@@ -700,7 +707,12 @@ void TfmMain::UpdateCaption()
 
 void TfmMain::edtPasswordChange()
 {
-    RunGuarded(this, [this] { Driver().Password = StrToInt(edtPassword->text()); });
+    // A running operation reads the password at every call: the text is taken, and checked, once
+    // the operation is over.
+    FPasswordPending = !TPage::RunWhenIdle(this, [this] {
+        FPasswordPending = false;
+        Driver().Password = StrToInt(edtPassword->text());
+    });
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event)
@@ -717,6 +729,9 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event)
 
 void TfmMain::edtPasswordExit()
 {
+    // What was typed during an operation is still to be taken: it stays.
+    if (FPasswordPending || TPage::RunningPage())
+        return;
     RunGuarded(this, [this] { edtPassword->setText(QString::number(Driver().Password)); });
 }
 
@@ -738,7 +753,8 @@ void TfmMain::miShowPropertiesClick()
 
 void TfmMain::btnAboutClick()
 {
-    RunGuarded(this, [this] { ShowAboutBox(this); });
+    // A modal box would hold a running operation until it is answered.
+    TPage::RunWhenIdle(this, [this] { ShowAboutBox(this); });
 }
 
 void TfmMain::miRussianClick() { ChangeLanguage(QStringLiteral("RU")); }
@@ -747,13 +763,14 @@ void TfmMain::miEnglishClick() { ChangeLanguage(QStringLiteral("EN")); }
 
 void TfmMain::ChangeLanguage(const QString& language)
 {
-    RunGuarded(this, [this, language] {
-        // The menu ticks the language the next start takes, also when this choice was not saved.
-        const auto showSaved = qScopeGuard([this] {
-            const bool english = ReadLanguage() == LangEN;
-            miEnglish->setChecked(english);
-            miRussian->setChecked(!english);
-        });
+    // The menu ticks the language the next start takes, also when this choice was not saved or
+    // waits for a running operation (the language file and the box would hold it).
+    const auto showSaved = qScopeGuard([this] {
+        const bool english = ReadLanguage() == LangEN;
+        miEnglish->setChecked(english);
+        miRussian->setChecked(!english);
+    });
+    TPage::RunWhenIdle(this, [this, language] {
         SetLanguage(language);
         platform::MessageBox(this, GetRes("Для измения языка необходимо перезапустить приложение"), GetRes("Внимание"),
             QMessageBox::Information);

@@ -82,6 +82,8 @@ private:
     bool FHasRestoredPos = false;
     // The window was asked to close while an operation ran on the window thread.
     bool FCloseWhenStopped = false;
+    // The password typed while an operation ran, applied once it is over.
+    bool FPasswordPending = false;
 
     QMenuBar* MainMenu;
     QAction* miShowProperties;

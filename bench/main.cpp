@@ -4,9 +4,9 @@
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "common/LangUtils.h"
 #include "common/LogSettings.h"
+#include "common/forms/StopWhenAsked.h"
 #include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
-#include "platform/StopSignals.h"
 #include "platform/widgets/DeferredIconStyle.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     // Saved from the event loop, so the window is not kept waiting for the disk.
     QTimer::singleShot(0, mainWindow.get(), [] { WriteMissingLogDefaults(BenchLogKey, QStringLiteral("LumeqTst")); });
     // Told to stop by the system, the bench closes as by "Закрыть": its inputs are saved.
-    platform::OnStopSignal(mainWindow.get(), [&] { mainWindow->close(); });
+    StopWhenAsked(mainWindow.get(), [&] { mainWindow->close(); });
     // The start-up benchmark times the start up to here, told by a line on the standard output.
     if (qEnvironmentVariableIsSet("LUMEQTST_EXIT_WHEN_SHOWN")) {
         QTimer::singleShot(0, mainWindow.get(), [&] {

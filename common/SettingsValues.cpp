@@ -1,28 +1,61 @@
 #include "common/SettingsValues.h"
 
 #include "common/LangUtils.h"
+
 #include <QFile>
 #include <QSet>
 #include <cstdio>
 #include <mutex>
 
-int ReadIntegerOrDefault(const platform::TRegistry& reg, const QString& name, int fallback)
+namespace {
+
+void TellOtherType(const platform::TRegistry& reg, const QString& name)
+{
+    const QString file = platform::TRegistry::FileNameOfKey(reg.CurrentPath());
+    static std::mutex lock;
+    static QSet<QString> told;
+    std::lock_guard guard(lock);
+    if (told.contains(file + '\n' + name))
+        return;
+    told.insert(file + '\n' + name);
+    const QString text = GetRes("%1: значение '%2' другого типа пропущено").arg(file, name);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+template <class TValue, class TRead>
+TValue ReadOrDefault(const platform::TRegistry& reg, const QString& name, const TValue& fallback, TRead read)
 {
     if (!reg.ValueExists(name))
         return fallback;
     try {
-        return reg.ReadInteger(name);
-    } catch (const platform::ERegistryException& e) {
-        const QString file = platform::TRegistry::FileNameOfKey(reg.CurrentPath());
-        static std::mutex lock;
-        static QSet<QString> told;
-        std::lock_guard guard(lock);
-        if (!told.contains(file + '\n' + name)) {
-            told.insert(file + '\n' + name);
-            std::fprintf(stderr, "%s: %s: %d is used\n", QFile::encodeName(file).constData(), e.what(), fallback);
-        }
+        return read();
+    } catch (const platform::ERegistryException&) {
+        TellOtherType(reg, name);
         return fallback;
     }
+}
+
+} // namespace
+
+int ReadIntegerOrDefault(const platform::TRegistry& reg, const QString& name, int fallback)
+{
+    return ReadOrDefault(reg, name, fallback, [&] { return reg.ReadInteger(name); });
+}
+
+QString ReadStringOrDefault(const platform::TRegistry& reg, const QString& name, const QString& fallback)
+{
+    return ReadOrDefault(reg, name, fallback, [&] { return reg.ReadString(name); });
+}
+
+QByteArray ReadBinaryOrDefault(
+    const platform::TRegistry& reg, const QString& name, qsizetype size, const QByteArray& fallback)
+{
+    return ReadOrDefault(reg, name, fallback, [&] {
+        QByteArray data = reg.ReadBinaryData(name);
+        if (data.size() != size)
+            throw platform::ERegistryException(name);
+        return data;
+    });
 }
 
 std::runtime_error SettingsNotSaved(const QString& key)

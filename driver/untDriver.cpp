@@ -253,6 +253,12 @@ bool TDriver::ReadBoolParam(int paramId)
     return QVariant(ModelParamValue) == QVariant(true);
 }
 
+void TDriver::ClearSumms(int first, int last)
+{
+    for (int i = first; i <= last; ++i)
+        SetProperty(QStringLiteral("Summ%1").arg(i), QVariant::fromValue(qint64(0)));
+}
+
 bool TDriver::IsModelType2()
 {
     switch (GetModelID()) {

@@ -126,6 +126,10 @@ public:
     int FSTableNumber() { return ReadIntParam(72); }
     bool IsModelType2();
 
+    // Summ<first> to Summ<last> := 0: the payments a document does not set carry no sum left by
+    // an earlier call (a read leaves its outputs there).
+    void ClearSumms(int first, int last);
+
     // Fiscal-document tags; each checks the driver's result.
     void AddTagByte(int tag, quint8 value);
     void AddTagVLN(int tag, const QString& value);

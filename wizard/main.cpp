@@ -1,5 +1,6 @@
 #include "common/LangUtils.h"
 #include "common/LogSettings.h"
+#include "common/forms/StopWhenAsked.h"
 #include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "wizard/fmuMain.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     wizard::TfmMain mainForm;
     wizard::TfmReasonCodes reasonCodes;
     mainForm.show();
+    // Told to stop by the system, the wizard closes as by its user.
+    StopWhenAsked(&mainForm, [&mainForm] { mainForm.close(); });
     // Saved from the event loop, so the window is not kept waiting for the disk.
     QTimer::singleShot(0, &mainForm, [] { WriteMissingLogDefaults(WizardLogKey, QStringLiteral("Mervalo")); });
     // The start-up benchmark times the start up to here, told by a line on the standard output.

@@ -1,5 +1,6 @@
 #include "bench/frame/PageWidgets.h"
 
+#include "bench/frame/untPages.h"
 #include "common/LangUtils.h"
 #include "common/forms/WhenShown.h"
 #include "platform/widgets/CompName.h"
@@ -103,10 +104,13 @@ QHBoxLayout* NewComputerNameRow(QWidget* parent, QLineEdit* edit)
     auto* button = new QPushButton(QStringLiteral("..."), parent);
     button->setObjectName(QStringLiteral("btnComputerName"));
     button->setMaximumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+    // The chooser is a modal window: it waits for a running operation.
     QObject::connect(button, &QPushButton::clicked, edit, [parent, edit] {
-        QString name;
-        if (platform::BrowseComputer(parent->window(), name, GetRes("Укажите имя компьютера"), -1))
-            edit->setText(name);
+        TPage::RunWhenIdle(parent, [parent, edit] {
+            QString name;
+            if (platform::BrowseComputer(parent->window(), name, GetRes("Укажите имя компьютера"), -1))
+                edit->setText(name);
+        });
     });
     auto* row = new QHBoxLayout;
     row->addWidget(edit);

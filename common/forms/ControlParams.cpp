@@ -72,10 +72,8 @@ QByteArray DoubleBytes(double value)
     return data;
 }
 
-double BytesDouble(const QByteArray& data, const QString& name)
+double BytesDouble(const QByteArray& data)
 {
-    if (data.size() != 8)
-        throw platform::ERegistryException(QString("Invalid data type for '%1'").arg(name));
     const quint64 bits = qFromLittleEndian<quint64>(data.constData());
     double value = 0;
     std::memcpy(&value, &bits, sizeof value);
@@ -106,16 +104,19 @@ void LoadControl(const QString& name, QWidget* w, platform::TRegistry& reg)
 {
     if (!reg.ValueExists(name))
         return;
+    // A value of another type leaves its control as it is (SettingsValues tells it).
     if (auto* spin = qobject_cast<QSpinBox*>(w)) {
         spin->setValue(ReadIntegerOrDefault(reg, name, spin->value()));
     } else if (auto* date = qobject_cast<QDateTimeEdit*>(w)) {
-        date->setDateTime(FromDateTimeValue(BytesDouble(reg.ReadBinaryData(name), name)));
+        const QByteArray bytes = ReadBinaryOrDefault(reg, name, sizeof(double), {});
+        if (!bytes.isEmpty())
+            date->setDateTime(FromDateTimeValue(BytesDouble(bytes)));
     } else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->isReadOnly()) {
-        edit->setText(reg.ReadString(name));
+        edit->setText(ReadStringOrDefault(reg, name, edit->text()));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && !memo->isReadOnly()) {
-        memo->setPlainText(reg.ReadString(name));
+        memo->setPlainText(ReadStringOrDefault(reg, name, memo->toPlainText()));
     } else if (auto* rich = qobject_cast<QTextEdit*>(w); rich && !rich->isReadOnly()) {
-        rich->setPlainText(reg.ReadString(name));
+        rich->setPlainText(ReadStringOrDefault(reg, name, rich->toPlainText()));
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         const int index = ReadIntegerOrDefault(reg, name, combo->currentIndex());
         combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : 0);

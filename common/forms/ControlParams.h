@@ -15,7 +15,7 @@
 //   QDateTimeEdit                date-time    binary, 8-byte double: days since 30.12.1899
 //
 // Restoring sets the control as the user would, so its change signals fire. A value of another
-// type raises platform::ERegistryException and stops the restore at that control.
+// type is told and skipped (SettingsValues.h); the other controls are restored.
 #include <QString>
 
 class QWidget;

@@ -1,6 +1,7 @@
 #include "emulator/commands/CommandContext.h"
 
 #include "common/BinUtils.h"
+#include "common/LangUtils.h"
 #include "emulator/commands/CommandTable.h"
 #include "emulator/commands/LinkedDevice.h"
 #include "emulator/model/DeviceErrors.h"
@@ -51,7 +52,10 @@ QString TCommandContext::PortKey() const
 
 int TCommandContext::FileError(const QFileDevice& file)
 {
-    FileFailure = QDir::toNativeSeparators(file.fileName()) + QStringLiteral(": ") + file.errorString();
+    // With no name there is no file to name, and the platform's reason would be in English.
+    FileFailure = file.fileName().isEmpty()
+        ? GetRes("не указано имя файла")
+        : QDir::toNativeSeparators(file.fileName()) + QStringLiteral(": ") + file.errorString();
     return Err::FileError;
 }
 
@@ -154,9 +158,11 @@ int TCommandContext::RunOnServedDevice(const QByteArray& code, QByteArray& sent,
 int TCommandContext::RunDeviceCommand(int method)
 {
     const TCommand& command = CommandOf(method);
+    if (!command.Device)
+        return Err::NotSupported;
     if (!Served()) {
         BeginExchange(command.Code);
-        const int code = command.Handler(*this);
+        const int code = command.Device(*this);
         EndExchange(code);
         return code;
     }

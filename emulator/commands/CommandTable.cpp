@@ -21,7 +21,8 @@ const TCommand& CommandOf(int method)
         for (const auto& family : families)
             for (const TCommandEntry& e : family)
                 commands[e.Method] = TCommand{e.Handler,
-                    *e.Code || e.Road == TRoad::Driver ? QByteArray::fromHex(e.Code) : OwnCommand(e.Method)};
+                    *e.Code || e.Road == TRoad::Driver ? QByteArray::fromHex(e.Code) : OwnCommand(e.Method),
+                    e.Road == TRoad::Device ? e.Handler : e.DevicePart};
         return commands;
     }();
     return table[method];

@@ -22,6 +22,10 @@ struct TCommandEntry {
     TCommandHandler Handler;
     const char* Code; // hex; empty on the device's road: the virtual device's own command (OwnCommand)
     TRoad Road = TRoad::Device;
+    // On the driver's road, the device's part of the method that Code names: the driver's handler
+    // does the host's work (a user's file) and sends the device only its bytes, through
+    // RunDeviceCommand of its own method.
+    TCommandHandler DevicePart = nullptr;
 };
 
 // A family's part of the table: `std::span<const TCommandEntry> NameCommands()` returning its
@@ -33,6 +37,10 @@ struct TCommandEntry {
 struct TCommand {
     TCommandHandler Handler = nullptr; // null: the method answers "not supported"
     QByteArray Code; // empty: the driver's own work
+    // What runs where the device is, for Code: the handler itself on the device's road.
+    TCommandHandler Device = nullptr;
+    // Whether the handler runs on the driver's side, also when a server serves the device.
+    bool OnDriverSide() const { return Handler != Device; }
 };
 
 // The virtual device's own command of a method that no device command code names: its code, then

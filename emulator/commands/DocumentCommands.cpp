@@ -62,13 +62,24 @@ int DoFinishDocument(TCommandContext& c)
         TAccess::Operator, [&c](TVirtualDevice& d) { return d.FinishDocument(c.Values.FinishDocumentMode == 1); });
 }
 
+// The font file is the user's, on the driver's side; the device gets its bytes, one per
+// character of BlockData.
 int DoLoadFont(TCommandContext& c)
 {
     QFile file(c.Values.FileName);
     if (!file.open(QIODevice::ReadOnly))
         return c.FileError(file);
-    const QByteArray font = file.read(64 * 1024 + 1);
-    return c.OnDevice(TAccess::Operator, [&font](TVirtualDevice& d) { return d.LoadUserFont(font); });
+    const QString asked = c.Values.BlockData;
+    c.Values.BlockData = QString::fromLatin1(file.read(64 * 1024 + 1));
+    const int code = c.RunDeviceCommand(M_LoadFont);
+    c.Values.BlockData = asked;
+    return code;
+}
+
+int DoLoadFontBytes(TCommandContext& c)
+{
+    return c.OnDevice(
+        TAccess::Operator, [&c](TVirtualDevice& d) { return d.LoadUserFont(c.Values.BlockData.toLatin1()); });
 }
 
 int DoResetFont(TCommandContext& c)
@@ -115,7 +126,7 @@ std::span<const TCommandEntry> DocumentCommands()
         {M_PrintCliche, DoPrintCliche, "52"},
         {M_PrintTrailer, DoPrintTrailer, "53"},
         {M_FinishDocument, DoFinishDocument, "FD0C"},
-        {M_LoadFont, DoLoadFont, "FD08"},
+        {M_LoadFont, DoLoadFont, "FD08", TRoad::Driver, DoLoadFontBytes},
         {M_ResetFont, DoResetFont, "FD09"},
         {M_ReadFontHash, DoReadFontHash, "FD0A"},
         {M_Test, DoTest, "19"},

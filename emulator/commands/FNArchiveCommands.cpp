@@ -95,8 +95,27 @@ int DoFNReadArchiveItem(TCommandContext& c)
     });
 }
 
-// The archive file: the documents' TLV one after the other (type 0) or their texts (type 1).
+// The archive file is the user's, written on the driver's side from what the device gives: a
+// path that cannot be written is known before the device hands the archive over.
 int DoFNSaveArchive(TCommandContext& c)
+{
+    QSaveFile file(c.Values.FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return c.FileError(file);
+    const QString asked = c.Values.DataBlock;
+    const int code = c.RunDeviceCommand(M_FNSaveArchive);
+    const QByteArray contents = c.Values.DataBlock.toLatin1();
+    c.Values.DataBlock = asked;
+    if (code != Err::Ok)
+        return code;
+    if (file.write(contents) != contents.size() || !file.commit())
+        return c.FileError(file);
+    return Err::Ok;
+}
+
+// The archive: the documents' TLV one after the other (type 0) or their texts (type 1), one byte
+// per character of DataBlock.
+int DoFNArchiveBytes(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
         if (!c.ArchiveRead.Active)
@@ -112,9 +131,7 @@ int DoFNSaveArchive(TCommandContext& c)
             contents += text ? DocumentText(*document, d.FN().Serial, true).toUtf8() + "\r\n\r\n"
                              : DocumentTLV(*document, d.FN().Serial);
         }
-        QSaveFile file(c.Values.FileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() || !file.commit())
-            return Err::BadParameters;
+        c.Values.DataBlock = QString::fromLatin1(contents);
         c.ArchiveRead = {};
         return Err::Ok;
     });
@@ -131,7 +148,7 @@ std::span<const TCommandEntry> FNArchiveCommands()
         {M_FNGetKMServerExchangeStatus, DoFNGetKMServerExchangeStatus, "FF63"},
         {M_FNBeginReadArchive, DoFNBeginReadArchive, "FF64"},
         {M_FNReadArchiveItem, DoFNReadArchiveItem, "FF65"},
-        {M_FNSaveArchive, DoFNSaveArchive, "FF66"},
+        {M_FNSaveArchive, DoFNSaveArchive, "FF66", TRoad::Driver, DoFNArchiveBytes},
     };
     return entries;
 }

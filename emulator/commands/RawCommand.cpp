@@ -35,6 +35,13 @@ bool KnownServiceCommand(const QByteArray& sent)
 
 QByteArray Answer(const QByteArray& code, int result) { return code + char(result); }
 
+// How a device refuses bytes it does not run as a command of its table: the first byte of the
+// code (two under FFh) and its error byte.
+QByteArray Refused(const QByteArray& sent, int result)
+{
+    return Answer(sent.left(sent.startsWith('\xFF') ? 2 : 1), result);
+}
+
 int ServiceCommand(TVirtualDevice& d, const QByteArray& sent, QByteArray& answer)
 {
     const QByteArray code(1, ServiceGroup);
@@ -87,19 +94,22 @@ int RunRawCommand(TCommandContext& c, const QByteArray& sent, QByteArray& answer
         return c.OnDevice(
             TAccess::None, [&sent, &answer](TVirtualDevice& d) { return ServiceCommand(d, sent, answer); });
     const int method = MethodOfCode(sent);
-    if (method < 0 || !CommandOf(method).Handler) {
-        answer = Answer(sent.left(sent.startsWith('\xFF') ? 2 : 1), Err::NotSupportedByModel);
+    if (method < 0 || !CommandOf(method).Device) {
+        answer = Refused(sent, Err::NotSupportedByModel);
         return Err::NotSupportedByModel;
     }
     const QByteArray code = CommandOf(method).Code;
+    // An own command answers under its first byte, so that its error byte stands where a one-byte
+    // code's does and is read by the same rule on either road.
+    const QByteArray head = code.startsWith(OwnCommandCode) ? code.left(1) : code;
     // A code alone is taken and answered: a device runs nothing without its password.
     if (sent.size() < code.size() + PasswordSize) {
-        answer = Answer(code, Err::Ok);
+        answer = Answer(head, Err::Ok);
         return Err::Ok;
     }
     const TPropertyValues saved = c.Values;
     c.Values = RawParameters(saved, qint32(BinToInt(sent, int(code.size()) + 1, PasswordSize)));
-    int result = CommandOf(method).Handler(c);
+    int result = CommandOf(method).Device(c);
     QByteArray status;
     if (code.startsWith(StatusCode) && result == Err::Ok)
         result = c.OnDevice(TAccess::None, [&](TVirtualDevice& d) {
@@ -110,7 +120,11 @@ int RunRawCommand(TCommandContext& c, const QByteArray& sent, QByteArray& answer
     c.Values = saved;
     c.Values.Connected = connected;
     if (result >= 0 && result <= 0xFF)
-        answer = Answer(code, result) + status;
+        answer = Answer(head, result) + status;
+    // A refusal beyond an error byte's range goes on the line as its low byte, as the device
+    // behind a serial line sends it; only a device that was not reached gives no answer.
+    else if (result != Err::NoConnection && result != Err::PortBusy)
+        answer = Refused(sent, result);
     return result;
 }
 

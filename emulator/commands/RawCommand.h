@@ -1,7 +1,8 @@
 #pragma once
 // A command's bytes as a caller typed them, not encoded by the driver side. The device runs the
 // command of the code it knows with the password the bytes carry and default parameters, and
-// answers the code and its error byte (the status command also its status record); it runs the
+// answers the code (an own command its first byte) and its error byte, the low byte of a refusal
+// beyond that byte's range (the status command also its status record); it runs the
 // FEh service group itself. The built-in device and the device behind a serial line answer such
 // bytes alike.
 #include <QByteArray>

@@ -131,7 +131,7 @@ QByteArray TDeviceFrontEnd::TState::Run(const QByteArray& data, int method, qsiz
         return Refusal(code, Err::BadParameters);
     values.Password = qint32(BinToInt(data, int(codeSize) + 1, 4));
     const TPropertyValues before = values;
-    const int result = CommandOf(method).Handler(Context);
+    const int result = CommandOf(method).Device(Context);
     QByteArray status;
     if (code.startsWith(StatusCode) && result == Err::Ok)
         Context.OnDevice(TAccess::None, [&](TVirtualDevice& d) {
@@ -174,7 +174,7 @@ QByteArray TDeviceFrontEnd::Answer(const QByteArray& command)
     if (IsPartFrame(command, FetchCode))
         return FState->Fetch(command);
     const int method = MethodOfCode(command);
-    if (method < 0 || !CommandOf(method).Handler)
+    if (method < 0 || !CommandOf(method).Device)
         return FState->Raw(command);
     return FState->Run(command, method, CommandOf(method).Code.size());
 }

@@ -80,7 +80,8 @@ int TVirtualKKT::Run(int method)
         }
     }
     int code = Err::NotSupported;
-    if (command.Handler && !command.Code.isEmpty() && FContext.Server.On() && !(scripted && *scripted != 0)) {
+    if (command.Handler && !command.OnDriverSide() && !command.Code.isEmpty() && FContext.Server.On()
+        && !(scripted && *scripted != 0)) {
         QByteArray sent, answer;
         code = FContext.RunOnServedDevice(command.Code, sent, answer);
         SetResult(code, method);
@@ -88,7 +89,7 @@ int TVirtualKKT::Run(int method)
     } else {
         // A device command is shown as the device would get it and answer it; the driver's own
         // work shows the last device command it ran, if any.
-        const bool deviceCommand = !command.Code.isEmpty();
+        const bool deviceCommand = !command.OnDriverSide() && !command.Code.isEmpty();
         if (deviceCommand)
             FContext.BeginExchange(command.Code);
         else

@@ -2,6 +2,7 @@
 // notification-area icon until "&Закрыть".
 #include "common/LangUtils.h"
 #include "common/LogSettings.h"
+#include "common/forms/StopWhenAsked.h"
 #include "platform/widgets/Dialogs.h"
 #include "server/tray/fmuMain.h"
 #include "server/untDcom.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
         InitTranslation(QStringLiteral("Hubrik"));
         InstallQtTranslations(GetLanguage());
         hubrik::TfmMain mainForm(arguments);
+        // Told to stop by the system, the server ends as by "&Закрыть".
+        StopWhenAsked(&mainForm, [&mainForm] { mainForm.close(); });
         return app.exec();
     } catch (const std::exception& e) {
         platform::MessageBox(nullptr, QString::fromUtf8(e.what()), QStringLiteral("Hubrik"), QMessageBox::Critical);

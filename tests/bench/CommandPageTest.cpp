@@ -23,13 +23,20 @@ TEST_F(CommandPage, SendsTheTypedBytesAndShowsTheAnswer)
         {"13 2A 3C 5E 07", "13 4F", 79}, // the page's default password is none of this device's
         {"0a", "0A 37", 55}, // a code the device does not know
         {"FF 01 1E 00 00 00", "FF 01 00", 0},
+        // An own command's refusal is read from its error byte, not taken for success.
+        {"EA 5E 0D", "EA 00", 0},
+        {"EA 94 0C 00 00 00 00", "EA 4F", 79},
+        // An own command refused beyond an error byte's range: its low byte, as on the line.
+        {"EA 5E 0D 1E 00 00 00", "EA E1", 0xE1},
     };
     for (const auto& c : cases) {
         Find("edtTxData")->setText(c.sent);
         Press("btnSend");
         EXPECT_EQ(Find("edtRxData")->text(), c.answer) << c.sent.toStdString();
         EXPECT_EQ(static_cast<int>(driver::Driver().ResultCode), c.code) << c.sent.toStdString();
+        EXPECT_EQ(QString(driver::Driver().ECROutput), c.answer) << c.sent.toStdString();
     }
+    EXPECT_EQ(QString(driver::Driver().ResultCodeDescription), QStringLiteral("Неизвестная ошибка"));
     EXPECT_EQ(Emulator().CallLog().last().Property("BinaryConversion").toInt(), 1);
 }
 

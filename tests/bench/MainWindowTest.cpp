@@ -7,6 +7,7 @@
 #include "bench/pages/fiscal/fmuFNData.h"
 #include "common/LangUtils.h"
 #include "common/forms/DesignScale.h"
+#include "common/forms/StopWhenAsked.h"
 #include "platform/widgets/PasteGuard.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PageWalk.h"
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -32,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -500,6 +503,51 @@ TEST_F(MainWindow, ASettingsFolderThatCannotBeWrittenIsReportedAtTheCloseAndByTh
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{NotSavedText(temp.filePath("file/config/QZ/Tests/Lumeq/K7/Param.conf"))});
 }
 
+// Told to stop by the system while a dialog is open, the bench answers it as Cancel, saves and
+// closes; a save the disk refuses then is told on standard error, never in a box nobody answers.
+TEST_F(MainWindow, AStopRequestClosesAnOpenDialogThenSavesAndCloses)
+{
+    for (bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "settings saved" : "settings folder not writable");
+        QTemporaryDir temp;
+        const QByteArray ownConfig = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&ownConfig] {
+            qputenv("XDG_CONFIG_HOME", ownConfig);
+            for (int signal : {SIGTERM, SIGHUP, SIGINT})
+                std::signal(signal, SIG_DFL);
+        });
+        if (!writable) {
+            QFile blocker(temp.filePath("file"));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            qputenv("XDG_CONFIG_HOME", temp.filePath("file/config").toUtf8());
+        }
+        Open();
+        StopWhenAsked(window.get(), [this] { window->close(); });
+        List()->setCurrentRow(3);
+        QString modal;
+        QTimer::singleShot(0, [&modal] {
+            modal = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->windowTitle() : QString();
+            ::raise(SIGTERM);
+        });
+        testing::internal::CaptureStderr();
+        Child<QAction>("miAbout")->trigger();
+        const bool closed = QTest::qWaitFor([this] { return !window->isVisible(); }, 30000);
+        const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(modal, QStringLiteral("О программе"));
+        ASSERT_TRUE(closed);
+        EXPECT_TRUE(dialogs.Log().empty()) << dialogs.MessageTexts().join('\n').toStdString();
+        const QString file = platform::TRegistry::FileNameOfKey(BenchParamsKey);
+        if (writable) {
+            platform::TRegistry reg;
+            ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
+            EXPECT_EQ(reg.ReadInteger("PageIndex"), 3);
+        } else {
+            EXPECT_TRUE(told.contains(NotSavedText(file))) << told.toStdString();
+        }
+        window.reset();
+    }
+}
+
 TEST_F(MainWindow, ASavedGroupOutOfRangeShowsTheFirstGroup)
 {
     for (int saved : {12, -1}) {
@@ -516,21 +564,48 @@ TEST_F(MainWindow, ASavedGroupOutOfRangeShowsTheFirstGroup)
     }
 }
 
+// A value of another type, of the window's layout or of an input, is told with its file and
+// skipped; the values after it are read, and the close writes back what the window shows.
 TEST_F(MainWindow, ASavedValueOfAnotherTypeIsToldWithItsFileAndTheRestIsRead)
 {
-    {
+    const struct {
+        const char* name;
+        std::function<void(platform::TRegistry&)> write;
+        int group;
+    } cases[] = {
+        {"TabIndex", [](platform::TRegistry& reg) { reg.WriteString("TabIndex", "abc"); }, 3},
+        {"PageIndex", [](platform::TRegistry& reg) { reg.WriteString("PageIndex", "abc"); }, 0},
+        {"fmMain.pnlMain.pnlInfo.edtPassword",
+            [](platform::TRegistry& reg) { reg.WriteInteger("fmMain.pnlMain.pnlInfo.edtPassword", 5); }, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            platform::TRegistry reg;
+            reg.DeleteKey(BenchParamsKey);
+            ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
+            reg.WriteInteger("PageIndex", 3);
+            c.write(reg);
+            reg.WriteInteger("MPWidth", 1111);
+        }
+        testing::internal::CaptureStderr();
+        Open();
+        const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(told.contains(platform::TRegistry::FileNameOfKey(BenchParamsKey))
+            && told.contains(QStringLiteral("значение '%1' другого типа пропущено").arg(c.name)))
+            << told.toStdString();
+        EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join('\n').toStdString();
+        EXPECT_EQ(window->Page(), window->Groups().at(c.group));
+        EXPECT_EQ(window->width(), 1111) << "the values after it are read";
+        const QString password = QString::number(driver::Driver().Password);
+        EXPECT_EQ(Edit("edtPassword")->text(), password);
+        window->close();
+        window.reset();
         platform::TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
-        reg.WriteString("PageIndex", "abc");
-        reg.WriteInteger("MPWidth", 1111);
+        ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
+        EXPECT_EQ(reg.ReadInteger("PageIndex"), c.group);
+        EXPECT_EQ(reg.ReadString("fmMain.pnlMain.pnlInfo.edtPassword"), password);
     }
-    testing::internal::CaptureStderr();
-    Open();
-    const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
-    EXPECT_TRUE(told.contains(platform::TRegistry::FileNameOfKey(BenchParamsKey)) && told.contains("'PageIndex'"))
-        << told.toStdString();
-    EXPECT_EQ(window->Page(), window->Groups().first());
-    EXPECT_EQ(window->width(), 1111) << "the values after it are read";
 }
 
 TEST_F(MainWindow, ChoosingALanguageWritesItAndAsksForARestart)
@@ -673,8 +748,10 @@ TEST_F(MainWindow, NoOtherOperationStartsWhileAPageLoopRuns)
 }
 
 // During a running load every button of every page, and the main window's property dialogs,
-// reach neither the driver's methods nor the device: the load is held in its event processing
-// meanwhile, so every call the log gains during a click is the click's.
+// menu actions and password field, reach neither the driver's methods nor the device, open no
+// box and change nothing the run reads: the load is held in its event processing meanwhile, so
+// every call the log gains during a click is the click's. A password typed meanwhile is taken
+// once the load is over.
 TEST_F(MainWindow, DuringARunningLoadNoButtonOfAnyPageReachesTheDevice)
 {
     Open();
@@ -682,18 +759,56 @@ TEST_F(MainWindow, DuringARunningLoadNoButtonOfAnyPageReachesTheDevice)
     ASSERT_NE(run, nullptr);
     QStringList reached;
     int pressed = 0;
+    // A modal window that opens is noted and cancelled, so that the walk goes on.
+    QStringList modals;
+    QTimer modalWatch;
+    modalWatch.setInterval(1);
+    QObject::connect(&modalWatch, &QTimer::timeout, [&modals] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            modals << modal->metaObject()->className();
+            modal->reject();
+        }
+    });
+    modalWatch.start();
     const auto press = [&](const QString& where, const std::function<void()>& click) {
         const int before = int(Emulator().CalledMethods().size());
+        const int boxes = int(dialogs.Log().size());
+        const int modalsBefore = int(modals.size());
         click();
         const QStringList calls = Emulator().CalledMethods().mid(before);
         if (!calls.isEmpty())
             reached << where + QStringLiteral(": ") + calls.join(QLatin1Char(','));
+        for (auto shown = dialogs.Log().begin() + boxes; shown != dialogs.Log().end(); ++shown)
+            reached << where + QStringLiteral(": box ") + shown->Text;
+        for (const QString& modal : modals.mid(modalsBefore))
+            reached << where + QStringLiteral(": window ") + modal;
         ++pressed;
     };
+    const QString languageFile = GetLanguageParamsFileName();
+    const auto languageSaved = [&languageFile] {
+        QFile file(languageFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray languageBefore = languageSaved();
+    const int passwordBefore = driver::Driver().Password;
+    int passwordDuringRun = -1;
     bool walked = false;
     OnceTheRunCalls([&] {
         press(QStringLiteral("btnProperties"), [&] { Child<QPushButton>("btnProperties")->click(); });
-        press(QStringLiteral("miShowProperties"), [&] { Child<QAction>("miShowProperties")->trigger(); });
+        for (const char* action : {"miShowProperties", "miAbout", "miEnglish", "miRussian"})
+            press(QString::fromLatin1(action), [&] { Child<QAction>(action)->trigger(); });
+        QLineEdit* password = InfoEdit("edtPassword");
+        press(QStringLiteral("edtPassword cleared"), [password] { password->clear(); });
+        press(QStringLiteral("edtPassword left"), [password] {
+            QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(password, &focusOut);
+        });
+        press(QStringLiteral("edtPassword typed"), [password] { QTest::keyClicks(password, "5"); });
+        press(QStringLiteral("edtPassword pasted"), [password] {
+            QApplication::clipboard()->setText(QString(2000, '7'));
+            QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
+        });
+        passwordDuringRun = driver::Driver().Password;
         benchtest::ForEachPage(*window, [&](TPage* page, const QString& where) {
             if (page == run)
                 return;
@@ -712,6 +827,12 @@ TEST_F(MainWindow, DuringARunningLoadNoButtonOfAnyPageReachesTheDevice)
     ASSERT_TRUE(walked);
     EXPECT_GT(pressed, 100);
     EXPECT_TRUE(reached.isEmpty()) << reached.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(languageSaved(), languageBefore);
+    EXPECT_EQ(passwordDuringRun, passwordBefore);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(static_cast<int>(driver::Driver().Password), 5);
+    EXPECT_EQ(InfoEdit("edtPassword")->text(), QStringLiteral("5"));
+    EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join('\n').toStdString();
     window.reset();
 }
 

@@ -73,6 +73,29 @@ TEST_F(ReceiptLoadGenerator, DefaultsMakeOneReceiptOfOneItemPaidInCash)
     EXPECT_EQ(generator.State().DayCount, 1);
 }
 
+// What another page left in the item's and the close's inputs does not reach the load's receipts:
+// each item is a plain one, and the cash alone pays.
+TEST_F(ReceiptLoadGenerator, InputsAnotherPageLeftDoNotReachTheReceipts)
+{
+    Driver().MeasureUnit = 11;
+    Driver().DivisionalQuantity = true;
+    Driver().Numerator = QStringLiteral("1");
+    Driver().Denominator = QStringLiteral("3");
+    Driver().ProductAssignedStatus = 2;
+    for (int i = 2; i <= 20; ++i)
+        Driver().SetProperty(QStringLiteral("Summ%1").arg(i), QVariant::fromValue(qint64(500000)));
+    TReceiptLoadGenerator generator(TTestReceiptParams{}, 1);
+    ASSERT_TRUE(Run(generator));
+    const auto item = Calls("FNOperation").first();
+    EXPECT_EQ(item.Property("MeasureUnit").toInt(), 0);
+    EXPECT_FALSE(item.Property("DivisionalQuantity").toBool());
+    EXPECT_EQ(item.Property("ProductAssignedStatus").toInt(), 0);
+    const auto close = Calls("FNCloseCheckEx").first();
+    EXPECT_EQ(close.ResultCode, 0);
+    for (int i = 2; i <= 20; ++i)
+        EXPECT_EQ(close.Property(QStringLiteral("Summ%1").arg(i)).toLongLong(), 0) << i;
+}
+
 TEST_F(ReceiptLoadGenerator, TwoShiftsOfThreeReceiptsFollowTheDevice)
 {
     TTestReceiptParams params;

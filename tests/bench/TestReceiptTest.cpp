@@ -1,7 +1,9 @@
+#include "bench/pages/device/fmuNonClearableSumm.h"
 #include "bench/pages/device/fmuTestReceipt.h"
 #include "tests/bench/PageFixture.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -99,4 +101,39 @@ TEST_F(TestReceiptPage, ALongReceiptProcessesEventsInsideItsLinesAndStopsThere)
     EXPECT_EQ(CallCount("PrintString"), linesAtStop);
     EXPECT_TRUE(Calls("CloseCheck").isEmpty());
     EXPECT_EQ(Emulator().CalledMethods().last(), QStringLiteral("UnlockPort"));
+}
+
+// Another page's read leaves its outputs in the payment sums (the non-clearable sums are four of
+// them, the returns' among them): the test receipt still closes, paid in cash alone, and so does
+// the next one.
+TEST_F(TestReceiptPage, ClosesAfterAnotherPageLeftSumsInThePayments)
+{
+    const qint64 rub = 10000;
+    const auto receipt = [](int (driver::TZelvik::*item)(), qint64 price) {
+        Driver().Price = price;
+        Driver().Quantity = 1;
+        Driver().Department = 1;
+        Driver().StringForPrinting = QString();
+        ASSERT_EQ((Driver().*item)(), 0) << QString(Driver().ResultCodeDescription).toStdString();
+        Driver().Summ1 = price;
+        ASSERT_EQ(Driver().CloseCheck(), 0) << QString(Driver().ResultCodeDescription).toStdString();
+    };
+    receipt(&driver::TZelvik::Sale, 100 * rub);
+    receipt(&driver::TZelvik::ReturnSale, 50 * rub);
+    auto* sums = CreatePage<TfmNonClearableSumm>();
+    const auto deleteSums = qScopeGuard([sums] { delete sums; });
+    sums->Initialize();
+    Press(sums, "btnFNGetNonClearableSumm");
+    ASSERT_EQ(qint64(Driver().Summ2), 50 * rub) << "the read left the returns' sum";
+    Driver().DiscountOnCheck = 50;
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        PressTestReceipt();
+        const auto close = Calls("CloseCheck");
+        ASSERT_EQ(close.size(), 1);
+        EXPECT_EQ(close[0].ResultCode, 0) << close[0].Property("ResultCodeDescription").toString().toStdString();
+        for (const char* unset : {"Summ2", "Summ3", "Summ4", "DiscountOnCheck"})
+            EXPECT_EQ(close[0].Property(unset).toDouble(), 0) << unset;
+        EXPECT_FALSE(Methods().contains("SysAdminCancelCheck")) << "no receipt was left open";
+    }
 }

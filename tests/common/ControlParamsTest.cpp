@@ -207,12 +207,42 @@ TEST_F(ControlParamsTest, MissingValuesAndValuesOfAnotherTypeKeepDefaults)
     Load(f);
     EXPECT_EQ(f.seQuantity->value(), 5);
 
-    // A value of another type is told on stderr, and its input keeps what it had.
+    // A value of another type is told on stderr with its file, once, and its input keeps what it
+    // had; every input before and after it is restored.
+    f.edtPassword->setText("30");
+    f.memText->setPlainText("memo");
+    const QDateTime date(QDate(2024, 5, 6), QTime(7, 8));
+    f.dtpDate->setDateTime(date);
+    FReg.WriteString("fmMain.pnlMain.pnlInfo.edtResult", "unread");
+    FReg.WriteInteger("fmMain.pnlMain.pnlInfo.edtPassword", 5);
+    FReg.WriteString(Receipt + "edtPrice", "12.50");
+    FReg.WriteInteger(Receipt + "memText", 7);
     FReg.WriteString(Receipt + "seQuantity", "пять");
-    testing::internal::CaptureStderr();
-    EXPECT_NO_THROW(Load(f));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("seQuantity"), std::string::npos);
-    EXPECT_EQ(f.seQuantity->value(), 5);
+    FReg.WriteInteger(Receipt + "cbTax", 3);
+    FReg.WriteBinaryData(Receipt + "dtpDate", QByteArray("\x01\x02", 2));
+    FReg.WriteInteger(Receipt + "chbCut", 1);
+    for (int load = 1; load <= 2; ++load) {
+        testing::internal::CaptureStderr();
+        EXPECT_NO_THROW(Load(f));
+        const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
+        if (load == 1) {
+            const QStringList skipped{"fmMain.pnlMain.pnlInfo.edtPassword", Receipt + "memText",
+                Receipt + "seQuantity", Receipt + "dtpDate"};
+            for (const QString& name : skipped)
+                EXPECT_TRUE(told.contains("'" + name + "'")) << name.toStdString() << "\n" << told.toStdString();
+            EXPECT_TRUE(told.contains(platform::TRegistry::FileNameOfKey(Key))) << told.toStdString();
+            EXPECT_EQ(told.count('\n'), 4) << told.toStdString();
+        } else {
+            EXPECT_EQ(told, QString()) << "told once";
+        }
+        EXPECT_EQ(f.edtPassword->text(), "30");
+        EXPECT_EQ(f.memText->toPlainText(), "memo");
+        EXPECT_EQ(f.seQuantity->value(), 5);
+        EXPECT_EQ(f.dtpDate->dateTime(), date);
+        EXPECT_EQ(f.edtPrice->text(), "12.50");
+        EXPECT_EQ(f.cbTax->currentIndex(), 3);
+        EXPECT_TRUE(f.chbCut->isChecked());
+    }
 }
 
 } // namespace

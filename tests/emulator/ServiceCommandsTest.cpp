@@ -1,5 +1,6 @@
 #include "VirtualKKTFixture.h"
 
+#include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/commands/DumpContent.h"
@@ -7,9 +8,15 @@
 #include "common/LangUtils.h"
 #include "tests/fixtures/DeviceFiles.h"
 #include "tests/fixtures/PictureFiles.h"
+#include "tests/emulator/ServedRoad.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <optional>
 
 using emulator::Err::Ok;
 
@@ -195,50 +202,83 @@ TEST_F(VirtualKKTTest, ARefusedFirmwareStartLeavesNoEarlierState)
 }
 
 // What the device takes from a host file is of the form it knows; a file that does not open is a
-// file error naming the file, whichever method reads or writes it.
+// file error naming the file and why, whichever method reads or writes it. The files are the
+// driver's side's, also when the device is behind the server in a program with a working folder
+// of its own: the names are relative, so only the driver's side finds them.
 TEST_F(VirtualKKTTest, HostFilesOfAnotherFormAreRefusedAndMissingOnesNamed)
 {
-    QTemporaryDir dir;
-    const QString text = SaveFile(dir, QStringLiteral("notes.txt"), "sixteen bytes!\r\n");
-    const QString missing = dir.filePath(QStringLiteral("missing.bin"));
-    const auto method = [](int (driver::TZelvik::*call)()) { return call; };
-    struct {
-        const char* What;
-        int (driver::TZelvik::*Method)();
-        QString File;
-        int Expected;
-    } cases[] = {
-        {"firmware", method(&driver::TZelvik::UpdateFirmware), SaveFile(dir, "fw.bin", FirmwareImage(1000)), Ok},
-        {"firmware: text", method(&driver::TZelvik::UpdateFirmware), text, emulator::Err::BadParameters},
-        {"firmware: a picture", method(&driver::TZelvik::UpdateFirmware),
-            SaveBitmap(dir, "p.bmp", WhitePicture(8, 8)), emulator::Err::BadParameters},
-        {"firmware: larger than the program memory", method(&driver::TZelvik::UpdateFirmware),
-            SaveFile(dir, "big.bin", FirmwareImage(1024 * 1024 + 1)), emulator::Err::BadParameters},
-        {"firmware: missing", method(&driver::TZelvik::UpdateFirmware), missing, emulator::Err::FileError},
-        {"firmware: no name", method(&driver::TZelvik::UpdateFirmware), QString(), emulator::Err::FileError},
-        {"font", method(&driver::TZelvik::LoadFont), SaveFile(dir, "f.spf", UserFontBytes(256)), Ok},
-        {"font: text", method(&driver::TZelvik::LoadFont), text, emulator::Err::BadParameters},
-        {"font: a glyph cut short", method(&driver::TZelvik::LoadFont),
-            SaveFile(dir, "cut.spf", UserFontBytes(3).chopped(1)), emulator::Err::BadParameters},
-        {"font: more glyphs than the device holds", method(&driver::TZelvik::LoadFont),
-            SaveFile(dir, "many.spf", UserFontBytes(257)), emulator::Err::BadParameters},
-        {"font: missing", method(&driver::TZelvik::LoadFont), missing, emulator::Err::FileError},
-        {"picture: missing", method(&driver::TZelvik::LoadImage), missing, emulator::Err::FileError},
-        {"picture: text", method(&driver::TZelvik::LoadImage), text, emulator::Err::BadParameters},
-        {"tables: missing", method(&driver::TZelvik::ImportTables), missing, emulator::Err::FileError},
-        {"tables: into no folder", method(&driver::TZelvik::ExportTables), missing + QStringLiteral("/t.csv"),
-            emulator::Err::FileError},
-    };
-    kkt->UpdateFirmwareMethod = 1;
-    kkt->LineNumber = 1;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.What);
-        kkt->FileName = c.File;
-        EXPECT_EQ(((*kkt).*c.Method)(), c.Expected) << QString(kkt->ResultCodeDescription).toStdString();
-        if (c.Expected == emulator::Err::FileError) {
-            EXPECT_TRUE(QString(kkt->ResultCodeDescription).startsWith(QStringLiteral("Ошибка открытия файла: ")));
-            EXPECT_TRUE(QString(kkt->ResultCodeDescription).contains(c.File)) << "the file is named";
+    for (const bool served : {false, true}) {
+        SCOPED_TRACE(served ? "through the server" : "on the built-in device");
+        QTemporaryDir dir;
+        const QString ownFolder = QDir::currentPath();
+        const auto back = qScopeGuard([&ownFolder] { QDir::setCurrent(ownFolder); });
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        const auto save = [&dir](const char* name, const QByteArray& bytes) {
+            return QFileInfo(SaveFile(dir, QString::fromLatin1(name), bytes)).fileName();
+        };
+        const QString text = save("notes.txt", "sixteen bytes!\r\n");
+        const QString missing = QStringLiteral("missing.bin");
+        const auto method = [](int (driver::TZelvik::*call)()) { return call; };
+        struct {
+            const char* What;
+            int (driver::TZelvik::*Method)();
+            QString File;
+            int Expected;
+        } cases[] = {
+            {"firmware", method(&driver::TZelvik::UpdateFirmware), save("fw.bin", FirmwareImage(1000)), Ok},
+            {"firmware: text", method(&driver::TZelvik::UpdateFirmware), text, emulator::Err::BadParameters},
+            {"firmware: a picture", method(&driver::TZelvik::UpdateFirmware),
+                QFileInfo(SaveBitmap(dir, "p.bmp", WhitePicture(8, 8))).fileName(), emulator::Err::BadParameters},
+            {"firmware: larger than the program memory", method(&driver::TZelvik::UpdateFirmware),
+                save("big.bin", FirmwareImage(1024 * 1024 + 1)), emulator::Err::BadParameters},
+            {"firmware: missing", method(&driver::TZelvik::UpdateFirmware), missing, emulator::Err::FileError},
+            {"firmware: no name", method(&driver::TZelvik::UpdateFirmware), QString(), emulator::Err::FileError},
+            {"font", method(&driver::TZelvik::LoadFont), save("f.spf", UserFontBytes(256)), Ok},
+            {"font: text", method(&driver::TZelvik::LoadFont), text, emulator::Err::BadParameters},
+            {"font: a glyph cut short", method(&driver::TZelvik::LoadFont),
+                save("cut.spf", UserFontBytes(3).chopped(1)), emulator::Err::BadParameters},
+            {"font: more glyphs than the device holds", method(&driver::TZelvik::LoadFont),
+                save("many.spf", UserFontBytes(257)), emulator::Err::BadParameters},
+            {"font: missing", method(&driver::TZelvik::LoadFont), missing, emulator::Err::FileError},
+            {"picture: missing", method(&driver::TZelvik::LoadImage), missing, emulator::Err::FileError},
+            {"picture: text", method(&driver::TZelvik::LoadImage), text, emulator::Err::BadParameters},
+            {"tables: missing", method(&driver::TZelvik::ImportTables), missing, emulator::Err::FileError},
+            {"tables: no name", method(&driver::TZelvik::ImportTables), QString(), emulator::Err::FileError},
+            {"tables: into no folder", method(&driver::TZelvik::ExportTables), missing + QStringLiteral("/t.csv"),
+                emulator::Err::FileError},
+            {"archive: into no folder", method(&driver::TZelvik::FNSaveArchive), missing + QStringLiteral("/a.crpt"),
+                emulator::Err::FileError},
+        };
+        std::optional<TServedRoad> road;
+        if (served) {
+            road.emplace();
+            road->Connect(*kkt);
         }
+        kkt->UpdateFirmwareMethod = 1;
+        kkt->LineNumber = 1;
+        ASSERT_EQ(kkt->FNBeginReadArchive(), Ok);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.What);
+            kkt->FileName = c.File;
+            EXPECT_EQ(((*kkt).*c.Method)(), c.Expected) << QString(kkt->ResultCodeDescription).toStdString();
+            if (c.Expected == emulator::Err::FileError) {
+                const QString told = kkt->ResultCodeDescription;
+                EXPECT_TRUE(told.startsWith(QStringLiteral("Ошибка открытия файла: "))) << told.toStdString();
+                EXPECT_TRUE(told.contains(c.File.isEmpty() ? QStringLiteral("не указано имя файла") : c.File + ": "))
+                    << told.toStdString();
+            }
+        }
+        // The font the device took is the file's, and the archive is written where the driver is.
+        kkt->FileName = save("f2.spf", UserFontBytes(2));
+        ASSERT_EQ(kkt->LoadFont(), Ok);
+        ASSERT_EQ(kkt->ReadFontHash(), Ok);
+        EXPECT_EQ(
+            QString(kkt->FontHashHex), StrToHex(QCryptographicHash::hash(UserFontBytes(2), QCryptographicHash::Sha1)));
+        kkt->FileName = QStringLiteral("archive.txt");
+        kkt->FNArchiveType = 1;
+        ASSERT_EQ(kkt->FNSaveArchive(), Ok) << QString(kkt->ResultCodeDescription).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("archive.txt"))));
+        kkt = std::make_unique<driver::TZelvik>();
     }
 }
 

@@ -255,6 +255,10 @@ void TReceiptLoadGenerator::PrintReceiptItem(int itemNumber, int receiptNumber, 
     Driver().BarCode = QString::number(Random(0, 1234567889));
     Driver().Summ1Enabled = false;
     Driver().TaxValueEnabled = false;
+    // A plain item, whatever the item page left: whole pieces, no marking status.
+    Driver().MeasureUnit = 0;
+    Driver().DivisionalQuantity = false;
+    Driver().ProductAssignedStatus = 0;
     Driver().CheckType = receiptType;
     const QString name = FParams.PositionAddNumber ? QStringLiteral("%1 %2").arg(itemNumber).arg(FParams.PositionName)
                                                    : FParams.PositionName;
@@ -264,26 +268,7 @@ void TReceiptLoadGenerator::PrintReceiptItem(int itemNumber, int receiptNumber, 
 
 void TReceiptLoadGenerator::SetPaymentType(int receiptNumber, qint64 total)
 {
-    Driver().Summ1 = 0;
-    Driver().Summ2 = 0;
-    Driver().Summ3 = 0;
-    Driver().Summ4 = 0;
-    Driver().Summ5 = 0;
-    Driver().Summ6 = 0;
-    Driver().Summ7 = 0;
-    Driver().Summ8 = 0;
-    Driver().Summ9 = 0;
-    Driver().Summ10 = 0;
-    Driver().Summ11 = 0;
-    Driver().Summ12 = 0;
-    Driver().Summ13 = 0;
-    Driver().Summ14 = 0;
-    Driver().Summ15 = 0;
-    Driver().Summ16 = 0;
-    Driver().Summ17 = 0;
-    Driver().Summ18 = 0;
-    Driver().Summ19 = 0;
-    Driver().Summ20 = 0;
+    Driver().ClearSumms(1, 20);
     const int payment
         = ByApplyType(FParams.PaymentApplyType, FParams.PaymentType, 1, 16, receiptNumber, FParams.PaymentType);
     Driver().SetProperty(QStringLiteral("Summ%1").arg(payment), QVariant::fromValue(total));

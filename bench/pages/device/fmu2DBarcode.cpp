@@ -122,7 +122,7 @@ Tfm2DBarcode::Tfm2DBarcode(QWidget* owner) : TPage(owner)
     grid->setColumnStretch(1, 1);
 
     connect(cbBarcodeType, &QComboBox::currentIndexChanged, this, &Tfm2DBarcode::UpdateParameterCaptions);
-    connect(btnOpenFile, &QPushButton::clicked, this, &Tfm2DBarcode::btnOpenFileClick);
+    ConnectGuarded(btnOpenFile, &Tfm2DBarcode::btnOpenFileClick);
     ConnectButton(btnLoadBlockData, &Tfm2DBarcode::btnLoadBlockDataClick);
     ConnectButton(btnPrint2DBarcode, &Tfm2DBarcode::btnPrint2DBarcodeClick);
     ConnectButton(btnLoadAndPrint, &Tfm2DBarcode::btnLoadAndPrintClick);

@@ -67,7 +67,7 @@ TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner) : TPage(owner)
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(300);
     connect(Timer, &QTimer::timeout, this, &TfmFirmwareUpdate::TimerTimer);
-    connect(btnOpenFile, &QPushButton::clicked, this, &TfmFirmwareUpdate::btnOpenFileClick);
+    ConnectGuarded(btnOpenFile, &TfmFirmwareUpdate::btnOpenFileClick);
     ConnectButton(btnUpdateFirmware, &TfmFirmwareUpdate::btnUpdateFirmwareClick);
     ConnectButton(btnCancelFirmwareUpdate, &TfmFirmwareUpdate::btnCancelFirmwareUpdateClick);
 }

@@ -75,7 +75,7 @@ TfmPDF417::TfmPDF417(QWidget* owner) : TPage(owner)
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(1, 1);
 
-    connect(btnOpenFile, &QPushButton::clicked, this, &TfmPDF417::btnOpenFileClick);
+    ConnectGuarded(btnOpenFile, &TfmPDF417::btnOpenFileClick);
     ConnectButton(btnPrintPDF417, &TfmPDF417::btnPrintPDF417Click);
     ConnectButton(btnCutPaper, &TfmPDF417::btnCutPaperClick);
 }

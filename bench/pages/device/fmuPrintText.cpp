@@ -101,8 +101,8 @@ TfmPrintText::TfmPrintText(QWidget* owner) : TPage(owner)
     ConnectButton(btnOpenNonFiscalDocument, &TfmPrintText::btnOpenNonFiscalDocumentClick);
     ConnectButton(btnCloseNonFiscalDocument, &TfmPrintText::btnCloseNonFiscalDocumentClick);
     ConnectStopButton(btnStop);
-    connect(btnOpen, &QPushButton::clicked, this, [this] { LoadMemoFromFile(this, Memo); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { SaveMemoToFile(this, Memo); });
+    ConnectGuarded(btnOpen, [this] { LoadMemoFromFile(this, Memo); });
+    ConnectGuarded(btnSave, [this] { SaveMemoToFile(this, Memo); });
     connect(Memo, &QPlainTextEdit::textChanged, this, &TfmPrintText::UpdateLineCount);
     UpdateLineCount();
 }

@@ -71,7 +71,7 @@ TfmTable::TfmTable(QWidget* owner) : TPage(owner)
     ConnectButton(btnShowTablesDlg, &TfmTable::btnShowTablesDlgClick);
     ConnectButton(btnExportTables, &TfmTable::btnExportTablesClick);
     ConnectButton(btnImportTables, &TfmTable::btnImportTablesClick);
-    connect(btnOpenFile, &QPushButton::clicked, this, &TfmTable::btnOpenFileClick);
+    ConnectGuarded(btnOpenFile, &TfmTable::btnOpenFileClick);
 }
 
 void TfmTable::AddLine(const QString& text) { Memo->appendPlainText(text); }

@@ -71,15 +71,15 @@ TfmTestEncoding::TfmTestEncoding(QWidget* owner) : TPage(owner)
 
     ConnectButton(btnPrint, &TfmTestEncoding::btnPrintClick);
     ConnectStopButton(btnStop);
-    connect(btnOpen, &QPushButton::clicked, this, [this] { LoadMemoFromFile(this, Memo); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { SaveMemoToFile(this, Memo); });
+    ConnectGuarded(btnOpen, [this] { LoadMemoFromFile(this, Memo); });
+    ConnectGuarded(btnSave, [this] { SaveMemoToFile(this, Memo); });
     connect(edtFontCodepage, &QPushButton::clicked, this,
         [this] { Memo->setPlainText(InMemoLines(CodePointTable(false))); });
     connect(btnArmenianText, &QPushButton::clicked, this,
         [this] { Memo->setPlainText(ArmenianTable().join(QLatin1Char('\n'))); });
     connect(edtEcrCodePage, &QPushButton::clicked, this,
         [this] { Memo->setPlainText(DeviceCodeTable().join(QLatin1Char('\n'))); });
-    connect(btnFont1, &QPushButton::clicked, this, &TfmTestEncoding::btnFont1Click);
+    ConnectGuarded(btnFont1, &TfmTestEncoding::btnFont1Click);
     connect(Memo, &QPlainTextEdit::textChanged, this, &TfmTestEncoding::UpdateLineCount);
     UpdateLineCount();
 }

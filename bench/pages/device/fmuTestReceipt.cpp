@@ -77,7 +77,9 @@ void TfmTestReceipt::btnTestReceiptClick()
             Check(Driver().PrintString());
         }
     }
-    Driver().Summ1 = 0;
+    // Cash alone pays: the other payments and the discount are what another page left.
+    Driver().ClearSumms(1, 4);
+    Driver().DiscountOnCheck = 0;
     Driver().StringForPrinting = QString();
     Check(BusyRetry.Call([] { return Driver().CloseCheck(); }, DeviceBusy));
 }
