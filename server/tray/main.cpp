@@ -2,6 +2,7 @@
 // notification-area icon until "&Закрыть".
 #include "common/LangUtils.h"
 #include "common/LogSettings.h"
+#include "desktop/DesktopProgram.h"
 #include "platform/widgets/Dialogs.h"
 #include "server/tray/fmuMain.h"
 #include "server/untDcom.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     // Message boxes take the application name as their caption.
     app.setApplicationName(QStringLiteral("Hubrik"));
     app.setQuitOnLastWindowClosed(false);
+    SetUpDesktopProgram(ServerProgram);
     try {
         const QStringList arguments = app.arguments().mid(1);
         if (HasSwitch(arguments, QStringLiteral("regserver")) || HasSwitch(arguments, QStringLiteral("unregserver"))) {
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
         InitTranslation(QStringLiteral("Hubrik"));
         InstallQtTranslations(GetLanguage());
         hubrik::TfmMain mainForm(arguments);
+        ExitWhenShown(mainForm, "HUBRIK_EXIT_WHEN_SHOWN");
         return app.exec();
     } catch (const std::exception& e) {
         platform::MessageBox(nullptr, QString::fromUtf8(e.what()), QStringLiteral("Hubrik"), QMessageBox::Critical);
