@@ -4,12 +4,15 @@
 
 namespace platform {
 
-QStringList ProgramFilePlaces(const QString& programDir, const QString& besideProgram, const QString& belowPrefix)
+namespace {
+
+QStringList ProgramFilePlaces(const QString& programDir, const QString& besideProgram, const QString& installed)
 {
     const QDir dir(programDir);
-    return {dir.filePath(besideProgram),
-        QDir::cleanPath(dir.filePath(QStringLiteral(KKT_PREFIX_FROM_BINDIR "/") + belowPrefix))};
+    return {dir.filePath(besideProgram), QDir::cleanPath(dir.filePath(installed))};
 }
+
+} // namespace
 
 QStringList NetworkModulePlaces(const QString& programDir)
 {
@@ -19,7 +22,7 @@ QStringList NetworkModulePlaces(const QString& programDir)
 
 QStringList CatalogFolderPlaces(const QString& programDir)
 {
-    return ProgramFilePlaces(programDir, QStringLiteral("locale"), QStringLiteral(KKT_INSTALLED_LOCALEDIR));
+    return ProgramFilePlaces(programDir, QStringLiteral("locale"), QStringLiteral(KKT_INSTALLED_CATALOGS));
 }
 
 } // namespace platform

@@ -6,11 +6,9 @@
 
 namespace platform {
 
-// The places of one file, in the order to try: besideProgram in programDir, then belowPrefix
-// (a path below the install prefix) from the prefix the install rules put programDir under.
-QStringList ProgramFilePlaces(const QString& programDir, const QString& besideProgram, const QString& belowPrefix);
-
-// The places of the network module and of the catalogs' folder for a program in programDir.
+// The places of the network module and of the catalogs' folder for a program in programDir, in the
+// order to try: beside the program, then where the install rules put them, reached from the
+// programs' install folder.
 QStringList NetworkModulePlaces(const QString& programDir);
 QStringList CatalogFolderPlaces(const QString& programDir);
 
