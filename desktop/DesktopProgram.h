@@ -1,7 +1,8 @@
 #pragma once
 // The window programs as the desktop meets them: each its own icon, drawn for it
-// (desktop/icons/<program>.svg) and carried as the PNG sizes rendered from it, so that no picture
-// plugin is needed to show it, and the name of its menu entry.
+// (desktop/icons/<program>.svg) and carried by the program's library as the PNG sizes rendered from
+// it (kkt_program_icon), so that no picture plugin is needed to show it, and the name of its menu
+// entry.
 #include <QIcon>
 #include <QString>
 
@@ -11,9 +12,9 @@ class QWidget;
 inline const QString BenchProgram = QStringLiteral("lumeqtst");
 inline const QString WizardProgram = QStringLiteral("mervalo");
 inline const QString ServerProgram = QStringLiteral("hubrik");
-inline const QString DeviceProgram = QStringLiteral("lumeqdev");
 
-// The icon of one of the programs above, in every size it was rendered in; a null icon for another name.
+// The icon of one of the programs above, in every size it was rendered in; a null icon for one whose
+// icon this binary does not carry.
 QIcon ProgramIcon(const QString& program);
 
 // The start of a window program: its icon for every window that has none of its own, and its

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -79,16 +80,25 @@ TEST_F(InstalledPrograms, EveryMenuEntryIsValidAndNamesTheInstalledProgramAndIts
     }
 }
 
-TEST_F(InstalledPrograms, EveryProgramHasItsIconInEverySize)
+TEST_F(InstalledPrograms, EveryProgramHasAnIconOfItsOwnInEverySize)
 {
+    const QString icons = DataDir() + QStringLiteral("/icons/hicolor/");
+    QList<QImage> pictures;
     for (const QString& program : {QStringLiteral("lumeqtst"), QStringLiteral("mervalo"), QStringLiteral("hubrik"),
              QStringLiteral("lumeqdev")}) {
         SCOPED_TRACE(program.toStdString());
-        const QString icons = DataDir() + QStringLiteral("/icons/hicolor/");
-        for (const QString& size : IconSizes)
-            EXPECT_TRUE(QFileInfo::exists(icons + size + QStringLiteral("/apps/") + program + QStringLiteral(".png")))
-                << size.toStdString();
+        for (const QString& size : IconSizes) {
+            const QImage picture(icons + size + QStringLiteral("/apps/") + program + QStringLiteral(".png"));
+            EXPECT_EQ(QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()), size);
+        }
         EXPECT_TRUE(QFileInfo::exists(icons + QStringLiteral("scalable/apps/") + program + QStringLiteral(".svg")));
+        const QImage picture(icons + QStringLiteral("32x32/apps/") + program + QStringLiteral(".png"));
+        // Drawn, not blank: the corners are clear and the middle is not.
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(picture.pixel(16, 16)), 255);
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other);
+        pictures << picture;
     }
 }
 
