@@ -4,13 +4,15 @@
 # pseudo-terminal, under the COM number given, 1 by default).
 set -euo pipefail
 cd "$(dirname "$0")"
+usage="usage: $0 [bench|wizard|server|device] [program arguments...]"
 what=${1:-bench}
 case "$what" in
   bench)  binary=lumeqtst ;;
   wizard) binary=mervalo ;;
   server) binary=hubrik ;;
   device) binary=lumeqdev ;;
-  *) echo "usage: $0 [bench|wizard|server|device] [program arguments...]" >&2; exit 2 ;;
+  -h|--help) echo "$usage"; exit 0 ;;
+  *) echo "$usage" >&2; exit 2 ;;
 esac
 [ $# -gt 0 ] && shift
 ./scripts/deps.sh

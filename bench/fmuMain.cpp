@@ -1,4 +1,5 @@
 #include "bench/fmuMain.h"
+#include "desktop/DesktopProgram.h"
 
 #include "bench/frame/fmuTabbedPage.h"
 #include "bench/pages/fiscal/fmuFN.h"
@@ -211,6 +212,7 @@ TfmMain::TfmMain(QWidget* owner) : TBaseForm(owner)
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("LumeqTst"));
+    setWindowIcon(ProgramIcon(BenchProgram));
     FListWidth = ScaleToFont(this, ListDesignWidth);
     FListMaxWidth = FListWidth;
     CreateControls();

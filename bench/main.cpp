@@ -5,13 +5,13 @@
 #include "common/LangUtils.h"
 #include "common/LogSettings.h"
 #include "common/forms/StopWhenAsked.h"
+#include "desktop/DesktopProgram.h"
 #include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "platform/widgets/DeferredIconStyle.h"
 
 #include <QApplication>
 #include <QTimer>
-#include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setStyle(new platform::TDeferredIconStyle);
     QCoreApplication::setApplicationName(QStringLiteral("QZ: LumeqTst"));
+    SetUpDesktopProgram(BenchProgram);
     ApplyLogSettings(BenchLogKey, QStringLiteral("LumeqTst"));
     InstallQtTranslations(GetLanguage());
     emulator::RegisterVirtualKKT();
@@ -34,14 +35,7 @@ int main(int argc, char** argv)
     QTimer::singleShot(0, mainWindow.get(), [] { WriteMissingLogDefaults(BenchLogKey, QStringLiteral("LumeqTst")); });
     // Told to stop by the system, the bench closes as by "Закрыть": its inputs are saved.
     StopWhenAsked(mainWindow.get(), [&] { mainWindow->close(); });
-    // The start-up benchmark times the start up to here, told by a line on the standard output.
-    if (qEnvironmentVariableIsSet("LUMEQTST_EXIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, mainWindow.get(), [&] {
-            std::fputs("shown\n", stdout);
-            std::fflush(stdout);
-            mainWindow->close();
-        });
-    }
+    ExitWhenShown(*mainWindow, "LUMEQTST_EXIT_WHEN_SHOWN");
     int result = app.exec();
 
     bench::fmExPayments.Release();

@@ -20,7 +20,7 @@ function(kkt_unit_library target)
 endfunction()
 
 # kkt_program(<binary> <library> [LOAD_FIRST <Qt target>...]) builds a program from the folder's
-# main.cpp and its library. The loader looks each symbol up in the program's shared libraries in
+# main.cpp and its library, installed to bin. The loader looks each symbol up in the program's shared libraries in
 # the order they are listed: LOAD_FIRST names the Qt libraries to list first, with the C and C++
 # runtimes after them, so that the symbols most libraries use are found before the loader
 # searches those only some units use (network, SQLite, barcodes).
@@ -29,6 +29,7 @@ function(kkt_program binary library)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     add_executable(${binary} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
     target_link_libraries(${binary} PRIVATE ${library})
+    install(TARGETS ${binary} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     if(ARG_LOAD_FIRST)
       set(first "")
       foreach(lib IN LISTS ARG_LOAD_FIRST)

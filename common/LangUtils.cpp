@@ -1,6 +1,6 @@
 #include "common/LangUtils.h"
 
-#include "common/VersionInfo.h"
+#include "platform/ProgramFiles.h"
 #include "platform/UserFiles.h"
 
 #include <QCoreApplication>
@@ -80,9 +80,9 @@ int FindLangLine(const QStringList& lines)
 
 QString CatalogFolderFor(const QString& domain)
 {
-    const QString besideProgram = QFileInfo(GetModFileName()).absolutePath() + "/locale";
-    if (HasCatalogs(besideProgram, domain))
-        return besideProgram;
+    for (const QString& folder : platform::CatalogFolderPlaces(QCoreApplication::applicationDirPath()))
+        if (HasCatalogs(folder, domain))
+            return folder;
     return QDir::current().absoluteFilePath("locale");
 }
 

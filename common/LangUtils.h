@@ -23,7 +23,8 @@ QString GetLanguage();
 void SetLanguage(const QString& lang);
 
 // Binds a translation domain to its catalogs, <folder>/<lang>/LC_MESSAGES/<domain>.mo: the
-// "locale" folder next to the program when it holds the domain's catalogs, else ./locale.
+// "locale" folder next to the program when it holds the domain's catalogs, else the installed
+// catalogs' folder when it does (platform/ProgramFiles.h), else ./locale.
 // Makes the domain the current one.
 void BindTranslationDomain(const QString& domain);
 // The folder BindTranslationDomain chose, empty before the first call.

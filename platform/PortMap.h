@@ -9,6 +9,9 @@ namespace platform {
 
 inline constexpr char kPortMapKey[] = "\\SOFTWARE\\Veldar\\Zelvik\\Ports";
 
+// The highest COM number the programs give a device, as the Windows edition's COM names go.
+inline constexpr int MaxComNumber = 256;
+
 // The device path of COM<comNumber>; empty for a number below 1.
 // Raises ERegistryException when the entry exists but is not a string.
 QString PortDevicePath(int comNumber);

@@ -3,6 +3,7 @@
 # everything when no target is given, else only the targets named (and what they need).
 # KKT_WARNINGS_AS_ERRORS=ON in the environment makes a compiler warning fail the build (CI); the
 # build folder is configured again whenever the value asked for differs from the one it holds.
+# CMAKE_BUILD_PARALLEL_LEVEL, when set, is the number of compile jobs; else one for each core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 configure=()
@@ -16,4 +17,4 @@ fi
 [ ${#configure[@]} -gt 0 ] && cmake -S . -B build "${configure[@]}"
 targets=()
 [ $# -gt 0 ] && targets=(--target "$@")
-cmake --build build -j"$(nproc)" "${targets[@]}"
+cmake --build build -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

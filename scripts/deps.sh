@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; does nothing when all are there.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config gettext openssl
+  cmake ninja-build g++ pkg-config gettext openssl librsvg2-bin desktop-file-utils
   qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libqrencode-dev libzint-dev libzxing-dev
   libsqlite3-dev

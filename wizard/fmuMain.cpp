@@ -1,4 +1,5 @@
 #include "wizard/fmuMain.h"
+#include "desktop/DesktopProgram.h"
 
 #include "wizard/Road.h"
 #include "wizard/untController.h"
@@ -67,6 +68,7 @@ QWidget* FirstInput(QWidget* page)
 TfmMain::TfmMain(QWidget* parent) : QWidget(parent), FPages(std::make_unique<TParamPages>())
 {
     setObjectName(QStringLiteral("fmMain"));
+    setWindowIcon(ProgramIcon(WizardProgram));
     static const bool accessible = (QAccessible::installFactory(WizardAccessible), true);
     Q_UNUSED(accessible);
 

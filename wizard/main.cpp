@@ -1,6 +1,7 @@
 #include "common/LangUtils.h"
 #include "common/LogSettings.h"
 #include "common/forms/StopWhenAsked.h"
+#include "desktop/DesktopProgram.h"
 #include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "wizard/fmuMain.h"
@@ -8,12 +9,12 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Mervalo"));
+    SetUpDesktopProgram(WizardProgram);
     ApplyLogSettings(WizardLogKey, QStringLiteral("Mervalo"));
     // The wizard's texts and Qt's own in the same language.
     InitTranslation(QStringLiteral("Mervalo"));
@@ -28,13 +29,6 @@ int main(int argc, char** argv)
     StopWhenAsked(&mainForm, [&mainForm] { mainForm.close(); });
     // Saved from the event loop, so the window is not kept waiting for the disk.
     QTimer::singleShot(0, &mainForm, [] { WriteMissingLogDefaults(WizardLogKey, QStringLiteral("Mervalo")); });
-    // The start-up benchmark times the start up to here, told by a line on the standard output.
-    if (qEnvironmentVariableIsSet("MERVALO_EXIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &mainForm, [&mainForm] {
-            std::fputs("shown\n", stdout);
-            std::fflush(stdout);
-            mainForm.close();
-        });
-    }
+    ExitWhenShown(mainForm, "MERVALO_EXIT_WHEN_SHOWN");
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "emulator/frontends/PseudoTerminal.h"
 #include "emulator/frontends/SerialDevice.h"
 #include "emulator/device/PortClaim.h"
+#include "platform/PortMap.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -31,7 +32,7 @@ void CatchStopSignals()
         ::sigaction(signal, &action, nullptr);
 }
 
-// The COM number of the arguments; -1 when they are not a number the port map can hold.
+// The COM number of the arguments; -1 when they are not a number a device can have.
 int ComNumberOf(const QStringList& arguments)
 {
     if (arguments.isEmpty())
@@ -39,7 +40,22 @@ int ComNumberOf(const QStringList& arguments)
     static const QRegularExpression number(QStringLiteral("^[1-9][0-9]{0,5}$"));
     if (arguments.size() > 1 || !number.match(arguments.first()).hasMatch())
         return -1;
-    return arguments.first().toInt();
+    const int comNumber = arguments.first().toInt();
+    return comNumber <= platform::MaxComNumber ? comNumber : -1;
+}
+
+bool AsksForHelp(const QStringList& arguments)
+{
+    return arguments.size() == 1
+        && (arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h"));
+}
+
+QString Usage()
+{
+    return QStringLiteral("usage: lumeqdev [COM number, 1 to %1; 1 by default]\n"
+                          "Serves the virtual KKT's device of that COM port as a serial device on a "
+                          "pseudo-terminal until Ctrl+C.")
+        .arg(platform::MaxComNumber);
 }
 
 void Print(std::FILE* stream, const QString& line)
@@ -54,9 +70,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("lumeqdev"));
-    const int comNumber = ComNumberOf(app.arguments().mid(1));
+    const QStringList arguments = app.arguments().mid(1);
+    if (AsksForHelp(arguments)) {
+        Print(stdout, Usage());
+        return 0;
+    }
+    const int comNumber = ComNumberOf(arguments);
     if (comNumber < 0) {
-        Print(stderr, QStringLiteral("usage: lumeqdev [COM number, 1 by default]"));
+        Print(stderr, Usage());
         return UsageExitCode;
     }
     // Without a device at that port every command would answer no connection: say why at once.

@@ -4,6 +4,7 @@
 #include "common/LangUtils.h"
 #include "emulator/dialogs/TapePicture.h"
 #include "emulator/model/VirtualDevice.h"
+#include "platform/PortMap.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,7 +65,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(
     lstDevices->setObjectName(QStringLiteral("lstDevices"));
     seComNumber = new QSpinBox(this);
     seComNumber->setObjectName(QStringLiteral("seComNumber"));
-    seComNumber->setRange(0, 256);
+    seComNumber->setRange(0, platform::MaxComNumber);
     seComNumber->setSpecialValueText(GetRes("нет"));
     cbBaudRate = new QComboBox(this);
     cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));

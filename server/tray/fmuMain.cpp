@@ -4,6 +4,7 @@
 #include "common/SettingsValues.h"
 #include "common/VersionInfo.h"
 #include "common/forms/fmuAbout.h"
+#include "desktop/DesktopProgram.h"
 #include "platform/PrivilegedPorts.h"
 #include "platform/widgets/Dialogs.h"
 #include "server/ServerParams.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -50,24 +50,6 @@ QLabel* Caption(const QString& text, QWidget* buddy, const char* name)
     auto* label = Named(new QLabel(text), name);
     label->setBuddy(buddy);
     return label;
-}
-
-// The program's icon, drawn: a till with its slip.
-QIcon MainIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(10, 2, 12, 14));
-    p.setBrush(QColor(0x1F, 0x3A, 0x93));
-    p.drawRoundedRect(QRectF(3, 12, 26, 18), 4, 4);
-    p.setBrush(QColor(0x9A, 0xA4, 0xC4));
-    for (int i = 0; i < 3; ++i)
-        p.drawRect(QRectF(7 + i * 7, 20, 4, 3));
-    return QIcon(pixmap);
 }
 
 // Values a column shows whole: the widest port and process id, a short computer name.
@@ -117,7 +99,7 @@ TfmMain::TfmMain(const QStringList& arguments, QWidget* owner) : TBaseForm(owner
     setWindowTitle(QStringLiteral("Hubrik ") + VersionText());
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(MainIcon());
+    setWindowIcon(ProgramIcon(ServerProgram));
 
     PageControl = Named(new QTabWidget, "PageControl");
     tsCommon = CreateCommonTab();
@@ -311,9 +293,10 @@ void TfmMain::CreateTrayIcon()
     connect(miClose, &QAction::triggered, this, &TfmMain::close);
     connect(miProperties, &QAction::triggered, this, &TfmMain::ShowWindow);
     connect(miAbout, &QAction::triggered, this, &TfmMain::ShowAbout);
+    FTrayIcon = new QSystemTrayIcon(windowIcon());
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    FTrayIcon = new QSystemTrayIcon(MainIcon());
+    FTrayShown = true;
     FTrayIcon->setToolTip(QStringLiteral("Hubrik"));
     FTrayIcon->setContextMenu(TrayMenu);
     connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -323,7 +306,9 @@ void TfmMain::CreateTrayIcon()
     FTrayIcon->show();
 }
 
-bool TfmMain::TrayShown() const { return FTrayIcon != nullptr; }
+bool TfmMain::TrayShown() const { return FTrayShown; }
+
+QIcon TfmMain::TrayIcon() const { return FTrayIcon->icon(); }
 
 bool TfmMain::Apply(bool save)
 {

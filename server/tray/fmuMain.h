@@ -6,6 +6,7 @@
 #include "server/PrinterPort.h"
 #include "server/TCPServer.h"
 #include "server/oleMain.h"
+#include <QIcon>
 #include <QSpinBox>
 #include <QStringList>
 #include <memory>
@@ -68,6 +69,8 @@ public:
     server::TTCPServer& Server() const { return *FServer; }
     // Whether the icon is in the notification area; without one the window stays shown.
     bool TrayShown() const;
+    // The icon it shows there, or would show where the desktop has a notification area.
+    QIcon TrayIcon() const;
 
     // The icon's click and "&Свойства".
     void ShowWindow();
@@ -103,6 +106,7 @@ private:
 
     std::unique_ptr<server::TTCPServer> FServer;
     QSystemTrayIcon* FTrayIcon = nullptr;
+    bool FTrayShown = false;
     server::TPrinterPortsLink FPortsLink;
     server::TClientsLink FClientsLink;
 };

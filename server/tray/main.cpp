@@ -3,6 +3,7 @@
 #include "common/LangUtils.h"
 #include "common/LogSettings.h"
 #include "common/forms/StopWhenAsked.h"
+#include "desktop/DesktopProgram.h"
 #include "platform/widgets/Dialogs.h"
 #include "server/tray/fmuMain.h"
 #include "server/untDcom.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     // Message boxes take the application name as their caption.
     app.setApplicationName(QStringLiteral("Hubrik"));
     app.setQuitOnLastWindowClosed(false);
+    SetUpDesktopProgram(ServerProgram);
     try {
         const QStringList arguments = app.arguments().mid(1);
         if (HasSwitch(arguments, QStringLiteral("regserver")) || HasSwitch(arguments, QStringLiteral("unregserver"))) {
@@ -43,6 +45,7 @@ int main(int argc, char** argv)
         hubrik::TfmMain mainForm(arguments);
         // Told to stop by the system, the server ends as by "&Закрыть".
         StopWhenAsked(&mainForm, [&mainForm] { mainForm.close(); });
+        ExitWhenShown(mainForm, "HUBRIK_EXIT_WHEN_SHOWN");
         return app.exec();
     } catch (const std::exception& e) {
         platform::MessageBox(nullptr, QString::fromUtf8(e.what()), QStringLiteral("Hubrik"), QMessageBox::Critical);

@@ -8,6 +8,7 @@
 #include "common/LangUtils.h"
 #include "common/forms/DesignScale.h"
 #include "common/forms/StopWhenAsked.h"
+#include "desktop/DesktopProgram.h"
 #include "platform/widgets/PasteGuard.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PageWalk.h"
@@ -207,6 +208,15 @@ TEST_F(MainWindow, TheLogoShowsItsNameInWhiteOnTheBlueBandWhenPainted)
         }
     EXPECT_GT(white, 50) << "the name is written";
     EXPECT_GT(blue, picture.width() * picture.height() / 2) << "on the band's blue";
+}
+
+TEST_F(MainWindow, TheWindowShowsTheBenchsOwnIcon)
+{
+    Open();
+    const QImage own = ProgramIcon(BenchProgram).pixmap(32).toImage();
+    ASSERT_FALSE(own.isNull());
+    EXPECT_EQ(window->windowIcon().pixmap(32).toImage(), own);
+    EXPECT_EQ(window->windowIcon().availableSizes(), ProgramIcon(BenchProgram).availableSizes());
 }
 
 TEST_F(MainWindow, ADriverThatCannotBeCreatedIsReportedAndTheWindowOpensAnyway)

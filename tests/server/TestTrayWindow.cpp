@@ -11,6 +11,7 @@
 #include "server/tray/fmuMain.h"
 #include "server/untDcom.h"
 #include "common/DataBlockClient.h"
+#include "desktop/DesktopProgram.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 #include "tests/server/ServerTestSupport.h"
 #include <QAccessible>
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QStyleOptionViewItem>
 #include <algorithm>
 #include <QLabel>
@@ -116,6 +118,16 @@ TEST_F(TrayWindowTest, WithoutATrayTheWindowShowsTheCommandLineSettings)
     EXPECT_EQ(DataBlockClient(port).Ping().Status, 0);
     EXPECT_FALSE(platform::TRegistry().KeyExists(ServerParamsKey)) << "the command line never reaches the store";
     EXPECT_TRUE(dialogs.Log().empty());
+}
+
+TEST_F(TrayWindowTest, TheWindowAndTheTrayShowTheServersOwnIcon)
+{
+    TfmMain form({});
+    const QImage own = ProgramIcon(ServerProgram).pixmap(32).toImage();
+    ASSERT_FALSE(own.isNull());
+    EXPECT_EQ(form.windowIcon().pixmap(32).toImage(), own);
+    EXPECT_EQ(form.TrayIcon().pixmap(32).toImage(), own);
+    EXPECT_EQ(form.windowIcon().availableSizes(), ProgramIcon(ServerProgram).availableSizes());
 }
 
 TEST_F(TrayWindowTest, ChangingThePortWithClientsAsksFirst)

@@ -10,11 +10,13 @@
 #include "emulator/commands/EmulatorTestInterface.h"
 
 #include "common/VersionInfo.h"
+#include "desktop/DesktopProgram.h"
 #include "driver/untDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -65,6 +67,14 @@ TEST_F(PageEngineTest, StartsOnTheConnectPageWithBackDisabled)
     EXPECT_EQ(Controller().CurrentPage, form.Pages().Items(0));
     EXPECT_EQ(Controller().NextPageClass, &TfmSelectWorkType::staticMetaObject);
     EXPECT_TRUE(form.windowTitle().startsWith("Mervalo ")) << form.windowTitle().toStdString();
+}
+
+TEST_F(PageEngineTest, TheWindowShowsTheWizardsOwnIcon)
+{
+    const QImage own = ProgramIcon(WizardProgram).pixmap(32).toImage();
+    ASSERT_FALSE(own.isNull());
+    EXPECT_EQ(form.windowIcon().pixmap(32).toImage(), own);
+    EXPECT_EQ(form.windowIcon().availableSizes(), ProgramIcon(WizardProgram).availableSizes());
 }
 
 TEST_F(PageEngineTest, PagesInTheirOrderWithTheirCaptions)
