@@ -433,6 +433,48 @@ TEST_F(RegistrationFlowTest, ADocumentLeftOpenIsShownAndCancelledFromTheStatusCh
     EXPECT_TRUE(w.Shows<TfmEnterSerial>()) << w.dialogs.MessageTexts().join('|').toStdString();
 }
 
+// The link drops after the device cancelled the document: the page reads the storage again and
+// shows the way open, with no error for a cancel that was done.
+TEST_F(RegistrationFlowTest, ADocumentCancelledWhoseAnswerIsLostIsShownCancelled)
+{
+    {
+        auto device = Device();
+        std::lock_guard guard(device->Lock());
+        ASSERT_EQ(device->FNBeginRegistration(0), 0);
+    }
+    w.ToWorkTypePage();
+    w.Choose(0);
+    ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeRegistration>());
+    auto& test = TEmulatorTestInterface::Instance();
+    test.EnableCallLog(true);
+    test.LoseAnswer("FNCancelDocument", -1);
+    w.dialogs.Clear();
+    w.Child<QPushButton>("btnCancelDocument")->click();
+    EXPECT_EQ(Device()->FN().OpenDocument, emulator::FNOpen::None);
+    EXPECT_EQ(test.CalledMethods().count("FNCancelDocument"), 1);
+    EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{});
+    EXPECT_FALSE(w.Child<QPushButton>("btnCancelDocument")->isVisible());
+    EXPECT_TRUE(w.Button("btnNext")->isEnabled());
+    test.Reset();
+
+    // A cancel the device refused leaves the document, and says so.
+    {
+        auto device = Device();
+        std::lock_guard guard(device->Lock());
+        ASSERT_EQ(device->FNBeginRegistration(0), 0);
+    }
+    w.Page<TFmCheckStatusBeforeRegistration>()->UpdateState();
+    test.ScriptResults("FNCancelDocument", "-1");
+    w.dialogs.Clear();
+    w.Child<QPushButton>("btnCancelDocument")->click();
+    EXPECT_NE(Device()->FN().OpenDocument, emulator::FNOpen::None);
+    ASSERT_EQ(w.dialogs.MessageTexts().size(), 1);
+    EXPECT_TRUE(w.dialogs.MessageTexts().front().startsWith("Ошибка -1")) << w.dialogs.MessageTexts().front().toStdString();
+    EXPECT_TRUE(w.Child<QPushButton>("btnCancelDocument")->isVisible());
+    EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+    test.Reset();
+}
+
 TEST_F(RegistrationFlowTest, ADeviceWithoutASerialNumberTakesTheScannedOne)
 {
     {
