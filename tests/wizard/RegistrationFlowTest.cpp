@@ -100,6 +100,21 @@ protected:
         Expect("confirmation", w.Shows<TfmFiscalizationBefore>());
     }
 
+    // A registration report left open on the device, as a run cut short leaves it.
+    static void OpenRegistrationReport()
+    {
+        auto device = Device();
+        std::lock_guard guard(device->Lock());
+        ASSERT_EQ(device->FNBeginRegistration(0), 0);
+    }
+    // The status check of a new registration, with a registration report left open.
+    void ToStatusCheckWithARegistrationOpen()
+    {
+        OpenRegistrationReport();
+        w.ToWorkTypePage();
+        w.Choose(0);
+    }
+
     // A new registration as far as its confirmation, with what a user types.
     void ToNewRegistrationConfirmation()
     {
@@ -410,13 +425,7 @@ TEST_F(RegistrationFlowTest, AnOpenShiftIsClosedFromTheStatusCheck)
 // after which the registration goes on.
 TEST_F(RegistrationFlowTest, ADocumentLeftOpenIsShownAndCancelledFromTheStatusCheck)
 {
-    {
-        auto device = Device();
-        std::lock_guard guard(device->Lock());
-        ASSERT_EQ(device->FNBeginRegistration(0), 0);
-    }
-    w.ToWorkTypePage();
-    w.Choose(0);
+    ToStatusCheckWithARegistrationOpen();
     ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeRegistration>());
     EXPECT_EQ(w.Child<QLabel>("lblOFDStatus")->text(),
         "Внимание! В ФН открыт документ (01h).\r\nОтмените его кнопкой \"Отменить документ\"");
@@ -437,13 +446,7 @@ TEST_F(RegistrationFlowTest, ADocumentLeftOpenIsShownAndCancelledFromTheStatusCh
 // shows the way open, with no error for a cancel that was done.
 TEST_F(RegistrationFlowTest, ADocumentCancelledWhoseAnswerIsLostIsShownCancelled)
 {
-    {
-        auto device = Device();
-        std::lock_guard guard(device->Lock());
-        ASSERT_EQ(device->FNBeginRegistration(0), 0);
-    }
-    w.ToWorkTypePage();
-    w.Choose(0);
+    ToStatusCheckWithARegistrationOpen();
     ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeRegistration>());
     auto& test = TEmulatorTestInterface::Instance();
     test.EnableCallLog(true);
@@ -458,11 +461,7 @@ TEST_F(RegistrationFlowTest, ADocumentCancelledWhoseAnswerIsLostIsShownCancelled
     test.Reset();
 
     // A cancel the device refused leaves the document, and says so.
-    {
-        auto device = Device();
-        std::lock_guard guard(device->Lock());
-        ASSERT_EQ(device->FNBeginRegistration(0), 0);
-    }
+    OpenRegistrationReport();
     w.Page<TFmCheckStatusBeforeRegistration>()->UpdateState();
     test.ScriptResults("FNCancelDocument", "-1");
     w.dialogs.Clear();
