@@ -111,6 +111,7 @@ const TCodePage& CP866()
 QByteArray EncodeCP1251(const QString& text) { return CP1251().Encode(text); }
 QString DecodeCP1251(const QByteArray& data) { return CP1251().Decode(data); }
 QByteArray EncodeCP866(const QString& text) { return CP866().Encode(text); }
+QString DecodeCP866(const QByteArray& data) { return CP866().Decode(data); }
 
 QString FirstCharOutsideCP1251(const QString& text)
 {
@@ -123,7 +124,6 @@ QString FirstCharOutsideCP1251(const QString& text)
     }
     return {};
 }
-QString DecodeCP866(const QByteArray& data) { return CP866().Decode(data); }
 
 quint8 Char866To1251(quint8 c) { return static_cast<quint8>(CP1251().EncodeChar(CP866().DecodeByte(c))); }
 

@@ -40,16 +40,33 @@ int IntegerField(const QString& text, const QString& fieldName)
     }
 }
 
-int PortField(const QString& text, const QString& fieldName)
+namespace {
+
+[[noreturn]] void RefuseOutOfRange(qint64 first, qint64 last, const QString& fieldName)
 {
-    constexpr int first = 1;
-    constexpr int last = 65535;
-    bool number = false;
-    const int port = text.trimmed().toInt(&number);
-    if (!number || port < first || port > last)
-        Refuse(GetRes("Поле \"%1\": допустимы числа от %2 до %3").arg(fieldName).arg(first).arg(last));
-    return port;
+    Refuse(GetRes("Поле \"%1\": допустимы числа от %2 до %3").arg(fieldName).arg(first).arg(last));
 }
+
+} // namespace
+
+void CheckRange(qint64 value, qint64 first, qint64 last, const QString& fieldName)
+{
+    if (value < first || value > last)
+        RefuseOutOfRange(first, last, fieldName);
+}
+
+qint64 NumberField(const QString& text, qint64 first, qint64 last, const QString& fieldName)
+{
+    bool number = false;
+    const qint64 value = text.trimmed().toLongLong(&number);
+    // Text that is no number, or one beyond 64 bits, is out of range as well.
+    if (!number)
+        RefuseOutOfRange(first, last, fieldName);
+    CheckRange(value, first, last, fieldName);
+    return value;
+}
+
+int PortField(const QString& text, const QString& fieldName) { return int(NumberField(text, 1, 65535, fieldName)); }
 
 std::array<int, 4> AddressField(const QString& text, const QString& fieldName)
 {

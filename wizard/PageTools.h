@@ -36,6 +36,10 @@ public:
 void RequireValue(const QString& text, const QString& fieldName);
 // The integer typed in a field; anything else refuses naming the field.
 int IntegerField(const QString& text, const QString& fieldName);
+// Refuses, naming the field and the bounds, a value outside first..last.
+void CheckRange(qint64 value, qint64 first, qint64 last, const QString& fieldName);
+// An integer from first to last typed in a field; anything else refuses as CheckRange does.
+qint64 NumberField(const QString& text, qint64 first, qint64 last, const QString& fieldName);
 // A TCP port typed in a field: an integer from 1 to 65535, else refused naming the field.
 int PortField(const QString& text, const QString& fieldName);
 // A dotted address typed in a field: four numbers from 0 to 255, most significant first;

@@ -106,8 +106,7 @@ void CheckFields(const QList<TFieldWrite>& writes)
         const qint64 value = w.Value.toLongLong();
         const qint64 low = quint32(qint32(d.MINValueOfField));
         const qint64 high = quint32(qint32(d.MAXValueOfField));
-        if (value < low || value > high)
-            Refuse(GetRes("Поле \"%1\": допустимы числа от %2 до %3").arg(caption).arg(low).arg(high));
+        CheckRange(value, low, high, caption);
     }
 }
 

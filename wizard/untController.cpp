@@ -393,11 +393,12 @@ int CheckFNTakesRegistration(const TRegParams& params)
     Refuse(work + QStringLiteral(": ") + reason + QStringLiteral(".\r\n") + GetRes("В ККТ ничего не записано."));
 }
 
-int FNLastDocumentNumber()
+std::optional<int> FNLastDocumentNumber()
 {
     driver::TZelvik& d = GlobalDriver();
-    CheckResult(d.FNGetStatus());
-    return d.DocumentNumber;
+    if (d.FNGetStatus() != 0)
+        return std::nullopt;
+    return int(d.DocumentNumber);
 }
 
 std::optional<TFNDocumentMade> DocumentMadeSince(int lastBefore, std::initializer_list<int> types)

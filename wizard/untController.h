@@ -270,8 +270,8 @@ struct TFNDocumentMade {
     QString FiscalSign;
 };
 
-// The number of the fiscal storage's last document; a failed read raises.
-int FNLastDocumentNumber();
+// The number of the fiscal storage's last document; nothing when the storage cannot be read.
+std::optional<int> FNLastDocumentNumber();
 // After a call that makes a document failed: the storage's last document when it is newer than
 // lastBefore, closed, and of one of the types, that is the call was done and only its answer was
 // lost; nothing when the document was not made or the storage cannot be read.

@@ -198,7 +198,6 @@ TEST_F(TCPParamsPageTest, ATestedDeviceOpensTheWayToTheWorkTypePage)
     test.Reset();
 }
 
-// The device's own answer to a wrong password, and a cashier's password named at the check.
 // The way on is open only while the page shows what the last test reached.
 TEST_F(TCPParamsPageTest, AnAddressChangedAfterTheTestAsksForANewTest)
 {
@@ -226,6 +225,7 @@ TEST_F(TCPParamsPageTest, AnAddressChangedAfterTheTestAsksForANewTest)
     EXPECT_FALSE(w.Button("btnNext")->isEnabled());
 }
 
+// The device's own answer to a wrong password, and a cashier's password named at the check.
 TEST_F(TCPParamsPageTest, APasswordWithoutTheRightsIsNamedAtTheCheck)
 {
     const struct {

@@ -100,6 +100,21 @@ protected:
         Expect("confirmation", w.Shows<TfmFiscalizationBefore>());
     }
 
+    // A registration report left open on the device, as a run cut short leaves it.
+    static void OpenRegistrationReport()
+    {
+        auto device = Device();
+        std::lock_guard guard(device->Lock());
+        ASSERT_EQ(device->FNBeginRegistration(0), 0);
+    }
+    // The status check of a new registration, with a registration report left open.
+    void ToStatusCheckWithARegistrationOpen()
+    {
+        OpenRegistrationReport();
+        w.ToWorkTypePage();
+        w.Choose(0);
+    }
+
     // A new registration as far as its confirmation, with what a user types.
     void ToNewRegistrationConfirmation()
     {
@@ -410,13 +425,7 @@ TEST_F(RegistrationFlowTest, AnOpenShiftIsClosedFromTheStatusCheck)
 // after which the registration goes on.
 TEST_F(RegistrationFlowTest, ADocumentLeftOpenIsShownAndCancelledFromTheStatusCheck)
 {
-    {
-        auto device = Device();
-        std::lock_guard guard(device->Lock());
-        ASSERT_EQ(device->FNBeginRegistration(0), 0);
-    }
-    w.ToWorkTypePage();
-    w.Choose(0);
+    ToStatusCheckWithARegistrationOpen();
     ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeRegistration>());
     EXPECT_EQ(w.Child<QLabel>("lblOFDStatus")->text(),
         "Внимание! В ФН открыт документ (01h).\r\nОтмените его кнопкой \"Отменить документ\"");
@@ -431,6 +440,38 @@ TEST_F(RegistrationFlowTest, ADocumentLeftOpenIsShownAndCancelledFromTheStatusCh
     ASSERT_TRUE(w.Button("btnNext")->isEnabled()) << w.dialogs.MessageTexts().join('|').toStdString();
     w.Next();
     EXPECT_TRUE(w.Shows<TfmEnterSerial>()) << w.dialogs.MessageTexts().join('|').toStdString();
+}
+
+// The link drops after the device cancelled the document: the page reads the storage again and
+// shows the way open, with no error for a cancel that was done.
+TEST_F(RegistrationFlowTest, ADocumentCancelledWhoseAnswerIsLostIsShownCancelled)
+{
+    ToStatusCheckWithARegistrationOpen();
+    ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeRegistration>());
+    auto& test = TEmulatorTestInterface::Instance();
+    test.EnableCallLog(true);
+    test.LoseAnswer("FNCancelDocument", -1);
+    w.dialogs.Clear();
+    w.Child<QPushButton>("btnCancelDocument")->click();
+    EXPECT_EQ(Device()->FN().OpenDocument, emulator::FNOpen::None);
+    EXPECT_EQ(test.CalledMethods().count("FNCancelDocument"), 1);
+    EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{});
+    EXPECT_FALSE(w.Child<QPushButton>("btnCancelDocument")->isVisible());
+    EXPECT_TRUE(w.Button("btnNext")->isEnabled());
+    test.Reset();
+
+    // A cancel the device refused leaves the document, and says so.
+    OpenRegistrationReport();
+    w.Page<TFmCheckStatusBeforeRegistration>()->UpdateState();
+    test.ScriptResults("FNCancelDocument", "-1");
+    w.dialogs.Clear();
+    w.Child<QPushButton>("btnCancelDocument")->click();
+    EXPECT_NE(Device()->FN().OpenDocument, emulator::FNOpen::None);
+    ASSERT_EQ(w.dialogs.MessageTexts().size(), 1);
+    EXPECT_TRUE(w.dialogs.MessageTexts().front().startsWith("Ошибка -1")) << w.dialogs.MessageTexts().front().toStdString();
+    EXPECT_TRUE(w.Child<QPushButton>("btnCancelDocument")->isVisible());
+    EXPECT_FALSE(w.Button("btnNext")->isEnabled());
+    test.Reset();
 }
 
 TEST_F(RegistrationFlowTest, ADeviceWithoutASerialNumberTakesTheScannedOne)

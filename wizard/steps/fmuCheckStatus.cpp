@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace wizard {
 
@@ -163,11 +164,19 @@ void TfmCheckStatus::btnCloseSessionClick()
 
 void TfmCheckStatus::btnCancelDocumentClick()
 {
+    std::optional<EDriverResult> failure;
     {
         TDisconnectOnExit disconnect;
-        CheckResult(GlobalDriver().FNCancelDocument());
+        try {
+            CheckResult(GlobalDriver().FNCancelDocument());
+        } catch (const EDriverResult& e) {
+            failure = e;
+        }
     }
+    // A failed answer may come from a cancel the storage did; what it shows now decides.
     UpdateState();
+    if (failure && !btnCancelDocument->isHidden())
+        throw *failure;
 }
 
 void TfmCheckStatus::btnSyncDateTimeClick()

@@ -58,11 +58,7 @@ void TfmCloseFN::CloseArchive()
     driver::TZelvik& d = GlobalDriver();
     TDisconnectOnExit disconnect;
     // Whether a failed closing was done after all is told by a document newer than this one.
-    const std::optional<int> lastDocument = [&d]() -> std::optional<int> {
-        if (d.FNGetStatus() != 0)
-            return std::nullopt;
-        return int(d.DocumentNumber);
-    }();
+    const std::optional<int> lastDocument = FNLastDocumentNumber();
     TFNDocumentMade closing;
     QString status = GetRes("Архив ФН успешно закрыт ");
     if (d.FNCloseFiscalMode() == 0) {

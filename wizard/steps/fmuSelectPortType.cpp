@@ -1,12 +1,11 @@
 #include "wizard/steps/fmuSelectPortType.h"
 
 #include "wizard/PageTools.h"
-
-#include "common/InputValues.h"
 #include "wizard/Road.h"
 
-#include "driver/LumeqLib_TLB.h"
+#include "common/InputValues.h"
 #include "common/LangUtils.h"
+#include "driver/LumeqLib_TLB.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -268,14 +268,10 @@ void TfmWorkMode::CheckOSU()
 quint32 ReasonCodesField(const QString& text)
 {
     const QString field = GetRes("Расширенные коды причин");
-    constexpr quint64 largest = 0xFFFFFFFFu;
-    bool number = false;
-    const quint64 value = text.toULongLong(&number);
-    if (!number || value > largest)
-        Refuse(GetRes("Поле \"%1\": допустимы числа от %2 до %3").arg(field).arg(0).arg(largest));
-    const quint32 unnamed = UnnamedReasonCodeExBits(quint32(value));
+    const auto value = quint32(NumberField(text, 0, 0xFFFFFFFF, field));
+    const quint32 unnamed = UnnamedReasonCodeExBits(value);
     if (unnamed == 0)
-        return quint32(value);
+        return value;
     // Numbered as the reasons dialog numbers them: the bit plus one.
     QStringList numbers;
     for (int bit = 0; bit < ReasonCodeExBits; ++bit)
