@@ -1,5 +1,6 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/FNDocumentData.h"
+#include "emulator/model/FNTagValues.h"
 #include "tests/emulator/VirtualKKTFixture.h"
 #include "tests/fixtures/FNDocumentAudit.h"
 
@@ -275,7 +276,60 @@ TEST_F(FiscalLifeAuditTest, EveryDocumentOfAFiscalLifeAddsUp)
         } else if (road.Tag != 0) {
             EXPECT_EQ(LastDocumentTag(road.Tag), road.TagValue) << "tag " << road.Tag;
         }
-        EXPECT_EQ(AuditFNDocuments(*emulator::TEmulatorTestInterface::Device(1)).join('\n'), QString());
+        EXPECT_EQ(AuditFNDocuments(*emulator::TEmulatorTestInterface::Device(1)).join("\n").toStdString(), "");
+    }
+}
+
+// A receipt's TLV of the total, its tags and one item of its tags (kopecks as VLN).
+QByteArray Receipt(qint64 total, const QVector<QByteArray>& tags, const QVector<QByteArray>& item)
+{
+    QByteArray body = emulator::TLVItem(1020, emulator::VLNBytes(total));
+    for (const QByteArray& tag : tags)
+        body += tag;
+    QByteArray members;
+    for (const QByteArray& tag : item)
+        members += tag;
+    body += emulator::TLVItem(1059, members);
+    return emulator::TLVItem(3, body);
+}
+
+QByteArray Sum(int tag, qint64 kopecks) { return emulator::TLVItem(tag, emulator::VLNBytes(kopecks)); }
+QByteArray Byte(int tag, int value) { return emulator::TLVItem(tag, QByteArray(1, char(value))); }
+
+// The audit itself: what an operator of fiscal data refuses, it tells; a sound receipt passes.
+TEST(FNDocumentAudit, TellsEachFaultOfADocument)
+{
+    const QVector<QByteArray> item20{Sum(1043, 12000), Byte(1199, 1)};
+    const struct {
+        const char* Name;
+        QByteArray Document;
+        int Registered;
+        const char* Finding; // empty: none
+    } cases[] = {
+        {"sound", Receipt(12000, {Sum(1031, 12000), Byte(1055, 1), Sum(1102, 2000)}, item20), 1, ""},
+        {"a payment twice", Receipt(12000, {Sum(1031, 12000), Sum(1031, 12000), Byte(1055, 1), Sum(1102, 2000)}, item20),
+            1, "tag 1031 appears 2 times"},
+        {"payments short", Receipt(12000, {Sum(1031, 10000), Byte(1055, 1), Sum(1102, 2000)}, item20), 1,
+            "payments add up to 100.00 against the total 120.00"},
+        {"items short", Receipt(13000, {Sum(1031, 13000), Byte(1055, 1), Sum(1102, 2000)}, item20), 1,
+            "items add up to 120.00 against the total 130.00"},
+        {"a VAT sum of no item", Receipt(12000, {Sum(1031, 12000), Byte(1055, 1), Sum(1102, 99900)}, item20), 1,
+            "tag 1102 holds the VAT 999.00, the items at its rate give 20.00"},
+        {"no VAT sum", Receipt(12000, {Sum(1031, 12000), Byte(1055, 1)}, item20), 1, "no tag 1102"},
+        {"a tax system not registered", Receipt(12000, {Sum(1031, 12000), Byte(1055, 32), Sum(1102, 2000)}, item20), 1,
+            "tax system 32 (1055) is not among the registered 1"},
+        {"no tax system", Receipt(12000, {Sum(1031, 12000), Sum(1102, 2000)}, item20), 1, "no tax system (1055)"},
+        {"a tag twice in an item", Receipt(12000, {Sum(1031, 12000), Byte(1055, 1), Sum(1102, 2000)},
+                                       {Sum(1043, 12000), Byte(1199, 1), Byte(1199, 1)}),
+            1, "in 1059: tag 1199 appears 2 times"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString findings = AuditFNDocument(c.Document, c.Registered).join("\n");
+        if (*c.Finding == 0)
+            EXPECT_EQ(findings.toStdString(), "");
+        else
+            EXPECT_TRUE(findings.contains(QString::fromUtf8(c.Finding))) << findings.toStdString();
     }
 }
 
