@@ -345,7 +345,8 @@ private:
     // Most commands within a receipt change its lines and nothing else the state holds: the
     // rest of the state is then not written again.
     void TouchReceipt() { FChanged.Receipt = true; }
-    // What a receipt or a correction comes to, as its document and the registers take it.
+    // What a receipt or a correction comes to, as its document and the registers take it
+    // (DeviceSettlement.cpp).
     struct TSettlement {
         TReceiptKind Kind = TReceiptKind::Sale;
         bool Correction = false;
