@@ -244,18 +244,22 @@ const TRoad Roads[] = {
         emulator::Err::FNNotAsRegistered},
 };
 
+// A VLN value's bytes, least significant first.
+qint64 VLNValue(const QByteArray& bytes)
+{
+    qint64 value = 0;
+    for (qsizetype i = bytes.size() - 1; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[i]);
+    return value;
+}
+
 // The value of a tag of the last document, in kopecks; -1 when it does not hold it.
 qint64 LastDocumentTag(int tag)
 {
     const auto device = emulator::TEmulatorTestInterface::Device(1);
     std::lock_guard guard(device->Lock());
     const QByteArray item = emulator::DocumentTagTLV(device->FN().Documents().last(), device->FN().Serial, tag);
-    if (item.isEmpty())
-        return -1;
-    qint64 value = 0;
-    for (qsizetype i = item.size() - 1; i >= 4; --i)
-        value = (value << 8) | quint8(item[i]);
-    return value;
+    return item.isEmpty() ? -1 : VLNValue(item.mid(4));
 }
 
 class FiscalLifeAuditTest : public VirtualKKTTest {};
@@ -278,6 +282,35 @@ TEST_F(FiscalLifeAuditTest, EveryDocumentOfAFiscalLifeAddsUp)
         }
         EXPECT_EQ(AuditFNDocuments(*emulator::TEmulatorTestInterface::Device(1)).join("\n").toStdString(), "");
     }
+}
+
+// The sums (1043, kopecks) of the last document's items.
+QVector<qint64> LastItemSums()
+{
+    const auto device = emulator::TEmulatorTestInterface::Device(1);
+    std::lock_guard guard(device->Lock());
+    QVector<emulator::TTLVMember> items;
+    emulator::SplitTLV(emulator::DocumentTLV(device->FN().Documents().last(), device->FN().Serial).mid(4), items);
+    QVector<qint64> sums;
+    for (const emulator::TTLVMember& item : items) {
+        QVector<emulator::TTLVMember> members;
+        if (item.Tag == 1059 && emulator::SplitTLV(item.Value, members))
+            for (const emulator::TTLVMember& member : members)
+                if (member.Tag == 1043)
+                    sums.append(VLNValue(member.Value));
+    }
+    return sums;
+}
+
+// A discount that does not split evenly: each item its share in whole kopecks, the rest on the last.
+TEST_F(FiscalLifeAuditTest, ADiscountGoesOverTheItemsTheRestOnTheLast)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Sale(*kkt, 10 * Rub), 0);
+    kkt->Summ1 = 1 * Rub;
+    ASSERT_EQ(kkt->Discount(), 0);
+    ASSERT_EQ(ClassicClose(*kkt, 29 * Rub), 0);
+    EXPECT_EQ(LastItemSums(), (QVector<qint64>{966, 966, 968}));
 }
 
 // A receipt's TLV of the total, its tags and one item of its tags (kopecks as VLN).
