@@ -55,7 +55,7 @@ int DoFNCloseCheckEx(TCommandContext& c)
         std::copy(std::begin(taxSums), std::end(taxSums), params.TaxSums);
         params.Text = c.Values.StringForPrinting;
         TClosedReceipt closed;
-        const int code = d.CloseReceipt(params, true, closed);
+        const int code = d.CloseReceipt(params, closed);
         if (code == Err::Ok) {
             c.Values.Change = closed.Change;
             c.Values.DocumentNumber = closed.FNDocumentNumber;

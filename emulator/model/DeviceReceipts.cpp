@@ -206,14 +206,14 @@ const TFNDocument& TVirtualDevice::IssueSettlement(const TSettlement& s, int ope
     return IssueFNDocument(document);
 }
 
-int TVirtualDevice::CloseReceipt(const TCloseParams& params, bool fnReceipt, TClosedReceipt& closed)
+int TVirtualDevice::CloseReceipt(const TCloseParams& params, TClosedReceipt& closed)
 {
     if (!FReceipt.Open)
         return Err::WrongMode;
     if (int code = OpenReceiptShiftState())
         return code;
     TSettlement settlement;
-    if (int code = SettleReceipt(params, fnReceipt, settlement))
+    if (int code = SettleReceipt(params, settlement))
         return code;
     if (!DocumentTakes(SettlementTags(settlement)))
         return Err::FNTLVTooLong;
@@ -343,7 +343,7 @@ int TVirtualDevice::FNBuildCorrection(const TCorrectionInput& input, const TFNDo
     }
     if (taxes > settlement.Total)
         return Err::FNBadRequisite;
-    if (int code = TaxSystemOf(input.TaxType, true, settlement.TaxSystem))
+    if (int code = TaxSystemOf(input.TaxType, settlement.TaxSystem))
         return code;
     TDeviceRegisters next = FRegisters;
     if (!BookSettlement(settlement, next))

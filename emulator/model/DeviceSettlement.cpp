@@ -40,18 +40,18 @@ qsizetype TVirtualDevice::StornoTarget(const QVector<TTakenBack>& taken, qsizety
     return -1;
 }
 
-int TVirtualDevice::TaxSystemOf(int taxType, bool named, int& taxSystem) const
+int TVirtualDevice::TaxSystemOf(int taxType, int& taxSystem) const
 {
     const auto registrations = FFN.Registrations();
     const int registered = registrations.isEmpty() ? 0 : registrations.last()->TaxType;
-    if (named && taxType != 0) {
+    if (taxType != 0) {
         if (!IsSingleBit(taxType) || !(taxType & registered))
             return Err::FNNotAsRegistered;
         taxSystem = taxType;
         return Err::Ok;
     }
     // A document of a device registered for several systems names the one it is made under.
-    if (named && registered != 0 && !IsSingleBit(registered))
+    if (registered != 0 && !IsSingleBit(registered))
         return Err::FNNotAsRegistered;
     taxSystem = IsSingleBit(registered) ? registered : 0;
     return Err::Ok;
@@ -122,7 +122,7 @@ int TVirtualDevice::SettleItems(const qint64 givenTaxSums[10], TSettlement& sett
     return Err::Ok;
 }
 
-int TVirtualDevice::SettleReceipt(const TCloseParams& params, bool fnReceipt, TSettlement& settlement) const
+int TVirtualDevice::SettleReceipt(const TCloseParams& params, TSettlement& settlement) const
 {
     if (params.DiscountBasisPoints < 0 || params.DiscountBasisPoints > 9999 || params.RoundingKopecks < 0
         || params.RoundingKopecks > 99)
@@ -154,7 +154,7 @@ int TVirtualDevice::SettleReceipt(const TCloseParams& params, bool fnReceipt, TS
         return Err::NotEnoughCash;
     if (int code = SettleItems(params.TaxSums, settlement))
         return code;
-    return TaxSystemOf(params.TaxType, fnReceipt, settlement.TaxSystem);
+    return TaxSystemOf(params.TaxType, settlement.TaxSystem);
 }
 
 bool TVirtualDevice::BookSettlement(const TSettlement& s, TDeviceRegisters& next)

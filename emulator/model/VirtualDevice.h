@@ -138,7 +138,7 @@ public:
     int StornoItem(const TItem& item);
     int Adjust(bool charge, bool storno, qint64 sum, const QString& text);
     int SubTotal(qint64& total) const;
-    int CloseReceipt(const TCloseParams& params, bool fnReceipt, TClosedReceipt& closed);
+    int CloseReceipt(const TCloseParams& params, TClosedReceipt& closed);
     int CancelReceipt();
     int CashInOut(bool income, qint64 sum);
     int RepeatDocument();
@@ -369,14 +369,13 @@ private:
         qint64 TaxSums[10] = {};
     };
     // Ok, or the code that refuses the close; the settlement of the open receipt.
-    int SettleReceipt(const TCloseParams& params, bool fnReceipt, TSettlement& settlement) const;
+    int SettleReceipt(const TCloseParams& params, TSettlement& settlement) const;
     // The receipt's sums after its discounts, charges and rounding, and the VAT its items give;
     // a VAT sum the host gives is taken within the rounding of its items' VAT, refused otherwise.
     int SettleItems(const qint64 givenTaxSums[10], TSettlement& settlement) const;
     // Ok or the storage's code, and the tax system of a receipt or correction: the one named
-    // (one of the registration's), else the registration's when it has only one; named: whether
-    // the host names one at all (the classic close does not).
-    int TaxSystemOf(int taxType, bool named, int& taxSystem) const;
+    // (one of the registration's), else (0) the registration's, which must then be only one.
+    int TaxSystemOf(int taxType, int& taxSystem) const;
     // What the stornos take back of each sale, by line: each storno takes its quantity back from
     // the last sale before it of its department and price that still holds as much.
     struct TTakenBack {

@@ -242,6 +242,12 @@ const TRoad Roads[] = {
             return k.FNCloseCheckEx();
         },
         emulator::Err::FNNotAsRegistered},
+    {"a classic close on a device registered for several tax systems",
+        [](Kkt& k) {
+            Sale(k, 10 * Rub);
+            return ClassicClose(k, 10 * Rub);
+        },
+        emulator::Err::FNNotAsRegistered},
 };
 
 // A VLN value's bytes, least significant first.
