@@ -101,7 +101,8 @@ int TVirtualDevice::SettleItems(const qint64 givenTaxSums[10], TSettlement& sett
         const TItem& item = FReceipt.Lines.at(i).Item;
         const qint64 sum = settlement.ItemSums[i];
         // The host's VAT of an item holds for the sum it was given for.
-        settlement.ItemTaxes[i] = item.TaxGiven && sum == FReceipt.Lines.at(i).Sum ? item.TaxValue : TaxOf(item, sum);
+        settlement.ItemTaxes[i]
+            = item.TaxGiven && sum == FReceipt.Lines.at(i).Sum ? RoundToKopecks(item.TaxValue) : TaxOf(item, sum);
         const int rate = RateOf(item);
         if (rate < 1 || rate > 10)
             continue;
