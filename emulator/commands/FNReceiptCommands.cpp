@@ -47,12 +47,15 @@ int DoFNCloseCheckEx(TCommandContext& c)
         TakePayments(c.Values, params.Payments);
         params.RoundingKopecks = c.Values.RoundingSumm;
         params.TaxType = c.Values.TaxType;
-        const qint64 taxSums[] = {
-            c.Values.TaxValue1, c.Values.TaxValue2, c.Values.TaxValue3, c.Values.TaxValue4, c.Values.TaxValue5, c.Values.TaxValue6};
+        const TPropertyValues& v = c.Values;
+        // The sums of 5 % and 7 % only when the host sends them.
+        const qint64 taxSums[] = {v.TaxValue1, v.TaxValue2, v.TaxValue3, v.TaxValue4, v.TaxValue5, v.TaxValue6,
+            v.AddTaxesEnabled ? v.TaxValue7 : 0, v.AddTaxesEnabled ? v.TaxValue8 : 0,
+            v.AddTaxesEnabled ? v.TaxValue9 : 0, v.AddTaxesEnabled ? v.TaxValue10 : 0};
         std::copy(std::begin(taxSums), std::end(taxSums), params.TaxSums);
         params.Text = c.Values.StringForPrinting;
         TClosedReceipt closed;
-        const int code = d.CloseReceipt(params, true, closed);
+        const int code = d.CloseReceipt(params, closed);
         if (code == Err::Ok) {
             c.Values.Change = closed.Change;
             c.Values.DocumentNumber = closed.FNDocumentNumber;
@@ -77,12 +80,12 @@ int DoFNBeginCorrectionReceipt(TCommandContext& c)
     return c.OnDevice(TAccess::Operator, [](TVirtualDevice& d) { return d.FNBeginCorrection(); });
 }
 
-// The older one-sum form takes its calculation sign from CheckType.
-int DoFNBuildCorrectionReceipt(TCommandContext& c)
+// A correction built from its input; the receipt number and the fiscal sign given back.
+int BuildCorrection(TCommandContext& c, const TCorrectionInput& input)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.OnDevice(TAccess::Operator, [&c, &input](TVirtualDevice& d) {
         const TFNDocument* document = nullptr;
-        const int code = d.FNBuildCorrection(c.Values.CheckType, c.Values.Summ1, document);
+        const int code = d.FNBuildCorrection(input, document);
         if (code == Err::Ok) {
             PutSign(c.Values, *document);
             c.Values.ReceiptNumber = document->ReceiptNumber;
@@ -91,38 +94,33 @@ int DoFNBuildCorrectionReceipt(TCommandContext& c)
     });
 }
 
-// The current form: the payment and tax sums go to the document as its tags.
+// The older one-sum form takes its calculation sign from CheckType and is paid in cash.
+int DoFNBuildCorrectionReceipt(TCommandContext& c)
+{
+    TCorrectionInput input;
+    input.CalculationSign = c.Values.CheckType;
+    input.Sum = c.Values.Summ1;
+    input.Payments[0] = c.Values.Summ1;
+    input.OlderForm = true;
+    return BuildCorrection(c, input);
+}
+
+// The current form with its payment and tax sums, those of 5 % and 7 % when the host sends them.
 int DoFNBuildCorrectionReceipt2(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        const TPropertyValues& v = c.Values;
-        if (v.CorrectionType < 0 || v.CorrectionType > 1)
-            return Err::FNBadParameters;
-        QVector<TFNTag> tags{IntTag(1173, FNTagType::Byte, v.CorrectionType), IntTag(1055, FNTagType::Byte, v.TaxType)};
-        const qint64 sums[]
-            = {v.Summ2, v.Summ3, v.Summ4, v.Summ5, v.Summ6, v.Summ7, v.Summ8, v.Summ9, v.Summ10, v.Summ11, v.Summ12};
-        const int numbers[] = {1031, 1081, 1215, 1216, 1217, 1102, 1103, 1104, 1105, 1106, 1107};
-        qint64 paid = 0;
-        qint64 taxes = 0;
-        for (int i = 0; i < 11; ++i) {
-            if (!AmountInRange(sums[i]))
-                return Err::BadParameters;
-            (i < 5 ? paid : taxes) += sums[i];
-            tags << VLNTag(numbers[i], sums[i] / 100);
-        }
-        // The payments cover the corrected sum, and the taxes are a part of it.
-        if (AmountInRange(v.Summ1) && paid < v.Summ1)
-            return Err::PaymentsBelowTotal;
-        if (AmountInRange(v.Summ1) && taxes > v.Summ1)
-            return Err::FNBadRequisite;
-        const TFNDocument* document = nullptr;
-        const int code = d.FNBuildCorrectionWithTags(v.CalculationSign, v.Summ1, tags, document);
-        if (code == Err::Ok) {
-            PutSign(c.Values, *document);
-            c.Values.ReceiptNumber = document->ReceiptNumber;
-        }
-        return code;
-    });
+    const TPropertyValues& v = c.Values;
+    TCorrectionInput input;
+    input.CalculationSign = v.CalculationSign;
+    input.Sum = v.Summ1;
+    input.CorrectionType = v.CorrectionType;
+    input.TaxType = v.TaxType;
+    const qint64 payments[] = {v.Summ2, v.Summ3, v.Summ4, v.Summ5, v.Summ6};
+    std::copy(std::begin(payments), std::end(payments), input.Payments);
+    const qint64 taxSums[] = {v.Summ7, v.Summ8, v.Summ9, v.Summ10, v.Summ11, v.Summ12,
+        v.AddTaxesEnabled ? v.Summ17 : 0, v.AddTaxesEnabled ? v.Summ18 : 0, v.AddTaxesEnabled ? v.Summ19 : 0,
+        v.AddTaxesEnabled ? v.Summ20 : 0};
+    std::copy(std::begin(taxSums), std::end(taxSums), input.TaxSums);
+    return BuildCorrection(c, input);
 }
 
 int DoFNSendTag(TCommandContext& c)

@@ -81,7 +81,7 @@ int CloseClassic(TCommandContext& c, int paymentCount)
         params.DiscountBasisPoints = std::llround(c.Values.DiscountOnCheck * 100.0);
         params.Text = c.Values.StringForPrinting;
         TClosedReceipt closed;
-        const int code = d.CloseReceipt(params, false, closed);
+        const int code = d.CloseReceipt(params, closed);
         if (code == Err::Ok)
             c.Values.Change = closed.Change;
         return code;

@@ -28,18 +28,28 @@ int PaymentTagIndex(int type)
     return type <= PaymentTypeCount - 3 ? 1 : type - (PaymentTypeCount - 3) + 1;
 }
 
-QVector<TFNTag> ItemTags(const TItem& item, qint64 sum)
+// By tax rate 1 to 10 (the tax table's row): its code in an item (1199) and the receipt's tag
+// of its VAT, or of its turnover for the rates without VAT.
+struct TRateTags {
+    int ItemCode;
+    int ReceiptTag;
+};
+constexpr TRateTags RateTags[] = {
+    {1, 1102}, {2, 1103}, {5, 1104}, {6, 1105}, {3, 1106}, {4, 1107}, {7, 1120}, {8, 1121}, {9, 1122}, {10, 1123}};
+
+QVector<TFNTag> ItemTags(const TItem& item, qint64 sum, qint64 tax)
 {
+    const int rate = RateOf(item);
     QVector<TFNTag> tags{
         StringTag(1030, item.Text),
         VLNTag(1079, item.Price / 100),
         FVLNTag(1023, item.QuantityMilli * 10),
         IntTag(2108, FNTagType::Byte, item.MeasureUnit),
-        IntTag(1199, FNTagType::Byte, item.TaxRate),
+        IntTag(1199, FNTagType::Byte, rate >= 1 && rate <= 10 ? RateTags[rate - 1].ItemCode : 0),
         VLNTag(1043, sum / 100),
     };
     if (item.TaxGiven)
-        tags << VLNTag(1200, item.TaxValue / 100);
+        tags << VLNTag(1200, tax / 100);
     tags << IntTag(1214, FNTagType::Byte, item.PaymentTypeSign) << IntTag(1212, FNTagType::Byte, item.PaymentItemSign);
     if (item.ProductAssignedStatus != 0)
         tags << IntTag(2110, FNTagType::Byte, item.ProductAssignedStatus);
@@ -49,16 +59,16 @@ QVector<TFNTag> ItemTags(const TItem& item, qint64 sum)
 }
 
 // The item's container: what the device says of it, then the tags sent to it.
-TFNTag ItemTag(const TItem& item, qint64 sum, const QVector<TFNTag>& sent)
+TFNTag ItemTag(const TItem& item, qint64 sum, qint64 tax, const QVector<TFNTag>& sent)
 {
-    return STLVTag(1059, ItemTags(item, sum) + sent);
+    return STLVTag(1059, ItemTags(item, sum, tax) + sent);
 }
 
 } // namespace
 
 int TVirtualDevice::ItemTagsError(const TItem& item, qint64 sum)
 {
-    for (const TFNTag& tag : ItemTags(item, sum))
+    for (const TFNTag& tag : ItemTags(item, sum, item.TaxValue))
         if (int code = TagValueError(tag))
             return code;
     return Err::Ok;
@@ -80,7 +90,7 @@ int TVirtualDevice::FNSendTagOperation(const TFNTag& tag)
         for (const TFNTag& sent : line.Tags)
             if (IsItemCode(sent.Number))
                 return Err::FNDuplicateData;
-    if (int code = TagLengthError(ItemTag(line.Item, line.Sum, line.Tags + QVector<TFNTag>{tag})))
+    if (int code = TagLengthError(ItemTag(line.Item, line.Sum, line.Item.TaxValue, line.Tags + QVector<TFNTag>{tag})))
         return code;
     line.Tags.append(tag);
     TouchReceipt();
@@ -157,60 +167,27 @@ void TVirtualDevice::FNDropSTLV()
     Touch();
 }
 
-int TVirtualDevice::FNBuildCorrectionWithTags(
-    int calculationSign, qint64 sum, const QVector<TFNTag>& tags, const TFNDocument*& document)
+QVector<TFNTag> TVirtualDevice::SettlementTags(const TSettlement& s) const
 {
-    // The tags are the correction's: with nothing begun the build begins it, as the driver's does,
-    // so that a shift the device opens for it takes none of them.
-    const int open = FFN.OpenDocument;
-    if (open == FNOpen::None)
-        FFN.OpenDocument = FNOpen::Correction;
-    const qsizetype pending = FFN.PendingTags.size();
-    FFN.PendingTags += tags;
-    const int code = FNBuildCorrection(calculationSign, sum, document);
-    if (code != Err::Ok) {
-        FFN.PendingTags.resize(pending);
-        FFN.OpenDocument = open;
-    }
-    return code;
-}
-
-QVector<TFNTag> TVirtualDevice::ReceiptTags(const TCloseParams& params, qint64 cashKept, int taxSystem) const
-{
-    // A storno takes back the last sale of its sum and department: that sale is not an item of the
-    // document.
-    QVector<bool> taken(FReceipt.Lines.size(), false);
-    for (qsizetype s = 0; s < FReceipt.Lines.size(); ++s) {
-        const TReceiptLine& storno = FReceipt.Lines.at(s);
-        if (!storno.Storno)
-            continue;
-        for (qsizetype i = s - 1; i >= 0; --i) {
-            const TReceiptLine& sale = FReceipt.Lines.at(i);
-            if (!sale.Storno && !taken[i] && sale.Sum == storno.Sum
-                && sale.Item.Department == storno.Item.Department) {
-                taken[i] = true;
-                break;
-            }
-        }
-    }
     QVector<TFNTag> tags;
-    for (qsizetype i = 0; i < FReceipt.Lines.size(); ++i) {
+    for (qsizetype i = 0; i < s.Items.size(); ++i) {
+        if (!s.Items[i])
+            continue;
         const TReceiptLine& line = FReceipt.Lines.at(i);
-        if (!line.Storno && !taken[i])
-            tags.append(ItemTag(line.Item, line.Sum, line.Tags));
+        TItem item = line.Item;
+        item.QuantityMilli = s.ItemQuantities[i];
+        tags.append(ItemTag(item, s.ItemSums[i], s.ItemTaxes[i], line.Tags));
     }
-    // Cash is what the drawer keeps, the change given back taken off: the payment tags add up
-    // to the total.
     qint64 byTag[std::size(PaymentTags)] = {};
     for (int type = 1; type <= PaymentTypeCount; ++type)
-        byTag[PaymentTagIndex(type)] += type == 1 ? cashKept : params.Payments[type - 1];
+        byTag[PaymentTagIndex(type)] += s.Payments[type - 1];
     for (int i = 0; i < int(std::size(PaymentTags)); ++i)
         tags.append(VLNTag(PaymentTags[i], byTag[i] / 100));
-    if (taxSystem != 0)
-        tags.append(IntTag(1055, FNTagType::Byte, taxSystem));
-    for (int i = 0; i < 6; ++i)
-        if (params.TaxSums[i] != 0)
-            tags.append(VLNTag(1102 + i, params.TaxSums[i] / 100));
+    if (s.TaxSystem != 0)
+        tags.append(IntTag(1055, FNTagType::Byte, s.TaxSystem));
+    for (int r = 0; r < 10; ++r)
+        if (s.Rated[r])
+            tags.append(VLNTag(RateTags[r].ReceiptTag, s.TaxSums[r] / 100));
     return tags;
 }
 

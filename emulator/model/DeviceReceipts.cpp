@@ -4,6 +4,7 @@
 
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceFormat.h"
+#include "emulator/model/FNTagValues.h"
 
 namespace emulator {
 
@@ -17,8 +18,6 @@ int OperationOf(TReceiptKind kind)
     static const int codes[] = {1, 3, 2, 4};
     return codes[int(kind)];
 }
-
-bool IsSingleBit(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 // The sum of a price by a quantity, rounded to kopecks; false when it passes the limit.
 bool ItemSum(qint64 price, qint64 quantityMilli, qint64& sum)
@@ -56,17 +55,16 @@ int TVirtualDevice::OpenReceipt(TReceiptKind kind, bool correction)
 
 qint64 TVirtualDevice::TaxOf(const TItem& item, qint64 sum) const
 {
-    int row = item.TaxRate;
-    if (row == 0)
-        for (int g : item.TaxGroups)
-            if (g > 0) {
-                row = g;
-                break;
-            }
+    const int row = RateOf(item);
     if (row < 1 || row > 10)
         return 0;
     const qint64 rate = FTables.Int(6, row, 1); // hundredths of a percent, included in the price
     return RoundToKopecks(sum * rate / (10000 + rate));
+}
+
+int TVirtualDevice::OpenReceiptShiftState() const
+{
+    return FReceipt.Open && ShiftOverDay() ? Err::FNShiftOver24Hours : Err::Ok;
 }
 
 int TVirtualDevice::RegisterItem(const TItem& item)
@@ -85,6 +83,11 @@ int TVirtualDevice::RegisterItem(const TItem& item)
     if (FReceipt.Open && ReceiptTotal() + sum > MaxAmount)
         return Err::BadParameters;
     if (int code = ItemTagsError(item, sum))
+        return code;
+    // The item's VAT the host gives is the one its sum includes, to the kopeck.
+    if (item.TaxGiven && qAbs(item.TaxValue - TaxOf(item, sum)) > 100)
+        return Err::FNBadRequisite;
+    if (int code = OpenReceiptShiftState())
         return code;
     if (!FReceipt.Open) {
         if (int code = OpenReceipt(item.Kind, false))
@@ -120,8 +123,12 @@ int TVirtualDevice::StornoItem(const TItem& item)
     if (item.Department < 1 || item.Department > 16 || item.QuantityMilli <= 0 || !AmountInRange(item.Price)
         || !ItemSum(item.Price, item.QuantityMilli, sum))
         return Err::BadParameters;
+    if (int code = OpenReceiptShiftState())
+        return code;
     if (ReceiptTotal() - sum < 0)
         return Err::NegativeTotal;
+    if (StornoTarget(StornoedSales(), FReceipt.Lines.size(), item) < 0)
+        return Err::WrongOperation;
     TItem stornoed = item;
     stornoed.Kind = FReceipt.Kind;
     FReceipt.Lines.append(TReceiptLine{stornoed, sum, TaxOf(stornoed, sum), true, {}});
@@ -144,6 +151,8 @@ int TVirtualDevice::Adjust(bool charge, bool storno, qint64 sum, const QString& 
     sum = RoundToKopecks(sum);
     if (sum <= 0)
         return Err::BadParameters;
+    if (int code = OpenReceiptShiftState())
+        return code;
     qint64& target = charge ? FReceipt.Charges : FReceipt.Discounts;
     if (storno && sum > target)
         return Err::WrongOperation;
@@ -171,120 +180,53 @@ int TVirtualDevice::SubTotal(qint64& total) const
     return Err::Ok;
 }
 
-int TVirtualDevice::CloseReceipt(const TCloseParams& params, bool fnReceipt, TClosedReceipt& closed)
+void TVirtualDevice::PrintClose(const TCloseParams& params, const TSettlement& s)
 {
-    if (!FReceipt.Open)
-        return Err::WrongMode;
-    if (params.DiscountBasisPoints < 0 || params.DiscountBasisPoints > 9999 || params.RoundingKopecks < 0
-        || params.RoundingKopecks > 99)
-        return Err::BadParameters;
-    const TReceiptKind kind = FReceipt.Kind;
-    const qint64 subtotal = ReceiptTotal();
-    const qint64 receiptDiscount = RoundToKopecks(subtotal * params.DiscountBasisPoints / 10000);
-    const qint64 total = subtotal - receiptDiscount - params.RoundingKopecks * 100;
-    if (total < 0)
-        return Err::NegativeTotal;
-    qint64 paid = 0;
-    qint64 nonCash = 0;
-    for (int p = 0; p < 16; ++p) {
-        if (!AmountInRange(params.Payments[p]))
-            return Err::BadParameters;
-        paid += params.Payments[p];
-        if (p > 0)
-            nonCash += params.Payments[p];
-    }
-    if (paid < total)
-        return Err::PaymentsBelowTotal;
-    if (nonCash > total)
-        return Err::NonCashAboveTotal;
-    const qint64 change = paid - total;
-    const qint64 cashMoved = params.Payments[0] - change;
-    if (!IsIncoming(kind) && cashMoved > FRegisters.Cash(CashReg::CashInDrawer))
-        return Err::NotEnoughCash;
-    for (qint64 taxSum : params.TaxSums)
-        if (!AmountInRange(taxSum))
-            return Err::BadParameters;
-    const auto registrations = FFN.Registrations();
-    const int registeredTax = registrations.isEmpty() ? 0 : registrations.last()->TaxType;
-    if (fnReceipt && params.TaxType != 0 && (!IsSingleBit(params.TaxType) || !(params.TaxType & registeredTax)))
-        return Err::FNNotAsRegistered;
-    // The receipt's tax system: the one named, else the registration's when it has only one.
-    const int taxSystem = fnReceipt && params.TaxType != 0 ? params.TaxType
-        : IsSingleBit(registeredTax)                          ? registeredTax
-                                                              : 0;
-    const QVector<TFNTag> receiptTags = ReceiptTags(params, cashMoved, taxSystem);
-    if (!DocumentTakes(receiptTags))
-        return Err::FNTLVTooLong;
-
-    // Every register adds on a copy first: a receipt that would take one past the limit is refused
-    // whole.
-    TDeviceRegisters next = FRegisters;
-    bool ok = true;
-    for (const auto& line : FReceipt.Lines) {
-        if (line.Storno) {
-            ok = ok && next.AddCash(CashReg::Storno(kind), line.Sum);
-            next.Count(OpReg::Storno(kind));
-            continue;
-        }
-        ok = ok && next.AddCash(CashReg::Department(kind, line.Item.Department), line.Sum);
-        next.Count(OpReg::Department(kind, line.Item.Department));
-        if (line.Item.TaxRate > 0) {
-            ok = ok && next.AddExtended(ExtReg::TaxTurnover(kind, line.Item.TaxRate), line.Sum);
-            ok = ok && next.AddExtended(ExtReg::TaxSum(kind, line.Item.TaxRate), line.Tax);
-        }
-        for (int g : line.Item.TaxGroups)
-            if (g > 0) {
-                ok = ok && next.AddCash(CashReg::TaxTurnover(kind, g), line.Sum);
-                ok = ok && next.AddCash(CashReg::TaxSum(kind, g), line.Tax);
-                break;
-            }
-    }
-    ok = ok && next.AddCash(CashReg::Discount(kind), FReceipt.Discounts + receiptDiscount);
-    ok = ok && next.AddCash(CashReg::Charge(kind), FReceipt.Charges);
-    for (int p = 0; p < 16; ++p) {
-        const qint64 payment = p == 0 ? cashMoved : params.Payments[p];
-        ok = ok && next.AddCash(CashReg::Payment(kind, p + 1), payment);
-        if (!FReceipt.Correction)
-            ok = ok && next.AddNonClearable(kind, p + 1, payment);
-    }
-    if (FReceipt.Correction)
-        ok = ok && next.AddNonClearableCorrection(kind, total);
-    ok = ok && next.AddCash(CashReg::CashInDrawer, IsIncoming(kind) ? cashMoved : -cashMoved);
-    // A correction is counted apart from the receipts, on every road.
-    if (!FReceipt.Correction) {
-        ok = ok && next.AddCash(CashReg::ShiftTotal(kind), total);
-        ok = ok && next.AddCash(CashReg::GrandTotal(kind), total);
-        next.Count(OpReg::ShiftReceipts(kind));
-        ok = ok && next.AddExtended(ExtReg::ShiftReceipts(kind), 1);
-    }
-    next.Count(OpReg::ReceiptNumber(kind));
-    const int receiptsSoFar = (next.Operation(OpReg::Receipts32 + 1) << 16) | next.Operation(OpReg::Receipts32);
-    next.SetCounter32(OpReg::Receipts32, quint32(receiptsSoFar + 1));
-
-    if (!ok)
-        return Err::BadParameters;
-    FRegisters = next;
-
-    if (receiptDiscount > 0)
-        Print(QStringLiteral("СКИДКА НА ЧЕК"), QStringLiteral("=-") + AmountText(receiptDiscount));
-    Print(QStringLiteral("ИТОГ"), QStringLiteral("=") + AmountText(total));
+    if (s.ReceiptDiscount > 0)
+        Print(QStringLiteral("СКИДКА НА ЧЕК"), QStringLiteral("=-") + AmountText(s.ReceiptDiscount));
+    Print(QStringLiteral("ИТОГ"), QStringLiteral("=") + AmountText(s.Total));
     for (int p = 0; p < 16; ++p)
         if (params.Payments[p] > 0)
             Print(FTables.Str(5, p + 1, 1), QStringLiteral("=") + AmountText(params.Payments[p]));
-    if (change > 0)
-        Print(QStringLiteral("СДАЧА"), QStringLiteral("=") + AmountText(change));
+    if (s.Change > 0)
+        Print(QStringLiteral("СДАЧА"), QStringLiteral("=") + AmountText(s.Change));
     if (!params.Text.isEmpty())
         Print(params.Text);
-    FFN.PendingTags += receiptTags;
+}
+
+const TFNDocument& TVirtualDevice::IssueSettlement(const TSettlement& s, int operation)
+{
+    FFN.PendingTags += SettlementTags(s);
     TFNDocument document;
-    document.Type = FReceipt.Correction ? FNDoc::Correction : FNDoc::Receipt;
+    document.Type = s.Correction ? FNDoc::Correction : FNDoc::Receipt;
     document.SessionNumber = FFN.SessionNumber;
     document.ReceiptNumber = ++FFN.ReceiptNumber;
-    document.OperationType = OperationOf(kind);
-    document.Sum = total;
-    const TFNDocument& stored = IssueFNDocument(document);
+    document.OperationType = operation;
+    document.Sum = s.Total;
+    return IssueFNDocument(document);
+}
+
+int TVirtualDevice::CloseReceipt(const TCloseParams& params, TClosedReceipt& closed)
+{
+    if (!FReceipt.Open)
+        return Err::WrongMode;
+    if (int code = OpenReceiptShiftState())
+        return code;
+    TSettlement settlement;
+    if (int code = SettleReceipt(params, settlement))
+        return code;
+    if (!DocumentTakes(SettlementTags(settlement)))
+        return Err::FNTLVTooLong;
+    // Every register adds on a copy first: a receipt that would take one past the limit is refused
+    // whole.
+    TDeviceRegisters next = FRegisters;
+    if (!BookLines(settlement, next) || !BookSettlement(settlement, next))
+        return Err::BadParameters;
+    FRegisters = next;
+    PrintClose(params, settlement);
+    const TFNDocument& stored = IssueSettlement(settlement, OperationOf(settlement.Kind));
     FReceipt = {};
-    closed = TClosedReceipt{change, total, stored.Number, stored.FiscalSign};
+    closed = TClosedReceipt{settlement.Change, settlement.Total, stored.Number, stored.FiscalSign};
     return Err::Ok;
 }
 
@@ -359,33 +301,77 @@ int TVirtualDevice::FNBeginCorrection()
     return FNBegin(FNOpen::Correction);
 }
 
-int TVirtualDevice::FNBuildCorrection(int calculationSign, qint64 sum, const TFNDocument*& document)
+int TVirtualDevice::FNBuildCorrection(const TCorrectionInput& input, const TFNDocument*& document)
+{
+    // The tags are the correction's: with nothing begun the build begins it, as the driver's does,
+    // so that a shift the device opens for it takes none of them.
+    const int open = FFN.OpenDocument;
+    const qsizetype pending = FFN.PendingTags.size();
+    if (open == FNOpen::None)
+        FFN.OpenDocument = FNOpen::Correction;
+    const int code = SettleCorrection(input, document);
+    if (code != Err::Ok) {
+        FFN.PendingTags.resize(pending);
+        FFN.OpenDocument = open;
+    }
+    return code;
+}
+
+int TVirtualDevice::SettleCorrection(const TCorrectionInput& input, const TFNDocument*& document)
 {
     if (FReceipt.Open || FNonFiscalOpen)
         return Err::ReceiptOpen;
     if (int code = FNBuilding({FNOpen::Correction}))
         return code;
-    if (calculationSign < 1 || calculationSign > 4 || sum < 0)
+    if (input.CalculationSign < 1 || input.CalculationSign > 4 || input.Sum < 0
+        || (!input.OlderForm && (input.CorrectionType < 0 || input.CorrectionType > 1)))
         return Err::FNBadParameters;
-    if (!AmountInRange(sum))
+    if (!AmountInRange(input.Sum))
         return Err::BadParameters;
-    TDeviceRegisters next = FRegisters;
+    TSettlement settlement;
     for (int k = 0; k < 4; ++k)
-        if (OperationOf(TReceiptKind(k)) == calculationSign
-            && !next.AddNonClearableCorrection(TReceiptKind(k), RoundToKopecks(sum)))
+        if (OperationOf(TReceiptKind(k)) == input.CalculationSign)
+            settlement.Kind = TReceiptKind(k);
+    settlement.Correction = true;
+    settlement.Total = RoundToKopecks(input.Sum);
+    // A correction gives no change: its payments are its sum, and its taxes a part of it.
+    qint64 paid = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (!AmountInRange(input.Payments[i]))
             return Err::BadParameters;
+        paid += RoundToKopecks(input.Payments[i]);
+        // The cashless types stand in the first cashless payment, the last three in their own.
+        settlement.Payments[i <= 1 ? i : i + 11] = RoundToKopecks(input.Payments[i]);
+    }
+    if (paid < settlement.Total)
+        return Err::PaymentsBelowTotal;
+    if (paid > settlement.Total)
+        return Err::FNBadRequisite;
+    qint64 taxes = 0;
+    for (int r = 0; r < 10; ++r) {
+        if (!AmountInRange(input.TaxSums[r]))
+            return Err::BadParameters;
+        settlement.TaxSums[r] = RoundToKopecks(input.TaxSums[r]);
+        settlement.Rated[r] = settlement.TaxSums[r] != 0;
+        taxes += IsTurnoverRate(r + 1) ? 0 : settlement.TaxSums[r];
+        if (settlement.TaxSums[r] > settlement.Total)
+            return Err::FNBadRequisite;
+    }
+    if (taxes > settlement.Total)
+        return Err::FNBadRequisite;
+    if (int code = TaxSystemOf(input.TaxType, settlement.TaxSystem))
+        return code;
+    TDeviceRegisters next = FRegisters;
+    if (!BookSettlement(settlement, next))
+        return Err::BadParameters;
     if (int code = EnsureShiftForReceipt())
         return code;
     FRegisters = next;
-    TFNDocument doc;
-    doc.Type = FNDoc::Correction;
-    doc.SessionNumber = FFN.SessionNumber;
-    doc.ReceiptNumber = ++FFN.ReceiptNumber;
-    doc.OperationType = calculationSign;
-    doc.Sum = RoundToKopecks(sum);
+    if (!input.OlderForm)
+        FFN.PendingTags.append(IntTag(1173, FNTagType::Byte, input.CorrectionType));
     PrintHeader(QStringLiteral("КАССОВЫЙ ЧЕК КОРРЕКЦИИ"));
-    Print(QStringLiteral("ИТОГ"), QStringLiteral("=") + AmountText(doc.Sum));
-    document = &IssueFNDocument(doc);
+    Print(QStringLiteral("ИТОГ"), QStringLiteral("=") + AmountText(settlement.Total));
+    document = &IssueSettlement(settlement, input.CalculationSign);
     return Err::Ok;
 }
 

@@ -80,8 +80,37 @@ struct TCloseParams {
     qint64 DiscountBasisPoints = 0; // on the receipt, hundredths of a percent
     qint64 RoundingKopecks = 0;
     int TaxType = 0; // FN receipts: one tax system bit, or 0 for the registered one
-    qint64 TaxSums[6] = {}; // ten-thousandths: VAT 20 %, 10 %, 0 %, none, 20/120, 10/110
+    // Ten-thousandths by tax rate 1 to 10 (the tax table's rows): the VAT of 20 %, 10 %, the
+    // turnover of 0 % and of no VAT, the VAT of 20/120, 10/110, 5 %, 7 %, 5/105, 7/107; 0 where
+    // the host gives none, the device then reckons it alone.
+    qint64 TaxSums[10] = {};
     QString Text;
+};
+
+// The tax rate of an item (1 to 10, the tax table's row): an FN item's own, else its first tax
+// group; 0 for none.
+inline int RateOf(const TItem& item)
+{
+    if (item.TaxRate != 0)
+        return item.TaxRate;
+    for (int g : item.TaxGroups)
+        if (g > 0)
+            return g;
+    return 0;
+}
+
+// The tax rates 3 (0 %) and 4 (no VAT) name the turnover at them, the others its VAT.
+constexpr bool IsTurnoverRate(int rate) { return rate == 3 || rate == 4; }
+
+// A correction receipt of one sum: what it corrects, how it was paid and its tax sums.
+struct TCorrectionInput {
+    int CalculationSign = 1; // 1 приход, 2 возврат прихода, 3 расход, 4 возврат расхода
+    qint64 Sum = 0; // ten-thousandths
+    bool OlderForm = false; // the older form names no type of correction
+    int CorrectionType = 0; // 0 on its own, 1 by order
+    int TaxType = 0; // one tax system bit, or 0 for the registered one
+    qint64 Payments[5] = {}; // cash, cashless, prepayment, credit, counter-provision
+    qint64 TaxSums[10] = {}; // as a receipt's close gives them
 };
 
 struct TClosedReceipt {

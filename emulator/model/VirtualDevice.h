@@ -138,14 +138,14 @@ public:
     int StornoItem(const TItem& item);
     int Adjust(bool charge, bool storno, qint64 sum, const QString& text);
     int SubTotal(qint64& total) const;
-    int CloseReceipt(const TCloseParams& params, bool fnReceipt, TClosedReceipt& closed);
+    int CloseReceipt(const TCloseParams& params, TClosedReceipt& closed);
     int CancelReceipt();
     int CashInOut(bool income, qint64 sum);
     int RepeatDocument();
     int ContinuePrint() const;
     // Correction receipts built at once from a sum
     int FNBeginCorrection();
-    int FNBuildCorrection(int calculationSign, qint64 sum, const TFNDocument*& document);
+    int FNBuildCorrection(const TCorrectionInput& input, const TFNDocument*& document);
 
     // Printing (DevicePrinting.cpp)
     static int FontCount() { return 7; }
@@ -233,9 +233,6 @@ public:
     int ClearMarkingBuffer();
     int MarkingBufferCount() const { return int(FMarkingBuffer.size()); }
     bool MarkingPending() const { return FMarkingPending; }
-    // A correction receipt of one sum with the tags of its payment and tax sums.
-    int FNBuildCorrectionWithTags(
-        int calculationSign, qint64 sum, const QVector<TFNTag>& tags, const TFNDocument*& document);
     int FNBeginRegistration(int reportType);
     int FNBuildRegistration(const TRegistrationInput& input, bool reregistration, const TFNDocument*& document);
     int FNBeginCloseFiscalMode();
@@ -351,10 +348,61 @@ private:
     // Most commands within a receipt change its lines and nothing else the state holds: the
     // rest of the state is then not written again.
     void TouchReceipt() { FChanged.Receipt = true; }
-    // A closing receipt's items (each with its tags, the stornoed sales left out), its payments
-    // (every payment type in one payment tag), its tax system when known (0: not) and its VAT
-    // sums, as the document's tags; cash is what the drawer keeps, the change given back taken off.
-    QVector<TFNTag> ReceiptTags(const TCloseParams& params, qint64 cashKept, int taxSystem) const;
+    // What a receipt or a correction comes to, as its document and the registers take it
+    // (DeviceSettlement.cpp).
+    struct TSettlement {
+        TReceiptKind Kind = TReceiptKind::Sale;
+        bool Correction = false;
+        qint64 ReceiptDiscount = 0; // the discount on the whole receipt at its close
+        qint64 Total = 0;
+        qint64 Change = 0;
+        // Each payment type's sum, cash as the drawer keeps it (the change given back taken off).
+        qint64 Payments[16] = {};
+        int TaxSystem = 0; // 0: the document names none
+        // By line of the open receipt: whether it is an item of the document (a storno and a
+        // sale it takes back whole are not), and its quantity and sum there, what the stornos
+        // took back taken off and the receipt's discounts, charges and rounding spread over the items.
+        QVector<bool> Items;
+        QVector<qint64> ItemQuantities;
+        QVector<qint64> ItemSums;
+        QVector<qint64> ItemTaxes;
+        // By tax rate 1 to 10: whether the document names it, and its VAT (its turnover for the
+        // rates without VAT).
+        bool Rated[10] = {};
+        qint64 TaxSums[10] = {};
+    };
+    // Ok, or the code that refuses the close; the settlement of the open receipt.
+    int SettleReceipt(const TCloseParams& params, TSettlement& settlement) const;
+    // The receipt's sums after its discounts, charges and rounding, and the VAT its items give;
+    // a VAT sum the host gives is taken within the rounding of its items' VAT, refused otherwise.
+    int SettleItems(const qint64 givenTaxSums[10], TSettlement& settlement) const;
+    // Ok or the storage's code, and the tax system of a receipt or correction: the one named
+    // (one of the registration's), else (0) the registration's, which must then be only one.
+    int TaxSystemOf(int taxType, int& taxSystem) const;
+    // What the stornos take back of each sale, by line: each storno takes its quantity back from
+    // the last sale before it of its department and price that still holds as much.
+    struct TTakenBack {
+        qint64 QuantityMilli = 0;
+        qint64 Sum = 0;
+    };
+    QVector<TTakenBack> StornoedSales() const;
+    // The line of the sale a storno before the line end takes back from, or -1 for none.
+    qsizetype StornoTarget(const QVector<TTakenBack>& taken, qsizetype end, const TItem& storno) const;
+    // The registers a settlement adds to: payments, the VAT sums, the shift's and the
+    // non-clearable totals (a correction's apart); false past a register's limit.
+    static bool BookSettlement(const TSettlement& settlement, TDeviceRegisters& next);
+    // The registers a receipt made line by line adds to besides: departments, storno, discounts
+    // and charges, the turnovers of the tax rates and groups, and the cash in the drawer.
+    bool BookLines(const TSettlement& settlement, TDeviceRegisters& next) const;
+    void PrintClose(const TCloseParams& params, const TSettlement& settlement);
+    // A settlement's document tags: its items (each with its tags), its payments (every payment
+    // type in one payment tag), its tax system when it names one and its VAT sums.
+    QVector<TFNTag> SettlementTags(const TSettlement& settlement) const;
+    // The receipt's document numbered, kept and ended.
+    const TFNDocument& IssueSettlement(const TSettlement& settlement, int operation);
+    int SettleCorrection(const TCorrectionInput& input, const TFNDocument*& document);
+    // The code that stops a receipt open in a shift that has lasted more than a day.
+    int OpenReceiptShiftState() const;
     // Ok, or the storage's code for an item whose own tags (its name among them) do not fit
     // their types and the tag dictionary.
     static int ItemTagsError(const TItem& item, qint64 sum);

@@ -81,7 +81,7 @@ TEST_F(FNCheckAttributesPage, TheReceiptKeepsContactsContainersAndCashlessDetail
     Close();
 
     const QStringList tags = LastDocumentTags();
-    ASSERT_EQ(tags.size(), 11) << tags.join(" | ").toStdString();
+    ASSERT_EQ(tags.size(), 12) << tags.join(" | ").toStdString();
     EXPECT_EQ(tags[0], Member(1008, "+79001234567"));
     EXPECT_EQ(Inner(tags[1]), (QStringList{Member(1227, "Иванов"), Member(1245, "21")}));
     EXPECT_EQ(Inner(tags[2]), (QStringList{Member(1085, "Имя"), Member(1086, "Значение")}));
@@ -90,6 +90,7 @@ TEST_F(FNCheckAttributesPage, TheReceiptKeepsContactsContainersAndCashlessDetail
     EXPECT_TRUE(tags[4].startsWith("1059:"));
     EXPECT_EQ(tags[6], "1081:1A 04");
     EXPECT_EQ(tags[10], "1055:01") << "the tax system of the close";
+    EXPECT_EQ(tags[11], "1102:83 06") << "the VAT of 20 % the item of 100.00 includes";
 }
 
 // A cashless sum the storage refused stops the container there: nothing is sent as if it held it.

@@ -1,10 +1,12 @@
 #include "bench/pages/fiscal/fmuFNOperation2.h"
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
+#include "emulator/model/DeviceErrors.h"
 #include "tests/bench/FNReceiptPagesTest.h"
 
 #include <QDateEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 using namespace bench;
 
@@ -32,10 +34,18 @@ TEST_F(FNCorrectionPage, ACorrectionWithItsBasisKeepsTheBasisAndTheSumsAsTags)
     SetText(page, "edtDocNumber", QStringLiteral("12"));
     Find<QDateEdit>(page, "dtpDate")->setDate(QDate(2026, 2, 3));
     Press(page, "btnCorrectionReceiptWithTags");
+    const auto refused = LastCall("FNBuildCorrectionReceipt2");
+    EXPECT_EQ(refused.Property("TaxType").toInt(), 32);
+    EXPECT_EQ(refused.ResultCode, emulator::Err::FNNotAsRegistered) << "the factory device is registered for ОСН alone";
+    EXPECT_NE(LastDocument().Type, emulator::FNDoc::Correction);
+    ASSERT_EQ(driver::Driver().FNCancelDocument(), 0);
+
+    Find<QComboBox>(page, "cbTaxSystem")->setCurrentIndex(0);
+    Press(page, "btnCorrectionReceiptWithTags");
     const auto build = LastCall("FNBuildCorrectionReceipt2");
     ASSERT_EQ(build.ResultCode, 0);
     EXPECT_EQ(build.Property("CalculationSign").toInt(), 3);
-    EXPECT_EQ(build.Property("TaxType").toInt(), 32);
+    EXPECT_EQ(build.Property("TaxType").toInt(), 1);
     EXPECT_EQ(build.Property("CorrectionType").toInt(), 1);
     EXPECT_EQ(build.Property("Summ20").toLongLong(), 30000);
     EXPECT_FALSE(build.Property("AddTaxesEnabled").toBool());
@@ -52,8 +62,9 @@ TEST_F(FNCorrectionPage, ACorrectionWithItsBasisKeepsTheBasisAndTheSumsAsTags)
     const QStringList tags = LastDocumentTags();
     EXPECT_EQ(driver::Driver().DocumentType, emulator::FNDoc::Correction);
     const QString midnight = StrToHex(IntToBin(QDateTime(QDate(2026, 2, 3), QTime(0, 0)).toSecsSinceEpoch(), 4));
-    EXPECT_EQ(tags.mid(0, 6),
-        (QStringList{"1179:31 32", "1178:" + midnight, "1173:01", "1055:20", "1031:F6 22", "1081:1A 04"}));
+    EXPECT_EQ(tags.mid(0, 5), (QStringList{"1179:31 32", "1178:" + midnight, "1173:01", "1031:F6 22", "1081:1A 04"}));
+    EXPECT_TRUE(tags.contains("1055:01"));
+    EXPECT_TRUE(tags.filter(QRegularExpression("^1123:")).isEmpty()) << "the sum of 7/107 was not to be sent";
 }
 
 TEST_F(FNCorrectionPage, AnInvalidSumStopsBeforeTheReceiptAndTheOlderFormTakesOneSum)

@@ -87,9 +87,11 @@ TEST_F(FNOperationPage, AReceiptOfTwoItemsWithAgentDataKeepsEveryTagInOrder)
         (QStringList{Member(1075, "+79001112233"), Member(1075, "+79004445566"), Member(1016, "7707083893")}));
     EXPECT_EQ(second[10], Member(1226, "500100732259"));
     EXPECT_EQ(Inner(second[11], 1224), QStringList{Member(1225, "ООО Поставщик")});
-    // The payments follow the items: cash 100, cashless 10,50 in kopecks; then the tax system.
+    // The payments follow the items: cash 100, cashless 10,50 in kopecks; then the tax system and
+    // the VAT of 20 % the items include.
     const QStringList tags = LastDocumentTags();
-    EXPECT_EQ(tags.mid(2), (QStringList{"1031:10 27", "1081:1A 04", "1215:00", "1216:00", "1217:00", "1055:01"}));
+    EXPECT_EQ(tags.mid(2),
+        (QStringList{"1031:10 27", "1081:1A 04", "1215:00", "1216:00", "1217:00", "1055:01", "1102:32 07"}));
 }
 
 // The agent page is found by the tags it holds, and made for the asking when its tab was never shown.

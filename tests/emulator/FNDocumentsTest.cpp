@@ -217,13 +217,19 @@ TEST_F(FNDocumentsTest, TheLegacyCloseWithStornoAndAdjustmentsHoldsItsItemsAndPa
             sold.append(item);
     ASSERT_EQ(sold.size(), 1);
     EXPECT_TRUE(sold.first().contains(emulator::TLVItem(1079, QByteArray::fromHex("1027")))) << "the sale at 100.00";
+    EXPECT_TRUE(sold.first().contains(emulator::TLVItem(1043, QByteArray::fromHex("e425"))))
+        << "its sum with the discount and the charge, the total 97.00";
 }
 
 // The tax system and the VAT sums of the close reach the document.
 TEST_F(FNDocumentsTest, AReceiptHoldsItsTaxSystemAndItsVATSums)
 {
     ASSERT_EQ(FNItem(2), 0);
-    kkt->Summ1 = 100 * Rub;
+    kkt->Price = 10 * Rub;
+    kkt->Quantity = 1;
+    kkt->Tax1 = 4;
+    ASSERT_EQ(kkt->FNOperation(), 0) << "an item without VAT";
+    kkt->Summ1 = 110 * Rub;
     kkt->TaxType = 1;
     kkt->TaxValue1 = 1667 * Rub / 100;
     kkt->TaxValue4 = 10 * Rub;
