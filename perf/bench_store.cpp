@@ -39,6 +39,47 @@ static void BM_ReceiptOfFiveItems(benchmark::State& state)
 }
 BENCHMARK(BM_ReceiptOfFiveItems)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
+// One line more on a receipt that holds as many lines as the argument: the time of a line should
+// not grow with the receipt. The receipt is cancelled and filled again, untimed, before it reaches
+// the device's limit of lines.
+static void BM_LineOfALongReceipt(benchmark::State& state)
+{
+    constexpr int MaxLines = 1000;
+    const int held = int(state.range(0));
+    emulator::TEmulatorTestInterface::ResetDevices();
+    driver::TZelvik kkt;
+    kkt.Password = 30;
+    kkt.Price = 10000;
+    kkt.Quantity = 1;
+    kkt.Department = 1;
+    kkt.StringForPrinting = QStringLiteral("Товар с названием средней длины");
+    if (kkt.OpenSession() != 0) {
+        state.SkipWithError("the shift did not open");
+        return;
+    }
+    const auto fill = [&] {
+        for (int line = 0; line < held; ++line)
+            if (kkt.Sale() != 0)
+                return false;
+        return true;
+    };
+    int lines = MaxLines;
+    for (auto _ : state) {
+        if (lines == MaxLines) {
+            state.PauseTiming();
+            if ((lines != held && kkt.CancelCheck() != 0) || !fill())
+                state.SkipWithError("the receipt was not filled");
+            lines = held;
+            state.ResumeTiming();
+        }
+        if (kkt.Sale() != 0)
+            state.SkipWithError("a sale failed");
+        ++lines;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LineOfALongReceipt)->Arg(10)->Arg(900)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
 int main(int argc, char** argv)
 {
     QTemporaryDir home(QDir::current().filePath(QStringLiteral("bench_store-XXXXXX")));

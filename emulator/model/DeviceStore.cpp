@@ -77,6 +77,23 @@ bool OwnPart(const QString& member)
     return false;
 }
 
+// Writes the receipt's pieces that differ from those of the receipt written before.
+template <class TWrite> bool WriteReceiptPieces(const QByteArray& now, const QByteArray& before, TWrite write)
+{
+    const qsizetype pieces = now.size() / ReceiptPieceBytes + 1;
+    const qsizetype piecesBefore = before.size() / ReceiptPieceBytes + 1;
+    for (qsizetype i = 0; i < pieces; ++i) {
+        const QByteArray piece = now.mid(i * ReceiptPieceBytes, ReceiptPieceBytes);
+        // The last piece ends the part: written whenever the count of pieces changed, over a
+        // piece a longer receipt may have left there.
+        const bool last = i == pieces - 1 && pieces != piecesBefore;
+        if ((last || piece != before.mid(i * ReceiptPieceBytes, ReceiptPieceBytes))
+            && !write(ReceiptPieceName(i).constData(), piece))
+            return false;
+    }
+    return true;
+}
+
 // Writes each part and notes it as written.
 template <class TWrite>
 bool WriteOwnParts(const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& sync, TWrite write)
@@ -531,7 +548,8 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     if (!update.Run() || Sqlite().sqlite3_changes(FDb) != 1)
         return Failed("write");
     if (receiptChanged) {
-        if (!WritePart(id, "receipt", receipt))
+        if (!WriteReceiptPieces(receipt, sync.Receipt,
+                [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); }))
             return false;
         sync.Receipt = receipt;
     }
@@ -603,7 +621,8 @@ bool TDeviceStore::WriteWhole(TVirtualDevice& device)
             [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
         return false;
     sync.Receipt = device.ReceiptBytes();
-    return WritePart(id, "receipt", sync.Receipt)
+    return WriteReceiptPieces(sync.Receipt, {},
+               [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); })
         && WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson()))
         && WritePart(id, "registers", device.Registers().ToJsonText());
 }

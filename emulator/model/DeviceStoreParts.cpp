@@ -148,6 +148,15 @@ bool TDeviceStore::ReadReceipt(TVirtualDevice& device)
     bool ownPart = false;
     if (!ReadPart(id, "receipt", receipt, ownPart))
         return false;
+    for (qsizetype i = 1; ownPart && receipt.size() == i * ReceiptPieceBytes; ++i) {
+        QByteArray piece;
+        bool found = false;
+        if (!ReadPart(id, ReceiptPieceName(i).constData(), piece, found))
+            return false;
+        if (!found)
+            break;
+        receipt += piece;
+    }
     QString outOfRange;
     if (ownPart && !device.RestoreReceipt(receipt, outOfRange))
         return outOfRange.isEmpty() ? Unreadable(id, "receipt") : Damaged(id, "receipt", outOfRange);

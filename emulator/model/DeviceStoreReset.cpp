@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 
 namespace emulator {
@@ -65,11 +66,13 @@ bool TDeviceStore::ResetInPlace(const QString& path, const QString& aside, const
     FDamagedIds.clear();
     FContentsDamaged = false;
     if (!FDb) {
+        // An emptied file is no database any program could have open: it is set aside as it is.
+        if (QFileInfo(path).size() == 0) {
+            FContentsDamaged = true;
+            return Fail(QStringLiteral("the file is empty"));
+        }
         if (!OpenAt(path, false))
             return false;
-        // An emptied file takes the form a new store has; any other keeps its own.
-        Exec("PRAGMA page_size=1024");
-        Exec("PRAGMA journal_mode=WAL");
     }
     if (!Begin())
         return false;

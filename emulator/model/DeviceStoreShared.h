@@ -54,6 +54,16 @@ inline bool DamageResult(int code)
 }
 
 
+// The open receipt's part in pieces of this size, named "receipt", "receipt.1", ...; the last is
+// shorter than a whole piece (empty when the part fills its pieces). A line added to a long
+// receipt changes its head and its last piece, not the whole. An earlier layout's receipt is one
+// part of any size, read as the first piece and its last.
+constexpr qsizetype ReceiptPieceBytes = 4096;
+inline QByteArray ReceiptPieceName(qsizetype index)
+{
+    return index == 0 ? QByteArray("receipt") : "receipt." + QByteArray::number(index);
+}
+
 // Whether the text is one JSON object; json holds it when it is.
 bool ParseObject(const QByteArray& text, QJsonObject& json);
 // The device's state members' values, in StateMembers' order.

@@ -284,3 +284,31 @@ TEST_F(OpenReceiptStoreTest, AReceiptInTheStateOfAnEarlierLayoutIsHeldToTheSameL
     EXPECT_TRUE(QString(kkt->ResultCodeDescription).contains(QLatin1String("member \"lines[0].department\"")))
         << QString(kkt->ResultCodeDescription).toStdString();
 }
+
+TEST_F(OpenReceiptStoreTest, AReceiptLongerThanAPieceOfItsPartReadsBackWholeAsItGrowsAndShrinks)
+{
+    const auto sellLines = [this](int lines) {
+        for (int i = 0; i < lines; ++i)
+            Sell(1 * Rub, 1, QStringLiteral("Строка %1 длинного чека").arg(i));
+    };
+    const auto subtotal = [this] {
+        EXPECT_EQ(kkt->CheckSubTotal(), 0);
+        return qint64(kkt->Summ1);
+    };
+    // Past several pieces, then after a cancel a receipt of one piece, then one of two pieces
+    // over the pieces the long one left.
+    sellLines(150);
+    Restart();
+    EXPECT_EQ(subtotal(), 150 * Rub);
+    ASSERT_EQ(kkt->CancelCheck(), 0);
+    sellLines(1);
+    Restart();
+    EXPECT_EQ(subtotal(), 1 * Rub);
+    sellLines(40);
+    Restart();
+    EXPECT_EQ(subtotal(), 41 * Rub);
+    kkt->Summ1 = 41 * Rub;
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    Restart();
+    EXPECT_EQ(CashRegister(emulator::CashReg::Department(emulator::TReceiptKind::Sale, 1)), 41 * Rub);
+}
