@@ -63,17 +63,26 @@ static void BM_LineOfALongReceipt(benchmark::State& state)
                 return false;
         return true;
     };
-    int lines = MaxLines;
+    if (!fill()) {
+        state.SkipWithError("the receipt was not filled");
+        return;
+    }
+    int lines = held;
     for (auto _ : state) {
         if (lines == MaxLines) {
             state.PauseTiming();
-            if ((lines != held && kkt.CancelCheck() != 0) || !fill())
-                state.SkipWithError("the receipt was not filled");
+            const bool filled = kkt.CancelCheck() == 0 && fill();
             lines = held;
             state.ResumeTiming();
+            if (!filled) {
+                state.SkipWithError("the receipt was not filled again");
+                break;
+            }
         }
-        if (kkt.Sale() != 0)
+        if (kkt.Sale() != 0) {
             state.SkipWithError("a sale failed");
+            break;
+        }
         ++lines;
     }
     state.SetItemsProcessed(state.iterations());

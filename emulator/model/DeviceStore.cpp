@@ -77,18 +77,18 @@ bool OwnPart(const QString& member)
     return false;
 }
 
-// Writes the receipt's pieces that differ from those of the receipt written before.
-template <class TWrite> bool WriteReceiptPieces(const QByteArray& now, const QByteArray& before, TWrite write)
+// Writes the part's pieces that differ from those of the part as written before.
+template <class TWrite>
+bool WritePieces(const char* part, const QByteArray& now, const QByteArray& before, TWrite write)
 {
-    const qsizetype pieces = now.size() / ReceiptPieceBytes + 1;
-    const qsizetype piecesBefore = before.size() / ReceiptPieceBytes + 1;
+    const qsizetype pieces = now.size() / PieceBytes + 1;
+    const qsizetype piecesBefore = before.size() / PieceBytes + 1;
     for (qsizetype i = 0; i < pieces; ++i) {
-        const QByteArray piece = now.mid(i * ReceiptPieceBytes, ReceiptPieceBytes);
+        const QByteArray piece = now.mid(i * PieceBytes, PieceBytes);
         // The last piece ends the part: written whenever the count of pieces changed, over a
         // piece a longer receipt may have left there.
         const bool last = i == pieces - 1 && pieces != piecesBefore;
-        if ((last || piece != before.mid(i * ReceiptPieceBytes, ReceiptPieceBytes))
-            && !write(ReceiptPieceName(i).constData(), piece))
+        if ((last || piece != before.mid(i * PieceBytes, PieceBytes)) && !write(PieceName(part, i).constData(), piece))
             return false;
     }
     return true;
@@ -99,7 +99,7 @@ template <class TWrite>
 bool WriteOwnParts(const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& sync, TWrite write)
 {
     for (const TVirtualDevice::TOwnPart& part : parts) {
-        if (!write(part.Name, part.Text))
+        if (!WritePieces(part.Name, part.Text, sync.Parts.value(part.Name), write))
             return false;
         sync.Parts.insert(part.Name, part.Text);
     }
@@ -548,7 +548,7 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     if (!update.Run() || Sqlite().sqlite3_changes(FDb) != 1)
         return Failed("write");
     if (receiptChanged) {
-        if (!WriteReceiptPieces(receipt, sync.Receipt,
+        if (!WritePieces("receipt", receipt, sync.Receipt,
                 [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); }))
             return false;
         sync.Receipt = receipt;
@@ -621,7 +621,7 @@ bool TDeviceStore::WriteWhole(TVirtualDevice& device)
             [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
         return false;
     sync.Receipt = device.ReceiptBytes();
-    return WriteReceiptPieces(sync.Receipt, {},
+    return WritePieces("receipt", sync.Receipt, {},
                [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); })
         && WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson()))
         && WritePart(id, "registers", device.Registers().ToJsonText());

@@ -112,7 +112,10 @@ bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, bool& count
     for (const char* name : TVirtualDevice::OwnPartNames) {
         QByteArray body;
         bool found = false;
-        if (!ReadPart(id, name, body, found))
+        const auto read = [this, id](const char* name, QByteArray& piece, bool& found) {
+            return ReadPart(id, name, piece, found);
+        };
+        if (!ReadPart(id, name, body, found) || !ReadPieces(name, body, found, read))
             return false;
         QJsonObject part;
         if (!found)
@@ -148,15 +151,11 @@ bool TDeviceStore::ReadReceipt(TVirtualDevice& device)
     bool ownPart = false;
     if (!ReadPart(id, "receipt", receipt, ownPart))
         return false;
-    for (qsizetype i = 1; ownPart && receipt.size() == i * ReceiptPieceBytes; ++i) {
-        QByteArray piece;
-        bool found = false;
-        if (!ReadPart(id, ReceiptPieceName(i).constData(), piece, found))
-            return false;
-        if (!found)
-            break;
-        receipt += piece;
-    }
+    const auto read = [this, id](const char* name, QByteArray& piece, bool& found) {
+        return ReadPart(id, name, piece, found);
+    };
+    if (!ReadPieces("receipt", receipt, ownPart, read))
+        return false;
     QString outOfRange;
     if (ownPart && !device.RestoreReceipt(receipt, outOfRange))
         return outOfRange.isEmpty() ? Unreadable(id, "receipt") : Damaged(id, "receipt", outOfRange);

@@ -54,14 +54,28 @@ inline bool DamageResult(int code)
 }
 
 
-// The open receipt's part in pieces of this size, named "receipt", "receipt.1", ...; the last is
-// shorter than a whole piece (empty when the part fills its pieces). A line added to a long
-// receipt changes its head and its last piece, not the whole. An earlier layout's receipt is one
-// part of any size, read as the first piece and its last.
-constexpr qsizetype ReceiptPieceBytes = 4096;
-inline QByteArray ReceiptPieceName(qsizetype index)
+// The parts that grow with a document (the open receipt, the journal, the last document's lines)
+// are kept in pieces of this size, named "receipt", "receipt.1", ...; the last is shorter than a
+// whole piece (empty when the part fills its pieces). A line added to a long receipt changes the
+// pieces where the part changed, not the whole. An earlier layout's part is one of any size, read
+// as its first piece and its last.
+constexpr qsizetype PieceBytes = 4096;
+inline QByteArray PieceName(const char* part, qsizetype index)
 {
-    return index == 0 ? QByteArray("receipt") : "receipt." + QByteArray::number(index);
+    return index == 0 ? QByteArray(part) : part + ('.' + QByteArray::number(index));
+}
+
+// The part's pieces after the first one read (found: whether there is a part at all) appended to
+// it; read(name, piece, found) reads one.
+template <class TRead> bool ReadPieces(const char* part, QByteArray& body, bool found, TRead read)
+{
+    for (qsizetype i = 1; found && body.size() == i * PieceBytes; ++i) {
+        QByteArray piece;
+        if (!read(PieceName(part, i).constData(), piece, found))
+            return false;
+        body += piece;
+    }
+    return true;
 }
 
 // Whether the text is one JSON object; json holds it when it is.
