@@ -10,18 +10,25 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-static void BM_ReceiptOfFiveItems(benchmark::State& state)
+// The driver object selling 1.00 in department 1, its shift open.
+static bool OpenShift(driver::TZelvik& kkt, benchmark::State& state)
 {
-    emulator::TEmulatorTestInterface::ResetDevices();
-    driver::TZelvik kkt;
     kkt.Password = 30;
     kkt.Price = 10000;
     kkt.Quantity = 1;
     kkt.Department = 1;
-    if (kkt.OpenSession() != 0) {
-        state.SkipWithError("the shift did not open");
+    if (kkt.OpenSession() == 0)
+        return true;
+    state.SkipWithError("the shift did not open");
+    return false;
+}
+
+static void BM_ReceiptOfFiveItems(benchmark::State& state)
+{
+    emulator::TEmulatorTestInterface::ResetDevices();
+    driver::TZelvik kkt;
+    if (!OpenShift(kkt, state))
         return;
-    }
     int receipts = 0;
     for (auto _ : state) {
         for (int item = 0; item < 5; ++item)
@@ -48,15 +55,9 @@ static void BM_LineOfALongReceipt(benchmark::State& state)
     const int held = int(state.range(0));
     emulator::TEmulatorTestInterface::ResetDevices();
     driver::TZelvik kkt;
-    kkt.Password = 30;
-    kkt.Price = 10000;
-    kkt.Quantity = 1;
-    kkt.Department = 1;
     kkt.StringForPrinting = QStringLiteral("Товар с названием средней длины");
-    if (kkt.OpenSession() != 0) {
-        state.SkipWithError("the shift did not open");
+    if (!OpenShift(kkt, state))
         return;
-    }
     const auto fill = [&] {
         for (int line = 0; line < held; ++line)
             if (kkt.Sale() != 0)

@@ -49,7 +49,8 @@ public:
     // The layout this build writes, as the database's user_version; a newer one is refused, an
     // earlier one read and written whole at this one. 1: a layout of its own; 2: the last
     // document's lines and the journal in parts of their own; 3: every member of the state
-    // written, whatever its value (StoreLayout.cpp lists the members each layout holds).
+    // written, whatever its value (StoreLayout.cpp lists the members each layout holds), and the
+    // parts that grow with a document in pieces.
     static constexpr int Layout = 3;
     // How long Begin waits for other programs' transactions before the store counts as busy.
     static constexpr int DefaultBusyWaitMs = 10000;

@@ -76,6 +76,25 @@ protected:
         ASSERT_EQ(kkt->Sale(), 0);
     }
 
+    // From a fresh store, a receipt of 2 × 7.00 with its part as the edit makes it; a new driver
+    // object reads it. The part as written.
+    QByteArray SellWithReceiptPart(const std::function<QByteArray(const QByteArray&)>& edit)
+    {
+        TEmulatorTestInterface::ResetDevices();
+        kkt = std::make_unique<driver::TZelvik>();
+        Sell(7 * Rub, 2, QStringLiteral("Товар"));
+        kkt.reset();
+        TEmulatorTestInterface::ReloadDevices();
+        QByteArray whole;
+        {
+            TStoreFile store;
+            whole = store.Value(ReceiptPart);
+            store.Run(SetReceiptPart, edit(whole));
+        }
+        kkt = std::make_unique<driver::TZelvik>();
+        return whole;
+    }
+
     // A store as an earlier build wrote it, with the receipt as JSON inside the state and no
     // receipt part: one line of 2 × 12.00 in the department; a new driver object reads it.
     void StoreReceiptInState(int department)
@@ -201,18 +220,7 @@ TEST_F(OpenReceiptStoreTest, ADamagedReceiptIsNamedInTheAnswerUntilItIsWhole)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TEmulatorTestInterface::ResetDevices();
-        kkt = std::make_unique<driver::TZelvik>();
-        Sell(7 * Rub, 2, QStringLiteral("Товар"));
-        kkt.reset();
-        TEmulatorTestInterface::ReloadDevices();
-        QByteArray whole;
-        {
-            TStoreFile store;
-            whole = store.Value(ReceiptPart);
-            store.Run(SetReceiptPart, c.damage(whole));
-        }
-        kkt = std::make_unique<driver::TZelvik>();
+        const QByteArray whole = SellWithReceiptPart(c.damage);
         EXPECT_EQ(kkt->GetShortECRStatus(), emulator::Err::StoreFailed);
         EXPECT_TRUE(QString(kkt->ResultCodeDescription).contains(QLatin1String("unreadable receipt")))
             << QString(kkt->ResultCodeDescription).toStdString();
@@ -247,21 +255,12 @@ TEST_F(OpenReceiptStoreTest, AReceiptLineOutsideTheLimitsOfItsCommandIsDamageNam
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member + std::string(" = ") + std::to_string(c.value));
-        TEmulatorTestInterface::ResetDevices();
-        kkt = std::make_unique<driver::TZelvik>();
-        Sell(7 * Rub, 2, QStringLiteral("Товар"));
-        kkt.reset();
-        TEmulatorTestInterface::ReloadDevices();
-        QByteArray whole;
-        {
-            TStoreFile store;
-            whole = store.Value(ReceiptPart);
-            ASSERT_EQ(qFromBigEndian<qint32>(whole.constData() + Department), 1) << "the line's department is where told";
-            QByteArray damaged = whole;
+        const QByteArray whole = SellWithReceiptPart([&c](const QByteArray& bytes) {
+            QByteArray damaged = bytes;
             qToBigEndian(c.value, damaged.data() + c.offset);
-            store.Run(SetReceiptPart, damaged);
-        }
-        kkt = std::make_unique<driver::TZelvik>();
+            return damaged;
+        });
+        ASSERT_EQ(qFromBigEndian<qint32>(whole.constData() + Department), 1) << "the line's department is where told";
         kkt->Summ1 = 14 * Rub;
         EXPECT_EQ(kkt->CloseCheck(), emulator::Err::StoreFailed);
         const QString expected = QStringLiteral("damaged receipt, member \"%1\"").arg(QLatin1String(c.member));
