@@ -13,6 +13,21 @@
 
 namespace emulator {
 
+namespace {
+
+// The default set's devices for a new store, held by owners.
+QVector<TVirtualDevice*> DefaultDevices(QVector<std::shared_ptr<TVirtualDevice>>& owners)
+{
+    QVector<TVirtualDevice*> devices;
+    for (const auto& config : TDeviceSet::DefaultConfigs()) {
+        owners.append(std::make_shared<TVirtualDevice>(config));
+        devices.append(owners.last().get());
+    }
+    return devices;
+}
+
+} // namespace
+
 TDeviceSet& TDeviceSet::Instance()
 {
     static TDeviceSet set;
@@ -54,11 +69,7 @@ bool TDeviceSet::EnsureOpenLocked()
         return FStore.IsOpen();
     FOpenTried = true;
     QVector<std::shared_ptr<TVirtualDevice>> defaults;
-    QVector<TVirtualDevice*> initial;
-    for (const auto& config : DefaultConfigs()) {
-        defaults.append(std::make_shared<TVirtualDevice>(config));
-        initial.append(defaults.last().get());
-    }
+    const QVector<TVirtualDevice*> initial = DefaultDevices(defaults);
     if (!FStore.Open(StoreFilePath(), initial)) {
         FStore.Close();
         ReportStoreError();
@@ -346,11 +357,7 @@ QString TDeviceSet::ResetDamagedStore()
     for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal")); ++n)
         target = QStringLiteral("%1-%2").arg(aside).arg(n);
     QVector<std::shared_ptr<TVirtualDevice>> defaults;
-    QVector<TVirtualDevice*> initial;
-    for (const auto& config : DefaultConfigs()) {
-        defaults.append(std::make_shared<TVirtualDevice>(config));
-        initial.append(defaults.last().get());
-    }
+    const QVector<TVirtualDevice*> initial = DefaultDevices(defaults);
     if (FStore.ResetInPlace(path, target, initial)) {
         CloseLocked();
         EnsureOpenLocked();
