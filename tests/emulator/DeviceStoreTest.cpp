@@ -877,3 +877,28 @@ TEST_F(DeviceStoreTest, AStoreOfTheFirstLayoutKeepsItsLastDocumentAndMovesItToIt
     EXPECT_EQ(store.Read("PRAGMA user_version"), QByteArray::number(emulator::TDeviceStore::Layout));
     EXPECT_FALSE(Object(store.Read(StateOf1)).contains("lastDocument"));
 }
+
+TEST_F(DeviceStoreTest, AStoreFailingSQLitesCheckIsNamedInOneLine)
+{
+    kkt.reset();
+    TEmulatorTestInterface::ReloadDevices();
+    const QString path = TDeviceSet::StoreFilePath();
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        QFile::remove(file);
+    QFile fixture(QStringLiteral(KKT_STORE_FIXTURES "/layout-2.sqlite"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray bytes = fixture.readAll();
+    // The cells of three pages of its tables overwritten, their headers kept: the check finds
+    // several faults, one a line.
+    for (int page = 9; page < 12; ++page)
+        bytes.replace(page * 1024 + 200, 600, QByteArray(600, '\x55'));
+    QFile store(path);
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    store.write(bytes);
+    store.close();
+
+    const QString error = TDeviceSet::Instance().StoreError();
+    EXPECT_TRUE(error.contains(QLatin1String("the database is damaged ("))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QLatin1Char('\n'))) << error.toStdString();
+    EXPECT_TRUE(TDeviceSet::Instance().StoreDamaged());
+}
