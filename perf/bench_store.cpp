@@ -10,18 +10,25 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-static void BM_ReceiptOfFiveItems(benchmark::State& state)
+// The driver object selling 1.00 in department 1, its shift open.
+static bool OpenShift(driver::TZelvik& kkt, benchmark::State& state)
 {
-    emulator::TEmulatorTestInterface::ResetDevices();
-    driver::TZelvik kkt;
     kkt.Password = 30;
     kkt.Price = 10000;
     kkt.Quantity = 1;
     kkt.Department = 1;
-    if (kkt.OpenSession() != 0) {
-        state.SkipWithError("the shift did not open");
+    if (kkt.OpenSession() == 0)
+        return true;
+    state.SkipWithError("the shift did not open");
+    return false;
+}
+
+static void BM_ReceiptOfFiveItems(benchmark::State& state)
+{
+    emulator::TEmulatorTestInterface::ResetDevices();
+    driver::TZelvik kkt;
+    if (!OpenShift(kkt, state))
         return;
-    }
     int receipts = 0;
     for (auto _ : state) {
         for (int item = 0; item < 5; ++item)
@@ -38,6 +45,50 @@ static void BM_ReceiptOfFiveItems(benchmark::State& state)
     state.counters["receipts/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReceiptOfFiveItems)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+// One line more on a receipt that holds as many lines as the argument: the time of a line should
+// not grow with the receipt. The receipt is cancelled and filled again, untimed, before it reaches
+// the device's limit of lines.
+static void BM_LineOfALongReceipt(benchmark::State& state)
+{
+    constexpr int MaxLines = 1000;
+    const int held = int(state.range(0));
+    emulator::TEmulatorTestInterface::ResetDevices();
+    driver::TZelvik kkt;
+    kkt.StringForPrinting = QStringLiteral("Товар с названием средней длины");
+    if (!OpenShift(kkt, state))
+        return;
+    const auto fill = [&] {
+        for (int line = 0; line < held; ++line)
+            if (kkt.Sale() != 0)
+                return false;
+        return true;
+    };
+    if (!fill()) {
+        state.SkipWithError("the receipt was not filled");
+        return;
+    }
+    int lines = held;
+    for (auto _ : state) {
+        if (lines == MaxLines) {
+            state.PauseTiming();
+            const bool filled = kkt.CancelCheck() == 0 && fill();
+            lines = held;
+            state.ResumeTiming();
+            if (!filled) {
+                state.SkipWithError("the receipt was not filled again");
+                break;
+            }
+        }
+        if (kkt.Sale() != 0) {
+            state.SkipWithError("a sale failed");
+            break;
+        }
+        ++lines;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LineOfALongReceipt)->Arg(10)->Arg(900)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -64,6 +64,13 @@ void Print(std::FILE* stream, const QString& line)
     std::fflush(stream);
 }
 
+// Whether the device reads whole from the store.
+bool SoundDevice(emulator::TDeviceSet& devices, emulator::TVirtualDevice& device)
+{
+    std::lock_guard guard(device.Lock());
+    return devices.Run(device, [](emulator::TVirtualDevice&) { return 0; }) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,9 +89,20 @@ int main(int argc, char** argv)
     }
     // Without a device at that port every command would answer no connection: say why at once.
     auto& devices = emulator::TDeviceSet::Instance();
-    if (const QString error = devices.StoreError(); !error.isEmpty()) {
+    const QString error = devices.StoreError();
+    if (!devices.OpenFailure().isEmpty()) {
         Print(stderr, error);
         return 1;
+    }
+    // Another device of the store damaged leaves this one to serve: the damage is named.
+    if (!error.isEmpty()) {
+        const auto device = devices.FindSerial(comNumber);
+        if (device && SoundDevice(devices, *device)) {
+            Print(stderr, error);
+        } else {
+            Print(stderr, device ? devices.LastFailure() : error);
+            return 1;
+        }
     }
     if (!devices.SerialPorts().contains(comNumber)) {
         Print(stderr,

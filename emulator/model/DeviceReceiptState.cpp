@@ -2,6 +2,9 @@
 // binary form. A state written by an earlier build holds the receipt as JSON; that is still read.
 #include "emulator/model/VirtualDevice.h"
 
+#include "emulator/model/DeviceFormat.h"
+#include "emulator/model/ItemLimits.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QJsonArray>
@@ -140,8 +143,34 @@ QByteArray TVirtualDevice::ReceiptBytes() const
     return bytes;
 }
 
-bool TVirtualDevice::RestoreReceipt(const QByteArray& bytes)
+QString TVirtualDevice::OutOfRange(const TReceiptState& receipt)
 {
+    if (receipt.Lines.size() > MaxReceiptLines)
+        return QStringLiteral("lines");
+    for (qsizetype i = 0; i < receipt.Lines.size(); ++i) {
+        const TReceiptLine& line = receipt.Lines[i];
+        const char* member = ItemOutOfRange(line.Item);
+        if (!member && !AmountInRange(line.Sum))
+            member = "sum";
+        if (!member && !AmountInRange(line.Tax))
+            member = "tax";
+        if (member)
+            return QStringLiteral("lines[%1].%2").arg(i).arg(QLatin1String(member));
+    }
+    if (!AmountInRange(receipt.Discounts))
+        return QStringLiteral("discounts");
+    if (!AmountInRange(receipt.Charges))
+        return QStringLiteral("charges");
+    if (receipt.Operations < 0)
+        return QStringLiteral("operations");
+    return {};
+}
+
+QString TVirtualDevice::ReceiptOutOfRange() const { return OutOfRange(FReceipt); }
+
+bool TVirtualDevice::RestoreReceipt(const QByteArray& bytes, QString& outOfRange)
+{
+    outOfRange.clear();
     QDataStream stream(bytes);
     stream.setVersion(QDataStream::Qt_6_0);
     TIn in{stream};
@@ -161,6 +190,9 @@ bool TVirtualDevice::RestoreReceipt(const QByteArray& bytes)
     for (qint32 i = 0; i < lines && !in.Bad(); ++i)
         LineFields(in, receipt.Lines.emplace_back());
     if (in.Bad() || !stream.atEnd())
+        return false;
+    outOfRange = OutOfRange(receipt);
+    if (!outOfRange.isEmpty())
         return false;
     FReceipt = receipt;
     FNonFiscalOpen = nonFiscal;

@@ -5,12 +5,11 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceFormat.h"
 #include "emulator/model/FNTagValues.h"
+#include "emulator/model/ItemLimits.h"
 
 namespace emulator {
 
 namespace {
-
-constexpr int MaxReceiptLines = 1000;
 
 // The fiscal document's operation code of a receipt kind.
 int OperationOf(TReceiptKind kind)
@@ -71,12 +70,8 @@ int TVirtualDevice::RegisterItem(const TItem& item)
 {
     if (FNonFiscalOpen)
         return Err::WrongMode;
-    if (item.Department < 1 || item.Department > 16 || item.QuantityMilli <= 0 || !AmountInRange(item.Price)
-        || (item.TaxGiven && !AmountInRange(item.TaxValue)) || item.TaxRate < 0 || item.TaxRate > 10)
+    if (ItemOutOfRange(item))
         return Err::BadParameters;
-    for (int g : item.TaxGroups)
-        if (g < 0 || g > 6)
-            return Err::BadParameters;
     qint64 sum = item.Sum;
     if (item.SumGiven ? !AmountInRange(sum) : !ItemSum(item.Price, item.QuantityMilli, sum))
         return Err::BadParameters;
@@ -120,8 +115,7 @@ int TVirtualDevice::StornoItem(const TItem& item)
     if (!FReceipt.Open)
         return Err::WrongMode;
     qint64 sum = 0;
-    if (item.Department < 1 || item.Department > 16 || item.QuantityMilli <= 0 || !AmountInRange(item.Price)
-        || !ItemSum(item.Price, item.QuantityMilli, sum))
+    if (ItemOutOfRange(item) || !ItemSum(item.Price, item.QuantityMilli, sum))
         return Err::BadParameters;
     if (int code = OpenReceiptShiftState())
         return code;

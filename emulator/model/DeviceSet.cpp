@@ -13,6 +13,21 @@
 
 namespace emulator {
 
+namespace {
+
+// The default set's devices for a new store, held by owners.
+QVector<TVirtualDevice*> DefaultDevices(QVector<std::shared_ptr<TVirtualDevice>>& owners)
+{
+    QVector<TVirtualDevice*> devices;
+    for (const auto& config : TDeviceSet::DefaultConfigs()) {
+        owners.append(std::make_shared<TVirtualDevice>(config));
+        devices.append(owners.last().get());
+    }
+    return devices;
+}
+
+} // namespace
+
 TDeviceSet& TDeviceSet::Instance()
 {
     static TDeviceSet set;
@@ -54,11 +69,7 @@ bool TDeviceSet::EnsureOpenLocked()
         return FStore.IsOpen();
     FOpenTried = true;
     QVector<std::shared_ptr<TVirtualDevice>> defaults;
-    QVector<TVirtualDevice*> initial;
-    for (const auto& config : DefaultConfigs()) {
-        defaults.append(std::make_shared<TVirtualDevice>(config));
-        initial.append(defaults.last().get());
-    }
+    const QVector<TVirtualDevice*> initial = DefaultDevices(defaults);
     if (!FStore.Open(StoreFilePath(), initial)) {
         FStore.Close();
         ReportStoreError();
@@ -339,40 +350,51 @@ QString TDeviceSet::ResetDamagedStore()
     std::lock_guard guard(FLock);
     std::lock_guard store(FStoreLock);
     EnsureOpenLocked();
-    // Moved under the store's write lock: a program about to write waits for it, and then finds
-    // its file set aside (TDeviceStore::Begin).
-    FStore.Begin();
     const QString path = StoreFilePath();
     const QString aside = QStringLiteral("%1.damaged-%2")
                               .arg(path, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString target = aside;
-    for (int n = 2; QFileInfo::exists(target); ++n)
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal")); ++n)
         target = QStringLiteral("%1-%2").arg(aside).arg(n);
-    // The journal files belong to the damaged store and go aside with it.
-    const auto move = [](const QString& from, const QString& to) {
-        bool moved = !QFileInfo::exists(from) || QFile::rename(from, to);
-        for (const char* suffix : {"-wal", "-shm"})
-            if (QFileInfo::exists(from + QLatin1String(suffix)))
-                moved = QFile::rename(from + QLatin1String(suffix), to + QLatin1String(suffix)) && moved;
-        return moved;
-    };
-    if (!move(path, target)) {
-        FStore.Rollback();
-        move(target, path);
-        FLastFailure = QStringLiteral("%1: cannot be set aside as %2")
-                           .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target));
+    QVector<std::shared_ptr<TVirtualDevice>> defaults;
+    const QVector<TVirtualDevice*> initial = DefaultDevices(defaults);
+    if (FStore.ResetInPlace(path, target, initial)) {
+        CloseLocked();
+        EnsureOpenLocked();
+        FLastFailure.clear();
+        return target;
+    }
+    const bool unreadable = FStore.ContentsDamaged() && !FStore.Busy();
+    FLastFailure = FStore.Error();
+    CloseLocked();
+    // A file SQLite cannot even reset holds no database another program could use: it is moved
+    // aside, its journal files with it once it has gone, and a new store is made at the path.
+    if (!unreadable || !MoveStoreFiles(path, target)) {
+        FLastFailure = QStringLiteral("%1: cannot be set aside as %2: %3")
+                           .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(target), FLastFailure);
         return {};
     }
-    FStore.Rollback();
-    CloseLocked();
     if (EnsureOpenLocked()) {
         FLastFailure.clear();
         return target;
     }
-    // No new store could be made: the damaged one goes back, to be reset once that can be done.
+    // No new store could be made: the damaged one goes back, unless another program made one.
     FLastFailure = FStore.Error();
-    move(target, path);
+    CloseLocked();
+    MoveStoreFiles(target, path);
     return {};
+}
+
+bool TDeviceSet::MoveStoreFiles(const QString& from, const QString& to)
+{
+    // The journal files never leave their database: they move only once it has moved, and
+    // rename never replaces a file at the target.
+    if (QFileInfo::exists(to) || !QFile::rename(from, to))
+        return false;
+    for (const char* suffix : {"-wal", "-shm"})
+        if (QFileInfo::exists(from + QLatin1String(suffix)))
+            QFile::rename(from + QLatin1String(suffix), to + QLatin1String(suffix));
+    return true;
 }
 
 void TDeviceSet::Reload()

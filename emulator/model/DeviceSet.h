@@ -38,9 +38,9 @@ public:
     QString OpenFailure();
     // Why the last command was not stored ("<file>: <reason>"), until one is.
     QString LastFailure();
-    // The damaged store kept aside under a new name, and a new one with the default devices;
-    // returns the name the damaged file now has, or an empty one when either step failed
-    // (LastFailure() says why; the damaged file is then back at its place).
+    // The damaged store copied aside under a new name and filled anew with the default devices,
+    // under its write lock all along; returns the name of the copy, or an empty one when a step
+    // failed (LastFailure() says why; the store is then as it was).
     QString ResetDamagedStore();
 
     QVector<TDeviceConfig> Configs();
@@ -99,6 +99,8 @@ private:
     // (caller holds the store's lock, or the set's).
     bool BeginLocked(bool write);
     void CloseLocked();
+    // The store's file and its journal files under another name; false when it did not move.
+    static bool MoveStoreFiles(const QString& from, const QString& to);
     void ReportStoreError();
     // A command the store did not take: rolled back and forgotten (caller holds the store's lock).
     int Failure(TVirtualDevice& device);

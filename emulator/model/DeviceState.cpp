@@ -28,12 +28,9 @@ constexpr int LastMode = 15;
 
 QJsonObject TDeviceConfig::ToJson() const
 {
-    QJsonObject json{{"id", Id}, {"comNumber", ComNumber}, {"baudCode", BaudCode}, {"host", Host}, {"tcpPort", TcpPort},
+    return QJsonObject{{"id", Id}, {"comNumber", ComNumber}, {"baudCode", BaudCode}, {"host", Host}, {"tcpPort", TcpPort},
         {"factoryRegistered", FactoryRegistered}, {"altTableLayout", AltTableLayout},
-        {"ofdTicketDelay", OFDTicketDelay}, {"announce", Announce}};
-    if (!FirmwareVersion.isEmpty())
-        json.insert("firmwareVersion", FirmwareVersion);
-    return json;
+        {"ofdTicketDelay", OFDTicketDelay}, {"announce", Announce}, {"firmwareVersion", FirmwareVersion}};
 }
 
 TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
@@ -172,6 +169,8 @@ void TVirtualDevice::RestoreTables(const QJsonObject& json)
 }
 
 void TVirtualDevice::RestoreRegisters(const QJsonObject& json) { FRegisters.FromJson(json); }
+
+void TVirtualDevice::CountStoredDocuments() { FFN.DocumentCount = FFN.LastDocumentNumber(); }
 
 bool TVirtualDevice::RestoreDocuments(const QVector<TFNDocument>& documents, bool all)
 {

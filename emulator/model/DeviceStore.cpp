@@ -1,9 +1,9 @@
 #include "emulator/model/DeviceStore.h"
 
+#include "emulator/model/DeviceStoreShared.h"
 #include "emulator/model/JsonText.h"
 #include "emulator/model/StoredJson.h"
 #include "emulator/model/VirtualDevice.h"
-#include "platform/LibraryAtFirstUse.h"
 #include "platform/UserFiles.h"
 
 #include <QDateTime>
@@ -13,10 +13,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QUuid>
+#include <QtDebug>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,38 +24,9 @@ namespace emulator {
 
 namespace {
 
-// SQLite is loaded when the first store opens, not at every start of a program: most starts show
-// a window long before any device is reached, and some never reach one.
-struct TSqlite {
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_bind_blob)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_bind_int64)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_busy_timeout)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_changes)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_clear_bindings)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_close_v2)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_column_blob)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_column_bytes)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_column_int64)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_errmsg)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_exec)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_extended_errcode)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_extended_result_codes)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_file_control)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_finalize)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_get_autocommit)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_open_v2)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_prepare_v3)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_reset)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_step)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_system_errno)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_wal_checkpoint_v2)
-    KKT_LIBRARY_FUNCTION(KKT_SQLITE_SONAME, sqlite3_wal_hook)
-};
-
-const TSqlite& Sqlite() { return platform::LibraryFunctions<TSqlite>(); }
 
 // Another process's command is short: a writer waits this long for its turn.
-std::atomic<int> BusyWaitMs{TDeviceStore::DefaultBusyWaitMs};
+std::atomic<int> BusyWait{TDeviceStore::DefaultBusyWaitMs};
 // The journal is folded into the database once it holds as many pages as the database, and at
 // this size (4 MB, where SQLite folds by itself) of a smaller one, so that it stays near the
 // database's size. Each fold waits for two syncs of the disk: a smaller floor costs a busy disk's
@@ -106,12 +77,21 @@ bool OwnPart(const QString& member)
     return false;
 }
 
-QVector<QJsonValue> MemberValues(const TVirtualDevice& device)
+// Writes the part's pieces that differ from those of the part as written before.
+template <class TWrite>
+bool WritePieces(const char* part, const QByteArray& now, const QByteArray& before, TWrite write)
 {
-    QVector<QJsonValue> values;
-    for (const TVirtualDevice::TStateMember& member : device.StateMembers())
-        values.append(member.Value);
-    return values;
+    const qsizetype pieces = now.size() / PieceBytes + 1;
+    const qsizetype piecesBefore = before.size() / PieceBytes + 1;
+    for (qsizetype i = 0; i < pieces; ++i) {
+        const QByteArray piece = now.mid(i * PieceBytes, PieceBytes);
+        // The last piece ends the part: written whenever the count of pieces changed, over a
+        // piece a longer receipt may have left there.
+        const bool last = i == pieces - 1 && pieces != piecesBefore;
+        if ((last || piece != before.mid(i * PieceBytes, PieceBytes)) && !write(PieceName(part, i).constData(), piece))
+            return false;
+    }
+    return true;
 }
 
 // Writes each part and notes it as written.
@@ -119,7 +99,7 @@ template <class TWrite>
 bool WriteOwnParts(const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& sync, TWrite write)
 {
     for (const TVirtualDevice::TOwnPart& part : parts) {
-        if (!write(part.Name, part.Text))
+        if (!WritePieces(part.Name, part.Text, sync.Parts.value(part.Name), write))
             return false;
         sync.Parts.insert(part.Name, part.Text);
     }
@@ -179,12 +159,6 @@ int SystemError(sqlite3* db, const QString& folder)
     return error;
 }
 
-// Results that mean the file holds no sound database, whatever the disk and folder allow.
-bool DamageResult(int code)
-{
-    return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB || code == SQLITE_IOERR_SHORT_READ;
-}
-
 // Called after every commit with the pages the journal holds.
 int FoldJournal(void* pageSize, sqlite3* db, const char* name, int pages)
 {
@@ -201,74 +175,13 @@ int FoldJournal(void* pageSize, sqlite3* db, const char* name, int pages)
     return SQLITE_OK;
 }
 
-// The storage's counters of the open shift name the last receipt it made: a store whose last
-// receipts are missing would number the next ones again.
-bool ReceiptsFollowState(const TFiscalStorage& fn)
-{
-    if (fn.ReceiptNumber <= 0)
-        return true;
-    const QVector<TFNDocument>& documents = fn.Documents();
-    for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
-        if (it->SessionNumber == fn.SessionNumber && it->ReceiptNumber > 0)
-            return it->ReceiptNumber == fn.ReceiptNumber;
-        if (it->SessionNumber != 0 && it->SessionNumber < fn.SessionNumber)
-            break;
-    }
-    return false;
-}
-
-bool ParseObject(const QByteArray& text, QJsonObject& json)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    json = document.object();
-    return true;
-}
-
 } // namespace
-
-// A statement of the store's cache, reset for its next use when it goes out of scope.
-class TDeviceStore::TQuery {
-public:
-    TQuery(TDeviceStore& store, const char* sql) : FStatement(store.Prepared(sql)) {}
-    ~TQuery() { Reset(); }
-    bool Ok() const { return FStatement != nullptr; }
-    TQuery& Bind(int index, qint64 value)
-    {
-        Sqlite().sqlite3_bind_int64(FStatement, index, value);
-        return *this;
-    }
-    TQuery& Bind(int index, const QByteArray& value)
-    {
-        Sqlite().sqlite3_bind_blob(FStatement, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    // SQLITE_ROW, SQLITE_DONE, or an error code.
-    int Step() { return FStatement ? Sqlite().sqlite3_step(FStatement) : SQLITE_ERROR; }
-    bool Run() { return Step() == SQLITE_DONE; }
-    void Reset()
-    {
-        if (!FStatement)
-            return;
-        Sqlite().sqlite3_reset(FStatement);
-        Sqlite().sqlite3_clear_bindings(FStatement);
-    }
-    qint64 Int(int column) const { return Sqlite().sqlite3_column_int64(FStatement, column); }
-    QByteArray Bytes(int column) const
-    {
-        const auto* data = static_cast<const char*>(Sqlite().sqlite3_column_blob(FStatement, column));
-        return QByteArray(data, Sqlite().sqlite3_column_bytes(FStatement, column));
-    }
-
-private:
-    sqlite3_stmt* FStatement = nullptr;
-};
 
 TDeviceStore::~TDeviceStore() { Close(); }
 
-void TDeviceStore::SetBusyWaitMs(int ms) { BusyWaitMs = ms; }
+void TDeviceStore::SetBusyWaitMs(int ms) { BusyWait = ms; }
+
+int TDeviceStore::BusyWaitMs() { return BusyWait; }
 
 bool TDeviceStore::Fail(const QString& reason)
 {
@@ -334,7 +247,7 @@ bool TDeviceStore::OpenAt(const QString& path, bool create)
         Close();
         return false;
     }
-    Sqlite().sqlite3_busy_timeout(FDb, BusyWaitMs);
+    Sqlite().sqlite3_busy_timeout(FDb, BusyWaitMs());
     Sqlite().sqlite3_extended_result_codes(FDb, 1);
     struct stat file {};
     if (::stat(QFile::encodeName(path).constData(), &file) != 0) {
@@ -362,13 +275,20 @@ bool TDeviceStore::CreateAt(const QString& path, const QVector<TVirtualDevice*>&
         return false;
     // Pages of 1 KB: a command changes a few small rows, and each page it changes goes whole to the
     // journal, which is synced to the disk at every fold (a 4 KB page wrote four times the bytes).
-    if (!Exec("PRAGMA page_size=1024") || !Exec("PRAGMA journal_mode=WAL") || !Begin() || !Exec(Schema)
-        || !Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()))
+    if (!Exec("PRAGMA page_size=1024") || !Exec("PRAGMA journal_mode=WAL") || !Begin())
         return Failed("create");
+    return Fill(initial) && Commit();
+}
+
+bool TDeviceStore::Fill(const QVector<TVirtualDevice*>& initial, qint64 revision)
+{
+    if (!Exec(Schema) || !Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()))
+        return Failed("create");
+    FLayout = Layout;
     for (int i = 0; i < initial.size(); ++i)
-        if (!Insert(*initial[i], i))
+        if (!Insert(*initial[i], i, revision))
             return false;
-    return Commit();
+    return true;
 }
 
 bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& initial)
@@ -412,12 +332,22 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
         return Failed("check");
     if (check.Bytes(0) != "ok") {
         FContentsDamaged = true;
-        return Fail(QString::fromUtf8(check.Bytes(0)));
+        // The check's whole text goes to the log; the answer names the damage in one line.
+        const QString detail = QString::fromUtf8(check.Bytes(0));
+        qWarning().noquote() << QStringLiteral("%1: quick_check:\n%2").arg(QDir::toNativeSeparators(path), detail);
+        QString first;
+        for (const QString& line : detail.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("***"))) {
+                first = line;
+                break;
+            }
+        return Fail(QStringLiteral("the database is damaged (%1)").arg(first.left(120)));
     }
     TQuery version(*this, "PRAGMA user_version");
     if (version.Step() != SQLITE_ROW)
         return Failed("check");
     const qint64 layout = version.Int(0);
+    version.Reset();
     if (layout > Layout)
         return Fail(QStringLiteral("the store has layout %1 of a newer program; this one reads layout %2")
                         .arg(layout)
@@ -431,11 +361,48 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
     FPageSize = std::max(512, int(pageSize.Int(0)));
     if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL"))
         return Failed("open");
-    // An earlier layout's rows are read as they are and take this one's form as they are next
-    // written, which a program of that layout would misread: the store is of this layout now.
-    if (layout < Layout && !Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()))
-        return Failed("open");
     Sqlite().sqlite3_wal_hook(FDb, FoldJournal, &FPageSize);
+    FLayout = int(layout);
+    return layout == Layout || Upgrade();
+}
+
+bool TDeviceStore::Upgrade()
+{
+    if (!Begin())
+        return false;
+    // Another program may have upgraded it since it was opened.
+    TQuery version(*this, "PRAGMA user_version");
+    if (version.Step() != SQLITE_ROW) {
+        Rollback();
+        return Failed("check");
+    }
+    FLayout = int(version.Int(0));
+    version.Reset();
+    QVector<TListed> rows;
+    if (FLayout == Layout || !List(rows)) {
+        Rollback();
+        return FLayout == Layout;
+    }
+    for (const TListed& row : rows) {
+        TDeviceConfig config;
+        config.Id = row.Id;
+        TVirtualDevice device(config);
+        if (!Sync(device)) {
+            // A damaged device is named when it is next read; the store stays as it is till then.
+            const bool damaged = Damaged();
+            Rollback();
+            return damaged;
+        }
+        if (!WriteWhole(device) || !WriteDocuments(row.Id, device.FN().Documents(), true)) {
+            Rollback();
+            return false;
+        }
+    }
+    if (!Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()) || !Commit()) {
+        Rollback();
+        return Failed("upgrade");
+    }
+    FLayout = Layout;
     return true;
 }
 
@@ -482,42 +449,6 @@ bool TDeviceStore::List(QVector<TListed>& devices)
     return step == SQLITE_DONE || Failed("list");
 }
 
-bool TDeviceStore::ReadPart(int id, const char* name, QByteArray& body, bool& found)
-{
-    TQuery part(*this, "SELECT body FROM parts WHERE device_id = ? AND name = ?");
-    part.Bind(1, id).Bind(2, QByteArray(name));
-    const int step = part.Step();
-    if (step != SQLITE_ROW && step != SQLITE_DONE)
-        return Failed("read");
-    found = step == SQLITE_ROW;
-    if (found)
-        body = part.Bytes(0);
-    return true;
-}
-
-bool TDeviceStore::ReadPart(int id, const char* name, QJsonObject& json)
-{
-    QByteArray body;
-    bool found = false;
-    if (!ReadPart(id, name, body, found))
-        return false;
-    if (!found || !ParseObject(body, json))
-        return Unreadable(id, name);
-    return true;
-}
-
-bool TDeviceStore::Unreadable(int id, const char* what)
-{
-    FDamagedIds.insert(id);
-    return Fail(QStringLiteral("device %1: unreadable %2").arg(id).arg(QLatin1String(what)));
-}
-
-bool TDeviceStore::Damaged(int id, const char* what, const QString& member)
-{
-    FDamagedIds.insert(id);
-    return Fail(QStringLiteral("device %1: damaged %2, member \"%3\"").arg(id).arg(QLatin1String(what), member));
-}
-
 void TDeviceStore::ClearLeftovers(const QString& path)
 {
     const QFileInfo store(path);
@@ -540,127 +471,6 @@ bool TDeviceStore::WritePart(int id, const char* name, const QByteArray& body)
         return true;
     TQuery insert(*this, "INSERT INTO parts (device_id, name, body) VALUES (?, ?, ?)");
     return insert.Bind(1, id).Bind(2, QByteArray(name)).Bind(3, body).Run() || Failed("write");
-}
-
-bool TDeviceStore::Sync(TVirtualDevice& device)
-{
-    TStoreSync& sync = device.StoreSync();
-    const int id = device.Config().Id;
-    TQuery row(
-        *this, "SELECT revision, tables_revision, registers_revision, documents_generation FROM devices WHERE id = ?");
-    row.Bind(1, id);
-    const int step = row.Step();
-    if (step == SQLITE_DONE)
-        return Fail(QStringLiteral("device %1 is not in the store").arg(id));
-    if (step != SQLITE_ROW)
-        return Failed("read");
-    const qint64 revision = row.Int(0);
-    const qint64 tablesRevision = row.Int(1);
-    const qint64 registersRevision = row.Int(2);
-    const qint64 generation = row.Int(3);
-    if (sync.Connection != FConnection) {
-        sync.Forget();
-        sync.Connection = FConnection;
-    }
-    if (revision == sync.Revision)
-        return true;
-    sync.Revision = -1; // until the whole row is read
-    TQuery stateRow(*this, "SELECT state FROM devices WHERE id = ?");
-    stateRow.Bind(1, id);
-    QJsonObject state;
-    if (stateRow.Step() != SQLITE_ROW)
-        return Failed("read");
-    if (!ParseObject(stateRow.Bytes(0), state))
-        return Unreadable(id, "state");
-    // The row a state is stored in is its device: one naming another would take that one's place.
-    if (state.value("config").toObject().value("id") != QJsonValue(id))
-        return Damaged(id, "state", QStringLiteral("config.id"));
-    // A store of the earlier layout holds these members in the state until they next change.
-    QStringList inState;
-    for (const char* name : TVirtualDevice::OwnPartNames) {
-        QByteArray body;
-        bool found = false;
-        if (!ReadPart(id, name, body, found))
-            return false;
-        QJsonObject part;
-        if (!found)
-            inState.append(QLatin1String(name));
-        else if (!ParseObject(body, part))
-            return Unreadable(id, name);
-        else
-            state.insert(QLatin1String(name), part.value(QLatin1String(name)));
-    }
-    const bool relayout
-        = TDeviceConfig::FromJson(state.value("config").toObject()).AltTableLayout != device.Config().AltTableLayout;
-    device.FromJson(state);
-    const QJsonObject readState = device.ToJson();
-    if (const QString member = FirstMismatch(readState, state); !member.isEmpty())
-        return Damaged(id, "state", member);
-    sync.State = state;
-    sync.Written = MemberValues(device);
-    sync.Texts.clear();
-    // A part still held in the state of an earlier layout is written at the state's next change.
-    sync.Parts.clear();
-    for (const TVirtualDevice::TOwnPart& part : device.OwnParts())
-        if (!inState.contains(QLatin1String(part.Name)))
-            sync.Parts.insert(part.Name, part.Text);
-    // A store of an earlier build has no receipt part until its first write: the state holds it.
-    QByteArray receipt;
-    bool ownPart = false;
-    if (!ReadPart(id, "receipt", receipt, ownPart))
-        return false;
-    if (ownPart && !device.RestoreReceipt(receipt))
-        return Unreadable(id, "receipt");
-    sync.Receipt = ownPart ? receipt : QByteArray();
-    if (tablesRevision != sync.TablesRevision || relayout) {
-        QJsonObject tables;
-        if (!ReadPart(id, "tables", tables))
-            return false;
-        device.RestoreTables(tables);
-        if (const QString member = FirstMismatch(std::as_const(device).Tables().ToJson(), tables); !member.isEmpty())
-            return Damaged(id, "tables", member);
-        sync.Tables = std::as_const(device).Tables();
-        sync.TablesRevision = tablesRevision;
-    }
-    if (registersRevision != sync.RegistersRevision) {
-        QJsonObject registers;
-        if (!ReadPart(id, "registers", registers))
-            return false;
-        device.RestoreRegisters(registers);
-        QJsonObject read;
-        ParseObject(device.Registers().ToJsonText(), read);
-        if (const QString member = FirstMismatch(read, registers); !member.isEmpty())
-            return Damaged(id, "registers", member);
-        sync.Registers = device.Registers();
-        sync.RegistersRevision = registersRevision;
-    }
-    const bool all = generation != sync.DocumentsGeneration;
-    TQuery documents(*this, "SELECT body FROM documents WHERE device_id = ? AND number > ? ORDER BY number");
-    documents.Bind(1, id).Bind(2, all ? 0 : device.FN().LastDocumentNumber());
-    QVector<TFNDocument> read;
-    int docStep;
-    while ((docStep = documents.Step()) == SQLITE_ROW) {
-        QJsonObject body;
-        if (!ParseObject(documents.Bytes(0), body))
-            return Unreadable(id, "document");
-        read.append(TFNDocument::FromJson(body));
-        if (const QString member = FirstMismatch(read.last().ToJson(), body); !member.isEmpty())
-            return Damaged(id, "document", member);
-    }
-    if (docStep != SQLITE_DONE)
-        return Failed("read");
-    if (!device.RestoreDocuments(read, all))
-        return Damaged(id, "documents", QStringLiteral("number"));
-    if (!ReceiptsFollowState(device.FN()))
-        return Damaged(id, "documents", QStringLiteral("fn.receiptNumber"));
-    if (device.FN().DocumentCount != TFiscalStorage::UnknownCount
-        && device.FN().LastDocumentNumber() != device.FN().DocumentCount)
-        return Damaged(id, "documents", QStringLiteral("fn.documentCount"));
-    sync.DocumentsGeneration = generation;
-    sync.Revision = revision;
-    FDamagedIds.remove(id);
-    device.TakeTape(); // what this copy printed before is on the stored tape already
-    return true;
 }
 
 bool TDeviceStore::WriteDocuments(int id, const QVector<TFNDocument>& documents, bool all)
@@ -738,7 +548,8 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     if (!update.Run() || Sqlite().sqlite3_changes(FDb) != 1)
         return Failed("write");
     if (receiptChanged) {
-        if (!WritePart(id, "receipt", receipt))
+        if (!WritePieces("receipt", receipt, sync.Receipt,
+                [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); }))
             return false;
         sync.Receipt = receipt;
     }
@@ -750,11 +561,8 @@ bool TDeviceStore::Write(TVirtualDevice& device)
         return false;
     if (!WriteDocuments(id, rewritten ? device.FN().Documents() : added, rewritten))
         return false;
-    if (!tape.isEmpty()) {
-        TQuery line(*this, "INSERT INTO tape (device_id, text) VALUES (?, ?)");
-        if (!line.Bind(1, id).Bind(2, tape).Run())
-            return Failed("write");
-    }
+    if (!AppendTape(id, tape))
+        return false;
     if (tablesChanged) {
         sync.Tables = std::as_const(device).Tables();
         sync.TablesRevision = revision;
@@ -769,45 +577,68 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     return true;
 }
 
-bool TDeviceStore::Insert(TVirtualDevice& device, int position)
+bool TDeviceStore::Insert(TVirtualDevice& device, int position, qint64 revision)
 {
     const int id = device.Config().Id;
     if (!Remove(id))
         return false;
     TQuery insert(*this,
         "INSERT INTO devices (id, position, revision, state, tables_revision, registers_revision, "
-        "documents_generation) VALUES (?, ?, 1, ?, 1, 1, 1)");
+        "documents_generation) VALUES (?1, ?2, ?3, '{}', ?3, ?3, ?3)");
+    if (!insert.Bind(1, id).Bind(2, position).Bind(3, revision).Run())
+        return Failed("write");
+    device.StoreSync().State = {};
+    if (!WriteWhole(device))
+        return false;
     TStoreSync& sync = device.StoreSync();
-    sync.State = device.ToJson(false);
+    device.TakeChanged();
+    device.TakeDocumentsRewritten();
+    device.TakeNewDocuments();
+    if (!WriteDocuments(id, device.FN().Documents(), true))
+        return false;
+    if (!AppendTape(id, device.TakeTape()))
+        return false;
+    sync.Revision = sync.TablesRevision = sync.RegistersRevision = sync.DocumentsGeneration = revision;
+    sync.Connection = FConnection;
+    sync.Tables = std::as_const(device).Tables();
+    sync.Registers = device.Registers();
+    return true;
+}
+
+bool TDeviceStore::WriteWhole(TVirtualDevice& device)
+{
+    const int id = device.Config().Id;
+    TStoreSync& sync = device.StoreSync();
+    // What a later build added to the state read is kept.
+    sync.State = KeepUnknown(device.ToJson(false), sync.State);
     sync.Written = MemberValues(device);
     sync.Texts.clear();
-    if (!insert.Bind(1, id).Bind(2, position).Bind(3, StateText(sync.State, sync.Texts)).Run())
+    TQuery update(*this, "UPDATE devices SET state = ? WHERE id = ?");
+    if (!update.Bind(1, StateText(sync.State, sync.Texts)).Bind(2, id).Run())
         return Failed("write");
     sync.Parts.clear();
     if (!WriteOwnParts(device.OwnParts(), sync,
             [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
         return false;
     sync.Receipt = device.ReceiptBytes();
-    if (!WritePart(id, "receipt", sync.Receipt)
-        || !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson()))
-        || !WritePart(id, "registers", device.Registers().ToJsonText()))
-        return false;
-    device.TakeChanged();
-    device.TakeDocumentsRewritten();
-    device.TakeNewDocuments();
-    if (!WriteDocuments(id, device.FN().Documents(), true))
-        return false;
-    const QByteArray tape = device.TakeTape();
-    if (!tape.isEmpty()) {
-        TQuery line(*this, "INSERT INTO tape (device_id, text) VALUES (?, ?)");
-        if (!line.Bind(1, id).Bind(2, tape).Run())
-            return Failed("write");
-    }
-    sync.Revision = sync.TablesRevision = sync.RegistersRevision = sync.DocumentsGeneration = 1;
-    sync.Connection = FConnection;
-    sync.Tables = std::as_const(device).Tables();
-    sync.Registers = device.Registers();
-    return true;
+    return WritePieces("receipt", sync.Receipt, {},
+               [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); })
+        && WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson()))
+        && WritePart(id, "registers", device.Registers().ToJsonText());
+}
+
+bool TDeviceStore::AppendTape(int id, const QByteArray& text)
+{
+    if (text.isEmpty())
+        return true;
+    TQuery line(*this, "INSERT INTO tape (device_id, text) VALUES (?, ?)");
+    if (!line.Bind(1, id).Bind(2, text).Run())
+        return Failed("write");
+    // Only the latest commands' print is kept: the tape's picture is drawn from the journal.
+    TQuery trim(*this,
+        "DELETE FROM tape WHERE device_id = ?1 AND id <= "
+        "(SELECT id FROM tape WHERE device_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)");
+    return trim.Bind(1, id).Bind(2, TapeCommands).Run() || Failed("write");
 }
 
 bool TDeviceStore::SetPosition(int id, int position)
@@ -825,26 +656,6 @@ bool TDeviceStore::Remove(int id)
             return Failed("write");
     }
     return true;
-}
-
-bool TDeviceStore::Holder(int id, QByteArray& holder)
-{
-    bool found = false;
-    holder.clear();
-    return ReadPart(id, "holder", holder, found);
-}
-
-bool TDeviceStore::SetHolder(int id, const QByteArray& holder) { return WritePart(id, "holder", holder); }
-
-bool TDeviceStore::Tape(int id, QByteArray& text)
-{
-    text.clear();
-    TQuery query(*this, "SELECT text FROM tape WHERE device_id = ? ORDER BY id");
-    query.Bind(1, id);
-    int step;
-    while ((step = query.Step()) == SQLITE_ROW)
-        text += query.Bytes(0);
-    return step == SQLITE_DONE || Failed("read");
 }
 
 } // namespace emulator

@@ -47,12 +47,16 @@ public:
     // open: another program set it aside or replaced it. The store is then to be opened again.
     bool Replaced() const { return FReplaced; }
     // The layout this build writes, as the database's user_version; a newer one is refused, an
-    // earlier one read and moved on. 2: the last document's lines in a part of their own.
-    static constexpr int Layout = 2;
+    // earlier one read and written whole at this one. 1: a layout of its own; 2: the last
+    // document's lines and the journal in parts of their own; 3: every member of the state
+    // written, whatever its value (StoreLayout.cpp lists the members each layout holds), and the
+    // parts that grow with a document in pieces.
+    static constexpr int Layout = 3;
     // How long Begin waits for other programs' transactions before the store counts as busy.
     static constexpr int DefaultBusyWaitMs = 10000;
     // The wait of the connections opened from now on; tests shorten it.
     static void SetBusyWaitMs(int ms);
+    static int BusyWaitMs();
 
     // A write transaction (waits while another process holds one), or a read transaction.
     bool Begin(bool write = true);
@@ -69,11 +73,21 @@ public:
     bool Sync(TVirtualDevice& device);
     // Writes what changed since the copy was synced; its printed lines go to the tape.
     bool Write(TVirtualDevice& device);
-    // A new row, or one replaced whole, at this place in the set.
-    bool Insert(TVirtualDevice& device, int position);
+    // A new row, or one replaced whole, at this place in the set, at this first revision.
+    bool Insert(TVirtualDevice& device, int position, qint64 revision = 1);
     bool SetPosition(int id, int position);
     bool Remove(int id);
+    // The print of the device's latest commands (TapeCommands of them), in order.
     bool Tape(int id, QByteArray& text);
+
+    // A damaged store set aside whole as a copy at aside and filled anew with these devices, in
+    // one write transaction on the file at the path (opened for it when this store cannot open
+    // it): another program meets the old store or the new one. False, with the file as it was and
+    // the copy removed, when any step fails; Busy() when other programs' commands held it.
+    bool ResetInPlace(const QString& path, const QString& aside, const QVector<TVirtualDevice*>& initial);
+    // Called at each step of ResetInPlace, with the step's name, while it holds the write lock.
+    using TResetStepHook = void (*)(const char* step);
+    static void SetResetStepHook(TResetStepHook hook);
     // The connection that holds the device's open document (DocumentHolder.h); empty for none.
     bool Holder(int id, QByteArray& holder);
     bool SetHolder(int id, const QByteArray& holder);
@@ -84,9 +98,29 @@ private:
     bool Fail(const QString& reason);
     bool Failed(const char* what);
     bool CreateAt(const QString& path, const QVector<TVirtualDevice*>& initial);
+    // In a write transaction: the tables made and the devices put in at the revision.
+    bool Fill(const QVector<TVirtualDevice*>& initial, qint64 revision = 1);
+    // A copy of the whole database, as this connection's transaction sees it, in a new file.
+    bool CopyTo(const QString& path);
     bool OpenAt(const QString& path, bool create);
     bool WriteDocuments(int id, const QVector<TFNDocument>& documents, bool all);
     bool ReadPart(int id, const char* name, QJsonObject& json);
+    // One reader per part of a device's row (DeviceStoreParts.cpp), each with the part's limits.
+    // relayout: the state's tables take another layout than the copy's; countLacking: the state
+    // is of a layout that does not count the storage's documents.
+    bool ReadState(TVirtualDevice& device, bool& relayout, bool& countLacking);
+    bool ReadReceipt(TVirtualDevice& device);
+    bool ReadTables(TVirtualDevice& device, qint64 revision);
+    bool ReadRegisters(TVirtualDevice& device, qint64 revision);
+    bool ReadDocuments(TVirtualDevice& device, qint64 generation, bool countLacking);
+    // The first member of the part that the stored value lacks or holds otherwise, but for the
+    // members added after the store's layout.
+    QString Mismatch(const char* part, const QJsonValue& written, const QJsonValue& stored) const;
+    // Every device of a store of an earlier layout written whole at this one (false only when the
+    // store cannot be read or written; a damaged device leaves the store at its layout).
+    bool Upgrade();
+    // The device's state and parts written whole, as Insert and Upgrade write them.
+    bool WriteWhole(TVirtualDevice& device);
     // A missing part is no failure here: found says whether there is one.
     bool ReadPart(int id, const char* name, QByteArray& body, bool& found);
     bool Unreadable(int id, const char* what);
@@ -95,6 +129,9 @@ private:
     // Removes what processes killed while creating the store left beside it.
     void ClearLeftovers(const QString& path);
     bool WritePart(int id, const char* name, const QByteArray& body);
+    // A command's print added to the device's tape, which keeps the latest TapeCommands.
+    static constexpr int TapeCommands = 200;
+    bool AppendTape(int id, const QByteArray& text);
     // The statement of this text, prepared once per connection.
     sqlite3_stmt* Prepared(const char* sql);
     // Whether the path still names the file this connection opened.
@@ -107,6 +144,8 @@ private:
     bool FReplaced = false;
     bool FBusy = false;
     int FPageSize = 4096;
+    // The layout of the store as opened: what its rows must hold.
+    int FLayout = Layout;
     bool FContentsDamaged = false;
     // The opened file, as the file system knows it.
     quint64 FFileDevice = 0;

@@ -61,6 +61,19 @@ void ReleaseDocumentHolder(const QByteArray& holder)
     Live().remove(holder);
 }
 
+bool DocumentHolderWellFormed(const QByteArray& holder)
+{
+    const QList<QByteArray> parts = holder.split(':');
+    if (parts.size() != 3)
+        return false;
+    for (const QByteArray& part : parts) {
+        bool number = false;
+        if (part.isEmpty() || part.size() > 20 || part.toULongLong(&number) == 0 || !number)
+            return false;
+    }
+    return true;
+}
+
 bool DocumentHolderAlive(const QByteArray& holder)
 {
     const QList<QByteArray> parts = holder.split(':');

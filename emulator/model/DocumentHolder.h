@@ -10,6 +10,8 @@ namespace emulator {
 // A new holder name for a connection of this process; it lives until released.
 QByteArray NewDocumentHolder();
 void ReleaseDocumentHolder(const QByteArray& holder);
+// Whether the name has the form NewDocumentHolder gives: a stored one of another form is damage.
+bool DocumentHolderWellFormed(const QByteArray& holder);
 // Whether the named connection still exists (in this process or another).
 bool DocumentHolderAlive(const QByteArray& holder);
 

@@ -244,9 +244,7 @@ QJsonObject TFiscalStorage::ToJson() const
     QJsonObject json{{"serial", Serial}, {"lifeState", LifeState}, {"sessionOpen", SessionOpen},
         {"sessionNumber", SessionNumber}, {"receiptNumber", ReceiptNumber}, {"sessionOpened", TimeText(SessionOpened)},
         {"openDocument", OpenDocument}, {"pendingTags", TagsToJson(PendingTags)}, {"keysUpdated", KeysUpdated},
-        {"stlvOpen", STLVOpen}, {"openStlv", TagsToJson({OpenSTLV})}};
-    if (DocumentCount != UnknownCount)
-        json["documentCount"] = DocumentCount;
+        {"stlvOpen", STLVOpen}, {"openStlv", TagsToJson({OpenSTLV})}, {"documentCount", DocumentCount}};
     return json;
 }
 
@@ -268,8 +266,7 @@ void TFiscalStorage::FromJson(const QJsonObject& o)
     STLVOpen = o.value("stlvOpen").toBool();
     OpenSTLV = TagsFromJson(o.value("openStlv").toArray()).value(0);
     // A count that is no count reads as 0, so that the state read back names it.
-    const QJsonValue count = o.value("documentCount");
-    DocumentCount = count.isUndefined() ? UnknownCount : std::max(count.toInt(-1), 0);
+    DocumentCount = std::max(o.value("documentCount").toInt(-1), 0);
 }
 
 bool TFiscalStorage::RestoreDocuments(const QVector<TFNDocument>& documents, bool all)

@@ -105,9 +105,8 @@ public:
     bool STLVOpen = false; // a container is being filled
     TFNTag OpenSTLV;
     // The documents the storage made, as its state says, so that a store missing its last
-    // documents is told; UnknownCount for a state of an earlier build, which does not say.
+    // documents is told.
     int DocumentCount = 0;
-    static constexpr int UnknownCount = -1;
 
     const QVector<TFNDocument>& Documents() const { return FDocuments; }
     int LastDocumentNumber() const { return FDocuments.isEmpty() ? 0 : FDocuments.last().Number; }

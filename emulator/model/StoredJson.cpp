@@ -8,7 +8,7 @@ namespace {
 
 QString Member(const QString& path, const QString& name) { return path.isEmpty() ? name : path + '.' + name; }
 
-QString Mismatch(const QJsonValue& written, const QJsonValue& stored, const QString& path)
+QString Mismatch(const QJsonValue& written, const QJsonValue& stored, const QString& path, const TMayLack& mayLack)
 {
     const QString here = path.isEmpty() ? QStringLiteral("(whole)") : path;
     if (written.type() != stored.type())
@@ -17,9 +17,12 @@ QString Mismatch(const QJsonValue& written, const QJsonValue& stored, const QStr
         const QJsonObject w = written.toObject(), s = stored.toObject();
         for (auto it = w.begin(); it != w.end(); ++it) {
             const QString member = Member(path, it.key());
-            if (!s.contains(it.key()))
+            if (!s.contains(it.key())) {
+                if (mayLack && mayLack(member))
+                    continue;
                 return member;
-            const QString inner = Mismatch(it.value(), s.value(it.key()), member);
+            }
+            const QString inner = Mismatch(it.value(), s.value(it.key()), member, mayLack);
             if (!inner.isEmpty())
                 return inner;
         }
@@ -30,7 +33,7 @@ QString Mismatch(const QJsonValue& written, const QJsonValue& stored, const QStr
         if (w.size() != s.size())
             return here;
         for (qsizetype i = 0; i < w.size(); ++i) {
-            const QString inner = Mismatch(w[i], s[i], QStringLiteral("%1[%2]").arg(path).arg(i));
+            const QString inner = Mismatch(w[i], s[i], QStringLiteral("%1[%2]").arg(path).arg(i), mayLack);
             if (!inner.isEmpty())
                 return inner;
         }
@@ -41,7 +44,10 @@ QString Mismatch(const QJsonValue& written, const QJsonValue& stored, const QStr
 
 } // namespace
 
-QString FirstMismatch(const QJsonValue& written, const QJsonValue& stored) { return Mismatch(written, stored, {}); }
+QString FirstMismatch(const QJsonValue& written, const QJsonValue& stored, const TMayLack& mayLack)
+{
+    return Mismatch(written, stored, {}, mayLack);
+}
 
 QJsonObject KeepUnknown(const QJsonObject& written, const QJsonObject& stored)
 {

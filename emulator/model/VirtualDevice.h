@@ -4,8 +4,8 @@
 // life. Plain C++: the driver control turns properties into these calls and back. Not
 // thread-safe by itself: callers hold Lock() for each whole command. Each subsystem's members
 // live in their own file (named beside each section); DeviceState.cpp keeps every field that
-// outlives a command, so a new field is added there to its ToJson and FromJson (a field of the
-// open receipt to DeviceReceiptState.cpp). A change that touches the receipt alone marks it with
+// outlives a command, so a new field is added there to its ToJson and FromJson, and to the
+// store's layout (StoreLayout.cpp; a field of the open receipt to DeviceReceiptState.cpp). A change that touches the receipt alone marks it with
 // TouchReceipt(), any other with Touch().
 #include "emulator/model/DeviceRegisters.h"
 #include "emulator/model/DeviceTables.h"
@@ -306,14 +306,20 @@ public:
     };
     QVector<TOwnPart> OwnParts() const;
     void FromJson(const QJsonObject& json);
-    // The open receipt (DeviceReceiptState.cpp); false when the bytes are not one.
+    // The open receipt (DeviceReceiptState.cpp); false when the bytes are not one, or when they
+    // hold a value outside the limits its command checks (outOfRange names it, ItemLimits.h).
     QByteArray ReceiptBytes() const;
-    bool RestoreReceipt(const QByteArray& bytes);
+    bool RestoreReceipt(const QByteArray& bytes, QString& outOfRange);
+    // The first member of the open receipt outside its limits, empty when there is none: a state
+    // of an earlier layout holds the receipt in its JSON.
+    QString ReceiptOutOfRange() const;
     void RestoreTables(const QJsonObject& json);
     void RestoreRegisters(const QJsonObject& json);
     // The stored documents: all of them, or those after the last one held. False when they do not
     // follow on.
     bool RestoreDocuments(const QVector<TFNDocument>& documents, bool all);
+    // A state of a layout that does not count the storage's documents: the stored ones are all.
+    void CountStoredDocuments();
     // Which of the state and the receipt changed since the last take.
     struct TChanged {
         bool State = false;
@@ -444,6 +450,7 @@ private:
     void NewFiscalStorage(const QString& serial);
     void FactoryRegister();
     void ReceiptFromJson(const QJsonObject& json);
+    static QString OutOfRange(const TReceiptState& receipt);
     QJsonObject WaresToJson() const;
     void WaresFromJson(const QJsonObject& json);
     QJsonObject MarkingToJson() const;

@@ -382,30 +382,63 @@ TEST_F(DeviceStoreTest, AStoreOfANewerLayoutIsRefusedWithItsNumber)
 
 // A store of an earlier build holds no count of its documents: it reads, and counts on from the
 // next document.
-TEST_F(DeviceStoreTest, AStateWithoutADocumentCountReadsAndIsCountedFromTheNextDocument)
+TEST_F(DeviceStoreTest, AMemberNewerThanTheStoresLayoutReadsAsItsDefaultAndIsDamageInAStoreOfItsLayout)
 {
     MakeStore(true);
-    const auto count = [] {
+    const auto state = [] {
         TStoreEditor store;
-        return Object(store.Read(StateOf1))["fn"].toObject().value("documentCount");
+        return Object(store.Read(StateOf1));
     };
-    const int closed = count().toInt();
+    const int closed = state()["fn"].toObject().value("documentCount").toInt();
     ASSERT_GT(closed, 0);
-    {
+    ASSERT_TRUE(state()["config"].toObject().contains("firmwareVersion"));
+    const auto removeNewerMembers = [](int layout) {
+        TEmulatorTestInterface::ReloadDevices();
         TStoreEditor store;
         QJsonObject state = Object(store.Read(StateOf1));
         QJsonObject fn = state["fn"].toObject();
         fn.remove("documentCount");
         state["fn"] = fn;
-        ASSERT_TRUE(store.Write(WriteStateOf1, Text(state)));
-    }
+        QJsonObject config = state["config"].toObject();
+        config.remove("firmwareVersion");
+        state["config"] = config;
+        return store.Write(WriteStateOf1, Text(state))
+            && store.Exec(QByteArray("PRAGMA user_version = " + QByteArray::number(layout)).constData());
+    };
+    ASSERT_TRUE(removeNewerMembers(emulator::TDeviceStore::Layout));
+    const QString damage = TDeviceSet::Instance().StoreError();
+    EXPECT_TRUE(damage.contains(QLatin1String("damaged state, member \"config.firmwareVersion\""))) << damage.toStdString();
+
+    ASSERT_TRUE(removeNewerMembers(2));
     kkt = std::make_unique<driver::TZelvik>();
     kkt->Password = 30;
     EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+    {
+        auto device = TEmulatorTestInterface::Device(1);
+        std::lock_guard guard(device->Lock());
+        EXPECT_EQ(device->Config().FirmwareVersion, QString());
+        EXPECT_EQ(device->FN().DocumentCount, closed) << "the documents stored are counted";
+    }
     ASSERT_EQ(kkt->OpenSession(), 0);
     kkt.reset();
     TEmulatorTestInterface::ReloadDevices();
-    EXPECT_EQ(count(), QJsonValue(closed + 1));
+    EXPECT_EQ(state()["fn"].toObject().value("documentCount"), QJsonValue(closed + 1));
+    EXPECT_EQ(state()["config"].toObject().value("firmwareVersion"), QJsonValue(QString()));
+    TStoreEditor store;
+    EXPECT_EQ(store.Read("PRAGMA user_version"), QByteArray::number(emulator::TDeviceStore::Layout));
+
+    // Present, of the wrong type: damage whatever the layout.
+    ASSERT_TRUE(removeNewerMembers(2));
+    {
+        TStoreEditor editor;
+        QJsonObject edited = Object(editor.Read(StateOf1));
+        QJsonObject config = edited["config"].toObject();
+        config["firmwareVersion"] = 3;
+        edited["config"] = config;
+        ASSERT_TRUE(editor.Write(WriteStateOf1, Text(edited)));
+    }
+    const QString wrongType = TDeviceSet::Instance().StoreError();
+    EXPECT_TRUE(wrongType.contains(QLatin1String("member \"config.firmwareVersion\""))) << wrongType.toStdString();
 }
 
 TEST_F(DeviceStoreTest, UnknownMembersOfTheStateSurviveAReceipt)
@@ -843,4 +876,29 @@ TEST_F(DeviceStoreTest, AStoreOfTheFirstLayoutKeepsItsLastDocumentAndMovesItToIt
     TStoreEditor store;
     EXPECT_EQ(store.Read("PRAGMA user_version"), QByteArray::number(emulator::TDeviceStore::Layout));
     EXPECT_FALSE(Object(store.Read(StateOf1)).contains("lastDocument"));
+}
+
+TEST_F(DeviceStoreTest, AStoreFailingSQLitesCheckIsNamedInOneLine)
+{
+    kkt.reset();
+    TEmulatorTestInterface::ReloadDevices();
+    const QString path = TDeviceSet::StoreFilePath();
+    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+        QFile::remove(file);
+    QFile fixture(QStringLiteral(KKT_STORE_FIXTURES "/layout-2.sqlite"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    QByteArray bytes = fixture.readAll();
+    // The cells of three pages of its tables overwritten, their headers kept: the check finds
+    // several faults, one a line.
+    for (int page = 9; page < 12; ++page)
+        bytes.replace(page * 1024 + 200, 600, QByteArray(600, '\x55'));
+    QFile store(path);
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    store.write(bytes);
+    store.close();
+
+    const QString error = TDeviceSet::Instance().StoreError();
+    EXPECT_TRUE(error.contains(QLatin1String("the database is damaged ("))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QLatin1Char('\n'))) << error.toStdString();
+    EXPECT_TRUE(TDeviceSet::Instance().StoreDamaged());
 }

@@ -5,6 +5,7 @@
 #include "emulator/model/DeviceErrors.h"
 
 #include <QJsonDocument>
+#include <QtEndian>
 #include <QJsonObject>
 #include <functional>
 #include <sqlite3.h>
@@ -73,6 +74,49 @@ protected:
         kkt->Quantity = quantity;
         kkt->StringForPrinting = text;
         ASSERT_EQ(kkt->Sale(), 0);
+    }
+
+    // From a fresh store, a receipt of 2 × 7.00 with its part as the edit makes it; a new driver
+    // object reads it. The part as written.
+    QByteArray SellWithReceiptPart(const std::function<QByteArray(const QByteArray&)>& edit)
+    {
+        TEmulatorTestInterface::ResetDevices();
+        kkt = std::make_unique<driver::TZelvik>();
+        Sell(7 * Rub, 2, QStringLiteral("Товар"));
+        kkt.reset();
+        TEmulatorTestInterface::ReloadDevices();
+        QByteArray whole;
+        {
+            TStoreFile store;
+            whole = store.Value(ReceiptPart);
+            store.Run(SetReceiptPart, edit(whole));
+        }
+        kkt = std::make_unique<driver::TZelvik>();
+        return whole;
+    }
+
+    // A store as an earlier build wrote it, with the receipt as JSON inside the state and no
+    // receipt part: one line of 2 × 12.00 in the department; a new driver object reads it.
+    void StoreReceiptInState(int department)
+    {
+        const QByteArray earlier = QByteArray(R"({"open":true,"kind":0,"correction":false,"lines":[{"kind":0,
+            "price":"120000","quantity":"2000","department":)")
+            + QByteArray::number(department) + R"(,"taxes":[0,0,0,0],"rate":0,"text":"Товар","sum":"240000",
+            "tax":"0","storno":false,"fn":{"paymentTypeSign":4,"paymentItemSign":1,"tags":[]}}],"discounts":"0",
+            "charges":"0","operations":1,"nonFiscal":false,"datePending":false,"pendingDate":""})";
+        Sell(1 * Rub, 1, QStringLiteral("Не то"));
+        kkt.reset();
+        TEmulatorTestInterface::ReloadDevices();
+        {
+            TStoreFile store;
+            QJsonObject state
+                = QJsonDocument::fromJson(store.Value("SELECT state FROM devices WHERE id = 1")).object();
+            state.insert("receipt", QJsonDocument::fromJson(earlier).object());
+            store.Run(
+                "UPDATE devices SET state = ? WHERE id = 1", QJsonDocument(state).toJson(QJsonDocument::Compact));
+            store.Run("DELETE FROM parts WHERE name = CAST('receipt' AS BLOB)");
+        }
+        kkt = std::make_unique<driver::TZelvik>();
     }
 };
 
@@ -148,22 +192,7 @@ TEST_F(OpenReceiptStoreTest, EveryCommandOfAReceiptCanBeFollowedByARestart)
 
 TEST_F(OpenReceiptStoreTest, AStoreOfTheEarlierLayoutKeepsItsOpenReceipt)
 {
-    // An earlier build kept the receipt as JSON inside the state, and had no receipt part.
-    const QByteArray earlier = R"({"open":true,"kind":0,"correction":false,"lines":[{"kind":0,"price":"120000",
-        "quantity":"2000","department":1,"taxes":[0,0,0,0],"rate":0,"text":"Товар","sum":"240000","tax":"0",
-        "storno":false,"fn":{"paymentTypeSign":4,"paymentItemSign":1,"tags":[]}}],"discounts":"0","charges":"0",
-        "operations":1,"nonFiscal":false,"datePending":false,"pendingDate":""})";
-    Sell(1 * Rub, 1, QStringLiteral("Не то"));
-    kkt.reset();
-    TEmulatorTestInterface::ReloadDevices();
-    {
-        TStoreFile store;
-        QJsonObject state = QJsonDocument::fromJson(store.Value("SELECT state FROM devices WHERE id = 1")).object();
-        state.insert("receipt", QJsonDocument::fromJson(earlier).object());
-        store.Run("UPDATE devices SET state = ? WHERE id = 1", QJsonDocument(state).toJson(QJsonDocument::Compact));
-        store.Run("DELETE FROM parts WHERE name = CAST('receipt' AS BLOB)");
-    }
-    kkt = std::make_unique<driver::TZelvik>();
+    StoreReceiptInState(1);
     ASSERT_EQ(kkt->CheckSubTotal(), 0);
     EXPECT_EQ(qint64(kkt->Summ1), 24 * Rub) << "the receipt as the earlier build stored it";
 
@@ -191,18 +220,7 @@ TEST_F(OpenReceiptStoreTest, ADamagedReceiptIsNamedInTheAnswerUntilItIsWhole)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TEmulatorTestInterface::ResetDevices();
-        kkt = std::make_unique<driver::TZelvik>();
-        Sell(7 * Rub, 2, QStringLiteral("Товар"));
-        kkt.reset();
-        TEmulatorTestInterface::ReloadDevices();
-        QByteArray whole;
-        {
-            TStoreFile store;
-            whole = store.Value(ReceiptPart);
-            store.Run(SetReceiptPart, c.damage(whole));
-        }
-        kkt = std::make_unique<driver::TZelvik>();
+        const QByteArray whole = SellWithReceiptPart(c.damage);
         EXPECT_EQ(kkt->GetShortECRStatus(), emulator::Err::StoreFailed);
         EXPECT_TRUE(QString(kkt->ResultCodeDescription).contains(QLatin1String("unreadable receipt")))
             << QString(kkt->ResultCodeDescription).toStdString();
@@ -214,4 +232,82 @@ TEST_F(OpenReceiptStoreTest, ADamagedReceiptIsNamedInTheAnswerUntilItIsWhole)
         ASSERT_EQ(kkt->CheckSubTotal(), 0);
         EXPECT_EQ(qint64(kkt->Summ1), 14 * Rub);
     }
+}
+
+TEST_F(OpenReceiptStoreTest, AReceiptLineOutsideTheLimitsOfItsCommandIsDamageNamedByItsMember)
+{
+    // Where the first line's fields lie in the part: the receipt's head takes 41 bytes, then the
+    // line's kind, price, quantity, whether its sum was given and its sum.
+    constexpr int Department = 70, FirstTaxGroup = 74, LastTaxGroup = 86, TaxRate = 90;
+    struct Case {
+        int offset;
+        qint32 value;
+        const char* member;
+    };
+    const Case cases[] = {
+        {Department, 0x00100000, "lines[0].department"},
+        {Department, 17, "lines[0].department"},
+        {Department, 0, "lines[0].department"},
+        {FirstTaxGroup, 7, "lines[0].taxGroups"},
+        {LastTaxGroup, -1, "lines[0].taxGroups"},
+        {TaxRate, 1000, "lines[0].taxRate"},
+        {TaxRate, 11, "lines[0].taxRate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member + std::string(" = ") + std::to_string(c.value));
+        const QByteArray whole = SellWithReceiptPart([&c](const QByteArray& bytes) {
+            QByteArray damaged = bytes;
+            qToBigEndian(c.value, damaged.data() + c.offset);
+            return damaged;
+        });
+        ASSERT_EQ(qFromBigEndian<qint32>(whole.constData() + Department), 1) << "the line's department is where told";
+        kkt->Summ1 = 14 * Rub;
+        EXPECT_EQ(kkt->CloseCheck(), emulator::Err::StoreFailed);
+        const QString expected = QStringLiteral("damaged receipt, member \"%1\"").arg(QLatin1String(c.member));
+        EXPECT_TRUE(QString(kkt->ResultCodeDescription).contains(expected))
+            << QString(kkt->ResultCodeDescription).toStdString();
+        {
+            TStoreFile store;
+            store.Run(SetReceiptPart, whole);
+        }
+        ASSERT_EQ(kkt->CloseCheck(), 0);
+        EXPECT_EQ(CashRegister(emulator::CashReg::Department(emulator::TReceiptKind::Sale, 1)), 14 * Rub);
+    }
+}
+
+TEST_F(OpenReceiptStoreTest, AReceiptInTheStateOfAnEarlierLayoutIsHeldToTheSameLimits)
+{
+    StoreReceiptInState(17);
+    kkt->Summ1 = 24 * Rub;
+    EXPECT_EQ(kkt->CloseCheck(), emulator::Err::StoreFailed);
+    EXPECT_TRUE(QString(kkt->ResultCodeDescription).contains(QLatin1String("member \"lines[0].department\"")))
+        << QString(kkt->ResultCodeDescription).toStdString();
+}
+
+TEST_F(OpenReceiptStoreTest, AReceiptLongerThanAPieceOfItsPartReadsBackWholeAsItGrowsAndShrinks)
+{
+    const auto sellLines = [this](int lines) {
+        for (int i = 0; i < lines; ++i)
+            Sell(1 * Rub, 1, QStringLiteral("Строка %1 длинного чека").arg(i));
+    };
+    const auto subtotal = [this] {
+        EXPECT_EQ(kkt->CheckSubTotal(), 0);
+        return qint64(kkt->Summ1);
+    };
+    // Past several pieces, then after a cancel a receipt of one piece, then one of two pieces
+    // over the pieces the long one left.
+    sellLines(150);
+    Restart();
+    EXPECT_EQ(subtotal(), 150 * Rub);
+    ASSERT_EQ(kkt->CancelCheck(), 0);
+    sellLines(1);
+    Restart();
+    EXPECT_EQ(subtotal(), 1 * Rub);
+    sellLines(40);
+    Restart();
+    EXPECT_EQ(subtotal(), 41 * Rub);
+    kkt->Summ1 = 41 * Rub;
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    Restart();
+    EXPECT_EQ(CashRegister(emulator::CashReg::Department(emulator::TReceiptKind::Sale, 1)), 41 * Rub);
 }

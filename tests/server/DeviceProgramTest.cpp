@@ -2,6 +2,7 @@
 #include "tests/server/ServerTestSupport.h"
 
 #include "emulator/frontends/SerialDevice.h"
+#include "emulator/model/DeviceSet.h"
 #include "platform/PortMap.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace servertest;
@@ -208,4 +210,104 @@ TEST_F(DeviceProgramTest, ScalesBeyondThePrinterAreRefusedAndTheDeviceServesOn)
     }
     EXPECT_TRUE(device.Running());
     EXPECT_TRUE(host.Exchange(QByteArray::fromHex("111e000000")).startsWith("\x11\x00"));
+}
+
+namespace {
+
+// A store of the test's own, edited as another program would edit it.
+class DeviceProgramStoreTest : public DeviceProgramTest {
+protected:
+    void SetUp() override
+    {
+        DeviceProgramTest::SetUp();
+        emulator::TDeviceSet::Instance().ResetAll();
+    }
+    void TearDown() override
+    {
+        emulator::TDeviceSet::Instance().ResetAll();
+        DeviceProgramTest::TearDown();
+    }
+    // Runs the statement on the store, with the bytes as its one parameter when it has one; the
+    // first column of its first row.
+    static QByteArray Edit(const char* sql, const QByteArray& value = {})
+    {
+        emulator::TDeviceSet::Instance().Reload();
+        sqlite3* db = nullptr;
+        sqlite3_open(emulator::TDeviceSet::StoreFilePath().toUtf8().constData(), &db);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        if (sqlite3_bind_parameter_count(statement) > 0)
+            sqlite3_bind_blob(statement, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        QByteArray first;
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            first = QByteArray(
+                static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return first;
+    }
+    static const QByteArray& Status()
+    {
+        static const QByteArray status = QByteArray::fromHex("111e000000");
+        return status;
+    }
+};
+
+} // namespace
+
+TEST_F(DeviceProgramStoreTest, AReceiptLineOutsideItsLimitsIsAnsweredAsDamageAndTheDeviceServesOn)
+{
+    auto& devices = emulator::TDeviceSet::Instance();
+    {
+        auto device = devices.Device(1);
+        ASSERT_TRUE(device);
+        std::lock_guard guard(device->Lock());
+        emulator::TItem item;
+        item.Price = 10000;
+        item.Text = QStringLiteral("Товар");
+        ASSERT_EQ(devices.Run(*device, [&](emulator::TVirtualDevice& d) { return d.RegisterItem(item); }), 0);
+    }
+    TDeviceProgram device({QString::number(kDeviceCom)});
+    device.ServingLine();
+    THostLine host(platform::MappedPorts().value(kDeviceCom));
+    ASSERT_TRUE(host.IsOpen());
+    ASSERT_TRUE(host.Exchange(Status()).startsWith(QByteArray("\x11\x00", 2)));
+    // Damaged while the device serves: the first line's department, a big-endian int 70 bytes into
+    // the part, and a new revision of the row, as a write of another program leaves it.
+    QByteArray receipt = Edit("SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'receipt'");
+    ASSERT_GT(receipt.size(), 74);
+    receipt.replace(70, 4, QByteArray::fromHex("00100000"));
+    Edit("UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'receipt'", receipt);
+    Edit("UPDATE devices SET revision = revision + 1 WHERE id = 1");
+    // CloseCheck: the password, five bytes of cash and three other payments, the discount, four
+    // tax groups and the text.
+    const QByteArray close = QByteArray::fromHex("851e000000") + QByteArray::fromHex("1027000000")
+        + QByteArray(3 * 5 + 2 + 4 + 40, '\0');
+    const QByteArray answer = host.Exchange(close);
+    ASSERT_GE(answer.size(), 2) << "an answer, not a crash";
+    EXPECT_EQ(quint8(answer[0]), 0x85);
+    EXPECT_NE(answer[1], '\0');
+    EXPECT_TRUE(device.Running());
+    EXPECT_TRUE(host.Exchange(Status()).startsWith('\x11'));
+    device.Signal(SIGTERM);
+    EXPECT_EQ(device.Finish(), 0);
+    EXPECT_TRUE(device.Errors().contains(QStringLiteral("damaged receipt, member \"lines[0].department\"")))
+        << device.Errors().toStdString();
+}
+
+TEST_F(DeviceProgramStoreTest, TheSoundDeviceIsServedWhenAnotherOfTheStoreIsDamagedWhichIsNamed)
+{
+    emulator::TDeviceSet::Instance().Configs();
+    Edit("UPDATE devices SET state = '{\"config\":{\"id\":2}}' WHERE id = 2");
+
+    TDeviceProgram device({QString::number(kDeviceCom)});
+    const QString serving = device.ServingLine();
+    EXPECT_TRUE(serving.startsWith(QStringLiteral("Serving COM%1").arg(kDeviceCom))) << serving.toStdString();
+    THostLine host(platform::MappedPorts().value(kDeviceCom));
+    ASSERT_TRUE(host.IsOpen());
+    EXPECT_TRUE(host.Exchange(Status()).startsWith(QByteArray("\x11\x00", 2)));
+    EXPECT_TRUE(device.Running());
+    device.Signal(SIGTERM);
+    EXPECT_EQ(device.Finish(), 0);
+    EXPECT_TRUE(device.Errors().contains(QStringLiteral("device 2: damaged state"))) << device.Errors().toStdString();
 }

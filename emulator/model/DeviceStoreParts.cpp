@@ -1,0 +1,290 @@
+// The store's readers, one for each part of a device's row: each checks what it reads against
+// the limits the commands that wrote it keep, and names the member that breaks them.
+#include "emulator/model/DeviceStore.h"
+
+#include "emulator/model/DeviceStoreShared.h"
+#include "emulator/model/DocumentHolder.h"
+#include "emulator/model/StoreLayout.h"
+#include "emulator/model/StoredJson.h"
+#include "emulator/model/VirtualDevice.h"
+
+#include <QJsonDocument>
+
+namespace emulator {
+
+namespace {
+
+// The storage's counters of the open shift name the last receipt it made: a store whose last
+// receipts are missing would number the next ones again.
+bool ReceiptsFollowState(const TFiscalStorage& fn)
+{
+    if (fn.ReceiptNumber <= 0)
+        return true;
+    const QVector<TFNDocument>& documents = fn.Documents();
+    for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
+        if (it->SessionNumber == fn.SessionNumber && it->ReceiptNumber > 0)
+            return it->ReceiptNumber == fn.ReceiptNumber;
+        if (it->SessionNumber != 0 && it->SessionNumber < fn.SessionNumber)
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ParseObject(const QByteArray& text, QJsonObject& json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    json = document.object();
+    return true;
+}
+
+QVector<QJsonValue> MemberValues(const TVirtualDevice& device)
+{
+    QVector<QJsonValue> values;
+    for (const TVirtualDevice::TStateMember& member : device.StateMembers())
+        values.append(member.Value);
+    return values;
+}
+
+bool TDeviceStore::ReadPart(int id, const char* name, QByteArray& body, bool& found)
+{
+    TQuery part(*this, "SELECT body FROM parts WHERE device_id = ? AND name = ?");
+    part.Bind(1, id).Bind(2, QByteArray(name));
+    const int step = part.Step();
+    if (step != SQLITE_ROW && step != SQLITE_DONE)
+        return Failed("read");
+    found = step == SQLITE_ROW;
+    if (found)
+        body = part.Bytes(0);
+    return true;
+}
+
+bool TDeviceStore::ReadPart(int id, const char* name, QJsonObject& json)
+{
+    QByteArray body;
+    bool found = false;
+    if (!ReadPart(id, name, body, found))
+        return false;
+    if (!found || !ParseObject(body, json))
+        return Unreadable(id, name);
+    return true;
+}
+
+bool TDeviceStore::Unreadable(int id, const char* what)
+{
+    FDamagedIds.insert(id);
+    return Fail(QStringLiteral("device %1: unreadable %2").arg(id).arg(QLatin1String(what)));
+}
+
+bool TDeviceStore::Damaged(int id, const char* what, const QString& member)
+{
+    FDamagedIds.insert(id);
+    return Fail(QStringLiteral("device %1: damaged %2, member \"%3\"").arg(id).arg(QLatin1String(what), member));
+}
+
+QString TDeviceStore::Mismatch(const char* part, const QJsonValue& written, const QJsonValue& stored) const
+{
+    const int layout = FLayout;
+    return FirstMismatch(
+        written, stored, [layout, part](const QString& member) { return AddedAfter(layout, part, member); });
+}
+
+bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, bool& countLacking)
+{
+    TStoreSync& sync = device.StoreSync();
+    const int id = device.Config().Id;
+    TQuery stateRow(*this, "SELECT state FROM devices WHERE id = ?");
+    stateRow.Bind(1, id);
+    QJsonObject state;
+    if (stateRow.Step() != SQLITE_ROW)
+        return Failed("read");
+    if (!ParseObject(stateRow.Bytes(0), state))
+        return Unreadable(id, "state");
+    // The row a state is stored in is its device: one naming another would take that one's place.
+    if (state.value("config").toObject().value("id") != QJsonValue(id))
+        return Damaged(id, "state", QStringLiteral("config.id"));
+    // A store of layout 1 holds these members in the state until they next change.
+    QStringList inState;
+    for (const char* name : TVirtualDevice::OwnPartNames) {
+        QByteArray body;
+        bool found = false;
+        const auto read = [this, id](const char* name, QByteArray& piece, bool& found) {
+            return ReadPart(id, name, piece, found);
+        };
+        if (!ReadPart(id, name, body, found) || !ReadPieces(name, body, found, read))
+            return false;
+        QJsonObject part;
+        if (!found)
+            inState.append(QLatin1String(name));
+        else if (!ParseObject(body, part))
+            return Unreadable(id, name);
+        else
+            state.insert(QLatin1String(name), part.value(QLatin1String(name)));
+    }
+    relayout
+        = TDeviceConfig::FromJson(state.value("config").toObject()).AltTableLayout != device.Config().AltTableLayout;
+    device.FromJson(state);
+    if (const QString member = Mismatch("state", device.ToJson(), state); !member.isEmpty())
+        return Damaged(id, "state", member);
+    countLacking = !state.value("fn").toObject().contains("documentCount");
+    sync.State = state;
+    sync.Written = MemberValues(device);
+    sync.Texts.clear();
+    // A part still held in the state of an earlier layout is written at the state's next change.
+    sync.Parts.clear();
+    for (const TVirtualDevice::TOwnPart& part : device.OwnParts())
+        if (!inState.contains(QLatin1String(part.Name)))
+            sync.Parts.insert(part.Name, part.Text);
+    return true;
+}
+
+bool TDeviceStore::ReadReceipt(TVirtualDevice& device)
+{
+    TStoreSync& sync = device.StoreSync();
+    const int id = device.Config().Id;
+    // A store of layout 0 has no receipt part until its first write: the state holds it.
+    QByteArray receipt;
+    bool ownPart = false;
+    if (!ReadPart(id, "receipt", receipt, ownPart))
+        return false;
+    const auto read = [this, id](const char* name, QByteArray& piece, bool& found) {
+        return ReadPart(id, name, piece, found);
+    };
+    if (!ReadPieces("receipt", receipt, ownPart, read))
+        return false;
+    QString outOfRange;
+    if (ownPart && !device.RestoreReceipt(receipt, outOfRange))
+        return outOfRange.isEmpty() ? Unreadable(id, "receipt") : Damaged(id, "receipt", outOfRange);
+    if (const QString member = device.ReceiptOutOfRange(); !member.isEmpty())
+        return Damaged(id, "receipt", member);
+    sync.Receipt = ownPart ? receipt : QByteArray();
+    return true;
+}
+
+bool TDeviceStore::ReadTables(TVirtualDevice& device, qint64 revision)
+{
+    TStoreSync& sync = device.StoreSync();
+    const int id = device.Config().Id;
+    QJsonObject tables;
+    if (!ReadPart(id, "tables", tables))
+        return false;
+    device.RestoreTables(tables);
+    if (const QString member = Mismatch("tables", std::as_const(device).Tables().ToJson(), tables); !member.isEmpty())
+        return Damaged(id, "tables", member);
+    sync.Tables = std::as_const(device).Tables();
+    sync.TablesRevision = revision;
+    return true;
+}
+
+bool TDeviceStore::ReadRegisters(TVirtualDevice& device, qint64 revision)
+{
+    TStoreSync& sync = device.StoreSync();
+    const int id = device.Config().Id;
+    QJsonObject registers;
+    if (!ReadPart(id, "registers", registers))
+        return false;
+    device.RestoreRegisters(registers);
+    QJsonObject read;
+    ParseObject(device.Registers().ToJsonText(), read);
+    if (const QString member = Mismatch("registers", read, registers); !member.isEmpty())
+        return Damaged(id, "registers", member);
+    sync.Registers = device.Registers();
+    sync.RegistersRevision = revision;
+    return true;
+}
+
+bool TDeviceStore::ReadDocuments(TVirtualDevice& device, qint64 generation, bool countLacking)
+{
+    TStoreSync& sync = device.StoreSync();
+    const int id = device.Config().Id;
+    const bool all = generation != sync.DocumentsGeneration;
+    TQuery documents(*this, "SELECT body FROM documents WHERE device_id = ? AND number > ? ORDER BY number");
+    documents.Bind(1, id).Bind(2, all ? 0 : device.FN().LastDocumentNumber());
+    QVector<TFNDocument> read;
+    int step;
+    while ((step = documents.Step()) == SQLITE_ROW) {
+        QJsonObject body;
+        if (!ParseObject(documents.Bytes(0), body))
+            return Unreadable(id, "document");
+        read.append(TFNDocument::FromJson(body));
+        if (const QString member = Mismatch("document", read.last().ToJson(), body); !member.isEmpty())
+            return Damaged(id, "document", member);
+    }
+    if (step != SQLITE_DONE)
+        return Failed("read");
+    if (!device.RestoreDocuments(read, all))
+        return Damaged(id, "documents", QStringLiteral("number"));
+    if (!ReceiptsFollowState(device.FN()))
+        return Damaged(id, "documents", QStringLiteral("fn.receiptNumber"));
+    // A state of a layout before the count: the documents stored are all the storage made.
+    if (countLacking)
+        device.CountStoredDocuments();
+    if (device.FN().LastDocumentNumber() != device.FN().DocumentCount)
+        return Damaged(id, "documents", QStringLiteral("fn.documentCount"));
+    sync.DocumentsGeneration = generation;
+    return true;
+}
+
+bool TDeviceStore::Sync(TVirtualDevice& device)
+{
+    TStoreSync& sync = device.StoreSync();
+    const int id = device.Config().Id;
+    TQuery row(
+        *this, "SELECT revision, tables_revision, registers_revision, documents_generation FROM devices WHERE id = ?");
+    row.Bind(1, id);
+    const int step = row.Step();
+    if (step == SQLITE_DONE)
+        return Fail(QStringLiteral("device %1 is not in the store").arg(id));
+    if (step != SQLITE_ROW)
+        return Failed("read");
+    const qint64 revision = row.Int(0);
+    const qint64 tablesRevision = row.Int(1);
+    const qint64 registersRevision = row.Int(2);
+    const qint64 generation = row.Int(3);
+    if (sync.Connection != FConnection) {
+        sync.Forget();
+        sync.Connection = FConnection;
+    }
+    if (revision == sync.Revision)
+        return true;
+    sync.Revision = -1; // until the whole row is read
+    bool relayout = false;
+    bool countLacking = false;
+    if (!ReadState(device, relayout, countLacking) || !ReadReceipt(device)
+        || ((tablesRevision != sync.TablesRevision || relayout) && !ReadTables(device, tablesRevision))
+        || (registersRevision != sync.RegistersRevision && !ReadRegisters(device, registersRevision))
+        || !ReadDocuments(device, generation, countLacking))
+        return false;
+    sync.Revision = revision;
+    FDamagedIds.remove(id);
+    device.TakeTape(); // what this copy printed before is on the stored tape already
+    return true;
+}
+
+bool TDeviceStore::Holder(int id, QByteArray& holder)
+{
+    bool found = false;
+    holder.clear();
+    if (!ReadPart(id, "holder", holder, found))
+        return false;
+    return holder.isEmpty() || DocumentHolderWellFormed(holder) || Damaged(id, "holder", QStringLiteral("holder"));
+}
+
+bool TDeviceStore::SetHolder(int id, const QByteArray& holder) { return WritePart(id, "holder", holder); }
+
+bool TDeviceStore::Tape(int id, QByteArray& text)
+{
+    text.clear();
+    TQuery query(*this, "SELECT text FROM tape WHERE device_id = ? ORDER BY id");
+    query.Bind(1, id);
+    int step;
+    while ((step = query.Step()) == SQLITE_ROW)
+        text += query.Bytes(0);
+    return step == SQLITE_DONE || Failed("read");
+}
+
+} // namespace emulator

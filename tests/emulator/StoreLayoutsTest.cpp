@@ -1,0 +1,88 @@
+// Stores that earlier builds wrote, one of each layout, opened by this build: every document
+// found, the open receipt closed, another receipt run, and the store written at this layout.
+#include "VirtualKKTFixture.h"
+
+#include "emulator/model/DeviceStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+using emulator::TDeviceSet;
+using emulator::TEmulatorTestInterface;
+
+namespace {
+
+// The store's user_version, read beside the devices' own connection.
+int StoredLayout()
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(TDeviceSet::StoreFilePath()).constData(), &db);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+    const int layout = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return layout;
+}
+
+QVector<int> DocumentNumbers()
+{
+    auto device = TEmulatorTestInterface::Device(1);
+    std::lock_guard guard(device->Lock());
+    QVector<int> numbers;
+    for (const auto& document : device->FN().Documents())
+        numbers.append(document.Number);
+    return numbers;
+}
+
+} // namespace
+
+class StoreLayoutsTest : public VirtualKKTTest {};
+
+TEST_F(StoreLayoutsTest, AStoreOfEachEarlierLayoutOpensWithEveryDocumentAndTakesReceipts)
+{
+    // Each written by the build of its layout: a registered storage, a shift with two receipts,
+    // and a third receipt open with one line of 2 × 12.34.
+    for (int layout = 0; layout < emulator::TDeviceStore::Layout; ++layout) {
+        SCOPED_TRACE(layout);
+        const QString fixture = QStringLiteral(KKT_STORE_FIXTURES "/layout-%1.sqlite").arg(layout);
+        ASSERT_TRUE(QFileInfo::exists(fixture)) << fixture.toStdString();
+        kkt.reset();
+        TEmulatorTestInterface::ResetDevices();
+        TEmulatorTestInterface::ReloadDevices();
+        const QString path = TDeviceSet::StoreFilePath();
+        for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+            QFile::remove(file);
+        ASSERT_TRUE(QDir().mkpath(TDeviceSet::StateFolder()));
+        ASSERT_TRUE(QFile::copy(fixture, path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_EQ(StoredLayout(), layout);
+
+        kkt = std::make_unique<driver::TZelvik>();
+        EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+        const QVector<int> stored = DocumentNumbers();
+        ASSERT_GE(stored.size(), 3) << "the registration and two receipts";
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            EXPECT_EQ(stored[i], i + 1);
+        EXPECT_EQ(StoredLayout(), emulator::TDeviceStore::Layout) << "written whole at this layout";
+
+        ASSERT_EQ(kkt->CheckSubTotal(), 0);
+        EXPECT_EQ(qint64(kkt->Summ1), 246800) << "the open receipt as it was stored";
+        kkt->Summ1 = 30 * Rub;
+        ASSERT_EQ(kkt->CloseCheck(), 0);
+        kkt->Price = 5 * Rub;
+        kkt->Quantity = 1;
+        kkt->StringForPrinting = QStringLiteral("Ещё");
+        ASSERT_EQ(kkt->Sale(), 0);
+        kkt->Summ1 = 5 * Rub;
+        ASSERT_EQ(kkt->CloseCheck(), 0);
+
+        Restart();
+        EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+        QVector<int> expected = stored;
+        expected << int(stored.size()) + 1 << int(stored.size()) + 2;
+        EXPECT_EQ(DocumentNumbers(), expected);
+        ASSERT_EQ(kkt->GetECRStatus(), 0);
+    }
+}
