@@ -67,7 +67,7 @@ int Close(TVirtualDevice& device)
     emulator::TCloseParams params;
     params.Payments[0] = 1000000;
     emulator::TClosedReceipt closed;
-    return device.CloseReceipt(params, true, closed);
+    return device.CloseReceipt(params, closed);
 }
 
 // The bytes of a store of the default devices, device 1 in the middle of its second receipt, its
