@@ -13,6 +13,7 @@
 #include "platform/widgets/PasteGuard.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PageWalk.h"
+#include "tests/fixtures/ContextMenu.h"
 #include "tests/fixtures/FileSizeLimit.h"
 
 #include <QAccessible>
@@ -26,7 +27,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -35,7 +35,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -349,23 +348,6 @@ TEST_F(MainWindow, CaptionFollowsTheConnection)
             << window->windowTitle().toStdString();
     }
 }
-
-namespace {
-
-// Picks "Paste" in the context menu that the edit is about to open.
-void ChoosePasteInNextMenu()
-{
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr) << "no context menu open";
-        for (QAction* action : menu->actions())
-            if (action->text().section('\t', 0, 0) == QLineEdit::tr("&Paste"))
-                action->trigger();
-        menu->close();
-    });
-}
-
-} // namespace
 
 TEST_F(MainWindow, PasswordFieldTakesDigitsAndGuardsPastes)
 {
