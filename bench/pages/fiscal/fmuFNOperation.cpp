@@ -110,11 +110,9 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
     edtName = NewEdit(this, "edtName", GetRes("Товар"), 4096);
     edtPrice = NewEdit(this, "edtPrice", QStringLiteral("100"), 16);
     edtQuantity = NewEdit(this, "edtQuantity", QStringLiteral("1"), 25);
-    chkSumm1EnabledPosition = new QCheckBox(QStringLiteral("Сумма:"), this);
-    chkSumm1EnabledPosition->setObjectName(QStringLiteral("chkSumm1EnabledPosition"));
+    chkSumm1EnabledPosition = NewCheckBox(this, "chkSumm1EnabledPosition", QStringLiteral("Сумма:"));
     edtSumm1Position = NewEdit(this, "edtSumm1Position", QStringLiteral("0"), 16);
-    chbTaxValue = new QCheckBox(QStringLiteral("Налог:"), this);
-    chbTaxValue->setObjectName(QStringLiteral("chbTaxValue"));
+    chbTaxValue = NewCheckBox(this, "chbTaxValue", QStringLiteral("Налог:"));
     edtTaxValue = NewEdit(this, "edtTaxValue", QStringLiteral("0"), 16);
     cbPaymentTypeSign = NewList(this, "cbPaymentTypeSign",
         Texts({"1. Предоплата 100%", "2. Частичная предоплата", "3. Аванс", "4. Полный расчет",
@@ -122,8 +120,7 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
     cbPaymentItemSign = NewList(this, "cbPaymentItemSign");
     cbProductAssignedStatus = NewList(this, "cbProductAssignedStatus");
     cbMeasureUnit = NewList(this, "cbMeasureUnit");
-    chkDivisionalQuantity = new QCheckBox(this);
-    chkDivisionalQuantity->setObjectName(QStringLiteral("chkDivisionalQuantity"));
+    chkDivisionalQuantity = NewCheckBox(this, "chkDivisionalQuantity", QString());
     edtNumerator = NewEdit(this, "edtNumerator", QStringLiteral("1"), 25);
     edtDenominator = NewEdit(this, "edtDenominator", QStringLiteral("1"), 25);
     for (QLineEdit* edit : {edtNumerator, edtDenominator})
@@ -162,8 +159,7 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
     edtSumm14 = NewEdit(this, "edtSumm14", QStringLiteral("0"), 16);
     edtSumm15 = NewEdit(this, "edtSumm15", QStringLiteral("0"), 16);
     edtSumm16 = NewEdit(this, "edtSumm16", QStringLiteral("0"), 16);
-    chkAddTaxes = new QCheckBox(QStringLiteral("Передавать НДС: 5%, 7%, 5/105, 7/107  "), this);
-    chkAddTaxes->setObjectName(QStringLiteral("chkAddTaxes"));
+    chkAddTaxes = NewCheckBox(this, "chkAddTaxes", QStringLiteral("Передавать НДС: 5%, 7%, 5/105, 7/107  "));
     edtRoundingSumm = NewEdit(this, "edtRoundingSumm", QStringLiteral("0"), 100);
     cbTaxSystem = NewList(this, "cbTaxSystem");
 
