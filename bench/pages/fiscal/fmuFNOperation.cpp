@@ -1,7 +1,7 @@
 #include "bench/pages/fiscal/fmuFNOperation.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "bench/pages/device/fmuExpayments.h"
+#include "bench/frame/fmuExpayments.h"
 #include "bench/pages/fiscal/ItemAgentTags.h"
 #include "bench/pages/fiscal/MeasureUnits.h"
 #include "bench/frame/untReportWriter.h"
