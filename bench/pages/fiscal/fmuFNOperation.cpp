@@ -106,7 +106,35 @@ int GetCheckType(int listIndex)
 TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNOperation"));
+    QFormLayout* item = CreateItemRows();
+    auto* taxes = new QFormLayout;
+    QFormLayout* close = CreateCloseRows(taxes);
+    QGridLayout* buttons = CreateButtons();
 
+    memResult = NewReportMemo(this, "memResult");
+    // The page's result memo, named after the page.
+    memResult->setAccessibleName(QStringLiteral("Операции ФН"));
+    memResult->setMinimumHeight(120);
+    FReport = std::make_unique<TReportWriter>(memResult);
+
+    auto* content = new QWidget;
+    auto* grid = new QGridLayout(content);
+    grid->addLayout(item, 0, 0);
+    grid->addLayout(close, 1, 0);
+    grid->addLayout(taxes, 2, 0);
+    grid->addLayout(buttons, 3, 0);
+    grid->addWidget(memResult, 4, 0);
+    grid->setRowStretch(4, 1);
+    NewScrollBox(this, content);
+
+    FillLists();
+    connect(chkDivisionalQuantity, &QCheckBox::clicked, this, &TfmFNOperation::UpdateForm);
+    connect(cbPaymentItemSign, &QComboBox::currentIndexChanged, this, &TfmFNOperation::UpdateAssignedStatus);
+    UpdateForm();
+}
+
+QFormLayout* TfmFNOperation::CreateItemRows()
+{
     edtName = NewEdit(this, "edtName", GetRes("Товар"), 4096);
     edtPrice = NewEdit(this, "edtPrice", QStringLiteral("100"), 16);
     edtQuantity = NewEdit(this, "edtQuantity", QStringLiteral("1"), 25);
@@ -152,7 +180,11 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
     item->addRow(QStringLiteral("Налог:"), cbTax1);
     item->addRow(QStringLiteral("Отдел:"), cbDepartment);
     item->addRow(QStringLiteral("Тип:"), cbCheckType);
+    return item;
+}
 
+QFormLayout* TfmFNOperation::CreateCloseRows(QFormLayout* taxes)
+{
     edtStringForPrint = NewEdit(this, "edtStringForPrint", QStringLiteral("Строка для печати"), 4096);
     edtSumm1 = NewEdit(this, "edtSumm1", QStringLiteral("0"), 16);
     edtSumm2 = NewEdit(this, "edtSumm2", QStringLiteral("0"), 16);
@@ -173,7 +205,6 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
     close->addRow(QStringLiteral("Аванс:"), edtSumm14);
     close->addRow(QStringLiteral("Кредит:"), edtSumm15);
     close->addRow(QStringLiteral("ВП:"), edtSumm16);
-    auto* taxes = new QFormLayout;
     for (int i = 0; i < 10; ++i) {
         edtTaxValues[i]
             = NewEdit(this, QStringLiteral("edtTaxValue%1").arg(i + 1).toLatin1().constData(), QStringLiteral("0"), 16);
@@ -182,7 +213,11 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
     taxes->addRow(chkAddTaxes);
     taxes->addRow(QStringLiteral("Округление до рубля, коп.:"), edtRoundingSumm);
     taxes->addRow(QStringLiteral("СНО:"), cbTaxSystem);
+    return close;
+}
 
+QGridLayout* TfmFNOperation::CreateButtons()
+{
     auto* buttons = new QGridLayout;
     int index = 0;
     auto add = [&](const char* name, const char* caption) {
@@ -215,23 +250,11 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
             this);
     agentNote->setObjectName(QStringLiteral("lblAgentNote"));
     buttons->addWidget(agentNote, index / 2 + 1, 0, 1, 2);
+    return buttons;
+}
 
-    memResult = NewReportMemo(this, "memResult");
-    // The page's result memo, named after the page.
-    memResult->setAccessibleName(QStringLiteral("Операции ФН"));
-    memResult->setMinimumHeight(120);
-    FReport = std::make_unique<TReportWriter>(memResult);
-
-    auto* content = new QWidget;
-    auto* grid = new QGridLayout(content);
-    grid->addLayout(item, 0, 0);
-    grid->addLayout(close, 1, 0);
-    grid->addLayout(taxes, 2, 0);
-    grid->addLayout(buttons, 3, 0);
-    grid->addWidget(memResult, 4, 0);
-    grid->setRowStretch(4, 1);
-    NewScrollBox(this, content);
-
+void TfmFNOperation::FillLists()
+{
     FillList(cbTaxSystem, TaxSystems, true);
     FillList(cbPaymentItemSign, PaymentItems, false);
     FillMeasureUnits(cbMeasureUnit);
@@ -240,10 +263,6 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         list->setMinimumContentsLength(14);
     }
-
-    connect(chkDivisionalQuantity, &QCheckBox::clicked, this, &TfmFNOperation::UpdateForm);
-    connect(cbPaymentItemSign, &QComboBox::currentIndexChanged, this, &TfmFNOperation::UpdateAssignedStatus);
-    UpdateForm();
 }
 
 TfmFNOperation::~TfmFNOperation() = default;
