@@ -1,5 +1,5 @@
 #include "bench/fmuMain.h"
-#include "bench/pages/device/fmuExpayments.h"
+#include "bench/frame/fmuExpayments.h"
 #include "bench/pages/device/fmuExpayments2.h"
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "common/LangUtils.h"

@@ -67,7 +67,7 @@ public:
     // Model parameters; a value that is not an integer raises from ReadIntParam.
     int ReadIntParam(int paramId);
     bool ReadBoolParam(int paramId);
-
+    // The driver object's model-parameter queries, each kept for its callers, used by the pages or not.
     bool CapJrnSensor() { return ReadBoolParam(1); }
     bool CapJrnOpticalSensor() { return ReadBoolParam(2); }
     bool CapJrnLeverSensor() { return ReadBoolParam(3); }

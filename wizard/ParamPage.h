@@ -10,8 +10,9 @@ namespace wizard {
 
 class TParamPages;
 
-// Base of every wizard page. A page validates and stores its input in Next and names the
-// page class that follows in Controller().NextPageClass; it refuses by raising.
+// Base of every wizard page. A page validates and stores its input in Next, which ends with
+// GoOn(this), or TakeRoad(this, road) on a page that offers a choice (wizard/Road.h): the road
+// table, not the page, knows which page follows. It refuses by raising.
 //
 // Show logic goes into FormShow, never into showEvent: the frame calls FormShow once each time
 // it switches to the page, inside its error guard, and not when the window system re-shows the

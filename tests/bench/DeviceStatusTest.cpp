@@ -1,5 +1,5 @@
 #include "bench/pages/device/fmuDeviceStatus.h"
-#include "bench/pages/device/UpdateKeysTexts.h"
+#include "bench/frame/UpdateKeysTexts.h"
 #include "emulator/model/DeviceSet.h"
 #include "tests/bench/PageFixture.h"
 

@@ -1,4 +1,4 @@
-#include "bench/pages/device/fmuExpayments.h"
+#include "bench/frame/fmuExpayments.h"
 #include "bench/pages/device/fmuExpayments2.h"
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "tests/bench/BenchFixture.h"

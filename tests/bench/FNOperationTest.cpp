@@ -1,4 +1,4 @@
-#include "bench/pages/device/fmuExpayments.h"
+#include "bench/frame/fmuExpayments.h"
 #include "bench/pages/fiscal/fmuFNAgent.h"
 #include "bench/pages/fiscal/fmuFNOperation.h"
 #include "common/BinUtils.h"

@@ -1,5 +1,4 @@
 #include "bench/fmuMain.h"
-#include "bench/frame/fmuTabbedPage.h"
 #include "bench/pages/fiscal/fmuFNData.h"
 #include "bench/pages/fiscal/fmuSelectFNDocumentRange.h"
 #include "common/LangUtils.h"
@@ -9,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -48,11 +46,7 @@ void CheckDocumentListColumns()
     SetLanguage(LanguageOfThisRun());
     TfmMain window;
     window.show();
-    window.findChild<QListWidget*>(QStringLiteral("ListBox"))->setCurrentRow(1);
-    QCoreApplication::processEvents();
-    window.Page()->PageControl()->setCurrentIndex(2);
-    QCoreApplication::processEvents();
-    auto* page = qobject_cast<TfmFNData*>(window.Page()->ActivePage());
+    auto* page = ShowPageOf<TfmFNData>(window);
     ASSERT_NE(page, nullptr);
 
     const int last = MakeDocuments();

@@ -1,7 +1,10 @@
+#include "bench/PageTable.h"
 #include "bench/fmuMain.h"
 #include "bench/frame/fmuTabbedPage.h"
 #include "bench/pages/device/fmuConnection.h"
+#include "bench/pages/device/fmuConnectionTest.h"
 #include "bench/pages/device/fmuDeviceStatus.h"
+#include "bench/pages/device/fmuPrintTest.h"
 #include "bench/pages/device/fmuTestMultiReceipt.h"
 #include "bench/pages/device/fmuTestReceipt.h"
 #include "bench/pages/fiscal/fmuFNData.h"
@@ -12,6 +15,7 @@
 #include "platform/widgets/PasteGuard.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PageWalk.h"
+#include "tests/fixtures/ContextMenu.h"
 #include "tests/fixtures/FileSizeLimit.h"
 
 #include <QAccessible>
@@ -26,11 +30,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,35 +45,22 @@
 #include <memory>
 
 using namespace bench;
+using namespace benchtest;
 
-// The groups and their tabs as specified, in order: a new page is one more caption here, and
-// every count of groups and pages follows from this table.
-constexpr struct {
-    const char* group;
-    const char* tabs;
-} SpecifiedGroups[] = {
-    {"  01. Состояние", "Запросы|Полное состояние"},
-    {"  02. ФН сервис", "Состояние ФН|Фискализация ФН|Данные|ОФД|Архив ФН|РНМ"},
-    {"  03. ФН чеки (ФФД 1.05-1.2)", "Операции ФН|Атрибуты чека|Теги ОФД|Чек коррекции (ФФД 1.05)|КТ|КТ 2|Агент"},
-    {"  04. Чеки (ФФД 1.0)", "Регистрация (устаревш.)|Тестовый чек|Тестовые чеки"},
-    {"  05. Отчеты", "Отчеты"},
-    {"  06. Печать текста", "Текст|Клише|Реквизиты|Буфер|Операции|Тесты|Кодировки"},
-    {"  07. Печать графики", "Изображение|Изображение из файла|Штрихкод|Штрихкод 2|Линия|2D штрихкод|PDF417"},
-    {"  08. Параметры устройства",
-        "Таблицы|Регистры|Денежные регистры|Операционные регистры|Шрифты|Товары|"
-        "Загрузчик|Необнуляемые суммы|Печать реквизитов|Минимизация ЭФ"},
-    {"  09. Сервис",
-        "Прошивка|Дата и время|Программирование|Обнуление|Дамп|Денежный ящик|SD-карта|НИ|НИ 2|"
-        "Авторизация|Перезагрузка"},
-    {"  10. БД чеков", "БД чеков|Контрольная лента"},
-    {"  11. Прочее",
-        "Расширенное|Проверка связи|ЛУ|Поиск устройства|Сервер печати|Varnox|Презентер|"
-        "Принтер IBM|Команда|Brondel|Тест|Связь"},
-    {"  12. Olvaro", "Olvaro"},
-};
-constexpr int SpecifiedGroupCount = int(std::size(SpecifiedGroups));
+// The shape of the page table: a new page is one more here.
+constexpr int SpecifiedGroupCount = 12;
+constexpr int SpecifiedPageCount = 69;
 
 namespace {
+
+// The name of a control's saved value on a page of a group after the first, the group numbered
+// as the page table places it.
+template <class TPageClass> QString SavedName(const char* onPage)
+{
+    return QStringLiteral("fmMain.pnlMain.pnlSite.fmTabbedPage_%1.PageControl..%2")
+        .arg(PlaceOf<TPageClass>().Group)
+        .arg(QString::fromLatin1(onPage));
+}
 
 QString NotSavedText(const QString& file)
 {
@@ -110,31 +101,23 @@ protected:
     // A field of the result panel: pages may have fields of the same name.
     QLineEdit* InfoEdit(const char* name) const { return Child<QWidget>("pnlInfo")->findChild<QLineEdit*>(name); }
     QListWidget* List() const { return Child<QListWidget>("ListBox"); }
-    // Shows a tab as the user does: the group in the list, then the tab.
-    template <class TPageClass> TPageClass* ShowTab(int group, int tab)
-    {
-        List()->setCurrentRow(group);
-        window->Page()->PageControl()->TabButton(tab)->click();
-        QCoreApplication::processEvents();
-        return dynamic_cast<TPageClass*>(window->Page()->ActivePage());
-    }
     QString PanelResult() const { return InfoEdit("edtResult")->text(); }
 
     // A page's long run, started and stopped by its buttons.
     struct TPageRun {
         const char* name;
-        int group;
-        int tab;
+        const QMetaObject* page;
         const char* start;
         const char* stop;
     };
-    static constexpr TPageRun EndlessLoadRun{"endless load run", 3, 2, "btnStart", "btnStop"};
-    static constexpr TPageRun LockedPrintLoop{
-        "print loop under the port lock", 5, 5, "btnStartPrintWithLock", "btnStopPrintWithLock"};
+    static constexpr TPageRun EndlessLoadRun{
+        "endless load run", &TfmTestMultiReceipt::staticMetaObject, "btnStart", "btnStop"};
+    static constexpr TPageRun LockedPrintLoop{"print loop under the port lock", &TfmPrintTest::staticMetaObject,
+        "btnStartPrintWithLock", "btnStopPrintWithLock"};
     // Shows the run's page, the load run set to go on without end.
     TPage* ShowRun(const TPageRun& run)
     {
-        TPage* page = ShowTab<TPage>(run.group, run.tab);
+        TPage* page = ShowPageOf(*window, *run.page);
         EXPECT_NE(page, nullptr);
         if (auto* unlimited = page ? page->findChild<QCheckBox*>("chbUnlimitedDayCount") : nullptr) {
             page->findChild<QCheckBox*>("chbCloseDay")->setChecked(true);
@@ -154,21 +137,46 @@ protected:
     std::unique_ptr<TfmMain> window;
 };
 
+// The table's shape, and the window shows the table: a group a row of the list, numbered, and its
+// pages' captions on its tab strip.
 TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
 {
+    const QVector<TPageGroupDef> table = PageGroups();
+    ASSERT_EQ(table.size(), SpecifiedGroupCount);
+    QSet<QString> captions;
+    QSet<QString> pageCaptions;
+    QSet<const QMetaObject*> classes;
+    for (const TPageGroupDef& group : table) {
+        EXPECT_FALSE(captions.contains(group.Caption)) << group.Caption.toStdString();
+        captions.insert(group.Caption);
+        for (const TPageDef& page : group.Pages) {
+            EXPECT_FALSE(pageCaptions.contains(QString::fromUtf8(page.Caption))) << page.Caption;
+            pageCaptions.insert(QString::fromUtf8(page.Caption));
+            EXPECT_FALSE(classes.contains(page.Class)) << page.Class->className();
+            classes.insert(page.Class);
+        }
+    }
+    EXPECT_EQ(classes.size(), SpecifiedPageCount);
+    // The groups other tests find by caption.
+    for (const char* group : {"Состояние", "Параметры устройства", "Сервис", "БД чеков", "Прочее", "Olvaro"})
+        EXPECT_TRUE(captions.contains(GetRes(group))) << group;
+
     Open();
     ASSERT_EQ(List()->count(), SpecifiedGroupCount);
     ASSERT_EQ(window->Groups().size(), SpecifiedGroupCount);
     for (int i = 0; i < SpecifiedGroupCount; ++i) {
-        EXPECT_EQ(List()->item(i)->text(), QString::fromUtf8(SpecifiedGroups[i].group));
+        EXPECT_EQ(
+            List()->item(i)->text(), QStringLiteral("  %1. ").arg(i + 1, 2, 10, QLatin1Char('0')) + table[i].Caption);
         TPageControl* tabs = window->Groups().at(i)->PageControl();
-        QStringList captions;
+        ASSERT_EQ(tabs->count(), table[i].Pages.size()) << i;
+        QSet<QString> tabCaptions;
         int sheets = 0;
         for (int t = 0; t < tabs->count(); ++t) {
-            captions << tabs->tabText(t);
+            EXPECT_EQ(tabs->tabText(t), GetRes(table[i].Pages[t].Caption)) << i << "/" << t;
+            tabCaptions.insert(tabs->tabText(t));
             sheets += tabs->widget(t) ? 1 : 0;
         }
-        EXPECT_EQ(captions.join('|'), QString::fromUtf8(SpecifiedGroups[i].tabs));
+        EXPECT_EQ(tabCaptions.size(), tabs->count()) << "the tab captions of a group are unique: " << i;
         EXPECT_EQ(sheets, 1) << "only the current tab has its sheet yet: " << i;
         EXPECT_NE(tabs->currentWidget(), nullptr);
     }
@@ -256,9 +264,12 @@ TEST_F(MainWindow, APageReadsTheDriverWhenItBecomesVisibleButNotOnARestore)
     auto* connection = window->Pages().PageByClass<TfmConnection>();
     auto* timeout = connection->findChild<QSpinBox*>("seTimeout");
     auto* port = connection->findChild<QComboBox*>("cbCOMNumber");
+    const TPagePlace place = PlaceOf<TfmConnection>();
+    const int otherTab = place.Tab == 0 ? 1 : 0;
+    const int otherGroup = place.Group == 0 ? 1 : 0;
     auto selectConnection = [&] {
-        List()->setCurrentRow(10);
-        window->Page()->PageControl()->setCurrentIndex(11);
+        List()->setCurrentRow(place.Group);
+        window->Page()->PageControl()->setCurrentIndex(place.Tab);
         ASSERT_EQ(window->Page()->ActivePage(), connection);
     };
     driver::Driver().Timeout = 100;
@@ -275,13 +286,13 @@ TEST_F(MainWindow, APageReadsTheDriverWhenItBecomesVisibleButNotOnARestore)
     EXPECT_EQ(port->currentText(), QStringLiteral("COM10"));
 
     // Back on the tab, and back on the group: the page shows the driver's values again.
-    window->Page()->PageControl()->setCurrentIndex(0);
+    window->Page()->PageControl()->setCurrentIndex(otherTab);
     timeout->setValue(777);
-    window->Page()->PageControl()->setCurrentIndex(11);
+    window->Page()->PageControl()->setCurrentIndex(place.Tab);
     EXPECT_EQ(timeout->value(), 100);
     timeout->setValue(777);
-    List()->setCurrentRow(0);
-    List()->setCurrentRow(10);
+    List()->setCurrentRow(otherGroup);
+    List()->setCurrentRow(place.Group);
     EXPECT_EQ(timeout->value(), 100);
 }
 
@@ -289,9 +300,9 @@ TEST_F(MainWindow, TheShownPageReadsTheDriverWhenTheWindowIsFirstShown)
 {
     platform::TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
-    reg.WriteInteger("PageIndex", 10);
-    reg.WriteInteger("TabIndex", 11);
-    reg.WriteInteger("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.seTimeout", 321);
+    reg.WriteInteger("PageIndex", PlaceOf<TfmConnection>().Group);
+    reg.WriteInteger("TabIndex", PlaceOf<TfmConnection>().Tab);
+    reg.WriteInteger(SavedName<TfmConnection>("fmConnection.gbParams.seTimeout"), 321);
     driver::Driver().Timeout = 100;
     window = std::make_unique<TfmMain>();
     auto* timeout = window->Pages().PageByClass<TfmConnection>()->findChild<QSpinBox*>("seTimeout");
@@ -351,23 +362,6 @@ TEST_F(MainWindow, CaptionFollowsTheConnection)
             << window->windowTitle().toStdString();
     }
 }
-
-namespace {
-
-// Picks "Paste" in the context menu that the edit is about to open.
-void ChoosePasteInNextMenu()
-{
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr) << "no context menu open";
-        for (QAction* action : menu->actions())
-            if (action->text().section('\t', 0, 0) == QLineEdit::tr("&Paste"))
-                action->trigger();
-        menu->close();
-    });
-}
-
-} // namespace
 
 TEST_F(MainWindow, PasswordFieldTakesDigitsAndGuardsPastes)
 {
@@ -441,14 +435,15 @@ TEST_F(MainWindow, InputsGroupTabAndSizeSurviveARestart)
     Edit("edtPassword")->setText(QStringLiteral("7"));
     auto* connection = window->Pages().PageByClass<TfmConnection>();
     connection->findChild<QSpinBox*>("seTimeout")->setValue(321);
-    List()->setCurrentRow(3);
-    window->Page()->PageControl()->setCurrentIndex(2);
+    const TPagePlace place = PlaceOf<TfmTestMultiReceipt>();
+    List()->setCurrentRow(place.Group);
+    window->Page()->PageControl()->setCurrentIndex(place.Tab);
     window->resize(900, 600);
     Reopen();
 
-    EXPECT_EQ(List()->currentRow(), 3);
-    EXPECT_EQ(window->Page(), window->Groups().at(3));
-    EXPECT_EQ(window->Page()->PageControl()->currentIndex(), 2);
+    EXPECT_EQ(List()->currentRow(), place.Group);
+    EXPECT_EQ(window->Page(), window->Groups().at(place.Group));
+    EXPECT_EQ(window->Page()->PageControl()->currentIndex(), place.Tab);
     EXPECT_EQ(window->size(), QSize(900, 600));
     EXPECT_EQ(Edit("edtPassword")->text(), QStringLiteral("7"));
     EXPECT_EQ(static_cast<int>(driver::Driver().Password), 7);
@@ -456,8 +451,7 @@ TEST_F(MainWindow, InputsGroupTabAndSizeSurviveARestart)
     platform::TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
     EXPECT_EQ(reg.ReadString("fmMain.pnlMain.pnlInfo.edtPassword"), QStringLiteral("7"));
-    EXPECT_EQ(
-        reg.ReadInteger("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.seTimeout"), 321);
+    EXPECT_EQ(reg.ReadInteger(SavedName<TfmConnection>("fmConnection.gbParams.seTimeout")), 321);
 }
 
 // A close whose settings the disk refuses tells the user why, and the saved settings stay whole.
@@ -476,7 +470,7 @@ TEST_F(MainWindow, ASettingsSaveTheDiskRefusesIsReportedAtTheClose)
 
     Open();
     // Another group makes the settings change; the disk then takes less than the whole file.
-    List()->setCurrentRow(3);
+    List()->setCurrentRow(PlaceOf<TfmTestReceipt>().Group);
     {
         TFileSizeLimit full(before.size() / 2);
         window->close();
@@ -560,7 +554,7 @@ TEST_F(MainWindow, AStopRequestClosesAnOpenDialogThenSavesAndCloses)
 
 TEST_F(MainWindow, ASavedGroupOutOfRangeShowsTheFirstGroup)
 {
-    for (int saved : {12, -1}) {
+    for (int saved : {SpecifiedGroupCount, -1}) {
         {
             platform::TRegistry reg;
             ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
@@ -637,9 +631,11 @@ TEST_F(MainWindow, ChoosingALanguageWritesItAndAsksForARestart)
 
 TEST_F(MainWindow, APageIsMadeWithItsSavedInputsWhenFirstShownAndSavingKeepsThoseOfPagesNeverShown)
 {
-    const QString saleCount = "fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmTestReceipt.seSaleCount";
+    const QString saleCount = SavedName<TfmTestReceipt>("fmTestReceipt.seSaleCount");
     // Out of the list's range: a page that was made and saved would store its first item instead.
-    const QString comNumber = "fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.gbParams.cbCOMNumber";
+    const QString comNumber = SavedName<TfmConnection>("fmConnection.gbParams.cbCOMNumber");
+    const TPagePlace receipt = PlaceOf<TfmTestReceipt>();
+    const TPagePlace connection = PlaceOf<TfmConnection>();
     {
         platform::TRegistry reg;
         ASSERT_TRUE(reg.OpenKey(BenchParamsKey, true));
@@ -647,16 +643,16 @@ TEST_F(MainWindow, APageIsMadeWithItsSavedInputsWhenFirstShownAndSavingKeepsThos
         reg.WriteInteger(comNumber, 999);
     }
     Open();
-    EXPECT_EQ(window->Groups().at(3)->MadePage(1), nullptr);
-    auto* page = ShowTab<TfmTestReceipt>(3, 1);
+    EXPECT_EQ(window->Groups().at(receipt.Group)->MadePage(receipt.Tab), nullptr);
+    auto* page = ShowPageOf<TfmTestReceipt>(*window);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->findChild<QSpinBox*>("seSaleCount")->value(), 7);
     page->findChild<QSpinBox*>("seSaleCount")->setValue(9);
     Reopen();
 
-    ASSERT_EQ(window->Page(), window->Groups().at(3));
+    ASSERT_EQ(window->Page(), window->Groups().at(receipt.Group));
     EXPECT_EQ(window->Page()->ActivePage()->findChild<QSpinBox*>("seSaleCount")->value(), 9);
-    EXPECT_EQ(window->Groups().at(10)->MadePage(11), nullptr);
+    EXPECT_EQ(window->Groups().at(connection.Group)->MadePage(connection.Tab), nullptr);
     window->close();
     platform::TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
@@ -668,14 +664,15 @@ TEST_F(MainWindow, APageIsMadeWithItsSavedInputsWhenFirstShownAndSavingKeepsThos
 TEST_F(MainWindow, ATabPickedThroughAccessibilityShowsItsPage)
 {
     Open();
-    List()->setCurrentRow(1);
+    const TPagePlace place = PlaceOf<TfmFNData>();
+    List()->setCurrentRow(place.Group);
     TPageControl* tabs = window->Page()->PageControl();
     QAccessibleInterface* strip
         = QAccessible::queryAccessibleInterface(tabs->findChild<QWidget*>("qt_tabwidget_tabbar"));
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->role(), QAccessible::PageTabList);
-    ASSERT_EQ(strip->childCount(), 6);
-    QAccessibleInterface* data = strip->child(2);
+    ASSERT_EQ(strip->childCount(), PageGroups()[place.Group].Pages.size());
+    QAccessibleInterface* data = strip->child(place.Tab);
     EXPECT_EQ(data->role(), QAccessible::PageTab);
     EXPECT_EQ(data->text(QAccessible::Name), QStringLiteral("Данные"));
     EXPECT_FALSE(data->state().selected);
@@ -684,13 +681,14 @@ TEST_F(MainWindow, ATabPickedThroughAccessibilityShowsItsPage)
 
     data->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCoreApplication::processEvents();
-    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(tabs->currentIndex(), place.Tab);
     auto* page = dynamic_cast<TfmFNData*>(window->Page()->ActivePage());
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isVisible());
-    EXPECT_FALSE(window->Groups().at(1)->MadePage(0)->isVisible());
+    const int first = place.Tab == 0 ? 1 : 0;
+    EXPECT_FALSE(window->Groups().at(place.Group)->MadePage(first)->isVisible());
     EXPECT_TRUE(data->state().selected);
-    EXPECT_FALSE(strip->child(0)->state().selected);
+    EXPECT_FALSE(strip->child(first)->state().selected);
 }
 
 // Closing during a run stops it as its stop button does, waits for it, saves and ends: on the
@@ -698,7 +696,8 @@ TEST_F(MainWindow, ATabPickedThroughAccessibilityShowsItsPage)
 // operation cycle) and on a worker (the connection test).
 TEST_F(MainWindow, ClosingTheWindowStopsTheRunningOperationThenSavesAndCloses)
 {
-    const TPageRun cases[] = {EndlessLoadRun, LockedPrintLoop, {"connection test", 10, 1, "btnStart", "btnStop"}};
+    const TPageRun cases[] = {EndlessLoadRun, LockedPrintLoop,
+        {"connection test", &TfmConnectionTest::staticMetaObject, "btnStart", "btnStop"}};
     for (const TPageRun& c : cases) {
         SCOPED_TRACE(c.name);
         platform::TRegistry().DeleteKey(BenchParamsKey);
@@ -728,8 +727,8 @@ TEST_F(MainWindow, ClosingTheWindowStopsTheRunningOperationThenSavesAndCloses)
             << "nothing runs on once the window is closed";
         platform::TRegistry reg;
         ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
-        EXPECT_EQ(reg.ReadInteger("PageIndex"), c.group);
-        EXPECT_EQ(reg.ReadInteger("TabIndex"), c.tab);
+        EXPECT_EQ(reg.ReadInteger("PageIndex"), PlaceOf(*c.page).Group);
+        EXPECT_EQ(reg.ReadInteger("TabIndex"), PlaceOf(*c.page).Tab);
         window.reset();
     }
 }
@@ -851,19 +850,19 @@ TEST_F(MainWindow, TheResultPanelShowsTheFailingCallOfAReceiptRun)
 {
     const struct {
         const char* name;
-        int tab;
+        const QMetaObject* page;
         const char* button;
         const char* failing;
         std::function<void(TPage*)> setUp;
     } cases[] = {
-        {"test receipt without sales", 1, "btnTestReceipt", "CloseCheck",
+        {"test receipt without sales", &TfmTestReceipt::staticMetaObject, "btnTestReceipt", "CloseCheck",
             [](TPage* page) { page->findChild<QSpinBox*>("seSaleCount")->setValue(0); }},
-        {"test receipts", 2, "btnStart", "GetECRStatus", [](TPage*) {}},
+        {"test receipts", &TfmTestMultiReceipt::staticMetaObject, "btnStart", "GetECRStatus", [](TPage*) {}},
     };
     Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TPage* page = ShowTab<TPage>(3, c.tab);
+        TPage* page = ShowPageOf(*window, *c.page);
         ASSERT_NE(page, nullptr);
         c.setUp(page);
         Emulator().ScriptResults(QString::fromLatin1(c.failing), QVector<int>{0x45});
@@ -882,7 +881,7 @@ TEST_F(MainWindow, AnInputErrorLeavesTheResultPanelEmpty)
     Open();
     window->Pages().PageByClass<TfmDeviceStatus>()->findChild<QPushButton*>("btnShortEcrStatus")->click();
     ASSERT_FALSE(PanelResult().isEmpty());
-    auto* load = ShowTab<TfmTestMultiReceipt>(3, 2);
+    auto* load = ShowPageOf<TfmTestMultiReceipt>(*window);
     ASSERT_NE(load, nullptr);
     load->findChild<QLineEdit*>("edtPrice")->setText("abc");
     load->findChild<QPushButton*>("btnStart")->click();

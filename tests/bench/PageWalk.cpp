@@ -1,5 +1,6 @@
 #include "tests/bench/PageWalk.h"
 
+#include "bench/PageTable.h"
 #include "bench/fmuMain.h"
 #include "bench/frame/fmuTabbedPage.h"
 
@@ -60,6 +61,31 @@ void ForEachPage(bench::TfmMain& window, const std::function<void(bench::TPage* 
             check(tabbed->ActivePage(), where);
         }
     }
+}
+
+TPagePlace PlaceOf(const QMetaObject& pageClass)
+{
+    const QVector<bench::TPageGroupDef> groups = bench::PageGroups();
+    for (int group = 0; group < groups.size(); ++group)
+        for (int tab = 0; tab < groups[group].Pages.size(); ++tab)
+            if (groups[group].Pages[tab].Class == &pageClass)
+                return {group, tab};
+    return {};
+}
+
+bench::TPage* ShowPageOf(bench::TfmMain& window, const QMetaObject& pageClass)
+{
+    const TPagePlace place = PlaceOf(pageClass);
+    if (place.Group < 0) {
+        ADD_FAILURE() << "no page " << pageClass.className();
+        return nullptr;
+    }
+    window.findChild<QListWidget*>(QStringLiteral("ListBox"))->setCurrentRow(place.Group);
+    window.Page()->PageControl()->TabButton(place.Tab)->click();
+    QCoreApplication::processEvents();
+    bench::TPage* page = window.Page()->ActivePage();
+    EXPECT_EQ(page ? page->metaObject() : nullptr, &pageClass) << pageClass.className();
+    return page;
 }
 
 QString WidgetPath(const QWidget* page, const QWidget* w)

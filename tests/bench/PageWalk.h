@@ -25,6 +25,22 @@ QString LanguageOfThisRun();
 // is ("03. ФН чеки / Агент").
 void ForEachPage(bench::TfmMain& window, const std::function<void(bench::TPage* page, const QString& where)>& check);
 
+// Where a page sits in the window: its group's row in the list and its tab there, as the page
+// table has it; Group is -1 for a class the table lacks.
+struct TPagePlace {
+    int Group = -1;
+    int Tab = -1;
+};
+TPagePlace PlaceOf(const QMetaObject& pageClass);
+template <class TPageClass> TPagePlace PlaceOf() { return PlaceOf(TPageClass::staticMetaObject); }
+
+// Shows the page of that class as the user does: its group in the list, then its tab.
+bench::TPage* ShowPageOf(bench::TfmMain& window, const QMetaObject& pageClass);
+template <class TPageClass> TPageClass* ShowPageOf(bench::TfmMain& window)
+{
+    return static_cast<TPageClass*>(ShowPageOf(window, TPageClass::staticMetaObject));
+}
+
 // The object names from the page down to w ("TfmFNAgent/gbAgent/lblPhone"); a widget without a
 // name shows its class and its index among its parent's children.
 QString WidgetPath(const QWidget* page, const QWidget* w);

@@ -1,4 +1,4 @@
-#include "bench/pages/device/DeviceStatusReport.h"
+#include "bench/frame/DeviceStatusReport.h"
 #include "bench/frame/untReportWriter.h"
 #include "tests/bench/BenchFixture.h"
 

@@ -1,5 +1,5 @@
 #include "bench/pages/device/fmuReports.h"
-#include "bench/pages/device/UpdateKeysTexts.h"
+#include "bench/frame/UpdateKeysTexts.h"
 #include "tests/bench/PageFixture.h"
 
 #include <QPlainTextEdit>

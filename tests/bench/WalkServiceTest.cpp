@@ -1,6 +1,5 @@
 // The service pages as an engineer uses them in the main window, in Russian and in English.
 #include "bench/fmuMain.h"
-#include "bench/frame/fmuTabbedPage.h"
 #include "bench/pages/device/fmuReadDump.h"
 #include "common/LangUtils.h"
 #include "tests/bench/BenchFixture.h"
@@ -10,7 +9,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -18,24 +16,6 @@ using namespace bench;
 using namespace benchtest;
 
 namespace {
-
-// Selects the group and the tab of the page, as the user does.
-template <class TPageClass> void ShowPageOf(TfmMain& window)
-{
-    auto* list = window.findChild<QListWidget*>(QStringLiteral("ListBox"));
-    for (int group = 0; group < list->count(); ++group) {
-        list->setCurrentRow(group);
-        QCoreApplication::processEvents();
-        TPageControl* tabs = window.Page()->PageControl();
-        for (int tab = 0; tab < tabs->count(); ++tab) {
-            tabs->setCurrentIndex(tab);
-            QCoreApplication::processEvents();
-            if (qobject_cast<TPageClass*>(window.Page()->ActivePage()))
-                return;
-        }
-    }
-    ADD_FAILURE() << "no page " << TPageClass::staticMetaObject.className();
-}
 
 void CheckDumpBlockLines()
 {

@@ -1,34 +1,19 @@
 #include "platform/widgets/PasteGuard.h"
+#include "tests/fixtures/ContextMenu.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMimeData>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
 
 const QString kPasted = QStringLiteral("345");
-
-// Picks "Paste" in the context menu that the edit is about to open.
-void ChoosePasteInNextMenu()
-{
-    QTimer::singleShot(0, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr) << "no context menu open";
-        for (QAction* action : menu->actions())
-            if (action->text().section('\t', 0, 0) == QLineEdit::tr("&Paste"))
-                action->trigger();
-        menu->close();
-    });
-}
 
 struct PastePath {
     const char* name;

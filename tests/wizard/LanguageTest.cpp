@@ -60,11 +60,10 @@ QStringList Texts(QWidget* root)
     return texts;
 }
 
-class EnglishTest : public ::testing::Test {
+class EnglishTest : public FreshDevicesTest {
 protected:
     EnglishTest()
     {
-        emulator::TEmulatorTestInterface::ResetDevices();
         BindTranslationDomain(QStringLiteral("Mervalo"));
         UseLanguage(LangEN);
     }

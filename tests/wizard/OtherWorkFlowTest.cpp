@@ -36,14 +36,9 @@ using emulator::TEmulatorTestInterface;
 
 namespace {
 
-class OtherWorkFlowTest : public ::testing::Test {
+class OtherWorkFlowTest : public WizardTest {
 protected:
-    OtherWorkFlowTest()
-    {
-        TEmulatorTestInterface::ResetDevices();
-        w.ToWorkTypePage();
-    }
-    ~OtherWorkFlowTest() override { TEmulatorTestInterface::Instance().Reset(); }
+    OtherWorkFlowTest() { w.ToWorkTypePage(); }
 
     static std::shared_ptr<emulator::TVirtualDevice> Device() { return TEmulatorTestInterface::Device(2); }
     static void Registered()
@@ -97,8 +92,6 @@ protected:
         Edit("ipDNS")->setText(dns);
         Edit("edtTCPPort")->setText("7778");
     }
-
-    Wizard w;
 };
 
 TEST_F(OtherWorkFlowTest, TheCalculationStateReportIsPrintedAndLeadsBackToTheList)

@@ -22,10 +22,8 @@ using emulator::TEmulatorTestInterface;
 
 namespace {
 
-class ParameterPagesTest : public ::testing::Test {
+class ParameterPagesTest : public WizardTest {
 protected:
-    ParameterPagesTest() { TEmulatorTestInterface::ResetDevices(); }
-
     // Shows the page with the parameters of a new registration over the TCP-connected device.
     template <typename TPage> void Show(int ffd, bool ofdEnabled = true)
     {
@@ -53,8 +51,6 @@ protected:
                 return shown.Text;
         return {};
     }
-
-    Wizard w;
 };
 
 TEST_F(ParameterPagesTest, OFDSettingsAreCheckedInTheirOrder)

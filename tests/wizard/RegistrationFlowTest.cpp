@@ -34,10 +34,8 @@ namespace {
 
 const QString UserINN = QStringLiteral("7707083893");
 
-class RegistrationFlowTest : public ::testing::Test {
+class RegistrationFlowTest : public WizardTest {
 protected:
-    RegistrationFlowTest() { TEmulatorTestInterface::ResetDevices(); }
-
     // The device the TCP page reaches; it comes with a new fiscal storage.
     static std::shared_ptr<emulator::TVirtualDevice> Device() { return TEmulatorTestInterface::Device(2); }
     static void NewFiscalStorage()
@@ -125,8 +123,6 @@ protected:
         ThroughFFD();
         FillParameters(true);
     }
-
-    Wizard w;
 };
 
 // The link drops after the device made the report: the wizard learns it from the storage, says

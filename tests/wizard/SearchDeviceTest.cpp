@@ -78,16 +78,14 @@ TEST(SerialPortListTest, PortMapDevicesThenTheDriversOwnPortsEachOnce)
 }
 
 // One port's search on the virtual KKT.
-class PortSearchTest : public ::testing::Test {
+class PortSearchTest : public FreshDevicesTest {
 protected:
     PortSearchTest()
     {
         RegisterVersionedKKT();
-        test.Reset();
         test.EnableCallLog(true);
         search = std::make_unique<TZelvikSearchDevice>();
     }
-    ~PortSearchTest() override { test.Reset(); }
 
     TSearchState Run(int port, bool stopAtOnce = false)
     {
@@ -196,20 +194,12 @@ TEST_F(PortSearchTest, AStopEndsTheSearchAfterTheRateBeingTried)
     EXPECT_LE(TriedCodes().size(), 1);
 }
 
-class SearchPageTest : public ::testing::Test {
+class SearchPageTest : public WizardTest {
 protected:
     SearchPageTest()
     {
-        // The devices outlive a test in one process: start from the factory set.
-        TEmulatorTestInterface::ResetDevices();
-        TEmulatorTestInterface::Instance().Reset();
         w.Next();
         w.Next(); // the serial port is chosen
-    }
-    ~SearchPageTest() override
-    {
-        TEmulatorTestInterface::Instance().Reset();
-        TEmulatorTestInterface::ResetDevices(); // the port or rate a test moved the device to
     }
 
     TfmSearchDevice* Page() { return w.Page<TfmSearchDevice>(); }
@@ -224,8 +214,6 @@ protected:
         }
         return false;
     }
-
-    Wizard w;
 };
 
 TEST_F(SearchPageTest, FindsTheVirtualDeviceOnCOM1AndConnectsTheDriverToIt)
@@ -291,9 +279,17 @@ TEST_F(SearchPageTest, StopAndGoingBackEndEverySearchAndNoWorkerOutlivesThePage)
     TEmulatorTestInterface::SetDeviceConfig(slow);
     auto& test = TEmulatorTestInterface::Instance();
     test.SetLatency("LockPort", 100);
+    test.EnableCallLog(true);
+    // Once a search has reached a port, the searches are under way.
+    const auto searching = [&test] {
+        for (const auto& call : test.CallLog())
+            if (call.Method == "LockPort")
+                return true;
+        return false;
+    };
     QPushButton* start = Page()->findChild<QPushButton*>("btnStart");
     start->click();
-    QTest::qWait(150);
+    ASSERT_TRUE(QTest::qWaitFor(searching, 10000));
     EXPECT_EQ(Status(), "Поиск устройств..");
     EXPECT_FALSE(start->isEnabled());
 
@@ -304,15 +300,16 @@ TEST_F(SearchPageTest, StopAndGoingBackEndEverySearchAndNoWorkerOutlivesThePage)
         EXPECT_EQ(search->GetState().Text, "Поиск отменен");
     EXPECT_EQ(List()->count(), 0);
 
+    test.ClearCallLog();
     start->click();
-    QTest::qWait(150);
+    ASSERT_TRUE(QTest::qWaitFor(searching, 10000));
     std::vector<std::weak_ptr<ISearchDevice>> searches(Page()->Searches().begin(), Page()->Searches().end());
     w.Prev();
     EXPECT_TRUE(w.Shows<TfmSelectPortType>());
     EXPECT_TRUE(w.Button("btnNext")->isEnabled());
     for (const auto& search : searches)
         EXPECT_TRUE(search.expired());
-    test.EnableCallLog(true);
+    test.ClearCallLog();
     QTest::qWait(200);
     EXPECT_TRUE(test.CallLog().isEmpty());
 }

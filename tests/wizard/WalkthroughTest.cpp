@@ -44,11 +44,8 @@ namespace {
 
 const QString UserINN = QStringLiteral("7707083893");
 
-class WalkthroughTest : public ::testing::Test {
+class WalkthroughTest : public WizardTest {
 protected:
-    WalkthroughTest() { TEmulatorTestInterface::ResetDevices(); }
-    ~WalkthroughTest() override { TEmulatorTestInterface::Instance().Reset(); }
-
     static std::shared_ptr<emulator::TVirtualDevice> Device() { return TEmulatorTestInterface::Device(2); }
     QLineEdit* Edit(const char* name) const { return w.Child<QLineEdit>(name); }
 
@@ -134,7 +131,6 @@ protected:
         ASSERT_TRUE(w.Button("btnNext")->isEnabled()) << w.Child<QLabel>("lblOFDStatus")->text().toStdString();
     }
 
-    Wizard w;
     int FShot = 0;
 };
 

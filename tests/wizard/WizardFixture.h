@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <array>
+#include <gtest/gtest.h>
 #include <memory>
 
 class Wizard {
@@ -82,6 +83,27 @@ public:
     QTemporaryDir noPorts;
     ScriptedDialogs dialogs;
     std::unique_ptr<wizard::TfmMain> form;
+};
+
+// The devices and the test interface's scripts outlive a test in one process: a test on this
+// fixture starts on the factory set with no scripts, and leaves them so.
+class FreshDevicesTest : public ::testing::Test {
+protected:
+    FreshDevicesTest() { Clear(); }
+    ~FreshDevicesTest() override { Clear(); }
+
+private:
+    static void Clear()
+    {
+        emulator::TEmulatorTestInterface::ResetDevices();
+        emulator::TEmulatorTestInterface::Instance().Reset();
+    }
+};
+
+// A test on the wizard's window, made over the fresh devices.
+class WizardTest : public FreshDevicesTest {
+protected:
+    Wizard w;
 };
 
 // A sample user's first registration in FFD 1.05, for tests that register the device straight

@@ -1,4 +1,4 @@
-#include "VersionedKKT.h"
+#include "WizardFixture.h"
 #include "wizard/CheckLanWorkTask.h"
 #include "wizard/TaskState.h"
 #include "wizard/WorkThread.h"
@@ -155,20 +155,17 @@ TEST(WorkThreadTest, AStopAfterTheWorkEndedKeepsItsResult)
     EXPECT_TRUE(task.GetState().Succeeded());
 }
 
-class CheckLanTaskTest : public ::testing::Test {
+class CheckLanTaskTest : public FreshDevicesTest {
 protected:
     CheckLanTaskTest()
     {
         RegisterVersionedKKT();
-        TEmulatorTestInterface::ResetDevices(); // the device on COM1, whatever a test before did
-        test.Reset();
         Controller().IsRNDIS = false;
         task.SetOnCompleted([this](TWorkThread*) { ++completed; });
     }
     ~CheckLanTaskTest() override
     {
         task.Stop();
-        test.Reset();
         FreeGlobalDriver();
     }
 

@@ -60,8 +60,7 @@ TBitMaskPage::TBitMaskPage(QWidget* owner, const char* name, const QString& capt
     for (const TBitBox& item : boxes) {
         // A check box's own text cannot wrap: the caption is a label beside it that toggles it.
         const QString caption = QString::fromUtf8(item.Caption);
-        auto* box = new QCheckBox(pnlBoxes);
-        box->setObjectName(QString::fromLatin1(item.Name));
+        auto* box = NewCheckBox(pnlBoxes, item.Name, QString());
         box->setProperty("Tag", item.Bit);
         box->setAccessibleName(caption);
         auto* label = NewBuddyLabel(pnlBoxes, caption, box);

@@ -72,8 +72,7 @@ TfmConnection::TfmConnection(QWidget* owner) : TPage(owner)
     lblTCPPortCode = qobject_cast<QLabel*>(params->labelForField(seTCPPortCode));
     lblTCPPortReal = qobject_cast<QLabel*>(params->labelForField(edtTCPPortReal));
 
-    chkConnected = new QCheckBox(QStringLiteral("Устройство подключено"), this);
-    chkConnected->setObjectName(QStringLiteral("chkConnected"));
+    chkConnected = NewCheckBox(this, "chkConnected", QStringLiteral("Устройство подключено"));
     chkConnected->setProperty("Tag", 1000);
     seConnectionTimeout = NewSpinEdit(this, "seConnectionTimeout");
     auto* waitRow = new QFormLayout;

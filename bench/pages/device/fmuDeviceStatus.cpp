@@ -2,8 +2,9 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "bench/frame/untReportWriter.h"
-#include "bench/pages/device/DeviceStatusReport.h"
+#include "bench/frame/DeviceStatusReport.h"
 #include "common/LangUtils.h"
+#include "common/StringUtils.h"
 #include "common/ValueTexts.h"
 #include "common/InputValues.h"
 #include "driver/untDriver.h"
@@ -151,9 +152,7 @@ void TfmDeviceStatus::btnErrorListClick()
             Driver().ErrorCode = code;
             if (Driver().ReadErrorDescription() != 0)
                 break;
-            FReport->AddRawLine(QStringLiteral(" %1: %2")
-                                    .arg(QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper())
-                                    .arg(Driver().ErrorDescription));
+            FReport->AddRawLine(QStringLiteral(" %1: %2").arg(IntToHex(code, 2), Driver().ErrorDescription));
         }
     });
 }

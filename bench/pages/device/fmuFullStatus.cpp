@@ -2,7 +2,7 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "bench/frame/StoppableReport.h"
-#include "bench/pages/device/DeviceStatusReport.h"
+#include "bench/frame/DeviceStatusReport.h"
 #include "common/FileUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"

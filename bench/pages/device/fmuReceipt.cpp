@@ -80,8 +80,7 @@ TfmReceipt::TfmReceipt(QWidget* owner) : TPage(owner)
     cbOperationType = NewList(this, "cbOperationType");
     seExciseCode = NewSpinEdit(this, "seExciseCode", 1);
     edtWareCode = NewSpinEdit(this, "edtWareCode", 1);
-    cbUseWareCode = new QCheckBox(QStringLiteral("Исп. код товара"), this);
-    cbUseWareCode->setObjectName(QStringLiteral("cbUseWareCode"));
+    cbUseWareCode = NewCheckBox(this, "cbUseWareCode", QStringLiteral("Исп. код товара"));
     edtDiscountValue = NewEdit(this, "edtDiscountValue", QStringLiteral("0"), 25);
     edtChargeValue = NewEdit(this, "edtChargeValue", QStringLiteral("0"), 25);
     edtCheckSubTotal = NewOutput(this, "edtCheckSubTotal");

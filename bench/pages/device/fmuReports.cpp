@@ -3,8 +3,8 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/frame/untReportWriter.h"
 #include "bench/frame/PrinterTypes.h"
-#include "bench/pages/device/DeviceStatusReport.h"
-#include "bench/pages/device/UpdateKeysTexts.h"
+#include "bench/frame/DeviceStatusReport.h"
+#include "bench/frame/UpdateKeysTexts.h"
 #include "common/LangUtils.h"
 #include "driver/untDriver.h"
 

@@ -58,8 +58,7 @@ TfmTest::TfmTest(QWidget* owner) : TPage(owner)
     lblErrorCount = NewLabel(box, "lblErrorCount", QStringLiteral("0"));
     lblError = NewLabel(box, "lblError", QString());
     lblError->setWordWrap(true);
-    chkStopOnError = new QCheckBox(QStringLiteral("Останавливать при ошибке"), box);
-    chkStopOnError->setObjectName(QStringLiteral("chkStopOnError"));
+    chkStopOnError = NewCheckBox(box, "chkStopOnError", QStringLiteral("Останавливать при ошибке"));
     btnStart = NewButton(box, "btnStart", QStringLiteral("Начать"));
     btnStop = NewButton(box, "btnStop", QStringLiteral("Прервать"));
     btnStop->setEnabled(false);

@@ -28,10 +28,7 @@ constexpr int SupplierINNTag = 1226;
 
 QCheckBox* NewUseBox(QWidget* parent, int tag)
 {
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(QStringLiteral("chkUse%1").arg(tag));
-    box->setChecked(true);
-    return box;
+    return NewCheckBox(parent, QByteArray("chkUse" + QByteArray::number(tag)).constData(), QString(), true);
 }
 
 } // namespace
@@ -54,8 +51,8 @@ TfmFNAgent::TfmFNAgent(QWidget* owner) : TItemAgentTags(owner)
         = {"Банк. пл. агент", "Банк. пл. субагент", "Пл. агент", "Пл. субагент", "Поверенный", "Комиссионер", "Агент"};
     auto* signs = new QGridLayout;
     for (int i = 0; i < 7; ++i) {
-        chkAgent[i] = new QCheckBox(QString::fromUtf8(agentCaptions[i]), this);
-        chkAgent[i]->setObjectName(QStringLiteral("chkAgent%1").arg(i));
+        chkAgent[i] = NewCheckBox(
+            this, QByteArray("chkAgent" + QByteArray::number(i)).constData(), QString::fromUtf8(agentCaptions[i]));
         signs->addWidget(chkAgent[i], i / 2, i % 2);
     }
 

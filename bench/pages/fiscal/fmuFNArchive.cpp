@@ -73,8 +73,8 @@ TfmFNArchive::TfmFNArchive(QWidget* owner) : TPage(owner)
     auto* gbArchive = new QGroupBox(QStringLiteral("Выгрузка архива ФН (для ЦРПТ)"), this);
     seFirstDocumentNumber = NewNumberBox(gbArchive, "seFirstDocumentNumber");
     seLastDocumentNumber = NewNumberBox(gbArchive, "seLastDocumentNumber");
-    chkIncludeMarkingOnly = new QCheckBox(QStringLiteral("Включать только чеки с тегом 1162"), gbArchive);
-    chkIncludeMarkingOnly->setObjectName(QStringLiteral("chkIncludeMarkingOnly"));
+    chkIncludeMarkingOnly
+        = NewCheckBox(gbArchive, "chkIncludeMarkingOnly", QStringLiteral("Включать только чеки с тегом 1162"));
     auto* btnReadFNArchive
         = NewButton(gbArchive, "btnReadFNArchive", QStringLiteral("Прочитать и сохранить архив ФН в файл..."));
     gbArchive->setObjectName(QStringLiteral("gbArchive"));
@@ -92,9 +92,7 @@ TfmFNArchive::TfmFNArchive(QWidget* owner) : TPage(owner)
 
     auto* gbNotifications = new QGroupBox(QStringLiteral("Отчет о реализации маркированного товара (ФФД 1.2)"), this);
     gbNotifications->setObjectName(QStringLiteral("gbNotifications"));
-    chkDownloadAll = new QCheckBox(QStringLiteral("Выгрузить все уведомления"), gbNotifications);
-    chkDownloadAll->setObjectName(QStringLiteral("chkDownloadAll"));
-    chkDownloadAll->setChecked(true);
+    chkDownloadAll = NewCheckBox(gbNotifications, "chkDownloadAll", QStringLiteral("Выгрузить все уведомления"), true);
     edtFirstNotification = new QLineEdit(QStringLiteral("1"), gbNotifications);
     edtFirstNotification->setObjectName(QStringLiteral("edtFirstNotification"));
     edtFirstNotification->setMaxLength(25);

@@ -75,10 +75,7 @@ QString DateText(const QDateEdit* edit) { return edit->date().toString(QStringLi
 
 QCheckBox* NewUse(QWidget* parent, const char* name, bool checked = true)
 {
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(checked);
-    return box;
+    return NewCheckBox(parent, name, QString(), checked);
 }
 
 QDateEdit* NewDate(QWidget* parent, const char* name)

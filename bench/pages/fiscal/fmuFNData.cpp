@@ -110,9 +110,7 @@ TfmFNData::TfmFNData(QWidget* owner) : TPage(owner)
     setObjectName(QStringLiteral("fmFNData"));
 
     edtDocumentNumber = NewNumberEdit(this, "edtDocumentNumber", QStringLiteral("0"));
-    chbShowTag = new QCheckBox(QStringLiteral("Показ. номера тегов"), this);
-    chbShowTag->setObjectName(QStringLiteral("chbShowTag"));
-    chbShowTag->setChecked(true);
+    chbShowTag = NewCheckBox(this, "chbShowTag", QStringLiteral("Показ. номера тегов"), true);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setFont(platform::FixedPitchFont(QStringLiteral("Courier New")));

@@ -42,8 +42,8 @@ QVector<QCheckBox*> NewBoxes(
 {
     QVector<QCheckBox*> result;
     for (const auto& [bit, caption] : boxes) {
-        auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
-        box->setObjectName(namePrefix + QString::number(bit));
+        auto* box = NewCheckBox(
+            parent, (namePrefix + QString::number(bit)).toLatin1().constData(), QString::fromUtf8(caption));
         box->setProperty("Bit", bit);
         if (QString::fromUtf8(caption).endsWith(QLatin1Char('*')))
             box->setToolTip(QString::fromUtf8(OSUHint));

@@ -256,14 +256,11 @@ TfmFNKTN2::TfmFNKTN2(QWidget* owner) : TPage(owner)
         list->setMinimumContentsLength(14);
     }
     edtQuantity = NewEdit(content, "edtQuantity", QStringLiteral("1"), 25);
-    chkDivisionalQuantity = new QCheckBox(content);
-    chkDivisionalQuantity->setObjectName(QStringLiteral("chkDivisionalQuantity"));
+    chkDivisionalQuantity = NewCheckBox(content, "chkDivisionalQuantity", QString());
     edtNumerator = NewEdit(content, "edtNumerator", QStringLiteral("1"), 25);
     edtDenominator = NewEdit(content, "edtDenominator", QStringLiteral("1"), 25);
-    chkOSUSign = new QCheckBox(QStringLiteral("Признак ОСУ"), content);
-    chkOSUSign->setObjectName(QStringLiteral("chkOSUSign"));
-    chkSeparateKT = new QCheckBox(QStringLiteral("Выделять КТ из КМ"), content);
-    chkSeparateKT->setObjectName(QStringLiteral("chkSeparateKT"));
+    chkOSUSign = NewCheckBox(content, "chkOSUSign", QStringLiteral("Признак ОСУ"));
+    chkSeparateKT = NewCheckBox(content, "chkSeparateKT", QStringLiteral("Выделять КТ из КМ"));
     memResult = NewReportMemo(content, "memResult");
     // The page's result memo, named after the page.
     memResult->setAccessibleName(QStringLiteral("КТ 2"));

@@ -83,7 +83,7 @@ void AddInfoExchangeStatus(TReportWriter& report)
 {
     const int status = Driver().InfoExchangeStatus;
     report.AddSeparator();
-    report.AddLine(GetRes("Статус инф. обмена"), QString::number(status, 16).toUpper() + QLatin1Char('h'));
+    report.AddLine(GetRes("Статус инф. обмена"), SuffixedHex(status, 1));
     report.AddSeparator();
     const char* const flags[] = {"Транспортное соединение установлено", "Есть сообщение для передачи в ОФД",
         "Ожидание ответного сообщения от ОФД", "Есть команда от ОФД", "Изменились настройки соединения с ОФД",

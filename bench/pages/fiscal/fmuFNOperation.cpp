@@ -1,7 +1,7 @@
 #include "bench/pages/fiscal/fmuFNOperation.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "bench/pages/device/fmuExpayments.h"
+#include "bench/frame/fmuExpayments.h"
 #include "bench/pages/fiscal/ItemAgentTags.h"
 #include "bench/pages/fiscal/MeasureUnits.h"
 #include "bench/frame/untReportWriter.h"
@@ -106,15 +106,41 @@ int GetCheckType(int listIndex)
 TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmFNOperation"));
+    QFormLayout* item = CreateItemRows();
+    auto* taxes = new QFormLayout;
+    QFormLayout* close = CreateCloseRows(taxes);
+    QGridLayout* buttons = CreateButtons();
 
+    memResult = NewReportMemo(this, "memResult");
+    // The page's result memo, named after the page.
+    memResult->setAccessibleName(QStringLiteral("Операции ФН"));
+    memResult->setMinimumHeight(120);
+    FReport = std::make_unique<TReportWriter>(memResult);
+
+    auto* content = new QWidget;
+    auto* grid = new QGridLayout(content);
+    grid->addLayout(item, 0, 0);
+    grid->addLayout(close, 1, 0);
+    grid->addLayout(taxes, 2, 0);
+    grid->addLayout(buttons, 3, 0);
+    grid->addWidget(memResult, 4, 0);
+    grid->setRowStretch(4, 1);
+    NewScrollBox(this, content);
+
+    FillLists();
+    connect(chkDivisionalQuantity, &QCheckBox::clicked, this, &TfmFNOperation::UpdateForm);
+    connect(cbPaymentItemSign, &QComboBox::currentIndexChanged, this, &TfmFNOperation::UpdateAssignedStatus);
+    UpdateForm();
+}
+
+QFormLayout* TfmFNOperation::CreateItemRows()
+{
     edtName = NewEdit(this, "edtName", GetRes("Товар"), 4096);
     edtPrice = NewEdit(this, "edtPrice", QStringLiteral("100"), 16);
     edtQuantity = NewEdit(this, "edtQuantity", QStringLiteral("1"), 25);
-    chkSumm1EnabledPosition = new QCheckBox(QStringLiteral("Сумма:"), this);
-    chkSumm1EnabledPosition->setObjectName(QStringLiteral("chkSumm1EnabledPosition"));
+    chkSumm1EnabledPosition = NewCheckBox(this, "chkSumm1EnabledPosition", QStringLiteral("Сумма:"));
     edtSumm1Position = NewEdit(this, "edtSumm1Position", QStringLiteral("0"), 16);
-    chbTaxValue = new QCheckBox(QStringLiteral("Налог:"), this);
-    chbTaxValue->setObjectName(QStringLiteral("chbTaxValue"));
+    chbTaxValue = NewCheckBox(this, "chbTaxValue", QStringLiteral("Налог:"));
     edtTaxValue = NewEdit(this, "edtTaxValue", QStringLiteral("0"), 16);
     cbPaymentTypeSign = NewList(this, "cbPaymentTypeSign",
         Texts({"1. Предоплата 100%", "2. Частичная предоплата", "3. Аванс", "4. Полный расчет",
@@ -122,8 +148,7 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
     cbPaymentItemSign = NewList(this, "cbPaymentItemSign");
     cbProductAssignedStatus = NewList(this, "cbProductAssignedStatus");
     cbMeasureUnit = NewList(this, "cbMeasureUnit");
-    chkDivisionalQuantity = new QCheckBox(this);
-    chkDivisionalQuantity->setObjectName(QStringLiteral("chkDivisionalQuantity"));
+    chkDivisionalQuantity = NewCheckBox(this, "chkDivisionalQuantity", QString());
     edtNumerator = NewEdit(this, "edtNumerator", QStringLiteral("1"), 25);
     edtDenominator = NewEdit(this, "edtDenominator", QStringLiteral("1"), 25);
     for (QLineEdit* edit : {edtNumerator, edtDenominator})
@@ -155,15 +180,18 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
     item->addRow(QStringLiteral("Налог:"), cbTax1);
     item->addRow(QStringLiteral("Отдел:"), cbDepartment);
     item->addRow(QStringLiteral("Тип:"), cbCheckType);
+    return item;
+}
 
+QFormLayout* TfmFNOperation::CreateCloseRows(QFormLayout* taxes)
+{
     edtStringForPrint = NewEdit(this, "edtStringForPrint", QStringLiteral("Строка для печати"), 4096);
     edtSumm1 = NewEdit(this, "edtSumm1", QStringLiteral("0"), 16);
     edtSumm2 = NewEdit(this, "edtSumm2", QStringLiteral("0"), 16);
     edtSumm14 = NewEdit(this, "edtSumm14", QStringLiteral("0"), 16);
     edtSumm15 = NewEdit(this, "edtSumm15", QStringLiteral("0"), 16);
     edtSumm16 = NewEdit(this, "edtSumm16", QStringLiteral("0"), 16);
-    chkAddTaxes = new QCheckBox(QStringLiteral("Передавать НДС: 5%, 7%, 5/105, 7/107  "), this);
-    chkAddTaxes->setObjectName(QStringLiteral("chkAddTaxes"));
+    chkAddTaxes = NewCheckBox(this, "chkAddTaxes", QStringLiteral("Передавать НДС: 5%, 7%, 5/105, 7/107  "));
     edtRoundingSumm = NewEdit(this, "edtRoundingSumm", QStringLiteral("0"), 100);
     cbTaxSystem = NewList(this, "cbTaxSystem");
 
@@ -177,7 +205,6 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
     close->addRow(QStringLiteral("Аванс:"), edtSumm14);
     close->addRow(QStringLiteral("Кредит:"), edtSumm15);
     close->addRow(QStringLiteral("ВП:"), edtSumm16);
-    auto* taxes = new QFormLayout;
     for (int i = 0; i < 10; ++i) {
         edtTaxValues[i]
             = NewEdit(this, QStringLiteral("edtTaxValue%1").arg(i + 1).toLatin1().constData(), QStringLiteral("0"), 16);
@@ -186,7 +213,11 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
     taxes->addRow(chkAddTaxes);
     taxes->addRow(QStringLiteral("Округление до рубля, коп.:"), edtRoundingSumm);
     taxes->addRow(QStringLiteral("СНО:"), cbTaxSystem);
+    return close;
+}
 
+QGridLayout* TfmFNOperation::CreateButtons()
+{
     auto* buttons = new QGridLayout;
     int index = 0;
     auto add = [&](const char* name, const char* caption) {
@@ -219,23 +250,11 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
             this);
     agentNote->setObjectName(QStringLiteral("lblAgentNote"));
     buttons->addWidget(agentNote, index / 2 + 1, 0, 1, 2);
+    return buttons;
+}
 
-    memResult = NewReportMemo(this, "memResult");
-    // The page's result memo, named after the page.
-    memResult->setAccessibleName(QStringLiteral("Операции ФН"));
-    memResult->setMinimumHeight(120);
-    FReport = std::make_unique<TReportWriter>(memResult);
-
-    auto* content = new QWidget;
-    auto* grid = new QGridLayout(content);
-    grid->addLayout(item, 0, 0);
-    grid->addLayout(close, 1, 0);
-    grid->addLayout(taxes, 2, 0);
-    grid->addLayout(buttons, 3, 0);
-    grid->addWidget(memResult, 4, 0);
-    grid->setRowStretch(4, 1);
-    NewScrollBox(this, content);
-
+void TfmFNOperation::FillLists()
+{
     FillList(cbTaxSystem, TaxSystems, true);
     FillList(cbPaymentItemSign, PaymentItems, false);
     FillMeasureUnits(cbMeasureUnit);
@@ -244,10 +263,6 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
         list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         list->setMinimumContentsLength(14);
     }
-
-    connect(chkDivisionalQuantity, &QCheckBox::clicked, this, &TfmFNOperation::UpdateForm);
-    connect(cbPaymentItemSign, &QComboBox::currentIndexChanged, this, &TfmFNOperation::UpdateAssignedStatus);
-    UpdateForm();
 }
 
 TfmFNOperation::~TfmFNOperation() = default;

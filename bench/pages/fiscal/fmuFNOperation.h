@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QGridLayout;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -28,6 +30,12 @@ public:
     void FormShow() override;
 
 private:
+    // The constructor's parts: the item's rows, the closing sums' rows (the last ones on taxes),
+    // the buttons, and the lists' items.
+    QFormLayout* CreateItemRows();
+    QFormLayout* CreateCloseRows(QFormLayout* taxes);
+    QGridLayout* CreateButtons();
+    void FillLists();
     void UpdateForm();
     void UpdateAssignedStatus();
     void UpdateExPayments();

@@ -60,8 +60,7 @@ TfmFNOperation2::TfmFNOperation2(QWidget* owner) : TPage(owner)
             QStringLiteral("ЕНВД"), QStringLiteral("ЕСН"), QStringLiteral("ПСН")});
     for (QComboBox* list : {cbCorrectionType, cbCalculationSign, cbTaxSystem})
         list->setCurrentIndex(0);
-    chkAddTaxes = new QCheckBox(QStringLiteral("Передавать суммы НДС: 5%, 7%, 5/105, 7/107  "), this);
-    chkAddTaxes->setObjectName(QStringLiteral("chkAddTaxes"));
+    chkAddTaxes = NewCheckBox(this, "chkAddTaxes", QStringLiteral("Передавать суммы НДС: 5%, 7%, 5/105, 7/107  "));
     edtDocNumber = NewEdit(this, "edtDocNumber", QStringLiteral("0"));
     dtpDate = new QDateEdit(QDate::currentDate(), this);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));

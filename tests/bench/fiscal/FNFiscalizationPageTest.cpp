@@ -64,7 +64,7 @@ TEST_F(FNFiscalizationPage, RegistrationIsReportedEverywhereAndSurvivesARestart)
     Press("btnFNFiscalization");
     EXPECT_EQ(Written(17, 66), 5) << "a box ticked after the zone keeps the zone";
     ASSERT_EQ(Calls("FNBuildRegistrationReport").size(), 1);
-    const auto& report = Calls("FNBuildRegistrationReport")[0];
+    const auto report = Calls("FNBuildRegistrationReport")[0];
     EXPECT_EQ(report.Property("TaxType").toInt(), 2);
     EXPECT_EQ(report.Property("WorkMode").toInt(), 8);
     EXPECT_EQ(report.Property("KKTRegistrationNumber").toString(), QStringLiteral("0000000001045587"));

@@ -131,7 +131,9 @@ TEST(parse_gs1, ReadsNothingBeyondTheCode)
     const QByteArray backing = "01" + GTIN + "21ABC" + "DEFGH";
     TMarkingDesc desc;
     ASSERT_EQ(parse_gs1(QByteArrayView(backing).first(21), desc), GS1_OK);
-    EXPECT_EQ(desc.serial_size, 3);
+    // A copy: the record is packed, and a reference to its member would be misaligned.
+    const int serialSize = desc.serial_size;
+    EXPECT_EQ(serialSize, 3);
 }
 
 TEST(GetGTIN, FindsTheGTINOnlyWhereTheCodeHasOne)

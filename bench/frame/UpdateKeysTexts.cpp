@@ -1,4 +1,4 @@
-#include "bench/pages/device/UpdateKeysTexts.h"
+#include "bench/frame/UpdateKeysTexts.h"
 
 #include "bench/frame/PrinterTypes.h"
 #include "common/LangUtils.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "bench/frame/SharedForm.h"
-#include "bench/pages/device/ExPaymentsForm.h"
+#include "bench/frame/ExPaymentsForm.h"
 
 namespace bench {
 

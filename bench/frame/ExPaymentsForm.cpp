@@ -1,4 +1,4 @@
-#include "bench/pages/device/ExPaymentsForm.h"
+#include "bench/frame/ExPaymentsForm.h"
 
 #include "common/forms/ControlParams.h"
 #include "common/InputValues.h"

@@ -1,4 +1,4 @@
-#include "bench/pages/device/fmuExpayments.h"
+#include "bench/frame/fmuExpayments.h"
 
 namespace bench {
 

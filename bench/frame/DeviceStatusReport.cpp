@@ -1,7 +1,7 @@
-#include "bench/pages/device/DeviceStatusReport.h"
+#include "bench/frame/DeviceStatusReport.h"
 
 #include "bench/frame/untReportWriter.h"
-#include "bench/pages/device/UpdateKeysTexts.h"
+#include "bench/frame/UpdateKeysTexts.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
 #include "common/ValueTexts.h"
