@@ -28,15 +28,6 @@ int PaymentTagIndex(int type)
     return type <= PaymentTypeCount - 3 ? 1 : type - (PaymentTypeCount - 3) + 1;
 }
 
-// By tax rate 1 to 10 (the tax table's row): its code in an item (1199) and the receipt's tag
-// of its VAT, or of its turnover for the rates without VAT.
-struct TRateTags {
-    int ItemCode;
-    int ReceiptTag;
-};
-constexpr TRateTags RateTags[] = {
-    {1, 1102}, {2, 1103}, {5, 1104}, {6, 1105}, {3, 1106}, {4, 1107}, {7, 1120}, {8, 1121}, {9, 1122}, {10, 1123}};
-
 QVector<TFNTag> ItemTags(const TItem& item, qint64 sum, qint64 tax)
 {
     const int rate = RateOf(item);

@@ -36,4 +36,13 @@ int TagUse(int number);
 // or one that does not go there.
 int HostTagError(const TFNTag& tag, int where);
 
+// By tax rate 1 to 10 (the tax table's row): its code in an item (1199) and the receipt's tag
+// of its VAT, or of its turnover for the rates without VAT.
+struct TRateTags {
+    int ItemCode;
+    int ReceiptTag;
+};
+inline constexpr TRateTags RateTags[]
+    = {{1, 1102}, {2, 1103}, {5, 1104}, {6, 1105}, {3, 1106}, {4, 1107}, {7, 1120}, {8, 1121}, {9, 1122}, {10, 1123}};
+
 } // namespace emulator

@@ -192,6 +192,7 @@ TEST_F(FNTagRoadsTest, TheHostSendsOnlyTheTagsItMayAndOnlyWhereItMay)
     const QByteArray item = emulator::TagTLV(emulator::STLVTag(
         1059, {emulator::StringTag(1030, QStringLiteral("Подарок")), emulator::VLNTag(1043, 5000)}));
     const QByteArray itemSum = emulator::TagTLV(emulator::VLNTag(1043, 5555));
+    const QByteArray vat107 = emulator::TagTLV(emulator::VLNTag(1123, 700));
     const QByteArray itemText = emulator::TagTLV(emulator::StringTag(1191, QStringLiteral("Доп. реквизит")));
     const struct {
         const char* name;
@@ -207,6 +208,10 @@ TEST_F(FNTagRoadsTest, TheHostSendsOnlyTheTagsItMayAndOnlyWhereItMay)
             Err::FNTagNotAllowed, 1031, 1, 0},
         {"1043 by FNSendTagOperation", [](driver::TZelvik& k) { return SendVLN(k, 1043, "5555500", true); },
             Err::FNTagNotAllowed, 1043, 0, 1},
+        {"1120 by FNSendTag", [](driver::TZelvik& k) { return SendVLN(k, 1120, "500", false); },
+            Err::FNTagNotAllowed, 1120, 0, 0},
+        {"1123 by FNSendTLV", [&](driver::TZelvik& k) { return SendTLV(k, vat107, false); }, Err::FNTagNotAllowed,
+            1123, 0, 0},
         {"1200 by FNSendTagOperation", [](driver::TZelvik& k) { return SendVLN(k, 1200, "100", true); },
             Err::FNTagNotAllowed, 1200, 0, 0},
         {"1020 and 1031 by FNSendTLV", [&](driver::TZelvik& k) { return SendTLV(k, twoTotals, false); },
@@ -333,17 +338,29 @@ TEST_F(FNTagRoadsTest, TheDocumentTextReadsEachTagByItsType)
     EXPECT_TRUE(item.first().contains(QStringLiteral("1043=100.00"))) << item.first().toStdString();
     EXPECT_TRUE(item.first().contains(QStringLiteral("1224=(1225=ООО Поставщик)"))) << item.first().toStdString();
 
-    kkt->CheckType = 1;
-    kkt->Price = 120 * Rub;
-    kkt->Quantity = 1;
-    kkt->Tax1 = 1;
-    kkt->StringForPrinting = QStringLiteral("Товар");
-    ASSERT_EQ(kkt->FNOperation(), 0);
-    kkt->Summ1 = 120 * Rub;
-    kkt->TaxType = 1;
-    kkt->TaxValue1 = 20 * Rub;
-    ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
-    EXPECT_TRUE(Text(LastDocument()).contains(QStringLiteral("[1102] СУММА НДС ЧЕКА ПО СТАВКЕ 20%: 20.00")));
+    const struct {
+        int rate; // the tax table's row
+        qint64 price;
+        const char* line;
+    } vats[] = {
+        {1, 120 * Rub, "[1102] СУММА НДС ЧЕКА ПО СТАВКЕ 20%: 20.00"},
+        {7, 105 * Rub, "[1120] СУММА НДС ЧЕКА ПО СТАВКЕ 5%: 5.00"},
+        {10, 107 * Rub, "[1123] СУММА НДС ЧЕКА ПО РАСЧ. СТАВКЕ 7/107: 7.00"},
+    };
+    for (const auto& vat : vats) {
+        SCOPED_TRACE(vat.line);
+        kkt->CheckType = 1;
+        kkt->Price = vat.price;
+        kkt->Quantity = 1;
+        kkt->Tax1 = vat.rate;
+        kkt->StringForPrinting = QStringLiteral("Товар");
+        ASSERT_EQ(kkt->FNOperation(), 0);
+        kkt->Summ1 = vat.price;
+        kkt->TaxType = 1;
+        ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
+        const QStringList text = Text(LastDocument());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(vat.line))) << text.join('\n').toStdString();
+    }
 
     ASSERT_EQ(kkt->PrintReportWithCleaning(), 0);
     ASSERT_EQ(kkt->FNBeginCloseFiscalMode(), 0);
