@@ -7,9 +7,13 @@
 #include "emulator/model/FNTagValues.h"
 #include "emulator/model/ItemLimits.h"
 
+#include <algorithm>
+
 namespace emulator {
 
 namespace {
+
+constexpr int CorrectionTypeTag = 1173;
 
 // The fiscal document's operation code of a receipt kind.
 int OperationOf(TReceiptKind kind)
@@ -322,6 +326,10 @@ int TVirtualDevice::SettleCorrection(const TCorrectionInput& input, const TFNDoc
         return Err::FNBadParameters;
     if (!AmountInRange(input.Sum))
         return Err::BadParameters;
+    // The current form writes the type of correction from its parameter: the host's own is refused.
+    const auto hostType = [](const TFNTag& tag) { return tag.Number == CorrectionTypeTag; };
+    if (!input.OlderForm && std::any_of(FFN.PendingTags.cbegin(), FFN.PendingTags.cend(), hostType))
+        return Err::FNTagNotAllowed;
     TSettlement settlement;
     for (int k = 0; k < 4; ++k)
         if (OperationOf(TReceiptKind(k)) == input.CalculationSign)
@@ -362,7 +370,7 @@ int TVirtualDevice::SettleCorrection(const TCorrectionInput& input, const TFNDoc
         return code;
     FRegisters = next;
     if (!input.OlderForm)
-        FFN.PendingTags.append(IntTag(1173, FNTagType::Byte, input.CorrectionType));
+        FFN.PendingTags.append(IntTag(CorrectionTypeTag, FNTagType::Byte, input.CorrectionType));
     PrintHeader(QStringLiteral("КАССОВЫЙ ЧЕК КОРРЕКЦИИ"));
     Print(QStringLiteral("ИТОГ"), QStringLiteral("=") + AmountText(settlement.Total));
     document = &IssueSettlement(settlement, input.CalculationSign);

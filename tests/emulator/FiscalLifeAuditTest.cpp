@@ -157,6 +157,17 @@ const TRoad Roads[] = {
             return k.FNBuildCorrectionReceipt2();
         },
         emulator::Err::FNNotAsRegistered},
+    {"a correction whose type the host sends beside the form that writes it",
+        [](Kkt& k) {
+            Correction(k, 100 * Rub, 100 * Rub, 0);
+            k.FNBeginCorrectionReceipt();
+            k.TagNumber = 1173;
+            k.TagType = emulator::FNTagType::Byte;
+            k.TagValueInt = 0;
+            k.FNSendTag();
+            return k.FNBuildCorrectionReceipt2();
+        },
+        emulator::Err::FNTagNotAllowed},
     {"a correction of the older form",
         [](Kkt& k) {
             k.CheckType = 1;
