@@ -4,6 +4,7 @@
 #include "common/LangUtils.h"
 #include "emulator/commands/CommandTable.h"
 #include "emulator/commands/LinkedDevice.h"
+#include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/model/DocumentHolder.h"
@@ -61,10 +62,11 @@ int TCommandContext::FileError(const QFileDevice& file)
 
 QString TCommandContext::PlaceTried(bool serverMember) const
 {
+    const TServerClient& server = State<TServerClient>();
     if (serverMember)
-        return QStringLiteral("сервер %1").arg(Server.Address());
-    if (Server.On())
-        return QStringLiteral("COM%1 на сервере %2").arg(Values.ComNumber).arg(Server.Address());
+        return QStringLiteral("сервер %1").arg(server.Address());
+    if (server.On())
+        return QStringLiteral("COM%1 на сервере %2").arg(Values.ComNumber).arg(server.Address());
     return PortKey();
 }
 
@@ -120,10 +122,16 @@ void TCommandContext::DropConnection()
 
 void TCommandContext::ShowServer()
 {
-    Values.ServerConnected = Server.Connected();
-    Values.ServerVersion = Server.Version();
-    if (!Server.Connected())
+    const TServerClient& server = State<TServerClient>();
+    Values.ServerConnected = server.Connected();
+    Values.ServerVersion = server.Version();
+    if (!server.Connected())
         Values.PortLocked = false; // the server dropped this client's locks with its connection
+}
+
+bool TCommandContext::Served() const
+{
+    return State<TServerClient>().On() && !FPinnedCom;
 }
 
 int TCommandContext::LockPort()

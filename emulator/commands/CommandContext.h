@@ -1,16 +1,15 @@
 #pragma once
 // What a command handler works with: the driver object's property store and its connection to a
 // virtual device. One per driver object; the driver object serializes the calls.
-#include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceCodec.h"
-#include "emulator/model/FirmwareUpdate.h"
-#include "emulator/model/LogicalDevices.h"
 #include "emulator/model/PropertyValues.h"
 
 #include <QString>
-#include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <typeindex>
+#include <unordered_map>
 
 class QFileDevice;
 
@@ -30,39 +29,19 @@ public:
     TCommandContext& operator=(const TCommandContext&) = delete;
 
     TPropertyValues Values;
-    // The stored document being read out item by item: its number (0: none) and next item.
-    struct TDocumentRead {
-        int Number = 0;
-        int Next = 0;
-    } DocumentRead;
-    // The notifications being read out block by block: the next notification and its offset.
-    struct TNotificationRead {
-        bool Active = false;
-        int Index = 0;
-        int Offset = 0;
-    } NotificationRead;
-    // The documents read for an archive file, in reading order.
-    struct TArchiveRead {
-        bool Active = false;
-        QVector<int> Numbers;
-    } ArchiveRead;
-    // The firmware update last started.
-    TFirmwareUpdate FirmwareUpdate;
-    // The driver object's logical devices.
-    TLogicalDevices LogicalDevices;
-    // The KKT server this driver object is a client of, when connected: port locks and raw
-    // exchange go through it.
-    TServerClient Server;
+    // A command family's own state (its cursors, its server connection), declared beside its
+    // commands: one of each type, made on first use and kept as long as the context, so that a
+    // family's state changes rebuild that family and its users only.
+    template <class TState>
+    TState& State() const
+    {
+        std::shared_ptr<void>& slot = FStates[std::type_index(typeid(TState))];
+        if (!slot)
+            slot = std::make_shared<TState>();
+        return *static_cast<TState*>(slot.get());
+    }
     // Puts the server connection's state into the properties; a lost connection drops the locks.
     void ShowServer();
-    // The receipt database's documents of the queried shift not read yet, by number.
-    QVector<int> DBDocuments;
-    // The memory dump being read: its device code (-1: none), the blocks it has and the next one.
-    struct TDumpStream {
-        int DeviceCode = -1;
-        int Count = 0;
-        int Next = 0;
-    } Dump;
 
     // A host file that would not open: FileError, with FileFailure naming the file and the reason.
     int FileError(const QFileDevice& file);
@@ -80,7 +59,7 @@ public:
     // command frame and the whole answer.
     int RunOnServedDevice(const QByteArray& code, QByteArray& sent, QByteArray& answer);
     // Whether the device is reached through the server rather than built in.
-    bool Served() const { return Server.On() && !FPinnedCom; }
+    bool Served() const;
 
     // The exchange properties show the last device command run. On the built-in device its bytes
     // are made only when they are read (ShowExchange), since most callers never look and encoding
@@ -140,6 +119,7 @@ private:
         int Result = 0;
     };
     std::optional<TLocalExchange> FExchange;
+    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> FStates;
 
     int FPinnedCom = 0;
     bool FConnected = false;

@@ -1,6 +1,7 @@
 // Connection commands: connecting, finding the device, exchange parameters and port locks.
 #include "emulator/commands/CommandTable.h"
 
+#include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/model/VirtualDevice.h"
@@ -73,9 +74,9 @@ int DoSetExchangeParam(TCommandContext& c)
 
 int DoLockPort(TCommandContext& c)
 {
-    if (!c.Server.On())
+    if (!c.State<TServerClient>().On())
         return c.LockPort();
-    const int code = c.Server.LockPort(c.Values.ComNumber);
+    const int code = c.State<TServerClient>().LockPort(c.Values.ComNumber);
     c.Values.PortLocked = code == Err::Ok;
     c.ShowServer();
     return code;
@@ -83,9 +84,9 @@ int DoLockPort(TCommandContext& c)
 
 int DoUnlockPort(TCommandContext& c)
 {
-    if (!c.Server.On())
+    if (!c.State<TServerClient>().On())
         return c.UnlockPort();
-    const int code = c.Server.UnlockPort();
+    const int code = c.State<TServerClient>().UnlockPort();
     if (code == Err::Ok)
         c.Values.PortLocked = false;
     c.ShowServer();

@@ -55,13 +55,22 @@ QByteArray DumpBlock(int deviceCode, int block)
 
 namespace {
 
+// The memory dump being read: its device code (-1: none), the blocks it has and the next one.
+struct TDumpStream {
+    int DeviceCode = -1;
+    int Count = 0;
+    int Next = 0;
+};
+
+TDumpStream& DumpStream(TCommandContext& c) { return c.State<TDumpStream>(); }
+
 int DoDampRequest(TCommandContext& c)
 {
     return c.OnDevice(TAccess::SystemAdministrator, [&c](TVirtualDevice&) {
         const TMemory* memory = FindMemory(c.Values.DeviceCode);
         if (!memory)
             return Err::BadParameters;
-        c.Dump = {memory->Code, memory->Blocks, 0};
+        DumpStream(c) = {memory->Code, memory->Blocks, 0};
         c.Values.DataBlockNumber = memory->Blocks;
         c.Values.DeviceCodeDescription = QString::fromUtf8(memory->Description);
         return Err::Ok;
@@ -71,13 +80,14 @@ int DoDampRequest(TCommandContext& c)
 int DoGetData(TCommandContext& c)
 {
     return c.OnDevice(TAccess::SystemAdministrator, [&c](TVirtualDevice&) {
-        if (c.Dump.DeviceCode < 0)
+        TDumpStream& dump = DumpStream(c);
+        if (dump.DeviceCode < 0)
             return Err::WrongOperation;
-        if (c.Dump.Next >= c.Dump.Count)
+        if (dump.Next >= dump.Count)
             return Err::FNNoData;
-        c.Values.DataBlockNumber = c.Dump.Next;
-        c.Values.DataBlock = DecodeCP1251(DumpBlock(c.Dump.DeviceCode, c.Dump.Next));
-        ++c.Dump.Next;
+        c.Values.DataBlockNumber = dump.Next;
+        c.Values.DataBlock = DecodeCP1251(DumpBlock(dump.DeviceCode, dump.Next));
+        ++dump.Next;
         return Err::Ok;
     });
 }
@@ -85,7 +95,7 @@ int DoGetData(TCommandContext& c)
 int DoInterruptDataStream(TCommandContext& c)
 {
     return c.OnDevice(TAccess::SystemAdministrator, [&c](TVirtualDevice&) {
-        c.Dump = {};
+        DumpStream(c) = {};
         return Err::Ok;
     });
 }

@@ -4,6 +4,7 @@
 
 #include "common/BinUtils.h"
 #include "emulator/commands/RawCommand.h"
+#include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceCodec.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
@@ -30,8 +31,8 @@ int DoExchangeBytes(TCommandContext& c)
     int code = Err::Ok;
     if (sent.size() > MaxFrameData) {
         code = Err::BadParameters;
-    } else if (c.Server.On()) {
-        code = c.Server.SendData(c.Values.ComNumber, c.Values.BaudRate, c.Values.Timeout, sent, answer);
+    } else if (c.State<TServerClient>().On()) {
+        code = c.State<TServerClient>().SendData(c.Values.ComNumber, c.Values.BaudRate, c.Values.Timeout, sent, answer);
         c.ShowServer();
     } else {
         code = RunRawCommand(c, sent, answer);

@@ -16,6 +16,23 @@ namespace {
 constexpr int NotificationBlockSize = 32;
 constexpr int WaitingForTicket = 2;
 
+// The notifications being read out block by block: the next notification and its offset.
+struct TNotificationRead {
+    bool Active = false;
+    int Index = 0;
+    int Offset = 0;
+};
+
+TNotificationRead& NotificationRead(TCommandContext& c) { return c.State<TNotificationRead>(); }
+
+// The documents read for an archive file, in reading order.
+struct TArchiveRead {
+    bool Active = false;
+    QVector<int> Numbers;
+};
+
+TArchiveRead& ArchiveRead(TCommandContext& c) { return c.State<TArchiveRead>(); }
+
 int DoFNBeginReadNotifications(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
@@ -23,7 +40,7 @@ int DoFNBeginReadNotifications(TCommandContext& c)
         c.Values.NotificationCount = int(pending.size());
         c.Values.NotificationNumber = pending.isEmpty() ? 0 : pending.first().Number;
         c.Values.NotificationSize = pending.isEmpty() ? 0 : int(pending.first().Data.size());
-        c.NotificationRead = {true, 0, 0};
+        NotificationRead(c) = {true, 0, 0};
         return Err::Ok;
     });
 }
@@ -31,10 +48,10 @@ int DoFNBeginReadNotifications(TCommandContext& c)
 int DoFNReadNotificationBlock(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        if (!c.NotificationRead.Active)
+        if (!NotificationRead(c).Active)
             return Err::FNWrongState;
         const auto& pending = d.Notifications().Pending();
-        auto& read = c.NotificationRead;
+        auto& read = NotificationRead(c);
         if (read.Index >= pending.size()) {
             read = {};
             return Err::FNNoData;
@@ -78,7 +95,7 @@ int DoFNGetKMServerExchangeStatus(TCommandContext& c)
 int DoFNBeginReadArchive(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice&) {
-        c.ArchiveRead = {true, {}};
+        ArchiveRead(c) = {true, {}};
         return Err::Ok;
     });
 }
@@ -86,11 +103,11 @@ int DoFNBeginReadArchive(TCommandContext& c)
 int DoFNReadArchiveItem(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        if (!c.ArchiveRead.Active)
+        if (!ArchiveRead(c).Active)
             return Err::FNWrongState;
         if (!d.FN().Find(c.Values.DocumentNumber))
             return Err::FNNoData;
-        c.ArchiveRead.Numbers.append(c.Values.DocumentNumber);
+        ArchiveRead(c).Numbers.append(c.Values.DocumentNumber);
         return Err::Ok;
     });
 }
@@ -118,13 +135,13 @@ int DoFNSaveArchive(TCommandContext& c)
 int DoFNArchiveBytes(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        if (!c.ArchiveRead.Active)
+        if (!ArchiveRead(c).Active)
             return Err::FNWrongState;
         if (c.Values.FNArchiveType < 0 || c.Values.FNArchiveType > 1)
             return Err::BadParameters;
         const bool text = c.Values.FNArchiveType == 1;
         QByteArray contents;
-        for (int number : c.ArchiveRead.Numbers) {
+        for (int number : ArchiveRead(c).Numbers) {
             const TFNDocument* document = d.FN().Find(number);
             if (!document || (c.Values.MarkingOnly && !TFNNotifications::HasMarking(*document)))
                 continue;
@@ -132,7 +149,7 @@ int DoFNArchiveBytes(TCommandContext& c)
                              : DocumentTLV(*document, d.FN().Serial);
         }
         c.Values.DataBlock = QString::fromLatin1(contents);
-        c.ArchiveRead = {};
+        ArchiveRead(c) = {};
         return Err::Ok;
     });
 }

@@ -10,6 +10,14 @@ namespace emulator {
 
 namespace {
 
+// The stored document being read out item by item: its number (0: none) and next item.
+struct TDocumentRead {
+    int Number = 0;
+    int Next = 0;
+};
+
+TDocumentRead& DocumentRead(TCommandContext& c) { return c.State<TDocumentRead>(); }
+
 QString BytesAsText(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
 
 const TFNDocument* Registration(const TVirtualDevice& d, int number)
@@ -33,7 +41,7 @@ int DoFNRequestFiscalDocumentTLV(TCommandContext& c)
             return Err::FNNoData;
         c.Values.DocumentType = DocumentTag(*document);
         c.Values.DataLength = int(DocumentTLV(*document, d.FN().Serial).size()) - 4;
-        c.DocumentRead = {document->Number, 0};
+        DocumentRead(c) = {document->Number, 0};
         return Err::Ok;
     });
 }
@@ -44,15 +52,15 @@ int DoFNReadFiscalDocumentTLV(TCommandContext& c)
         const TFNDocument* document = d.FN().Find(c.Values.DocumentNumber);
         if (!document)
             return Err::FNNoData;
-        if (c.DocumentRead.Number != document->Number)
-            c.DocumentRead = {document->Number, 0};
+        if (DocumentRead(c).Number != document->Number)
+            DocumentRead(c) = {document->Number, 0};
         const QVector<QByteArray> items = DocumentItems(*document, d.FN().Serial);
-        if (c.DocumentRead.Next >= items.size()) {
-            c.DocumentRead = {};
+        if (DocumentRead(c).Next >= items.size()) {
+            DocumentRead(c) = {};
             c.Values.TLVData.clear();
             return Err::FNNoData;
         }
-        c.Values.TLVData = BytesAsText(items[c.DocumentRead.Next++]);
+        c.Values.TLVData = BytesAsText(items[DocumentRead(c).Next++]);
         return Err::Ok;
     });
 }

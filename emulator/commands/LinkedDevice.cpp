@@ -1,5 +1,6 @@
 #include "emulator/commands/LinkedDevice.h"
 
+#include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceCodec.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/PropertyRecords.h"
@@ -63,7 +64,7 @@ int FetchRest(const TFrameLink& link, const TTransactionRef& rest, QByteArray& a
 TFrameLink ServerLink(TCommandContext& c)
 {
     return [&c](const QByteArray& frame, QByteArray& answer) {
-        const int code = c.Server.SendData(c.Values.ComNumber, c.Values.BaudRate, c.Values.Timeout, frame, answer);
+        const int code = c.State<TServerClient>().SendData(c.Values.ComNumber, c.Values.BaudRate, c.Values.Timeout, frame, answer);
         return code == Err::PortBusy || code == Err::NoConnection ? code : int(Err::Ok);
     };
 }

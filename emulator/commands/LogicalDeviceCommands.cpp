@@ -2,10 +2,13 @@
 #include "emulator/commands/CommandTable.h"
 
 #include "emulator/model/DeviceErrors.h"
+#include "emulator/model/LogicalDevices.h"
 
 namespace emulator {
 
 namespace {
+
+TLogicalDevices& Devices(TCommandContext& c) { return c.State<TLogicalDevices>(); }
 
 TLogicalDevice FromValues(const TPropertyValues& v)
 {
@@ -24,7 +27,7 @@ void ToValues(const TLogicalDevice& d, TPropertyValues& v)
 
 int Answer(TCommandContext& c, const TLogicalDevice* device)
 {
-    c.Values.LDCount = c.LogicalDevices.Count();
+    c.Values.LDCount = Devices(c).Count();
     if (!device)
         return Err::BadParameters;
     ToValues(*device, c.Values);
@@ -33,30 +36,30 @@ int Answer(TCommandContext& c, const TLogicalDevice* device)
 
 int DoAddLD(TCommandContext& c)
 {
-    const int number = c.LogicalDevices.Add(FromValues(c.Values));
-    return Answer(c, c.LogicalDevices.Find(number));
+    const int number = Devices(c).Add(FromValues(c.Values));
+    return Answer(c, Devices(c).Find(number));
 }
 
 int DoDeleteLD(TCommandContext& c)
 {
-    const int code = c.LogicalDevices.Remove(c.Values.LDNumber) ? Err::Ok : Err::BadParameters;
-    c.Values.LDCount = c.LogicalDevices.Count();
+    const int code = Devices(c).Remove(c.Values.LDNumber) ? Err::Ok : Err::BadParameters;
+    c.Values.LDCount = Devices(c).Count();
     return code;
 }
 
 int DoGetCountLD(TCommandContext& c)
 {
-    c.Values.LDCount = c.LogicalDevices.Count();
+    c.Values.LDCount = Devices(c).Count();
     return Err::Ok;
 }
 
-int DoEnumLD(TCommandContext& c) { return Answer(c, c.LogicalDevices.At(c.Values.LDIndex)); }
+int DoEnumLD(TCommandContext& c) { return Answer(c, Devices(c).At(c.Values.LDIndex)); }
 
-int DoGetParamLD(TCommandContext& c) { return Answer(c, c.LogicalDevices.Find(c.Values.LDNumber)); }
+int DoGetParamLD(TCommandContext& c) { return Answer(c, Devices(c).Find(c.Values.LDNumber)); }
 
 int DoSetParamLD(TCommandContext& c)
 {
-    TLogicalDevice* device = c.LogicalDevices.Find(c.Values.LDNumber);
+    TLogicalDevice* device = Devices(c).Find(c.Values.LDNumber);
     if (!device)
         return Err::BadParameters;
     *device = FromValues(c.Values);
@@ -66,10 +69,10 @@ int DoSetParamLD(TCommandContext& c)
 // The active device's profile becomes the driver's connection.
 int DoSetActiveLD(TCommandContext& c)
 {
-    const TLogicalDevice* device = c.LogicalDevices.Find(c.Values.LDNumber);
+    const TLogicalDevice* device = Devices(c).Find(c.Values.LDNumber);
     if (!device)
         return Err::BadParameters;
-    c.LogicalDevices.SetActive(device->Number);
+    Devices(c).SetActive(device->Number);
     c.DropConnection();
     c.Values.ComNumber = device->ComNumber;
     c.Values.BaudRate = device->BaudRate;
@@ -78,7 +81,7 @@ int DoSetActiveLD(TCommandContext& c)
     return Answer(c, device);
 }
 
-int DoGetActiveLD(TCommandContext& c) { return Answer(c, c.LogicalDevices.Find(c.LogicalDevices.Active())); }
+int DoGetActiveLD(TCommandContext& c) { return Answer(c, Devices(c).Find(Devices(c).Active())); }
 
 } // namespace
 

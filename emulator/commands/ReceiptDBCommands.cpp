@@ -13,6 +13,13 @@ namespace emulator {
 
 namespace {
 
+// The receipt database's documents of the queried shift not read yet, by number.
+struct TShiftDocuments {
+    QVector<int> Numbers;
+};
+
+QVector<int>& ShiftDocuments(TCommandContext& c) { return c.State<TShiftDocuments>().Numbers; }
+
 // The database's receipt kinds: 1 приход, 2 расход, 3 возврат прихода, 4 возврат расхода.
 int DBDocTypeOf(const TFNDocument& document)
 {
@@ -106,10 +113,10 @@ int DoDBPrintDocument(TCommandContext& c) { return Find(c, true); }
 int DoDBQueryDocumentsInSession(TCommandContext& c)
 {
     return OnDatabase(c, [&c](TVirtualDevice& d) {
-        c.DBDocuments.clear();
+        ShiftDocuments(c).clear();
         for (const TFNDocument& document : d.FN().Documents())
             if (document.SessionNumber == c.Values.SessionNumber)
-                c.DBDocuments.append(document.Number);
+                ShiftDocuments(c).append(document.Number);
         return Err::Ok;
     });
 }
@@ -117,9 +124,9 @@ int DoDBQueryDocumentsInSession(TCommandContext& c)
 int Next(TCommandContext& c, bool print)
 {
     return OnDatabase(c, [&c, print](TVirtualDevice& d) {
-        if (c.DBDocuments.isEmpty())
+        if (ShiftDocuments(c).isEmpty())
             return Err::NoMoreDocuments;
-        const TFNDocument* document = d.FN().Find(c.DBDocuments.takeFirst());
+        const TFNDocument* document = d.FN().Find(ShiftDocuments(c).takeFirst());
         if (!document)
             return Err::FNNoData;
         PutDocument(c.Values, *document);

@@ -3,6 +3,7 @@
 // the connection is on, the connection type says that the device is reached through a server.
 #include "emulator/commands/CommandTable.h"
 
+#include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceErrors.h"
 
 namespace emulator {
@@ -13,16 +14,16 @@ constexpr int ServerRoute = 1;
 
 int DoServerConnect(TCommandContext& c)
 {
-    const int code = c.Server.Connect(c.Values.ComputerName);
+    const int code = c.State<TServerClient>().Connect(c.Values.ComputerName);
     c.ShowServer();
-    if (c.Server.On())
+    if (c.State<TServerClient>().On())
         c.Values.ConnectionType = ServerRoute;
     return code;
 }
 
 int DoServerDisconnect(TCommandContext& c)
 {
-    c.Server.Disconnect();
+    c.State<TServerClient>().Disconnect();
     c.ShowServer();
     if (c.Values.ConnectionType == ServerRoute)
         c.Values.ConnectionType = 0;
@@ -31,14 +32,14 @@ int DoServerDisconnect(TCommandContext& c)
 
 int DoAdminUnlockPort(TCommandContext& c)
 {
-    const int code = c.Server.AdminUnlockPort(c.Values.ComNumber);
+    const int code = c.State<TServerClient>().AdminUnlockPort(c.Values.ComNumber);
     c.ShowServer();
     return code;
 }
 
 int DoAdminUnlockPorts(TCommandContext& c)
 {
-    const int code = c.Server.AdminUnlockPorts();
+    const int code = c.State<TServerClient>().AdminUnlockPorts();
     c.ShowServer();
     return code;
 }

@@ -5,6 +5,7 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "emulator/model/DeviceErrors.h"
+#include "emulator/model/FirmwareUpdate.h"
 #include "emulator/model/VirtualDevice.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@
 namespace emulator {
 
 namespace {
+
+TFirmwareUpdate& FirmwareUpdate(TCommandContext& c) { return c.State<TFirmwareUpdate>(); }
 
 int Ok(TVirtualDevice&) { return Err::Ok; }
 
@@ -60,8 +63,8 @@ int DoResetAuthKey(TCommandContext& c)
 int DoUpdateFirmware(TCommandContext& c)
 {
     // A refused start leaves no earlier update's state behind.
-    c.FirmwareUpdate.Clear();
-    c.FirmwareUpdate.Show(c.Values);
+    FirmwareUpdate(c).Clear();
+    FirmwareUpdate(c).Show(c.Values);
     if (int code = c.RunDeviceCommand(M_CheckConnection))
         return code;
     if (c.Values.UpdateFirmwareMethod < 0 || c.Values.UpdateFirmwareMethod > 1)
@@ -71,15 +74,15 @@ int DoUpdateFirmware(TCommandContext& c)
         return c.FileError(file);
     if (!TFirmwareUpdate::IsImage(file.read(8), file.size()))
         return Err::BadParameters;
-    c.FirmwareUpdate.Start(file.size());
-    c.FirmwareUpdate.Show(c.Values);
+    FirmwareUpdate(c).Start(file.size());
+    FirmwareUpdate(c).Show(c.Values);
     return Err::Ok;
 }
 
 int DoCancelFirmwareUpdate(TCommandContext& c)
 {
-    c.FirmwareUpdate.Cancel();
-    c.FirmwareUpdate.Show(c.Values);
+    FirmwareUpdate(c).Cancel();
+    FirmwareUpdate(c).Show(c.Values);
     return Err::Ok;
 }
 

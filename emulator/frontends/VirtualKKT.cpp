@@ -3,8 +3,10 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "emulator/commands/CommandTable.h"
+#include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
+#include "emulator/model/FirmwareUpdate.h"
 #include "emulator/commands/EmulatorTestInterface.h"
 
 #include <chrono>
@@ -80,7 +82,7 @@ int TVirtualKKT::Run(int method)
         }
     }
     int code = Err::NotSupported;
-    if (command.Handler && !command.OnDriverSide() && !command.Code.isEmpty() && FContext.Server.On()
+    if (command.Handler && !command.OnDriverSide() && !command.Code.isEmpty() && FContext.State<TServerClient>().On()
         && !(scripted && *scripted != 0)) {
         QByteArray sent, answer;
         code = FContext.RunOnServedDevice(command.Code, sent, answer);
@@ -112,6 +114,8 @@ int TVirtualKKT::Run(int method)
     }
     return code;
 }
+
+void TVirtualKKT::ShowFirmwareUpdate() { FContext.State<TFirmwareUpdate>().Show(FContext.Values); }
 
 void TVirtualKKT::Written(int property, bool changed)
 {

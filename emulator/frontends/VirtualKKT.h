@@ -50,7 +50,7 @@ public:
         if constexpr (P_##Name == P_ECRInput || P_##Name == P_ECROutput)                               \
             FContext.ShowExchange();                                                                   \
         if constexpr (P_##Name == P_UpdateFirmwareStatus || P_##Name == P_UpdateFirmwareStatusMessage) \
-            FContext.FirmwareUpdate.Show(FContext.Values);                                             \
+            ShowFirmwareUpdate();                                                                      \
         return FContext.Values.Name;                                                                   \
     }
 #include "driver/properties.def"
@@ -65,6 +65,8 @@ private:
     // method: the member that ran, -1 for none (what a failed exchange names depends on it).
     void SetResult(int code, int method = -1);
     void Written(int property, bool changed);
+    // The firmware update's progress in its status properties, as it stands when they are read.
+    void ShowFirmwareUpdate();
 
     std::recursive_mutex FLock;
     TCommandContext FContext;
