@@ -9,12 +9,15 @@
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -141,6 +144,60 @@ QPlainTextEdit* NewReportMemo(QWidget* parent)
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     return memo;
+}
+
+namespace {
+
+// A check box's own text cannot wrap: its caption is this label beside it.
+class TBoxCaption : public QLabel {
+public:
+    TBoxCaption(const QString& caption, QCheckBox* box) : QLabel(caption, box->parentWidget()), FBox(box)
+    {
+        setObjectName(QStringLiteral("lbl") + box->objectName());
+        setWordWrap(true);
+        setBuddy(box);
+        box->installEventFilter(this);
+    }
+
+    // As narrow as its longest word, so that its column shares the page's width with the others.
+    QSize minimumSizeHint() const override
+    {
+        int widest = 0;
+        for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = qMax(widest, fontMetrics().horizontalAdvance(word));
+        return {widest + 2 * (margin() + frameWidth()), QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && FBox->isEnabled())
+            FBox->click();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FBox && event->type() == QEvent::EnabledChange)
+            setEnabled(FBox->isEnabled());
+        return false;
+    }
+
+private:
+    QCheckBox* FBox;
+};
+
+} // namespace
+
+QCheckBox* AddWrappedCheckBox(QBoxLayout* column, const QString& caption, const QString& name, QWidget* parent)
+{
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(caption);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addWidget(box, 0, Qt::AlignTop);
+    row->addWidget(new TBoxCaption(caption, box), 1);
+    column->addLayout(row);
+    return box;
 }
 
 int NextRow(const QGridLayout* grid) { return grid->count() == 0 ? 0 : grid->rowCount(); }

@@ -10,6 +10,8 @@
 #include <array>
 #include <stdexcept>
 
+class QBoxLayout;
+class QCheckBox;
 class QColor;
 class QGridLayout;
 class QLabel;
@@ -67,6 +69,10 @@ void SetEditable(QWidget* edit, bool editable);
 // The read-only memo "Memo" in the system's fixed-pitch font, unwrapped, for a text that is
 // printed or saved as it stands, named by the parent page's title (set before).
 QPlainTextEdit* NewReportMemo(QWidget* parent);
+// Appends to column a check box whose caption wraps: a box without text, named by the caption for
+// assistive technology, and beside it a word-wrapped label that toggles it on a click and is
+// enabled with it.
+QCheckBox* AddWrappedCheckBox(QBoxLayout* column, const QString& caption, const QString& name, QWidget* parent);
 // The first row of the grid below every row in use: 0 on an empty grid, whose rowCount is already 1.
 int NextRow(const QGridLayout* grid);
 // Appends the row "caption input" to the grid (at NextRow), from column; the label is the input's buddy, so

@@ -4,138 +4,20 @@
 #include "common/forms/DesignScale.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PageWalk.h"
+#include "tests/fixtures/WidgetFit.h"
 
-#include <QAbstractScrollArea>
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QMap>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QStyleOptionViewItem>
 
 using namespace bench;
 using namespace benchtest;
 
 namespace {
-
-struct Fit {
-    int need = 0; // what the text takes with the style's margins and indicator
-    int space = 0; // what it has
-};
-
-// A push button draws its text centred in its contents rectangle, clipped by its frame.
-Fit PushButtonFit(const QPushButton* button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.icon = button->icon();
-    option.iconSize = button->iconSize();
-    if (button->autoDefault())
-        option.features |= QStyleOptionButton::AutoDefaultButton;
-    const QStyle* style = button->style();
-    int need = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width()
-        + style->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
-    if (!button->icon().isNull())
-        need += button->iconSize().width() + 4;
-    return {need, style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width()};
-}
-
-Fit GroupBoxTitleFit(const QGroupBox* box)
-{
-    QStyleOptionGroupBox option;
-    option.initFrom(box);
-    option.text = box->title();
-    option.textAlignment = box->alignment();
-    option.lineWidth = 1;
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    if (box->isCheckable())
-        option.subControls |= QStyle::SC_GroupBoxCheckBox;
-    if (box->isFlat())
-        option.features |= QStyleOptionFrame::Flat;
-    const QStyle* style = box->style();
-    QRect title = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
-    if (box->isCheckable())
-        title = title.united(style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, box));
-    return {title.width(), box->width() - qMax(0, title.left())};
-}
-
-// Zero need when the widget shows no text of its own.
-Fit TextFit(const QWidget* w, QString* text)
-{
-    if (auto* label = qobject_cast<const QLabel*>(w)) {
-        *text = label->text();
-        if (label->text().isEmpty())
-            return {};
-        if (label->wordWrap())
-            return {label->heightForWidth(label->width()), label->height()};
-        return {label->sizeHint().width(), label->width()};
-    }
-    if (auto* button = qobject_cast<const QPushButton*>(w)) {
-        *text = button->text();
-        return button->text().isEmpty() ? Fit{} : PushButtonFit(button);
-    }
-    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
-        auto* button = static_cast<const QAbstractButton*>(w);
-        *text = button->text();
-        return button->text().isEmpty() ? Fit{} : Fit{button->sizeHint().width(), button->width()};
-    }
-    if (auto* box = qobject_cast<const QGroupBox*>(w)) {
-        *text = box->title();
-        return box->title().isEmpty() ? Fit{} : GroupBoxTitleFit(box);
-    }
-    return {};
-}
-
-// A scroll area's contents may be larger than its viewport: the user scrolls to them.
-bool ScrolledContents(const QWidget* w)
-{
-    const QWidget* parent = w->parentWidget();
-    return parent && qobject_cast<const QAbstractScrollArea*>(parent->parentWidget())
-        && static_cast<const QAbstractScrollArea*>(parent->parentWidget())->viewport() == parent;
-}
-
-QString Rect(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-void CheckPageFits(TPage* page, const QString& where)
-{
-    QMap<const QWidget*, QStringList> outside;
-    for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->isWindow())
-            continue;
-        const QString path = WidgetPath(page, w);
-        QString text;
-        const Fit fit = TextFit(w, &text);
-        const bool wrapped = qobject_cast<QLabel*>(w) && static_cast<QLabel*>(w)->wordWrap();
-        if (fit.need > fit.space) {
-            ADD_FAILURE() << where.toStdString() << ": " << path.toStdString() << " \"" << text.toStdString()
-                          << "\" is cut off: "
-                          << (wrapped ? "its wrapped lines need a height of " : "it needs a width of ") << fit.need
-                          << " px, it has " << fit.space
-                          << " px; give it room in the page's layout (a wider column, a row of its own, word wrap)";
-        }
-        const QWidget* parent = w->parentWidget();
-        if (parent && !ScrolledContents(w) && !parent->rect().contains(w->geometry()))
-            outside[parent] << w->objectName() + QLatin1Char(' ') + Rect(w->geometry());
-    }
-    // One failure a parent: its children outside it usually share one cause.
-    for (auto it = outside.cbegin(); it != outside.cend(); ++it) {
-        ADD_FAILURE() << where.toStdString() << ": " << it.value().size() << " widgets lie partly outside "
-                      << WidgetPath(page, it.key()).toStdString() << " (" << it.key()->width() << "x"
-                      << it.key()->height() << "): " << it.value().join(QStringLiteral(", ")).toStdString()
-                      << "; put them in a layout, or make the parent's minimum size take them in";
-    }
-}
 
 // A page wider than its share of the window squeezes the group list.
 void CheckFrameFits(TfmMain& window, const QString& where)
@@ -204,7 +86,7 @@ void CheckNothingIsCutOff()
             checkedGroups << window.Page();
             CheckFrameFits(window, where);
         }
-        CheckPageFits(page, where);
+        ExpectTextsFit(page, where);
     });
 }
 

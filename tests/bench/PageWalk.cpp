@@ -15,15 +15,6 @@ namespace {
 
 constexpr char CheckedLanguage[] = "PAGE_CHECK_LANGUAGE";
 
-QString Segment(const QWidget* w)
-{
-    if (!w->objectName().isEmpty())
-        return w->objectName();
-    const QObject* parent = w->parent();
-    const int index = parent ? static_cast<int>(parent->children().indexOf(const_cast<QWidget*>(w))) : 0;
-    return QStringLiteral("%1#%2").arg(QString::fromLatin1(w->metaObject()->className())).arg(index);
-}
-
 } // namespace
 
 QString LanguageOfThisRun() { return qEnvironmentVariable(CheckedLanguage); }
@@ -86,15 +77,6 @@ bench::TPage* ShowPageOf(bench::TfmMain& window, const QMetaObject& pageClass)
     bench::TPage* page = window.Page()->ActivePage();
     EXPECT_EQ(page ? page->metaObject() : nullptr, &pageClass) << pageClass.className();
     return page;
-}
-
-QString WidgetPath(const QWidget* page, const QWidget* w)
-{
-    QStringList segments;
-    for (const QWidget* at = w; at && at != page; at = at->parentWidget())
-        segments.prepend(Segment(at));
-    segments.prepend(QString::fromLatin1(page->metaObject()->className()));
-    return segments.join(QLatin1Char('/'));
 }
 
 } // namespace benchtest

@@ -2,11 +2,10 @@
 // Checks that look at every page of the test bench as the user sees it: each in a run of its own
 // of the test binary for the language it checks, since the language is read once a run.
 #include "bench/frame/untPages.h"
+#include "tests/fixtures/WidgetFit.h"
 
 #include <QString>
 #include <functional>
-
-class QWidget;
 
 namespace bench {
 class TfmMain;
@@ -40,9 +39,5 @@ template <class TPageClass> TPageClass* ShowPageOf(bench::TfmMain& window)
 {
     return static_cast<TPageClass*>(ShowPageOf(window, TPageClass::staticMetaObject));
 }
-
-// The object names from the page down to w ("TfmFNAgent/gbAgent/lblPhone"); a widget without a
-// name shows its class and its index among its parent's children.
-QString WidgetPath(const QWidget* page, const QWidget* w);
 
 } // namespace benchtest

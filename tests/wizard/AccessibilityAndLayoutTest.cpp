@@ -13,7 +13,9 @@
 #include "wizard/steps/fmuUserParams.h"
 #include "wizard/steps/fmuWorkMode.h"
 
+#include "common/LangUtils.h"
 #include "emulator/commands/EmulatorTestInterface.h"
+#include "tests/fixtures/WidgetFit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -33,6 +36,8 @@ using namespace wizard;
 namespace {
 
 int LeftOnPage(const QWidget* widget, const QWidget* page) { return widget->mapTo(page, QPoint(0, 0)).x(); }
+
+std::string SizeText(const QSize& size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); }
 
 QString AccessibleName(QWidget* widget)
 {
@@ -172,6 +177,56 @@ TEST(PageLayoutTest, NoTwoControlsOfAPageShareAGridCell)
             }
         }
     }
+}
+
+// Every page at the window's default size, in each language, over a new device and a registered
+// one, with what its show logic writes where the device lets it show: no caption, item or button
+// is cut off, and no page makes the window grow.
+class PageFitTest : public FreshDevicesTest {
+protected:
+    PageFitTest() { BindTranslationDomain(QStringLiteral("Mervalo")); }
+    ~PageFitTest() override { UseLanguage(LangRU); }
+};
+
+TEST_F(PageFitTest, NothingIsCutOffAtTheDefaultSizeInEitherLanguage)
+{
+    for (const QString& lang : {LangRU, LangEN})
+        for (const bool registered : {false, true}) {
+            const QString state = lang + (registered ? QStringLiteral(", registered") : QStringLiteral(", new"));
+            emulator::TEmulatorTestInterface::ResetDevices();
+            UseLanguage(lang);
+            Wizard w;
+            QApplication::processEvents();
+            const QSize size = w.form->size();
+            const QWidget* site = w.Child<QWidget>("pnlSite");
+            w.ToWorkTypePage();
+            if (registered) {
+                TRegParams p
+                    = SampleRegistration("7707083893", emulator::TEmulatorTestInterface::Device(2)->SerialNumber());
+                RegisterKKT(p);
+                GlobalDriver().Disconnect();
+                Controller().RegParams.FirstTime = false;
+            }
+            w.ForEachPage([&](TParamPage* page) {
+                // Back to the default size, which a page that needs more does not let the window take.
+                w.form->resize(size);
+                QApplication::processEvents();
+                const QString where
+                    = state + QStringLiteral(": ") + QString::fromLatin1(page->metaObject()->className());
+                const QSize need = page->minimumSizeHint();
+                EXPECT_TRUE(w.form->size() == size && need.width() <= site->width() && need.height() <= site->height())
+                    << where.toStdString() << ": the page needs " << SizeText(need) << ", the window "
+                    << SizeText(w.form->size()) << ", its default size " << SizeText(size) << " leaves it "
+                    << SizeText(site->size());
+                ExpectTextsFit(w.form.get(), where);
+                // A report is shown unwrapped, as it is printed: its lines are seen whole.
+                for (const QPlainTextEdit* memo : page->findChildren<QPlainTextEdit*>()) {
+                    EXPECT_TRUE(!memo->isVisible() || memo->horizontalScrollBar()->maximum() == 0)
+                        << where.toStdString() << ": " << memo->objectName().toStdString() << " is "
+                        << memo->viewport()->width() << " px wide, its lines need more";
+                }
+            });
+        }
 }
 
 TEST(ChoicePageLayoutTest, TheLinesOfAChoicePageStartAtItsListsLeftEdge)

@@ -74,13 +74,7 @@ TEST_F(EnglishTest, EveryTextOfEveryPageShowsInEnglish)
 {
     Wizard w;
     w.ToWorkTypePage();
-    for (int i = 0; i < w.form->Pages().Count(); ++i) {
-        TParamPage* page = w.form->Pages().Items(i);
-        // With what its show logic writes, where the device lets the page show.
-        try {
-            Controller().CurrentPage = page;
-            w.form->ShowPage(i);
-        } catch (const std::exception&) {}
+    w.ForEachPage([](TParamPage* page) {
         // The device's name and the driver's description of an error are theirs, not the wizard's.
         static const QRegularExpression driverError(QStringLiteral("Error \\d+, [^\\n]*"));
         for (QString text : Texts(page)) {
@@ -89,7 +83,7 @@ TEST_F(EnglishTest, EveryTextOfEveryPageShowsInEnglish)
             text.remove(driverError);
             EXPECT_FALSE(InRussian(text)) << page->metaObject()->className() << ": " << text.toStdString();
         }
-    }
+    });
     for (const char* name : {"btnPrev", "btnNext", "btnHome", "btnMenu"})
         for (const QString& text : {w.Button(name)->text(), w.Button(name)->toolTip()})
             EXPECT_FALSE(InRussian(text)) << text.toStdString();

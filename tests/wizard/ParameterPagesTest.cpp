@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -299,6 +300,34 @@ TEST_F(ParameterPagesTest, TheTypedReasonMaskIsRefusedBeyond32BitsAndOnBitsWitho
         EXPECT_EQ(Controller().RegParams.ReasonCodesEx, c.stored);
         EXPECT_EQ(w.Shows<TfmFiscalizationBefore>(), c.stored != 0);
     }
+}
+
+// The work modes' captions wrap beside their boxes: a click on one ticks its box, a box left out
+// of the choice leaves its caption disabled too, and each box is announced by its caption.
+TEST_F(ParameterPagesTest, AWorkModeCaptionTicksItsBoxAndFollowsItsState)
+{
+    Show<TfmWorkMode>(ffd12);
+    auto* tax = w.Child<QCheckBox>("chkTax2");
+    auto* taxCaption = w.Child<QLabel>("lblchkTax2");
+    ASSERT_TRUE(tax->isEnabled());
+    EXPECT_EQ(tax->accessibleName(), taxCaption->text());
+    EXPECT_EQ(taxCaption->buddy(), tax);
+    const bool ticked = tax->isChecked();
+    QTest::mouseClick(taxCaption, Qt::LeftButton);
+    EXPECT_EQ(tax->isChecked(), !ticked);
+    QTest::mouseClick(taxCaption, Qt::LeftButton);
+    EXPECT_EQ(tax->isChecked(), ticked);
+
+    // The agent sign is FFD 1.05's only.
+    auto* agent = w.Child<QCheckBox>("chkAgent0");
+    auto* agentCaption = w.Child<QLabel>("lblchkAgent0");
+    ASSERT_FALSE(agent->isEnabled());
+    EXPECT_FALSE(agentCaption->isEnabled());
+    const bool agentTicked = agent->isChecked();
+    QTest::mouseClick(agentCaption, Qt::LeftButton);
+    EXPECT_EQ(agent->isChecked(), agentTicked);
+    agent->setEnabled(true);
+    EXPECT_TRUE(agentCaption->isEnabled());
 }
 
 // A text outside the device's code page is refused on the page that takes it, naming the field.

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -72,6 +73,19 @@ public:
         }();
         config.OFDTicketDelay = seconds;
         emulator::TEmulatorTestInterface::SetDeviceConfig(config);
+    }
+    // Shows every page in turn, each with what its show logic writes where the device lets the
+    // page show, and calls check with it.
+    void ForEachPage(const std::function<void(wizard::TParamPage* page)>& check)
+    {
+        for (int i = 0; i < form->Pages().Count(); ++i) {
+            wizard::TParamPage* page = form->Pages().Items(i);
+            try {
+                wizard::Controller().CurrentPage = page;
+                form->ShowPage(i);
+            } catch (const std::exception&) {}
+            check(page);
+        }
     }
     // Chooses the row of the shown page's list and presses "Далее >".
     void Choose(int row)

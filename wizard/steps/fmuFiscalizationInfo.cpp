@@ -58,21 +58,20 @@ TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent) : TParamPage(parent)
     btnSave = NewButton(this, "btnSave", GetRes("Сохранить..."));
     btnSaveZ8 = NewButton(this, "btnSaveZ8", GetRes("Сохранить в формате Z8..."));
     rowReadAgain = new TReadAgainRow(GetRes("Не удалось прочитать результат:"), this);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(new QLabel(GetRes("Необходимо зарегистрировать ККТ в личном кабинете ОФД"), this));
+    // The buttons go below the report, which keeps the page's width for its lines.
+    auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnPrintReceipt);
     buttons->addWidget(btnSave);
     buttons->addWidget(btnSaveZ8);
     buttons->addStretch();
-    buttons->addWidget(new QLabel(GetRes("Нажмите \"Далее\" для продолжения"), this));
-    auto* body = new QHBoxLayout;
-    body->addWidget(Memo, 1);
-    body->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 8, 16, 8);
     layout->addWidget(lbl1);
     layout->addWidget(rowReadAgain);
-    layout->addLayout(body, 1);
+    layout->addWidget(Memo, 1);
+    layout->addWidget(new QLabel(GetRes("Необходимо зарегистрировать ККТ в личном кабинете ОФД"), this));
+    layout->addLayout(buttons);
+    layout->addWidget(new QLabel(GetRes("Нажмите \"Далее\" для продолжения"), this));
 
     connect(
         btnPrintReceipt, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnPrintReceiptClick(); }); });

@@ -35,17 +35,10 @@ const char* const OSUList = " ККТ в обществ. питании,\r\n Оп
 
 bool Bit(int value, int bit) { return (value >> bit) & 1; }
 
-QCheckBox* AddBox(QVBoxLayout* column, const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    column->addWidget(box);
-    return box;
-}
-
 QLabel* AddHeading(QVBoxLayout* column, const QString& caption, QWidget* parent)
 {
     auto* label = new QLabel(caption, parent);
+    label->setWordWrap(true);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
@@ -87,14 +80,18 @@ TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
     const std::pair<int, const char*> taxes[]
         = {{0, "ОСН"}, {1, "УСН доход"}, {2, "УСН доход минус расход"}, {4, "ЕСХН"}, {5, "ПСН"}};
     for (const auto& [bit, caption] : taxes)
-        chkTax[size_t(bit)] = AddBox(taxColumn, GetRes(caption), QStringLiteral("chkTax%1").arg(bit), this);
-    lblAgent = AddHeading(taxColumn, GetRes("Признак агента (ФФД 1.05)"), this);
+        chkTax[size_t(bit)] = AddWrappedCheckBox(taxColumn, GetRes(caption), QStringLiteral("chkTax%1").arg(bit), this);
+    taxColumn->addStretch();
+
+    auto* agentColumn = new QVBoxLayout;
+    lblAgent = AddHeading(agentColumn, GetRes("Признак агента (ФФД 1.05)"), this);
     lblAgent->setObjectName(QStringLiteral("lblAgent"));
     const char* agents[] = {"Банк. плат. агент", "Банк. плат. субагент", "Плат. агент", "Плат. субагент", "Поверенный",
         "Комиссионер", "Агент"};
     for (size_t bit = 0; bit < chkAgent.size(); ++bit)
-        chkAgent[bit] = AddBox(taxColumn, GetRes(agents[bit]), QStringLiteral("chkAgent%1").arg(bit), this);
-    taxColumn->addStretch();
+        chkAgent[bit]
+            = AddWrappedCheckBox(agentColumn, GetRes(agents[bit]), QStringLiteral("chkAgent%1").arg(bit), this);
+    agentColumn->addStretch();
 
     auto* modeColumn = new QVBoxLayout;
     AddHeading(modeColumn, GetRes("Режим работы"), this);
@@ -102,7 +99,8 @@ TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
         "Режим БСО", "Применение в Интернет", "ККТ в общественном питании (ФФД 1.2 + ОСУ)",
         "Опт. торговля с организациями и ИП (ФФД 1.2 + ОСУ)"};
     for (size_t bit = 0; bit < chkWorkMode.size(); ++bit)
-        chkWorkMode[bit] = AddBox(modeColumn, GetRes(modes[bit]), QStringLiteral("chkWorkMode%1").arg(bit), this);
+        chkWorkMode[bit]
+            = AddWrappedCheckBox(modeColumn, GetRes(modes[bit]), QStringLiteral("chkWorkMode%1").arg(bit), this);
     modeColumn->addSpacing(6);
     const char* modesEx[] = {"Продажа подакцизных товаров", "Проведение азартных игр", "Проведение лотереи",
         "Установка принтера в автомате", "Торговля маркиров. товарами (ФФД 1.2)", "Ломбардная деятельность (ФФД 1.2)",
@@ -111,7 +109,7 @@ TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
     AddHeading(modeExColumn, QString(), this);
     for (size_t bit = 0; bit < chkWorkModeEx.size(); ++bit)
         chkWorkModeEx[bit]
-            = AddBox(modeExColumn, GetRes(modesEx[bit]), QStringLiteral("chkWorkModeEx%1").arg(bit), this);
+            = AddWrappedCheckBox(modeExColumn, GetRes(modesEx[bit]), QStringLiteral("chkWorkModeEx%1").arg(bit), this);
     modeColumn->addStretch();
     modeExColumn->addStretch();
 
@@ -130,6 +128,7 @@ TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
         {GetRes("2. Замена ОФД"), GetRes("3. Изменение реквизитов"), GetRes("4. Изменение настроек ККТ")});
     lblReasonCodexEx = new QLabel(GetRes("Расширенн. коды причин изменения сведений о ККТ (ФФД 1.2):"), this);
     lblReasonCodexEx->setObjectName(QStringLiteral("lblReasonCodexEx"));
+    lblReasonCodexEx->setWordWrap(true);
     edtReasonCodes = new QLineEdit(QStringLiteral("0"), this);
     edtReasonCodes->setObjectName(QStringLiteral("edtReasonCodes"));
     edtReasonCodes->setMaxLength(20);
@@ -149,22 +148,22 @@ TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
     bottom->addWidget(zoneLabel, 0, 2);
     bottom->addWidget(cbTimeZone, 0, 3);
     bottom->addWidget(lblReasonCode, 1, 0);
-    bottom->addWidget(cbReasonCode, 1, 1);
+    // Across the columns the time zone takes, so that its items do not widen the first ones.
+    bottom->addWidget(cbReasonCode, 1, 1, 1, 3, Qt::AlignLeft);
     bottom->addWidget(lblReasonCodexEx, 2, 0, 1, 2);
     bottom->addWidget(edtReasonCodes, 2, 2);
     bottom->addWidget(btnSelectReasonCodes, 2, 3, Qt::AlignLeft);
     bottom->addWidget(new QLabel(GetRes("Укажите нужные параметры и нажмите \"Далее\""), this), 3, 0, 1, 4);
 
     auto* columns = new QHBoxLayout;
-    columns->addLayout(taxColumn);
-    columns->addLayout(modeColumn);
-    columns->addLayout(modeExColumn);
+    for (QVBoxLayout* column : {taxColumn, agentColumn, modeColumn, modeExColumn})
+        columns->addLayout(column, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 6, 12, 4);
     layout->setSpacing(4);
     layout->addLayout(columns);
     layout->addLayout(bottom);
-    for (QVBoxLayout* column : {taxColumn, modeColumn, modeExColumn})
+    for (QVBoxLayout* column : {taxColumn, agentColumn, modeColumn, modeExColumn})
         column->setSpacing(1);
 
     connect(chkWorkMode[wmAutomatic], &QCheckBox::clicked, this, [this] { UpdateControls(); });
