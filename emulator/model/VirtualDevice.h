@@ -348,6 +348,10 @@ private:
         qint64 Discounts = 0;
         qint64 Charges = 0;
         int Operations = 0;
+        // The stored form of the first EncodedCount lines, made once (DeviceReceiptState.cpp):
+        // a line is not changed once another follows it, only the last one takes tags.
+        mutable QByteArray EncodedLines;
+        mutable qsizetype EncodedCount = 0;
     };
 
     void Touch() { FChanged = {true, true}; }
