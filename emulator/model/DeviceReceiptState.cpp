@@ -208,6 +208,7 @@ bool TVirtualDevice::RestoreReceipt(const QByteArray& bytes, QString& outOfRange
     outOfRange = OutOfRange(receipt);
     if (!outOfRange.isEmpty())
         return false;
+    receipt.SetLines(std::move(receipt.Lines));
     FReceipt = receipt;
     FNonFiscalOpen = nonFiscal;
     FDatePending = datePending;
@@ -256,6 +257,9 @@ void TVirtualDevice::ReceiptFromJson(const QJsonObject& json)
     FNonFiscalOpen = json.value("nonFiscal").toBool();
     FDatePending = json.value("datePending").toBool();
     FPendingDate = QDate::fromString(json.value("pendingDate").toString(), Qt::ISODate);
+    // A receipt out of its limits is named by the reader and never used.
+    if (OutOfRange(FReceipt).isEmpty())
+        FReceipt.SetLines(std::move(FReceipt.Lines));
 }
 
 } // namespace emulator

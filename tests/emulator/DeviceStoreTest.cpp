@@ -885,6 +885,13 @@ TEST_F(DeviceStoreTest, AnOpenReceiptReadBackAfterEachOfItsCommandsClosesWithAll
         {"a tag of the second", [&] { return tag("ко второму"); }},
         {"another tag of the second", [&] { return tag("ещё ко второму"); }},
         {"a third line", [&] { return sell("Третий", 3); }},
+        // Refused with a total read back as less than the third line's sum.
+        {"the third line taken back",
+            [&] {
+                kkt->Price = 3 * Rub;
+                kkt->StringForPrinting = QStringLiteral("Третий");
+                return kkt->Storno();
+            }},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.What);
@@ -893,9 +900,9 @@ TEST_F(DeviceStoreTest, AnOpenReceiptReadBackAfterEachOfItsCommandsClosesWithAll
         TEmulatorTestInterface::ReloadDevices();
         ASSERT_EQ(ReceiptView(), before);
     }
-    // Paid by card to the kopeck: a total other than the three lines' is refused.
+    // Paid by card to the kopeck: a total other than the two lines' is refused.
     kkt->Summ1 = 0;
-    kkt->Summ2 = 15 * Rub;
+    kkt->Summ2 = 12 * Rub;
     ASSERT_EQ(kkt->CloseCheck(), 0) << QString(kkt->ResultCodeDescription).toStdString();
     // Each item of the document with the tags sent to it, in the storage's code page.
     auto device = TEmulatorTestInterface::Device(1);
@@ -904,15 +911,13 @@ TEST_F(DeviceStoreTest, AnOpenReceiptReadBackAfterEachOfItsCommandsClosesWithAll
     for (const auto& tag : device->FN().Documents().last().Tags)
         if (tag.Number == 1059)
             items.append(TagValueBytes(tag));
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 2);
     const struct {
         const char* Value;
         int Item;
     } tags[] = {{"к первому", 0}, {"ко второму", 1}, {"ещё ко второму", 1}};
     for (const auto& t : tags)
         EXPECT_TRUE(items[t.Item].contains(EncodeCP866(QString::fromUtf8(t.Value)))) << t.Value;
-    constexpr char ItemTag[] = "\xA7\x04"; // 1191 in a TLV
-    EXPECT_FALSE(items[2].contains(QByteArray(ItemTag, 2))) << "the third line has no tag";
     for (const QByteArray& item : items)
         EXPECT_FALSE(item.contains(EncodeCP866(QStringLiteral("отменённого"))));
 }
