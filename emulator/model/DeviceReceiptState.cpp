@@ -132,14 +132,28 @@ template <class Stream, class Line> void LineFields(Stream& s, Line& line)
 
 QByteArray TVirtualDevice::ReceiptBytes() const
 {
+    const auto encode = [](QByteArray& bytes, auto write) {
+        QDataStream stream(&bytes, QIODevice::WriteOnly | QIODevice::Append);
+        stream.setVersion(QDataStream::Qt_6_0);
+        TOut out{stream};
+        write(out);
+    };
+    // The lines before the last are encoded once each: only the head and the last line change.
+    const qsizetype settled = qMax<qsizetype>(0, FReceipt.Lines.size() - 1);
+    if (FReceipt.EncodedCount > settled) {
+        FReceipt.EncodedLines.clear();
+        FReceipt.EncodedCount = 0;
+    }
+    for (; FReceipt.EncodedCount < settled; ++FReceipt.EncodedCount)
+        encode(FReceipt.EncodedLines, [this](TOut& out) { LineFields(out, FReceipt.Lines[FReceipt.EncodedCount]); });
     QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    stream.setVersion(QDataStream::Qt_6_0);
-    TOut out{stream};
-    out& ReceiptLayout& FReceipt.Open& FReceipt.Kind& FReceipt.Correction& FReceipt.Discounts& FReceipt
-        .Charges& FReceipt.Operations& FNonFiscalOpen& FDatePending& FPendingDate& qint32(FReceipt.Lines.size());
-    for (const TReceiptLine& line : FReceipt.Lines)
-        LineFields(out, line);
+    encode(bytes, [this](TOut& out) {
+        out& ReceiptLayout& FReceipt.Open& FReceipt.Kind& FReceipt.Correction& FReceipt.Discounts& FReceipt
+            .Charges& FReceipt.Operations& FNonFiscalOpen& FDatePending& FPendingDate& qint32(FReceipt.Lines.size());
+    });
+    bytes += FReceipt.EncodedLines;
+    if (settled < FReceipt.Lines.size())
+        encode(bytes, [this, settled](TOut& out) { LineFields(out, FReceipt.Lines[settled]); });
     return bytes;
 }
 
@@ -194,6 +208,7 @@ bool TVirtualDevice::RestoreReceipt(const QByteArray& bytes, QString& outOfRange
     outOfRange = OutOfRange(receipt);
     if (!outOfRange.isEmpty())
         return false;
+    receipt.SetLines(std::move(receipt.Lines));
     FReceipt = receipt;
     FNonFiscalOpen = nonFiscal;
     FDatePending = datePending;
@@ -242,6 +257,9 @@ void TVirtualDevice::ReceiptFromJson(const QJsonObject& json)
     FNonFiscalOpen = json.value("nonFiscal").toBool();
     FDatePending = json.value("datePending").toBool();
     FPendingDate = QDate::fromString(json.value("pendingDate").toString(), Qt::ISODate);
+    // A receipt out of its limits is named by the reader and never used.
+    if (OutOfRange(FReceipt).isEmpty())
+        FReceipt.SetLines(std::move(FReceipt.Lines));
 }
 
 } // namespace emulator

@@ -96,7 +96,7 @@ int TVirtualDevice::RegisterItem(const TItem& item)
     }
     if (FReceipt.Lines.size() >= MaxReceiptLines)
         return Err::FNTooManyItems;
-    FReceipt.Lines.append(TReceiptLine{item, sum, TaxOf(item, sum), false, {}});
+    FReceipt.Append(TReceiptLine{item, sum, TaxOf(item, sum), false, {}});
     ++FReceipt.Operations;
     if (!item.Text.isEmpty())
         Print(item.Text);
@@ -108,10 +108,7 @@ int TVirtualDevice::RegisterItem(const TItem& item)
 
 qint64 TVirtualDevice::ReceiptTotal() const
 {
-    qint64 total = FReceipt.Charges - FReceipt.Discounts;
-    for (const auto& line : FReceipt.Lines)
-        total += line.Storno ? -line.Sum : line.Sum;
-    return total;
+    return FReceipt.Charges - FReceipt.Discounts + FReceipt.LinesSum;
 }
 
 int TVirtualDevice::StornoItem(const TItem& item)
@@ -129,7 +126,7 @@ int TVirtualDevice::StornoItem(const TItem& item)
         return Err::WrongOperation;
     TItem stornoed = item;
     stornoed.Kind = FReceipt.Kind;
-    FReceipt.Lines.append(TReceiptLine{stornoed, sum, TaxOf(stornoed, sum), true, {}});
+    FReceipt.Append(TReceiptLine{stornoed, sum, TaxOf(stornoed, sum), true, {}});
     ++FReceipt.Operations;
     Print(QStringLiteral("СТОРНО"));
     if (!item.Text.isEmpty())

@@ -77,6 +77,14 @@ bool OwnPart(const QString& member)
     return false;
 }
 
+// The piece of a part's text at the index, empty past its end: a view, not a copy, as most
+// pieces of a long part are compared and not written.
+QByteArrayView Piece(const QByteArray& text, qsizetype index)
+{
+    const qsizetype from = std::min(text.size(), index * PieceBytes);
+    return QByteArrayView(text).sliced(from, std::min(PieceBytes, text.size() - from));
+}
+
 // Writes the part's pieces that differ from those of the part as written before.
 template <class TWrite>
 bool WritePieces(const char* part, const QByteArray& now, const QByteArray& before, TWrite write)
@@ -84,11 +92,12 @@ bool WritePieces(const char* part, const QByteArray& now, const QByteArray& befo
     const qsizetype pieces = now.size() / PieceBytes + 1;
     const qsizetype piecesBefore = before.size() / PieceBytes + 1;
     for (qsizetype i = 0; i < pieces; ++i) {
-        const QByteArray piece = now.mid(i * PieceBytes, PieceBytes);
+        const QByteArrayView piece = Piece(now, i);
         // The last piece ends the part: written whenever the count of pieces changed, over a
         // piece a longer receipt may have left there.
         const bool last = i == pieces - 1 && pieces != piecesBefore;
-        if ((last || piece != before.mid(i * PieceBytes, PieceBytes)) && !write(PieceName(part, i).constData(), piece))
+        if ((last || piece != Piece(before, i))
+            && !write(PieceName(part, i).constData(), piece.toByteArray()))
             return false;
     }
     return true;

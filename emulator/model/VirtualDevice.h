@@ -348,6 +348,26 @@ private:
         qint64 Discounts = 0;
         qint64 Charges = 0;
         int Operations = 0;
+        // The lines' sums, a storno's taken off, kept as lines are added: a line's checks do not
+        // sum the whole receipt again.
+        qint64 LinesSum = 0;
+        void Append(TReceiptLine line)
+        {
+            LinesSum += line.Storno ? -line.Sum : line.Sum;
+            Lines.append(std::move(line));
+        }
+        // Lines read, once their sums are known to lie within their limits.
+        void SetLines(QVector<TReceiptLine> lines)
+        {
+            Lines.clear();
+            LinesSum = 0;
+            for (TReceiptLine& line : lines)
+                Append(std::move(line));
+        }
+        // The stored form of the first EncodedCount lines, made once (DeviceReceiptState.cpp):
+        // a line is not changed once another follows it, only the last one takes tags.
+        mutable QByteArray EncodedLines;
+        mutable qsizetype EncodedCount = 0;
     };
 
     void Touch() { FChanged = {true, true}; }

@@ -5,9 +5,11 @@
 // as the device was.
 #include "VirtualKKTFixture.h"
 
+#include "common/StringUtils.h"
 #include "driver/BusyRetry.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceRegisters.h"
+#include "emulator/model/FNTagValues.h"
 #include "emulator/dialogs/fmuVirtualKKTProperties.h"
 
 #include <QDataStream>
@@ -842,6 +844,82 @@ TEST_F(DeviceStoreTest, AStoreReadBackAfterAMixedRunIsTheDeviceAsItWas)
     const QByteArray before = StoredView();
     TEmulatorTestInterface::ReloadDevices();
     EXPECT_EQ(StoredView(), before);
+}
+
+// The receipt's part is written after each of its commands from lines encoded once. Read back
+// after every step, the receipt is the one in memory: a stale line (the last one's tags, a line
+// of a cancelled receipt) would reach the document it closes into.
+QByteArray ReceiptView()
+{
+    auto device = TEmulatorTestInterface::Device(1);
+    std::lock_guard guard(device->Lock());
+    return device->ReceiptBytes();
+}
+
+TEST_F(DeviceStoreTest, AnOpenReceiptReadBackAfterEachOfItsCommandsClosesWithAllItsLinesAndTags)
+{
+    kkt->Password = 30;
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    const auto sell = [&](const char* text, int rubles) {
+        kkt->Price = rubles * Rub;
+        kkt->Quantity = 1;
+        kkt->StringForPrinting = QString::fromUtf8(text);
+        return kkt->Sale();
+    };
+    const auto tag = [&](const char* value) {
+        kkt->TagNumber = 1191;
+        kkt->TagType = 7;
+        kkt->TagValueStr = QString::fromUtf8(value);
+        return kkt->FNSendTagOperation();
+    };
+    const struct {
+        const char* What;
+        std::function<int()> Command;
+    } steps[] = {
+        {"a line of a receipt", [&] { return sell("Отменённый", 50); }},
+        {"its tag", [&] { return tag("отменённого"); }},
+        {"the receipt cancelled", [&] { return kkt->CancelCheck(); }},
+        {"a first line", [&] { return sell("Первый", 5); }},
+        {"a tag of it", [&] { return tag("к первому"); }},
+        {"a second line", [&] { return sell("Второй", 7); }},
+        {"a tag of the second", [&] { return tag("ко второму"); }},
+        {"another tag of the second", [&] { return tag("ещё ко второму"); }},
+        {"a third line", [&] { return sell("Третий", 3); }},
+        // Refused with a total read back as less than the third line's sum.
+        {"the third line taken back",
+            [&] {
+                kkt->Price = 3 * Rub;
+                kkt->StringForPrinting = QStringLiteral("Третий");
+                return kkt->Storno();
+            }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.What);
+        ASSERT_EQ(step.Command(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+        const QByteArray before = ReceiptView();
+        TEmulatorTestInterface::ReloadDevices();
+        ASSERT_EQ(ReceiptView(), before);
+    }
+    // Paid by card to the kopeck: a total other than the two lines' is refused.
+    kkt->Summ1 = 0;
+    kkt->Summ2 = 12 * Rub;
+    ASSERT_EQ(kkt->CloseCheck(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+    // Each item of the document with the tags sent to it, in the storage's code page.
+    auto device = TEmulatorTestInterface::Device(1);
+    std::lock_guard guard(device->Lock());
+    QVector<QByteArray> items;
+    for (const auto& tag : device->FN().Documents().last().Tags)
+        if (tag.Number == 1059)
+            items.append(TagValueBytes(tag));
+    ASSERT_EQ(items.size(), 2);
+    const struct {
+        const char* Value;
+        int Item;
+    } tags[] = {{"к первому", 0}, {"ко второму", 1}, {"ещё ко второму", 1}};
+    for (const auto& t : tags)
+        EXPECT_TRUE(items[t.Item].contains(EncodeCP866(QString::fromUtf8(t.Value)))) << t.Value;
+    for (const QByteArray& item : items)
+        EXPECT_FALSE(item.contains(EncodeCP866(QStringLiteral("отменённого"))));
 }
 
 // A store of the first layout held the last document in the state, and no part of it.
