@@ -79,14 +79,15 @@ int TVirtualDevice::SettleItems(const qint64 givenTaxSums[10], TSettlement& sett
     }
     // The discounts, charges and rounding go over the items in proportion to their sums, in
     // whole kopecks rounded down, the rest on the last item: the items add up to the total.
+    // Items given sums of less than a kopeck in all have no share: the last takes it all.
     const qint64 adjustment = settlement.Total - base;
+    const __int128 whole = base / 100;
     if (last >= 0 && adjustment != 0) {
         qint64 spread = 0;
         for (qsizetype i = 0; i < last; ++i) {
-            if (!settlement.Items[i] || base == 0)
+            if (!settlement.Items[i] || whole == 0)
                 continue;
             const __int128 exact = __int128(adjustment / 100) * (settlement.ItemSums[i] / 100);
-            const __int128 whole = base / 100;
             const qint64 share = qint64(exact / whole - (exact % whole < 0 ? 1 : 0)) * 100;
             settlement.ItemSums[i] += share;
             spread += share;

@@ -12,15 +12,16 @@ using Kkt = driver::TZelvik;
 constexpr qint64 Rub = 10000; // Currency units in a rouble
 
 // An FN item of the receipt: a sale of the price at the tax rate (the tax table's row), with
-// the VAT the host gives for it when not negative.
-int FNItem(Kkt& k, qint64 price, int taxRate, double quantity = 1, qint64 tax = -1)
+// the VAT and the sum the host gives for it when not negative.
+int FNItem(Kkt& k, qint64 price, int taxRate, double quantity = 1, qint64 tax = -1, qint64 givenSum = -1)
 {
     k.CheckType = 1;
     k.Price = price;
     k.Quantity = quantity;
     k.Tax1 = taxRate;
     k.Department = 0;
-    k.Summ1Enabled = false;
+    k.Summ1Enabled = givenSum >= 0;
+    k.Summ1 = qMax<qint64>(givenSum, 0);
     k.TaxValueEnabled = tax >= 0;
     k.TaxValue = qMax<qint64>(tax, 0);
     k.StringForPrinting = QStringLiteral("Товар");
@@ -328,6 +329,19 @@ TEST_F(FiscalLifeAuditTest, ADiscountGoesOverTheItemsTheRestOnTheLast)
     ASSERT_EQ(kkt->Discount(), 0);
     ASSERT_EQ(ClassicClose(*kkt, 29 * Rub), 0);
     EXPECT_EQ(LastItemSums(), (QVector<qint64>{966, 966, 968}));
+}
+
+// Items whose given sums come to less than a kopeck: no item has a whole kopeck's share of the
+// charge, the last takes it all.
+TEST_F(FiscalLifeAuditTest, AChargeOverItemsOfLessThanAKopeckGoesOnTheLast)
+{
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(FNItem(*kkt, 30, 1, 1, -1, 30), 0);
+    kkt->Summ1 = 1 * Rub;
+    ASSERT_EQ(kkt->Charge(), 0);
+    FNClosePaid(*kkt, 2 * Rub);
+    ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
+    EXPECT_EQ(LastItemSums(), (QVector<qint64>{0, 100}));
 }
 
 // A receipt's TLV of the total, its tags and one item of its tags (kopecks as VLN).
