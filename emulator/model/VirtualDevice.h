@@ -5,8 +5,8 @@
 // thread-safe by itself: callers hold Lock() for each whole command. Each subsystem's members
 // live in their own file (named beside each section); DeviceState.cpp keeps every field that
 // outlives a command, so a new field is added there to its ToJson and FromJson, and to the
-// store's layout (StoreLayout.cpp; a field of the open receipt to DeviceReceiptState.cpp). A change that touches the receipt alone marks it with
-// TouchReceipt(), any other with Touch().
+// store's layout (StoreLayout.cpp; a field of the open receipt to DeviceReceiptState.cpp). A
+// change that touches the receipt alone marks it with TouchReceipt(), any other with Touch().
 #include "emulator/model/DeviceRegisters.h"
 #include "emulator/model/DeviceTables.h"
 #include "emulator/model/DeviceTypes.h"
