@@ -123,6 +123,8 @@ private:
     bool WriteWhole(TVirtualDevice& device);
     // A missing part is no failure here: found says whether there is one.
     bool ReadPart(int id, const char* name, QByteArray& body, bool& found);
+    // The same for a part kept in pieces: every piece read, in order, into body.
+    bool ReadPieces(int id, const char* name, QByteArray& body, bool& found);
     bool Unreadable(int id, const char* what);
     // A part that reads but holds a member of the wrong type, or lacks one: damaged.
     bool Damaged(int id, const char* what, const QString& member);

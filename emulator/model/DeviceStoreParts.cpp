@@ -63,6 +63,19 @@ bool TDeviceStore::ReadPart(int id, const char* name, QByteArray& body, bool& fo
     return true;
 }
 
+bool TDeviceStore::ReadPieces(int id, const char* name, QByteArray& body, bool& found)
+{
+    if (!ReadPart(id, name, body, found))
+        return false;
+    for (qsizetype i = 1; found && body.size() == i * PieceBytes; ++i) {
+        QByteArray piece;
+        if (!ReadPart(id, PieceName(name, i).constData(), piece, found))
+            return false;
+        body += piece;
+    }
+    return true;
+}
+
 bool TDeviceStore::ReadPart(int id, const char* name, QJsonObject& json)
 {
     QByteArray body;
@@ -112,10 +125,7 @@ bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, bool& count
     for (const char* name : TVirtualDevice::OwnPartNames) {
         QByteArray body;
         bool found = false;
-        const auto read = [this, id](const char* name, QByteArray& piece, bool& found) {
-            return ReadPart(id, name, piece, found);
-        };
-        if (!ReadPart(id, name, body, found) || !ReadPieces(name, body, found, read))
+        if (!ReadPieces(id, name, body, found))
             return false;
         QJsonObject part;
         if (!found)
@@ -149,12 +159,7 @@ bool TDeviceStore::ReadReceipt(TVirtualDevice& device)
     // A store of layout 0 has no receipt part until its first write: the state holds it.
     QByteArray receipt;
     bool ownPart = false;
-    if (!ReadPart(id, "receipt", receipt, ownPart))
-        return false;
-    const auto read = [this, id](const char* name, QByteArray& piece, bool& found) {
-        return ReadPart(id, name, piece, found);
-    };
-    if (!ReadPieces("receipt", receipt, ownPart, read))
+    if (!ReadPieces(id, "receipt", receipt, ownPart))
         return false;
     QString outOfRange;
     if (ownPart && !device.RestoreReceipt(receipt, outOfRange))

@@ -65,19 +65,6 @@ inline QByteArray PieceName(const char* part, qsizetype index)
     return index == 0 ? QByteArray(part) : part + ('.' + QByteArray::number(index));
 }
 
-// The part's pieces after the first one read (found: whether there is a part at all) appended to
-// it; read(name, piece, found) reads one.
-template <class TRead> bool ReadPieces(const char* part, QByteArray& body, bool found, TRead read)
-{
-    for (qsizetype i = 1; found && body.size() == i * PieceBytes; ++i) {
-        QByteArray piece;
-        if (!read(PieceName(part, i).constData(), piece, found))
-            return false;
-        body += piece;
-    }
-    return true;
-}
-
 // Whether the text is one JSON object; json holds it when it is.
 bool ParseObject(const QByteArray& text, QJsonObject& json);
 // The device's state members' values, in StateMembers' order.
