@@ -11,7 +11,9 @@
 #include "common/forms/ControlParams.h"
 #include "common/BaudRates.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Settings.h"
 #include "platform/Registry.h"
 #include "platform/widgets/CompName.h"
 #include "platform/widgets/Dialogs.h"
@@ -40,7 +42,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TConnectionMembers, driver::TSettingsMembers>(); }
+} // namespace
 using driver::FreeDriver;
 
 namespace {
@@ -498,7 +502,7 @@ void TfmMain::PagesChanged(TChangeType changeType)
             return;
         // An operation that called nothing (an input refused, a question cancelled) leaves the panel
         // empty: no earlier answer is shown as its own.
-        const std::optional<driver::TDriver::TAnswer>& answer = Driver().LastAnswer();
+        const std::optional<driver::TDriverAnswer>& answer = Driver().LastAnswer();
         if (!answer)
             return;
         edtInput->setText(answer->ECRInput);

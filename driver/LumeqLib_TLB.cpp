@@ -164,7 +164,15 @@ void TZelvik::CreateControl()
     if (!FInterface)
         throw EDispatchError(
             DispatchStatus::UnknownClass, QStringLiteral("Объект драйвера не поддерживает интерфейс IZelvik50"));
-    FIntf = FInterface.get();
+    BindParts(FInterface.get());
+}
+
+void TZelvik::BindParts(IZelvik50* control)
+{
+    FIntf = control;
+#define ZELVIK_PART(Part) T##Part##Members::BindPart(control);
+#include "driver/members/PartList.def"
+#undef ZELVIK_PART
 }
 
 std::shared_ptr<IZelvik50> TZelvik::GetControlInterface()

@@ -136,7 +136,8 @@ TDriver::TDriver()
     : FAnsweringControl(std::make_unique<TAnsweringControl>(
         *FIntf, [this](const char* name) { MethodAnswered(name); }, [this] { KeepExchange(); }))
 {
-    FIntf = FAnsweringControl.get();
+    BindParts(FAnsweringControl.get());
+    BindHelpers(*this);
 }
 
 TDriver::~TDriver() = default;
@@ -172,60 +173,67 @@ void TDriver::KeepExchange()
     FAnswer->ECROutput = ECROutput;
 }
 
-const std::optional<TDriver::TAnswer>& TDriver::LastAnswer()
+void TDriverHelpers::ForgetAnswer() { Bound().FAnswer.reset(); }
+
+const std::optional<TDriverAnswer>& TDriverHelpers::LastAnswer()
 {
-    KeepExchange();
-    return FAnswer;
+    TDriver& d = Bound();
+    d.KeepExchange();
+    return d.FAnswer;
 }
 
-void TDriver::Check(int resultCode)
+void TDriverHelpers::Check(int resultCode)
 {
     if (resultCode != 0)
         throw EAbort();
 }
 
-int TDriver::ReadTableInt(int table, int row, int field)
+int TDriverHelpers::ReadTableInt(int table, int row, int field)
 {
     TDriverOperation operation;
-    RowNumber = row;
-    TableNumber = CorrectTableNumber(table);
-    FieldNumber = field;
-    Check(ReadTable());
-    return ValueOfFieldInteger;
+    TDriver& d = Bound();
+    d.RowNumber = row;
+    d.TableNumber = CorrectTableNumber(table);
+    d.FieldNumber = field;
+    Check(d.ReadTable());
+    return d.ValueOfFieldInteger;
 }
 
-QByteArray TDriver::ReadTableStr(int table, int row, int field)
+QByteArray TDriverHelpers::ReadTableStr(int table, int row, int field)
 {
     TDriverOperation operation;
-    RowNumber = row;
-    TableNumber = CorrectTableNumber(table);
-    FieldNumber = field;
-    Check(ReadTable());
-    return EncodeCP1251(ValueOfFieldString);
+    TDriver& d = Bound();
+    d.RowNumber = row;
+    d.TableNumber = CorrectTableNumber(table);
+    d.FieldNumber = field;
+    Check(d.ReadTable());
+    return EncodeCP1251(d.ValueOfFieldString);
 }
 
-int TDriver::ReadTableDef(int table, int row, int field, int defaultValue)
+int TDriverHelpers::ReadTableDef(int table, int row, int field, int defaultValue)
 {
     TDriverOperation operation;
-    RowNumber = row;
-    TableNumber = table;
-    FieldNumber = field;
-    if (ReadTable() != 0)
+    TDriver& d = Bound();
+    d.RowNumber = row;
+    d.TableNumber = table;
+    d.FieldNumber = field;
+    if (d.ReadTable() != 0)
         return defaultValue;
-    return ValueOfFieldInteger;
+    return d.ValueOfFieldInteger;
 }
 
-void TDriver::WriteTableInt(int table, int row, int field, int value)
+void TDriverHelpers::WriteTableInt(int table, int row, int field, int value)
 {
     TDriverOperation operation;
-    TableNumber = table;
-    RowNumber = row;
-    FieldNumber = field;
-    ValueOfFieldInteger = value;
-    Check(WriteTable());
+    TDriver& d = Bound();
+    d.TableNumber = table;
+    d.RowNumber = row;
+    d.FieldNumber = field;
+    d.ValueOfFieldInteger = value;
+    Check(d.WriteTable());
 }
 
-int TDriver::CorrectTableNumber(int number)
+int TDriverHelpers::CorrectTableNumber(int number)
 {
     switch (number) {
     case 18:
@@ -237,29 +245,41 @@ int TDriver::CorrectTableNumber(int number)
     }
 }
 
-int TDriver::ReadIntParam(int paramId)
+int TDriverHelpers::ReadIntParam(int paramId)
 {
     TDriverOperation operation;
-    ModelParamNumber = paramId;
-    Check(ReadModelParamValue());
-    return StrToInt(QVariant(ModelParamValue).toString());
+    TDriver& d = Bound();
+    d.ModelParamNumber = paramId;
+    Check(d.ReadModelParamValue());
+    return StrToInt(QVariant(d.ModelParamValue).toString());
 }
 
-bool TDriver::ReadBoolParam(int paramId)
+bool TDriverHelpers::ReadBoolParam(int paramId)
 {
     TDriverOperation operation;
-    ModelParamNumber = paramId;
-    Check(ReadModelParamValue());
-    return QVariant(ModelParamValue) == QVariant(true);
+    TDriver& d = Bound();
+    d.ModelParamNumber = paramId;
+    Check(d.ReadModelParamValue());
+    return QVariant(d.ModelParamValue) == QVariant(true);
 }
 
-void TDriver::ClearSumms(int first, int last)
+QVariant TDriverHelpers::CallMethod(const QString& name, QVariantList args)
 {
+    return Bound().CallMethod(name, std::move(args));
+}
+
+QVariant TDriverHelpers::GetProperty(const QString& name) { return Bound().GetProperty(name); }
+
+void TDriverHelpers::SetProperty(const QString& name, const QVariant& value) { Bound().SetProperty(name, value); }
+
+void TDriverHelpers::ClearSumms(int first, int last)
+{
+    TDriver& d = Bound();
     for (int i = first; i <= last; ++i)
-        SetProperty(QStringLiteral("Summ%1").arg(i), QVariant::fromValue(qint64(0)));
+        d.SetProperty(QStringLiteral("Summ%1").arg(i), QVariant::fromValue(qint64(0)));
 }
 
-bool TDriver::IsModelType2()
+bool TDriverHelpers::IsModelType2()
 {
     switch (GetModelID()) {
     case 16:
@@ -288,105 +308,118 @@ bool TDriver::IsModelType2()
     }
 }
 
-void TDriver::AddTagByte(int tag, quint8 value)
+void TDriverHelpers::AddTagByte(int tag, quint8 value)
 {
-    RunTagMethod(*this, tag, 0, [&] { TagValueInt = value; }, &TZelvik::FNAddTag);
+    TDriver& d = Bound();
+    RunTagMethod(d, tag, 0, [&] { d.TagValueInt = value; }, &TZelvik::FNAddTag);
 }
 
-void TDriver::AddTagVLN(int tag, const QString& value)
+void TDriverHelpers::AddTagVLN(int tag, const QString& value)
 {
-    RunTagMethod(*this, tag, 3, [&] { TagValueVLN = value; }, &TZelvik::FNAddTag);
+    TDriver& d = Bound();
+    RunTagMethod(d, tag, 3, [&] { d.TagValueVLN = value; }, &TZelvik::FNAddTag);
 }
 
-void TDriver::AddTagUnixTime(int tag, const QDateTime& value)
+void TDriverHelpers::AddTagUnixTime(int tag, const QDateTime& value)
 {
-    RunTagMethod(*this, tag, 6, [&] { TagValueDateTime = value; }, &TZelvik::FNAddTag);
+    TDriver& d = Bound();
+    RunTagMethod(d, tag, 6, [&] { d.TagValueDateTime = value; }, &TZelvik::FNAddTag);
 }
 
-void TDriver::AddTagStr(int tag, const QString& value)
+void TDriverHelpers::AddTagStr(int tag, const QString& value)
 {
-    RunTagMethod(*this, tag, 7, [&] { TagValueStr = value; }, &TZelvik::FNAddTag);
+    TDriver& d = Bound();
+    RunTagMethod(d, tag, 7, [&] { d.TagValueStr = value; }, &TZelvik::FNAddTag);
 }
 
-void TDriver::SendTagUnixTime(int tag, const QDateTime& value)
+void TDriverHelpers::SendTagUnixTime(int tag, const QDateTime& value)
 {
-    RunTagMethod(*this, tag, 6, [&] { TagValueDateTime = value; }, &TZelvik::FNSendTag);
+    TDriver& d = Bound();
+    RunTagMethod(d, tag, 6, [&] { d.TagValueDateTime = value; }, &TZelvik::FNSendTag);
 }
 
-void TDriver::SendTagStr(int tag, const QString& value)
+void TDriverHelpers::SendTagStr(int tag, const QString& value)
 {
-    RunTagMethod(*this, tag, 7, [&] { TagValueStr = value; }, &TZelvik::FNSendTag);
+    TDriver& d = Bound();
+    RunTagMethod(d, tag, 7, [&] { d.TagValueStr = value; }, &TZelvik::FNSendTag);
 }
 
-void TDriver::SendTagUnixTimeOperation(int tag, const QDateTime& value)
+void TDriverHelpers::SendTagUnixTimeOperation(int tag, const QDateTime& value)
 {
-    RunTagMethod(*this, tag, 6, [&] { TagValueDateTime = value; }, &TZelvik::FNSendTagOperation);
+    TDriver& d = Bound();
+    RunTagMethod(d, tag, 6, [&] { d.TagValueDateTime = value; }, &TZelvik::FNSendTagOperation);
 }
 
-void TDriver::SendTagStrOperation(int tag, const QString& value)
+void TDriverHelpers::SendTagStrOperation(int tag, const QString& value)
 {
-    RunTagMethod(*this, tag, 7, [&] { TagValueStr = value; }, &TZelvik::FNSendTagOperation);
+    TDriver& d = Bound();
+    RunTagMethod(d, tag, 7, [&] { d.TagValueStr = value; }, &TZelvik::FNSendTagOperation);
 }
 
-void TDriver::BeginSTLVTag(int tag)
+void TDriverHelpers::BeginSTLVTag(int tag)
 {
     TDriverOperation operation;
-    TagNumber = tag;
-    Check(FNBeginSTLVTag());
+    TDriver& d = Bound();
+    d.TagNumber = tag;
+    Check(d.FNBeginSTLVTag());
 }
 
-void TDriver::SendSTLVTag(int tag)
+void TDriverHelpers::SendSTLVTag(int tag)
 {
     TDriverOperation operation;
-    TagNumber = tag;
-    Check(FNSendSTLVTag());
+    TDriver& d = Bound();
+    d.TagNumber = tag;
+    Check(d.FNSendSTLVTag());
 }
 
-void TDriver::SendSTLVTagOperation(int tag)
+void TDriverHelpers::SendSTLVTagOperation(int tag)
 {
     TDriverOperation operation;
-    TagNumber = tag;
-    Check(FNSendSTLVTagOperation());
+    TDriver& d = Bound();
+    d.TagNumber = tag;
+    Check(d.FNSendSTLVTagOperation());
 }
 
-int TDriver::GetPrintStringWidth(int font)
+int TDriverHelpers::GetPrintStringWidth(int font)
 {
     TDriverOperation operation;
-    const int savedPassword = Password;
+    TDriver& d = Bound();
+    const int savedPassword = d.Password;
     int width = UnknownFontWidth;
     try {
-        Password = SysAdminPassword;
-        FontType = font;
-        Check(GetFontMetrics());
-        const int charWidth = CharWidth;
+        d.Password = d.SysAdminPassword;
+        d.FontType = font;
+        Check(d.GetFontMetrics());
+        const int charWidth = d.CharWidth;
         if (charWidth != 0)
-            width = PrintWidth / charWidth;
+            width = d.PrintWidth / charWidth;
         if (width < 1)
             width = UnknownFontWidth;
     } catch (...) {
-        Password = savedPassword;
+        d.Password = savedPassword;
         throw;
     }
-    Password = savedPassword;
+    d.Password = savedPassword;
     return width;
 }
 
-void TDriver::PrintText(const QString& text, int font)
+void TDriverHelpers::PrintText(const QString& text, int font)
 {
     TDriverOperation operation;
+    TDriver& d = Bound();
     if (font == 0) {
-        StringForPrinting = text;
-        Check(PrintStringWithWrap());
+        d.StringForPrinting = text;
+        Check(d.PrintStringWithWrap());
         return;
     }
     const int width = GetPrintStringWidth(font);
     for (QString line : SplitLines(text)) {
         do {
-            StringForPrinting = line.left(width);
+            d.StringForPrinting = line.left(width);
             Check(RetryWhileBusy(
-                [this, font] {
-                    FontType = font;
-                    return int(PrintStringWithFont());
+                [&d, font] {
+                    d.FontType = font;
+                    return int(d.PrintStringWithFont());
                 },
                 {ResultBusyPrinting, ResultPrintBufferFull}, PrintTries, PrintRetryPause));
             line.remove(0, width);
@@ -394,30 +427,41 @@ void TDriver::PrintText(const QString& text, int font)
     }
 }
 
-int TDriver::SendCommand(const QByteArray& bytes)
+int TDriverHelpers::SendCommand(const QByteArray& bytes)
 {
     TDriverOperation operation;
-    BinaryConversion = 1;
-    TransferBytes = StrToHex(bytes);
-    return ExchangeBytes();
+    TDriver& d = Bound();
+    d.BinaryConversion = 1;
+    d.TransferBytes = StrToHex(bytes);
+    return d.ExchangeBytes();
 }
 
-int TDriver::SendCommand(const QByteArray& bytes, QByteArray& response)
+int TDriverHelpers::SendCommand(const QByteArray& bytes, QByteArray& response)
 {
     TDriverOperation operation;
+    TDriver& d = Bound();
     const int resultCode = SendCommand(bytes);
-    response = HexToStr(TransferBytes);
+    response = HexToStr(d.TransferBytes);
     return resultCode;
 }
 
-QString TDriver::AmountToStr(types::Currency amount)
+QString TDriverHelpers::AmountToStr(types::Currency amount)
 {
-    if (PointPosition)
+    TDriver& d = Bound();
+    if (d.PointPosition)
         return CurrToStr2(amount);
     const bool negative = amount < 0;
     const quint64 whole = (negative ? 0 - quint64(amount) : quint64(amount)) / 10000;
     return (negative && whole != 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
 }
+
+template <class TInterface> TInterface* PartOf(TDriver& driver)
+{
+    return &static_cast<TPartControl<TInterface>&>(driver).Control();
+}
+#define ZELVIK_PART(Part) template IZelvik##Part* PartOf<IZelvik##Part>(TDriver&);
+#include "driver/members/PartList.def"
+#undef ZELVIK_PART
 
 TDriver& Driver()
 {

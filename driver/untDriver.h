@@ -1,198 +1,39 @@
 #pragma once
-// The test bench's driver object: the binding class with the typed helpers that pages share,
-// reached through Driver().
-//
-// One driver operation at a time. The window thread and the worker threads share the one driver
-// object; an operation (setting the inputs, calling the method, reading the outputs) must not
-// interleave with another thread's. Whoever runs an operation holds the operation lock for its
-// whole length with a TDriverOperation on its stack; a page handler wrapper that brackets every
-// button handler can take it once for the handler, other code takes it itself:
-//
-//     void TfmTables::ReadValue()
-//     {
-//         TDriverOperation Operation;
-//         Driver().TableNumber = 1;
-//         Driver().RowNumber = 1;
-//         Driver().FieldNumber = 1;
-//         Check(Driver().ReadTable());
-//         edtValue->setText(Driver().ValueOfFieldString);
-//     }
-//
-// A worker takes it around each step of its loop, never around the whole loop, so the window
-// thread gets its turn between steps. The lock is recursive: the helpers of TDriver take it
-// themselves and nest inside a page's operation, and a window handler that processes events
-// while it holds the lock may run another handler that takes it. Never wait for a worker (join,
-// stop-and-wait) while holding it: the worker may be waiting for the lock.
-#include "common/Abort.h"
+// The test bench's driver object: the binding class with every part of the driver members and
+// the typed helpers that pages share, reached through Driver(). A unit that calls only some
+// parts includes driver/DriverView.h instead, which says how one operation runs at a time.
+#include "driver/DriverView.h"
 #include "driver/LumeqLib_TLB.h"
 
 #include <QByteArray>
-#include <QDateTime>
-#include <QString>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace driver {
 
-class TDriverOperation {
-public:
-    TDriverOperation();
-    ~TDriverOperation();
-    TDriverOperation(const TDriverOperation&) = delete;
-    TDriverOperation& operator=(const TDriverOperation&) = delete;
-
-private:
-    std::unique_lock<std::recursive_mutex> FLock;
-};
-
-class TDriver : public TZelvik {
+class TDriver : public TZelvik, public TDriverHelpers {
 public:
     TDriver();
     ~TDriver() override;
 
-    // Raises the silent abort when the code is not 0.
-    static void Check(int resultCode);
-
-    // Device tables. ReadTableInt and ReadTableStr correct the table number; ReadTableDef and
-    // WriteTableInt use it as given. ReadTableDef answers Default on a failed read.
-    int ReadTableInt(int table, int row, int field);
-    QByteArray ReadTableStr(int table, int row, int field);
-    int ReadTableDef(int table, int row, int field, int defaultValue);
-    void WriteTableInt(int table, int row, int field, int value);
-    // Tables 18 and 19 have a number of the model's own: model parameters 72 and 73.
-    int CorrectTableNumber(int number);
-
-    // Model parameters; a value that is not an integer raises from ReadIntParam.
-    int ReadIntParam(int paramId);
-    bool ReadBoolParam(int paramId);
-    // The driver object's model-parameter queries, each kept for its callers, used by the pages or not.
-    bool CapJrnSensor() { return ReadBoolParam(1); }
-    bool CapJrnOpticalSensor() { return ReadBoolParam(2); }
-    bool CapJrnLeverSensor() { return ReadBoolParam(3); }
-    bool CapRecSensor() { return ReadBoolParam(4); }
-    bool CapRecOpticalSensor() { return ReadBoolParam(5); }
-    bool CapRecLeverSensor() { return ReadBoolParam(6); }
-    bool CapSlpDocumentHiSensor() { return ReadBoolParam(7); }
-    bool CapSlpDocumentLoSensor() { return ReadBoolParam(8); }
-    bool CapCoverSensor() { return ReadBoolParam(9); }
-    bool CapEKLZOverflowSensor() { return ReadBoolParam(10); }
-    bool CapTaxCalc() { return ReadBoolParam(11); }
-    int TaxCalcField() { return ReadIntParam(12); }
-    bool CapCashDrawerAsPresenter() { return ReadBoolParam(13); }
-    bool CapCashDrawerSensor() { return ReadBoolParam(14); }
-    bool CapPrsPaperInSensor() { return ReadBoolParam(15); }
-    bool CapPrsPaperOutSensor() { return ReadBoolParam(16); }
-    bool CapPresenter() { return ReadBoolParam(17); }
-    bool CapPresenterCommands() { return ReadBoolParam(18); }
-    bool CapBillAcceptor() { return ReadBoolParam(19); }
-    bool CapSlip() { return ReadBoolParam(20); }
-    bool CapNonfiscalDocument() { return ReadBoolParam(21); }
-    bool CapJournal() { return ReadBoolParam(22); }
-    bool CapTaxKeyboard() { return ReadBoolParam(23); }
-    int Font1Width() { return ReadIntParam(24); }
-    int Font2Width() { return ReadIntParam(25); }
-    bool SwapLineBytes() { return ReadBoolParam(26); }
-    int FirstDrawLine() { return ReadIntParam(27); }
-    bool CapBrondel() { return ReadBoolParam(28); }
-    int InnDigitCount() { return ReadIntParam(29); }
-    int RnmDigitCount() { return ReadIntParam(30); }
-    int GetModelID() { return ReadIntParam(32); }
-    bool CapEJournal() { return ReadBoolParam(34); }
-    bool GetCapEJournal() { return ReadBoolParam(34); }
-    bool CapCutterPresent() { return ReadBoolParam(35); }
-    int DefaultTaxPassword() { return ReadIntParam(36); }
-    int DefaultSysPassword() { return ReadIntParam(37); }
-    int LongRnmDigitCount() { return ReadIntParam(38); }
-    int LongSerialDigitCount() { return ReadIntParam(39); }
-    bool CapTaxPasswordLock() { return ReadBoolParam(40); }
-    bool CapInnLeadingZeros() { return ReadBoolParam(41); }
-    bool CapRnmLeadingZeros() { return ReadBoolParam(42); }
-    bool CapAltProtocol() { return ReadBoolParam(44); }
-    bool CapWrapNonFiscalString() { return ReadBoolParam(45); }
-    bool CapWrapWithFontNonFiscapString() { return ReadBoolParam(46); }
-    bool CapWrapFiscalString() { return ReadBoolParam(47); }
-    bool CapWrapWithFontFiscalString() { return ReadBoolParam(48); }
-    bool CapChiefCashier() { return ReadBoolParam(49); }
-    bool CapLastPrintResult() { return ReadBoolParam(50); }
-    bool CapLoadBlockGraphics() { return ReadBoolParam(51); }
-    bool CapErrorDescription() { return ReadBoolParam(52); }
-    int MaxCmdLength() { return ReadIntParam(53); }
-    bool CapPrintFlagsGraphics() { return ReadBoolParam(54); }
-    int MaxLineWidth() { return ReadIntParam(55); }
-    bool CapSKNO() { return ReadBoolParam(57); }
-    bool CapFN() { return ReadBoolParam(71); }
-    int FSTableNumber() { return ReadIntParam(72); }
-    bool IsModelType2();
-
-    // Summ<first> to Summ<last> := 0: the payments a document does not set carry no sum left by
-    // an earlier call (a read leaves its outputs there).
-    void ClearSumms(int first, int last);
-
-    // Fiscal-document tags; each checks the driver's result.
-    void AddTagByte(int tag, quint8 value);
-    void AddTagVLN(int tag, const QString& value);
-    void AddTagUnixTime(int tag, const QDateTime& value);
-    void AddTagStr(int tag, const QString& value);
-    void SendTagUnixTime(int tag, const QDateTime& value);
-    void SendTagStr(int tag, const QString& value);
-    void SendTagUnixTimeOperation(int tag, const QDateTime& value);
-    void SendTagStrOperation(int tag, const QString& value);
-    void BeginSTLVTag(int tag);
-    void SendSTLVTag(int tag);
-    void SendSTLVTagOperation(int tag);
-
-    // Characters per line of a font, read with the system administrator's password; the
-    // operator's Password is back in place afterwards, also on failure.
-    int GetPrintStringWidth(int font);
-    // Font 0: the whole text with the device's own wrapping. Other fonts: each line in chunks of
-    // the font's width, each chunk tried up to 5 times while the device answers 80 or 75.
-    void PrintText(const QString& text, int font);
-
-    // Raw exchange; the result code is returned unchecked, and Response is the device's answer
-    // whatever the code.
-    int SendCommand(const QByteArray& bytes);
-    int SendCommand(const QByteArray& bytes, QByteArray& response);
-
-    // With PointPosition: two decimals and the user's decimal separator; without: the whole
-    // part, truncated toward zero.
-    QString AmountToStr(types::Currency amount);
-
-    // What a method call answered, as the test bench's result panel shows it.
-    struct TAnswer {
-        int ResultCode = 0;
-        QString ResultCodeDescription;
-        QString ECRInput;
-        QString ECROutput;
-        int OperatorNumber = 0;
-    };
-    // Forgets the last answer: an operation starts and has called nothing yet.
-    void ForgetAnswer() { FAnswer.reset(); }
-    // The answer of the last method called since ForgetAnswer; none when nothing was called. A
-    // port unlock after other calls ends a run that held the port: the run's answer stays.
-    // The exchange bytes are read here, once an operation, not after every call: making them
-    // costs the virtual KKT more than most commands.
-    const std::optional<TAnswer>& LastAnswer();
+    using TAnswer = TDriverAnswer;
+    using TZelvik::CallMethod;
+    using TZelvik::GetProperty;
+    using TZelvik::SetProperty;
 
 private:
+    friend class TDriverHelpers;
+
     // After every method that answers a result code, with the method's name.
     void MethodAnswered(const char* name);
     // Reads the answer's exchange bytes while the control still holds them.
     void KeepExchange();
 
-    std::optional<TAnswer> FAnswer;
+    std::optional<TDriverAnswer> FAnswer;
     bool FExchangeUnread = false;
     // The control as the members reach it: every call passes on to it, and method answers are
     // kept on the way back.
     std::unique_ptr<IZelvik50> FAnsweringControl;
 };
-
-// The one driver object, created on first use. A creation failure raises with the text
-// "Ошибка создания объекта драйвера: " and the cause; the next call tries again.
-TDriver& Driver();
-bool DriverExists();
-// Destroys the driver object once the running operation is over.
-void FreeDriver();
 
 } // namespace driver

@@ -5,13 +5,28 @@
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
 #include "common/ValueTexts.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FN.h"
+#include "driver/members/FiscalMemory.h"
+#include "driver/members/Peripherals.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include <QLocale>
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TConnectionMembers, driver::TSettingsMembers,
+        driver::TStatusMembers, driver::TReportsMembers, driver::TFiscalMemoryMembers, driver::TPeripheralsMembers,
+        driver::TFNMembers>();
+}
+} // namespace
 
 namespace {
 

@@ -2,9 +2,15 @@
 
 #include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
 
 namespace bench {
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers, driver::TReceiptsMembers>(); }
+} // namespace
 
 void RunStoppableReport(TReportWriter& report, const std::function<void()>& body)
 {
@@ -21,8 +27,8 @@ void AbortByUser() { throw EReportAbort(GetRes("<Прервано пользов
 void AbortOnDriverError()
 {
     throw EReportAbort(GetRes("<Прервано в результате ошибки: %1 %2>")
-                           .arg(static_cast<int>(driver::Driver().ResultCode))
-                           .arg(driver::Driver().ResultCodeDescription));
+                           .arg(static_cast<int>(Driver().ResultCode))
+                           .arg(Driver().ResultCodeDescription));
 }
 
 void AddCashRegisterLines(TReportWriter& report, int nameWidth, const std::function<bool()>& stopped)
@@ -30,13 +36,13 @@ void AddCashRegisterLines(TReportWriter& report, int nameWidth, const std::funct
     for (int number = 0; number <= 255; ++number) {
         if (stopped())
             AbortByUser();
-        driver::Driver().RegisterNumber = number;
-        if (driver::Driver().GetCashReg() != 0)
+        Driver().RegisterNumber = number;
+        if (Driver().GetCashReg() != 0)
             AbortOnDriverError();
         report.AddRawLine(QStringLiteral(" %1.%2 : %3")
                               .arg(number, 3)
-                              .arg(QString(driver::Driver().NameCashReg), -nameWidth)
-                              .arg(driver::Driver().AmountToStr(driver::Driver().ContentsOfCashRegister)));
+                              .arg(QString(Driver().NameCashReg), -nameWidth)
+                              .arg(Driver().AmountToStr(Driver().ContentsOfCashRegister)));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "common/LangUtils.h"
 #include "common/NotifyThread.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -11,7 +11,6 @@
 
 namespace bench {
 
-using driver::Driver;
 using driver::DriverExists;
 
 namespace {
@@ -96,7 +95,7 @@ bool TPage::Stopped()
     return FStopFlag;
 }
 
-void TPage::Check(int resultCode) { driver::TDriver::Check(resultCode); }
+void TPage::Check(int resultCode) { driver::TDriverHelpers::Check(resultCode); }
 
 void TPage::SetOwner(TPages* owner)
 {

@@ -219,9 +219,9 @@ TEST_F(ServedVirtualDeviceTest, TheConnectionPagesCommandsReachTheDevice)
     a.BaudRate = baud;
     ASSERT_EQ(a.SetExchangeParam(), 0);
     a.Timeout = 5000;
-    for (auto wait :
-        {&driver::TZelvik::WaitConnection, &driver::TZelvik::WaitForPrinting, &driver::TZelvik::WaitForCheckClose})
-        EXPECT_EQ((a.*wait)(), 0);
+    EXPECT_EQ(a.WaitConnection(), 0);
+    EXPECT_EQ(a.WaitForPrinting(), 0);
+    EXPECT_EQ(a.WaitForCheckClose(), 0);
     EXPECT_EQ(a.Disconnect(), 0);
     EXPECT_FALSE(bool(a.Connected));
 }

@@ -1,7 +1,7 @@
 #include "bench/pages/device/BitMaskPage.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -17,7 +17,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<>(); }
+} // namespace
 
 namespace {
 

@@ -4,7 +4,10 @@
 #include "bench/frame/untReportWriter.h"
 #include "common/FileUtils.h"
 #include "common/forms/WhenShown.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Status.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
 #include "common/forms/Guarded.h"
@@ -26,6 +29,13 @@
 #include <stdexcept>
 
 namespace bench {
+
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TPrintingMembers, driver::TGraphicsMembers>();
+}
+} // namespace
 
 QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items, int index)
 {
@@ -78,7 +88,7 @@ TPrintFlags::TPrintFlags(QWidget* parent, bool carry, bool slipCheck, int column
 
 void TPrintFlags::SendBasic() const
 {
-    driver::TDriver& d = driver::Driver();
+    auto& d = Driver();
     d.UseReceiptRibbon = chbUseReceiptRibbon->isChecked();
     d.UseJournalRibbon = chbUseJournalRibbon->isChecked();
     d.UseSlipDocument = chbUseSlipDocument->isChecked();
@@ -91,7 +101,7 @@ void TPrintFlags::SendFull() const
 {
     SendBasic();
     if (chkUseSlipCheck)
-        driver::Driver().UseSlipCheck = chkUseSlipCheck->isChecked();
+        Driver().UseSlipCheck = chkUseSlipCheck->isChecked();
 }
 
 void LoadMemoFromFile(QWidget* parent, QPlainTextEdit* memo)
@@ -177,24 +187,24 @@ QString LineDataText(const QByteArray& bytes) { return DecodeCP1251(bytes); }
 
 void PrintMaxWidthLine()
 {
-    driver::TDriver& d = driver::Driver();
+    auto& d = Driver();
     d.FontType = 1;
-    driver::TDriver::Check(d.GetFontMetrics());
+    driver::TDriverHelpers::Check(d.GetFontMetrics());
     d.LineNumber = 10;
     d.LineData = LineDataText(QByteArray(d.PrintWidth / 8, char(0xFF)));
-    driver::TDriver::Check(d.PrintLine());
+    driver::TDriverHelpers::Check(d.PrintLine());
 }
 
 void FeedAndCut()
 {
-    driver::TDriver& d = driver::Driver();
+    auto& d = Driver();
     d.UseJournalRibbon = false;
     d.UseReceiptRibbon = true;
     d.UseSlipDocument = false;
     d.StringQuantity = 10;
-    driver::TDriver::Check(d.FeedDocument());
+    driver::TDriverHelpers::Check(d.FeedDocument());
     d.CutType = true;
-    driver::TDriver::Check(d.CutCheck());
+    driver::TDriverHelpers::Check(d.CutCheck());
 }
 
 } // namespace bench

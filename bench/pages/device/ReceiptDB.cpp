@@ -1,12 +1,18 @@
 #include "bench/pages/device/ReceiptDB.h"
 
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/ReceiptDB.h"
+#include "driver/members/Status.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 namespace bench {
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TStatusMembers, driver::TReceiptDBMembers>(); }
+} // namespace
 
 QLabel* NewReceiptDBNote(QWidget* parent)
 {
@@ -40,8 +46,8 @@ QString DBDocTypeToStr(int docType)
 
 void SetReceiptDBInputs(const QLineEdit* serialNumber, const QLineEdit* dbFilePath)
 {
-    driver::Driver().DBFilePath = dbFilePath->text();
-    driver::Driver().SerialNumber = serialNumber->text();
+    Driver().DBFilePath = dbFilePath->text();
+    Driver().SerialNumber = serialNumber->text();
 }
 
 } // namespace bench

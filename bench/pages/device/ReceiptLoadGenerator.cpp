@@ -2,13 +2,28 @@
 
 #include "bench/frame/StoppableBusyRetry.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FN.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Marking.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Status.h"
 
 #include <cmath>
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TConnectionMembers, driver::TStatusMembers, driver::TReceiptsMembers,
+        driver::TPrintingMembers, driver::TGraphicsMembers, driver::TReportsMembers, driver::TFNMembers,
+        driver::TMarkingMembers>();
+}
+} // namespace
 using driver::TDriver;
 
 namespace {
@@ -123,7 +138,7 @@ void TReceiptLoadGenerator::StopWhenAsked()
 
 void TReceiptLoadGenerator::CallWhileBusy(const std::function<int()>& call, int busyCode)
 {
-    TDriver::Check(TBusyRetry{Pause, Stopped}.Call(call, busyCode));
+    driver::TDriverHelpers::Check(TBusyRetry{Pause, Stopped}.Call(call, busyCode));
 }
 
 void TReceiptLoadGenerator::Run()
@@ -133,13 +148,13 @@ void TReceiptLoadGenerator::Run()
     struct TUnlock {
         ~TUnlock() { Driver().UnlockPort(); }
     } unlock;
-    TDriver::Check(Driver().LockPort());
-    TDriver::Check(Driver().GetECRStatus());
+    driver::TDriverHelpers::Check(Driver().LockPort());
+    driver::TDriverHelpers::Check(Driver().GetECRStatus());
     if (Driver().ECRMode == ReceiptOpenMode)
-        TDriver::Check(Driver().SysAdminCancelCheck());
-    TDriver::Check(Driver().WaitForPrinting());
+        driver::TDriverHelpers::Check(Driver().SysAdminCancelCheck());
+    driver::TDriverHelpers::Check(Driver().WaitForPrinting());
     if (FParams.RequestDocumentStatus) {
-        TDriver::Check(Driver().FNGetStatus());
+        driver::TDriverHelpers::Check(Driver().FNGetStatus());
         FCurrentDocumentNumber = Driver().DocumentNumber;
     }
     const bool limited = !(FParams.CloseDay && FParams.UnlimitedDayCount);
@@ -169,13 +184,13 @@ void TReceiptLoadGenerator::PrintDay()
         CallWhileBusy([] { return Driver().PrintReportWithCleaning(); }, DeviceBusy);
         ++FCurrentDocumentNumber;
     }
-    TDriver::Check(Driver().WaitForPrinting());
+    driver::TDriverHelpers::Check(Driver().WaitForPrinting());
 }
 
 void TReceiptLoadGenerator::PrintReceipt(int receiptNumber, int receiptType)
 {
     Driver().CheckType = CheckTypeToOldType(receiptType);
-    TDriver::Check(Driver().OpenCheck());
+    driver::TDriverHelpers::Check(Driver().OpenCheck());
     const int itemCount = FParams.RandomOperationCount ? Random(1, 20) : FParams.OperationCount;
     for (int item = 1; item <= itemCount; ++item) {
         StopWhenAsked();
@@ -216,10 +231,10 @@ void TReceiptLoadGenerator::PrintReceipt(int receiptNumber, int receiptType)
         // The number the device gave this receipt: a shift the receipt opened took one before it.
         FCurrentDocumentNumber = Driver().DocumentNumber;
         Driver().DocumentNumber = FCurrentDocumentNumber;
-        TDriver::Check(Driver().FNFindDocument());
-        TDriver::Check(Driver().FNGetInfoExchangeStatus());
+        driver::TDriverHelpers::Check(Driver().FNFindDocument());
+        driver::TDriverHelpers::Check(Driver().FNGetInfoExchangeStatus());
     }
-    TDriver::Check(Driver().WaitForPrinting());
+    driver::TDriverHelpers::Check(Driver().WaitForPrinting());
 }
 
 void TReceiptLoadGenerator::PrintReceiptItem(int itemNumber, int receiptNumber, int receiptType)

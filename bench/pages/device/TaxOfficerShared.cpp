@@ -1,12 +1,15 @@
 #include "bench/pages/device/TaxOfficerShared.h"
 
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Settings.h"
 #include "platform/widgets/Dialogs.h"
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TSettingsMembers>(); }
+} // namespace
 
 bool ConfirmNI(QWidget* parent, bool checkLock)
 {

@@ -4,7 +4,9 @@
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Printing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +21,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TPrintingMembers, driver::TGraphicsMembers>(); }
+} // namespace
 
 namespace {
 

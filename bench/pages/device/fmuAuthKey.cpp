@@ -1,7 +1,8 @@
 #include "bench/pages/device/fmuAuthKey.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Service.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -10,7 +11,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TServiceMembers>(); }
+} // namespace
 
 TfmAuthKey::TfmAuthKey(QWidget* owner) : TPage(owner)
 {

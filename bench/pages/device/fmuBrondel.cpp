@@ -1,7 +1,9 @@
 #include "bench/pages/device/fmuBrondel.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -10,7 +12,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers, driver::TSettingsMembers>(); }
+} // namespace
 
 TfmBrondel::TfmBrondel(QWidget* owner) : TPage(owner)
 {

@@ -1,7 +1,8 @@
 #include "bench/pages/device/fmuCashDrawer.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Peripherals.h"
 
 #include <QFormLayout>
 #include <QPushButton>
@@ -9,7 +10,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TPeripheralsMembers>(); }
+} // namespace
 
 TfmCashDrawer::TfmCashDrawer(QWidget* owner) : TPage(owner)
 {

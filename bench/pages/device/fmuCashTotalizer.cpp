@@ -5,7 +5,9 @@
 #include "common/CashRegisters.h"
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Receipts.h"
 
 #include <QGridLayout>
 #include <QPlainTextEdit>
@@ -14,7 +16,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TFNMembers>(); }
+} // namespace
 
 TfmCashTotalizer::TfmCashTotalizer(QWidget* owner)
     : TPage(owner),

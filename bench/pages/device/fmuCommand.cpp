@@ -4,7 +4,8 @@
 #include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -15,7 +16,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TConnectionMembers>(); }
+} // namespace
 
 namespace {
 

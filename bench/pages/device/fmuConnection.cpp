@@ -4,7 +4,10 @@
 #include "common/BaudRates.h"
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Status.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +23,12 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TConnectionMembers, driver::TStatusMembers, driver::TReceiptsMembers>();
+}
+} // namespace
 using driver::DriverExists;
 
 namespace {

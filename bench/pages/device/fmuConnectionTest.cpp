@@ -2,7 +2,12 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Status.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -15,7 +20,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TConnectionMembers, driver::TStatusMembers, driver::TPrintingMembers,
+        driver::TReportsMembers, driver::TFNMembers>();
+}
+} // namespace
 using driver::TDriverOperation;
 
 namespace {

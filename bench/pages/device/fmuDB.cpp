@@ -4,7 +4,13 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/ReceiptDB.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/ReceiptDB.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Status.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -16,7 +22,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TReceiptsMembers, driver::TPrintingMembers,
+        driver::TReportsMembers, driver::TReceiptDBMembers, driver::TFNMembers>();
+}
+} // namespace
 
 TfmDB::TfmDB(QWidget* owner) : TPage(owner)
 {

@@ -5,7 +5,13 @@
 #include "bench/pages/device/ReceiptDB.h"
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Printing.h"
+#include "driver/members/ReceiptDB.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QFormLayout>
@@ -18,7 +24,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TSettingsMembers, driver::TStatusMembers, driver::TReceiptsMembers,
+        driver::TPrintingMembers, driver::TReportsMembers, driver::TReceiptDBMembers>();
+}
+} // namespace
 
 namespace {
 

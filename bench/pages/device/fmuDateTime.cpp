@@ -1,7 +1,9 @@
 #include "bench/pages/device/fmuDateTime.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Service.h"
+#include "driver/members/Status.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -15,7 +17,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TStatusMembers, driver::TServiceMembers>(); }
+} // namespace
 
 TfmDateTime::TfmDateTime(QWidget* owner) : TPage(owner)
 {

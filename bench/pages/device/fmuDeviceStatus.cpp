@@ -7,7 +7,11 @@
 #include "common/StringUtils.h"
 #include "common/ValueTexts.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Result.h"
+#include "driver/members/Service.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include <QGridLayout>
 #include <QPlainTextEdit>
@@ -16,7 +20,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TSettingsMembers, driver::TStatusMembers,
+        driver::TServiceMembers>();
+}
+} // namespace
 using driver::DriverExists;
 
 TfmDeviceStatus::TfmDeviceStatus(QWidget* owner) : TPage(owner)

@@ -4,7 +4,11 @@
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
 #include "common/forms/ControlParams.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Tables.h"
 #include "platform/Registry.h"
 
 #include <QComboBox>
@@ -16,7 +20,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TSettingsMembers, driver::TTablesMembers,
+        driver::TFNMembers>();
+}
+} // namespace
 
 namespace {
 

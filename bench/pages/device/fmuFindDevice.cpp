@@ -3,7 +3,8 @@
 #include "bench/frame/PageWidgets.h"
 #include "common/BaudRates.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
 
 #include <QGridLayout>
 #include <QPlainTextEdit>
@@ -11,7 +12,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TConnectionMembers>(); }
+} // namespace
 
 TfmFindDevice::TfmFindDevice(QWidget* owner) : TPage(owner)
 {

@@ -2,7 +2,13 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FN.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Service.h"
+#include "driver/members/Status.h"
+#include "driver/members/Tables.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QComboBox>
@@ -16,7 +22,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TConnectionMembers, driver::TStatusMembers, driver::TGraphicsMembers,
+        driver::TTablesMembers, driver::TServiceMembers, driver::TFNMembers>();
+}
+} // namespace
 
 namespace {
 

@@ -5,7 +5,10 @@
 #include "bench/pages/device/PrintPageKit.h"
 #include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QCoreApplication>
@@ -19,7 +22,12 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TPrintingMembers, driver::TGraphicsMembers>();
+}
+} // namespace
 
 QString GetSmallFontFileName()
 {

@@ -7,7 +7,14 @@
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
 #include "common/ValueTexts.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FiscalMemory.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
+#include "driver/members/Tables.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QGridLayout>
@@ -19,7 +26,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TConnectionMembers, driver::TSettingsMembers, driver::TStatusMembers,
+        driver::TReceiptsMembers, driver::TReportsMembers, driver::TTablesMembers, driver::TFiscalMemoryMembers>();
+}
+} // namespace
 
 namespace {
 

@@ -1,7 +1,12 @@
 #include "bench/pages/device/fmuIBMPrinter.h"
 
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Peripherals.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -11,7 +16,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TSettingsMembers, driver::TStatusMembers, driver::TReceiptsMembers,
+        driver::TReportsMembers, driver::TPeripheralsMembers>();
+}
+} // namespace
 
 namespace {
 

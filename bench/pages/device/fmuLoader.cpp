@@ -1,7 +1,8 @@
 #include "bench/pages/device/fmuLoader.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Status.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -10,7 +11,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TStatusMembers>(); }
+} // namespace
 
 TfmLoader::TfmLoader(QWidget* owner) : TPage(owner)
 {

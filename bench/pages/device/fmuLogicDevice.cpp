@@ -3,7 +3,8 @@
 
 #include "common/BaudRates.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -17,7 +18,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TConnectionMembers>(); }
+} // namespace
 
 namespace {
 

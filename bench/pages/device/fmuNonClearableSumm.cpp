@@ -4,7 +4,9 @@
 #include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Receipts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,7 +18,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TFNMembers>(); }
+} // namespace
 
 namespace {
 

@@ -3,7 +3,11 @@
 #include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "common/ValueTexts.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Peripherals.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Status.h"
 
 #include <QGridLayout>
 #include <QPlainTextEdit>
@@ -12,7 +16,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TReceiptsMembers, driver::TPrintingMembers,
+        driver::TPeripheralsMembers>();
+}
+} // namespace
 
 TfmPresenter::TfmPresenter(QWidget* owner) : TPage(owner)
 {

@@ -2,7 +2,8 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Printing.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -14,7 +15,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TPrintingMembers>(); }
+} // namespace
 
 TfmPrintAttribute::TfmPrintAttribute(QWidget* owner) : TPage(owner)
 {

@@ -2,7 +2,9 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Printing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +19,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TPrintingMembers, driver::TGraphicsMembers>(); }
+} // namespace
 
 namespace {
 

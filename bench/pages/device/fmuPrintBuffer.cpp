@@ -2,7 +2,9 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Printing.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -14,7 +16,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TPrintingMembers, driver::TGraphicsMembers>(); }
+} // namespace
 
 TfmPrintBuffer::TfmPrintBuffer(QWidget* owner) : TPage(owner)
 {

@@ -2,7 +2,10 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Status.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -15,7 +18,12 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TReceiptsMembers, driver::TPrintingMembers>();
+}
+} // namespace
 
 TfmPrintHeader::TfmPrintHeader(QWidget* owner) : TPage(owner)
 {

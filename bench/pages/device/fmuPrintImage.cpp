@@ -4,7 +4,11 @@
 #include "bench/pages/device/PictureRaster.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QComboBox>
@@ -24,7 +28,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TSettingsMembers, driver::TStatusMembers,
+        driver::TGraphicsMembers>();
+}
+} // namespace
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/forms/Guarded.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QCheckBox>
@@ -21,7 +22,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TGraphicsMembers>(); }
+} // namespace
 
 TfmPrintImage2::TfmPrintImage2(QWidget* owner) : TPage(owner)
 {

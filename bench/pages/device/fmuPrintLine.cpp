@@ -3,7 +3,10 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Status.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -16,7 +19,12 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TPrintingMembers, driver::TGraphicsMembers>();
+}
+} // namespace
 
 TfmPrintLine::TfmPrintLine(QWidget* owner) : TPage(owner)
 {

@@ -3,7 +3,8 @@
 
 #include "common/LangUtils.h"
 #include "common/forms/Guarded.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,7 +16,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TConnectionMembers>(); }
+} // namespace
 
 TfmPrintServer::TfmPrintServer(QWidget* owner) : TPage(owner)
 {
@@ -103,6 +106,7 @@ void TfmPrintServer::btnAdminUnlockPortsClick() { Driver().AdminUnlockPorts(); }
 
 void TfmPrintServer::btnDeleteDriverClick() { driver::FreeDriver(); }
 
-void TfmPrintServer::btnCreateDriverClick() { Driver().GetControlInterface(); }
+// The driver object is created on first use.
+void TfmPrintServer::btnCreateDriverClick() { driver::Driver(); }
 
 } // namespace bench

@@ -4,7 +4,10 @@
 #include "bench/pages/device/PrintPageKit.h"
 #include "common/LangUtils.h"
 #include "common/forms/Guarded.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Status.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,7 +22,12 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TConnectionMembers, driver::TStatusMembers, driver::TPrintingMembers>();
+}
+} // namespace
 
 namespace {
 

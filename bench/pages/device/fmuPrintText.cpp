@@ -1,7 +1,8 @@
 #include "bench/pages/device/fmuPrintText.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Printing.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -16,7 +17,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TPrintingMembers>(); }
+} // namespace
 
 namespace {
 

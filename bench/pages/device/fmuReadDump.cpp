@@ -7,7 +7,10 @@
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Result.h"
+#include "driver/members/Service.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QComboBox>
@@ -26,7 +29,12 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TConnectionMembers, driver::TServiceMembers>();
+}
+} // namespace
 
 namespace {
 

@@ -1,12 +1,17 @@
 #include "bench/pages/device/fmuReboot.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Service.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace bench {
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TServiceMembers>(); }
+} // namespace
 
 TfmReboot::TfmReboot(QWidget* owner) : TPage(owner)
 {
@@ -20,6 +25,6 @@ TfmReboot::TfmReboot(QWidget* owner) : TPage(owner)
     ConnectButton(btnReboot, &TfmReboot::btnRebootClick);
 }
 
-void TfmReboot::btnRebootClick() { driver::Driver().RebootKKT(); }
+void TfmReboot::btnRebootClick() { Driver().RebootKKT(); }
 
 } // namespace bench

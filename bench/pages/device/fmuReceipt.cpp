@@ -5,7 +5,15 @@
 #include "common/LangUtils.h"
 #include "common/forms/WhenShown.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FiscalMemory.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Slip.h"
+#include "driver/members/Status.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +26,14 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TConnectionMembers, driver::TSettingsMembers, driver::TStatusMembers,
+        driver::TReceiptsMembers, driver::TPrintingMembers, driver::TGraphicsMembers, driver::TFiscalMemoryMembers,
+        driver::TSlipMembers>();
+}
+} // namespace
 using driver::DriverExists;
 
 namespace {
@@ -125,19 +140,19 @@ TfmReceipt::TfmReceipt(QWidget* owner) : TPage(owner)
         ++index;
         return button;
     };
-    ConnectButton(add("btnSale", "Продажа"), &TfmReceipt::ItemOperation<&driver::TZelvik::Sale>);
-    ConnectButton(add("btnBuy", "Покупка"), &TfmReceipt::ItemOperation<&driver::TZelvik::Buy>);
-    ConnectButton(add("btnReturnSale", "Возврат продажи"), &TfmReceipt::ItemOperation<&driver::TZelvik::ReturnSale>);
-    ConnectButton(add("btnReturnBuy", "Возврат покупки"), &TfmReceipt::ItemOperation<&driver::TZelvik::ReturnBuy>);
+    ConnectButton(add("btnSale", "Продажа"), &TfmReceipt::ItemOperation<&driver::TReceiptsMembers::Sale>);
+    ConnectButton(add("btnBuy", "Покупка"), &TfmReceipt::ItemOperation<&driver::TReceiptsMembers::Buy>);
+    ConnectButton(add("btnReturnSale", "Возврат продажи"), &TfmReceipt::ItemOperation<&driver::TReceiptsMembers::ReturnSale>);
+    ConnectButton(add("btnReturnBuy", "Возврат покупки"), &TfmReceipt::ItemOperation<&driver::TReceiptsMembers::ReturnBuy>);
     btnStorno = add("btnStorno", "Сторно");
-    ConnectButton(btnStorno, &TfmReceipt::ItemOperation<&driver::TZelvik::Storno>);
-    ConnectButton(add("btnCharge", "Надбавка"), &TfmReceipt::ItemOperation<&driver::TZelvik::Charge>);
+    ConnectButton(btnStorno, &TfmReceipt::ItemOperation<&driver::TReceiptsMembers::Storno>);
+    ConnectButton(add("btnCharge", "Надбавка"), &TfmReceipt::ItemOperation<&driver::TReceiptsMembers::Charge>);
     btnStornoCharge = add("btnStornoCharge", "Сторно надбавки");
-    ConnectButton(btnStornoCharge, &TfmReceipt::ItemOperation<&driver::TZelvik::StornoCharge>);
-    ConnectButton(add("btnDiscount", "Скидка"), &TfmReceipt::ItemOperation<&driver::TZelvik::Discount>);
+    ConnectButton(btnStornoCharge, &TfmReceipt::ItemOperation<&driver::TReceiptsMembers::StornoCharge>);
+    ConnectButton(add("btnDiscount", "Скидка"), &TfmReceipt::ItemOperation<&driver::TReceiptsMembers::Discount>);
     btnStornoDiscount = add("btnStornoDiscount", "Сторно скидки");
-    ConnectButton(btnStornoDiscount, &TfmReceipt::ItemOperation<&driver::TZelvik::StornoDiscount>);
-    ConnectButton(add("btnSaleEx", "Продажа (Точно)"), &TfmReceipt::ItemOperation<&driver::TZelvik::SaleEx>);
+    ConnectButton(btnStornoDiscount, &TfmReceipt::ItemOperation<&driver::TReceiptsMembers::StornoDiscount>);
+    ConnectButton(add("btnSaleEx", "Продажа (Точно)"), &TfmReceipt::ItemOperation<&driver::TReceiptsMembers::SaleEx>);
     ConnectButton(add("btnCheckSubTotal", "Подытог чека"), &TfmReceipt::btnCheckSubTotalClick);
     ConnectButton(add("btnCashInCome", "Внесение"), &TfmReceipt::btnCashInComeClick);
     ConnectButton(add("btnCashOutCome", "Выплата"), &TfmReceipt::btnCashOutComeClick);
@@ -250,10 +265,11 @@ void TfmReceipt::CheckCloseTexts()
     CheckIntStr(edtDiscountOnCheck->text(), GetRes("Скидка на чек"));
 }
 
-template <int (driver::TZelvik::*Method)()> void TfmReceipt::ItemOperation()
+template <int (driver::TReceiptsMembers::*Method)()> void TfmReceipt::ItemOperation()
 {
     SetParams();
-    (Driver().*Method)();
+    driver::TReceiptsMembers& receipts = Driver();
+    (receipts.*Method)();
 }
 
 void TfmReceipt::btnCheckSubTotalClick()

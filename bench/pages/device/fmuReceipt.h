@@ -10,7 +10,7 @@ class QPushButton;
 class QSpinBox;
 
 namespace driver {
-class TZelvik;
+class TReceiptsMembers;
 }
 
 namespace bench {
@@ -33,7 +33,7 @@ private:
     void CheckCloseTexts();
     void SetSumms1To4();
     void UpdateExPayments();
-    template <int (driver::TZelvik::*Method)()> void ItemOperation();
+    template <int (driver::TReceiptsMembers::*Method)()> void ItemOperation();
 
     void btnCheckSubTotalClick();
     void btnCashInComeClick();

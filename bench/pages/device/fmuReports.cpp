@@ -6,7 +6,12 @@
 #include "bench/frame/DeviceStatusReport.h"
 #include "bench/frame/UpdateKeysTexts.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Status.h"
 
 #include <QGridLayout>
 #include <QLocale>
@@ -16,7 +21,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TReceiptsMembers, driver::TReportsMembers,
+        driver::TPrintingMembers, driver::TFNMembers>();
+}
+} // namespace
 
 namespace {
 
@@ -26,7 +37,7 @@ constexpr int KeyUpdatingModel = 254;
 struct TReportButton {
     const char* name;
     const char* caption;
-    int (driver::TZelvik::*method)();
+    int (driver::TReportsMembers::*method)();
 };
 
 } // namespace
@@ -40,18 +51,18 @@ TfmReports::TfmReports(QWidget* owner)
     // The page's result memo, named after the page.
     memResult->setAccessibleName(QStringLiteral("Отчеты"));
 
-    using driver::TZelvik;
+    using driver::TReportsMembers;
     static const TReportButton plainReports[] = {
-        {"btnPrintReportWithCleaning", "Закрыть смену", &TZelvik::PrintReportWithCleaning},
-        {"btnPrintReportWithoutCleaning", "Снять отчёт без гашения", &TZelvik::PrintReportWithoutCleaning},
-        {"btnPrintDepartmentReport", "Снять отчёт по отделам", &TZelvik::PrintDepartmentReport},
-        {"btnPrintTaxReport", "Снять отчет по налогам", &TZelvik::PrintTaxReport},
-        {"btnPrintZReportInBuffer", "Снять отчёт с гашением в буфер", &TZelvik::PrintZReportInBuffer},
-        {"btnPrintZReportFromBuffer", "Распечатать отчёт с гашением из буфера", &TZelvik::PrintZReportFromBuffer},
-        {"btnPrintCashierReport", "Снять отчёт по кассирам", &TZelvik::PrintCashierReport},
-        {"btnPrintHourlyReport", "Снять отчёт почасовой", &TZelvik::PrintHourlyReport},
-        {"btnPrintWareReport", "Снять отчёт по товарам", &TZelvik::PrintWareReport},
-        {"btnPrintOperationReg", "Печать операционных регистров", &TZelvik::PrintOperationReg},
+        {"btnPrintReportWithCleaning", "Закрыть смену", &TReportsMembers::PrintReportWithCleaning},
+        {"btnPrintReportWithoutCleaning", "Снять отчёт без гашения", &TReportsMembers::PrintReportWithoutCleaning},
+        {"btnPrintDepartmentReport", "Снять отчёт по отделам", &TReportsMembers::PrintDepartmentReport},
+        {"btnPrintTaxReport", "Снять отчет по налогам", &TReportsMembers::PrintTaxReport},
+        {"btnPrintZReportInBuffer", "Снять отчёт с гашением в буфер", &TReportsMembers::PrintZReportInBuffer},
+        {"btnPrintZReportFromBuffer", "Распечатать отчёт с гашением из буфера", &TReportsMembers::PrintZReportFromBuffer},
+        {"btnPrintCashierReport", "Снять отчёт по кассирам", &TReportsMembers::PrintCashierReport},
+        {"btnPrintHourlyReport", "Снять отчёт почасовой", &TReportsMembers::PrintHourlyReport},
+        {"btnPrintWareReport", "Снять отчёт по товарам", &TReportsMembers::PrintWareReport},
+        {"btnPrintOperationReg", "Печать операционных регистров", &TReportsMembers::PrintOperationReg},
     };
 
     auto* buttons = new QVBoxLayout;
@@ -65,7 +76,7 @@ TfmReports::TfmReports(QWidget* owner)
             (Driver().*method)();
         });
         buttons->addWidget(button);
-        if (report.method == &TZelvik::PrintReportWithoutCleaning) {
+        if (report.method == &TReportsMembers::PrintReportWithoutCleaning) {
             QPushButton* btnBuildCalculationStateReport
                 = NewButton(this, "btnBuildCalculationStateReport", QStringLiteral("Отчет о состоянии расчетов"));
             ConnectButton(btnBuildCalculationStateReport, &TfmReports::btnBuildCalculationStateReportClick);

@@ -1,7 +1,8 @@
 #include "bench/pages/device/fmuResetSettings.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Tables.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -9,7 +10,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TTablesMembers>(); }
+} // namespace
 
 TfmResetSettings::TfmResetSettings(QWidget* owner) : TPage(owner)
 {

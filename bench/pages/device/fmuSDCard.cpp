@@ -4,7 +4,11 @@
 #include "common/FileUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Result.h"
+#include "driver/members/Service.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QLabel>
@@ -16,7 +20,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TStatusMembers, driver::TGraphicsMembers,
+        driver::TServiceMembers>();
+}
+} // namespace
 
 namespace {
 

@@ -2,7 +2,10 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Tables.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QFormLayout>
@@ -16,7 +19,12 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TSettingsMembers, driver::TGraphicsMembers, driver::TTablesMembers>();
+}
+} // namespace
 
 TfmTable::TfmTable(QWidget* owner) : TPage(owner)
 {

@@ -6,7 +6,11 @@
 #include "common/LangUtils.h"
 #include "common/ValueTexts.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Service.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QComboBox>
@@ -21,7 +25,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TSettingsMembers, driver::TStatusMembers, driver::TReportsMembers,
+        driver::TServiceMembers>();
+}
+} // namespace
 
 TfmTaxOfficer::TfmTaxOfficer(QWidget* owner) : TPage(owner)
 {

@@ -3,7 +3,11 @@
 #include "bench/pages/device/PageDates.h"
 #include "bench/frame/PageWidgets.h"
 #include "bench/pages/device/TaxOfficerShared.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FiscalMemory.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Status.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -15,7 +19,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TReceiptsMembers, driver::TReportsMembers,
+        driver::TFiscalMemoryMembers>();
+}
+} // namespace
 
 TfmTaxOfficer2::TfmTaxOfficer2(QWidget* owner) : TPage(owner)
 {

@@ -4,7 +4,12 @@
 #include "common/LangUtils.h"
 #include "common/forms/Guarded.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
+#include "driver/members/Status.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,7 +23,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TConnectionMembers, driver::TStatusMembers,
+        driver::TReceiptsMembers, driver::TPrintingMembers>();
+}
+} // namespace
 using driver::TDriverOperation;
 
 namespace {

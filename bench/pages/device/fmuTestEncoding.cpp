@@ -2,7 +2,8 @@
 
 #include "bench/pages/device/CharTables.h"
 #include "bench/pages/device/PrintPageKit.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Printing.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QGridLayout>
@@ -28,7 +29,9 @@ QString InMemoLines(QStringList rows)
 
 } // namespace
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TPrintingMembers>(); }
+} // namespace
 
 TfmTestEncoding::TfmTestEncoding(QWidget* owner) : TPage(owner)
 {

@@ -4,7 +4,6 @@
 #include "common/LangUtils.h"
 #include "common/forms/WhenShown.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +20,7 @@
 #include <climits>
 
 namespace bench {
+
 
 namespace {
 

@@ -2,7 +2,11 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Status.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -11,7 +15,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TConnectionMembers, driver::TStatusMembers, driver::TReceiptsMembers,
+        driver::TPrintingMembers>();
+}
+} // namespace
 
 namespace {
 

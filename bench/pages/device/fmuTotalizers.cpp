@@ -1,7 +1,8 @@
 #include "bench/pages/device/fmuTotalizers.h"
 
 #include "bench/frame/PageWidgets.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Receipts.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -12,7 +13,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers>(); }
+} // namespace
 
 TfmTotalizers::TfmTotalizers(QWidget* owner) : TPage(owner)
 {

@@ -3,7 +3,9 @@
 #include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,7 +18,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TPrintingMembers>(); }
+} // namespace
 
 TfmWares::TfmWares(QWidget* owner) : TPage(owner)
 {

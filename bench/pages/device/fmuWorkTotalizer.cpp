@@ -3,7 +3,9 @@
 #include "bench/frame/PageWidgets.h"
 #include "bench/frame/StoppableReport.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
 
 #include <QGridLayout>
 #include <QPlainTextEdit>
@@ -12,7 +14,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers, driver::TReceiptsMembers>(); }
+} // namespace
 
 namespace {
 

@@ -2,7 +2,10 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Service.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,7 +18,12 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TSettingsMembers, driver::TStatusMembers, driver::TServiceMembers>();
+}
+} // namespace
 
 TfmWriteSerial::TfmWriteSerial(QWidget* owner) : TPage(owner)
 {

@@ -1,11 +1,15 @@
 #include "bench/pages/fiscal/NotificationExchange.h"
 
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Service.h"
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TServiceMembers, driver::TFNMembers>(); }
+} // namespace
 
 QString MessageStateToStr(int value)
 {
@@ -28,7 +32,7 @@ bool ReadNotification(int& number, QByteArray& data)
         const int code = Driver().FNReadNotificationBlock();
         if (code == 8)
             return false;
-        driver::TDriver::Check(code);
+        driver::TDriverHelpers::Check(code);
         if (data.isEmpty() && Driver().DataOffset != 0)
             return false;
         const int size = Driver().NotificationSize;

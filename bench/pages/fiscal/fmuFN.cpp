@@ -10,7 +10,15 @@
 #include "common/forms/ControlParams.h"
 #include "common/ValueTexts.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Marking.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Result.h"
+#include "driver/members/Status.h"
 #include "platform/Registry.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -26,7 +34,14 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TStatusMembers, driver::TReceiptsMembers,
+        driver::TPrintingMembers, driver::TGraphicsMembers, driver::TReportsMembers, driver::TFNMembers,
+        driver::TMarkingMembers>();
+}
+} // namespace
 
 namespace {
 

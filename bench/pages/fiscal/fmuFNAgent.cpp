@@ -3,7 +3,8 @@
 #include "bench/frame/PageWidgets.h"
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,7 +17,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TFNMembers>(); }
+} // namespace
 
 namespace {
 

@@ -7,7 +7,13 @@
 #include "common/StringUtils.h"
 #include "common/VersionInfo.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Marking.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Service.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QCheckBox>
@@ -26,7 +32,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TPrintingMembers, driver::TGraphicsMembers,
+        driver::TServiceMembers, driver::TFNMembers, driver::TMarkingMembers>();
+}
+} // namespace
 
 namespace {
 

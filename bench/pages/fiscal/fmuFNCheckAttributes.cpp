@@ -3,7 +3,8 @@
 #include "bench/frame/PageWidgets.h"
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -23,7 +24,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TFNMembers>(); }
+} // namespace
 
 namespace {
 

@@ -7,7 +7,13 @@
 #include "common/LangUtils.h"
 #include "common/forms/DesignScale.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Result.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/FixedFont.h"
 
@@ -25,7 +31,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TStatusMembers, driver::TReceiptsMembers,
+        driver::TPrintingMembers, driver::TReportsMembers, driver::TFNMembers>();
+}
+} // namespace
 using driver::TDriverOperation;
 
 namespace {

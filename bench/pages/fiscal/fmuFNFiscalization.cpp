@@ -9,7 +9,15 @@
 #include "common/TimeZones.h"
 #include "common/forms/WhenShown.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
+#include "driver/members/Tables.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QCheckBox>
@@ -26,7 +34,14 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TConnectionMembers, driver::TSettingsMembers, driver::TStatusMembers,
+        driver::TReceiptsMembers, driver::TPrintingMembers, driver::TReportsMembers, driver::TTablesMembers,
+        driver::TFNMembers>();
+}
+} // namespace
 
 namespace {
 

@@ -5,7 +5,10 @@
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Marking.h"
+#include "driver/members/Status.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -20,7 +23,12 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TGraphicsMembers, driver::TMarkingMembers>();
+}
+} // namespace
 
 namespace {
 

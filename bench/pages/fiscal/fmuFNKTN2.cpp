@@ -9,7 +9,10 @@
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Marking.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +29,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TGraphicsMembers, driver::TFNMembers, driver::TMarkingMembers>(); }
+} // namespace
 
 namespace {
 

@@ -8,7 +8,11 @@
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Marking.h"
+#include "driver/members/Service.h"
+#include "driver/members/Status.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +23,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TServiceMembers, driver::TFNMembers,
+        driver::TMarkingMembers>();
+}
+} // namespace
 
 namespace {
 

@@ -6,7 +6,12 @@
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Marking.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Status.h"
 #include "platform/ServiceManager.h"
 
 #include <QCoreApplication>
@@ -19,7 +24,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TReceiptsMembers, driver::TPrintingMembers,
+        driver::TFNMembers, driver::TMarkingMembers>();
+}
+} // namespace
 
 namespace {
 

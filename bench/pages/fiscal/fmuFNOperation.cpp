@@ -7,7 +7,12 @@
 #include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Marking.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Slip.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +26,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TReceiptsMembers, driver::TPrintingMembers, driver::TSlipMembers,
+        driver::TFNMembers, driver::TMarkingMembers>();
+}
+} // namespace
 
 namespace {
 

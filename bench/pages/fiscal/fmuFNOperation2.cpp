@@ -4,7 +4,10 @@
 #include "bench/frame/untReportWriter.h"
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +22,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TPrintingMembers, driver::TFNMembers>(); }
+} // namespace
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +24,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TFNMembers>(); }
+} // namespace
 
 namespace {
 

@@ -5,7 +5,13 @@
 #include "common/LangUtils.h"
 #include "common/forms/DesignScale.h"
 #include "common/InputValues.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Payments.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/QrCode.h"
 
 #include <QFormLayout>
@@ -18,7 +24,13 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TSettingsMembers, driver::TStatusMembers, driver::TReceiptsMembers,
+        driver::TPrintingMembers, driver::TGraphicsMembers, driver::TPaymentsMembers>();
+}
+} // namespace
 
 QString StatusCodeToStr(int status)
 {

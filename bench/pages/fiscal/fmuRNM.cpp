@@ -2,7 +2,8 @@
 
 #include "bench/frame/PageWidgets.h"
 #include "common/RegistrationNumbers.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Status.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -12,7 +13,9 @@
 
 namespace bench {
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TStatusMembers>(); }
+} // namespace
 
 TfmRNM::TfmRNM(QWidget* owner) : TPage(owner)
 {

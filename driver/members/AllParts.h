@@ -1,0 +1,21 @@
+#pragma once
+// Every part of the driver members (driver/members/AllParts.def), for what implements or binds
+// them all: the control's interface IZelvik50 and the binding class TZelvik.
+#include "driver/members/Result.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Tables.h"
+#include "driver/members/Service.h"
+#include "driver/members/ReceiptDB.h"
+#include "driver/members/FiscalMemory.h"
+#include "driver/members/Slip.h"
+#include "driver/members/Peripherals.h"
+#include "driver/members/FN.h"
+#include "driver/members/Marking.h"
+#include "driver/members/Payments.h"
+#include "driver/members/Monitoring.h"

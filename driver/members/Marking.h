@@ -1,0 +1,5 @@
+#pragma once
+// The part Marking of the driver members: its interface IZelvikMarking and its binding TMarkingMembers.
+#define ZELVIK_THIS_PART Marking
+#define ZELVIK_PART_FILE "driver/members/Marking.def"
+#include "driver/members/PartClasses.inc"

@@ -1,0 +1,5 @@
+#pragma once
+// The part Payments of the driver members: its interface IZelvikPayments and its binding TPaymentsMembers.
+#define ZELVIK_THIS_PART Payments
+#define ZELVIK_PART_FILE "driver/members/Payments.def"
+#include "driver/members/PartClasses.inc"

@@ -1,0 +1,5 @@
+#pragma once
+// The part Peripherals of the driver members: its interface IZelvikPeripherals and its binding TPeripheralsMembers.
+#define ZELVIK_THIS_PART Peripherals
+#define ZELVIK_PART_FILE "driver/members/Peripherals.def"
+#include "driver/members/PartClasses.inc"

@@ -1,0 +1,5 @@
+#pragma once
+// The part Printing of the driver members: its interface IZelvikPrinting and its binding TPrintingMembers.
+#define ZELVIK_THIS_PART Printing
+#define ZELVIK_PART_FILE "driver/members/Printing.def"
+#include "driver/members/PartClasses.inc"

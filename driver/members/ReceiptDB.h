@@ -1,0 +1,5 @@
+#pragma once
+// The part ReceiptDB of the driver members: its interface IZelvikReceiptDB and its binding TReceiptDBMembers.
+#define ZELVIK_THIS_PART ReceiptDB
+#define ZELVIK_PART_FILE "driver/members/ReceiptDB.def"
+#include "driver/members/PartClasses.inc"

@@ -1,0 +1,5 @@
+#pragma once
+// The part Receipts of the driver members: its interface IZelvikReceipts and its binding TReceiptsMembers.
+#define ZELVIK_THIS_PART Receipts
+#define ZELVIK_PART_FILE "driver/members/Receipts.def"
+#include "driver/members/PartClasses.inc"

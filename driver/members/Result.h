@@ -1,0 +1,5 @@
+#pragma once
+// The part Result of the driver members: its interface IZelvikResult and its binding TResultMembers.
+#define ZELVIK_THIS_PART Result
+#define ZELVIK_PART_FILE "driver/members/Result.def"
+#include "driver/members/PartClasses.inc"
