@@ -33,7 +33,7 @@
 // while it holds the lock may run another handler that takes it. Never wait for a worker (join,
 // stop-and-wait) while holding it: the worker may be waiting for the lock.
 #include "common/Abort.h"
-#include "driver/PartBinding.h"
+#include "driver/ZelvikView.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -214,12 +214,12 @@ void FreeDriver();
 template <class TInterface> TInterface* PartOf(TDriver& driver);
 
 // The driver object seen through the helpers and the given parts' members.
-template <class... TMembers> class TDriverView : public TDriverHelpers, public TMembers... {
+template <class... TMembers> class TDriverView : public TDriverHelpers, public TZelvikView<TMembers...> {
 public:
     void Bind(TDriver& driver)
     {
         BindHelpers(driver);
-        (TMembers::BindPart(PartOf<typename TMembers::TPart>(driver)), ...);
+        TZelvikView<TMembers...>::Bind(driver);
     }
 };
 

@@ -175,6 +175,14 @@ void TZelvik::BindParts(IZelvik50* control)
 #undef ZELVIK_PART
 }
 
+template <class TInterface> TInterface* PartOf(TZelvik& binding)
+{
+    return &static_cast<TPartControl<TInterface>&>(binding).Control();
+}
+#define ZELVIK_PART(Part) template IZelvik##Part* PartOf<IZelvik##Part>(TZelvik&);
+#include "driver/members/PartList.def"
+#undef ZELVIK_PART
+
 std::shared_ptr<IZelvik50> TZelvik::GetControlInterface()
 {
     CreateControl();

@@ -4,6 +4,7 @@
 // Everything member by member is generated from the parts of driver/members/AllParts.def. A unit
 // that only calls members of the one driver object includes driver/DriverView.h and the parts it
 // uses instead, so that a line added to a part does not rebuild it.
+#include "driver/ZelvikView.h"
 #include "driver/members/AllParts.h"
 #include "platform/ObjectLayer.h"
 
@@ -14,10 +15,6 @@
 #include <memory>
 
 namespace driver {
-
-// The driver's class id, {6b0d2c1e-93a4-4f57-8e21-5c7a9d3b0f48}: the class registry creates the
-// control from it. Constant-initialised, so a factory may register it from a static initialiser.
-inline constexpr QUuid CLASS_Zelvik{0x6b0d2c1e, 0x93a4, 0x4f57, 0x8e, 0x21, 0x5c, 0x7a, 0x9d, 0x3b, 0x0f, 0x48};
 
 // The driver control's dispatch interface: every part's interface. An implementation writes the
 // typed members only: GetIDOfName and Invoke reach every member by name and DISPID through the

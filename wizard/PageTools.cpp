@@ -5,7 +5,8 @@
 #include "common/LangUtils.h"
 #include "common/InputValues.h"
 #include "common/StringUtils.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
@@ -25,6 +26,11 @@
 #include <QVBoxLayout>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TConnectionMembers>(GlobalDriver()); }
+} // namespace
 
 void Refuse(const QString& message) { throw ERefused(message); }
 
@@ -275,6 +281,6 @@ QString IPText(const std::array<int, 4>& bytes)
     return QStringLiteral("%1.%2.%3.%4").arg(bytes[0]).arg(bytes[1]).arg(bytes[2]).arg(bytes[3]);
 }
 
-TDisconnectOnExit::~TDisconnectOnExit() { GlobalDriver().Disconnect(); }
+TDisconnectOnExit::~TDisconnectOnExit() { Driver().Disconnect(); }
 
 } // namespace wizard

@@ -4,9 +4,15 @@
 
 #include "common/BinUtils.h"
 #include "common/LangUtils.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Tables.h"
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TTablesMembers>(GlobalDriver()); }
+} // namespace
 
 namespace {
 
@@ -90,7 +96,7 @@ std::optional<TFieldWrite> ReasonMaskWrite(const TRegParams& params, bool altLay
 
 void CheckFields(const QList<TFieldWrite>& writes)
 {
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     for (const TFieldWrite& w : writes) {
         d.TableNumber = GetTableNumber(w.Table);
         d.RowNumber = w.Row;

@@ -6,7 +6,9 @@
 
 #include "common/VersionInfo.h"
 #include "common/forms/Guarded.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Settings.h"
 #include "platform/widgets/CompName.h"
 #include "platform/widgets/Dialogs.h"
 #include "common/LangUtils.h"
@@ -26,6 +28,11 @@
 #include <QVBoxLayout>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TConnectionMembers, driver::TSettingsMembers>(GlobalDriver()); }
+} // namespace
 
 namespace {
 
@@ -375,7 +382,7 @@ void TfmMain::btnHomeClick()
 
 void TfmMain::btnMenuClick()
 {
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     d.Disconnect();
     d.ShowProperties();
 }

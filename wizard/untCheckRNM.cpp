@@ -6,10 +6,16 @@
 
 #include "common/RegistrationNumbers.h"
 #include "common/Abort.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Status.h"
 #include "common/LangUtils.h"
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TStatusMembers>(GlobalDriver()); }
+} // namespace
 
 bool CheckRNM(const QString& rnm, const QString& inn, const QString& serial)
 {
@@ -23,7 +29,7 @@ void CheckINNAndRNM(QWidget* parent, const QString& inn, const QString& rnm)
     if (rnm.isEmpty())
         Refuse(GetRes("Введите РНМ!"));
     const TRegParams& p = Controller().RegParams;
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     QString serial;
     {
         TDisconnectOnExit disconnect;

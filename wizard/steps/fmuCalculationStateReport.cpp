@@ -3,7 +3,8 @@
 #include "wizard/PageTools.h"
 #include "wizard/Road.h"
 
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/FN.h"
 #include "platform/widgets/Dialogs.h"
 #include "common/LangUtils.h"
 
@@ -11,6 +12,11 @@
 #include <QVBoxLayout>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TFNMembers>(GlobalDriver()); }
+} // namespace
 
 TfmCalculationStateReport::TfmCalculationStateReport(QWidget* parent) : TParamPage(parent)
 {
@@ -27,7 +33,7 @@ void TfmCalculationStateReport::Next()
     GoOn(this);
     {
         TDisconnectOnExit disconnect;
-        CheckResult(GlobalDriver().FNBuildCalculationStateReport());
+        CheckResult(Driver().FNBuildCalculationStateReport());
     }
     platform::ShowMessage(GetRes("Отчет успешно распечатан"));
 }

@@ -5,7 +5,13 @@
 #include "wizard/slip.h"
 
 #include "common/forms/Guarded.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FN.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Service.h"
+#include "driver/members/Status.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
 
@@ -16,6 +22,15 @@
 #include <optional>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver()
+{
+    return driver::TZelvikView<driver::TConnectionMembers, driver::TFNMembers, driver::TReceiptsMembers,
+        driver::TReportsMembers, driver::TServiceMembers, driver::TStatusMembers>(GlobalDriver());
+}
+} // namespace
 
 namespace {
 
@@ -93,7 +108,7 @@ void TfmCheckStatus::FormShow() { UpdateState(); }
 
 void TfmCheckStatus::UpdateState()
 {
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     int unsent = 0;
     try {
         btnSkip->hide();
@@ -148,7 +163,7 @@ void TfmCheckStatus::UpdateState()
 
 void TfmCheckStatus::btnCloseSessionClick()
 {
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     {
         TDisconnectOnExit disconnect;
         CheckResult(d.GetECRStatus());
@@ -168,7 +183,7 @@ void TfmCheckStatus::btnCancelDocumentClick()
     {
         TDisconnectOnExit disconnect;
         try {
-            CheckResult(GlobalDriver().FNCancelDocument());
+            CheckResult(Driver().FNCancelDocument());
         } catch (const EDriverResult& e) {
             failure = e;
         }
@@ -181,7 +196,7 @@ void TfmCheckStatus::btnCancelDocumentClick()
 
 void TfmCheckStatus::btnSyncDateTimeClick()
 {
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     TDisconnectOnExit disconnect;
     const QDateTime now = QDateTime::currentDateTime();
     d.Date = now;
@@ -206,7 +221,7 @@ TFmCheckStatusBeforeCloseFN::TFmCheckStatusBeforeCloseFN(QWidget* parent) : TfmC
 
 void TFmCheckStatusBeforeCloseFN::Next()
 {
-    GlobalDriver().Disconnect();
+    Driver().Disconnect();
     GoOn(this);
 }
 

@@ -6,7 +6,12 @@
 
 #include "common/LangUtils.h"
 #include "common/forms/Guarded.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Result.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QGridLayout>
@@ -15,6 +20,15 @@
 #include <QPushButton>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver()
+{
+    return driver::TZelvikView<driver::TFNMembers, driver::TPrintingMembers, driver::TReportsMembers,
+        driver::TResultMembers, driver::TStatusMembers>(GlobalDriver());
+}
+} // namespace
 
 TfmCloseFN::TfmCloseFN(QWidget* parent) : TParamPage(parent)
 {
@@ -55,7 +69,7 @@ void TfmCloseFN::CloseArchive()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{btnSaveZ8, lblZ8FactoryCode, edtZ8FactoryCode, rowReadAgain})
         w->hide();
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     TDisconnectOnExit disconnect;
     // Whether a failed closing was done after all is told by a document newer than this one.
     const std::optional<int> lastDocument = FNLastDocumentNumber();
@@ -100,7 +114,7 @@ void TfmCloseFN::ShowZ8Params()
 // The closing document's number and fiscal sign were taken when it was made.
 void TfmCloseFN::ReadZ8Params()
 {
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     TZ8CloseFNRec& r = FZ8Params;
     r.Address = ReadTableString(18, 1, 9).trimmed();
     r.PayPlace = ReadTableString(18, 1, 14).trimmed();

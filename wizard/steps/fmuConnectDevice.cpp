@@ -4,13 +4,19 @@
 #include "wizard/Road.h"
 #include "wizard/slip.h"
 
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Settings.h"
 #include "common/LangUtils.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TSettingsMembers>(GlobalDriver()); }
+} // namespace
 
 namespace {
 
@@ -64,7 +70,7 @@ void TfmConnectDevice::FormShow()
         lblInfo->show();
         return;
     }
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     const int compared = CompareVersion(quint32(int(d.DriverMajorVersion)), quint32(int(d.DriverMinorVersion)),
         quint32(int(d.DriverRelease)), quint32(int(d.DriverBuild)), MinDriverVersion[0], MinDriverVersion[1],
         MinDriverVersion[2], MinDriverVersion[3]);

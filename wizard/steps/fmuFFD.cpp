@@ -4,7 +4,8 @@
 #include "wizard/Road.h"
 
 #include "common/Abort.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Status.h"
 #include "common/LangUtils.h"
 
 #include <QComboBox>
@@ -12,6 +13,11 @@
 #include <QLabel>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TStatusMembers>(GlobalDriver()); }
+} // namespace
 
 namespace {
 
@@ -54,7 +60,7 @@ void TfmFFD::FormShow()
 void TfmFFD::Next()
 {
     const int code = cbbFFD->currentData().toInt();
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     TDisconnectOnExit disconnect;
     CheckResult(d.GetDeviceMetrics());
     if (int(d.UModel) != ModelWithFFD12 && !ReadModelParam28()) {

@@ -3,7 +3,9 @@
 #include "wizard/PageTools.h"
 #include "wizard/Road.h"
 
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Status.h"
 #include "common/LangUtils.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -12,6 +14,11 @@
 #include <QVBoxLayout>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TFNMembers, driver::TStatusMembers>(GlobalDriver()); }
+} // namespace
 
 TfmFiscalizationBefore::TfmFiscalizationBefore(QWidget* parent) : TParamPage(parent)
 {
@@ -31,7 +38,7 @@ void TfmFiscalizationBefore::FormShow()
     TRegParams& p = Controller().RegParams;
     lbl1->setText(p.FirstTime ? GetRes("Будет произведена регистрация ККТ со следующими параметрами:")
                               : GetRes("Будет произведена перерегистрация ККТ со следующими параметрами:"));
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     TDisconnectOnExit disconnect;
     CheckResult(d.ReadSerialNumber());
     p.KKTSerial = d.SerialNumber;

@@ -7,7 +7,11 @@
 
 #include "common/LangUtils.h"
 #include "common/forms/Guarded.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QFile>
@@ -21,6 +25,15 @@
 #include <cmath>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver()
+{
+    return driver::TZelvikView<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
+        driver::TStatusMembers>(GlobalDriver());
+}
+} // namespace
 
 namespace {
 
@@ -105,7 +118,7 @@ void TfmFiscalizationInfo::ShowResult()
 void TfmFiscalizationInfo::ReadResult()
 {
     TRegParams& p = Controller().RegParams;
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     TDisconnectOnExit disconnect;
     CheckResult(d.WaitForPrinting());
     CheckResult(d.FNGetSerial());
@@ -133,7 +146,7 @@ void TfmFiscalizationInfo::ReadResult()
 void TfmFiscalizationInfo::BuildText()
 {
     const TRegParams& p = Controller().RegParams;
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     int width = 0;
     {
         TDisconnectOnExit disconnect;
@@ -149,7 +162,7 @@ void TfmFiscalizationInfo::BuildText()
 
 void TfmFiscalizationInfo::btnPrintReceiptClick()
 {
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     TDisconnectOnExit disconnect;
     for (const QString& line : FSlip.Lines()) {
         d.StringForPrinting = line;

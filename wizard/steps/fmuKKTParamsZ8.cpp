@@ -4,7 +4,9 @@
 #include "wizard/Z8File.h"
 #include "wizard/Road.h"
 
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/Dialogs.h"
 #include "common/LangUtils.h"
 
@@ -15,6 +17,11 @@
 #include <QLineEdit>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TFNMembers, driver::TStatusMembers>(GlobalDriver()); }
+} // namespace
 
 namespace {
 
@@ -54,7 +61,7 @@ void TfmKKTParamsZ8::Next()
     rec.FactoryCode = edtFactoryCode->text();
     rec.AutomatNumber = edtAutomatNumber->text();
     p.AutomatNumber = rec.AutomatNumber;
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     {
         TDisconnectOnExit disconnect;
         CheckResult(d.ReadSerialNumber());

@@ -4,7 +4,8 @@
 #include "wizard/Road.h"
 
 #include "common/forms/Guarded.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/FN.h"
 #include "common/LangUtils.h"
 
 #include <QLabel>
@@ -12,6 +13,11 @@
 #include <QVBoxLayout>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TFNMembers>(GlobalDriver()); }
+} // namespace
 
 TfmOFDExchangeState::TfmOFDExchangeState(QWidget* parent) : TParamPage(parent)
 {
@@ -34,7 +40,7 @@ void TfmOFDExchangeState::FormShow() { UpdateState(); }
 
 void TfmOFDExchangeState::UpdateState()
 {
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     TDisconnectOnExit disconnect;
     CheckResult(d.FNGetInfoExchangeStatus());
     const int count = d.MessageCount;

@@ -7,7 +7,9 @@
 #include "wizard/untCheckRNM.h"
 
 #include "common/LangUtils.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/Dialogs.h"
 
 #include <QFileInfo>
@@ -16,6 +18,11 @@
 #include <tuple>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TFNMembers, driver::TStatusMembers>(GlobalDriver()); }
+} // namespace
 
 TfmOpenRegParamsZ8::TfmOpenRegParamsZ8(QWidget* parent) : TParamPage(parent)
 {
@@ -67,7 +74,7 @@ void TfmOpenRegParamsZ8::Next()
     TRegParams& p = Controller().RegParams;
     p = read;
     Controller().StepNotes.Z8OpenedFolder = QFileInfo(*path).absolutePath();
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     {
         TDisconnectOnExit disconnect;
         CheckResult(d.FNGetSerial());

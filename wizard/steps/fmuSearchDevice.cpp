@@ -7,7 +7,9 @@
 
 #include "common/BaudRates.h"
 #include "common/forms/Guarded.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Status.h"
 #include "platform/ObjectLayer.h"
 #include "common/LangUtils.h"
 
@@ -23,9 +25,14 @@
 namespace wizard {
 
 namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TConnectionMembers, driver::TStatusMembers>(GlobalDriver()); }
+} // namespace
+
+namespace {
 
 // The ports the driver reaches by itself, and its name.
-QStringList DriverPortNames() { return GlobalDriver().GetPortNames().split(QLatin1Char(','), Qt::SkipEmptyParts); }
+QStringList DriverPortNames() { return Driver().GetPortNames().split(QLatin1Char(','), Qt::SkipEmptyParts); }
 
 QString DriverName() { return platform::ClassRegistry::Instance().ClassName(driver::CLASS_Zelvik); }
 
@@ -92,7 +99,7 @@ TfmSearchDevice::~TfmSearchDevice()
 void TfmSearchDevice::FormShow()
 {
     Controller().EnableNext(false);
-    GlobalDriver().Disconnect();
+    Driver().Disconnect();
     Start();
 }
 
@@ -184,7 +191,7 @@ void TfmSearchDevice::Next()
     StopAll();
     TController& controller = Controller();
     GoOn(this);
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     d.Disconnect();
     const QListWidgetItem* line = lvDevices->currentItem();
     if (!line || !line->isSelected())

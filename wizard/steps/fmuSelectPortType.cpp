@@ -5,7 +5,8 @@
 
 #include "common/InputValues.h"
 #include "common/LangUtils.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Settings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,11 @@
 #include <QVBoxLayout>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TSettingsMembers>(GlobalDriver()); }
+} // namespace
 
 namespace {
 
@@ -59,12 +65,12 @@ void TfmSelectPortType::FormShow()
 {
     listBox->setCurrentRow(0);
     listBox->setFocus();
-    edtSysAdminPassword->setText(QString::number(int(GlobalDriver().SysAdminPassword)));
+    edtSysAdminPassword->setText(QString::number(int(Driver().SysAdminPassword)));
 }
 
 void TfmSelectPortType::Next()
 {
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     const QString field = GetRes("Пароль системного администратора");
     const int password = IntegerField(edtSysAdminPassword->text(), field);
     if (password < 0)

@@ -3,7 +3,9 @@
 #include "wizard/PageTools.h"
 #include "wizard/Road.h"
 
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Service.h"
+#include "driver/members/Status.h"
 #include "platform/widgets/Dialogs.h"
 #include "common/LangUtils.h"
 
@@ -14,6 +16,11 @@
 #include <QRegularExpression>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TServiceMembers, driver::TStatusMembers>(GlobalDriver()); }
+} // namespace
 
 namespace {
 
@@ -79,7 +86,7 @@ bool TfmEnterSerial::eventFilter(QObject* watched, QEvent* event)
 
 bool TfmEnterSerial::SerialEntered(QString& serial)
 {
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     TDisconnectOnExit disconnect;
     CheckResult(d.ReadSerialNumber());
     serial = QString(d.SerialNumber).trimmed();
@@ -101,7 +108,7 @@ void TfmEnterSerial::Next()
     QString serial;
     if (!SerialEntered(serial) && !edtSerial->text().isEmpty()) {
         const QString typed = ExtractSerial(edtSerial->text());
-        driver::TZelvik& d = GlobalDriver();
+        auto d = Driver();
         TDisconnectOnExit disconnect;
         CheckResult(d.ReadSerialNumber());
         const QString device = QString(d.SerialNumber).trimmed();

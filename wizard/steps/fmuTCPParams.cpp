@@ -5,7 +5,10 @@
 
 #include "common/forms/Guarded.h"
 #include "common/LangUtils.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Result.h"
+#include "driver/members/Status.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -18,6 +21,15 @@
 #include <QVBoxLayout>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver()
+{
+    return driver::TZelvikView<driver::TConnectionMembers, driver::TResultMembers,
+        driver::TStatusMembers>(GlobalDriver());
+}
+} // namespace
 
 namespace {
 
@@ -92,7 +104,7 @@ void TfmTCPParams::FormShow()
 {
     FTested = false;
     Controller().EnableNext(false);
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     edtIP->setText(d.ComputerName);
     edtTCPPort->setText(QString::number(int(d.TCPPort)));
     edtIP->setFocus();
@@ -132,7 +144,7 @@ void TfmTCPParams::btnCheckConnectionClick()
     Controller().EnableNext(false);
     RequireValue(edtIP->text().trimmed(), GetRes("IP адрес"));
     const int port = PortField(edtTCPPort->text(), GetRes("Порт"));
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     TDisconnectOnExit disconnect;
     d.ConnectionType = TCPConnectionType;
     d.ProtocolType = 0;
@@ -169,14 +181,14 @@ void TfmTCPParams::StopSearch()
 
 void TfmTCPParams::Next()
 {
-    GlobalDriver().Disconnect();
+    Driver().Disconnect();
     GoOn(this);
     StopSearch();
 }
 
 void TfmTCPParams::Prev()
 {
-    GlobalDriver().Disconnect();
+    Driver().Disconnect();
     StopSearch();
     Controller().EnableNext(true);
 }

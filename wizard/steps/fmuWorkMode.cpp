@@ -10,7 +10,9 @@
 #include "common/forms/Guarded.h"
 #include "common/InputValues.h"
 #include "common/TimeZones.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Receipts.h"
 #include "common/LangUtils.h"
 
 #include <QCheckBox>
@@ -24,6 +26,11 @@
 #include <span>
 
 namespace wizard {
+
+namespace {
+// The wizard's driver object through the parts of it this unit calls.
+auto Driver() { return driver::TZelvikView<driver::TFNMembers, driver::TReceiptsMembers>(GlobalDriver()); }
+} // namespace
 
 namespace {
 
@@ -229,7 +236,7 @@ void TfmWorkMode::ReadDevice()
         if (ffd12)
             SetBits(chkWorkModeEx, ex, HighBits);
     }
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     if (d.FNGetFiscalizationResult() == 0) {
         if (p.WorkMode == 255)
             SetBits(chkWorkMode, int(d.WorkMode), AllBits);
@@ -252,7 +259,7 @@ void TfmWorkMode::CheckOSU()
     if (!chkWorkModeEx[wmxVendingMachine]->isChecked() && !chkWorkMode[wmCatering]->isChecked()
         && !chkWorkMode[wmWholesale]->isChecked())
         return;
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     TDisconnectOnExit disconnect;
     const int code = d.FNGetOSUSupportStatus();
     QString question;
