@@ -455,7 +455,10 @@ QString TDriverHelpers::AmountToStr(types::Currency amount)
     return (negative && whole != 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
 }
 
-template <class TInterface> TInterface* PartOf(TDriver& driver) { return PartOf<TInterface>(static_cast<TZelvik&>(driver)); }
+template <class TInterface> TInterface* PartOf(TDriver& driver)
+{
+    return PartOf<TInterface>(static_cast<TZelvik&>(driver));
+}
 
 #define ZELVIK_PART(Part) template IZelvik##Part* PartOf<IZelvik##Part>(TDriver&);
 #include "driver/members/PartList.def"

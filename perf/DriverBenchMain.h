@@ -1,7 +1,7 @@
 #pragma once
 // The main of the benchmarks that go through Driver() to the virtual KKT, as a page does. The
 // virtual KKT keeps its state under the data folder: a temporary one, never the user's own.
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 
 namespace perf {
+
+namespace {
+auto& Driver() { return driver::DriverWith<>(); }
+} // namespace
 
 inline int RunDriverBenchmarks(int argc, char** argv)
 {
@@ -20,7 +24,7 @@ inline int RunDriverBenchmarks(int argc, char** argv)
     QCoreApplication app(argc, argv);
 
     emulator::RegisterVirtualKKT();
-    driver::Driver();
+    Driver();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,10 +1,15 @@
 // The cost of the binding on the virtual KKT: a property write and a call without arguments,
 // each going through Driver() as a page does.
 #include "perf/DriverBenchMain.h"
+#include "driver/DriverView.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
 
 #include <benchmark/benchmark.h>
 
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers, driver::TSettingsMembers>(); }
+} // namespace
 
 static void BM_PropertyWrite(benchmark::State& state)
 {

@@ -2,7 +2,7 @@
 // A fresh test bench for each test: the virtual KKT in factory state with an empty call log,
 // no driver object, no saved settings, and scripted message boxes.
 #include "common/forms/ControlParams.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
 #include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "platform/Registry.h"

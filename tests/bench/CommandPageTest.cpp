@@ -1,9 +1,15 @@
 #include "bench/pages/device/fmuCommand.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Result.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -33,10 +39,10 @@ TEST_F(CommandPage, SendsTheTypedBytesAndShowsTheAnswer)
         Find("edtTxData")->setText(c.sent);
         Press("btnSend");
         EXPECT_EQ(Find("edtRxData")->text(), c.answer) << c.sent.toStdString();
-        EXPECT_EQ(static_cast<int>(driver::Driver().ResultCode), c.code) << c.sent.toStdString();
-        EXPECT_EQ(QString(driver::Driver().ECROutput), c.answer) << c.sent.toStdString();
+        EXPECT_EQ(static_cast<int>(Driver().ResultCode), c.code) << c.sent.toStdString();
+        EXPECT_EQ(QString(Driver().ECROutput), c.answer) << c.sent.toStdString();
     }
-    EXPECT_EQ(QString(driver::Driver().ResultCodeDescription), QStringLiteral("Неизвестная ошибка"));
+    EXPECT_EQ(QString(Driver().ResultCodeDescription), QStringLiteral("Неизвестная ошибка"));
     EXPECT_EQ(Emulator().CallLog().last().Property("BinaryConversion").toInt(), 1);
 }
 
@@ -44,8 +50,8 @@ TEST_F(CommandPage, TheResultPanelShowsTheTypedBytesAndTheAnswer)
 {
     Find("edtTxData")->setText("FC");
     Press("btnSend");
-    EXPECT_EQ(QString(driver::Driver().ECRInput), QStringLiteral("FC"));
-    EXPECT_EQ(QString(driver::Driver().ECROutput), QStringLiteral("FC 00"));
+    EXPECT_EQ(QString(Driver().ECRInput), QStringLiteral("FC"));
+    EXPECT_EQ(QString(Driver().ECROutput), QStringLiteral("FC 00"));
 }
 
 TEST_F(CommandPage, TheScanListsTheCodesTheDeviceDoesNotKnow)
@@ -90,7 +96,7 @@ TEST_F(CommandPage, PingFillsItsFieldsOnlyWhenTheHostIsReached)
         Find("edtPingTime")->setText("old");
         Find("edtURL")->setText(c.url);
         Press("TntBitBtn1");
-        EXPECT_EQ(static_cast<int>(driver::Driver().ResultCode) == 0, c.reached) << c.url;
+        EXPECT_EQ(static_cast<int>(Driver().ResultCode) == 0, c.reached) << c.url;
         EXPECT_EQ(Find("edtPingResult")->text(), c.reached ? QStringLiteral("0") : QStringLiteral("old")) << c.url;
         bool number = false;
         Find("edtPingTime")->text().toUInt(&number);

@@ -1,6 +1,8 @@
 #include "bench/pages/device/fmuConnection.h"
 #include "common/InputValues.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -10,6 +12,10 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QtTest/qtestspontaneevent.h>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TConnectionMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -36,7 +42,7 @@ TEST_F(ConnectionPage, TCPPortCodeIsDecodedAndOnlyEditableForTheTCPInterface)
     for (const auto& c : cases) {
         Find<QSpinBox>("seTCPPortCode")->setValue(c.code);
         Press("btnConnect");
-        EXPECT_EQ(static_cast<int>(driver::Driver().TCPPort), c.port) << c.code;
+        EXPECT_EQ(static_cast<int>(Driver().TCPPort), c.port) << c.code;
     }
     SelectInterface("TCP socket");
     EXPECT_TRUE(Find<QSpinBox>("seTCPPortCode")->isEnabled());
@@ -49,14 +55,14 @@ TEST_F(ConnectionPage, TheTCPPortCodeHoldsOnlyWhatTheDeviceGets)
     for (int typed : {300, -5, 255, 0}) {
         code->setValue(typed);
         Press("btnConnect");
-        EXPECT_EQ(EncodeTCPPort(static_cast<int>(driver::Driver().TCPPort)), code->value()) << typed;
+        EXPECT_EQ(EncodeTCPPort(static_cast<int>(Driver().TCPPort)), code->value()) << typed;
     }
 }
 
 TEST_F(ConnectionPage, ItsShowLogicReadsTheDriversParametersAndAShowEventAlonePutsNothing)
 {
-    driver::Driver().ComNumber = 5;
-    driver::Driver().TCPPort = 4159;
+    Driver().ComNumber = 5;
+    Driver().TCPPort = 4159;
     page->FormShow();
     EXPECT_EQ(Find<QComboBox>("cbCOMNumber")->currentText(), QStringLiteral("COM5"));
     EXPECT_EQ(Find("edtTCPPortReal")->text(), QStringLiteral("4159"));
@@ -116,11 +122,11 @@ TEST_F(ConnectionPage, GetExchangeParamFillsTheFieldsOnlyWhenAnswered)
         {0, 150, 6, 0x1F},
     };
     for (const auto& c : cases) {
-        driver::Driver().PortNumber = 0;
-        driver::Driver().Timeout = 150;
-        driver::Driver().BaudRate = 6;
-        driver::Driver().TCPPort = 4159;
-        ASSERT_EQ(driver::Driver().SetExchangeParam(), 0);
+        Driver().PortNumber = 0;
+        Driver().Timeout = 150;
+        Driver().BaudRate = 6;
+        Driver().TCPPort = 4159;
+        ASSERT_EQ(Driver().SetExchangeParam(), 0);
         Find<QSpinBox>("seTimeout")->setValue(77);
         Find<QComboBox>("cbBaudRate")->setCurrentIndex(2);
         Find<QSpinBox>("seTCPPortCode")->setValue(5);
@@ -145,7 +151,7 @@ TEST_F(ConnectionPage, RefreshingTheCheckBoxWritesNothingBack)
 
     Find<QCheckBox>("chkConnected")->click();
     EXPECT_EQ(operations, 2);
-    EXPECT_FALSE(static_cast<bool>(driver::Driver().Connected));
+    EXPECT_FALSE(static_cast<bool>(Driver().Connected));
     EXPECT_FALSE(Find<QCheckBox>("chkConnected")->isChecked());
     PageNotifier().OnChange = nullptr;
 }

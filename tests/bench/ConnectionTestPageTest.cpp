@@ -1,11 +1,18 @@
 #include "bench/pages/device/fmuConnectionTest.h"
 #include "tests/bench/PageFixture.h"
 #include "tests/bench/WaitUntil.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Reports.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TConnectionMembers, driver::TReportsMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -44,8 +51,8 @@ TEST_F(ConnectionTestPage, EachOptionQueriesItsOwnCommandUntilStopped)
             EXPECT_EQ(CallCount(query) > 0, query == c.method) << query.toStdString();
         EXPECT_EQ(Counter("lblErrCount"), 0);
         EXPECT_EQ(Emulator().CalledMethods().last(), QStringLiteral("Disconnect"));
-        EXPECT_EQ(static_cast<int>(driver::Driver().StatusCommand), c.statusCommand);
-        EXPECT_EQ(static_cast<bool>(driver::Driver().CheckFMConnection), c.checkFM);
+        EXPECT_EQ(static_cast<int>(Driver().StatusCommand), c.statusCommand);
+        EXPECT_EQ(static_cast<bool>(Driver().CheckFMConnection), c.checkFM);
     }
 }
 

@@ -2,10 +2,21 @@
 #include "bench/frame/UpdateKeysTexts.h"
 #include "emulator/model/DeviceSet.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TSettingsMembers, driver::TStatusMembers>();
+}
+} // namespace
 
 using namespace bench;
 
@@ -54,21 +65,21 @@ TEST_F(DeviceStatusPage, LongReportOfADeviceWithFiscalStorage)
     EXPECT_EQ(lines.at(1), ' ' + QString(40, '-'));
     EXPECT_EQ(lines.at(2), QStringLiteral(" Запрос состояния:"));
     EXPECT_EQ(lines.at(4), QStringLiteral(" Режим: "));
-    EXPECT_TRUE(lines.at(5).startsWith(QStringLiteral("  ") + QString::number(driver::Driver().ECRMode) + ", "));
+    EXPECT_TRUE(lines.at(5).startsWith(QStringLiteral("  ") + QString::number(Driver().ECRMode) + ", "));
 
     QRegularExpression flags(QStringLiteral("^ Флаги кассовой техники    : ([0-9A-F]{4})h, (\\d+)$"));
     QRegularExpressionMatch match = flags.match(LineStartingWith("Флаги кассовой техники"));
     ASSERT_TRUE(match.hasMatch()) << LineStartingWith("Флаги кассовой техники").toStdString();
     EXPECT_EQ(match.captured(1).toInt(nullptr, 16), match.captured(2).toInt());
-    EXPECT_EQ(match.captured(2).toInt(), static_cast<int>(driver::Driver().ECRFlags));
+    EXPECT_EQ(match.captured(2).toInt(), static_cast<int>(Driver().ECRFlags));
 
-    EXPECT_TRUE(driver::Driver().CapFN());
+    EXPECT_TRUE(Driver().CapFN());
     EXPECT_EQ(LineStartingWith("Денежный ящик открыт").size(), 1 + 33 + 2 + QString("[нет]").size());
     for (const char* fiscalMemoryRow : {"Версия ПО ФП", "Количество фискализаций", "Свободных записей в ФП",
              "ЭКЛЗ почти заполнена", "ЭКЛЗ есть", "Флаги ФП", "ФП1 есть"})
         EXPECT_TRUE(LineStartingWith(fiscalMemoryRow).isEmpty()) << fiscalMemoryRow;
     EXPECT_EQ(LineStartingWith("Заводской номер"),
-        QStringLiteral(" Заводской номер           : ") + driver::Driver().SerialNumber);
+        QStringLiteral(" Заводской номер           : ") + Driver().SerialNumber);
 }
 
 TEST_F(DeviceStatusPage, ALabelLongerThanItsColumnIsWrittenInFull)
@@ -114,7 +125,7 @@ TEST_F(DeviceStatusPage, SerialNumberLineAfterASuccessfulRead)
 {
     Press("btnSerial");
     EXPECT_EQ(
-        MemoLines(), QStringList{QStringLiteral(" Заводской номер           : ") + driver::Driver().SerialNumber});
+        MemoLines(), QStringList{QStringLiteral(" Заводской номер           : ") + Driver().SerialNumber});
 }
 
 TEST_F(DeviceStatusPage, DriverVersionAddsToTheLastReport)
@@ -124,14 +135,14 @@ TEST_F(DeviceStatusPage, DriverVersionAddsToTheLastReport)
         ' ' + QString(40, '-'),
         QStringLiteral(" Версия драйвера:"),
         ' ' + QString(40, '-'),
-        QStringLiteral(" Версия        : ") + QString::number(driver::Driver().DriverMajorVersion),
+        QStringLiteral(" Версия        : ") + QString::number(Driver().DriverMajorVersion),
     };
     Press("btnDriverVersion");
     EXPECT_EQ(MemoLines().mid(0, version.size()), version);
-    EXPECT_EQ(MemoLines().last(), QStringLiteral(" Полная версия : ") + driver::Driver().DriverVersion);
+    EXPECT_EQ(MemoLines().last(), QStringLiteral(" Полная версия : ") + Driver().DriverVersion);
 
     Press("btnSerial");
-    const QString serialLine = QStringLiteral(" Заводской номер           : ") + driver::Driver().SerialNumber;
+    const QString serialLine = QStringLiteral(" Заводской номер           : ") + Driver().SerialNumber;
     Press("btnDriverVersion");
     EXPECT_EQ(MemoLines().first(), serialLine);
     EXPECT_EQ(MemoLines().mid(1, version.size()), version);
@@ -198,6 +209,6 @@ TEST_F(DeviceStatusPage, ModelParameterLoopEndsQuietlyOnAFailure)
     Emulator().ScriptResults("ReadModelParam", "0, 5");
     Press("btnGetModelParams");
     EXPECT_EQ(MemoLines().size(), 4 + 1);
-    EXPECT_EQ(driver::Driver().ResultCode, 5);
+    EXPECT_EQ(Driver().ResultCode, 5);
     EXPECT_TRUE(dialogs.Log().empty());
 }

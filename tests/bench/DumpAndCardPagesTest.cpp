@@ -6,6 +6,8 @@
 #include "emulator/commands/DumpContent.h"
 #include "emulator/model/VirtualDevice.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Result.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -17,6 +19,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -192,7 +198,7 @@ TEST_F(SDCardPage, FormattingEmptiesTheCard)
     EXPECT_EQ(device->CardFileSize(0), 28672);
     EXPECT_FALSE(device->CardFileClosed(0)) << "a loader of exactly the minimum gets no closing block";
     Press("btnFormatSDCard");
-    EXPECT_EQ(driver::Driver().ResultCode, 0);
+    EXPECT_EQ(Driver().ResultCode, 0);
     EXPECT_EQ(emulator::TEmulatorTestInterface::Device(1)->CardFileSize(0), 0);
 }
 

@@ -2,6 +2,8 @@
 #include "common/LangUtils.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PageWalk.h"
+#include "driver/DriverView.h"
+#include "driver/members/Settings.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -18,6 +20,10 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeWidget>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TSettingsMembers>(); }
+} // namespace
 
 using namespace bench;
 using namespace benchtest;
@@ -142,7 +148,7 @@ TEST_F(EnglishCatalog, TheVirtualKKTPropertiesDialogShowsItsTextsInEnglish)
         }
         return false;
     });
-    driver::Driver().ShowProperties();
+    Driver().ShowProperties();
     EXPECT_TRUE(russian.isEmpty())
         << russian.size() << " texts stay Russian; add each to locale/LumeqTst/fmuVirtualKKTProperties.en.po:\n"
         << russian.join(QLatin1Char('\n')).toStdString();

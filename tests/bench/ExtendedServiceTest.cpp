@@ -4,10 +4,17 @@
 #include "emulator/model/VirtualDevice.h"
 #include "platform/Registry.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Settings.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TSettingsMembers, driver::TFNMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -68,14 +75,14 @@ TEST_F(ExtendedServicePage, RawServiceCommandsSendTheirBytes)
 
 TEST_F(ExtendedServicePage, ServiceWritesUseTheServicePasswordAndPutTheOldOneBack)
 {
-    driver::Driver().Password = 1;
+    Driver().Password = 1;
     for (int item : {2, 3}) {
         Find<QComboBox>("cbLogSettings")->setCurrentIndex(item);
         Press("btnSetLogging");
         EXPECT_EQ(TableValue(10, 15), item);
     }
     EXPECT_EQ(LastCall("WriteTable").Property("Password").toInt(), DefaultServiceTablePassword);
-    EXPECT_EQ(static_cast<int>(driver::Driver().Password), 1);
+    EXPECT_EQ(static_cast<int>(Driver().Password), 1);
 
     Press("btnSetFNTimeout30sec");
     EXPECT_EQ(TableValue(10, 10), 30);
@@ -92,7 +99,7 @@ TEST_F(ExtendedServicePage, ServiceWritesUseTheServicePasswordAndPutTheOldOneBac
     EXPECT_EQ(LastCall("WriteTable").Property("Password").toInt(), 1234567);
     EXPECT_EQ(LastCall("WriteTable").ResultCode, emulator::Err::WrongPassword);
     EXPECT_EQ(TableValue(10, 7), 0);
-    EXPECT_EQ(static_cast<int>(driver::Driver().Password), 1);
+    EXPECT_EQ(static_cast<int>(Driver().Password), 1);
 }
 
 TEST_F(ExtendedServicePage, PrintFormBatchesWriteEveryFieldAndStopAtTheFirstFailure)
@@ -139,7 +146,7 @@ TEST_F(ExtendedServicePage, ReadOutsFillTheirFieldsOnlyOnSuccess)
     EXPECT_EQ(Text("edtFwVersion"), QString());
 
     Press("btnFNOSUSupport");
-    EXPECT_EQ(Text("edtOSUSupport"), OsuSupportValueToString(driver::Driver().FNOSUSupportStatus));
+    EXPECT_EQ(Text("edtOSUSupport"), OsuSupportValueToString(Driver().FNOSUSupportStatus));
     EXPECT_FALSE(Text("edtOSUSupport").isEmpty());
     Emulator().ScriptResults("FNGetOSUSupportStatus", QVector<int>{-1});
     Press("btnFNOSUSupport");

@@ -3,8 +3,15 @@
 #include "tests/bench/FNReceiptPagesTest.h"
 
 #include "common/BinUtils.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Receipts.h"
 
 #include <QRadioButton>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TFNMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -58,8 +65,8 @@ TEST_F(FNAgentPage, DocumentModeSendsDocumentTagsAndDisablesTheItemOnlyFields)
     Press(agent, "btnSendSupplierData");
     EXPECT_TRUE(TagCalls().isEmpty()) << TagCalls().join(" | ").toStdString();
 
-    driver::Driver().CheckType = 0;
-    ASSERT_EQ(driver::Driver().OpenCheck(), 0);
+    Driver().CheckType = 0;
+    ASSERT_EQ(Driver().OpenCheck(), 0);
     Emulator().ClearCallLog();
     Find<QCheckBox>(agent, "chkAgent0")->setChecked(true);
     Find<QCheckBox>(agent, "chkUse1073")->setChecked(true);
@@ -77,13 +84,13 @@ TEST_F(FNAgentPage, DocumentModeSendsDocumentTagsAndDisablesTheItemOnlyFields)
         EXPECT_EQ(call.ResultCode, 0) << call.Method.toStdString();
 
     // They are the receipt document's own tags, before its items.
-    driver::Driver().CheckType = 1;
-    driver::Driver().Quantity = 1;
-    driver::Driver().Price = 1000000;
-    driver::Driver().Tax1 = 1;
-    ASSERT_EQ(driver::Driver().FNOperation(), 0);
-    driver::Driver().Summ1 = 1000000;
-    ASSERT_EQ(driver::Driver().FNCloseCheckEx(), 0);
+    Driver().CheckType = 1;
+    Driver().Quantity = 1;
+    Driver().Price = 1000000;
+    Driver().Tax1 = 1;
+    ASSERT_EQ(Driver().FNOperation(), 0);
+    Driver().Summ1 = 1000000;
+    ASSERT_EQ(Driver().FNCloseCheckEx(), 0);
     EXPECT_EQ(
         LastDocumentTags().mid(0, 4), (QStringList{"1057:01", "1073:2B 37 31", "1073:2B 37 32", "1171:2B 37 33"}));
 }

@@ -4,9 +4,15 @@
 #include "common/StringUtils.h"
 #include "common/InputValues.h"
 #include "tests/bench/FNReceiptPagesTest.h"
+#include "driver/DriverView.h"
+#include "driver/members/Receipts.h"
 
 #include <QDateEdit>
 #include <QRegularExpression>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -108,8 +114,8 @@ TEST_F(FNCheckAttributesPage, ARefusedCashlessSumStopsTheContainer)
 
 TEST_F(FNCheckAttributesPage, CorrectionDataAndMembersLeftOut)
 {
-    driver::Driver().CheckType = 0;
-    ASSERT_EQ(driver::Driver().OpenCheck(), 0);
+    Driver().CheckType = 0;
+    ASSERT_EQ(Driver().OpenCheck(), 0);
     auto* type = Find<QComboBox>(attributes, "cbCorrectionType");
     EXPECT_FALSE(Find(attributes, "edtDocNumber")->isEnabled());
     Find<QDateEdit>(attributes, "dtpDate")->setDate(QDate(2026, 3, 1));

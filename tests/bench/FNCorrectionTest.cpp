@@ -3,10 +3,16 @@
 #include "common/StringUtils.h"
 #include "emulator/model/DeviceErrors.h"
 #include "tests/bench/FNReceiptPagesTest.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
 
 #include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TFNMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -38,7 +44,7 @@ TEST_F(FNCorrectionPage, ACorrectionWithItsBasisKeepsTheBasisAndTheSumsAsTags)
     EXPECT_EQ(refused.Property("TaxType").toInt(), 32);
     EXPECT_EQ(refused.ResultCode, emulator::Err::FNNotAsRegistered) << "the factory device is registered for ОСН alone";
     EXPECT_NE(LastDocument().Type, emulator::FNDoc::Correction);
-    ASSERT_EQ(driver::Driver().FNCancelDocument(), 0);
+    ASSERT_EQ(Driver().FNCancelDocument(), 0);
 
     Find<QComboBox>(page, "cbTaxSystem")->setCurrentIndex(0);
     Press(page, "btnCorrectionReceiptWithTags");
@@ -60,7 +66,7 @@ TEST_F(FNCorrectionPage, ACorrectionWithItsBasisKeepsTheBasisAndTheSumsAsTags)
             .arg(QStringLiteral("Фискальный признак"), -24)
             .arg(document.FiscalSign));
     const QStringList tags = LastDocumentTags();
-    EXPECT_EQ(driver::Driver().DocumentType, emulator::FNDoc::Correction);
+    EXPECT_EQ(Driver().DocumentType, emulator::FNDoc::Correction);
     const QString midnight = StrToHex(IntToBin(QDateTime(QDate(2026, 2, 3), QTime(0, 0)).toSecsSinceEpoch(), 4));
     EXPECT_EQ(tags.mid(0, 5), (QStringList{"1179:31 32", "1178:" + midnight, "1173:01", "1031:F6 22", "1081:1A 04"}));
     EXPECT_TRUE(tags.contains("1055:01"));

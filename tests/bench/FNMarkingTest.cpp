@@ -1,5 +1,9 @@
 #include "bench/pages/fiscal/fmuFNKTN2.h"
 #include "tests/bench/FNReceiptPagesTest.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Receipts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -7,6 +11,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TGraphicsMembers, driver::TFNMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -83,7 +91,7 @@ TEST_F(FNMarkingPage, EveryLineBreakIsTakenOutOfTheCode)
     // A code split over two lines of the memo, which joins them with LF.
     SetCode(QStringLiteral("0104601234567893215ABCDE<0x1d>\n91EE06<0x1d>92") + Tail44);
     Press(page, "btnFNCheckItemBarcode");
-    EXPECT_EQ(driver::Driver().BarCode,
+    EXPECT_EQ(Driver().BarCode,
         QStringLiteral("0104601234567893215ABCDE\x1d"
                        "91EE06\x1d"
                        "92")
@@ -166,11 +174,11 @@ TEST_F(FNMarkingPage, ASentCodeGoesWithTheItemAndItsTypeIsNamed)
     EXPECT_NE(LastCall("FNSendItemBarcode").ResultCode, 0);
     EXPECT_EQ(Memo(), QStringList{QString()});
 
-    driver::Driver().CheckType = 1;
-    driver::Driver().Quantity = 1;
-    driver::Driver().Price = 10000;
-    driver::Driver().Tax1 = 1;
-    ASSERT_EQ(driver::Driver().FNOperation(), 0);
+    Driver().CheckType = 1;
+    Driver().Quantity = 1;
+    Driver().Price = 10000;
+    Driver().Tax1 = 1;
+    ASSERT_EQ(Driver().FNOperation(), 0);
     SetCode(Code("04601234567893"));
     // The storage takes a code only once it is checked and accepted.
     Press(page, "btnFNSendItemBarcode");
@@ -181,17 +189,17 @@ TEST_F(FNMarkingPage, ASentCodeGoesWithTheItemAndItsTypeIsNamed)
     ASSERT_EQ(LastCall("FNSendItemBarcode").ResultCode, 0);
     EXPECT_EQ(Memo().first(), QStringLiteral("Распознанный тип КТ: Код GS1 Data Matrix: КМ-44"));
     EXPECT_EQ(Memo().size(), 6);
-    driver::Driver().Summ1 = 10000;
-    ASSERT_EQ(driver::Driver().FNCloseCheckEx(), 0);
+    Driver().Summ1 = 10000;
+    ASSERT_EQ(Driver().FNCloseCheckEx(), 0);
     EXPECT_TRUE(LastDocumentItems().value(0).last().startsWith("2000:30 31 30 34 36"));
     // A code sent inside the item makes the receipt one the storage notifies about.
-    ASSERT_EQ(driver::Driver().FNBeginReadNotifications(), 0);
-    EXPECT_EQ(int(driver::Driver().NotificationCount), 1);
+    ASSERT_EQ(Driver().FNBeginReadNotifications(), 0);
+    EXPECT_EQ(int(Driver().NotificationCount), 1);
 }
 
 TEST_F(FNMarkingPage, AReadNotificationIsConfirmedWithTheFilledEdits)
 {
-    auto& kkt = driver::Driver();
+    auto& kkt = Driver();
     kkt.CheckType = 1;
     kkt.Quantity = 1;
     kkt.Price = 10000;

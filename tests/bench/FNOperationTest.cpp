@@ -4,12 +4,17 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "tests/bench/FNReceiptPagesTest.h"
+#include "driver/DriverView.h"
 
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+
+namespace {
+auto& Driver() { return driver::DriverWith<>(); }
+} // namespace
 
 using namespace bench;
 
@@ -70,7 +75,7 @@ TEST_F(FNOperationPage, AReceiptOfTwoItemsWithAgentDataKeepsEveryTagInOrder)
     EXPECT_EQ(document.Type, emulator::FNDoc::Receipt);
     EXPECT_EQ(Memo(),
         QStringLiteral("Сдача: %1\n№ ФД : %2\nФП   : %3")
-            .arg(driver::Driver().AmountToStr(0))
+            .arg(Driver().AmountToStr(0))
             .arg(document.Number)
             .arg(document.FiscalSign));
     const auto items = LastDocumentItems();
@@ -237,7 +242,7 @@ TEST_F(FNOperationPage, SubtotalCashAndCloseWithDialogPayments)
     payments.findChild<QPushButton*>("btnOk")->click();
     Press(operation, "btnFNOperation");
     Press(operation, "btnSubtotal");
-    EXPECT_EQ(Memo(), QStringLiteral("Подытог чека: ") + driver::Driver().AmountToStr(100 * Rub));
+    EXPECT_EQ(Memo(), QStringLiteral("Подытог чека: ") + Driver().AmountToStr(100 * Rub));
     SetText(operation, "edtSumm1", QStringLiteral("80"));
     Press(operation, "btnFNCloseCheckEx");
     fmExPayments = nullptr;

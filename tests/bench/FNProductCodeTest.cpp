@@ -1,10 +1,18 @@
 #include "bench/pages/fiscal/fmuFNKTN.h"
 #include "common/BinUtils.h"
 #include "tests/bench/FNReceiptPagesTest.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers, driver::TReceiptsMembers, driver::TFNMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -23,7 +31,7 @@ protected:
     }
     static void OpenItem()
     {
-        auto& kkt = driver::Driver();
+        auto& kkt = Driver();
         kkt.CheckType = 1;
         kkt.Quantity = 1;
         kkt.Price = 10000;
@@ -32,8 +40,8 @@ protected:
     }
     static void CloseReceipt()
     {
-        driver::Driver().Summ1 = 10000;
-        ASSERT_EQ(driver::Driver().FNCloseCheckEx(), 0);
+        Driver().Summ1 = 10000;
+        ASSERT_EQ(Driver().FNCloseCheckEx(), 0);
     }
     void Send(int typeIndex, const QString& code, bool hex, const QString& gtin = QString())
     {
@@ -116,7 +124,7 @@ TEST_F(FNProductCodePage, ACodeThatDoesNotFitItsTypeIsRefusedAndNothingIsSent)
     for (const Case& c : cases) {
         Send(c.index, c.code, false, c.gtin);
         EXPECT_EQ(LastCall("FNSendItemCodeData").ResultCode, 9) << c.name;
-        EXPECT_FALSE(QString(driver::Driver().ResultCodeDescription).isEmpty()) << c.name;
+        EXPECT_FALSE(QString(Driver().ResultCodeDescription).isEmpty()) << c.name;
     }
     CloseReceipt();
     EXPECT_FALSE(LastDocumentItems().value(0).join(' ').contains("1162:"));

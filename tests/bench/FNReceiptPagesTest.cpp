@@ -1,6 +1,13 @@
 #include "tests/bench/FNReceiptPagesTest.h"
 
 #include "common/BinUtils.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TPrintingMembers, driver::TFNMembers>(); }
+} // namespace
 
 QString ItemText(const QByteArray& tlv)
 {
@@ -22,7 +29,7 @@ QStringList FNReceiptPages::LastDocumentTags()
 {
     // The storage's own requisites come first; what follows is what the cash register sent.
     static const QList<qint64> Requisites{1012, 1040, 1041, 1077, 1038, 1042, 1054, 1020};
-    auto& driver = driver::Driver();
+    auto& driver = Driver();
     driver.DocumentNumber = LastDocument().Number;
     if (driver.FNRequestFiscalDocumentTLV() != 0)
         return {QStringLiteral("request failed")};

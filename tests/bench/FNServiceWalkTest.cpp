@@ -2,7 +2,10 @@
 #include "bench/pages/fiscal/fmuFNData.h"
 #include "bench/pages/fiscal/fmuSelectFNDocumentRange.h"
 #include "common/LangUtils.h"
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PageWalk.h"
 
@@ -17,7 +20,9 @@
 
 using namespace bench;
 using namespace benchtest;
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TPrintingMembers, driver::TFNMembers>(); }
+} // namespace
 
 namespace {
 

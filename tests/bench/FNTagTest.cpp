@@ -2,10 +2,17 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "tests/bench/FNReceiptPagesTest.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Receipts.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QTimeEdit>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TFNMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -24,8 +31,8 @@ protected:
 
 TEST_F(FNTagPage, EachTypeCopiesOnlyItsInputsAndTheReceiptKeepsTheTags)
 {
-    driver::Driver().CheckType = 0;
-    ASSERT_EQ(driver::Driver().OpenCheck(), 0);
+    Driver().CheckType = 0;
+    ASSERT_EQ(Driver().OpenCheck(), 0);
 
     SetText(page, "edtTagNumber", QStringLiteral("1082"));
     Choose(3);
@@ -62,18 +69,18 @@ TEST_F(FNTagPage, EachTypeCopiesOnlyItsInputsAndTheReceiptKeepsTheTags)
     SetText(page, "edtTagVAlueFVLN", QStringLiteral("2.25"));
     Press(page, "btnFNSendTag");
 
-    driver::Driver().CheckType = 1;
-    driver::Driver().Quantity = 1;
-    driver::Driver().Price = 10000;
-    driver::Driver().Tax1 = 1;
-    ASSERT_EQ(driver::Driver().FNOperation(), 0);
+    Driver().CheckType = 1;
+    Driver().Quantity = 1;
+    Driver().Price = 10000;
+    Driver().Tax1 = 1;
+    ASSERT_EQ(Driver().FNOperation(), 0);
     SetText(page, "edtTagNumber", QStringLiteral("1191"));
     Choose(7);
     SetText(page, "edtTagValueStr", QStringLiteral("доп"));
     Press(page, "btnSendTagOperation");
     EXPECT_EQ(LastCall("FNSendTagOperation").ResultCode, 0);
-    driver::Driver().Summ1 = 10000;
-    ASSERT_EQ(driver::Driver().FNCloseCheckEx(), 0);
+    Driver().Summ1 = 10000;
+    ASSERT_EQ(Driver().FNCloseCheckEx(), 0);
 
     const auto time = StrToHex(IntToBin(QDateTime(QDate(2026, 5, 4), QTime(12, 34, 56)).toSecsSinceEpoch(), 4));
     EXPECT_EQ(LastDocumentTags().mid(0, 6),

@@ -5,6 +5,11 @@
 #include "emulator/model/VirtualDevice.h"
 #include "tests/bench/PageFixture.h"
 #include "tests/fixtures/DeviceFiles.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,6 +18,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TConnectionMembers, driver::TSettingsMembers,
+        driver::TReceiptsMembers>();
+}
+} // namespace
 
 using namespace bench;
 
@@ -28,8 +41,8 @@ protected:
 
 TEST_F(FirmwarePage, OverRS232WithAnOpenShiftEveryWarningComesAndCancelStartsNothing)
 {
-    driver::Driver().Password = 30;
-    driver::Driver().OpenSession();
+    Driver().Password = 30;
+    Driver().OpenSession();
     Emulator().ClearCallLog();
     for (int cancelAt = 0; cancelAt < 2; ++cancelAt) {
         dialogs.Clear();
@@ -83,7 +96,7 @@ TEST_F(FirmwarePage, ADeviceErrorSkipsItsCheckALinkFailureStops)
         {"FNGetVersion", {0x50}, {rs232, shift}, true},
         {"FNGetVersion", {-3}, {rs232}, false},
     };
-    driver::Driver().OpenSession();
+    Driver().OpenSession();
     for (const auto& c : cases) {
         const std::string where = std::string(c.method) + " " + std::to_string(c.results.last());
         Emulator().ClearCallLog();
@@ -108,7 +121,7 @@ TEST_F(FirmwarePage, AFailedStartLeavesNothingToPoll)
     dialogs.AnswerMessage(QMessageBox::Ok);
     Press("btnUpdateFirmware");
     EXPECT_EQ(Methods().last(), QStringLiteral("UpdateFirmware"));
-    EXPECT_EQ(driver::Driver().ResultCode, 0x33);
+    EXPECT_EQ(Driver().ResultCode, 0x33);
     EXPECT_FALSE(Find<QTimer>("Timer")->isActive());
 }
 
@@ -116,7 +129,7 @@ TEST_F(FirmwarePage, TheUpdateRunsForItsFileAndCanBeStopped)
 {
     // Four seconds on the device.
     Find("edtFileName")->setText(SaveFile(dir, QStringLiteral("big.bin"), FirmwareImage(400 * 1024)));
-    driver::Driver().PortNumber = 2;
+    Driver().PortNumber = 2;
     for (int i = 0; i < 3; ++i)
         dialogs.AnswerMessage(QMessageBox::Ok);
     Press("btnUpdateFirmware");
@@ -139,10 +152,10 @@ TEST_F(AuthKeyPage, AWrittenKeyLeavesTheFieldAFailedOneStays)
     auto* key = Find("edtAuthKey");
     key->setText("00112233445566778899AABBCCDDEEFF");
     Press("btnRewriteAuthKey");
-    EXPECT_NE(driver::Driver().ResultCode, 0);
+    EXPECT_NE(Driver().ResultCode, 0);
     EXPECT_EQ(key->text(), QStringLiteral("00112233445566778899AABBCCDDEEFF"));
     Press("btnWriteAuthKey");
-    EXPECT_EQ(driver::Driver().ResultCode, 0);
+    EXPECT_EQ(Driver().ResultCode, 0);
     EXPECT_EQ(key->text(), QString());
     EXPECT_TRUE(emulator::TEmulatorTestInterface::Device(1)->HasAuthKey());
     EXPECT_EQ(key->property("Tag").toInt(), 1000) << "the key is never saved with the inputs";
@@ -153,7 +166,7 @@ using MinimizePage = PageFixture<TfmMinimizeEF>;
 
 TEST_F(AttributesPage, AReadValueChecksItsBoxesWithoutTheirHandler)
 {
-    driver::Driver().WriteTableInt(17, 1, 12, 5);
+    Driver().WriteTableInt(17, 1, 12, 5);
     Press("btnReadValue");
     EXPECT_EQ(Find("edtValue")->text(), QStringLiteral("5"));
     for (int bit = 0; bit <= 18; ++bit)
@@ -174,7 +187,7 @@ TEST_F(AttributesPage, AReadValueChecksItsBoxesWithoutTheirHandler)
 TEST_F(MinimizePage, BitsWithoutABoxKeepWhatTheDeviceHeld)
 {
     const quint32 held = (1u << 7) | (1u << 20) | (1u << 31) | 1u;
-    driver::Driver().WriteTableInt(17, 1, 28, static_cast<int>(held));
+    Driver().WriteTableInt(17, 1, 28, static_cast<int>(held));
     Press("btnReadValue");
     EXPECT_EQ(Find("edtValue")->text(), QString::number(held));
     Find<QCheckBox>("chkBit0")->click();
@@ -182,12 +195,12 @@ TEST_F(MinimizePage, BitsWithoutABoxKeepWhatTheDeviceHeld)
     const quint32 expected = (held & ~1u) | (1u << 12);
     EXPECT_EQ(Find("edtValue")->text(), QString::number(expected));
     Press("btnWriteValue");
-    EXPECT_EQ(static_cast<quint32>(driver::Driver().ReadTableInt(17, 1, 28)), expected);
+    EXPECT_EQ(static_cast<quint32>(Driver().ReadTableInt(17, 1, 28)), expected);
 }
 
 TEST_F(MinimizePage, WritingBeforeAnyReadWritesTheBoxes)
 {
     Find<QCheckBox>("chkBit11")->click();
     Press("btnWriteValue");
-    EXPECT_EQ(driver::Driver().ReadTableInt(17, 1, 28), 1 << 11);
+    EXPECT_EQ(Driver().ReadTableInt(17, 1, 28), 1 << 11);
 }

@@ -2,6 +2,8 @@
 #include "common/FileUtils.h"
 #include "common/StringUtils.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Status.h"
 
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -10,7 +12,9 @@
 #include <QTimer>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TStatusMembers>(); }
+} // namespace
 
 class FullStatusPage : public PageFixture<TfmFullStatus> {
 protected:

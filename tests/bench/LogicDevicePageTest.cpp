@@ -1,10 +1,17 @@
 #include "bench/pages/device/fmuLogicDevice.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Result.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers, driver::TConnectionMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -43,8 +50,8 @@ TEST_F(LogicDevicePage, ProfilesAreAddedListedActivatedAndDeleted)
 
     Find<QSpinBox>("seLDNumber")->setValue(2);
     Press("btnSetActiveLD");
-    EXPECT_EQ(static_cast<int>(driver::Driver().ComNumber), 5);
-    EXPECT_EQ(QString(driver::Driver().ComputerName), QStringLiteral("server"));
+    EXPECT_EQ(static_cast<int>(Driver().ComNumber), 5);
+    EXPECT_EQ(QString(Driver().ComputerName), QStringLiteral("server"));
     Fill("", 1, 0, 0, "");
     Press("btnGetActiveLD");
     EXPECT_EQ(Find("edtLDName")->text(), QStringLiteral("Касса 2"));
@@ -71,7 +78,7 @@ TEST_F(LogicDevicePage, AFailedDeleteStillRefreshesTheFields)
     Find<QComboBox>("cbComNumber")->setCurrentIndex(9);
     Find<QSpinBox>("seLDNumber")->setValue(7); // no such device
     Press("btnDeleteLD");
-    EXPECT_NE(static_cast<int>(driver::Driver().ResultCode), 0);
+    EXPECT_NE(static_cast<int>(Driver().ResultCode), 0);
     EXPECT_EQ(Find("edtLDName")->text(), QStringLiteral("Касса"));
     EXPECT_EQ(Find<QComboBox>("cbComNumber")->currentIndex(), 1);
     EXPECT_EQ(Find<QSpinBox>("seLDNumber")->value(), 7);
@@ -79,7 +86,7 @@ TEST_F(LogicDevicePage, AFailedDeleteStillRefreshesTheFields)
 
 TEST_F(LogicDevicePage, APortNumberOfZeroSelectsNoPort)
 {
-    driver::Driver().LDComNumber = 0;
+    Driver().LDComNumber = 0;
     Emulator().ScriptResults("GetParamLD", QVector<int>{-1});
     Press("btnGetParamLD");
     EXPECT_EQ(Find<QComboBox>("cbComNumber")->currentIndex(), -1);
@@ -95,8 +102,8 @@ TEST_F(LogicDevicePage, NoSelectedPortIsRefusedBeforeAnyCall)
         EXPECT_EQ(Emulator().CalledMethods().size(), calls) << button;
     }
     EXPECT_EQ(dialogs.MessageTexts(), QStringList(2, QStringLiteral("Не выбран COM порт")));
-    EXPECT_EQ(driver::Driver().GetCountLD(), 0);
-    EXPECT_EQ(static_cast<int>(driver::Driver().LDCount), 0);
+    EXPECT_EQ(Driver().GetCountLD(), 0);
+    EXPECT_EQ(static_cast<int>(Driver().LDCount), 0);
 }
 
 TEST_F(LogicDevicePage, TheComputerDialogReplacesTheName)

@@ -17,6 +17,10 @@
 #include "tests/bench/PageWalk.h"
 #include "tests/fixtures/ContextMenu.h"
 #include "tests/fixtures/FileSizeLimit.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -43,6 +47,13 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TConnectionMembers, driver::TSettingsMembers>();
+}
+} // namespace
 
 using namespace bench;
 using namespace benchtest;
@@ -191,7 +202,7 @@ TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
     QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2);
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("LumeqTst кассовой техники"));
-    EXPECT_EQ(Edit("edtPassword")->text(), QString::number(driver::Driver().Password));
+    EXPECT_EQ(Edit("edtPassword")->text(), QString::number(Driver().Password));
     EXPECT_TRUE(dialogs.Log().empty());
 }
 
@@ -272,7 +283,7 @@ TEST_F(MainWindow, APageReadsTheDriverWhenItBecomesVisibleButNotOnARestore)
         window->Page()->PageControl()->setCurrentIndex(place.Tab);
         ASSERT_EQ(window->Page()->ActivePage(), connection);
     };
-    driver::Driver().Timeout = 100;
+    Driver().Timeout = 100;
     selectConnection();
     EXPECT_EQ(timeout->value(), 100);
 
@@ -303,7 +314,7 @@ TEST_F(MainWindow, TheShownPageReadsTheDriverWhenTheWindowIsFirstShown)
     reg.WriteInteger("PageIndex", PlaceOf<TfmConnection>().Group);
     reg.WriteInteger("TabIndex", PlaceOf<TfmConnection>().Tab);
     reg.WriteInteger(SavedName<TfmConnection>("fmConnection.gbParams.seTimeout"), 321);
-    driver::Driver().Timeout = 100;
+    Driver().Timeout = 100;
     window = std::make_unique<TfmMain>();
     auto* timeout = window->Pages().PageByClass<TfmConnection>()->findChild<QSpinBox*>("seTimeout");
     EXPECT_EQ(timeout->value(), 321);
@@ -316,11 +327,11 @@ TEST_F(MainWindow, AnOperationFillsTheResultPanel)
     Open();
     Emulator().SetLatency("GetShortECRStatus", 15);
     window->Pages().PageByClass<TfmDeviceStatus>()->findChild<QPushButton*>("btnShortEcrStatus")->click();
-    EXPECT_EQ(Edit("edtResult")->text(), QStringLiteral("(0) ") + driver::Driver().ResultCodeDescription);
-    EXPECT_EQ(Edit("edtInput")->text(), driver::Driver().ECRInput);
+    EXPECT_EQ(Edit("edtResult")->text(), QStringLiteral("(0) ") + Driver().ResultCodeDescription);
+    EXPECT_EQ(Edit("edtInput")->text(), Driver().ECRInput);
     EXPECT_FALSE(Edit("edtInput")->text().isEmpty());
-    EXPECT_EQ(Edit("edtOutput")->text(), driver::Driver().ECROutput);
-    EXPECT_EQ(Edit("edtOperator")->text(), QString::number(driver::Driver().OperatorNumber));
+    EXPECT_EQ(Edit("edtOutput")->text(), Driver().ECROutput);
+    EXPECT_EQ(Edit("edtOperator")->text(), QString::number(Driver().OperatorNumber));
     QStringList time = InfoEdit("edtTime")->text().split(' ');
     ASSERT_EQ(time.size(), 2);
     EXPECT_GE(time.at(0).toInt(), 15);
@@ -328,7 +339,7 @@ TEST_F(MainWindow, AnOperationFillsTheResultPanel)
 
     Emulator().ScriptResults("GetShortECRStatus", QVector<int>{5});
     window->Pages().PageByClass<TfmDeviceStatus>()->findChild<QPushButton*>("btnShortEcrStatus")->click();
-    EXPECT_EQ(Edit("edtResult")->text(), QStringLiteral("(5) ") + driver::Driver().ResultCodeDescription);
+    EXPECT_EQ(Edit("edtResult")->text(), QStringLiteral("(5) ") + Driver().ResultCodeDescription);
     EXPECT_TRUE(dialogs.Log().empty());
 }
 
@@ -350,12 +361,12 @@ TEST_F(MainWindow, CaptionFollowsTheConnection)
         {3, "host", ""},
     };
     for (const auto& c : cases) {
-        driver::Driver().ComNumber = 3;
-        driver::Driver().BaudRate = 3;
-        driver::Driver().ComputerName = QString::fromUtf8(c.computer);
-        driver::Driver().IPAddress = QStringLiteral("192.168.1.10");
-        driver::Driver().TCPPort = 7778;
-        driver::Driver().ConnectionType = c.type;
+        Driver().ComNumber = 3;
+        Driver().BaudRate = 3;
+        Driver().ComputerName = QString::fromUtf8(c.computer);
+        Driver().IPAddress = QStringLiteral("192.168.1.10");
+        Driver().TCPPort = 7778;
+        Driver().ConnectionType = c.type;
         window->UpdateCaption();
         EXPECT_TRUE(window->windowTitle().startsWith(title)) << c.type;
         EXPECT_TRUE(window->windowTitle().endsWith(bits + QString::fromUtf8(c.tail)))
@@ -371,14 +382,14 @@ TEST_F(MainWindow, PasswordFieldTakesDigitsAndGuardsPastes)
     password->selectAll();
     QTest::keyClicks(password, "1a2");
     EXPECT_EQ(password->text(), QStringLiteral("12"));
-    EXPECT_EQ(static_cast<int>(driver::Driver().Password), 12);
+    EXPECT_EQ(static_cast<int>(Driver().Password), 12);
 
     // A point is typed but is no integer; only leaving the field puts the driver's password back,
     // not Enter, the error box or a menu taking the focus.
     QTest::keyClick(password, Qt::Key_Period);
     EXPECT_EQ(password->text(), QStringLiteral("12."));
     EXPECT_EQ(dialogs.MessageTexts(), QStringList{"'12.' is not a valid integer value"});
-    EXPECT_EQ(static_cast<int>(driver::Driver().Password), 12);
+    EXPECT_EQ(static_cast<int>(Driver().Password), 12);
     QTest::keyClick(password, Qt::Key_Return);
     const struct {
         Qt::FocusReason reason;
@@ -422,7 +433,7 @@ TEST_F(MainWindow, PasswordFieldTakesDigitsAndGuardsPastes)
             way.paste(password);
             platform::SetSelectionSource(nullptr);
             EXPECT_EQ(password->text(), refused ? QStringLiteral("12") : QStringLiteral("1245"));
-            EXPECT_EQ(static_cast<int>(driver::Driver().Password), refused ? 12 : 1245);
+            EXPECT_EQ(static_cast<int>(Driver().Password), refused ? 12 : 1245);
             EXPECT_EQ(dialogs.MessageTexts(),
                 refused ? QStringList{"Некорректное значение в поле \"Password\""} : QStringList{});
         }
@@ -446,7 +457,7 @@ TEST_F(MainWindow, InputsGroupTabAndSizeSurviveARestart)
     EXPECT_EQ(window->Page()->PageControl()->currentIndex(), place.Tab);
     EXPECT_EQ(window->size(), QSize(900, 600));
     EXPECT_EQ(Edit("edtPassword")->text(), QStringLiteral("7"));
-    EXPECT_EQ(static_cast<int>(driver::Driver().Password), 7);
+    EXPECT_EQ(static_cast<int>(Driver().Password), 7);
 
     platform::TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(BenchParamsKey));
@@ -601,7 +612,7 @@ TEST_F(MainWindow, ASavedValueOfAnotherTypeIsToldWithItsFileAndTheRestIsRead)
         EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join('\n').toStdString();
         EXPECT_EQ(window->Page(), window->Groups().at(c.group));
         EXPECT_EQ(window->width(), 1111) << "the values after it are read";
-        const QString password = QString::number(driver::Driver().Password);
+        const QString password = QString::number(Driver().Password);
         EXPECT_EQ(Edit("edtPassword")->text(), password);
         window->close();
         window.reset();
@@ -799,7 +810,7 @@ TEST_F(MainWindow, DuringARunningLoadNoButtonOfAnyPageReachesTheDevice)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QByteArray languageBefore = languageSaved();
-    const int passwordBefore = driver::Driver().Password;
+    const int passwordBefore = Driver().Password;
     int passwordDuringRun = -1;
     bool walked = false;
     OnceTheRunCalls([&] {
@@ -817,7 +828,7 @@ TEST_F(MainWindow, DuringARunningLoadNoButtonOfAnyPageReachesTheDevice)
             QApplication::clipboard()->setText(QString(2000, '7'));
             QTest::keyClick(password, Qt::Key_V, Qt::ControlModifier);
         });
-        passwordDuringRun = driver::Driver().Password;
+        passwordDuringRun = Driver().Password;
         benchtest::ForEachPage(*window, [&](TPage* page, const QString& where) {
             if (page == run)
                 return;
@@ -839,7 +850,7 @@ TEST_F(MainWindow, DuringARunningLoadNoButtonOfAnyPageReachesTheDevice)
     EXPECT_EQ(languageSaved(), languageBefore);
     EXPECT_EQ(passwordDuringRun, passwordBefore);
     QCoreApplication::processEvents();
-    EXPECT_EQ(static_cast<int>(driver::Driver().Password), 5);
+    EXPECT_EQ(static_cast<int>(Driver().Password), 5);
     EXPECT_EQ(InfoEdit("edtPassword")->text(), QStringLiteral("5"));
     EXPECT_TRUE(dialogs.MessageTexts().isEmpty()) << dialogs.MessageTexts().join('\n').toStdString();
     window.reset();

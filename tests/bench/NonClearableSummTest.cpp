@@ -1,12 +1,17 @@
 #include "bench/pages/device/fmuNonClearableSumm.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Receipts.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TFNMembers>(); }
+} // namespace
 
 TEST(NonClearableSummLines, SixteenTypesWithTheirTotalOrFourCorrections)
 {

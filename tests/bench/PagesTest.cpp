@@ -1,10 +1,17 @@
 #include "bench/frame/fmuTabbedPage.h"
 #include "bench/frame/untPages.h"
 #include "tests/bench/BenchFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Result.h"
+#include "driver/members/Status.h"
 
 #include <QPushButton>
 #include <QTest>
 #include <stdexcept>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers, driver::TStatusMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -99,13 +106,13 @@ TEST_F(PageFramework, CheckStopsTheHandlerSilentlyAtTheFirstFailure)
     TTestPage page;
     Emulator().ScriptResults("Beep", "0, 5, 0");
     page.Handler = [](TTestPage* self) {
-        self->Check(driver::Driver().Beep());
-        self->Check(driver::Driver().Beep());
-        self->Check(driver::Driver().Beep());
+        self->Check(Driver().Beep());
+        self->Check(Driver().Beep());
+        self->Check(Driver().Beep());
     };
     page.btnRun->click();
     EXPECT_EQ(Emulator().CalledMethods().count("Beep"), 2);
-    EXPECT_EQ(driver::Driver().ResultCode, 5);
+    EXPECT_EQ(Driver().ResultCode, 5);
     EXPECT_TRUE(dialogs.Log().empty());
     EXPECT_TRUE(page.btnRun->isEnabled());
     EXPECT_EQ(notes, (QStringList{"start", "stop"}));

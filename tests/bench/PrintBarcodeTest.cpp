@@ -4,9 +4,15 @@
 #include "emulator/dialogs/TapePicture.h"
 #include "tests/fixtures/BarcodeDecoder.h"
 #include "tests/bench/PrintPageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Result.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -75,7 +81,7 @@ TEST_F(PrintBarcodePage, GraphicsBarcodeWithTheFullWidthStepOnTheVirtualKKT)
     Find<QComboBox>("cbBarcodeType")->setCurrentIndex(4);
     Find<QCheckBox>("chbPrintMaxWidth")->setChecked(true);
     Press("btnPrintBarcodeGraph");
-    EXPECT_EQ(driver::Driver().ResultCode, 0);
+    EXPECT_EQ(Driver().ResultCode, 0);
     const auto lines = Journal();
     ASSERT_EQ(lines.size(), 1 + 10 + 2);
     EXPECT_EQ(lines[0].Kind, K::Barcode);
@@ -125,7 +131,7 @@ TEST_F(PrintBarcodePrinterPage, SampleListStopsAtTheFirstRejectedSymbology)
 TEST_F(PrintBarcodePrinterPage, SampleListOnTheVirtualKKTStopsAtTheFirstRefusal)
 {
     Press("btnPrintAllBarcodes");
-    EXPECT_NE(driver::Driver().ResultCode, 0);
+    EXPECT_NE(Driver().ResultCode, 0);
     EXPECT_EQ(Printed(), QStringList({QString(35, '-'), "UPC-A: ", QString(35, '-'), "UPC-E: "}));
     QVector<emulator::TJournalLine> barcodes;
     for (const auto& line : Journal()) {

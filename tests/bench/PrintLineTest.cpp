@@ -3,11 +3,17 @@
 #include "common/StringUtils.h"
 #include "tests/bench/PrintPageFixture.h"
 #include "tests/fixtures/PictureFiles.h"
+#include "driver/DriverView.h"
+#include "driver/members/Result.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -72,7 +78,7 @@ TEST_F(PrintLinePage, BlackLineWiderThanTheVirtualKKTsPaperIsRefusedBeforeAnyPri
             continue;
         }
         EXPECT_TRUE(dialogs.MessageTexts().isEmpty());
-        EXPECT_EQ(driver::Driver().ResultCode, 0);
+        EXPECT_EQ(Driver().ResultCode, 0);
         const auto lines = Journal();
         ASSERT_EQ(lines.size(), before + 1);
         EXPECT_EQ(lines.last().Raster, QByteArray(72, char(0xFF)));
@@ -84,7 +90,7 @@ TEST_F(PrintLinePage, HexTheVirtualKKTCannotReadFails)
 {
     Find("edtLineData")->setText("ZZ 12");
     Press("btnPrintLine");
-    EXPECT_NE(driver::Driver().ResultCode, 0);
+    EXPECT_NE(Driver().ResultCode, 0);
     EXPECT_TRUE(Journal().isEmpty());
 }
 

@@ -3,6 +3,9 @@
 #include "tests/bench/PageFixture.h"
 #include "tests/bench/WaitUntil.h"
 #include "tests/fixtures/DeviceSimulator.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Result.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,6 +14,10 @@
 #include <QTcpServer>
 #include <QUuid>
 #include <memory>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers, driver::TConnectionMembers>(); }
+} // namespace
 
 using namespace bench;
 using datablock::DataBlockClient;
@@ -68,7 +75,7 @@ protected:
         return port;
     }
 
-    int Result() { return driver::Driver().ResultCode; }
+    int Result() { return Driver().ResultCode; }
     QLineEdit* ComputerName() const { return Find("edtComputerName"); }
     QComboBox* Ports() const { return Find<QComboBox>("cbCOMNumber"); }
 
@@ -82,26 +89,26 @@ TEST_F(PrintServerPage, TwoClientsShareAPortThroughTheServer)
     ComputerName()->setText(QStringLiteral("127.0.0.1:%1").arg(port));
     Press("btnServerConnect");
     ASSERT_EQ(Result(), 0);
-    EXPECT_TRUE(driver::Driver().ServerConnected);
-    EXPECT_FALSE(QString(driver::Driver().ServerVersion).isEmpty());
+    EXPECT_TRUE(Driver().ServerConnected);
+    EXPECT_FALSE(QString(Driver().ServerVersion).isEmpty());
 
     Ports()->setCurrentIndex(Com - 1);
     Press("btnLockPort");
     EXPECT_EQ(Result(), 0);
-    EXPECT_TRUE(driver::Driver().PortLocked);
+    EXPECT_TRUE(Driver().PortLocked);
     TOtherClient other(port);
     EXPECT_NE(other.LockPort(), 0) << "the port is held by the page's driver";
 
     // The raw exchange travels to the device through the server while the page holds the port.
-    driver::Driver().Timeout = 2000;
+    Driver().Timeout = 2000;
     QByteArray answer;
-    EXPECT_EQ(driver::Driver().SendCommand(QByteArray::fromHex("2100ab"), answer), 0);
+    EXPECT_EQ(Driver().SendCommand(QByteArray::fromHex("2100ab"), answer), 0);
     EXPECT_EQ(answer, QByteArray::fromHex("2100ab"));
     EXPECT_EQ(device.Commands(), QList<QByteArray>{QByteArray::fromHex("2100ab")});
 
     Press("btnUnlockPort");
     EXPECT_EQ(Result(), 0);
-    EXPECT_FALSE(driver::Driver().PortLocked);
+    EXPECT_FALSE(Driver().PortLocked);
     EXPECT_EQ(other.LockPort(), 0);
     Press("btnLockPort");
     EXPECT_EQ(Result(), -2) << "refused while the other client holds it";
@@ -120,7 +127,7 @@ TEST_F(PrintServerPage, TwoClientsShareAPortThroughTheServer)
 
     Press("btnServerDisconnect");
     EXPECT_EQ(Result(), 0);
-    EXPECT_FALSE(driver::Driver().ServerConnected);
+    EXPECT_FALSE(Driver().ServerConnected);
     EXPECT_EQ(other.UnlockPort(), 0);
 }
 
@@ -129,7 +136,7 @@ TEST_F(PrintServerPage, AServerThatIsNotThereIsNoConnection)
     ComputerName()->setText(QStringLiteral("127.0.0.1:%1").arg(FreePort()));
     Press("btnServerConnect");
     EXPECT_EQ(Result(), -1);
-    EXPECT_FALSE(driver::Driver().ServerConnected);
+    EXPECT_FALSE(Driver().ServerConnected);
     Press("btnAdminUnlockPorts");
     EXPECT_EQ(Result(), -1);
 }
@@ -141,8 +148,8 @@ TEST_F(PrintServerPage, ShowingThePageReadsTheDriverOnlyWhenItExists)
     EXPECT_FALSE(driver::DriverExists());
     EXPECT_EQ(ComputerName()->text(), QStringLiteral("typed"));
 
-    driver::Driver().ComNumber = 5;
-    driver::Driver().ComputerName = QStringLiteral("kassa-pc");
+    Driver().ComNumber = 5;
+    Driver().ComputerName = QStringLiteral("kassa-pc");
     page->FormShow();
     EXPECT_EQ(Ports()->currentText(), QStringLiteral("COM5"));
     EXPECT_EQ(ComputerName()->text(), QStringLiteral("kassa-pc"));
@@ -151,12 +158,12 @@ TEST_F(PrintServerPage, ShowingThePageReadsTheDriverOnlyWhenItExists)
 
 TEST_F(PrintServerPage, ADeletedDriverComesBackNewAndAFailedCreationIsShown)
 {
-    driver::Driver().ComputerName = QStringLiteral("kassa-pc");
+    Driver().ComputerName = QStringLiteral("kassa-pc");
     Press("btnDeleteDriver");
     EXPECT_FALSE(driver::DriverExists());
     Press("btnCreateDriver");
     EXPECT_TRUE(driver::DriverExists());
-    EXPECT_EQ(QString(driver::Driver().ComputerName), QStringLiteral("localhost")) << "a new object, not the freed one";
+    EXPECT_EQ(QString(Driver().ComputerName), QStringLiteral("localhost")) << "a new object, not the freed one";
 
     Press("btnDeleteDriver");
     Emulator().FailCreation(QStringLiteral("нет класса"));

@@ -1,11 +1,18 @@
 #include "bench/pages/device/fmuPrintTest.h"
 #include "tests/bench/PrintPageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Status.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TStatusMembers, driver::TPrintingMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -72,7 +79,7 @@ TEST_F(PrintTestPage, FontTestFitsTheSampleToEachFont)
     const QStringList printed = Printed();
     ASSERT_GE(printed.size(), 2);
     EXPECT_EQ(printed[0], "Шрифт 1");
-    driver::Driver().FontType = 1;
-    ASSERT_EQ(driver::Driver().GetFontMetrics(), 0);
-    EXPECT_EQ(printed[1].size(), driver::Driver().PrintWidth / driver::Driver().CharWidth);
+    Driver().FontType = 1;
+    ASSERT_EQ(Driver().GetFontMetrics(), 0);
+    EXPECT_EQ(printed[1].size(), Driver().PrintWidth / Driver().CharWidth);
 }

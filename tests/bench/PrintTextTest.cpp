@@ -6,6 +6,8 @@
 #include "tests/bench/PrintPageFixture.h"
 
 #include "common/StringUtils.h"
+#include "driver/DriverView.h"
+#include "driver/members/Printing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TPrintingMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -201,8 +207,8 @@ TEST_F(PrintBufferPage, WholeBufferListsNumberedLinesAndKeepsThemOnAFailure)
 TEST_F(PrintBufferPage, WholeBufferOfTheVirtualDevice)
 {
     for (const char* text : {"alpha", "beta"}) {
-        driver::Driver().StringForPrinting = QString::fromLatin1(text);
-        ASSERT_EQ(driver::Driver().PrintString(), 0);
+        Driver().StringForPrinting = QString::fromLatin1(text);
+        ASSERT_EQ(Driver().PrintString(), 0);
     }
     Press("btnReadPrintBuffer");
     EXPECT_EQ(Find<QPlainTextEdit>("Memo")->toPlainText(), "000: alpha\n001: beta");

@@ -1,11 +1,17 @@
 #include "bench/pages/fiscal/fmuRNM.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Status.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TStatusMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -66,7 +72,7 @@ TEST_F(RNMPage, TheSerialNumberComesFromTheDeviceOnlyWhenItAnswers)
     EXPECT_TRUE(dialogs.Log().empty());
 
     Press("btnGetSerial");
-    EXPECT_EQ(Find("edtSerial")->text(), static_cast<QString>(driver::Driver().SerialNumber));
+    EXPECT_EQ(Find("edtSerial")->text(), static_cast<QString>(Driver().SerialNumber));
     EXPECT_FALSE(Find("edtSerial")->text().isEmpty());
     EXPECT_EQ(starts, 2);
 }

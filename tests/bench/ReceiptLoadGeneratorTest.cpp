@@ -3,6 +3,11 @@
 #include "bench/pages/device/fmuTestMultiReceipt.h"
 #include "common/InputValues.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Marking.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -11,7 +16,13 @@
 #include <QTimer>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TReceiptsMembers, driver::TPrintingMembers, driver::TFNMembers,
+        driver::TMarkingMembers>();
+}
+} // namespace
 
 TEST(ReceiptLoadGeneratorRules, CyclesTypesMasksAndElapsedTime)
 {

@@ -1,12 +1,16 @@
 #include "bench/pages/device/fmuExpayments2.h"
 #include "bench/pages/device/fmuReceipt.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Receipts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers>(); }
+} // namespace
 
 namespace {
 constexpr qint64 Rub = 10000;

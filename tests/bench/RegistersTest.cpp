@@ -2,6 +2,11 @@
 #include "bench/pages/device/fmuTotalizers.h"
 #include "bench/pages/device/fmuWorkTotalizer.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,7 +15,13 @@
 #include <QTimer>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TReceiptsMembers, driver::TPrintingMembers,
+        driver::TFNMembers>();
+}
+} // namespace
 
 TEST(OperationRegisterLines, TheHighHalfOfAPairShowsTheWholeCounter)
 {

@@ -1,11 +1,18 @@
 #include "bench/frame/DeviceStatusReport.h"
 #include "bench/frame/untReportWriter.h"
 #include "tests/bench/BenchFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Status.h"
 
 #include <QFont>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <memory>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TStatusMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -79,16 +86,16 @@ TEST_F(StatusBodies, TheLongAndShortBodiesWriteWithTheWidthsTheyAreGiven)
 {
     QPlainTextEdit memo;
     TReportWriter report(&memo, {24, 33, 52});
-    ASSERT_EQ(driver::Driver().GetECRStatus(), 0);
+    ASSERT_EQ(Driver().GetECRStatus(), 0);
     AddLongStatus(report);
-    ASSERT_EQ(driver::Driver().GetShortECRStatus(), 0);
+    ASSERT_EQ(Driver().GetShortECRStatus(), 0);
     AddShortStatus(report);
     const QStringList lines = Lines(memo);
     EXPECT_EQ(lines.at(1), ' ' + QString(52, '-'));
     EXPECT_EQ(lines.filter(QStringLiteral(" Запрос состояния:")).size(), 1);
     EXPECT_EQ(lines.filter(QStringLiteral(" Краткий запрос состояния:")).size(), 1);
     EXPECT_TRUE(
-        lines.contains(QStringLiteral(" Версия ПО").leftJustified(1 + 24) + ": " + driver::Driver().ECRSoftVersion));
+        lines.contains(QStringLiteral(" Версия ПО").leftJustified(1 + 24) + ": " + Driver().ECRSoftVersion));
     EXPECT_EQ(
         lines.filter(QRegularExpression(QStringLiteral("^ Денежный ящик открыт {13}: \\[(да|нет)\\]$"))).size(), 2);
 }

@@ -1,12 +1,18 @@
 #include "bench/pages/device/fmuReports.h"
 #include "bench/frame/UpdateKeysTexts.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TPrintingMembers, driver::TFNMembers>(); }
+} // namespace
 
 TEST(ReportsTexts, KeyUpdateResult)
 {

@@ -7,6 +7,10 @@
 #include "bench/pages/device/fmuWriteSerial.h"
 #include "emulator/model/DeviceSet.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,6 +18,13 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTest>
+
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TSettingsMembers, driver::TStatusMembers>();
+}
+} // namespace
 
 using namespace bench;
 
@@ -27,7 +38,7 @@ TEST_F(DateTimePage, CurrentDateAndTimeStopAtTheFirstFailure)
     Emulator().ClearCallLog();
     Press("btnSetCurrentDateTime");
     EXPECT_EQ(Methods(), (QStringList{"SetDate", "ConfirmDate", "SetTime"}));
-    EXPECT_EQ(driver::Driver().ResultCode, 0);
+    EXPECT_EQ(Driver().ResultCode, 0);
     const auto calls = Emulator().CallLog();
     EXPECT_EQ(calls.at(1).Property("Date").toDateTime().date(), QDate::currentDate());
 }
@@ -39,7 +50,7 @@ TEST_F(DateTimePage, PickersFeedTheirProperty)
     Press("btnConfirmDate");
     EXPECT_EQ(Methods(), (QStringList{"SetDate", "ConfirmDate"}));
     EXPECT_EQ(Emulator().CallLog().at(1).Property("Date").toDateTime().date(), QDate(2030, 5, 6));
-    EXPECT_EQ(driver::Driver().ResultCode, 0);
+    EXPECT_EQ(Driver().ResultCode, 0);
 }
 
 using FindDevicePage = PageFixture<TfmFindDevice>;
@@ -71,10 +82,10 @@ TEST_F(WriteSerialPage, PointPositionAndPasswordsAreSentAsTyped)
 
     Find("edtNewSCPassword")->setText("1234");
     Press("btnSetSCPassword");
-    EXPECT_EQ(driver::Driver().ResultCode, 0);
+    EXPECT_EQ(Driver().ResultCode, 0);
     EXPECT_EQ(Emulator().CallLog().last().Property("NewSCPassword").toInt(), 1234);
     Press("btnSetSCPassword");
-    EXPECT_EQ(driver::Driver().ResultCode, 0x4F) << "the old password is no longer right";
+    EXPECT_EQ(Driver().ResultCode, 0x4F) << "the old password is no longer right";
 
     Emulator().ClearCallLog();
     Find("edtSCPassword")->setText("12x");
@@ -89,11 +100,11 @@ using TaxOfficer2Page = PageFixture<TfmTaxOfficer2>;
 TEST_F(TaxOfficerPage, WithoutTheTaxLockNothingIsAsked)
 {
     Find<QSpinBox>("seRegistrationNumber")->setValue(1);
-    driver::Driver().Password = 0;
+    Driver().Password = 0;
     Press("btnGetFiscalizationParameters");
     EXPECT_TRUE(dialogs.Log().empty());
-    EXPECT_EQ(driver::Driver().ResultCode, 0);
-    EXPECT_EQ(Find("edtRNM")->text(), static_cast<QString>(driver::Driver().RNM));
+    EXPECT_EQ(Driver().ResultCode, 0);
+    EXPECT_EQ(Find("edtRNM")->text(), static_cast<QString>(Driver().RNM));
     EXPECT_FALSE(Find("edtDate")->text().isEmpty());
 }
 
@@ -107,7 +118,7 @@ TEST_F(TaxOfficerPage, DigitFieldsDropOtherKeys)
 
 TEST_F(TaxOfficer2Page, AsksBeforeSendingWithoutShowingThePassword)
 {
-    driver::Driver().Password = 4321;
+    Driver().Password = 4321;
     dialogs.AnswerMessage(QMessageBox::No);
     Press("btnReadEKLZActivizationParams");
     ASSERT_EQ(dialogs.Log().size(), 1u);
@@ -125,10 +136,10 @@ TEST_F(TaxOfficer2Page, AsksBeforeSendingWithoutShowingThePassword)
 
 TEST_F(TaxOfficer2Page, AnEnteredTaxPasswordIsNotAskedForAgain)
 {
-    driver::Driver().Password = 0;
+    Driver().Password = 0;
     dialogs.AnswerMessage(QMessageBox::Yes);
     Press("btnGetShortReportInDatesRange");
-    EXPECT_EQ(driver::Driver().EnteredTaxPassword, 0);
+    EXPECT_EQ(Driver().EnteredTaxPassword, 0);
     dialogs.Clear();
     Press("btnGetShortReportInSessionRange");
     EXPECT_TRUE(dialogs.Log().empty());
@@ -161,6 +172,6 @@ TEST_F(BrondelPage, AFailedLookUpKeepsTheLastText)
     EXPECT_EQ(Find("edtErrorDescription")->text(), QStringLiteral("Неверный пароль"));
     Find<QSpinBox>("edtErrorCode")->setValue(300);
     Press("btnOpenDrawer");
-    EXPECT_NE(driver::Driver().ResultCode, 0);
+    EXPECT_NE(Driver().ResultCode, 0);
     EXPECT_EQ(Find("edtErrorDescription")->text(), QStringLiteral("Неверный пароль"));
 }

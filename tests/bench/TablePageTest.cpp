@@ -1,5 +1,7 @@
 #include "bench/pages/device/fmuTable.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Result.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -7,6 +9,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <tuple>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TResultMembers>(); }
+} // namespace
 
 using namespace bench;
 
@@ -100,7 +106,7 @@ TEST_F(TablePage, ExportThenImportBringsTheTablesBack)
     Press("btnReadTable");
     EXPECT_EQ(Value()->text(), QString());
     EXPECT_EQ(Methods().mid(0, 1), QStringList{"ExportTables"});
-    EXPECT_EQ(driver::Driver().ResultCode, 0);
+    EXPECT_EQ(Driver().ResultCode, 0);
 }
 
 TEST_F(TablePage, TheDriversTableEditorWritesWhatWasEditedOnAccept)
@@ -113,7 +119,7 @@ TEST_F(TablePage, TheDriversTableEditorWritesWhatWasEditedOnAccept)
             return accept;
         });
         Press("btnShowTablesDlg");
-        EXPECT_EQ(driver::Driver().ResultCode, code) << text;
+        EXPECT_EQ(Driver().ResultCode, code) << text;
         Select(1, 1, 6);
         Press("btnReadTable");
         EXPECT_EQ(Value()->text(), QString(expected)) << text;

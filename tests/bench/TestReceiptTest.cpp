@@ -1,6 +1,10 @@
 #include "bench/pages/device/fmuNonClearableSumm.h"
 #include "bench/pages/device/fmuTestReceipt.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
@@ -8,7 +12,12 @@
 #include <QTimer>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TReceiptsMembers, driver::TPrintingMembers>();
+}
+} // namespace
 
 class TestReceiptPage : public PageFixture<TfmTestReceipt> {
 protected:
@@ -109,17 +118,18 @@ TEST_F(TestReceiptPage, ALongReceiptProcessesEventsInsideItsLinesAndStopsThere)
 TEST_F(TestReceiptPage, ClosesAfterAnotherPageLeftSumsInThePayments)
 {
     const qint64 rub = 10000;
-    const auto receipt = [](int (driver::TZelvik::*item)(), qint64 price) {
+    const auto receipt = [](int (driver::TReceiptsMembers::*item)(), qint64 price) {
         Driver().Price = price;
         Driver().Quantity = 1;
         Driver().Department = 1;
         Driver().StringForPrinting = QString();
-        ASSERT_EQ((Driver().*item)(), 0) << QString(Driver().ResultCodeDescription).toStdString();
+        driver::TReceiptsMembers& receipts = Driver();
+        ASSERT_EQ((receipts.*item)(), 0) << QString(Driver().ResultCodeDescription).toStdString();
         Driver().Summ1 = price;
         ASSERT_EQ(Driver().CloseCheck(), 0) << QString(Driver().ResultCodeDescription).toStdString();
     };
-    receipt(&driver::TZelvik::Sale, 100 * rub);
-    receipt(&driver::TZelvik::ReturnSale, 50 * rub);
+    receipt(&driver::TReceiptsMembers::Sale, 100 * rub);
+    receipt(&driver::TReceiptsMembers::ReturnSale, 50 * rub);
     auto* sums = CreatePage<TfmNonClearableSumm>();
     const auto deleteSums = qScopeGuard([sums] { delete sums; });
     sums->Initialize();

@@ -7,6 +7,8 @@
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PageWalk.h"
 #include "tests/bench/WaitUntil.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -21,6 +23,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TConnectionMembers>(); }
+} // namespace
 
 using namespace bench;
 using namespace benchtest;
@@ -169,7 +175,7 @@ TEST_F(WalkOtherServed, ThePrintServerPageWorksTheDeviceThroughTheServer)
     server->findChild<QComboBox*>("cbCOMNumber")->setCurrentIndex(Com - 1);
     ASSERT_EQ(w.Press(server, "btnServerConnect"), ok);
     ASSERT_EQ(w.Press(server, "btnLockPort"), ok);
-    driver::Driver().Timeout = 2000;
+    Driver().Timeout = 2000;
 
     // A beep with the operator's password: the device checks it, and answers code and result.
     QWidget* command = w.Show("bench::TfmCommand");
@@ -208,7 +214,7 @@ TEST_F(WalkOtherServed, ThePrintServerPageWorksTheDeviceThroughTheServer)
     device.terminate();
     device.waitForFinished(10000);
     // Nothing answers now: a short wait for each read fails as surely as a long one.
-    driver::Driver().Timeout = 100;
+    Driver().Timeout = 100;
     ASSERT_EQ(w.Press(server, "btnLockPort"), ok);
     command = w.Show("bench::TfmCommand");
     EXPECT_NE(w.Press(command, "btnSend"), ok);
@@ -345,7 +351,7 @@ TEST_F(WalkTheReadmeRoad, WithoutHardwareTheBenchReachesTheServedDeviceThroughTh
     EXPECT_FALSE(name->text().isEmpty()) << "the driver's computer fills the field: the hint is not a placeholder";
     name->setText(QStringLiteral("localhost:%1").arg(port));
     ASSERT_EQ(w.Press(server, "btnServerConnect"), ok);
-    driver::Driver().Timeout = 2000;
+    Driver().Timeout = 2000;
 
     // Commands now go to the bench's port on the server, where nothing answers: the result says where.
     status = w.Show(GetRes("Состояние"), "bench::TfmDeviceStatus");

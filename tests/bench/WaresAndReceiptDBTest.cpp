@@ -4,6 +4,13 @@
 #include "common/LangUtils.h"
 #include "tests/bench/PageFixture.h"
 #include "tests/bench/PageWalk.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,7 +21,13 @@
 #include <QTimer>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TSettingsMembers, driver::TStatusMembers,
+        driver::TReceiptsMembers, driver::TPrintingMembers, driver::TFNMembers>();
+}
+} // namespace
 
 namespace {
 

@@ -2,6 +2,9 @@
 #include "common/BinUtils.h"
 #include "emulator/model/VirtualDevice.h"
 #include "tests/bench/fiscal/FNPageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Status.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -16,7 +19,9 @@
 #include <mutex>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TStatusMembers, driver::TFNMembers>(); }
+} // namespace
 
 class FNArchivePage : public FNPageTest<TfmFNArchive> {
 protected:

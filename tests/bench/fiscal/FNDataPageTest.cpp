@@ -1,6 +1,11 @@
 #include "bench/pages/fiscal/fmuFNData.h"
 #include "bench/pages/fiscal/fmuSelectFNDocumentRange.h"
 #include "tests/bench/fiscal/FNPageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,7 +21,13 @@
 #include <functional>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TReceiptsMembers, driver::TPrintingMembers, driver::TReportsMembers,
+        driver::TFNMembers>();
+}
+} // namespace
 
 TEST(FNDataTexts, DocumentTypesWithOperationAndShift)
 {

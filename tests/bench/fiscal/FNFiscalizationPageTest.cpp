@@ -2,6 +2,10 @@
 #include "bench/pages/fiscal/fmuFNFiscalization.h"
 #include "common/BinUtils.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FN.h"
+#include "driver/members/Status.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +15,9 @@
 #include <QTest>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TConnectionMembers, driver::TStatusMembers, driver::TFNMembers>(); }
+} // namespace
 
 class FNFiscalizationPage : public PageFixture<TfmFNFiscalization> {
 protected:

@@ -2,13 +2,19 @@
 #include "bench/pages/fiscal/NotificationExchange.h"
 #include "emulator/model/DeviceSet.h"
 #include "tests/bench/PageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Status.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver() { return driver::DriverWith<driver::TStatusMembers, driver::TPrintingMembers, driver::TFNMembers>(); }
+} // namespace
 
 TEST(FNOFDTexts, OperatorErrorsAndNotificationStates)
 {

@@ -1,6 +1,9 @@
 #pragma once
 // A fiscal storage page on a fresh test bench, with the receipt steps its tests share.
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
 #include "tests/bench/PageFixture.h"
 
 template <class TPageClass> class FNPageTest : public PageFixture<TPageClass> {
@@ -8,7 +11,7 @@ protected:
     // An FN receipt with one item of 10 roubles, left open.
     static void OpenReceipt()
     {
-        auto& kkt = driver::Driver();
+        auto& kkt = driver::DriverWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers>();
         kkt.CheckType = 1;
         kkt.Price = 10 * 10000;
         kkt.Quantity = 1;
@@ -19,7 +22,7 @@ protected:
     }
     static void CloseReceipt()
     {
-        auto& kkt = driver::Driver();
+        auto& kkt = driver::DriverWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers>();
         kkt.Summ1 = 10 * 10000;
         kkt.TaxType = 1;
         ASSERT_EQ(kkt.FNCloseCheckEx(), 0);

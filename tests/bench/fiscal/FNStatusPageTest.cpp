@@ -5,6 +5,11 @@
 #include "common/StringUtils.h"
 #include "platform/Registry.h"
 #include "tests/bench/fiscal/FNPageFixture.h"
+#include "driver/DriverView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Status.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -14,7 +19,13 @@
 #include <QPushButton>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TStatusMembers, driver::TReceiptsMembers, driver::TPrintingMembers,
+        driver::TFNMembers>();
+}
+} // namespace
 
 TEST(FNStatusTexts, OKPAnswersAndOSUStatus)
 {

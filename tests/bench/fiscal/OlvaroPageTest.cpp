@@ -2,12 +2,24 @@
 #include "emulator/model/DeviceErrors.h"
 #include "tests/bench/fiscal/FNPageFixture.h"
 #include "tests/fixtures/BarcodeDecoder.h"
+#include "driver/DriverView.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Payments.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Result.h"
+#include "driver/members/Status.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 using namespace bench;
-using driver::Driver;
+namespace {
+auto& Driver()
+{
+    return driver::DriverWith<driver::TResultMembers, driver::TStatusMembers, driver::TPrintingMembers,
+        driver::TGraphicsMembers, driver::TPaymentsMembers>();
+}
+} // namespace
 
 TEST(OlvaroTexts, StatusTextsAndCentring)
 {
