@@ -3,11 +3,12 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "emulator/commands/CommandTable.h"
+#include "emulator/commands/CommandValues.h"
+#include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/model/FirmwareUpdate.h"
-#include "emulator/commands/EmulatorTestInterface.h"
 
 #include <chrono>
 #include <thread>
@@ -115,7 +116,7 @@ int TVirtualKKT::Run(int method)
     return code;
 }
 
-void TVirtualKKT::ShowFirmwareUpdate() { FContext.State<TFirmwareUpdate>().Show(FContext.Values); }
+void TVirtualKKT::ShowFirmwareUpdate() { PutFirmwareUpdate(FContext.Values, FContext.State<TFirmwareUpdate>()); }
 
 void TVirtualKKT::Written(int property, bool changed)
 {
