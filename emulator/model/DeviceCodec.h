@@ -1,10 +1,10 @@
 #pragma once
 // A driver command as the bytes of frame protocol 0. A command is its code as the command table
-// gives it, the 4-byte password and the parameter records (commands/PropertyRecords.h); an answer is the
-// code, one error byte and the records of what the command changed. A command or answer longer
-// than a frame travels in parts under a transaction id: the driver side sends the records under
-// ContinueCode and then the command frame referring to them; an answer that does not fit names
-// what is left, and the driver side fetches it under FetchCode.
+// gives it, the 4-byte password and the parameter records (commands/PropertyRecords.h); an
+// answer is the code, one error byte and the records of what the command changed. A command or
+// answer longer than a frame travels in parts under a transaction id: the driver side sends the
+// records under ContinueCode and then the command frame referring to them; an answer that does
+// not fit names what is left, and the driver side fetches it under FetchCode.
 #include <QByteArray>
 #include <QList>
 
