@@ -4,12 +4,12 @@
 #include "common/LangUtils.h"
 #include "emulator/commands/CommandTable.h"
 #include "emulator/commands/LinkedDevice.h"
+#include "emulator/commands/PropertyRecords.h"
 #include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/model/DocumentHolder.h"
 #include "emulator/model/ModelParams.h"
-#include "emulator/model/PropertyRecords.h"
 #include "emulator/model/VirtualDevice.h"
 
 #include <QDir>
@@ -213,7 +213,7 @@ void TCommandContext::ShowExchange()
     Values.ECRInput = StrToHex(
         EncodeCommand(exchange.Code, exchange.Before.Password, CommandRecords(exchange.Before, exchange.WrittenLast)));
     Values.ECROutput = exchange.After
-        ? StrToHex(EncodeAnswer(exchange.Code, exchange.Result, {}, EncodeRecords(*exchange.After, exchange.Before)))
+        ? StrToHex(EncodeAnswer(exchange.Code, exchange.Result, {}, *exchange.After, exchange.Before))
         : QString();
     FExchange.reset();
 }

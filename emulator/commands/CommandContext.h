@@ -1,8 +1,8 @@
 #pragma once
 // What a command handler works with: the driver object's property store and its connection to a
 // virtual device. One per driver object; the driver object serializes the calls.
+#include "emulator/commands/PropertyValues.h"
 #include "emulator/model/DeviceCodec.h"
-#include "emulator/model/PropertyValues.h"
 
 #include <QString>
 #include <functional>

@@ -4,6 +4,7 @@
 #include "common/StringUtils.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/FNTagValues.h"
+#include "emulator/model/FirmwareUpdate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,13 @@ void PutSign(TPropertyValues& v, const TFNDocument& document)
     v.DocumentNumber = document.Number;
     v.FiscalSign = qint32(document.FiscalSign);
     v.FiscalSignAsString = QString::number(document.FiscalSign);
+}
+
+void PutFirmwareUpdate(TPropertyValues& v, const TFirmwareUpdate& update)
+{
+    const TFirmwareUpdate::TProgress progress = update.Progress();
+    v.UpdateFirmwareStatus = progress.Status;
+    v.UpdateFirmwareStatusMessage = progress.Message;
 }
 
 bool TagOfValues(const TPropertyValues& v, TFNTag& tag)

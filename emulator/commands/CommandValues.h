@@ -1,12 +1,14 @@
 #pragma once
 // Conversions the command handlers share between the property store and the device's terms.
+#include "emulator/commands/PropertyValues.h"
 #include "emulator/model/DeviceRegisters.h"
 #include "emulator/model/FiscalStorage.h"
-#include "emulator/model/PropertyValues.h"
 
 #include <QDateTime>
 
 namespace emulator {
+
+class TFirmwareUpdate;
 
 // A driver quantity in thousandths.
 qint64 Milli(double value);
@@ -26,5 +28,7 @@ int PrintTarget(const TPropertyValues& v);
 void PutSign(TPropertyValues& v, const TFNDocument& document);
 // The tag of TagNumber, TagType and the value property of its type; false for an unknown type.
 bool TagOfValues(const TPropertyValues& v, TFNTag& tag);
+// The firmware update's state and progress in its status properties.
+void PutFirmwareUpdate(TPropertyValues& v, const TFirmwareUpdate& update);
 
 } // namespace emulator

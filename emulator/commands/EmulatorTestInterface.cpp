@@ -1,10 +1,13 @@
 #include "emulator/commands/EmulatorTestInterface.h"
 
+#include "emulator/commands/PropertyValues.h"
 #include "emulator/model/DeviceSet.h"
 
 #include <algorithm>
 
 namespace emulator {
+
+QVariant TCallRecord::Property(const QString& name) const { return Properties ? Properties->Value(name) : QVariant(); }
 
 TEmulatorTestInterface& TEmulatorTestInterface::Instance()
 {

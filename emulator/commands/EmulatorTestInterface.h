@@ -2,11 +2,10 @@
 // How tests steer the virtual KKT: result codes scripted per method ("80, 80, 0"), an answer
 // lost after the device acted, a failing creation, a log of the calls with the properties each
 // call saw, a latency per call, and the devices behind it. One per process; safe from several threads.
-#include "emulator/model/PropertyValues.h"
-
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <atomic>
 #include <functional>
@@ -20,6 +19,7 @@ namespace emulator {
 
 class TVirtualDevice;
 struct TDeviceConfig;
+struct TPropertyValues;
 
 struct TCallRecord {
     QString Method;
@@ -29,7 +29,7 @@ struct TCallRecord {
     // Every property as the call saw it on entry.
     std::shared_ptr<const TPropertyValues> Properties;
 
-    QVariant Property(const QString& name) const { return Properties ? Properties->Value(name) : QVariant(); }
+    QVariant Property(const QString& name) const;
 };
 
 class TEmulatorTestInterface {

@@ -1,9 +1,9 @@
 #include "emulator/commands/LinkedDevice.h"
 
+#include "emulator/commands/PropertyRecords.h"
 #include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceCodec.h"
 #include "emulator/model/DeviceErrors.h"
-#include "emulator/model/PropertyRecords.h"
 
 #include <QRandomGenerator>
 #include <atomic>

@@ -4,6 +4,7 @@
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
+#include "emulator/commands/CommandValues.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/FirmwareUpdate.h"
 #include "emulator/model/VirtualDevice.h"
@@ -64,7 +65,7 @@ int DoUpdateFirmware(TCommandContext& c)
 {
     // A refused start leaves no earlier update's state behind.
     FirmwareUpdate(c).Clear();
-    FirmwareUpdate(c).Show(c.Values);
+    PutFirmwareUpdate(c.Values, FirmwareUpdate(c));
     if (int code = c.RunDeviceCommand(M_CheckConnection))
         return code;
     if (c.Values.UpdateFirmwareMethod < 0 || c.Values.UpdateFirmwareMethod > 1)
@@ -75,14 +76,14 @@ int DoUpdateFirmware(TCommandContext& c)
     if (!TFirmwareUpdate::IsImage(file.read(8), file.size()))
         return Err::BadParameters;
     FirmwareUpdate(c).Start(file.size());
-    FirmwareUpdate(c).Show(c.Values);
+    PutFirmwareUpdate(c.Values, FirmwareUpdate(c));
     return Err::Ok;
 }
 
 int DoCancelFirmwareUpdate(TCommandContext& c)
 {
     FirmwareUpdate(c).Cancel();
-    FirmwareUpdate(c).Show(c.Values);
+    PutFirmwareUpdate(c.Values, FirmwareUpdate(c));
     return Err::Ok;
 }
 

@@ -3,10 +3,10 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "emulator/commands/CommandTable.h"
+#include "emulator/commands/PropertyRecords.h"
 #include "emulator/commands/RawCommand.h"
 #include "emulator/model/DeviceCodec.h"
 #include "emulator/model/DeviceErrors.h"
-#include "emulator/model/PropertyRecords.h"
 #include "emulator/model/StatusRecord.h"
 #include "emulator/model/VirtualDevice.h"
 
@@ -138,7 +138,7 @@ QByteArray TDeviceFrontEnd::TState::Run(const QByteArray& data, int method, qsiz
             status = StatusRecord(d, values.OperatorNumber);
             return int(Err::Ok);
         });
-    const QByteArray answer = EncodeAnswer(code, result, status, EncodeRecords(values, before));
+    const QByteArray answer = EncodeAnswer(code, result, status, values, before);
     if (answer.size() <= MaxFrameData)
         return answer;
     const quint16 id = NewAnswerId();

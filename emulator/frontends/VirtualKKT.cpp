@@ -2,14 +2,21 @@
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
+#include "driver/LumeqLib_TLB.h"
+#include "emulator/commands/CommandContext.h"
 #include "emulator/commands/CommandTable.h"
+#include "emulator/commands/CommandValues.h"
+#include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/commands/MethodIndex.h"
 #include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/model/FirmwareUpdate.h"
-#include "emulator/commands/EmulatorTestInterface.h"
 
+#include <QStringList>
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace emulator {
@@ -24,13 +31,69 @@ bool IsServerMember(int method)
     return method == M_ServerConnect || method == M_AdminUnlockPort || method == M_AdminUnlockPorts;
 }
 
+class TVirtualKKT : public driver::IZelvik50 {
+public:
+    TVirtualKKT();
+    ~TVirtualKKT() override;
+
+#define ZELVIK_METHOD(Name, DispId) \
+    driver::types::Integer Name() override { return Run(M_##Name); }
+#define ZELVIK_METHOD_IN(Name, DispId, Type) void Name(driver::types::In<driver::types::Type> Value) override;
+#define ZELVIK_METHOD_OUT(Name, DispId, Type) driver::types::Type Name() override;
+#include "driver/methods.def"
+#undef ZELVIK_METHOD
+#undef ZELVIK_METHOD_IN
+#undef ZELVIK_METHOD_OUT
+
+#define ZELVIK_PROPERTY_RW(Name, DispId, Type)                             \
+    driver::types::Type Get_##Name() override                              \
+    {                                                                      \
+        std::lock_guard guard(FLock);                                      \
+        return FContext.Values.Name;                                       \
+    }                                                                      \
+    void Set_##Name(driver::types::In<driver::types::Type> Value) override \
+    {                                                                      \
+        std::lock_guard guard(FLock);                                      \
+        const bool changed = !(FContext.Values.Name == Value);             \
+        FContext.Values.Name = Value;                                      \
+        Written(P_##Name, changed);                                        \
+    }
+#define ZELVIK_PROPERTY_RO(Name, DispId, Type)                                                         \
+    driver::types::Type Get_##Name() override                                                          \
+    {                                                                                                  \
+        std::lock_guard guard(FLock);                                                                  \
+        if constexpr (P_##Name == P_ECRInput || P_##Name == P_ECROutput)                               \
+            FContext.ShowExchange();                                                                   \
+        if constexpr (P_##Name == P_UpdateFirmwareStatus || P_##Name == P_UpdateFirmwareStatusMessage) \
+            ShowFirmwareUpdate();                                                                      \
+        return FContext.Values.Name;                                                                   \
+    }
+#include "driver/properties.def"
+#undef ZELVIK_PROPERTY_RW
+#undef ZELVIK_PROPERTY_RO
+
+private:
+    int Run(int method);
+    // method: the member that ran, -1 for none (what a failed exchange names depends on it).
+    void SetResult(int code, int method = -1);
+    void Written(int property, bool changed);
+    // The firmware update's progress in its status properties, as it stands when they are read.
+    void ShowFirmwareUpdate();
+
+    std::recursive_mutex FLock;
+    TCommandContext FContext;
+    QStringList FWritten;
+};
+
 } // namespace
 
 TVirtualKKT::TVirtualKKT() = default;
 
 TVirtualKKT::~TVirtualKKT() = default;
 
-bool TVirtualKKT::Models(const QString& method)
+std::shared_ptr<platform::IDispatchObject> NewVirtualKKT() { return std::make_shared<TVirtualKKT>(); }
+
+bool VirtualKKTModels(const QString& method)
 {
     const int dispId = driver::ZelvikDispIdOfName(method);
     const auto methods = driver::ZelvikMethods();
@@ -115,7 +178,7 @@ int TVirtualKKT::Run(int method)
     return code;
 }
 
-void TVirtualKKT::ShowFirmwareUpdate() { FContext.State<TFirmwareUpdate>().Show(FContext.Values); }
+void TVirtualKKT::ShowFirmwareUpdate() { PutFirmwareUpdate(FContext.Values, FContext.State<TFirmwareUpdate>()); }
 
 void TVirtualKKT::Written(int property, bool changed)
 {
@@ -177,7 +240,7 @@ driver::types::WordBool TVirtualKKT::MethodSupported()
 {
     std::lock_guard guard(FLock);
     SetResult(Err::Ok);
-    return Models(FContext.Values.MethodName);
+    return VirtualKKTModels(FContext.Values.MethodName);
 }
 
 driver::types::WordBool TVirtualKKT::PropertySupported()

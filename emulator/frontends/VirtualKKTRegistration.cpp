@@ -1,8 +1,8 @@
 #include "emulator/frontends/VirtualKKTRegistration.h"
 
 #include "driver/LumeqLib_TLB.h"
-#include "emulator/frontends/DeviceAnnouncer.h"
 #include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/frontends/DeviceAnnouncer.h"
 #include "emulator/frontends/VirtualKKT.h"
 
 namespace emulator {
@@ -14,7 +14,7 @@ void RegisterVirtualKKT()
         driver::CLASS_Zelvik, QStringLiteral("Виртуальная ККТ"), []() -> std::shared_ptr<platform::IDispatchObject> {
             if (auto failure = TEmulatorTestInterface::Instance().CreationFailure())
                 throw platform::EDispatchError(platform::DispatchStatus::MemberFailed, *failure);
-            return std::make_shared<TVirtualKKT>();
+            return NewVirtualKKT();
         });
 }
 

@@ -1,7 +1,6 @@
 #include "emulator/model/DeviceCodec.h"
 
 #include "common/BinUtils.h"
-#include "emulator/model/PropertyRecords.h"
 
 namespace emulator {
 
@@ -59,18 +58,6 @@ QList<QByteArray> CommandFrames(const QByteArray& code, qint32 password, const Q
         frames.append(ContinueFrame(id, records.mid(pos, part)));
     frames.append(EncodeCommand(code, password, TransactionRecord({id, quint32(records.size())})));
     return frames;
-}
-
-QByteArray EncodeAnswer(const QByteArray& code, int result, const QByteArray& status, const QByteArray& records)
-{
-    const bool deviceByte = result >= 0 && result <= 0xFE;
-    QByteArray answer = code + (deviceByte ? char(result) : DriverResultByte) + status + records;
-    if (!deviceByte) {
-        TPropertyValues exact;
-        exact.ResultCode = result;
-        answer += EncodeRecord(P_ResultCode, exact);
-    }
-    return answer;
 }
 
 qsizetype AnswerHeadSize(const QByteArray& answer, qsizetype codeSize)

@@ -1,10 +1,10 @@
 #pragma once
 // A driver command as the bytes of frame protocol 0. A command is its code as the command table
-// gives it, the 4-byte password and the parameter records (PropertyRecords.h); an answer is the
-// code, one error byte and the records of what the command changed. A command or answer longer
-// than a frame travels in parts under a transaction id: the driver side sends the records under
-// ContinueCode and then the command frame referring to them; an answer that does not fit names
-// what is left, and the driver side fetches it under FetchCode.
+// gives it, the 4-byte password and the parameter records (commands/PropertyRecords.h); an
+// answer is the code, one error byte and the records of what the command changed. A command or
+// answer longer than a frame travels in parts under a transaction id: the driver side sends the
+// records under ContinueCode and then the command frame referring to them; an answer that does
+// not fit names what is left, and the driver side fetches it under FetchCode.
 #include <QByteArray>
 #include <QList>
 
@@ -30,6 +30,8 @@ inline constexpr int StatusRecordSize = 50;
 // What the device answers for a result that is no device error byte; the exact result then
 // follows as a record.
 inline constexpr char DriverResultByte = char(0xFF);
+// Whether a result travels as the device error byte itself.
+inline constexpr bool IsDeviceResult(int result) { return result >= 0 && result <= 0xFE; }
 
 // The bytes a transaction may hold, either way.
 inline constexpr int MaxTransactionBytes = 64 * 1024;
@@ -63,8 +65,6 @@ QList<QByteArray> CommandFrames(const QByteArray& code, qint32 password, const Q
 // A whole command, as its handler sees it.
 QByteArray EncodeCommand(const QByteArray& code, qint32 password, const QByteArray& records);
 
-// A whole answer; status only for a successful status command.
-QByteArray EncodeAnswer(const QByteArray& code, int result, const QByteArray& status, const QByteArray& records);
 // The bytes of an answer before its records: the code, the error byte and any status record.
 qsizetype AnswerHeadSize(const QByteArray& answer, qsizetype codeSize);
 // An answer's first frame: itself when it fits, else its head, a reference to what is left

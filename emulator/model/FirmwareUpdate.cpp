@@ -35,21 +35,16 @@ bool TFirmwareUpdate::Cancel()
     return true;
 }
 
-void TFirmwareUpdate::Show(TPropertyValues& values) const
+TFirmwareUpdate::TProgress TFirmwareUpdate::Progress() const
 {
-    if (!FClock.isValid()) {
-        values.UpdateFirmwareStatus = 0;
-        values.UpdateFirmwareStatusMessage.clear();
-    } else if (FCancelled) {
-        values.UpdateFirmwareStatus = Cancelled;
-        values.UpdateFirmwareStatusMessage = GetRes("Обновление прервано на %1%").arg(FCancelledAt);
-    } else if (Percent() >= 100) {
-        values.UpdateFirmwareStatus = Done;
-        values.UpdateFirmwareStatusMessage = GetRes("Обновление завершено");
-    } else {
-        values.UpdateFirmwareStatus = Running;
-        values.UpdateFirmwareStatusMessage = GetRes("Обновление: %1%").arg(Percent());
-    }
+    if (!FClock.isValid())
+        return {};
+    if (FCancelled)
+        return {Cancelled, GetRes("Обновление прервано на %1%").arg(FCancelledAt)};
+    const int percent = Percent();
+    if (percent >= 100)
+        return {Done, GetRes("Обновление завершено")};
+    return {Running, GetRes("Обновление: %1%").arg(percent)};
 }
 
 } // namespace emulator

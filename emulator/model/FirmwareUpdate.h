@@ -1,10 +1,9 @@
 #pragma once
 // The simulated device's firmware update: it takes a time in proportion to the file and can be
 // stopped half-way. The driver's status properties follow it whenever they are read.
-#include "emulator/model/PropertyValues.h"
-
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QString>
 
 namespace emulator {
 
@@ -29,9 +28,12 @@ public:
     void Clear() { FClock.invalidate(); }
     // False when no update is running.
     bool Cancel();
-    // Puts the update's state and progress into the status properties; none (0 and no text)
-    // before the first.
-    void Show(TPropertyValues& values) const;
+    // The update's state and its progress in words; none (0 and no text) before the first.
+    struct TProgress {
+        int Status = 0;
+        QString Message;
+    };
+    TProgress Progress() const;
 
 private:
     int Percent() const;

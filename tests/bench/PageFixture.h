@@ -7,7 +7,7 @@
 #include "emulator/commands/EmulatorTestInterface.h"
 #include "platform/ObjectLayer.h"
 #include "tests/bench/BenchFixture.h"
-#include "tests/driver/ScriptedZelvik.h"
+#include "tests/fixtures/ScriptedZelvik.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -69,7 +69,8 @@ protected:
     {
         driver::FreeDriver();
         control = std::make_shared<driver::testing::TScriptedZelvik>();
-        platform::ClassRegistry::Instance().Register(driver::CLASS_Zelvik, "scripted", [this] { return control; });
+        platform::ClassRegistry::Instance().Register(
+            driver::CLASS_Zelvik, "scripted", [this] { return control->Object(); });
         return *control;
     }
 

@@ -1,6 +1,6 @@
-#include "ScriptedZelvik.h"
 #include "common/LogFile.h"
 #include "driver/untDriver.h"
+#include "tests/fixtures/ScriptedZelvik.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ class DriverObject : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ClassRegistry::Instance().Register(CLASS_Zelvik, "Zelvik", [this] { return Control; });
+        ClassRegistry::Instance().Register(CLASS_Zelvik, "Zelvik", [this] { return Control->Object(); });
     }
     void TearDown() override
     {
@@ -313,7 +313,7 @@ TEST_F(DriverObject, CreationFailureIsPrefixedAndRetried)
     ClassRegistry::Instance().Register(CLASS_Zelvik, "Zelvik", [&]() -> std::shared_ptr<platform::IDispatchObject> {
         if (fail)
             throw EDispatchError(DispatchStatus::MemberFailed, QStringLiteral("Нет лицензии"));
-        return Control;
+        return Control->Object();
     });
     try {
         Driver();

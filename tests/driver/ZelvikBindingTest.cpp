@@ -1,4 +1,5 @@
-#include "ScriptedZelvik.h"
+#include "driver/LumeqLib_TLB.h"
+#include "tests/fixtures/ScriptedZelvik.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ class ZelvikBinding : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ClassRegistry::Instance().Register(TestClass, "TestZelvik", [this] { return Control; });
+        ClassRegistry::Instance().Register(TestClass, "TestZelvik", [this] { return Control->Object(); });
     }
     void TearDown() override { ClassRegistry::Instance().Unregister(TestClass); }
 
@@ -110,9 +111,9 @@ TEST_F(ZelvikBinding, SettersWithAnArgumentAndTheInterfaceProperties)
     ASSERT_EQ(Control->Calls().size(), 1u);
     EXPECT_EQ(Control->Calls()[0].Method, "SetFieldSize");
 
-    EXPECT_EQ(zelvik.GetControlInterface().get(), Control.get());
-    EXPECT_EQ(zelvik.DefaultInterface().get(), Control.get());
-    EXPECT_EQ(zelvik.ControlInterface().get(), Control.get());
+    EXPECT_EQ(zelvik.GetControlInterface().get(), Control->Object().get());
+    EXPECT_EQ(zelvik.DefaultInterface().get(), Control->Object().get());
+    EXPECT_EQ(zelvik.ControlInterface().get(), Control->Object().get());
 }
 
 TEST_F(ZelvikBinding, AccessByNameUsesThePropertyType)
@@ -158,7 +159,8 @@ TEST_F(ZelvikBinding, DispatchRefusesWhatDoesNotFit)
         EXPECT_EQ(StatusOf(c.Action), c.Status) << c.What;
 
     QVariantList none;
-    EXPECT_EQ(StatusOf([&] { Control->Invoke(99999, DispatchKind::Method, none); }), DispatchStatus::UnknownMember);
+    EXPECT_EQ(
+        StatusOf([&] { Control->Object()->Invoke(99999, DispatchKind::Method, none); }), DispatchStatus::UnknownMember);
     EXPECT_EQ(Control->Value("Password"), QVariant());
 }
 

@@ -70,7 +70,7 @@ TEST_F(VirtualKKTTest, AChangedPortDropsTheConnection)
 
 TEST_F(VirtualKKTTest, WhatIsNotModelledSaysSo)
 {
-    ASSERT_FALSE(emulator::TVirtualKKT::Models(QStringLiteral("EKLZActivization")));
+    ASSERT_FALSE(emulator::VirtualKKTModels(QStringLiteral("EKLZActivization")));
     EXPECT_EQ(kkt->EKLZActivization(), emulator::Err::NotSupported);
     EXPECT_EQ(int(kkt->ResultCode), emulator::Err::NotSupported);
     EXPECT_EQ(QString(kkt->ResultCodeDescription), QStringLiteral("Не поддерживается виртуальной ККТ"));

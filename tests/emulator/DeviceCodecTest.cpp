@@ -9,7 +9,7 @@
 #include "emulator/frontends/DeviceFrontEnd.h"
 #include "emulator/model/DeviceRegisters.h"
 #include "emulator/commands/LinkedDevice.h"
-#include "emulator/model/PropertyRecords.h"
+#include "emulator/commands/PropertyRecords.h"
 
 #include <functional>
 
@@ -138,7 +138,7 @@ TEST(DeviceCodec, DriverResultsComeBackExactly)
         const int code = RunOnLinkedDevice(
             context, CommandOf(M_GetShortECRStatus).Code,
             [result](const QByteArray& frame, QByteArray& reply) {
-                reply = EncodeAnswer(frame.left(1), result, {}, {});
+                reply = EncodeAnswer(frame.left(1), result, {}, TPropertyValues(), TPropertyValues());
                 return int(Err::Ok);
             },
             sent, answer);

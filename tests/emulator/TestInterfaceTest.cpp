@@ -74,7 +74,7 @@ TEST_F(VirtualKKTTest, EveryMethodAnswersWithACodeAndText)
         const int code = fresh.CallMethod(name).toInt();
         EXPECT_EQ(int(fresh.ResultCode), code) << name.toStdString();
         EXPECT_FALSE(QString(fresh.ResultCodeDescription).isEmpty()) << name.toStdString();
-        if (!emulator::TVirtualKKT::Models(name)) {
+        if (!emulator::VirtualKKTModels(name)) {
             EXPECT_EQ(code, emulator::Err::NotSupported) << name.toStdString();
         }
     }

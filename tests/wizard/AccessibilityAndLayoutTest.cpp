@@ -1,6 +1,7 @@
 // What assistive technology announces on every page of the wizard, and where the choice pages put
 // their lists and the lines that go with them.
 #include "WizardFixture.h"
+#include "driver/LumeqLib_TLB.h"
 #include "wizard/steps/fmuCheckStatus.h"
 #include "wizard/steps/fmuConnectDevice.h"
 #include "wizard/steps/fmuFFD.h"

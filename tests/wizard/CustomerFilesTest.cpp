@@ -1,6 +1,7 @@
 // The customer's parameter and report files, the OFD template files, and customer mode through
 // the real window.
 #include "WizardFixture.h"
+#include "driver/LumeqLib_TLB.h"
 #include "wizard/OFDTemplate.h"
 #include "wizard/Z8File.h"
 #include "wizard/steps/fmuFiscalizationBefore.h"

@@ -1,5 +1,6 @@
 // The wizard in English: the texts of its pages, its messages, its report and its dates.
 #include "WizardFixture.h"
+#include "driver/LumeqLib_TLB.h"
 #include "wizard/OFDTemplate.h"
 #include "wizard/slip.h"
 #include "wizard/steps/fmuCheckStatus.h"

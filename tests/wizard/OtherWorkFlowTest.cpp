@@ -1,6 +1,7 @@
 // The calculation-state report, the archive close and the OFD link set-up through the real
 // window on the virtual KKT.
 #include "WizardFixture.h"
+#include "driver/LumeqLib_TLB.h"
 #include "wizard/steps/fmuBeforeCloseFN.h"
 #include "wizard/steps/fmuCalculationStateReport.h"
 #include "wizard/steps/fmuCheckEthernet.h"

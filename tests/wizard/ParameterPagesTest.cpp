@@ -1,5 +1,6 @@
 // The parameter pages' checks and prefills: OFD settings with templates, user requisites, INN.
 #include "WizardFixture.h"
+#include "driver/LumeqLib_TLB.h"
 #include "wizard/OFDTemplate.h"
 #include "wizard/steps/fmuINN.h"
 #include "wizard/steps/fmuOFDParams.h"

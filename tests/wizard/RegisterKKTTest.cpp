@@ -4,7 +4,7 @@
 #include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/model/VirtualDevice.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
-#include "tests/driver/ScriptedZelvik.h"
+#include "tests/fixtures/ScriptedZelvik.h"
 #include "tests/fixtures/ChildProcess.h"
 
 #include <QMap>
@@ -617,7 +617,8 @@ protected:
             z.Put("MINValueOfField", 0);
             z.Put("MAXValueOfField", -1);
         });
-        platform::ClassRegistry::Instance().Register(driver::CLASS_Zelvik, "scripted", [this] { return control; });
+        platform::ClassRegistry::Instance().Register(
+            driver::CLASS_Zelvik, "scripted", [this] { return control->Object(); });
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 // The registration roads through the real window on the virtual KKT: a new registration, the
 // two re-registrations, and "< Назад" retracing the path.
 #include "WizardFixture.h"
+#include "driver/LumeqLib_TLB.h"
 #include "wizard/steps/fmuCheckStatus.h"
 #include "wizard/steps/fmuConnectDevice.h"
 #include "wizard/steps/fmuFFD.h"

@@ -2,6 +2,7 @@
 // virtual KKT: every page looked at (nothing cut off, buttons as they should be), the device
 // checked afterwards. WIZARD_SHOTS=<folder> keeps a picture of every page looked at.
 #include "WizardFixture.h"
+#include "driver/LumeqLib_TLB.h"
 #include "wizard/steps/fmuBeforeCloseFN.h"
 #include "wizard/steps/fmuCheckStatus.h"
 #include "wizard/steps/fmuCloseFN.h"

@@ -2,6 +2,7 @@
 // The wizard's main window on the virtual KKT, shown on its first page, with a recent driver.
 #include "VersionedKKT.h"
 #include "common/RegistrationNumbers.h"
+#include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/model/VirtualDevice.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 #include "wizard/fmuMain.h"

@@ -1,4 +1,5 @@
 #include "WizardFixture.h"
+#include "driver/LumeqLib_TLB.h"
 #include "wizard/CheckLanWorkTask.h"
 #include "wizard/TaskState.h"
 #include "wizard/WorkThread.h"

@@ -3,7 +3,7 @@
 // DISPID (u32), its type (u8) and its value, little-endian: integers in 4 bytes, amounts and
 // doubles in 8, flags in 1, a date as its day number and milliseconds of the day (4 + 4), a text
 // as its UTF-8 byte count (u32) and bytes, a variant as a kind byte and one of those.
-#include "emulator/model/PropertyValues.h"
+#include "emulator/commands/PropertyValues.h"
 
 #include <QByteArray>
 
@@ -25,5 +25,11 @@ bool DecodeRecords(const QByteArray& data, TPropertyValues& values);
 
 // The property number of a DISPID; -1 when no property has it.
 int PropertyOfDispId(int dispId);
+
+// A whole answer (DeviceCodec.h): the code, the error byte, status (only for a successful status
+// command) and the records of the carried properties that differ from before; a result that is
+// no device error byte follows them as its record.
+QByteArray EncodeAnswer(const QByteArray& code, int result, const QByteArray& status, const TPropertyValues& values,
+    const TPropertyValues& before);
 
 } // namespace emulator

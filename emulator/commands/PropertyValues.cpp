@@ -1,4 +1,4 @@
-#include "emulator/model/PropertyValues.h"
+#include "emulator/commands/PropertyValues.h"
 
 #include <QHash>
 #include <iterator>

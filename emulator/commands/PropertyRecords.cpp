@@ -1,6 +1,7 @@
-#include "emulator/model/PropertyRecords.h"
+#include "emulator/commands/PropertyRecords.h"
 
 #include "common/BinUtils.h"
+#include "emulator/model/DeviceCodec.h"
 
 #include <QHash>
 #include <array>
@@ -276,6 +277,16 @@ bool DecodeRecords(const QByteArray& data, TPropertyValues& values)
             return false;
     }
     return true;
+}
+
+QByteArray EncodeAnswer(const QByteArray& code, int result, const QByteArray& status, const TPropertyValues& values,
+    const TPropertyValues& before)
+{
+    if (IsDeviceResult(result))
+        return code + char(result) + status + EncodeRecords(values, before);
+    TPropertyValues exact;
+    exact.ResultCode = result;
+    return code + DriverResultByte + status + EncodeRecords(values, before) + EncodeRecord(P_ResultCode, exact);
 }
 
 } // namespace emulator
