@@ -3,6 +3,7 @@
 #include "common/BinUtils.h"
 #include "tests/bench/PageFixture.h"
 #include "driver/DriverView.h"
+#include "driver/LumeqLib_TLB.h"
 #include "driver/members/Connection.h"
 #include "driver/members/FN.h"
 #include "driver/members/Status.h"

@@ -3,6 +3,7 @@
 #include "tests/bench/fiscal/FNPageFixture.h"
 #include "tests/fixtures/BarcodeDecoder.h"
 #include "driver/DriverView.h"
+#include "driver/LumeqLib_TLB.h"
 #include "driver/members/Graphics.h"
 #include "driver/members/Payments.h"
 #include "driver/members/Printing.h"
