@@ -30,8 +30,8 @@
 
 namespace emulator {
 
-// The open receipt (OpenReceipt.h), held by pointer so that its header stays out of the
-// device's users.
+// The open receipt and what it comes to (OpenReceipt.h): held by pointer and named only here, so
+// that its header stays out of the device's users.
 class TOpenReceipt;
 struct TSettlement;
 
