@@ -95,7 +95,7 @@ int TVirtualDevice::PrintTrailer()
 
 int TVirtualDevice::FinishDocument(bool withTrailer)
 {
-    if (FReceipt.Open)
+    if (ReceiptOpen())
         return Err::ReceiptOpen;
     EndDocument(withTrailer);
     return Err::Ok;

@@ -7,6 +7,7 @@
 #include "emulator/model/DeviceFormat.h"
 #include "emulator/model/FNTagDictionary.h"
 #include "emulator/model/FNTagValues.h"
+#include "emulator/model/OpenReceipt.h"
 
 #include <algorithm>
 
@@ -38,7 +39,7 @@ void TVirtualDevice::ReplaceFiscalStorage()
     const qint64 next = old.right(6).toLongLong() + 100;
     NewFiscalStorage(old.left(old.size() - 6) + QStringLiteral("%1").arg(next % 1000000, 6, 10, QLatin1Char('0')));
     FTables.Set(18, 1, 4, FFN.Serial);
-    FReceipt = {};
+    FReceipt->Clear();
     Touch();
 }
 
@@ -68,7 +69,7 @@ const TFNDocument& TVirtualDevice::IssueFNDocument(TFNDocument document)
 
 int TVirtualDevice::FNReportState(bool needsClosedShift) const
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (ReceiptOpen() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     if (!Fiscal())
         return Err::FNWrongState;
@@ -77,9 +78,9 @@ int TVirtualDevice::FNReportState(bool needsClosedShift) const
 
 int TVirtualDevice::FNSendTag(const TFNTag& tag)
 {
-    if (!FReceipt.Open && FFN.OpenDocument == FNOpen::None)
+    if (!ReceiptOpen() && FFN.OpenDocument == FNOpen::None)
         return Err::FNWrongState;
-    if (tag.Number < 1 || tag.Number > 65535)
+    if (!ValidTagNumber(tag.Number))
         return Err::FNBadParameters;
     if (int code = HostTagError(tag, FNTagUse::Document))
         return code;
@@ -223,7 +224,7 @@ int TVirtualDevice::FNBuildCalculationState(const TFNDocument*& document)
 
 int TVirtualDevice::FNCancelDocument()
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (ReceiptOpen() || FNonFiscalOpen)
         return CancelReceipt();
     FFN.OpenDocument = FNOpen::None;
     FFN.PendingTags.clear();
@@ -237,7 +238,7 @@ int TVirtualDevice::FNResetState(int requestType)
     constexpr int ResetToDelivered = 0x16;
     if (requestType != ResetToDelivered)
         return Err::FNUnknownCommand;
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (ReceiptOpen() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     NewFiscalStorage(FFN.Serial);
     FTables.Set(18, 1, 19, qint64(0));

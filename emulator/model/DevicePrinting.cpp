@@ -182,7 +182,7 @@ int TVirtualDevice::Cut(bool partial)
 
 int TVirtualDevice::OpenNonFiscal()
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (ReceiptOpen() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     FNonFiscalOpen = true;
     PrintHeader(QStringLiteral("НЕФИСКАЛЬНЫЙ ДОКУМЕНТ"));

@@ -5,7 +5,7 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceFormat.h"
 #include "emulator/model/FNTagValues.h"
-#include "emulator/model/ItemLimits.h"
+#include "emulator/model/OpenReceipt.h"
 
 #include <algorithm>
 
@@ -22,33 +22,60 @@ int OperationOf(TReceiptKind kind)
     return codes[int(kind)];
 }
 
-// The sum of a price by a quantity, rounded to kopecks; false when it passes the limit.
-bool ItemSum(qint64 price, qint64 quantityMilli, qint64& sum)
-{
-    const __int128 exact = __int128(price) * quantityMilli / 1000;
-    if (exact < 0 || exact > 2 * __int128(MaxAmount))
-        return false;
-    sum = RoundToKopecks(qint64(exact));
-    return AmountInRange(sum);
-}
+bool IsSingleBit(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 QString QuantityText(qint64 milli)
 {
     return QStringLiteral("%1.%2").arg(milli / 1000).arg(milli % 1000, 3, 10, QLatin1Char('0'));
 }
 
+// What a correction of one sum comes to: it gives no change, its payments are its sum, and its
+// taxes a part of it.
+int CorrectionSettlement(const TCorrectionInput& input, TSettlement& settlement)
+{
+    for (int k = 0; k < 4; ++k)
+        if (OperationOf(TReceiptKind(k)) == input.CalculationSign)
+            settlement.Kind = TReceiptKind(k);
+    settlement.Correction = true;
+    settlement.Total = RoundToKopecks(input.Sum);
+    qint64 paid = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (!AmountInRange(input.Payments[i]))
+            return Err::BadParameters;
+        paid += RoundToKopecks(input.Payments[i]);
+        // The cashless types stand in the first cashless payment, the last three in their own.
+        settlement.Payments[i <= 1 ? i : i + 11] = RoundToKopecks(input.Payments[i]);
+    }
+    if (paid < settlement.Total)
+        return Err::PaymentsBelowTotal;
+    if (paid > settlement.Total)
+        return Err::FNBadRequisite;
+    qint64 taxes = 0;
+    for (int r = 0; r < 10; ++r) {
+        if (!AmountInRange(input.TaxSums[r]))
+            return Err::BadParameters;
+        settlement.TaxSums[r] = RoundToKopecks(input.TaxSums[r]);
+        settlement.Rated[r] = settlement.TaxSums[r] != 0;
+        taxes += IsTurnoverRate(r + 1) ? 0 : settlement.TaxSums[r];
+        if (settlement.TaxSums[r] > settlement.Total)
+            return Err::FNBadRequisite;
+    }
+    if (taxes > settlement.Total)
+        return Err::FNBadRequisite;
+    return Err::Ok;
+}
+
 } // namespace
+
+bool TVirtualDevice::ReceiptOpen() const { return FReceipt->Open(); }
 
 int TVirtualDevice::OpenReceipt(TReceiptKind kind, bool correction)
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (FReceipt->Open() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     if (int code = EnsureShiftForReceipt())
         return code;
-    FReceipt = {};
-    FReceipt.Open = true;
-    FReceipt.Kind = kind;
-    FReceipt.Correction = correction;
+    FReceipt->Begin(kind, correction);
     FFN.OpenDocument = correction ? FNOpen::Correction : FNOpen::Receipt;
     PrintHeader(correction ? QStringLiteral("КАССОВЫЙ ЧЕК КОРРЕКЦИИ") : QStringLiteral("КАССОВЫЙ ЧЕК"));
     Print(KindTitle(kind));
@@ -56,48 +83,25 @@ int TVirtualDevice::OpenReceipt(TReceiptKind kind, bool correction)
     return Err::Ok;
 }
 
-qint64 TVirtualDevice::TaxOf(const TItem& item, qint64 sum) const
-{
-    const int row = RateOf(item);
-    if (row < 1 || row > 10)
-        return 0;
-    const qint64 rate = FTables.Int(6, row, 1); // hundredths of a percent, included in the price
-    return RoundToKopecks(sum * rate / (10000 + rate));
-}
-
 int TVirtualDevice::OpenReceiptShiftState() const
 {
-    return FReceipt.Open && ShiftOverDay() ? Err::FNShiftOver24Hours : Err::Ok;
+    return FReceipt->Open() && ShiftOverDay() ? Err::FNShiftOver24Hours : Err::Ok;
 }
 
 int TVirtualDevice::RegisterItem(const TItem& item)
 {
     if (FNonFiscalOpen)
         return Err::WrongMode;
-    if (ItemOutOfRange(item))
-        return Err::BadParameters;
-    qint64 sum = item.Sum;
-    if (item.SumGiven ? !AmountInRange(sum) : !ItemSum(item.Price, item.QuantityMilli, sum))
-        return Err::BadParameters;
-    if (FReceipt.Open && ReceiptTotal() + sum > MaxAmount)
-        return Err::BadParameters;
-    if (int code = ItemTagsError(item, sum))
+    qint64 sum = 0;
+    if (int code = FReceipt->ItemError(item, FTables, sum))
         return code;
-    // The item's VAT the host gives is the one its sum includes, to the kopeck.
-    if (item.TaxGiven && qAbs(item.TaxValue - TaxOf(item, sum)) > 100)
-        return Err::FNBadRequisite;
     if (int code = OpenReceiptShiftState())
         return code;
-    if (!FReceipt.Open) {
+    if (!FReceipt->Open())
         if (int code = OpenReceipt(item.Kind, false))
             return code;
-    } else if (item.Kind != FReceipt.Kind) {
-        return Err::WrongOperation;
-    }
-    if (FReceipt.Lines.size() >= MaxReceiptLines)
-        return Err::FNTooManyItems;
-    FReceipt.Append(TReceiptLine{item, sum, TaxOf(item, sum), false, {}});
-    ++FReceipt.Operations;
+    if (int code = FReceipt->AddItem(item, sum, FTables))
+        return code;
     if (!item.Text.isEmpty())
         Print(item.Text);
     Print(QStringLiteral("%1 X %2").arg(QuantityText(item.QuantityMilli), AmountText(item.Price)),
@@ -106,28 +110,15 @@ int TVirtualDevice::RegisterItem(const TItem& item)
     return Err::Ok;
 }
 
-qint64 TVirtualDevice::ReceiptTotal() const
-{
-    return FReceipt.Charges - FReceipt.Discounts + FReceipt.LinesSum;
-}
-
 int TVirtualDevice::StornoItem(const TItem& item)
 {
-    if (!FReceipt.Open)
-        return Err::WrongMode;
     qint64 sum = 0;
-    if (ItemOutOfRange(item) || !ItemSum(item.Price, item.QuantityMilli, sum))
-        return Err::BadParameters;
+    if (int code = FReceipt->StornoError(item, sum))
+        return code;
     if (int code = OpenReceiptShiftState())
         return code;
-    if (ReceiptTotal() - sum < 0)
-        return Err::NegativeTotal;
-    if (StornoTarget(StornoedSales(), FReceipt.Lines.size(), item) < 0)
-        return Err::WrongOperation;
-    TItem stornoed = item;
-    stornoed.Kind = FReceipt.Kind;
-    FReceipt.Append(TReceiptLine{stornoed, sum, TaxOf(stornoed, sum), true, {}});
-    ++FReceipt.Operations;
+    if (int code = FReceipt->AddStorno(item, sum, FTables))
+        return code;
     Print(QStringLiteral("СТОРНО"));
     if (!item.Text.isEmpty())
         Print(item.Text);
@@ -139,28 +130,16 @@ int TVirtualDevice::StornoItem(const TItem& item)
 
 int TVirtualDevice::Adjust(bool charge, bool storno, qint64 sum, const QString& text)
 {
-    if (!FReceipt.Open)
-        return Err::WrongMode;
-    if (!AmountInRange(sum))
-        return Err::BadParameters;
-    sum = RoundToKopecks(sum);
-    if (sum <= 0)
-        return Err::BadParameters;
+    if (int code = FReceipt->AdjustmentError(sum))
+        return code;
     if (int code = OpenReceiptShiftState())
         return code;
-    qint64& target = charge ? FReceipt.Charges : FReceipt.Discounts;
-    if (storno && sum > target)
-        return Err::WrongOperation;
-    const bool lowersTotal = charge == storno;
-    if (lowersTotal && ReceiptTotal() - sum < 0)
-        return Err::NegativeTotal;
-    if ((!lowersTotal && ReceiptTotal() + sum > MaxAmount) || (!storno && target + sum > MaxAmount))
-        return Err::BadParameters;
-    target += storno ? -sum : sum;
-    ++FReceipt.Operations;
+    if (int code = FReceipt->AddAdjustment(charge, storno, sum))
+        return code;
     if (!text.isEmpty())
         Print(text);
     const QString what = charge ? QStringLiteral("НАДБАВКА") : QStringLiteral("СКИДКА");
+    const bool lowersTotal = charge == storno;
     Print(storno ? QStringLiteral("СТОРНО ") + what : what,
         (lowersTotal ? QStringLiteral("=-") : QStringLiteral("=")) + AmountText(sum));
     TouchReceipt();
@@ -169,9 +148,26 @@ int TVirtualDevice::Adjust(bool charge, bool storno, qint64 sum, const QString& 
 
 int TVirtualDevice::SubTotal(qint64& total) const
 {
-    if (!FReceipt.Open)
+    if (!FReceipt->Open())
         return Err::WrongMode;
-    total = ReceiptTotal();
+    total = FReceipt->Total();
+    return Err::Ok;
+}
+
+int TVirtualDevice::TaxSystemOf(int taxType, int& taxSystem) const
+{
+    const auto registrations = FFN.Registrations();
+    const int registered = registrations.isEmpty() ? 0 : registrations.last()->TaxType;
+    if (taxType != 0) {
+        if (!IsSingleBit(taxType) || !(taxType & registered))
+            return Err::FNNotAsRegistered;
+        taxSystem = taxType;
+        return Err::Ok;
+    }
+    // A document of a device registered for several systems names the one it is made under.
+    if (registered != 0 && !IsSingleBit(registered))
+        return Err::FNNotAsRegistered;
+    taxSystem = IsSingleBit(registered) ? registered : 0;
     return Err::Ok;
 }
 
@@ -191,7 +187,7 @@ void TVirtualDevice::PrintClose(const TCloseParams& params, const TSettlement& s
 
 const TFNDocument& TVirtualDevice::IssueSettlement(const TSettlement& s, int operation)
 {
-    FFN.PendingTags += SettlementTags(s);
+    FFN.PendingTags += FReceipt->SettlementTags(s);
     TFNDocument document;
     document.Type = s.Correction ? FNDoc::Correction : FNDoc::Receipt;
     document.SessionNumber = FFN.SessionNumber;
@@ -203,38 +199,40 @@ const TFNDocument& TVirtualDevice::IssueSettlement(const TSettlement& s, int ope
 
 int TVirtualDevice::CloseReceipt(const TCloseParams& params, TClosedReceipt& closed)
 {
-    if (!FReceipt.Open)
+    if (!FReceipt->Open())
         return Err::WrongMode;
     if (int code = OpenReceiptShiftState())
         return code;
     TSettlement settlement;
-    if (int code = SettleReceipt(params, settlement))
+    if (int code = FReceipt->Settle(params, FRegisters.Cash(CashReg::CashInDrawer), FTables, settlement))
         return code;
-    if (!DocumentTakes(SettlementTags(settlement)))
+    if (int code = TaxSystemOf(params.TaxType, settlement.TaxSystem))
+        return code;
+    if (!DocumentTakes(FReceipt->SettlementTags(settlement)))
         return Err::FNTLVTooLong;
     // Every register adds on a copy first: a receipt that would take one past the limit is refused
     // whole.
     TDeviceRegisters next = FRegisters;
-    if (!BookLines(settlement, next) || !BookSettlement(settlement, next))
+    if (!FReceipt->BookLines(settlement, next) || !settlement.Book(next))
         return Err::BadParameters;
     FRegisters = next;
     PrintClose(params, settlement);
     const TFNDocument& stored = IssueSettlement(settlement, OperationOf(settlement.Kind));
-    FReceipt = {};
+    FReceipt->Clear();
     closed = TClosedReceipt{settlement.Change, settlement.Total, stored.Number, stored.FiscalSign};
     return Err::Ok;
 }
 
 int TVirtualDevice::CancelReceipt()
 {
-    if (!FReceipt.Open && !FNonFiscalOpen)
+    if (!FReceipt->Open() && !FNonFiscalOpen)
         return Err::WrongMode;
-    Print(FReceipt.Open ? QStringLiteral("ЧЕК АННУЛИРОВАН") : QStringLiteral("ДОКУМЕНТ АННУЛИРОВАН"));
-    if (FReceipt.Open) {
+    Print(FReceipt->Open() ? QStringLiteral("ЧЕК АННУЛИРОВАН") : QStringLiteral("ДОКУМЕНТ АННУЛИРОВАН"));
+    if (FReceipt->Open()) {
         FRegisters.Count(OpReg::ShiftCancelled);
         FRegisters.Count(OpReg::CancelledNumber);
     }
-    FReceipt = {};
+    FReceipt->Clear();
     FNonFiscalOpen = false;
     FFN.OpenDocument = FNOpen::None;
     FFN.PendingTags.clear();
@@ -245,7 +243,7 @@ int TVirtualDevice::CancelReceipt()
 
 int TVirtualDevice::CashInOut(bool income, qint64 sum)
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (FReceipt->Open() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     if (!AmountInRange(sum))
         return Err::BadParameters;
@@ -272,7 +270,7 @@ int TVirtualDevice::CashInOut(bool income, qint64 sum)
 
 int TVirtualDevice::RepeatDocument()
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (FReceipt->Open() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     if (FLastDocument.isEmpty())
         return Err::WrongOperation;
@@ -289,7 +287,7 @@ int TVirtualDevice::ContinuePrint() const { return Err::Ok; }
 
 int TVirtualDevice::FNBeginCorrection()
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (FReceipt->Open() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     if (int code = EnsureShiftForReceipt())
         return code;
@@ -314,7 +312,7 @@ int TVirtualDevice::FNBuildCorrection(const TCorrectionInput& input, const TFNDo
 
 int TVirtualDevice::SettleCorrection(const TCorrectionInput& input, const TFNDocument*& document)
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (FReceipt->Open() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     if (int code = FNBuilding({FNOpen::Correction}))
         return code;
@@ -328,40 +326,12 @@ int TVirtualDevice::SettleCorrection(const TCorrectionInput& input, const TFNDoc
     if (!input.OlderForm && std::any_of(FFN.PendingTags.cbegin(), FFN.PendingTags.cend(), hostType))
         return Err::FNTagNotAllowed;
     TSettlement settlement;
-    for (int k = 0; k < 4; ++k)
-        if (OperationOf(TReceiptKind(k)) == input.CalculationSign)
-            settlement.Kind = TReceiptKind(k);
-    settlement.Correction = true;
-    settlement.Total = RoundToKopecks(input.Sum);
-    // A correction gives no change: its payments are its sum, and its taxes a part of it.
-    qint64 paid = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (!AmountInRange(input.Payments[i]))
-            return Err::BadParameters;
-        paid += RoundToKopecks(input.Payments[i]);
-        // The cashless types stand in the first cashless payment, the last three in their own.
-        settlement.Payments[i <= 1 ? i : i + 11] = RoundToKopecks(input.Payments[i]);
-    }
-    if (paid < settlement.Total)
-        return Err::PaymentsBelowTotal;
-    if (paid > settlement.Total)
-        return Err::FNBadRequisite;
-    qint64 taxes = 0;
-    for (int r = 0; r < 10; ++r) {
-        if (!AmountInRange(input.TaxSums[r]))
-            return Err::BadParameters;
-        settlement.TaxSums[r] = RoundToKopecks(input.TaxSums[r]);
-        settlement.Rated[r] = settlement.TaxSums[r] != 0;
-        taxes += IsTurnoverRate(r + 1) ? 0 : settlement.TaxSums[r];
-        if (settlement.TaxSums[r] > settlement.Total)
-            return Err::FNBadRequisite;
-    }
-    if (taxes > settlement.Total)
-        return Err::FNBadRequisite;
+    if (int code = CorrectionSettlement(input, settlement))
+        return code;
     if (int code = TaxSystemOf(input.TaxType, settlement.TaxSystem))
         return code;
     TDeviceRegisters next = FRegisters;
-    if (!BookSettlement(settlement, next))
+    if (!settlement.Book(next))
         return Err::BadParameters;
     if (int code = EnsureShiftForReceipt())
         return code;

@@ -8,7 +8,7 @@ namespace emulator {
 
 int TVirtualDevice::ResetSummary()
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (ReceiptOpen() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     if (FFN.SessionOpen)
         return Err::WrongMode;

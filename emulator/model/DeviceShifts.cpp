@@ -9,7 +9,7 @@ namespace emulator {
 
 int TVirtualDevice::BetweenShiftsState() const
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (ReceiptOpen() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     return FFN.SessionOpen ? Err::WrongMode : Err::Ok;
 }
@@ -56,7 +56,7 @@ int TVirtualDevice::OpenSession()
 
 int TVirtualDevice::BeginSession(bool opening)
 {
-    if (FReceipt.Open)
+    if (ReceiptOpen())
         return Err::ReceiptOpen;
     if (opening ? FFN.SessionOpen : !FFN.SessionOpen)
         return Err::WrongMode;
@@ -83,7 +83,7 @@ void TVirtualDevice::PrintTotals()
 
 int TVirtualDevice::PrintReport(const QString& title)
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (ReceiptOpen() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     PrintHeader(title);
     PrintTotals();
@@ -94,7 +94,7 @@ int TVirtualDevice::PrintReport(const QString& title)
 
 int TVirtualDevice::CloseSession(bool toBuffer)
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (ReceiptOpen() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     if (!FFN.SessionOpen)
         return Err::WrongMode;

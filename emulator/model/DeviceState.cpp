@@ -1,8 +1,9 @@
 // The device's state as the store keeps it: every field that outlives a command but the open
-// receipt's, to JSON and back.
+// receipt's, to JSON and back; the open receipt's part as TOpenReceipt makes and reads it.
 #include "emulator/model/VirtualDevice.h"
 
 #include "emulator/model/JsonText.h"
+#include "emulator/model/OpenReceipt.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,7 +60,7 @@ bool TVirtualDevice::Unstored() const
 
 bool TVirtualDevice::DocumentOpen() const
 {
-    return FReceipt.Open || FNonFiscalOpen || FFN.OpenDocument != FNOpen::None || FFN.STLVOpen;
+    return ReceiptOpen() || FNonFiscalOpen || FFN.OpenDocument != FNOpen::None || FFN.STLVOpen;
 }
 
 QVector<TVirtualDevice::TStateMember> TVirtualDevice::StateMembers() const
@@ -161,6 +162,33 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
     ReceiptFromJson(json.value("receipt").toObject());
     FChanged = {false, json.contains("receipt")};
 }
+
+void TVirtualDevice::ReceiptFromJson(const QJsonObject& json)
+{
+    FReceipt->FromJson(json);
+    FNonFiscalOpen = json.value("nonFiscal").toBool();
+    FDatePending = json.value("datePending").toBool();
+    FPendingDate = QDate::fromString(json.value("pendingDate").toString(), Qt::ISODate);
+}
+
+QByteArray TVirtualDevice::ReceiptBytes() const
+{
+    return FReceipt->Bytes(TReceiptPartExtras{FNonFiscalOpen, FDatePending, FPendingDate});
+}
+
+bool TVirtualDevice::RestoreReceipt(const QByteArray& bytes, QString& outOfRange)
+{
+    TReceiptPartExtras extras;
+    if (!FReceipt->Restore(bytes, extras, outOfRange))
+        return false;
+    FNonFiscalOpen = extras.NonFiscalOpen;
+    FDatePending = extras.DatePending;
+    FPendingDate = extras.PendingDate;
+    FChanged.Receipt = false;
+    return true;
+}
+
+QString TVirtualDevice::ReceiptOutOfRange() const { return FReceipt->OutOfRange(); }
 
 void TVirtualDevice::RestoreTables(const QJsonObject& json)
 {

@@ -34,6 +34,8 @@ QString CurrencyDecimal(qint64 tenThousandths);
 // The decimal text of FVLN bytes, as FVLNBytes takes it; empty for no bytes.
 QString FVLNDecimal(const QByteArray& bytes);
 QByteArray UnixTimeBytes(const QDateTime& when);
+// A tag number the host may send: it fits the two bytes of a TLV item's tag.
+constexpr bool ValidTagNumber(int number) { return number >= 1 && number <= 65535; }
 // The longest value one TLV item carries: its length has two bytes.
 constexpr int MaxTLVValue = 0xFFFF;
 // One TLV item: tag, length and value; the value is at most MaxTLVValue bytes (callers check

@@ -4,6 +4,7 @@
 
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceFormat.h"
+#include "emulator/model/OpenReceipt.h"
 
 namespace emulator {
 
@@ -16,7 +17,14 @@ bool IsLoopback(const QString& host)
 
 } // namespace
 
-TVirtualDevice::TVirtualDevice(const TDeviceConfig& config) : FConfig(config) { ResetToFactory(); }
+TVirtualDevice::TVirtualDevice(const TDeviceConfig& config)
+    : FConfig(config),
+      FReceipt(std::make_unique<TOpenReceipt>())
+{
+    ResetToFactory();
+}
+
+TVirtualDevice::~TVirtualDevice() = default;
 
 void TVirtualDevice::ResetToFactory()
 {
@@ -32,7 +40,7 @@ void TVirtualDevice::ResetToFactory()
     FRegisters.Clear();
     NewFiscalStorage(QStringLiteral("99990789000000%1").arg(FConfig.Id, 2, 10, QLatin1Char('0')));
     FExchange.clear();
-    FReceipt = {};
+    FReceipt->Clear();
     FMarkingPending = false;
     FMarkingCheck = {};
     FMarkingBuffer.clear();
@@ -93,7 +101,7 @@ int TVirtualDevice::TechnologicalReset()
 
 int TVirtualDevice::Reboot()
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (FReceipt->Open() || FNonFiscalOpen)
         return Err::ReceiptOpen;
     // A device without a TCP interface keeps none after its restart.
     if (FConfig.TcpPort > 0)
@@ -205,7 +213,7 @@ bool TVirtualDevice::ShiftOverDay() const
 
 int TVirtualDevice::Mode() const
 {
-    if (FReceipt.Open || FNonFiscalOpen)
+    if (FReceipt->Open() || FNonFiscalOpen)
         return 8;
     if (FDatePending)
         return 6;
@@ -219,12 +227,12 @@ TDeviceStatus TVirtualDevice::Status() const
     TDeviceStatus s;
     s.Now = Now();
     s.Mode = Mode();
-    if (FReceipt.Open)
-        s.ModeStatus = int(FReceipt.Kind);
+    if (FReceipt->Open())
+        s.ModeStatus = int(FReceipt->Kind());
     else if (FNonFiscalOpen)
         s.ModeStatus = 4;
     s.PreviousMode = s.Mode == FMode ? FPreviousMode : FMode;
-    s.OperationsInReceipt = FReceipt.Open ? FReceipt.Operations : 0;
+    s.OperationsInReceipt = FReceipt->Open() ? FReceipt->Operations() : 0;
     s.DocumentNumber = FDocumentNumber;
     s.LastClosedSession = FFN.SessionOpen ? FFN.SessionNumber - 1 : FFN.SessionNumber;
     s.LogicalNumber = int(FTables.Int(1, 1, 1));
@@ -293,7 +301,7 @@ int TVirtualDevice::CheckPassword(int password, bool administrator, int& operato
 
 int TVirtualDevice::SetDate(const QDate& date)
 {
-    if (FReceipt.Open)
+    if (FReceipt->Open())
         return Err::ReceiptOpen;
     if (FFN.SessionOpen)
         return Err::WrongMode;
@@ -322,7 +330,7 @@ int TVirtualDevice::ConfirmDate(const QDate& date)
 
 int TVirtualDevice::SetTime(const QTime& time)
 {
-    if (FReceipt.Open)
+    if (FReceipt->Open())
         return Err::ReceiptOpen;
     if (!time.isValid())
         return Err::BadParameters;

@@ -5,8 +5,9 @@
 // thread-safe by itself: callers hold Lock() for each whole command. Each subsystem's members
 // live in their own file (named beside each section); DeviceState.cpp keeps every field that
 // outlives a command, so a new field is added there to its ToJson and FromJson, and to the
-// store's layout (StoreLayout.cpp; a field of the open receipt to DeviceReceiptState.cpp). A
-// change that touches the receipt alone marks it with TouchReceipt(), any other with Touch().
+// store's layout (StoreLayout.cpp; the open receipt is a class of its own, TOpenReceipt, whose
+// stored form is OpenReceiptState.cpp). A change that touches the receipt alone marks it with
+// TouchReceipt(), any other with Touch().
 #include "emulator/model/DeviceRegisters.h"
 #include "emulator/model/DeviceTables.h"
 #include "emulator/model/DeviceTypes.h"
@@ -23,10 +24,16 @@
 #include <QMap>
 #include <QString>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <tuple>
 
 namespace emulator {
+
+// The open receipt and what it comes to (OpenReceipt.h): held by pointer and named only here, so
+// that its header stays out of the device's users.
+class TOpenReceipt;
+struct TSettlement;
 
 // The store's bookkeeping for one copy of a device: the stored revisions it holds, and its tables
 // and registers as last written (implicitly shared, so an unchanged part compares at no cost).
@@ -58,6 +65,7 @@ struct TStoreSync {
 class TVirtualDevice {
 public:
     explicit TVirtualDevice(const TDeviceConfig& config);
+    ~TVirtualDevice();
 
     std::recursive_mutex& Lock() { return FLock; }
 
@@ -131,8 +139,8 @@ public:
     int PrintReport(const QString& title);
     int BeginSession(bool opening);
 
-    // Receipts (DeviceReceipts.cpp)
-    bool ReceiptOpen() const { return FReceipt.Open; }
+    // Receipts (DeviceReceipts.cpp; their rules and state in TOpenReceipt)
+    bool ReceiptOpen() const;
     int OpenReceipt(TReceiptKind kind, bool correction);
     int RegisterItem(const TItem& item);
     int StornoItem(const TItem& item);
@@ -306,8 +314,9 @@ public:
     };
     QVector<TOwnPart> OwnParts() const;
     void FromJson(const QJsonObject& json);
-    // The open receipt (DeviceReceiptState.cpp); false when the bytes are not one, or when they
-    // hold a value outside the limits its command checks (outOfRange names it, ItemLimits.h).
+    // The open receipt's part (TOpenReceipt::Bytes, which carries the non-fiscal document's and the
+    // pending date's flags beside it); false when the bytes are not one, or when they hold a
+    // value outside the limits its command checks (outOfRange names it, ItemLimits.h).
     QByteArray ReceiptBytes() const;
     bool RestoreReceipt(const QByteArray& bytes, QString& outOfRange);
     // The first member of the open receipt outside its limits, empty when there is none: a state
@@ -333,105 +342,19 @@ public:
     bool DocumentOpen() const;
 
 private:
-    struct TReceiptLine {
-        TItem Item;
-        qint64 Sum = 0;
-        qint64 Tax = 0;
-        bool Storno = false;
-        QVector<TFNTag> Tags; // sent to this item, in order
-    };
-    struct TReceiptState {
-        bool Open = false;
-        TReceiptKind Kind = TReceiptKind::Sale;
-        bool Correction = false;
-        QVector<TReceiptLine> Lines;
-        qint64 Discounts = 0;
-        qint64 Charges = 0;
-        int Operations = 0;
-        // The lines' sums, a storno's taken off, kept as lines are added: a line's checks do not
-        // sum the whole receipt again.
-        qint64 LinesSum = 0;
-        void Append(TReceiptLine line)
-        {
-            LinesSum += line.Storno ? -line.Sum : line.Sum;
-            Lines.append(std::move(line));
-        }
-        // Lines read, once their sums are known to lie within their limits.
-        void SetLines(QVector<TReceiptLine> lines)
-        {
-            Lines.clear();
-            LinesSum = 0;
-            for (TReceiptLine& line : lines)
-                Append(std::move(line));
-        }
-        // The stored form of the first EncodedCount lines, made once (DeviceReceiptState.cpp):
-        // a line is not changed once another follows it, only the last one takes tags.
-        mutable QByteArray EncodedLines;
-        mutable qsizetype EncodedCount = 0;
-    };
-
     void Touch() { FChanged = {true, true}; }
     // Most commands within a receipt change its lines and nothing else the state holds: the
     // rest of the state is then not written again.
     void TouchReceipt() { FChanged.Receipt = true; }
-    // What a receipt or a correction comes to, as its document and the registers take it
-    // (DeviceSettlement.cpp).
-    struct TSettlement {
-        TReceiptKind Kind = TReceiptKind::Sale;
-        bool Correction = false;
-        qint64 ReceiptDiscount = 0; // the discount on the whole receipt at its close
-        qint64 Total = 0;
-        qint64 Change = 0;
-        // Each payment type's sum, cash as the drawer keeps it (the change given back taken off).
-        qint64 Payments[16] = {};
-        int TaxSystem = 0; // 0: the document names none
-        // By line of the open receipt: whether it is an item of the document (a storno and a
-        // sale it takes back whole are not), and its quantity and sum there, what the stornos
-        // took back taken off and the receipt's discounts, charges and rounding spread over the items.
-        QVector<bool> Items;
-        QVector<qint64> ItemQuantities;
-        QVector<qint64> ItemSums;
-        QVector<qint64> ItemTaxes;
-        // By tax rate 1 to 10: whether the document names it, and its VAT (its turnover for the
-        // rates without VAT).
-        bool Rated[10] = {};
-        qint64 TaxSums[10] = {};
-    };
-    // Ok, or the code that refuses the close; the settlement of the open receipt.
-    int SettleReceipt(const TCloseParams& params, TSettlement& settlement) const;
-    // The receipt's sums after its discounts, charges and rounding, and the VAT its items give;
-    // a VAT sum the host gives is taken within the rounding of its items' VAT, refused otherwise.
-    int SettleItems(const qint64 givenTaxSums[10], TSettlement& settlement) const;
     // Ok or the storage's code, and the tax system of a receipt or correction: the one named
     // (one of the registration's), else (0) the registration's, which must then be only one.
     int TaxSystemOf(int taxType, int& taxSystem) const;
-    // What the stornos take back of each sale, by line: each storno takes its quantity back from
-    // the last sale before it of its department and price that still holds as much.
-    struct TTakenBack {
-        qint64 QuantityMilli = 0;
-        qint64 Sum = 0;
-    };
-    QVector<TTakenBack> StornoedSales() const;
-    // The line of the sale a storno before the line end takes back from, or -1 for none.
-    qsizetype StornoTarget(const QVector<TTakenBack>& taken, qsizetype end, const TItem& storno) const;
-    // The registers a settlement adds to: payments, the VAT sums, the shift's and the
-    // non-clearable totals (a correction's apart); false past a register's limit.
-    static bool BookSettlement(const TSettlement& settlement, TDeviceRegisters& next);
-    // The registers a receipt made line by line adds to besides: departments, storno, discounts
-    // and charges, the turnovers of the tax rates and groups, and the cash in the drawer.
-    bool BookLines(const TSettlement& settlement, TDeviceRegisters& next) const;
     void PrintClose(const TCloseParams& params, const TSettlement& settlement);
-    // A settlement's document tags: its items (each with its tags), its payments (every payment
-    // type in one payment tag), its tax system when it names one and its VAT sums.
-    QVector<TFNTag> SettlementTags(const TSettlement& settlement) const;
     // The receipt's document numbered, kept and ended.
     const TFNDocument& IssueSettlement(const TSettlement& settlement, int operation);
     int SettleCorrection(const TCorrectionInput& input, const TFNDocument*& document);
     // The code that stops a receipt open in a shift that has lasted more than a day.
     int OpenReceiptShiftState() const;
-    // Ok, or the storage's code for an item whose own tags (its name among them) do not fit
-    // their types and the tag dictionary.
-    static int ItemTagsError(const TItem& item, qint64 sum);
     // Whether the open document's TLV still fits its two-byte length with these tags added
     // (room kept for the requisites the storage adds itself).
     static constexpr int DocumentRequisitesRoom = 1024;
@@ -440,8 +363,6 @@ private:
     int EnsureShiftForReceipt();
     int NextDocumentNumber();
     bool Fiscal() const { return FFN.LifeState == FNPhase::Fiscal; }
-    qint64 ReceiptTotal() const;
-    qint64 TaxOf(const TItem& item, qint64 sum) const;
     void Print(const QString& left, const QString& right = {}, int font = 1);
     void PrintHeader(const QString& title);
     void PrintTotals();
@@ -470,7 +391,6 @@ private:
     void NewFiscalStorage(const QString& serial);
     void FactoryRegister();
     void ReceiptFromJson(const QJsonObject& json);
-    static QString OutOfRange(const TReceiptState& receipt);
     QJsonObject WaresToJson() const;
     void WaresFromJson(const QJsonObject& json);
     QJsonObject MarkingToJson() const;
@@ -520,7 +440,7 @@ private:
     int FPrintedLines = 0;
     QByteArray FUserFont;
     QMap<int, TExchangeParams> FExchange;
-    TReceiptState FReceipt;
+    const std::unique_ptr<TOpenReceipt> FReceipt;
     bool FMarkingPending = false;
     TMarkingCheck FMarkingCheck;
     QVector<TMarkingCheck> FMarkingBuffer;

@@ -1,6 +1,6 @@
 // The open receipt as the store keeps it: its own part, written after each item, so in a compact
 // binary form. A state written by an earlier build holds the receipt as JSON; that is still read.
-#include "emulator/model/VirtualDevice.h"
+#include "emulator/model/OpenReceipt.h"
 
 #include "emulator/model/DeviceFormat.h"
 #include "emulator/model/ItemLimits.h"
@@ -128,9 +128,39 @@ template <class Stream, class Line> void LineFields(Stream& s, Line& line)
     s& line.Sum& line.Tax& line.Storno& line.Tags;
 }
 
+// A line as a state of an earlier layout holds it.
+TReceiptLine LineFromJson(const QJsonObject& o)
+{
+    TReceiptLine line;
+    line.Item.Kind = TReceiptKind(std::clamp(o.value("kind").toInt(), 0, 3));
+    line.Item.Price = o.value("price").toString().toLongLong();
+    line.Item.QuantityMilli = o.value("quantity").toString().toLongLong();
+    line.Item.Department = o.value("department").toInt(1);
+    const QJsonArray taxes = o.value("taxes").toArray();
+    for (int t = 0; t < 4 && t < taxes.size(); ++t)
+        line.Item.TaxGroups[t] = taxes[t].toInt();
+    line.Item.TaxRate = o.value("rate").toInt();
+    line.Item.Text = o.value("text").toString();
+    line.Sum = o.value("sum").toString().toLongLong();
+    line.Tax = o.value("tax").toString().toLongLong();
+    line.Storno = o.value("storno").toBool();
+    const QJsonObject fn = o.value("fn").toObject();
+    line.Item.TaxGiven = fn.value("taxGiven").toBool();
+    line.Item.TaxValue = fn.value("taxValue").toString().toLongLong();
+    line.Item.PaymentTypeSign = fn.value("paymentTypeSign").toInt(4);
+    line.Item.PaymentItemSign = fn.value("paymentItemSign").toInt(1);
+    line.Item.ProductAssignedStatus = fn.value("assignedStatus").toInt();
+    line.Item.MeasureUnit = fn.value("measureUnit").toInt();
+    line.Item.Divisional = fn.value("divisional").toBool();
+    line.Item.Numerator = fn.value("numerator").toString();
+    line.Item.Denominator = fn.value("denominator").toString();
+    line.Tags = TagsFromJson(fn.value("tags").toArray());
+    return line;
+}
+
 } // namespace
 
-QByteArray TVirtualDevice::ReceiptBytes() const
+QByteArray TOpenReceipt::Bytes(const TReceiptPartExtras& extras) const
 {
     const auto encode = [](QByteArray& bytes, auto write) {
         QDataStream stream(&bytes, QIODevice::WriteOnly | QIODevice::Append);
@@ -139,30 +169,30 @@ QByteArray TVirtualDevice::ReceiptBytes() const
         write(out);
     };
     // The lines before the last are encoded once each: only the head and the last line change.
-    const qsizetype settled = qMax<qsizetype>(0, FReceipt.Lines.size() - 1);
-    if (FReceipt.EncodedCount > settled) {
-        FReceipt.EncodedLines.clear();
-        FReceipt.EncodedCount = 0;
+    const qsizetype settled = qMax<qsizetype>(0, FLines.size() - 1);
+    if (FEncodedCount > settled) {
+        FEncodedLines.clear();
+        FEncodedCount = 0;
     }
-    for (; FReceipt.EncodedCount < settled; ++FReceipt.EncodedCount)
-        encode(FReceipt.EncodedLines, [this](TOut& out) { LineFields(out, FReceipt.Lines[FReceipt.EncodedCount]); });
+    for (; FEncodedCount < settled; ++FEncodedCount)
+        encode(FEncodedLines, [this](TOut& out) { LineFields(out, FLines[FEncodedCount]); });
     QByteArray bytes;
-    encode(bytes, [this](TOut& out) {
-        out& ReceiptLayout& FReceipt.Open& FReceipt.Kind& FReceipt.Correction& FReceipt.Discounts& FReceipt
-            .Charges& FReceipt.Operations& FNonFiscalOpen& FDatePending& FPendingDate& qint32(FReceipt.Lines.size());
+    encode(bytes, [this, &extras](TOut& out) {
+        out& ReceiptLayout& FOpen& FKind& FCorrection& FDiscounts& FCharges& FOperations& extras.NonFiscalOpen& extras
+            .DatePending& extras.PendingDate& qint32(FLines.size());
     });
-    bytes += FReceipt.EncodedLines;
-    if (settled < FReceipt.Lines.size())
-        encode(bytes, [this, settled](TOut& out) { LineFields(out, FReceipt.Lines[settled]); });
+    bytes += FEncodedLines;
+    if (settled < FLines.size())
+        encode(bytes, [this, settled](TOut& out) { LineFields(out, FLines[settled]); });
     return bytes;
 }
 
-QString TVirtualDevice::OutOfRange(const TReceiptState& receipt)
+QString TOpenReceipt::OutOfRange() const
 {
-    if (receipt.Lines.size() > MaxReceiptLines)
+    if (FLines.size() > MaxReceiptLines)
         return QStringLiteral("lines");
-    for (qsizetype i = 0; i < receipt.Lines.size(); ++i) {
-        const TReceiptLine& line = receipt.Lines[i];
+    for (qsizetype i = 0; i < FLines.size(); ++i) {
+        const TReceiptLine& line = FLines[i];
         const char* member = ItemOutOfRange(line.Item);
         if (!member && !AmountInRange(line.Sum))
             member = "sum";
@@ -171,95 +201,59 @@ QString TVirtualDevice::OutOfRange(const TReceiptState& receipt)
         if (member)
             return QStringLiteral("lines[%1].%2").arg(i).arg(QLatin1String(member));
     }
-    if (!AmountInRange(receipt.Discounts))
+    if (!AmountInRange(FDiscounts))
         return QStringLiteral("discounts");
-    if (!AmountInRange(receipt.Charges))
+    if (!AmountInRange(FCharges))
         return QStringLiteral("charges");
-    if (receipt.Operations < 0)
+    if (FOperations < 0)
         return QStringLiteral("operations");
     return {};
 }
 
-QString TVirtualDevice::ReceiptOutOfRange() const { return OutOfRange(FReceipt); }
-
-bool TVirtualDevice::RestoreReceipt(const QByteArray& bytes, QString& outOfRange)
+bool TOpenReceipt::Restore(const QByteArray& bytes, TReceiptPartExtras& extras, QString& outOfRange)
 {
     outOfRange.clear();
     QDataStream stream(bytes);
     stream.setVersion(QDataStream::Qt_6_0);
     TIn in{stream};
     quint8 layout = 0;
-    TReceiptState receipt;
-    bool nonFiscal = false;
-    bool datePending = false;
-    QDate pendingDate;
+    TOpenReceipt receipt;
+    TReceiptPartExtras read;
     qint32 lines = 0;
     in& layout;
     if (layout != ReceiptLayout)
         return false;
-    in& receipt.Open& receipt.Kind& receipt.Correction& receipt.Discounts& receipt.Charges& receipt
-        .Operations& nonFiscal& datePending& pendingDate& lines;
+    in& receipt.FOpen& receipt.FKind& receipt.FCorrection& receipt.FDiscounts& receipt.FCharges& receipt
+        .FOperations& read.NonFiscalOpen& read.DatePending& read.PendingDate& lines;
     if (lines < 0 || lines > MaxStoredCount)
         return false;
     for (qint32 i = 0; i < lines && !in.Bad(); ++i)
-        LineFields(in, receipt.Lines.emplace_back());
+        LineFields(in, receipt.FLines.emplace_back());
     if (in.Bad() || !stream.atEnd())
         return false;
-    outOfRange = OutOfRange(receipt);
+    outOfRange = receipt.OutOfRange();
     if (!outOfRange.isEmpty())
         return false;
-    receipt.SetLines(std::move(receipt.Lines));
-    FReceipt = receipt;
-    FNonFiscalOpen = nonFiscal;
-    FDatePending = datePending;
-    FPendingDate = pendingDate;
-    FChanged.Receipt = false;
+    receipt.SetLines(std::move(receipt.FLines));
+    *this = std::move(receipt);
+    extras = read;
     return true;
 }
 
-void TVirtualDevice::ReceiptFromJson(const QJsonObject& json)
+void TOpenReceipt::FromJson(const QJsonObject& json)
 {
-    FReceipt = {};
-    FReceipt.Open = json.value("open").toBool();
-    FReceipt.Kind = TReceiptKind(std::clamp(json.value("kind").toInt(), 0, 3));
-    FReceipt.Correction = json.value("correction").toBool();
-    for (const auto& v : json.value("lines").toArray()) {
-        const QJsonObject o = v.toObject();
-        TReceiptLine line;
-        line.Item.Kind = TReceiptKind(std::clamp(o.value("kind").toInt(), 0, 3));
-        line.Item.Price = o.value("price").toString().toLongLong();
-        line.Item.QuantityMilli = o.value("quantity").toString().toLongLong();
-        line.Item.Department = o.value("department").toInt(1);
-        const QJsonArray taxes = o.value("taxes").toArray();
-        for (int t = 0; t < 4 && t < taxes.size(); ++t)
-            line.Item.TaxGroups[t] = taxes[t].toInt();
-        line.Item.TaxRate = o.value("rate").toInt();
-        line.Item.Text = o.value("text").toString();
-        line.Sum = o.value("sum").toString().toLongLong();
-        line.Tax = o.value("tax").toString().toLongLong();
-        line.Storno = o.value("storno").toBool();
-        const QJsonObject fn = o.value("fn").toObject();
-        line.Item.TaxGiven = fn.value("taxGiven").toBool();
-        line.Item.TaxValue = fn.value("taxValue").toString().toLongLong();
-        line.Item.PaymentTypeSign = fn.value("paymentTypeSign").toInt(4);
-        line.Item.PaymentItemSign = fn.value("paymentItemSign").toInt(1);
-        line.Item.ProductAssignedStatus = fn.value("assignedStatus").toInt();
-        line.Item.MeasureUnit = fn.value("measureUnit").toInt();
-        line.Item.Divisional = fn.value("divisional").toBool();
-        line.Item.Numerator = fn.value("numerator").toString();
-        line.Item.Denominator = fn.value("denominator").toString();
-        line.Tags = TagsFromJson(fn.value("tags").toArray());
-        FReceipt.Lines.append(line);
-    }
-    FReceipt.Discounts = json.value("discounts").toString().toLongLong();
-    FReceipt.Charges = json.value("charges").toString().toLongLong();
-    FReceipt.Operations = json.value("operations").toInt();
-    FNonFiscalOpen = json.value("nonFiscal").toBool();
-    FDatePending = json.value("datePending").toBool();
-    FPendingDate = QDate::fromString(json.value("pendingDate").toString(), Qt::ISODate);
+    Clear();
+    FOpen = json.value("open").toBool();
+    FKind = TReceiptKind(std::clamp(json.value("kind").toInt(), 0, 3));
+    FCorrection = json.value("correction").toBool();
+    for (const auto& v : json.value("lines").toArray())
+        FLines.append(LineFromJson(v.toObject()));
+    FDiscounts = json.value("discounts").toString().toLongLong();
+    FCharges = json.value("charges").toString().toLongLong();
+    FOperations = json.value("operations").toInt();
     // A receipt out of its limits is named by the reader and never used.
-    if (OutOfRange(FReceipt).isEmpty())
-        FReceipt.SetLines(std::move(FReceipt.Lines));
+    if (OutOfRange().isEmpty())
+        SetLines(std::move(FLines));
 }
 
 } // namespace emulator

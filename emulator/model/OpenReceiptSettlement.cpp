@@ -1,23 +1,43 @@
 // What a receipt or a correction comes to: its items after the stornos, discounts, charges and
-// rounding, its payments, its VAT sums and its tax system, and the registers it adds to.
-#include "emulator/model/VirtualDevice.h"
+// rounding, its payments and its VAT sums, and the registers it adds to.
+#include "emulator/model/OpenReceipt.h"
 
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceFormat.h"
+#include "emulator/model/DeviceTables.h"
 
 namespace emulator {
 
 namespace {
 
-bool IsSingleBit(int v) { return v > 0 && (v & (v - 1)) == 0; }
+// The discounts, charges and rounding go over the items in proportion to their sums, in whole
+// kopecks rounded down, the rest on the last item: the items add up to the total. Items given
+// sums of less than a kopeck in all have no share: the last takes it all.
+void SpreadAdjustment(qint64 base, qsizetype last, TSettlement& settlement)
+{
+    const qint64 adjustment = settlement.Total - base;
+    const __int128 whole = base / 100;
+    if (last < 0 || adjustment == 0)
+        return;
+    qint64 spread = 0;
+    for (qsizetype i = 0; i < last; ++i) {
+        if (!settlement.Items[i] || whole == 0)
+            continue;
+        const __int128 exact = __int128(adjustment / 100) * (settlement.ItemSums[i] / 100);
+        const qint64 share = qint64(exact / whole - (exact % whole < 0 ? 1 : 0)) * 100;
+        settlement.ItemSums[i] += share;
+        spread += share;
+    }
+    settlement.ItemSums[last] += adjustment - spread;
+}
 
 } // namespace
 
-QVector<TVirtualDevice::TTakenBack> TVirtualDevice::StornoedSales() const
+QVector<TOpenReceipt::TTakenBack> TOpenReceipt::StornoedSales() const
 {
-    QVector<TTakenBack> taken(FReceipt.Lines.size());
-    for (qsizetype s = 0; s < FReceipt.Lines.size(); ++s) {
-        const TReceiptLine& storno = FReceipt.Lines.at(s);
+    QVector<TTakenBack> taken(FLines.size());
+    for (qsizetype s = 0; s < FLines.size(); ++s) {
+        const TReceiptLine& storno = FLines.at(s);
         if (!storno.Storno)
             continue;
         const qsizetype sale = StornoTarget(taken, s, storno.Item);
@@ -29,10 +49,10 @@ QVector<TVirtualDevice::TTakenBack> TVirtualDevice::StornoedSales() const
     return taken;
 }
 
-qsizetype TVirtualDevice::StornoTarget(const QVector<TTakenBack>& taken, qsizetype end, const TItem& storno) const
+qsizetype TOpenReceipt::StornoTarget(const QVector<TTakenBack>& taken, qsizetype end, const TItem& storno) const
 {
     for (qsizetype i = end - 1; i >= 0; --i) {
-        const TReceiptLine& sale = FReceipt.Lines.at(i);
+        const TReceiptLine& sale = FLines.at(i);
         if (!sale.Storno && sale.Item.Department == storno.Department && sale.Item.Price == storno.Price
             && sale.Item.QuantityMilli - taken[i].QuantityMilli >= storno.QuantityMilli)
             return i;
@@ -40,26 +60,9 @@ qsizetype TVirtualDevice::StornoTarget(const QVector<TTakenBack>& taken, qsizety
     return -1;
 }
 
-int TVirtualDevice::TaxSystemOf(int taxType, int& taxSystem) const
+int TOpenReceipt::SettleItems(const qint64 givenTaxSums[10], const TDeviceTables& tables, TSettlement& settlement) const
 {
-    const auto registrations = FFN.Registrations();
-    const int registered = registrations.isEmpty() ? 0 : registrations.last()->TaxType;
-    if (taxType != 0) {
-        if (!IsSingleBit(taxType) || !(taxType & registered))
-            return Err::FNNotAsRegistered;
-        taxSystem = taxType;
-        return Err::Ok;
-    }
-    // A document of a device registered for several systems names the one it is made under.
-    if (registered != 0 && !IsSingleBit(registered))
-        return Err::FNNotAsRegistered;
-    taxSystem = IsSingleBit(registered) ? registered : 0;
-    return Err::Ok;
-}
-
-int TVirtualDevice::SettleItems(const qint64 givenTaxSums[10], TSettlement& settlement) const
-{
-    const qsizetype count = FReceipt.Lines.size();
+    const qsizetype count = FLines.size();
     const QVector<TTakenBack> taken = StornoedSales();
     settlement.Items.fill(false, count);
     settlement.ItemQuantities.fill(0, count);
@@ -68,7 +71,7 @@ int TVirtualDevice::SettleItems(const qint64 givenTaxSums[10], TSettlement& sett
     qint64 base = 0;
     qsizetype last = -1;
     for (qsizetype i = 0; i < count; ++i) {
-        const TReceiptLine& line = FReceipt.Lines.at(i);
+        const TReceiptLine& line = FLines.at(i);
         if (line.Storno || taken[i].QuantityMilli >= line.Item.QuantityMilli)
             continue;
         settlement.Items[i] = true;
@@ -77,33 +80,22 @@ int TVirtualDevice::SettleItems(const qint64 givenTaxSums[10], TSettlement& sett
         base += settlement.ItemSums[i];
         last = i;
     }
-    // The discounts, charges and rounding go over the items in proportion to their sums, in
-    // whole kopecks rounded down, the rest on the last item: the items add up to the total.
-    // Items given sums of less than a kopeck in all have no share: the last takes it all.
-    const qint64 adjustment = settlement.Total - base;
-    const __int128 whole = base / 100;
-    if (last >= 0 && adjustment != 0) {
-        qint64 spread = 0;
-        for (qsizetype i = 0; i < last; ++i) {
-            if (!settlement.Items[i] || whole == 0)
-                continue;
-            const __int128 exact = __int128(adjustment / 100) * (settlement.ItemSums[i] / 100);
-            const qint64 share = qint64(exact / whole - (exact % whole < 0 ? 1 : 0)) * 100;
-            settlement.ItemSums[i] += share;
-            spread += share;
-        }
-        settlement.ItemSums[last] += adjustment - spread;
-    }
+    SpreadAdjustment(base, last, settlement);
+    return SettleTaxes(givenTaxSums, tables, settlement);
+}
+
+int TOpenReceipt::SettleTaxes(const qint64 givenTaxSums[10], const TDeviceTables& tables, TSettlement& settlement) const
+{
     qint64 ownTaxes[10] = {};
     int rated[10] = {};
-    for (qsizetype i = 0; i < count; ++i) {
+    for (qsizetype i = 0; i < FLines.size(); ++i) {
         if (!settlement.Items[i])
             continue;
-        const TItem& item = FReceipt.Lines.at(i).Item;
+        const TItem& item = FLines.at(i).Item;
         const qint64 sum = settlement.ItemSums[i];
         // The host's VAT of an item holds for the sum it was given for.
         settlement.ItemTaxes[i]
-            = item.TaxGiven && sum == FReceipt.Lines.at(i).Sum ? RoundToKopecks(item.TaxValue) : TaxOf(item, sum);
+            = item.TaxGiven && sum == FLines.at(i).Sum ? RoundToKopecks(item.TaxValue) : TaxOf(item, sum, tables);
         const int rate = RateOf(item);
         if (rate < 1 || rate > 10)
             continue;
@@ -124,14 +116,15 @@ int TVirtualDevice::SettleItems(const qint64 givenTaxSums[10], TSettlement& sett
     return Err::Ok;
 }
 
-int TVirtualDevice::SettleReceipt(const TCloseParams& params, TSettlement& settlement) const
+int TOpenReceipt::Settle(
+    const TCloseParams& params, qint64 cashInDrawer, const TDeviceTables& tables, TSettlement& settlement) const
 {
     if (params.DiscountBasisPoints < 0 || params.DiscountBasisPoints > 9999 || params.RoundingKopecks < 0
         || params.RoundingKopecks > 99)
         return Err::BadParameters;
-    settlement.Kind = FReceipt.Kind;
-    settlement.Correction = FReceipt.Correction;
-    const qint64 subtotal = ReceiptTotal();
+    settlement.Kind = FKind;
+    settlement.Correction = FCorrection;
+    const qint64 subtotal = Total();
     settlement.ReceiptDiscount = RoundToKopecks(subtotal * params.DiscountBasisPoints / 10000);
     settlement.Total = subtotal - settlement.ReceiptDiscount - params.RoundingKopecks * 100;
     if (settlement.Total < 0)
@@ -152,46 +145,43 @@ int TVirtualDevice::SettleReceipt(const TCloseParams& params, TSettlement& settl
         return Err::NonCashAboveTotal;
     settlement.Change = paid - settlement.Total;
     settlement.Payments[0] -= settlement.Change;
-    if (!IsIncoming(settlement.Kind) && settlement.Payments[0] > FRegisters.Cash(CashReg::CashInDrawer))
+    if (!IsIncoming(settlement.Kind) && settlement.Payments[0] > cashInDrawer)
         return Err::NotEnoughCash;
-    if (int code = SettleItems(params.TaxSums, settlement))
-        return code;
-    return TaxSystemOf(params.TaxType, settlement.TaxSystem);
+    return SettleItems(params.TaxSums, tables, settlement);
 }
 
-bool TVirtualDevice::BookSettlement(const TSettlement& s, TDeviceRegisters& next)
+bool TSettlement::Book(TDeviceRegisters& next) const
 {
-    const TReceiptKind kind = s.Kind;
     bool ok = true;
     for (int p = 0; p < 16; ++p) {
-        ok = ok && next.AddCash(CashReg::Payment(kind, p + 1), s.Payments[p]);
-        if (!s.Correction)
-            ok = ok && next.AddNonClearable(kind, p + 1, s.Payments[p]);
+        ok = ok && next.AddCash(CashReg::Payment(Kind, p + 1), Payments[p]);
+        if (!Correction)
+            ok = ok && next.AddNonClearable(Kind, p + 1, Payments[p]);
     }
     for (int r = 1; r <= 10; ++r)
-        if (s.Rated[r - 1] && !IsTurnoverRate(r))
-            ok = ok && next.AddExtended(ExtReg::TaxSum(kind, r), s.TaxSums[r - 1]);
+        if (Rated[r - 1] && !IsTurnoverRate(r))
+            ok = ok && next.AddExtended(ExtReg::TaxSum(Kind, r), TaxSums[r - 1]);
     // A correction is counted apart from the receipts, on every road.
-    if (s.Correction) {
-        ok = ok && next.AddNonClearableCorrection(kind, s.Total);
+    if (Correction) {
+        ok = ok && next.AddNonClearableCorrection(Kind, Total);
     } else {
-        ok = ok && next.AddCash(CashReg::ShiftTotal(kind), s.Total);
-        ok = ok && next.AddCash(CashReg::GrandTotal(kind), s.Total);
-        next.Count(OpReg::ShiftReceipts(kind));
-        ok = ok && next.AddExtended(ExtReg::ShiftReceipts(kind), 1);
+        ok = ok && next.AddCash(CashReg::ShiftTotal(Kind), Total);
+        ok = ok && next.AddCash(CashReg::GrandTotal(Kind), Total);
+        next.Count(OpReg::ShiftReceipts(Kind));
+        ok = ok && next.AddExtended(ExtReg::ShiftReceipts(Kind), 1);
     }
-    next.Count(OpReg::ReceiptNumber(kind));
+    next.Count(OpReg::ReceiptNumber(Kind));
     const int receiptsSoFar = (next.Operation(OpReg::Receipts32 + 1) << 16) | next.Operation(OpReg::Receipts32);
     next.SetCounter32(OpReg::Receipts32, quint32(receiptsSoFar + 1));
     return ok;
 }
 
-bool TVirtualDevice::BookLines(const TSettlement& s, TDeviceRegisters& next) const
+bool TOpenReceipt::BookLines(const TSettlement& s, TDeviceRegisters& next) const
 {
     const TReceiptKind kind = s.Kind;
     bool ok = true;
-    for (qsizetype i = 0; i < FReceipt.Lines.size(); ++i) {
-        const TReceiptLine& line = FReceipt.Lines.at(i);
+    for (qsizetype i = 0; i < FLines.size(); ++i) {
+        const TReceiptLine& line = FLines.at(i);
         if (line.Storno) {
             ok = ok && next.AddCash(CashReg::Storno(kind), line.Sum);
             next.Count(OpReg::Storno(kind));
@@ -209,8 +199,8 @@ bool TVirtualDevice::BookLines(const TSettlement& s, TDeviceRegisters& next) con
                 break;
             }
     }
-    ok = ok && next.AddCash(CashReg::Discount(kind), FReceipt.Discounts + s.ReceiptDiscount);
-    ok = ok && next.AddCash(CashReg::Charge(kind), FReceipt.Charges);
+    ok = ok && next.AddCash(CashReg::Discount(kind), FDiscounts + s.ReceiptDiscount);
+    ok = ok && next.AddCash(CashReg::Charge(kind), FCharges);
     ok = ok && next.AddCash(CashReg::CashInDrawer, IsIncoming(kind) ? s.Payments[0] : -s.Payments[0]);
     return ok;
 }
