@@ -6,6 +6,7 @@
 #include "common/StringUtils.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/Graphics.h"
 
 #include <optional>
 

@@ -1,18 +1,20 @@
 #include "emulator/commands/CommandTable.h"
 
 #include "common/BinUtils.h"
-#include "driver/LumeqLib_TLB.h"
 #include "emulator/model/DeviceCodec.h"
 
+#include <QHash>
 #include <QMap>
-#include <vector>
 
 namespace emulator {
 
-const TCommand& CommandOf(int method)
+namespace {
+
+// Every modelled method's command by DISPID.
+const QHash<int, TCommand>& Commands()
 {
-    static const std::vector<TCommand> table = [] {
-        std::vector<TCommand> commands(M_Count);
+    static const QHash<int, TCommand> table = [] {
+        QHash<int, TCommand> commands;
         const std::span<const TCommandEntry> families[] = {
 #define KKT_COMMAND_FAMILY(Name) Name(),
 #include "emulator/commands/CommandFamilies.def"
@@ -20,26 +22,35 @@ const TCommand& CommandOf(int method)
         };
         for (const auto& family : families)
             for (const TCommandEntry& e : family)
-                commands[e.Method] = TCommand{e.Handler,
+                commands.insert(e.Method, TCommand{e.Handler,
                     *e.Code || e.Road == TRoad::Driver ? QByteArray::fromHex(e.Code) : OwnCommand(e.Method),
-                    e.Road == TRoad::Device ? e.Handler : e.DevicePart};
+                    e.Road == TRoad::Device ? e.Handler : e.DevicePart});
         return commands;
     }();
-    return table[method];
+    return table;
+}
+
+} // namespace
+
+const TCommand& CommandOf(int method)
+{
+    static const TCommand none;
+    const auto it = Commands().constFind(method);
+    return it == Commands().cend() ? none : *it;
 }
 
 QByteArray OwnCommand(int method)
 {
-    return OwnCommandCode + IntToBin(driver::ZelvikMethods()[method].DispId, 2);
+    return OwnCommandCode + IntToBin(method, 2);
 }
 
 int MethodOfCode(const QByteArray& bytes)
 {
     static const QMap<QByteArray, int> methods = [] {
         QMap<QByteArray, int> map;
-        for (int m = 0; m < M_Count; ++m)
-            if (!CommandOf(m).Code.isEmpty())
-                map.insert(CommandOf(m).Code, m);
+        for (auto it = Commands().cbegin(); it != Commands().cend(); ++it)
+            if (!it->Code.isEmpty())
+                map.insert(it->Code, it.key());
         return map;
     }();
     // Codes are one to three bytes.

@@ -3,12 +3,18 @@
 // device command's bytes the exchange properties show. Each family of commands keeps its own
 // handlers and its own part of the table in its own file; CommandFamilies.def lists the families.
 #include "emulator/commands/CommandContext.h"
-#include "emulator/commands/MethodIndex.h"
 
 #include <QByteArray>
 #include <span>
 
+// Methods are named by their DISPIDs, M_<Name>, each in its part's header
+// (driver/members/<Part>.h): a family includes the parts whose methods it models.
+namespace driver::methods {
+}
+
 namespace emulator {
+
+using namespace driver::methods;
 
 using TCommandHandler = int (*)(TCommandContext&);
 
@@ -18,7 +24,7 @@ using TCommandHandler = int (*)(TCommandContext&);
 enum class TRoad { Device, Driver };
 
 struct TCommandEntry {
-    int Method;
+    int Method; // DISPID
     TCommandHandler Handler;
     const char* Code; // hex; empty on the device's road: the virtual device's own command (OwnCommand)
     TRoad Road = TRoad::Device;
@@ -47,7 +53,7 @@ struct TCommand {
 // the method's DISPID.
 QByteArray OwnCommand(int method);
 
-// The command of a method index (0 to M_Count - 1).
+// The command of a method, by its DISPID; one with no handler for a DISPID no family models.
 const TCommand& CommandOf(int method);
 // The method whose code starts the bytes; -1 when none does. No code starts another, so the
 // bytes of a command name one method.

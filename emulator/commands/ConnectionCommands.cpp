@@ -5,6 +5,8 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Settings.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 
 #include "emulator/commands/WindowHooks.h"
 #include "emulator/model/DeviceErrors.h"
+#include "driver/members/Settings.h"
 
 namespace emulator {
 

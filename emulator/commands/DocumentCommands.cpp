@@ -5,6 +5,11 @@
 #include "common/BinUtils.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Service.h"
+#include "driver/members/Status.h"
 
 #include <QFile>
 

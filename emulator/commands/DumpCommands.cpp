@@ -6,6 +6,8 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/commands/DumpContent.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Service.h"
 
 namespace emulator {
 

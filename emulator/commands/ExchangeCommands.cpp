@@ -9,6 +9,7 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
 #include "platform/Network.h"
+#include "driver/members/Connection.h"
 
 #include <QElapsedTimer>
 #include <QUrl>

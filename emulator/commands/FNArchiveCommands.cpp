@@ -6,6 +6,8 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/FNDocumentData.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/FN.h"
+#include "driver/members/Marking.h"
 
 #include <QSaveFile>
 

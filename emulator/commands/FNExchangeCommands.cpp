@@ -5,6 +5,7 @@
 #include "emulator/commands/CommandValues.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/FN.h"
 
 #include <QCryptographicHash>
 

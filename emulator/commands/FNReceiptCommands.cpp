@@ -6,6 +6,7 @@
 #include "emulator/model/DeviceFormat.h"
 #include "emulator/model/FNTagValues.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/FN.h"
 
 #include <algorithm>
 #include <iterator>

@@ -7,6 +7,7 @@
 #include "emulator/model/FNTagDictionary.h"
 #include "emulator/model/FNTagValues.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/FN.h"
 
 namespace emulator {
 

@@ -8,6 +8,7 @@
 #include "emulator/commands/WindowHooks.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/Graphics.h"
 
 #include <QFile>
 #include <algorithm>

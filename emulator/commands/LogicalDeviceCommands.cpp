@@ -3,6 +3,7 @@
 
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/LogicalDevices.h"
+#include "driver/members/Connection.h"
 
 namespace emulator {
 

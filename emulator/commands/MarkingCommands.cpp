@@ -9,6 +9,8 @@
 #include "emulator/model/FNTagValues.h"
 #include "emulator/model/ProductCode.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/FN.h"
+#include "driver/members/Marking.h"
 
 namespace emulator {
 

@@ -4,6 +4,7 @@
 
 #include "emulator/model/DeviceErrors.h"
 #include "platform/Registry.h"
+#include "driver/members/Settings.h"
 
 namespace emulator {
 

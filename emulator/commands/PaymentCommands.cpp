@@ -5,6 +5,7 @@
 
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/Payments.h"
 
 namespace emulator {
 

@@ -4,6 +4,8 @@
 #include "emulator/commands/CommandValues.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
 
 #include <cmath>
 

@@ -6,6 +6,7 @@
 #include "emulator/commands/CommandValues.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/ReceiptDB.h"
 
 #include <QDir>
 

@@ -4,6 +4,9 @@
 #include "emulator/commands/CommandValues.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/FN.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
 
 namespace emulator {
 

@@ -5,6 +5,7 @@
 
 #include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceErrors.h"
+#include "driver/members/Connection.h"
 
 namespace emulator {
 

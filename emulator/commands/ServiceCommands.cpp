@@ -8,6 +8,12 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/FirmwareUpdate.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Peripherals.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Service.h"
+#include "driver/members/Tables.h"
 
 #include <QFile>
 

@@ -5,6 +5,9 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/ModelParams.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/Service.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 namespace emulator {
 

@@ -6,6 +6,8 @@
 #include "emulator/commands/WindowHooks.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/TableFiles.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Tables.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -7,6 +7,9 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/ModelParams.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/FiscalMemory.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Service.h"
 
 #include <algorithm>
 

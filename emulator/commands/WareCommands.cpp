@@ -3,6 +3,7 @@
 
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
+#include "driver/members/Receipts.h"
 
 namespace emulator {
 

@@ -7,7 +7,6 @@
 #include "emulator/commands/CommandTable.h"
 #include "emulator/commands/CommandValues.h"
 #include "emulator/commands/EmulatorTestInterface.h"
-#include "emulator/commands/MethodIndex.h"
 #include "emulator/commands/ServerClient.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceSet.h"
@@ -23,7 +22,7 @@ namespace emulator {
 
 namespace {
 
-QString MethodName(int method) { return QString::fromLatin1(driver::ZelvikMethods()[method].Name); }
+QString MethodName(int method) { return QString::fromLatin1(driver::FindZelvikMethod(method)->Name); }
 
 // The members that talk to the KKT server itself, not to a port behind it.
 bool IsServerMember(int method)
@@ -96,11 +95,7 @@ std::shared_ptr<platform::IDispatchObject> NewVirtualKKT() { return std::make_sh
 bool VirtualKKTModels(const QString& method)
 {
     const int dispId = driver::ZelvikDispIdOfName(method);
-    const auto methods = driver::ZelvikMethods();
-    for (size_t i = 0; i < methods.size(); ++i)
-        if (methods[i].DispId == dispId)
-            return CommandOf(int(i)).Handler != nullptr;
-    return false;
+    return driver::FindZelvikMethod(dispId) && CommandOf(dispId).Handler != nullptr;
 }
 
 void TVirtualKKT::SetResult(int code, int method)

@@ -7,6 +7,9 @@
 #include "emulator/frontends/VirtualKKT.h"
 
 #include "common/BinUtils.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Tables.h"
 
 #include <QFile>
 #include <QImage>
@@ -102,9 +105,9 @@ TEST_F(VirtualKKTTest, ExchangeTraceAndOperatorFollowTheCall)
 TEST_F(VirtualKKTTest, EveryMethodShowsItsOwnCommandInTheExchange)
 {
     QMap<QByteArray, QString> methods;
-    for (int m = 0; m < emulator::M_Count; ++m) {
-        const QByteArray code = emulator::CommandOf(m).Code;
-        const QString name = QString::fromLatin1(driver::ZelvikMethods()[m].Name);
+    for (const auto& m : driver::ZelvikMethods()) {
+        const QByteArray code = emulator::CommandOf(m.DispId).Code;
+        const QString name = QString::fromLatin1(m.Name);
         if (code.isEmpty())
             continue;
         EXPECT_FALSE(methods.contains(code)) << name.toStdString() << " and " << methods.value(code).toStdString()

@@ -10,6 +10,10 @@
 #include "emulator/model/DeviceRegisters.h"
 #include "emulator/commands/LinkedDevice.h"
 #include "emulator/commands/PropertyRecords.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Status.h"
+#include "driver/members/Tables.h"
 
 #include <functional>
 
@@ -119,9 +123,9 @@ TEST(PropertyRecords, BadRecordsAreRefused)
 TEST(DeviceCodec, CodesArePrefixFreeAndThePartCodesAreFree)
 {
     QList<QByteArray> codes;
-    for (int m = 0; m < M_Count; ++m)
-        if (!CommandOf(m).Code.isEmpty())
-            codes.append(CommandOf(m).Code);
+    for (const auto& m : driver::ZelvikMethods())
+        if (!CommandOf(m.DispId).Code.isEmpty())
+            codes.append(CommandOf(m.DispId).Code);
     for (const QByteArray& a : codes) {
         EXPECT_NE(a[0], ContinueCode);
         EXPECT_NE(a[0], FetchCode);
