@@ -8,6 +8,10 @@
 
 namespace emulator {
 
+#define KKT_COMMAND_FAMILY(Name) std::span<const TCommandEntry> Name();
+#include "emulator/commands/CommandFamilies.def"
+#undef KKT_COMMAND_FAMILY
+
 namespace {
 
 // Every modelled method's command by DISPID.

@@ -35,10 +35,8 @@ struct TCommandEntry {
 };
 
 // A family's part of the table: `std::span<const TCommandEntry> NameCommands()` returning its
-// static array of entries, declared here for each family in CommandFamilies.def.
-#define KKT_COMMAND_FAMILY(Name) std::span<const TCommandEntry> Name();
-#include "emulator/commands/CommandFamilies.def"
-#undef KKT_COMMAND_FAMILY
+// static array of entries, listed in CommandFamilies.def. Only the table's own unit declares them
+// all, so a new family rebuilds no other.
 
 struct TCommand {
     TCommandHandler Handler = nullptr; // null: the method answers "not supported"
