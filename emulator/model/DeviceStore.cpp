@@ -504,6 +504,9 @@ bool TDeviceStore::Write(TVirtualDevice& device)
 {
     TStoreSync& sync = device.StoreSync();
     const TVirtualDevice::TChanged changed = device.TakeChanged();
+    // A line printed changes the journal's part, whatever else the command changed: a line of a
+    // receipt changes the receipt alone.
+    const bool printed = device.Journal().HasUntaken();
     const bool rewritten = device.TakeDocumentsRewritten();
     const QByteArray tape = device.TakeTape();
     const QVector<TFNDocument> added = device.TakeNewDocuments();
@@ -534,10 +537,11 @@ bool TDeviceStore::Write(TVirtualDevice& device)
             sync.Texts.remove(name);
             stateChanged = true;
         }
+    }
+    if (changed.State || printed)
         for (TVirtualDevice::TOwnPart& part : device.OwnParts())
             if (part.Text != sync.Parts.value(part.Name))
                 ownParts.append(std::move(part));
-    }
     if (!stateChanged && ownParts.isEmpty() && !receiptChanged && !rewritten && added.isEmpty() && tape.isEmpty()
         && !tablesChanged && !registersChanged)
         return true;

@@ -75,8 +75,8 @@ public:
     void Clear();
 
     // The latest lines, as the tape's picture shows them: from the start of the last document,
-    // within LatestBytes of print (a tall picture is many raster lines). Kept in the device's
-    // state, which every command writes, so no more than that.
+    // within LatestBytes of print (a tall picture is many raster lines). Stored with every command
+    // that prints, so no more than that.
     static constexpr qsizetype LatestBytes = 256 * 1024;
     QVector<TJournalLine> Latest() const;
     // The latest lines for the device's stored state, and back: the lines read are on the stored
@@ -96,10 +96,24 @@ public:
 
 private:
     void Append(const TJournalLine& line);
+    // Takes the line at the index, the last one taken, into the latest lines.
+    void TakeIntoLatest(qsizetype index);
+    // The latest lines found again from the first line, and their stored form made anew: after
+    // the lines were read or trimmed.
+    void FindLatest();
 
     QVector<TJournalLine> FLines;
     qsizetype FFlushed = 0;
     bool FStored = true;
+    // The latest lines' first index and their print, kept as lines are added: a line added to a
+    // long document does not walk the document again.
+    qsizetype FLatestStart = 0;
+    qsizetype FLatestBytes = 0;
+    // The stored form of FEncodedCount lines from FEncodedStart, each line encoded once: a line
+    // added to a long document costs its own encoding, not the document's.
+    mutable QByteArray FEncoded;
+    mutable qsizetype FEncodedStart = 0;
+    mutable qsizetype FEncodedCount = 0;
 };
 
 } // namespace emulator
