@@ -48,6 +48,8 @@ void TPrintJournal::FindLatest()
     FEncoded.clear();
     FEncodedStart = FLatestStart;
     FEncodedCount = 0;
+    ++FEncodedBegun;
+    FKeptBytes = -1;
 }
 
 void TPrintJournal::PrintText(const QString& text, int font)
@@ -209,7 +211,7 @@ void TPrintJournal::Clear()
 
 QVector<TJournalLine> TPrintJournal::Latest() const { return FLines.mid(FLatestStart); }
 
-QByteArray TPrintJournal::ToJsonText() const
+void TPrintJournal::Encode() const
 {
     // Once the latest lines begin elsewhere (a document begun, a long one's first lines left out),
     // the encoded lines are not theirs.
@@ -217,6 +219,7 @@ QByteArray TPrintJournal::ToJsonText() const
         FEncoded.clear();
         FEncodedStart = FLatestStart;
         FEncodedCount = 0;
+        ++FEncodedBegun;
     }
     for (; FEncodedStart + FEncodedCount < FLines.size(); ++FEncodedCount) {
         TJsonText line;
@@ -225,9 +228,33 @@ QByteArray TPrintJournal::ToJsonText() const
             FEncoded += ',';
         FEncoded += line.Text();
     }
-    QByteArray text;
-    text.reserve(FEncoded.size() + 2);
-    return text.append('[').append(FEncoded).append(']');
+}
+
+QByteArray TPrintJournal::ToJsonText() const
+{
+    TJsonText text;
+    WriteJson(text);
+    return text.Text();
+}
+
+void TPrintJournal::WriteJson(TJsonText& text) const
+{
+    Encode();
+    text.BeginArray().Raw(FEncoded).EndArray();
+}
+
+qsizetype TPrintJournal::Unchanged() const
+{
+    Encode();
+    // The lines kept then, after the opening bracket: the closing one gave way to the next line.
+    return FKeptBytes >= 0 && FKeptBegun == FEncodedBegun ? 1 + FKeptBytes : 0;
+}
+
+void TPrintJournal::KeepStored()
+{
+    Encode();
+    FKeptBegun = FEncodedBegun;
+    FKeptBytes = FEncoded.size();
 }
 
 QJsonArray TPrintJournal::ToJson() const { return QJsonDocument::fromJson(ToJsonText()).array(); }

@@ -10,6 +10,8 @@
 
 namespace emulator {
 
+class TJsonText;
+
 // The barcodes the device prints, whoever builds them.
 enum class TSymbology {
     EAN13,
@@ -85,10 +87,18 @@ public:
     QJsonArray ToJson() const;
     // The text of ToJson, written straight from the lines.
     QByteArray ToJsonText() const;
+    // The same text as the next value of a text being written.
+    void WriteJson(TJsonText& text) const;
     void FromJson(const QJsonValue& json);
     // Whether the stored state holds the lines: a state of an earlier build has none (FromJson of
     // an undefined value) until the device prints or is reset.
     bool Stored() const { return FStored; }
+
+    // The bytes at the start of ToJsonText that are as they were at the last KeepStored, when the
+    // store last wrote or read it: a line added to the document changes only the end. None once
+    // the latest lines begin elsewhere, or were read, cleared or trimmed since.
+    qsizetype Unchanged() const;
+    void KeepStored();
 
     // The printed form of the lines since the last take, for the tape.
     QByteArray TakeTape();
@@ -99,8 +109,10 @@ private:
     // Takes the line at the index, the last one taken, into the latest lines.
     void TakeIntoLatest(qsizetype index);
     // The latest lines found again from the first line, and their stored form made anew: after
-    // the lines were read or trimmed.
+    // the lines were read, cleared or trimmed.
     void FindLatest();
+    // The stored form of the latest lines brought up to them.
+    void Encode() const;
 
     QVector<TJournalLine> FLines;
     qsizetype FFlushed = 0;
@@ -114,6 +126,11 @@ private:
     mutable QByteArray FEncoded;
     mutable qsizetype FEncodedStart = 0;
     mutable qsizetype FEncodedCount = 0;
+    // How often the stored form was begun anew, and its count then and its size at KeepStored
+    // (-1: nothing kept).
+    mutable quint64 FEncodedBegun = 0;
+    quint64 FKeptBegun = 0;
+    qsizetype FKeptBytes = -1;
 };
 
 } // namespace emulator

@@ -868,6 +868,33 @@ TEST_F(DeviceStoreTest, EveryPrintedLineIsStoredWithTheCommandThatPrintedIt)
     EXPECT_EQ(kkt->CloseNonFiscalDocument(), 0) << "the document read back open";
 }
 
+// A line of a long receipt writes the journal's piece it ends in (and the one before, where the
+// line began there), not the whole journal again.
+TEST_F(DeviceStoreTest, ALineOfALongReceiptWritesOnlyTheJournalsLastPieces)
+{
+    kkt->Password = 30;
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    kkt->Price = Rub;
+    kkt->Quantity = 1;
+    kkt->StringForPrinting = QStringLiteral("Товар с названием средней длины");
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(kkt->Sale(), 0);
+    TWriteLog log;
+    ASSERT_EQ(kkt->Sale(), 0);
+    TStoreEditor store;
+    const int pieces
+        = store.Read("SELECT count(*) FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) GLOB 'journal*'").toInt();
+    ASSERT_GT(pieces, 3) << "a journal of several pieces";
+    QByteArrayList journal;
+    for (const QByteArray& name : log.Take().split(' '))
+        if (name.startsWith("journal"))
+            journal.append(name);
+    const QByteArrayList last{"journal." + QByteArray::number(pieces - 2), "journal." + QByteArray::number(pieces - 1)};
+    ASSERT_FALSE(journal.isEmpty()) << "the line reached the journal";
+    for (const QByteArray& name : journal)
+        EXPECT_TRUE(last.contains(name)) << name.toStdString();
+}
+
 // Everything the store keeps of the first device, as one text to compare.
 QByteArray StoredView()
 {
