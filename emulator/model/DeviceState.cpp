@@ -114,8 +114,11 @@ QVector<TVirtualDevice::TOwnPart> TVirtualDevice::OwnParts() const
                              })}};
     if (FJournal.Stored()) {
         TJsonText journal;
-        journal.BeginObject().Key(OwnPartNames[1]).Raw(FJournal.ToJsonText()).EndObject();
-        parts.append({OwnPartNames[1], journal.Text()});
+        journal.BeginObject().Key(OwnPartNames[1]);
+        const qsizetype lines = journal.Text().size();
+        FJournal.WriteJson(journal);
+        journal.EndObject();
+        parts.append({OwnPartNames[1], journal.Text(), lines + FJournal.Unchanged()});
     }
     return parts;
 }

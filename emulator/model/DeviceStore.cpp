@@ -85,13 +85,28 @@ QByteArrayView Piece(const QByteArray& text, qsizetype index)
     return QByteArrayView(text).sliced(from, std::min(PieceBytes, text.size() - from));
 }
 
-// Writes the part's pieces that differ from those of the part as written before.
+// Of the bytes said to be unchanged at the part's start, those the part as written before holds.
+qsizetype Unchanged(const QByteArray& before, qsizetype unchanged) { return std::min(unchanged, before.size()); }
+
+// Whether the part differs from the part as written before, past its unchanged start. A part
+// made once and kept (the last document's lines) is the very text written before: not compared.
+bool Differs(const TVirtualDevice::TOwnPart& part, const QByteArray& before)
+{
+    if (part.Text.constData() == before.constData() && part.Text.size() == before.size())
+        return false;
+    const qsizetype from = std::min(Unchanged(before, part.Unchanged), part.Text.size());
+    return QByteArrayView(part.Text).sliced(from) != QByteArrayView(before).sliced(from);
+}
+
+// Writes the part's pieces that differ from those of the part as written before; the pieces
+// within its unchanged start are not compared.
 template <class TWrite>
-bool WritePieces(const char* part, const QByteArray& now, const QByteArray& before, TWrite write)
+bool WritePieces(
+    const char* part, const QByteArray& now, const QByteArray& before, TWrite write, qsizetype unchanged = 0)
 {
     const qsizetype pieces = now.size() / PieceBytes + 1;
     const qsizetype piecesBefore = before.size() / PieceBytes + 1;
-    for (qsizetype i = 0; i < pieces; ++i) {
+    for (qsizetype i = Unchanged(before, unchanged) / PieceBytes; i < pieces; ++i) {
         const QByteArrayView piece = Piece(now, i);
         // The last piece ends the part: written whenever the count of pieces changed, over a
         // piece a longer receipt may have left there.
@@ -108,7 +123,7 @@ template <class TWrite>
 bool WriteOwnParts(const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& sync, TWrite write)
 {
     for (const TVirtualDevice::TOwnPart& part : parts) {
-        if (!WritePieces(part.Name, part.Text, sync.Parts.value(part.Name), write))
+        if (!WritePieces(part.Name, part.Text, sync.Parts.value(part.Name), write, part.Unchanged))
             return false;
         sync.Parts.insert(part.Name, part.Text);
     }
@@ -504,6 +519,9 @@ bool TDeviceStore::Write(TVirtualDevice& device)
 {
     TStoreSync& sync = device.StoreSync();
     const TVirtualDevice::TChanged changed = device.TakeChanged();
+    // A line printed changes the journal's part, whatever else the command changed: a line of a
+    // receipt changes the receipt alone.
+    const bool printed = device.Journal().HasUntaken();
     const bool rewritten = device.TakeDocumentsRewritten();
     const QByteArray tape = device.TakeTape();
     const QVector<TFNDocument> added = device.TakeNewDocuments();
@@ -534,9 +552,12 @@ bool TDeviceStore::Write(TVirtualDevice& device)
             sync.Texts.remove(name);
             stateChanged = true;
         }
+    }
+    if (changed.State || printed) {
         for (TVirtualDevice::TOwnPart& part : device.OwnParts())
-            if (part.Text != sync.Parts.value(part.Name))
+            if (Differs(part, sync.Parts.value(part.Name)))
                 ownParts.append(std::move(part));
+        device.Journal().KeepStored();
     }
     if (!stateChanged && ownParts.isEmpty() && !receiptChanged && !rewritten && added.isEmpty() && tape.isEmpty()
         && !tablesChanged && !registersChanged)
@@ -629,6 +650,7 @@ bool TDeviceStore::WriteWhole(TVirtualDevice& device)
     if (!WriteOwnParts(device.OwnParts(), sync,
             [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
         return false;
+    device.Journal().KeepStored();
     sync.Receipt = device.ReceiptBytes();
     return WritePieces("receipt", sync.Receipt, {},
                [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); })

@@ -149,6 +149,7 @@ bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, bool& count
     for (const TVirtualDevice::TOwnPart& part : device.OwnParts())
         if (!inState.contains(QLatin1String(part.Name)))
             sync.Parts.insert(part.Name, part.Text);
+    device.Journal().KeepStored();
     return true;
 }
 

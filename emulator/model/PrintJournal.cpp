@@ -10,10 +10,46 @@ namespace emulator {
 // The journal of a long-running process is kept to a window; the stored tape holds everything.
 constexpr qsizetype MaxJournalLines = 100000;
 
+namespace {
+
+// What a line takes of the stored lines' room.
+qsizetype PrintBytes(const TJournalLine& line)
+{
+    constexpr qsizetype Record = 16;
+    return Record + line.Text.size() * 2 + line.Raster.size() + line.Barcode.Data.size();
+}
+
+} // namespace
+
 void TPrintJournal::Append(const TJournalLine& line)
 {
     FLines.append(line);
+    TakeIntoLatest(FLines.size() - 1);
     FStored = true;
+}
+
+void TPrintJournal::TakeIntoLatest(qsizetype index)
+{
+    // A line after a cut begins the next document: the latest lines begin with it.
+    if (index == 0 || FLines[index - 1].Kind == TJournalLine::TKind::Cut) {
+        FLatestStart = index;
+        FLatestBytes = 0;
+    }
+    FLatestBytes += PrintBytes(FLines[index]);
+    while (FLatestBytes > LatestBytes && FLatestStart < index)
+        FLatestBytes -= PrintBytes(FLines[FLatestStart++]);
+}
+
+void TPrintJournal::FindLatest()
+{
+    FLatestStart = FLatestBytes = 0;
+    for (qsizetype i = 0; i < FLines.size(); ++i)
+        TakeIntoLatest(i);
+    FEncoded.clear();
+    FEncodedStart = FLatestStart;
+    FEncodedCount = 0;
+    ++FEncodedBegun;
+    FKeptBytes = -1;
 }
 
 void TPrintJournal::PrintText(const QString& text, int font)
@@ -73,13 +109,6 @@ namespace {
 // The most lines a feed takes and the most times a raster row is printed, as the device takes them.
 constexpr int MaxFeed = 255;
 constexpr int MaxRepeats = 65535;
-
-// What a line takes of the stored lines' room.
-qsizetype PrintBytes(const TJournalLine& line)
-{
-    constexpr qsizetype Record = 16;
-    return Record + line.Text.size() * 2 + line.Raster.size() + line.Barcode.Data.size();
-}
 
 int InRange(const QJsonValue& value, int lowest, int highest, int fallback)
 {
@@ -177,33 +206,55 @@ void TPrintJournal::Clear()
     FLines.clear();
     FFlushed = 0;
     FStored = true;
+    FindLatest();
 }
 
-QVector<TJournalLine> TPrintJournal::Latest() const
+QVector<TJournalLine> TPrintJournal::Latest() const { return FLines.mid(FLatestStart); }
+
+void TPrintJournal::Encode() const
 {
-    // The first line of the last document: the one after the cut that ended the document before.
-    qsizetype documentStart = FLines.size();
-    if (documentStart > 0 && FLines[documentStart - 1].Kind == TJournalLine::TKind::Cut)
-        --documentStart;
-    while (documentStart > 0 && FLines[documentStart - 1].Kind != TJournalLine::TKind::Cut)
-        --documentStart;
-    qsizetype start = FLines.size();
-    for (qsizetype bytes = 0; start > documentStart; --start) {
-        bytes += PrintBytes(FLines[start - 1]);
-        if (bytes > LatestBytes && start < FLines.size())
-            break;
+    // Once the latest lines begin elsewhere (a document begun, a long one's first lines left out),
+    // the encoded lines are not theirs.
+    if (FEncodedStart != FLatestStart) {
+        FEncoded.clear();
+        FEncodedStart = FLatestStart;
+        FEncodedCount = 0;
+        ++FEncodedBegun;
     }
-    return FLines.mid(start);
+    for (; FEncodedStart + FEncodedCount < FLines.size(); ++FEncodedCount) {
+        TJsonText line;
+        AppendLine(line, FLines[FEncodedStart + FEncodedCount]);
+        if (FEncodedCount > 0)
+            FEncoded += ',';
+        FEncoded += line.Text();
+    }
 }
 
 QByteArray TPrintJournal::ToJsonText() const
 {
     TJsonText text;
-    text.BeginArray();
-    for (const TJournalLine& line : Latest())
-        AppendLine(text, line);
-    text.EndArray();
+    WriteJson(text);
     return text.Text();
+}
+
+void TPrintJournal::WriteJson(TJsonText& text) const
+{
+    Encode();
+    text.BeginArray().Raw(FEncoded).EndArray();
+}
+
+qsizetype TPrintJournal::Unchanged() const
+{
+    Encode();
+    // The lines kept then, after the opening bracket: the closing one gave way to the next line.
+    return FKeptBytes >= 0 && FKeptBegun == FEncodedBegun ? 1 + FKeptBytes : 0;
+}
+
+void TPrintJournal::KeepStored()
+{
+    Encode();
+    FKeptBegun = FEncodedBegun;
+    FKeptBytes = FEncoded.size();
 }
 
 QJsonArray TPrintJournal::ToJson() const { return QJsonDocument::fromJson(ToJsonText()).array(); }
@@ -215,6 +266,7 @@ void TPrintJournal::FromJson(const QJsonValue& json)
         FLines.append(LineFromJson(line.toArray()));
     FFlushed = FLines.size();
     FStored = json.isArray();
+    FindLatest();
 }
 
 QByteArray TPrintJournal::TakeTape()
@@ -244,6 +296,7 @@ QByteArray TPrintJournal::TakeTape()
     if (FLines.size() > MaxJournalLines) {
         FLines.remove(0, FLines.size() - MaxJournalLines / 2);
         FFlushed = FLines.size();
+        FindLatest();
     }
     return out;
 }

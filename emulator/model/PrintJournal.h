@@ -10,6 +10,8 @@
 
 namespace emulator {
 
+class TJsonText;
+
 // The barcodes the device prints, whoever builds them.
 enum class TSymbology {
     EAN13,
@@ -75,8 +77,8 @@ public:
     void Clear();
 
     // The latest lines, as the tape's picture shows them: from the start of the last document,
-    // within LatestBytes of print (a tall picture is many raster lines). Kept in the device's
-    // state, which every command writes, so no more than that.
+    // within LatestBytes of print (a tall picture is many raster lines). Stored with every command
+    // that prints, so no more than that.
     static constexpr qsizetype LatestBytes = 256 * 1024;
     QVector<TJournalLine> Latest() const;
     // The latest lines for the device's stored state, and back: the lines read are on the stored
@@ -85,10 +87,18 @@ public:
     QJsonArray ToJson() const;
     // The text of ToJson, written straight from the lines.
     QByteArray ToJsonText() const;
+    // The same text as the next value of a text being written.
+    void WriteJson(TJsonText& text) const;
     void FromJson(const QJsonValue& json);
     // Whether the stored state holds the lines: a state of an earlier build has none (FromJson of
     // an undefined value) until the device prints or is reset.
     bool Stored() const { return FStored; }
+
+    // The bytes at the start of ToJsonText that are as they were at the last KeepStored, when the
+    // store last wrote or read it: a line added to the document changes only the end. None once
+    // the latest lines begin elsewhere, or were read, cleared or trimmed since.
+    qsizetype Unchanged() const;
+    void KeepStored();
 
     // The printed form of the lines since the last take, for the tape.
     QByteArray TakeTape();
@@ -96,10 +106,31 @@ public:
 
 private:
     void Append(const TJournalLine& line);
+    // Takes the line at the index, the last one taken, into the latest lines.
+    void TakeIntoLatest(qsizetype index);
+    // The latest lines found again from the first line, and their stored form made anew: after
+    // the lines were read, cleared or trimmed.
+    void FindLatest();
+    // The stored form of the latest lines brought up to them.
+    void Encode() const;
 
     QVector<TJournalLine> FLines;
     qsizetype FFlushed = 0;
     bool FStored = true;
+    // The latest lines' first index and their print, kept as lines are added: a line added to a
+    // long document does not walk the document again.
+    qsizetype FLatestStart = 0;
+    qsizetype FLatestBytes = 0;
+    // The stored form of FEncodedCount lines from FEncodedStart, each line encoded once: a line
+    // added to a long document costs its own encoding, not the document's.
+    mutable QByteArray FEncoded;
+    mutable qsizetype FEncodedStart = 0;
+    mutable qsizetype FEncodedCount = 0;
+    // How often the stored form was begun anew, and its count then and its size at KeepStored
+    // (-1: nothing kept).
+    mutable quint64 FEncodedBegun = 0;
+    quint64 FKeptBegun = 0;
+    qsizetype FKeptBytes = -1;
 };
 
 } // namespace emulator

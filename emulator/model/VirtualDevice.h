@@ -307,10 +307,12 @@ public:
     };
     QVector<TStateMember> StateMembers() const;
     // Each of those members the device has (the journal once it is kept), as its part's text,
-    // {"<name>":<value>}, written straight from the fields.
+    // {"<name>":<value>}, written straight from the fields, with the bytes at its start that are
+    // as the store last took them (TPrintJournal::Unchanged).
     struct TOwnPart {
         const char* Name;
         QByteArray Text;
+        qsizetype Unchanged = 0;
     };
     QVector<TOwnPart> OwnParts() const;
     void FromJson(const QJsonObject& json);

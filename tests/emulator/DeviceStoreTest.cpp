@@ -787,7 +787,7 @@ TEST_F(DeviceStoreTest, ACommandWritesOnlyThePartsItChanged)
                 kkt->StringForPrinting = QStringLiteral("Товар");
                 return kkt->FNOperation();
             },
-            "receipt tape"},
+            "journal receipt tape"},
         {"a tag of the line",
             [&] {
                 kkt->TagNumber = 1191;
@@ -811,6 +811,88 @@ TEST_F(DeviceStoreTest, ACommandWritesOnlyThePartsItChanged)
         ASSERT_EQ(c.Command(), 0) << QString(kkt->ResultCodeDescription).toStdString();
         EXPECT_EQ(log.Take(), QByteArray(c.Written));
     }
+}
+
+// The printed lines as the store keeps them: the latest document's.
+QByteArray JournalView()
+{
+    auto device = TEmulatorTestInterface::Device(1);
+    std::lock_guard guard(device->Lock());
+    return device->Journal().ToJsonText();
+}
+
+// A line reaches the store with the command that printed it, whatever else the command changed:
+// another program on the store, or a restart after a crash, reads it in the journal.
+TEST_F(DeviceStoreTest, EveryPrintedLineIsStoredWithTheCommandThatPrintedIt)
+{
+    kkt->Password = 30;
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    const auto item = [&](const char* text, int (driver::TZelvik::*command)()) {
+        kkt->Price = 10 * Rub;
+        kkt->Quantity = 1;
+        kkt->StringForPrinting = QString::fromUtf8(text);
+        return ((*kkt).*command)();
+    };
+    const auto print = [&](const char* text) {
+        kkt->StringForPrinting = QString::fromUtf8(text);
+        return kkt->PrintString();
+    };
+    const struct {
+        const char* What;
+        std::function<int()> Command;
+        const char* Printed;
+    } cases[] = {
+        {"a line outside a document", [&] { return print("Строка вне документа"); }, "Строка вне документа"},
+        {"a receipt's first item", [&] { return item("Первый товар", &driver::TZelvik::Sale); }, "Первый товар"},
+        {"an item of the open receipt", [&] { return item("Второй товар", &driver::TZelvik::Sale); }, "Второй товар"},
+        {"its storno", [&] { return item("Второй товар", &driver::TZelvik::Storno); }, "СТОРНО"},
+        {"a discount with a text",
+            [&] {
+                kkt->Summ1 = Rub;
+                kkt->StringForPrinting = QStringLiteral("Скидка постоянному");
+                return kkt->Discount();
+            },
+            "Скидка постоянному"},
+        {"the receipt cancelled", [&] { return kkt->CancelCheck(); }, "ЧЕК АННУЛИРОВАН"},
+        {"a non-fiscal document opened", [&] { return kkt->OpenNonfiscalDocument(); }, "НЕФИСКАЛЬНЫЙ ДОКУМЕНТ"},
+        {"a line of it", [&] { return print("Строка документа"); }, "Строка документа"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_EQ(c.Command(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+        const QByteArray printed = JournalView();
+        ASSERT_TRUE(printed.contains(c.Printed));
+        TEmulatorTestInterface::ReloadDevices();
+        EXPECT_EQ(JournalView().toStdString(), printed.toStdString());
+    }
+    EXPECT_EQ(kkt->CloseNonFiscalDocument(), 0) << "the document read back open";
+}
+
+// A line of a long receipt writes the journal's piece it ends in (and the one before, where the
+// line began there), not the whole journal again.
+TEST_F(DeviceStoreTest, ALineOfALongReceiptWritesOnlyTheJournalsLastPieces)
+{
+    kkt->Password = 30;
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    kkt->Price = Rub;
+    kkt->Quantity = 1;
+    kkt->StringForPrinting = QStringLiteral("Товар с названием средней длины");
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(kkt->Sale(), 0);
+    TWriteLog log;
+    ASSERT_EQ(kkt->Sale(), 0);
+    TStoreEditor store;
+    const int pieces
+        = store.Read("SELECT count(*) FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) GLOB 'journal*'").toInt();
+    ASSERT_GT(pieces, 3) << "a journal of several pieces";
+    QByteArrayList journal;
+    for (const QByteArray& name : log.Take().split(' '))
+        if (name.startsWith("journal"))
+            journal.append(name);
+    const QByteArrayList last{"journal." + QByteArray::number(pieces - 2), "journal." + QByteArray::number(pieces - 1)};
+    ASSERT_FALSE(journal.isEmpty()) << "the line reached the journal";
+    for (const QByteArray& name : journal)
+        EXPECT_TRUE(last.contains(name)) << name.toStdString();
 }
 
 // Everything the store keeps of the first device, as one text to compare.
