@@ -1,6 +1,10 @@
 // Driver commands as device bytes: property records, frames of long commands and answers, and
 // the device front end running what a driver side encoded.
 #include "VirtualKKTFixture.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include "common/BinUtils.h"
 #include "emulator/commands/CommandTable.h"
@@ -12,6 +16,9 @@
 #include "emulator/commands/PropertyRecords.h"
 
 #include <functional>
+
+using VirtualKKTTest = VirtualKKTTestWith<driver::TConnectionMembers, driver::TResultMembers, driver::TSettingsMembers,
+    driver::TStatusMembers>;
 
 using namespace emulator;
 
