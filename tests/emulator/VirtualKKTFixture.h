@@ -5,8 +5,6 @@
 //
 //     using ReceiptTest = VirtualKKTTestWith<driver::TFNMembers, driver::TReceiptsMembers>;
 //     TEST_F(ReceiptTest, ...)
-#include "driver/members/Connection.h"
-#include "driver/members/Receipts.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/model/VirtualDevice.h"
@@ -15,6 +13,13 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+
+// The fixture's helpers on a binding, whatever parts its test names; out of line, so that a test
+// does not rebuild with the parts they call.
+namespace kktfixture {
+void UseTcpDevice(driver::TZelvik& binding);
+qint64 CashRegister(driver::TZelvik& binding, int number);
+} // namespace kktfixture
 
 template <class... TMembers> class VirtualKKTTestWith : public ::testing::Test {
 public:
@@ -42,22 +47,8 @@ protected:
         kkt = std::make_unique<TKKT>();
     }
 
-    // The helpers' own view of kkt, whatever parts the test names.
-    void UseTcpDevice()
-    {
-        auto connection = driver::TZelvikView<driver::TConnectionMembers>(kkt->Binding());
-        connection.ConnectionType = 6;
-        connection.IPAddress = QStringLiteral("127.0.0.1");
-        connection.TCPPort = 7778;
-    }
-
-    qint64 CashRegister(int number)
-    {
-        auto receipts = driver::TZelvikView<driver::TReceiptsMembers>(kkt->Binding());
-        receipts.RegisterNumber = number;
-        EXPECT_EQ(receipts.GetCashReg(), 0);
-        return receipts.ContentsOfCashRegister;
-    }
+    void UseTcpDevice() { kktfixture::UseTcpDevice(kkt->Binding()); }
+    qint64 CashRegister(int number) { return kktfixture::CashRegister(kkt->Binding(), number); }
 
     // Everything the first device printed.
     static QVector<emulator::TJournalLine> Journal()
