@@ -1,5 +1,10 @@
 // Amounts on the device: nothing past the limit gets in, and no total or register passes it.
 #include "VirtualKKTFixture.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
 
 #include "common/BinUtils.h"
 #include "emulator/model/DeviceErrors.h"
@@ -9,6 +14,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+
+using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
+    driver::TResultMembers, driver::TSettingsMembers>;
+using TKKT = VirtualKKTTest::TKKT;
 
 using namespace emulator;
 
@@ -67,8 +76,8 @@ TEST_F(AmountLimitsTest, AmountsPastTheLimitAreRefusedAndLeaveTheRegistersAsThey
 {
     const struct {
         const char* What;
-        std::function<int(driver::TZelvik&)> Before; // leaves the device ready for the step
-        std::function<int(driver::TZelvik&)> Step;
+        std::function<int(TKKT&)> Before; // leaves the device ready for the step
+        std::function<int(TKKT&)> Step;
     } cases[] = {
         {"cash in of INT64_MIN", nullptr,
             [](auto& k) {
@@ -175,7 +184,7 @@ TEST_F(AmountLimitsTest, AmountsPastTheLimitAreRefusedAndLeaveTheRegistersAsThey
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         TEmulatorTestInterface::ResetDevices();
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
         kkt->Password = 30;
         kkt->Department = 1;
         if (c.Before) {

@@ -1,4 +1,14 @@
 #include "VirtualKKTFixture.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FiscalMemory.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Payments.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
+#include "driver/members/Service.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
+#include "driver/members/Tables.h"
 #include "tests/fixtures/DeviceFiles.h"
 
 #include "emulator/commands/CommandTable.h"
@@ -19,7 +29,12 @@
 #include <functional>
 #include <vector>
 
-TEST_F(VirtualKKTTest, ConnectsOnlyWhereADeviceAnswers)
+using ConnectionTest = VirtualKKTTestWith<driver::TConnectionMembers, driver::TFiscalMemoryMembers,
+    driver::TGraphicsMembers, driver::TPaymentsMembers, driver::TReceiptsMembers, driver::TResultMembers,
+    driver::TServiceMembers, driver::TSettingsMembers, driver::TStatusMembers, driver::TTablesMembers>;
+using TKKT = ConnectionTest::TKKT;
+
+TEST_F(ConnectionTest, ConnectsOnlyWhereADeviceAnswers)
 {
     struct Case {
         const char* what;
@@ -58,7 +73,7 @@ TEST_F(VirtualKKTTest, ConnectsOnlyWhereADeviceAnswers)
     }
 }
 
-TEST_F(VirtualKKTTest, AChangedPortDropsTheConnection)
+TEST_F(ConnectionTest, AChangedPortDropsTheConnection)
 {
     ASSERT_EQ(kkt->Connect(), 0);
     kkt->ComNumber = 3;
@@ -71,7 +86,7 @@ TEST_F(VirtualKKTTest, AChangedPortDropsTheConnection)
     EXPECT_EQ(int(kkt->ResultCode), 0);
 }
 
-TEST_F(VirtualKKTTest, WhatIsNotModelledSaysSo)
+TEST_F(ConnectionTest, WhatIsNotModelledSaysSo)
 {
     ASSERT_FALSE(emulator::VirtualKKTModels(QStringLiteral("EKLZActivization")));
     EXPECT_EQ(kkt->EKLZActivization(), emulator::Err::NotSupported);
@@ -83,7 +98,7 @@ TEST_F(VirtualKKTTest, WhatIsNotModelledSaysSo)
     EXPECT_TRUE(kkt->MethodSupported());
 }
 
-TEST_F(VirtualKKTTest, ExchangeTraceAndOperatorFollowTheCall)
+TEST_F(ConnectionTest, ExchangeTraceAndOperatorFollowTheCall)
 {
     kkt->Password = 3;
     ASSERT_EQ(kkt->GetECRStatus(), 0);
@@ -102,7 +117,7 @@ TEST_F(VirtualKKTTest, ExchangeTraceAndOperatorFollowTheCall)
     EXPECT_EQ(kkt->WriteTable(), emulator::Err::WrongPassword) << "tables are the administrator's";
 }
 
-TEST_F(VirtualKKTTest, EveryMethodShowsItsOwnCommandInTheExchange)
+TEST_F(ConnectionTest, EveryMethodShowsItsOwnCommandInTheExchange)
 {
     QMap<QByteArray, QString> methods;
     for (const auto& m : driver::ZelvikMethods()) {
@@ -124,7 +139,7 @@ TEST_F(VirtualKKTTest, EveryMethodShowsItsOwnCommandInTheExchange)
 
 // The driver's own work that runs device commands shows the last one it ran, with the device's
 // answer: the main window's "Передано" and "Принято" after such a method are not empty.
-TEST_F(VirtualKKTTest, TheDriversOwnWorkShowsTheLastDeviceCommandItRan)
+TEST_F(ConnectionTest, TheDriversOwnWorkShowsTheLastDeviceCommandItRan)
 {
     QTemporaryDir dir;
     const QString tables = dir.filePath(QStringLiteral("tables.csv"));
@@ -136,32 +151,30 @@ TEST_F(VirtualKKTTest, TheDriversOwnWorkShowsTheLastDeviceCommandItRan)
         image.fill(Qt::black);
         ASSERT_TRUE(image.save(picture));
     }
-    using TSet = std::function<void(driver::TZelvik&)>;
+    using TSet = std::function<void(TKKT&)>;
     const struct {
         const char* what;
-        int (driver::TZelvik::*method)();
+        int (TKKT::*method)();
         TSet set;
         int lastCommand;
         int code;
     } cases[] = {
-        {"ping", &driver::TZelvik::Ping, [](driver::TZelvik& k) { k.URL = QStringLiteral("localhost"); },
-            emulator::M_CheckConnection, 0},
-        {"firmware update", &driver::TZelvik::UpdateFirmware,
-            [&](driver::TZelvik& k) {
+        {"ping", &TKKT::Ping, [](TKKT& k) { k.URL = QStringLiteral("localhost"); }, emulator::M_CheckConnection, 0},
+        {"firmware update", &TKKT::UpdateFirmware,
+            [&](TKKT& k) {
                 k.FileName = firmware;
                 k.UpdateFirmwareMethod = 1;
             },
             emulator::M_CheckConnection, 0},
-        {"picture from a file", &driver::TZelvik::LoadImage,
-            [&](driver::TZelvik& k) {
+        {"picture from a file", &TKKT::LoadImage,
+            [&](TKKT& k) {
                 k.FileName = picture;
                 k.LineNumber = 1;
             },
             emulator::M_LoadGraphics512, 0},
-        {"tables to a file", &driver::TZelvik::ExportTables, [&](driver::TZelvik& k) { k.FileName = tables; },
-            emulator::M_ReadTable, 0},
-        {"tables from the file, a cell changed since", &driver::TZelvik::ImportTables,
-            [](driver::TZelvik& k) {
+        {"tables to a file", &TKKT::ExportTables, [&](TKKT& k) { k.FileName = tables; }, emulator::M_ReadTable, 0},
+        {"tables from the file, a cell changed since", &TKKT::ImportTables,
+            [](TKKT& k) {
                 k.TableNumber = 4;
                 k.RowNumber = 2;
                 k.FieldNumber = 1;
@@ -169,7 +182,7 @@ TEST_F(VirtualKKTTest, TheDriversOwnWorkShowsTheLastDeviceCommandItRan)
                 ASSERT_EQ(k.WriteTable(), 0);
             },
             emulator::M_WriteTable, 0},
-        {"tables refused the password", &driver::TZelvik::ExportTables, [](driver::TZelvik& k) { k.Password = 12345; },
+        {"tables refused the password", &TKKT::ExportTables, [](TKKT& k) { k.Password = 12345; },
             emulator::M_GetTableStruct, emulator::Err::WrongPassword},
     };
     kkt->Password = 30;
@@ -189,7 +202,7 @@ TEST_F(VirtualKKTTest, TheDriversOwnWorkShowsTheLastDeviceCommandItRan)
     EXPECT_EQ(QString(kkt->ECROutput), QString());
 }
 
-TEST_F(VirtualKKTTest, TheVirtualKKTIsTheDriverVersionItImplements)
+TEST_F(ConnectionTest, TheVirtualKKTIsTheDriverVersionItImplements)
 {
     const int version[] = {kkt->DriverMajorVersion, kkt->DriverMinorVersion, kkt->DriverRelease, kkt->DriverBuild};
     EXPECT_GE(std::vector<int>(std::begin(version), std::end(version)), (std::vector<int>{4, 13, 0, 594}));
@@ -197,14 +210,14 @@ TEST_F(VirtualKKTTest, TheVirtualKKTIsTheDriverVersionItImplements)
         QStringLiteral("%1.%2.%3.%4").arg(version[0]).arg(version[1]).arg(version[2]).arg(version[3]));
 }
 
-TEST_F(VirtualKKTTest, SavedParametersComeBackInAnotherDriverObject)
+TEST_F(ConnectionTest, SavedParametersComeBackInAnotherDriverObject)
 {
     kkt->ComNumber = 7;
     kkt->BaudRate = 4;
     kkt->IPAddress = QStringLiteral("10.0.0.5");
     kkt->OlvaroCashRegisterCode = QStringLiteral("https://qr.virtual.invalid/LINK");
     ASSERT_EQ(kkt->SaveParams(), 0);
-    driver::TZelvik other;
+    TKKT other;
     other.ComNumber = 2;
     ASSERT_EQ(other.LoadParams(), 0);
     EXPECT_EQ(int(other.ComNumber), 7);
@@ -214,9 +227,9 @@ TEST_F(VirtualKKTTest, SavedParametersComeBackInAnotherDriverObject)
     EXPECT_FALSE(bool(other.Connected)) << "the next command connects by what was loaded";
 }
 
-TEST_F(VirtualKKTTest, PortLockKeepsOtherDriverObjectsOut)
+TEST_F(ConnectionTest, PortLockKeepsOtherDriverObjectsOut)
 {
-    driver::TZelvik other;
+    TKKT other;
     ASSERT_EQ(kkt->LockPort(), 0);
     EXPECT_EQ(other.LockPort(), emulator::Err::PortBusy);
     EXPECT_EQ(other.GetDeviceMetrics(), emulator::Err::PortBusy);
@@ -225,7 +238,7 @@ TEST_F(VirtualKKTTest, PortLockKeepsOtherDriverObjectsOut)
     EXPECT_EQ(other.GetDeviceMetrics(), 0);
 }
 
-TEST_F(VirtualKKTTest, ExchangeRateChangeMovesTheDevice)
+TEST_F(ConnectionTest, ExchangeRateChangeMovesTheDevice)
 {
     kkt->PortNumber = 0;
     ASSERT_EQ(kkt->GetExchangeParam(), 0);
@@ -235,7 +248,7 @@ TEST_F(VirtualKKTTest, ExchangeRateChangeMovesTheDevice)
     ASSERT_EQ(kkt->SetExchangeParam(), 0);
     ASSERT_EQ(kkt->GetExchangeParam(), 0);
     EXPECT_EQ(int(kkt->Timeout), 150);
-    driver::TZelvik other;
+    TKKT other;
     EXPECT_EQ(other.Connect(), emulator::Err::NoConnection) << "115200 no longer answers";
     other.BaudRate = 1;
     EXPECT_EQ(other.Connect(), 0);
@@ -244,7 +257,7 @@ TEST_F(VirtualKKTTest, ExchangeRateChangeMovesTheDevice)
     EXPECT_EQ(int(other.BaudRate), 1);
 }
 
-TEST_F(VirtualKKTTest, AfterARestartTheDeviceAnswersAtTheAddressItsTablesName)
+TEST_F(ConnectionTest, AfterARestartTheDeviceAnswersAtTheAddressItsTablesName)
 {
     UseTcpDevice();
     const auto write = [this](int table, int field, int value) {
@@ -271,7 +284,7 @@ TEST_F(VirtualKKTTest, AfterARestartTheDeviceAnswersAtTheAddressItsTablesName)
     EXPECT_EQ(kkt->Connect(), 0) << "the new address is stored";
 }
 
-TEST_F(VirtualKKTTest, TcpDevicesAnnounceThemselvesByUdpWhileTheOptionIsOn)
+TEST_F(ConnectionTest, TcpDevicesAnnounceThemselvesByUdpWhileTheOptionIsOn)
 {
     QUdpSocket listener;
     ASSERT_TRUE(listener.bind(QHostAddress::LocalHost, 0));

@@ -1,6 +1,10 @@
 // Driver commands as device bytes: property records, frames of long commands and answers, and
 // the device front end running what a driver side encoded.
 #include "VirtualKKTFixture.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include "common/BinUtils.h"
 #include "emulator/commands/CommandTable.h"
@@ -16,6 +20,9 @@
 #include "driver/members/Tables.h"
 
 #include <functional>
+
+using VirtualKKTTest = VirtualKKTTestWith<driver::TConnectionMembers, driver::TResultMembers, driver::TSettingsMembers,
+    driver::TStatusMembers>;
 
 using namespace emulator;
 

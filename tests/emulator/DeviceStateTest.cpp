@@ -1,4 +1,12 @@
 #include "VirtualKKTFixture.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Service.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/dialogs/fmuVirtualKKTProperties.h"
@@ -14,10 +22,15 @@
 #include <functional>
 #include <thread>
 
+using DeviceStateTest = VirtualKKTTestWith<driver::TConnectionMembers, driver::TFNMembers, driver::TPrintingMembers,
+    driver::TReceiptsMembers, driver::TReportsMembers, driver::TServiceMembers, driver::TSettingsMembers,
+    driver::TStatusMembers>;
+using TKKT = DeviceStateTest::TKKT;
+
 using emulator::TDeviceSet;
 using emulator::TEmulatorTestInterface;
 
-TEST_F(VirtualKKTTest, StoreAndTapeLieUnderTheDataFolder)
+TEST_F(DeviceStateTest, StoreAndTapeLieUnderTheDataFolder)
 {
     EXPECT_TRUE(TDeviceSet::StoreFilePath().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
     kkt->StringForPrinting = QStringLiteral("Строка на ленте");
@@ -31,7 +44,7 @@ TEST_F(VirtualKKTTest, StoreAndTapeLieUnderTheDataFolder)
         EXPECT_TRUE(name.startsWith("devices.sqlite")) << name.toStdString();
 }
 
-TEST_F(VirtualKKTTest, ShiftRegistersAndDocumentsSurviveARestart)
+TEST_F(DeviceStateTest, ShiftRegistersAndDocumentsSurviveARestart)
 {
     kkt->Price = 30 * Rub;
     kkt->Quantity = 1;
@@ -54,7 +67,7 @@ TEST_F(VirtualKKTTest, ShiftRegistersAndDocumentsSurviveARestart)
 }
 
 // The firmware a device reports is its own setting, kept with it in the store.
-TEST_F(VirtualKKTTest, EachDeviceReportsTheFirmwareOfItsConfiguration)
+TEST_F(DeviceStateTest, EachDeviceReportsTheFirmwareOfItsConfiguration)
 {
     auto tcpDevice = TDeviceSet::Instance().Configs().last();
     tcpDevice.FirmwareVersion = QStringLiteral("C.1");
@@ -64,12 +77,12 @@ TEST_F(VirtualKKTTest, EachDeviceReportsTheFirmwareOfItsConfiguration)
     ASSERT_EQ(kkt->GetECRStatus(), 0);
     EXPECT_EQ(QString(kkt->ECRSoftVersion), "C.1");
 
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     ASSERT_EQ(kkt->GetECRStatus(), 0);
     EXPECT_EQ(QString(kkt->ECRSoftVersion), "D.1") << "the serial device keeps the model's own firmware";
 }
 
-TEST_F(VirtualKKTTest, DateWaitsForConfirmation)
+TEST_F(DeviceStateTest, DateWaitsForConfirmation)
 {
     const QDate target = QDate::currentDate().addDays(3);
     kkt->Date = QDateTime(target, QTime(0, 0));
@@ -88,7 +101,7 @@ TEST_F(VirtualKKTTest, DateWaitsForConfirmation)
     EXPECT_EQ(QDateTime(kkt->Time).time().hour(), 10);
 }
 
-TEST_F(VirtualKKTTest, RegisterRangesEndWhereTheDeviceEnds)
+TEST_F(DeviceStateTest, RegisterRangesEndWhereTheDeviceEnds)
 {
     struct Case {
         const char* method;
@@ -122,7 +135,7 @@ TEST_F(VirtualKKTTest, RegisterRangesEndWhereTheDeviceEnds)
     EXPECT_EQ(int(kkt->ContentsOfOperationRegister), 1);
 }
 
-TEST_F(VirtualKKTTest, PropertiesDialogMovesAndResetsDevices)
+TEST_F(DeviceStateTest, PropertiesDialogMovesAndResetsDevices)
 {
     ASSERT_EQ(kkt->OpenSession(), 0);
     TEmulatorTestInterface::Instance().SetDialogHandler([](QDialog& dialog) {
@@ -144,7 +157,7 @@ TEST_F(VirtualKKTTest, PropertiesDialogMovesAndResetsDevices)
     EXPECT_EQ(kkt->Connect(), 0) << "the set of devices is kept in the store";
 }
 
-TEST_F(VirtualKKTTest, PropertiesDialogReplacesTheStorage)
+TEST_F(DeviceStateTest, PropertiesDialogReplacesTheStorage)
 {
     ASSERT_EQ(kkt->FNGetStatus(), 0);
     const QString oldSerial = kkt->SerialNumber;
@@ -159,7 +172,7 @@ TEST_F(VirtualKKTTest, PropertiesDialogReplacesTheStorage)
     EXPECT_NE(QString(kkt->SerialNumber), oldSerial);
 }
 
-TEST_F(VirtualKKTTest, ReceiptsFromSeveralThreadsUnderThePortLockAddUp)
+TEST_F(DeviceStateTest, ReceiptsFromSeveralThreadsUnderThePortLockAddUp)
 {
     constexpr int Threads = 4;
     constexpr int Receipts = 10;
@@ -167,7 +180,7 @@ TEST_F(VirtualKKTTest, ReceiptsFromSeveralThreadsUnderThePortLockAddUp)
     std::atomic<int> failures{0};
     for (int t = 0; t < Threads; ++t)
         workers.emplace_back([&failures] {
-            driver::TZelvik own;
+            TKKT own;
             for (int i = 0; i < Receipts; ++i) {
                 // The device has one receipt at a time: each client takes the port for its receipt.
                 while (own.LockPort() != 0)
@@ -191,7 +204,7 @@ TEST_F(VirtualKKTTest, ReceiptsFromSeveralThreadsUnderThePortLockAddUp)
     EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer), Threads * Receipts * Rub);
 }
 
-TEST_F(VirtualKKTTest, ADamagedStoreIsReportedKeptAndSetAsideOnReset)
+TEST_F(DeviceStateTest, ADamagedStoreIsReportedKeptAndSetAsideOnReset)
 {
     struct Case {
         const char* what;
@@ -205,7 +218,7 @@ TEST_F(VirtualKKTTest, ADamagedStoreIsReportedKeptAndSetAsideOnReset)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TEmulatorTestInterface::ResetDevices();
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
         for (int i = 0; i < 20; ++i)
             ASSERT_EQ(kkt->OpenSession() == 0 && kkt->PrintReportWithCleaning() == 0, true);
         kkt.reset();
@@ -217,7 +230,7 @@ TEST_F(VirtualKKTTest, ADamagedStoreIsReportedKeptAndSetAsideOnReset)
         file.write(damaged);
         file.close();
 
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
         EXPECT_EQ(kkt->FNGetStatus(), emulator::Err::NoConnection) << "a damaged store answers no connection";
         const QString error = TDeviceSet::Instance().StoreError();
         EXPECT_TRUE(error.contains(QDir::toNativeSeparators(TDeviceSet::StoreFilePath()))) << error.toStdString();
@@ -245,7 +258,7 @@ TEST_F(VirtualKKTTest, ADamagedStoreIsReportedKeptAndSetAsideOnReset)
     }
 }
 
-TEST_F(VirtualKKTTest, AnOpenReceiptIsStillOpenAfterARestart)
+TEST_F(DeviceStateTest, AnOpenReceiptIsStillOpenAfterARestart)
 {
     kkt->Price = 12 * Rub;
     kkt->Quantity = 2;
@@ -263,7 +276,7 @@ TEST_F(VirtualKKTTest, AnOpenReceiptIsStillOpenAfterARestart)
 
 // What the store keeps of a device reads back as it was written, with every part of it in use
 // (away from a fresh device's): a field ToJson writes and FromJson does not read shows here.
-TEST_F(VirtualKKTTest, TheStoredStateReadsBackWholeWithEveryPartInUse)
+TEST_F(DeviceStateTest, TheStoredStateReadsBackWholeWithEveryPartInUse)
 {
     auto config = TDeviceSet::Instance().Configs().first();
     config.FirmwareVersion = QStringLiteral("C.1");

@@ -4,6 +4,14 @@
 // program holds with busy; a command writes only the parts it changed, and the store reads back
 // as the device was.
 #include "VirtualKKTFixture.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
+#include "driver/members/Tables.h"
 
 #include "common/StringUtils.h"
 #include "driver/BusyRetry.h"
@@ -28,6 +36,11 @@
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
+
+using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
+    driver::TReportsMembers, driver::TResultMembers, driver::TSettingsMembers, driver::TStatusMembers,
+    driver::TTablesMembers>;
+using TKKT = VirtualKKTTest::TKKT;
 
 using emulator::TDeviceSet;
 using emulator::TEmulatorTestInterface;
@@ -180,7 +193,7 @@ protected:
     void MakeStore(bool closeShift = false)
     {
         TEmulatorTestInterface::ResetDevices();
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
         kkt->Password = 30;
         ASSERT_EQ(kkt->OpenSession(), 0);
         for (int i = 0; i < 2; ++i)
@@ -326,7 +339,7 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
             ASSERT_TRUE(c.Edit(store));
         }
         const QByteArray edited = StoreBytes();
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
         kkt->Password = 30;
         kkt->Summ1 = Rub;
         EXPECT_NE(kkt->CashIncome(), 0) << "nothing counts on from a default";
@@ -376,7 +389,7 @@ TEST_F(DeviceStoreTest, AStoreOfANewerLayoutIsRefusedWithItsNumber)
         ASSERT_TRUE(store.Exec("PRAGMA user_version = 7"));
         ASSERT_TRUE(store.Exec("ALTER TABLE devices ADD COLUMN future INTEGER"));
     }
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     EXPECT_EQ(kkt->FNGetStatus(), emulator::Err::NoConnection);
     const QString error = TDeviceSet::Instance().StoreError();
     EXPECT_TRUE(error.contains(QLatin1String("layout 7"))) << error.toStdString();
@@ -412,7 +425,7 @@ TEST_F(DeviceStoreTest, AMemberNewerThanTheStoresLayoutReadsAsItsDefaultAndIsDam
     EXPECT_TRUE(damage.contains(QLatin1String("damaged state, member \"config.firmwareVersion\""))) << damage.toStdString();
 
     ASSERT_TRUE(removeNewerMembers(2));
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
     EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
     {
@@ -461,7 +474,7 @@ TEST_F(DeviceStoreTest, UnknownMembersOfTheStateSurviveAReceipt)
             ASSERT_TRUE(store.Write(write, Text(part)));
         }
     }
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
     SellOne();
     kkt.reset();
@@ -491,7 +504,7 @@ TEST_F(DeviceStoreTest, UnknownMembersOfTheStateSurviveAReceipt)
 TEST_F(DeviceStoreTest, AReceiptTagValueNestedWithoutEndIsDamageNotACrash)
 {
     MakeStore();
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
     kkt->CheckType = 1;
     kkt->Price = 10 * Rub;
@@ -526,7 +539,7 @@ TEST_F(DeviceStoreTest, AReceiptTagValueNestedWithoutEndIsDamageNotACrash)
         receipt.replace(stringValue, nested);
         ASSERT_TRUE(store.Write(WriteReceiptOf1, receipt));
     }
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
     EXPECT_NE(kkt->GetShortECRStatus(), 0);
     EXPECT_TRUE(TDeviceSet::Instance().StoreError().contains(QLatin1String("receipt")));
@@ -545,7 +558,7 @@ TEST_F(DeviceStoreTest, LeftoversOfAKilledCreatorAreClearedWhenTheStoreIsOpened)
         file.flush();
         file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
     }
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     ASSERT_EQ(kkt->FNGetStatus(), 0);
     for (const QString& name : names)
         EXPECT_FALSE(folder.exists(name)) << name.toStdString();
@@ -556,7 +569,7 @@ TEST_F(DeviceStoreTest, AFullDiskIsNamedInTheAnswerAndTheDialogAndDocumentsAndCa
     TOwnDisk disk;
     if (!disk.Mounted())
         GTEST_SKIP() << "no file system of this test's own can be mounted here";
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
     ASSERT_EQ(kkt->OpenSession(), 0);
     ASSERT_TRUE(disk.Fill(96 * 1024)) << "leave the store a little room";
@@ -641,13 +654,13 @@ TEST_F(DeviceStoreTest, AFullDiskOrAReadOnlyFolderAtOpeningIsNamedAndNeverSetAsi
         if (!disk.Mounted())
             GTEST_SKIP() << "no file system of this test's own can be mounted here";
         MakeStore();
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
         const int documents = LastDocument();
         kkt.reset();
         TEmulatorTestInterface::ReloadDevices();
         ASSERT_TRUE(c.Cause(disk));
 
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
         kkt->Password = 30;
         EXPECT_EQ(kkt->FNGetStatus(), emulator::Err::NoConnection);
         const QString description = kkt->ResultCodeDescription;
@@ -664,7 +677,7 @@ TEST_F(DeviceStoreTest, AFullDiskOrAReadOnlyFolderAtOpeningIsNamedAndNeverSetAsi
         kkt.reset();
         ASSERT_TRUE(c.Mend(disk));
         TEmulatorTestInterface::ReloadDevices();
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
         if (c.StoreKept) {
             EXPECT_EQ(LastDocument(), documents) << "the store is the one it was";
         }
@@ -685,7 +698,7 @@ TEST_F(DeviceStoreTest, AResetThatCannotMakeANewStoreSaysSoAndKeepsTheDamagedOne
     file.close();
     ASSERT_TRUE(disk.Fill(0));
 
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     EXPECT_TRUE(TDeviceSet::Instance().StoreDamaged());
     TShownProperties shown;
     TakePropertiesDialog(shown);
@@ -709,7 +722,7 @@ TEST_F(DeviceStoreTest, ThePropertiesOfADamagedStoreShowTheDamageAtOnceAndSaveNo
         state["documentNumber"] = QStringLiteral("x");
         ASSERT_TRUE(store.Write("UPDATE devices SET state = ? WHERE id = 2", Text(state)));
     }
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     QString shown;
     TEmulatorTestInterface::Instance().SetDialogHandler([&shown](QDialog& dialog) {
         auto& form = static_cast<emulator::TfmVirtualKKTProperties&>(dialog);
@@ -1025,7 +1038,7 @@ TEST_F(DeviceStoreTest, AStoreOfTheFirstLayoutKeepsItsLastDocumentAndMovesItToIt
         ASSERT_TRUE(store.Exec("PRAGMA user_version = 1"));
     }
     EXPECT_EQ(lastDocument(), lines);
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
     SellOne();
     const QJsonArray next = lastDocument();

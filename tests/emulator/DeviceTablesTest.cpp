@@ -1,9 +1,16 @@
 #include "VirtualKKTFixture.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
+#include "driver/members/Tables.h"
 
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceTables.h"
 
-TEST_F(VirtualKKTTest, TablesRunWithoutGapsAndEndWith93)
+using DeviceTablesTest = VirtualKKTTestWith<driver::TReceiptsMembers, driver::TSettingsMembers, driver::TStatusMembers,
+    driver::TTablesMembers>;
+
+TEST_F(DeviceTablesTest, TablesRunWithoutGapsAndEndWith93)
 {
     for (int table = 1; table <= emulator::TableCount(); ++table) {
         kkt->TableNumber = table;
@@ -29,7 +36,7 @@ TEST_F(VirtualKKTTest, TablesRunWithoutGapsAndEndWith93)
     }
 }
 
-TEST_F(VirtualKKTTest, WriteTableTakesTheValueTheCallerSetLast)
+TEST_F(DeviceTablesTest, WriteTableTakesTheValueTheCallerSetLast)
 {
     kkt->TableNumber = 17;
     kkt->RowNumber = 1;
@@ -72,7 +79,7 @@ TEST_F(VirtualKKTTest, WriteTableTakesTheValueTheCallerSetLast)
     EXPECT_TRUE(bool(kkt->FieldType));
 }
 
-TEST_F(VirtualKKTTest, PasswordsComeFromTheOperatorTable)
+TEST_F(DeviceTablesTest, PasswordsComeFromTheOperatorTable)
 {
     kkt->TableNumber = 2;
     kkt->RowNumber = 5;

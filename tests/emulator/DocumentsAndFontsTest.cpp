@@ -1,10 +1,18 @@
 #include "tests/emulator/VirtualKKTFixture.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Status.h"
+#include "driver/members/Tables.h"
 #include "tests/fixtures/DeviceFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-TEST_F(VirtualKKTTest, PrintBufferKeepsThePrintedLinesInEachFormat)
+using DocumentsAndFontsTest = VirtualKKTTestWith<driver::TGraphicsMembers, driver::TPrintingMembers,
+    driver::TReceiptsMembers, driver::TStatusMembers, driver::TTablesMembers>;
+
+TEST_F(DocumentsAndFontsTest, PrintBufferKeepsThePrintedLinesInEachFormat)
 {
     for (const QString& text : {QStringLiteral("one"), QStringLiteral("a\tb")}) {
         kkt->StringForPrinting = text;
@@ -30,7 +38,7 @@ TEST_F(VirtualKKTTest, PrintBufferKeepsThePrintedLinesInEachFormat)
     EXPECT_EQ(kkt->PrintBufferLineNumber, 0);
 }
 
-TEST_F(VirtualKKTTest, TextGoesThroughTheCharacterTable)
+TEST_F(DocumentsAndFontsTest, TextGoesThroughTheCharacterTable)
 {
     kkt->StringForPrinting = QStringLiteral("Цена №1 ") + QChar(0x0531);
     ASSERT_EQ(kkt->PrintString(), 0);
@@ -39,7 +47,7 @@ TEST_F(VirtualKKTTest, TextGoesThroughTheCharacterTable)
     EXPECT_EQ(device->Journal().Texts().last(), QStringLiteral("Цена №1 ?"));
 }
 
-TEST_F(VirtualKKTTest, AttributesAreNumberedUpTo255)
+TEST_F(DocumentsAndFontsTest, AttributesAreNumberedUpTo255)
 {
     kkt->AttributeValue = QStringLiteral("value");
     for (int number : {0, 255}) {
@@ -50,7 +58,7 @@ TEST_F(VirtualKKTTest, AttributesAreNumberedUpTo255)
     EXPECT_NE(kkt->PrintAttribute(), 0);
 }
 
-TEST_F(VirtualKKTTest, UserFontIsNumberNineUntilReset)
+TEST_F(DocumentsAndFontsTest, UserFontIsNumberNineUntilReset)
 {
     kkt->FontType = 9;
     EXPECT_NE(kkt->GetFontMetrics(), 0);
@@ -75,7 +83,7 @@ TEST_F(VirtualKKTTest, UserFontIsNumberNineUntilReset)
     EXPECT_NE(kkt->LoadFont(), 0);
 }
 
-TEST_F(VirtualKKTTest, FinishDocumentWithAndWithoutTheTrailer)
+TEST_F(DocumentsAndFontsTest, FinishDocumentWithAndWithoutTheTrailer)
 {
     kkt->TableNumber = 4;
     kkt->RowNumber = 12;

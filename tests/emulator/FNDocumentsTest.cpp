@@ -6,6 +6,17 @@
 #include "emulator/model/FNTagValues.h"
 #include "emulator/dialogs/fmuVirtualKKTProperties.h"
 #include "tests/emulator/VirtualKKTFixture.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FN.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Marking.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Result.h"
+#include "driver/members/Service.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include <QSpinBox>
 #include <QFile>
@@ -14,6 +25,11 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+
+using VirtualKKTTest = VirtualKKTTestWith<driver::TConnectionMembers, driver::TFNMembers, driver::TGraphicsMembers,
+    driver::TMarkingMembers, driver::TPrintingMembers, driver::TReceiptsMembers, driver::TReportsMembers,
+    driver::TResultMembers, driver::TServiceMembers, driver::TSettingsMembers, driver::TStatusMembers>;
+using TKKT = VirtualKKTTest::TKKT;
 
 namespace {
 
@@ -340,27 +356,25 @@ TEST_F(FNDocumentsTest, AValueItsTypeCannotHoldIsRefusedAndTheTextIsTheTLVs)
     const struct {
         const char* name;
         int type;
-        std::function<void(driver::TZelvik&)> set;
+        std::function<void(TKKT&)> set;
         int code;
         const char* text; // in the document, when taken
     } cases[] = {
-        {"byte 300", 0, [](driver::TZelvik& k) { k.TagValueInt = 300; }, emulator::Err::FNBadRequisite, ""},
-        {"byte 255", 0, [](driver::TZelvik& k) { k.TagValueInt = 255; }, 0, "255"},
-        {"byte -1", 0, [](driver::TZelvik& k) { k.TagValueInt = -1; }, emulator::Err::FNBadRequisite, ""},
-        {"uint16 70000", 1, [](driver::TZelvik& k) { k.TagValueInt = 70000; }, emulator::Err::FNBadRequisite, ""},
-        {"uint32 as its bits", 2, [](driver::TZelvik& k) { k.TagValueInt = -1; }, 0, "4294967295"},
-        {"VLN past eight bytes", 3, [](driver::TZelvik& k) { k.TagValueVLN = "99999999999999999999"; },
+        {"byte 300", 0, [](TKKT& k) { k.TagValueInt = 300; }, emulator::Err::FNBadRequisite, ""},
+        {"byte 255", 0, [](TKKT& k) { k.TagValueInt = 255; }, 0, "255"},
+        {"byte -1", 0, [](TKKT& k) { k.TagValueInt = -1; }, emulator::Err::FNBadRequisite, ""},
+        {"uint16 70000", 1, [](TKKT& k) { k.TagValueInt = 70000; }, emulator::Err::FNBadRequisite, ""},
+        {"uint32 as its bits", 2, [](TKKT& k) { k.TagValueInt = -1; }, 0, "4294967295"},
+        {"VLN past eight bytes", 3, [](TKKT& k) { k.TagValueVLN = "99999999999999999999"; },
             emulator::Err::FNBadRequisite, ""},
-        {"VLN no number", 3, [](driver::TZelvik& k) { k.TagValueVLN = "abc"; }, emulator::Err::FNBadRequisite, ""},
-        {"VLN negative", 3, [](driver::TZelvik& k) { k.TagValueVLN = "-5"; }, emulator::Err::FNBadRequisite, ""},
-        {"FVLN NaN", 11, [](driver::TZelvik& k) { k.TagValueFVLND = std::nan(""); }, emulator::Err::FNBadRequisite,
-            ""},
-        {"FVLN 1e300", 11, [](driver::TZelvik& k) { k.TagValueFVLND = 1e300; }, emulator::Err::FNBadRequisite, ""},
-        {"FVLN 1.5", 11, [](driver::TZelvik& k) { k.TagValueFVLND = 1.5; }, 0, "1.5"},
-        {"text out of the code page", 7, [](driver::TZelvik& k) { k.TagValueStr = QStringLiteral("漢字テスト😀 €"); },
+        {"VLN no number", 3, [](TKKT& k) { k.TagValueVLN = "abc"; }, emulator::Err::FNBadRequisite, ""},
+        {"VLN negative", 3, [](TKKT& k) { k.TagValueVLN = "-5"; }, emulator::Err::FNBadRequisite, ""},
+        {"FVLN NaN", 11, [](TKKT& k) { k.TagValueFVLND = std::nan(""); }, emulator::Err::FNBadRequisite, ""},
+        {"FVLN 1e300", 11, [](TKKT& k) { k.TagValueFVLND = 1e300; }, emulator::Err::FNBadRequisite, ""},
+        {"FVLN 1.5", 11, [](TKKT& k) { k.TagValueFVLND = 1.5; }, 0, "1.5"},
+        {"text out of the code page", 7, [](TKKT& k) { k.TagValueStr = QStringLiteral("漢字テスト😀 €"); },
             emulator::Err::FNBadRequisite, ""},
-        {"text in the code page", 7, [](driver::TZelvik& k) { k.TagValueStr = QStringLiteral("Чек №1"); }, 0,
-            "Чек №1"},
+        {"text in the code page", 7, [](TKKT& k) { k.TagValueStr = QStringLiteral("Чек №1"); }, 0, "Чек №1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,22 +1,35 @@
 // The fiscal storage's order of documents, its reset and the device's technological reset, as a
 // device answers them.
 #include "VirtualKKTFixture.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
+#include "driver/members/Tables.h"
 
 #include "emulator/model/DeviceErrors.h"
 
 #include <functional>
 
+using FNSequenceTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
+    driver::TReportsMembers, driver::TResultMembers, driver::TSettingsMembers, driver::TStatusMembers,
+    driver::TTablesMembers>;
+using TKKT = FNSequenceTest::TKKT;
+
 namespace Err = emulator::Err;
 
 namespace {
 
-int Begin(driver::TZelvik& k, int reportType)
+int Begin(TKKT& k, int reportType)
 {
     k.ReportTypeInt = reportType;
     return k.FNBeginRegistrationReport();
 }
 
-void RegistrationData(driver::TZelvik& k)
+void RegistrationData(TKKT& k)
 {
     k.INN = QStringLiteral("7700000009");
     k.KKTRegistrationNumber = QStringLiteral("0000000001053615");
@@ -25,9 +38,9 @@ void RegistrationData(driver::TZelvik& k)
 
 } // namespace
 
-TEST_F(VirtualKKTTest, StorageDocumentsKeepTheirOrder)
+TEST_F(FNSequenceTest, StorageDocumentsKeepTheirOrder)
 {
-    using TStep = std::function<int(driver::TZelvik&)>;
+    using TStep = std::function<int(TKKT&)>;
     struct Case {
         const char* what;
         bool unregistered; // the TCP device, which leaves the factory unregistered
@@ -35,61 +48,61 @@ TEST_F(VirtualKKTTest, StorageDocumentsKeepTheirOrder)
         TStep step;
         int code;
     };
-    const TStep nothing = [](driver::TZelvik&) { return 0; };
+    const TStep nothing = [](TKKT&) { return 0; };
     const Case cases[] = {
         {"a re-registration built over a calculation report", false,
-            [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
-            [](driver::TZelvik& k) {
+            [](TKKT& k) { return k.FNBeginCalculationStateReport(); },
+            [](TKKT& k) {
                 RegistrationData(k);
                 return k.FNBuildReregistrationReport();
             },
             Err::FNWrongState},
         {"a calculation report built over the fiscal mode's closing", false,
-            [](driver::TZelvik& k) { return k.FNBeginCloseFiscalMode(); },
-            [](driver::TZelvik& k) { return k.FNBuildCalculationStateReport(); }, Err::FNWrongState},
+            [](TKKT& k) { return k.FNBeginCloseFiscalMode(); },
+            [](TKKT& k) { return k.FNBuildCalculationStateReport(); }, Err::FNWrongState},
         {"the fiscal mode closed over a calculation report", false,
-            [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
-            [](driver::TZelvik& k) { return k.FNCloseFiscalMode(); }, Err::FNWrongState},
+            [](TKKT& k) { return k.FNBeginCalculationStateReport(); }, [](TKKT& k) { return k.FNCloseFiscalMode(); },
+            Err::FNWrongState},
         {"a correction built over a calculation report", false,
-            [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
-            [](driver::TZelvik& k) {
+            [](TKKT& k) { return k.FNBeginCalculationStateReport(); },
+            [](TKKT& k) {
                 k.CalculationSign = 1;
                 k.Summ1 = 10000;
                 return k.FNBuildCorrectionReceipt();
             },
             Err::FNWrongState},
         {"a calculation report built on its own, as the driver's Build begins it", false, nothing,
-            [](driver::TZelvik& k) { return k.FNBuildCalculationStateReport(); }, Err::Ok},
+            [](TKKT& k) { return k.FNBuildCalculationStateReport(); }, Err::Ok},
         {"a re-registration built over a registration", true, nothing,
-            [](driver::TZelvik& k) {
+            [](TKKT& k) {
                 if (int code = Begin(k, 0))
                     return code;
                 RegistrationData(k);
                 return k.FNBuildReregistrationReport();
             },
             Err::FNWrongState},
-        {"a Begin while a report is open", false, [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
-            [](driver::TZelvik& k) { return k.FNBeginCloseFiscalMode(); }, Err::FNWrongState},
+        {"a Begin while a report is open", false, [](TKKT& k) { return k.FNBeginCalculationStateReport(); },
+            [](TKKT& k) { return k.FNBeginCloseFiscalMode(); }, Err::FNWrongState},
         {"a re-registration Begin while a report is open", false,
-            [](driver::TZelvik& k) { return k.FNBeginCalculationStateReport(); },
-            [](driver::TZelvik& k) { return Begin(k, 2); }, Err::FNWrongState},
-        {"a re-registration of a storage not in the fiscal mode", true, nothing,
-            [](driver::TZelvik& k) { return Begin(k, 2); }, Err::FNWrongState},
-        {"closing the fiscal mode in a shift", false, [](driver::TZelvik& k) { return k.OpenSession(); },
-            [](driver::TZelvik& k) { return k.FNBeginCloseFiscalMode(); }, Err::WrongMode},
+            [](TKKT& k) { return k.FNBeginCalculationStateReport(); }, [](TKKT& k) { return Begin(k, 2); },
+            Err::FNWrongState},
+        {"a re-registration of a storage not in the fiscal mode", true, nothing, [](TKKT& k) { return Begin(k, 2); },
+            Err::FNWrongState},
+        {"closing the fiscal mode in a shift", false, [](TKKT& k) { return k.OpenSession(); },
+            [](TKKT& k) { return k.FNBeginCloseFiscalMode(); }, Err::WrongMode},
         {"a storage reset of a request it does not know", false, nothing,
-            [](driver::TZelvik& k) {
+            [](TKKT& k) {
                 k.RequestType = 0;
                 return k.FNResetState();
             },
             Err::FNUnknownCommand},
-        {"a technological reset in a shift", false, [](driver::TZelvik& k) { return k.OpenSession(); },
-            [](driver::TZelvik& k) { return k.ResetSettings(); }, Err::WrongMode},
+        {"a technological reset in a shift", false, [](TKKT& k) { return k.OpenSession(); },
+            [](TKKT& k) { return k.ResetSettings(); }, Err::WrongMode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         emulator::TEmulatorTestInterface::ResetDevices();
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
         kkt->Password = 30;
         if (c.unregistered)
             UseTcpDevice();
@@ -99,7 +112,7 @@ TEST_F(VirtualKKTTest, StorageDocumentsKeepTheirOrder)
     }
 }
 
-TEST_F(VirtualKKTTest, StorageResetDoesWhatItsRequestAsks)
+TEST_F(FNSequenceTest, StorageResetDoesWhatItsRequestAsks)
 {
     ASSERT_EQ(kkt->FNGetStatus(), 0);
     ASSERT_EQ(int(kkt->FNLifeState), emulator::FNPhase::Fiscal);
@@ -110,7 +123,7 @@ TEST_F(VirtualKKTTest, StorageResetDoesWhatItsRequestAsks)
     EXPECT_EQ(int(kkt->DocumentNumber), 0) << "the storage as delivered holds no documents";
 }
 
-TEST_F(VirtualKKTTest, TechnologicalResetClearsRegistersAndTablesButKeepsTheStorage)
+TEST_F(FNSequenceTest, TechnologicalResetClearsRegistersAndTablesButKeepsTheStorage)
 {
     kkt->Price = 10 * Rub;
     kkt->Quantity = 1;
@@ -133,7 +146,7 @@ TEST_F(VirtualKKTTest, TechnologicalResetClearsRegistersAndTablesButKeepsTheStor
     EXPECT_EQ(kkt->OpenSession(), 0);
 }
 
-TEST_F(VirtualKKTTest, AReplacementStorageRecordsItsReasonAndTablesTakeWhatThePagesWrite)
+TEST_F(FNSequenceTest, AReplacementStorageRecordsItsReasonAndTablesTakeWhatThePagesWrite)
 {
     {
         const auto device = emulator::TEmulatorTestInterface::Device(1);

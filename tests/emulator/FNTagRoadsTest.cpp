@@ -5,11 +5,21 @@
 #include "emulator/model/FNDocumentData.h"
 #include "emulator/model/FNTagValues.h"
 #include "tests/emulator/VirtualKKTFixture.h"
+#include "driver/members/FN.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Marking.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
 #include "tests/fixtures/FNDocumentAudit.h"
 
 #include <QStringList>
 #include <functional>
 #include <mutex>
+
+using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TGraphicsMembers, driver::TMarkingMembers,
+    driver::TPrintingMembers, driver::TReceiptsMembers, driver::TReportsMembers>;
+using TKKT = VirtualKKTTest::TKKT;
 
 namespace {
 
@@ -40,27 +50,27 @@ protected:
         EXPECT_EQ(kkt->FNGetStatus(), 0);
         return kkt->DocumentNumber;
     }
-    int SendTag(int number, int type, const std::function<void(driver::TZelvik&)>& value, bool toItem)
+    int SendTag(int number, int type, const std::function<void(TKKT&)>& value, bool toItem)
     {
         kkt->TagNumber = number;
         kkt->TagType = type;
         value(*kkt);
         return toItem ? kkt->FNSendTagOperation() : kkt->FNSendTag();
     }
-    static int SendVLN(driver::TZelvik& k, int number, const char* value, bool toItem)
+    static int SendVLN(TKKT& k, int number, const char* value, bool toItem)
     {
         k.TagNumber = number;
         k.TagType = emulator::FNTagType::VLN;
         k.TagValueVLN = QString::fromLatin1(value);
         return toItem ? k.FNSendTagOperation() : k.FNSendTag();
     }
-    static int SendTLV(driver::TZelvik& k, const QByteArray& items, bool toItem)
+    static int SendTLV(TKKT& k, const QByteArray& items, bool toItem)
     {
         k.TLVData = QString::fromLatin1(items);
         return toItem ? k.FNSendTLVOperation() : k.FNSendTLV();
     }
     // A container of a string member and one member more, sent by the STLV road.
-    static int SendSTLV(driver::TZelvik& k, int container, int text, int number, const char* vln, bool toItem)
+    static int SendSTLV(TKKT& k, int container, int text, int number, const char* vln, bool toItem)
     {
         k.TagNumber = container;
         k.TagType = emulator::FNTagType::STLV;
@@ -146,15 +156,15 @@ TEST_F(FNTagRoadsTest, ACorrectionMadeWithTheShiftClosedHoldsItsOwnTags)
 {
     const struct {
         const char* name;
-        std::function<void(driver::TZelvik&)> before;
+        std::function<void(TKKT&)> before;
     } cases[] = {
-        {"a fresh storage", [](driver::TZelvik&) {}},
+        {"a fresh storage", [](TKKT&) {}},
         {"after a closing report",
-            [](driver::TZelvik& k) {
+            [](TKKT& k) {
                 ASSERT_EQ(k.OpenSession(), 0);
                 ASSERT_EQ(k.PrintReportWithCleaning(), 0);
             }},
-        {"begun first", [](driver::TZelvik& k) { ASSERT_EQ(k.FNBeginCorrectionReceipt(), 0); }},
+        {"begun first", [](TKKT& k) { ASSERT_EQ(k.FNBeginCorrectionReceipt(), 0); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,58 +206,59 @@ TEST_F(FNTagRoadsTest, TheHostSendsOnlyTheTagsItMayAndOnlyWhereItMay)
     const QByteArray itemText = emulator::TagTLV(emulator::StringTag(1191, QStringLiteral("Доп. реквизит")));
     const struct {
         const char* name;
-        std::function<int(driver::TZelvik&)> send;
+        std::function<int(TKKT&)> send;
         int code;
         int tag; // the tag the road carried, counted in the closed receipt:
         int inDocument;
         int inItem;
     } cases[] = {
-        {"1020 by FNSendTag", [](driver::TZelvik& k) { return SendVLN(k, 1020, "9999900", false); },
-            Err::FNTagNotAllowed, 1020, 1, 0},
-        {"1031 by FNSendTag", [](driver::TZelvik& k) { return SendVLN(k, 1031, "7777700", false); },
-            Err::FNTagNotAllowed, 1031, 1, 0},
-        {"1043 by FNSendTagOperation", [](driver::TZelvik& k) { return SendVLN(k, 1043, "5555500", true); },
-            Err::FNTagNotAllowed, 1043, 0, 1},
-        {"1120 by FNSendTag", [](driver::TZelvik& k) { return SendVLN(k, 1120, "500", false); },
-            Err::FNTagNotAllowed, 1120, 0, 0},
-        {"1123 by FNSendTLV", [&](driver::TZelvik& k) { return SendTLV(k, vat107, false); }, Err::FNTagNotAllowed,
-            1123, 0, 0},
-        {"1200 by FNSendTagOperation", [](driver::TZelvik& k) { return SendVLN(k, 1200, "100", true); },
-            Err::FNTagNotAllowed, 1200, 0, 0},
-        {"1020 and 1031 by FNSendTLV", [&](driver::TZelvik& k) { return SendTLV(k, twoTotals, false); },
-            Err::FNTagNotAllowed, 1020, 1, 0},
-        {"a contact, then 1020 by FNSendTLV", [&](driver::TZelvik& k) { return SendTLV(k, contact + twoTotals, false); },
+        {"1020 by FNSendTag", [](TKKT& k) { return SendVLN(k, 1020, "9999900", false); }, Err::FNTagNotAllowed, 1020, 1,
+            0},
+        {"1031 by FNSendTag", [](TKKT& k) { return SendVLN(k, 1031, "7777700", false); }, Err::FNTagNotAllowed, 1031, 1,
+            0},
+        {"1043 by FNSendTagOperation", [](TKKT& k) { return SendVLN(k, 1043, "5555500", true); }, Err::FNTagNotAllowed,
+            1043, 0, 1},
+        {"1120 by FNSendTag", [](TKKT& k) { return SendVLN(k, 1120, "500", false); }, Err::FNTagNotAllowed, 1120, 0, 0},
+        {"1123 by FNSendTLV", [&](TKKT& k) { return SendTLV(k, vat107, false); }, Err::FNTagNotAllowed, 1123, 0, 0},
+        {"1200 by FNSendTagOperation", [](TKKT& k) { return SendVLN(k, 1200, "100", true); }, Err::FNTagNotAllowed,
+            1200, 0, 0},
+        {"1020 and 1031 by FNSendTLV", [&](TKKT& k) { return SendTLV(k, twoTotals, false); }, Err::FNTagNotAllowed,
+            1020, 1, 0},
+        {"a contact, then 1020 by FNSendTLV", [&](TKKT& k) { return SendTLV(k, contact + twoTotals, false); },
             Err::FNTagNotAllowed, 1008, 0, 0},
-        {"an item by FNSendTLV", [&](driver::TZelvik& k) { return SendTLV(k, item, false); }, Err::FNTagNotAllowed,
-            1059, 1, 0},
-        {"1043 by FNSendTLVOperation", [&](driver::TZelvik& k) { return SendTLV(k, itemSum, true); },
-            Err::FNTagNotAllowed, 1043, 0, 1},
-        {"1031 inside a container by STLV",
-            [](driver::TZelvik& k) { return SendSTLV(k, 1084, 1085, 1031, "100", false); }, Err::FNTagNotAllowed,
-            1084, 0, 0},
-        {"1043 inside the item's container by STLV",
-            [](driver::TZelvik& k) { return SendSTLV(k, 1223, 1026, 1043, "100", true); }, Err::FNTagNotAllowed,
-            1223, 0, 0},
+        {"an item by FNSendTLV", [&](TKKT& k) { return SendTLV(k, item, false); }, Err::FNTagNotAllowed, 1059, 1, 0},
+        {"1043 by FNSendTLVOperation", [&](TKKT& k) { return SendTLV(k, itemSum, true); }, Err::FNTagNotAllowed, 1043,
+            0, 1},
+        {"1031 inside a container by STLV", [](TKKT& k) { return SendSTLV(k, 1084, 1085, 1031, "100", false); },
+            Err::FNTagNotAllowed, 1084, 0, 0},
+        {"1043 inside the item's container by STLV", [](TKKT& k) { return SendSTLV(k, 1223, 1026, 1043, "100", true); },
+            Err::FNTagNotAllowed, 1223, 0, 0},
         {"an item's product code to the document",
-            [this](driver::TZelvik&) {
-                return SendTag(1162, emulator::FNTagType::ByteArray, [](driver::TZelvik& k) { k.TagValueBin = "code"; },
-                    false);
+            [this](TKKT&) {
+                return SendTag(
+                    1162, emulator::FNTagType::ByteArray, [](TKKT& k) { k.TagValueBin = "code"; }, false);
             },
             Err::FNTagNotAllowed, 1162, 0, 0},
         {"the buyer's contact to an item",
-            [this](driver::TZelvik&) {
-                return SendTag(1008, emulator::FNTagType::String,
-                    [](driver::TZelvik& k) { k.TagValueStr = QStringLiteral("buyer@example.ru"); }, true);
+            [this](TKKT&) {
+                return SendTag(
+                    1008, emulator::FNTagType::String,
+                    [](TKKT& k) { k.TagValueStr = QStringLiteral("buyer@example.ru"); }, true);
             },
             Err::FNTagNotAllowed, 1008, 0, 0},
         {"a byte tag of two bytes by FNSendTLV",
-            [](driver::TZelvik& k) { return SendTLV(k, QByteArray::fromHex("9504020001" "00"), false); },
+            [](TKKT& k) {
+                return SendTLV(k,
+                    QByteArray::fromHex("9504020001"
+                                        "00"),
+                    false);
+            },
             Err::FNBadRequisite, 1173, 0, 0},
-        {"a contact by FNSendTLV", [&](driver::TZelvik& k) { return SendTLV(k, contact, false); }, 0, 1008, 1, 0},
-        {"an item's requisite by FNSendTLVOperation", [&](driver::TZelvik& k) { return SendTLV(k, itemText, true); }, 0,
-            1191, 0, 1},
-        {"supplier data by STLV to the item",
-            [](driver::TZelvik& k) { return SendSTLV(k, 1224, 1225, 0, "", true); }, 0, 1224, 0, 1},
+        {"a contact by FNSendTLV", [&](TKKT& k) { return SendTLV(k, contact, false); }, 0, 1008, 1, 0},
+        {"an item's requisite by FNSendTLVOperation", [&](TKKT& k) { return SendTLV(k, itemText, true); }, 0, 1191, 0,
+            1},
+        {"supplier data by STLV to the item", [](TKKT& k) { return SendSTLV(k, 1224, 1225, 0, "", true); }, 0, 1224, 0,
+            1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,13 +2,22 @@
 #include "emulator/model/FNDocumentData.h"
 #include "emulator/model/FNTagValues.h"
 #include "tests/emulator/VirtualKKTFixture.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Status.h"
 #include "tests/fixtures/FNDocumentAudit.h"
 
 #include <functional>
 
+using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
+    driver::TReportsMembers, driver::TStatusMembers>;
+using TKKT = VirtualKKTTest::TKKT;
+
 namespace {
 
-using Kkt = driver::TZelvik;
+using Kkt = TKKT;
 constexpr qint64 Rub = 10000; // Currency units in a rouble
 
 // An FN item of the receipt: a sale of the price at the tax rate (the tax table's row), with

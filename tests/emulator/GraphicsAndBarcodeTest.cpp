@@ -1,12 +1,18 @@
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
 #include "tests/emulator/VirtualKKTFixture.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Status.h"
 #include "tests/fixtures/PictureFiles.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <limits>
+
+using GraphicsAndBarcodeTest
+    = VirtualKKTTestWith<driver::TGraphicsMembers, driver::TPrintingMembers, driver::TStatusMembers>;
 
 using emulator::TJournalLine;
 using emulator::TSymbology;
@@ -17,7 +23,7 @@ QString LineData(const QByteArray& bytes) { return DecodeCP1251(bytes); }
 
 } // namespace
 
-TEST_F(VirtualKKTTest, GraphicsMemoryPrintsItsLinesScaled)
+TEST_F(GraphicsAndBarcodeTest, GraphicsMemoryPrintsItsLinesScaled)
 {
     kkt->LineNumber = 2;
     kkt->LineData = LineData(QByteArray("\x01", 1) + QByteArray(38, 0) + QByteArray("\x80", 1));
@@ -50,7 +56,7 @@ TEST_F(VirtualKKTTest, GraphicsMemoryPrintsItsLinesScaled)
 
 // Counts a command carries are bounded before they size a buffer or a loop: refused with the
 // parameter error and nothing printed, or bounded by the paper.
-TEST_F(VirtualKKTTest, ScalesAndLineNumbersBeyondThePrinterAreRefused)
+TEST_F(GraphicsAndBarcodeTest, ScalesAndLineNumbersBeyondThePrinterAreRefused)
 {
     kkt->LineNumber = 1;
     kkt->LineData = LineData(QByteArray(20, char(0xFF)));
@@ -103,7 +109,7 @@ TEST_F(VirtualKKTTest, ScalesAndLineNumbersBeyondThePrinterAreRefused)
     }
 }
 
-TEST_F(VirtualKKTTest, Graphics512LoadsBlocksOfTheGivenLineLength)
+TEST_F(GraphicsAndBarcodeTest, Graphics512LoadsBlocksOfTheGivenLineLength)
 {
     kkt->FirstLineNumber = 5;
     kkt->LineLength = 64;
@@ -124,7 +130,7 @@ TEST_F(VirtualKKTTest, Graphics512LoadsBlocksOfTheGivenLineLength)
     EXPECT_EQ(lines[2].Raster, QByteArray(64, char(0x0F)));
 }
 
-TEST_F(VirtualKKTTest, PrintLineTakesHexOrBytesAndSwapsDots)
+TEST_F(GraphicsAndBarcodeTest, PrintLineTakesHexOrBytesAndSwapsDots)
 {
     kkt->LineDataHex = QStringLiteral("01 80");
     kkt->LineNumber = 4;
@@ -139,7 +145,7 @@ TEST_F(VirtualKKTTest, PrintLineTakesHexOrBytesAndSwapsDots)
     EXPECT_EQ(lines[0].Count, 4);
 }
 
-TEST_F(VirtualKKTTest, LoadImageCentresTheBitmapAndAnswersItsLines)
+TEST_F(GraphicsAndBarcodeTest, LoadImageCentresTheBitmapAndAnswersItsLines)
 {
     QTemporaryDir dir;
     QImage image(8, 3, QImage::Format_RGB32);
@@ -162,7 +168,7 @@ TEST_F(VirtualKKTTest, LoadImageCentresTheBitmapAndAnswersItsLines)
     EXPECT_NE(kkt->LoadImage(), 0);
 }
 
-TEST_F(VirtualKKTTest, LoadImageRefusesAFileCutOffBeforeItsLastRow)
+TEST_F(GraphicsAndBarcodeTest, LoadImageRefusesAFileCutOffBeforeItsLastRow)
 {
     QTemporaryDir dir;
     const QString whole = SaveBitmap(dir, "whole.bmp", WhitePicture(300, 200));
@@ -187,7 +193,7 @@ TEST_F(VirtualKKTTest, LoadImageRefusesAFileCutOffBeforeItsLastRow)
     EXPECT_EQ(kkt->LastLineNumber, 200);
 }
 
-TEST_F(VirtualKKTTest, BarcodesAreRecordedWithTheirTypeAndParameters)
+TEST_F(GraphicsAndBarcodeTest, BarcodesAreRecordedWithTheirTypeAndParameters)
 {
     struct {
         const char* method;
@@ -228,7 +234,7 @@ TEST_F(VirtualKKTTest, BarcodesAreRecordedWithTheirTypeAndParameters)
     }
 }
 
-TEST_F(VirtualKKTTest, TwoDimensionalCodeFromLoadedBlocks)
+TEST_F(GraphicsAndBarcodeTest, TwoDimensionalCodeFromLoadedBlocks)
 {
     const QByteArray data = QByteArray(64, 'a') + QByteArray(6, 'b');
     for (int block = 0; block < 2; ++block) {
@@ -262,7 +268,7 @@ TEST_F(VirtualKKTTest, TwoDimensionalCodeFromLoadedBlocks)
     EXPECT_EQ(lines[2].Barcode.Data, "typed");
 }
 
-TEST_F(VirtualKKTTest, HexTheDeviceCannotReadIsRefused)
+TEST_F(GraphicsAndBarcodeTest, HexTheDeviceCannotReadIsRefused)
 {
     kkt->LineDataHex = QStringLiteral("ZZ 12");
     kkt->LineNumber = 10;
@@ -280,7 +286,7 @@ TEST_F(VirtualKKTTest, HexTheDeviceCannotReadIsRefused)
     EXPECT_TRUE(Journal().isEmpty());
 }
 
-TEST_F(VirtualKKTTest, PrintCommandsPrintOnlyOnThePaperTheDeviceHas)
+TEST_F(GraphicsAndBarcodeTest, PrintCommandsPrintOnlyOnThePaperTheDeviceHas)
 {
     struct {
         bool receipt, journal, slip;
@@ -308,7 +314,7 @@ TEST_F(VirtualKKTTest, PrintCommandsPrintOnlyOnThePaperTheDeviceHas)
     }
 }
 
-TEST_F(VirtualKKTTest, CarryStringsWrapsALongLineInsteadOfCuttingIt)
+TEST_F(GraphicsAndBarcodeTest, CarryStringsWrapsALongLineInsteadOfCuttingIt)
 {
     const QString text = QString(48, u'a') + QString(48, u'b') + QStringLiteral("cc");
     kkt->StringForPrinting = text;
@@ -323,7 +329,7 @@ TEST_F(VirtualKKTTest, CarryStringsWrapsALongLineInsteadOfCuttingIt)
     EXPECT_EQ(printed, QStringList({QString(48, u'a'), QString(48, u'a'), QString(48, u'b'), QStringLiteral("cc")}));
 }
 
-TEST_F(VirtualKKTTest, DocumentTitleAnswersItsThroughNumber)
+TEST_F(GraphicsAndBarcodeTest, DocumentTitleAnswersItsThroughNumber)
 {
     kkt->DocumentName = QStringLiteral("Заголовок");
     kkt->DocumentNumber = 7;

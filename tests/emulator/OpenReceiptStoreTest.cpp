@@ -1,6 +1,12 @@
 // The open receipt in the store: every field of it back after a restart, a store of the earlier
 // layout (the receipt inside the state) still read, and a damaged receipt never misread.
 #include "VirtualKKTFixture.h"
+#include "driver/members/FN.h"
+#include "driver/members/Marking.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
+#include "driver/members/Status.h"
 
 #include "emulator/model/DeviceErrors.h"
 
@@ -9,6 +15,10 @@
 #include <QJsonObject>
 #include <functional>
 #include <sqlite3.h>
+
+using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TMarkingMembers, driver::TPrintingMembers,
+    driver::TReceiptsMembers, driver::TResultMembers, driver::TStatusMembers>;
+using TKKT = VirtualKKTTest::TKKT;
 
 using emulator::TDeviceSet;
 using emulator::TEmulatorTestInterface;
@@ -81,7 +91,7 @@ protected:
     QByteArray SellWithReceiptPart(const std::function<QByteArray(const QByteArray&)>& edit)
     {
         TEmulatorTestInterface::ResetDevices();
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
         Sell(7 * Rub, 2, QStringLiteral("Товар"));
         kkt.reset();
         TEmulatorTestInterface::ReloadDevices();
@@ -91,7 +101,7 @@ protected:
             whole = store.Value(ReceiptPart);
             store.Run(SetReceiptPart, edit(whole));
         }
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
         return whole;
     }
 
@@ -116,7 +126,7 @@ protected:
                 "UPDATE devices SET state = ? WHERE id = 1", QJsonDocument(state).toJson(QJsonDocument::Compact));
             store.Run("DELETE FROM parts WHERE name = CAST('receipt' AS BLOB)");
         }
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
     }
 };
 
@@ -182,7 +192,7 @@ TEST_F(OpenReceiptStoreTest, EveryCommandOfAReceiptCanBeFollowedByARestart)
     ASSERT_EQ(items.size(), 2);
 
     TEmulatorTestInterface::ResetDevices();
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     EXPECT_EQ(receipt(true), straight);
     const QVector<emulator::TFNTag> restarted = LastItems();
     ASSERT_EQ(restarted.size(), items.size());

@@ -1,9 +1,16 @@
 #include "emulator/model/DeviceErrors.h"
 #include "tests/emulator/VirtualKKTFixture.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Payments.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
+
+using PaymentProcessingTest = VirtualKKTTestWith<driver::TConnectionMembers, driver::TPaymentsMembers,
+    driver::TReceiptsMembers, driver::TResultMembers>;
 
 using namespace emulator;
 
-TEST_F(VirtualKKTTest, PaymentOutlivesTheProgramAndIsRefundedLater)
+TEST_F(PaymentProcessingTest, PaymentOutlivesTheProgramAndIsRefundedLater)
 {
     kkt->Summ1 = 25 * Rub;
     ASSERT_EQ(kkt->OlvaroCreatePayData(), 0);
@@ -39,7 +46,7 @@ TEST_F(VirtualKKTTest, PaymentOutlivesTheProgramAndIsRefundedLater)
     EXPECT_EQ(kkt->OlvaroErrorCode, 0);
 }
 
-TEST_F(VirtualKKTTest, PaymentRequestsTheProcessingRefuses)
+TEST_F(PaymentProcessingTest, PaymentRequestsTheProcessingRefuses)
 {
     struct {
         qint64 amount;

@@ -1,14 +1,26 @@
 #include "VirtualKKTFixture.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Result.h"
+#include "driver/members/Status.h"
 
-#include "driver/untDriver.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
 #include "emulator/model/DeviceErrors.h"
 
 #include <QRegularExpression>
 #include <functional>
 
+using ReceiptSessionTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
+    driver::TReportsMembers, driver::TResultMembers, driver::TStatusMembers>;
+using TKKT = ReceiptSessionTest::TKKT;
+
 namespace {
 
-void Sell(driver::TZelvik& kkt, qint64 price, double quantity, int department, const QString& name)
+// On the fixture's driver object or the one driver object of the programs.
+template <class TBinding> void Sell(TBinding& kkt, qint64 price, double quantity, int department, const QString& name)
 {
     kkt.Price = price;
     kkt.Quantity = quantity;
@@ -19,10 +31,11 @@ void Sell(driver::TZelvik& kkt, qint64 price, double quantity, int department, c
 
 } // namespace
 
-TEST_F(VirtualKKTTest, SaleSessionThroughDriverGivesChangeAndGrowsRegistersAndDocuments)
+TEST_F(ReceiptSessionTest, SaleSessionThroughDriverGivesChangeAndGrowsRegistersAndDocuments)
 {
     kkt.reset();
-    driver::TDriver& d = driver::Driver();
+    auto& d = driver::DriverWith<driver::TConnectionMembers, driver::TFNMembers, driver::TPrintingMembers,
+        driver::TReceiptsMembers, driver::TResultMembers>();
     const auto cashRegister = [&d](int number) {
         d.RegisterNumber = number;
         EXPECT_EQ(d.GetCashReg(), 0);
@@ -58,7 +71,7 @@ TEST_F(VirtualKKTTest, SaleSessionThroughDriverGivesChangeAndGrowsRegistersAndDo
     EXPECT_EQ(printed.filter(QRegularExpression(QStringLiteral("^СДАЧА +=300.00$"))).size(), 1);
 }
 
-TEST_F(VirtualKKTTest, RepeatDocumentPrintsACopyOfTheLastDocumentOnly)
+TEST_F(ReceiptSessionTest, RepeatDocumentPrintsACopyOfTheLastDocumentOnly)
 {
     ASSERT_EQ(kkt->OpenSession(), 0);
     const auto device = emulator::TEmulatorTestInterface::Device(1);
@@ -80,7 +93,7 @@ TEST_F(VirtualKKTTest, RepeatDocumentPrintsACopyOfTheLastDocumentOnly)
     EXPECT_EQ(kkt->RepeatDocument(), emulator::Err::ReceiptOpen);
 }
 
-TEST_F(VirtualKKTTest, ClosingRefusesWhatADeviceRefuses)
+TEST_F(ReceiptSessionTest, ClosingRefusesWhatADeviceRefuses)
 {
     struct Case {
         const char* what;
@@ -107,7 +120,7 @@ TEST_F(VirtualKKTTest, ClosingRefusesWhatADeviceRefuses)
     }
 }
 
-TEST_F(VirtualKKTTest, SubtotalFollowsStornoDiscountAndCharge)
+TEST_F(ReceiptSessionTest, SubtotalFollowsStornoDiscountAndCharge)
 {
     Sell(*kkt, 100 * Rub, 3, 1, QStringLiteral("Товар"));
     kkt->Price = 100 * Rub;
@@ -128,7 +141,7 @@ TEST_F(VirtualKKTTest, SubtotalFollowsStornoDiscountAndCharge)
     EXPECT_EQ(CashRegister(emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale)), 171 * Rub);
 }
 
-TEST_F(VirtualKKTTest, PayingOutNeedsCashInTheDrawer)
+TEST_F(ReceiptSessionTest, PayingOutNeedsCashInTheDrawer)
 {
     kkt->Summ1 = 100 * Rub;
     EXPECT_EQ(kkt->CashOutcome(), emulator::Err::NotEnoughCash);
@@ -143,7 +156,7 @@ TEST_F(VirtualKKTTest, PayingOutNeedsCashInTheDrawer)
     EXPECT_EQ(kkt->CashOutcome(), emulator::Err::NotEnoughCash);
 }
 
-TEST_F(VirtualKKTTest, CancelledReceiptLeavesNoSums)
+TEST_F(ReceiptSessionTest, CancelledReceiptLeavesNoSums)
 {
     Sell(*kkt, 100 * Rub, 1, 1, QStringLiteral("Товар"));
     ASSERT_EQ(kkt->CancelCheck(), 0);
@@ -151,7 +164,7 @@ TEST_F(VirtualKKTTest, CancelledReceiptLeavesNoSums)
     EXPECT_EQ(kkt->CancelCheck(), emulator::Err::WrongMode) << "nothing left to cancel";
 }
 
-TEST_F(VirtualKKTTest, FNReceiptChecksTaxSystemAndDocumentIsFound)
+TEST_F(ReceiptSessionTest, FNReceiptChecksTaxSystemAndDocumentIsFound)
 {
     kkt->CheckType = 1;
     kkt->Price = 50 * Rub;
@@ -179,7 +192,7 @@ TEST_F(VirtualKKTTest, FNReceiptChecksTaxSystemAndDocumentIsFound)
     EXPECT_EQ(kkt->FNFindDocument(), emulator::Err::FNNoData);
 }
 
-TEST_F(VirtualKKTTest, ShiftCloseClearsShiftRegistersButNotTheGrandTotal)
+TEST_F(ReceiptSessionTest, ShiftCloseClearsShiftRegistersButNotTheGrandTotal)
 {
     Sell(*kkt, 10 * Rub, 1, 1, QStringLiteral("Товар"));
     kkt->Summ1 = 10 * Rub;
@@ -196,18 +209,18 @@ TEST_F(VirtualKKTTest, ShiftCloseClearsShiftRegistersButNotTheGrandTotal)
 }
 
 // A begun shift report is the storage's current document until it is made.
-TEST_F(VirtualKKTTest, ABegunShiftReportIsTheCurrentDocument)
+TEST_F(ReceiptSessionTest, ABegunShiftReportIsTheCurrentDocument)
 {
     const struct {
         const char* name;
-        std::function<int(driver::TZelvik&)> begin;
-        std::function<int(driver::TZelvik&)> make;
+        std::function<int(TKKT&)> begin;
+        std::function<int(TKKT&)> make;
         int document;
     } cases[] = {
-        {"opening", [](driver::TZelvik& k) { return k.FNBeginOpenSession(); },
-            [](driver::TZelvik& k) { return k.FNOpenSession(); }, emulator::FNOpen::OpenSession},
-        {"closing", [](driver::TZelvik& k) { return k.FNBeginCloseSession(); },
-            [](driver::TZelvik& k) { return k.PrintReportWithCleaning(); }, emulator::FNOpen::CloseSession},
+        {"opening", [](TKKT& k) { return k.FNBeginOpenSession(); }, [](TKKT& k) { return k.FNOpenSession(); },
+            emulator::FNOpen::OpenSession},
+        {"closing", [](TKKT& k) { return k.FNBeginCloseSession(); },
+            [](TKKT& k) { return k.PrintReportWithCleaning(); }, emulator::FNOpen::CloseSession},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,7 +234,7 @@ TEST_F(VirtualKKTTest, ABegunShiftReportIsTheCurrentDocument)
     }
 }
 
-TEST_F(VirtualKKTTest, CorrectionReceiptsBecomeCorrectionDocuments)
+TEST_F(ReceiptSessionTest, CorrectionReceiptsBecomeCorrectionDocuments)
 {
     kkt->CheckType = 0;
     ASSERT_EQ(kkt->FNOpenCheckCorrection(), 0);
@@ -251,7 +264,7 @@ TEST_F(VirtualKKTTest, CorrectionReceiptsBecomeCorrectionDocuments)
     EXPECT_EQ(kkt->FNBuildCorrectionReceipt(), emulator::Err::FNBadParameters);
 }
 
-TEST_F(VirtualKKTTest, AShiftOverADayIsModeThreeAndTakesNoReceipt)
+TEST_F(ReceiptSessionTest, AShiftOverADayIsModeThreeAndTakesNoReceipt)
 {
     ASSERT_EQ(kkt->OpenSession(), 0);
     ASSERT_EQ(kkt->GetECRStatus(), 0);

@@ -1,4 +1,13 @@
 #include "VirtualKKTFixture.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
+#include "driver/members/Tables.h"
 
 #include "common/RegistrationNumbers.h"
 #include "emulator/model/DeviceErrors.h"
@@ -6,6 +15,11 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+
+using RegistrationTest = VirtualKKTTestWith<driver::TConnectionMembers, driver::TFNMembers, driver::TPrintingMembers,
+    driver::TReceiptsMembers, driver::TReportsMembers, driver::TResultMembers, driver::TSettingsMembers,
+    driver::TStatusMembers, driver::TTablesMembers>;
+using TKKT = RegistrationTest::TKKT;
 
 namespace {
 
@@ -20,7 +34,7 @@ struct TRegistration {
 
 // The calls the wizard's registration makes, in its order and in the table layout the model
 // reports, each checked as the wizard checks it.
-void RegisterAsTheWizardDoes(driver::TZelvik& kkt, const TRegistration& reg, const QString& rnm)
+void RegisterAsTheWizardDoes(TKKT& kkt, const TRegistration& reg, const QString& rnm)
 {
     const auto check = [&](int code, const char* step) {
         ASSERT_EQ(code, 0) << step << ": " << QString(kkt.ResultCodeDescription).toStdString();
@@ -88,7 +102,7 @@ void RegisterAsTheWizardDoes(driver::TZelvik& kkt, const TRegistration& reg, con
 
 } // namespace
 
-TEST_F(VirtualKKTTest, WizardRegistrationPutsTheDeviceIntoFiscalModeAndSurvivesARestart)
+TEST_F(RegistrationTest, WizardRegistrationPutsTheDeviceIntoFiscalModeAndSurvivesARestart)
 {
     UseTcpDevice();
     ASSERT_EQ(kkt->FNGetStatus(), 0);
@@ -129,7 +143,7 @@ TEST_F(VirtualKKTTest, WizardRegistrationPutsTheDeviceIntoFiscalModeAndSurvivesA
     EXPECT_EQ(kkt->OpenSession(), 0) << "a registered device opens shifts";
 }
 
-TEST_F(VirtualKKTTest, RegistrationStepsAreRefusedInTheWrongPhase)
+TEST_F(RegistrationTest, RegistrationStepsAreRefusedInTheWrongPhase)
 {
     // The device on COM1 leaves the factory registered.
     kkt->ReportTypeInt = 0;
@@ -165,7 +179,7 @@ TEST_F(VirtualKKTTest, RegistrationStepsAreRefusedInTheWrongPhase)
     }
 }
 
-TEST_F(VirtualKKTTest, ClosingTheFiscalModeEndsFiscalWork)
+TEST_F(RegistrationTest, ClosingTheFiscalModeEndsFiscalWork)
 {
     ASSERT_EQ(kkt->OpenSession(), 0);
     EXPECT_EQ(kkt->FNCloseFiscalMode(), emulator::Err::WrongMode) << "the shift must be closed first";
@@ -192,7 +206,7 @@ TEST_F(VirtualKKTTest, ClosingTheFiscalModeEndsFiscalWork)
     EXPECT_EQ(kkt->OpenSession(), emulator::Err::FNWrongState);
 }
 
-TEST_F(VirtualKKTTest, ANewFiscalStorageIsRegisteredByTheReplacementReport)
+TEST_F(RegistrationTest, ANewFiscalStorageIsRegisteredByTheReplacementReport)
 {
     const auto device = emulator::TEmulatorTestInterface::Device(1);
     QString oldSerial;
@@ -226,7 +240,7 @@ TEST_F(VirtualKKTTest, ANewFiscalStorageIsRegisteredByTheReplacementReport)
     EXPECT_EQ(QString(kkt->ValueOfFieldString), QString(kkt->SerialNumber));
 }
 
-TEST_F(VirtualKKTTest, AlternativeLayoutModelTakesTheWizardsOtherTables)
+TEST_F(RegistrationTest, AlternativeLayoutModelTakesTheWizardsOtherTables)
 {
     emulator::TEmulatorTestInterface::Instance().SetDialogHandler([](QDialog& dialog) {
         auto& form = static_cast<emulator::TfmVirtualKKTProperties&>(dialog);

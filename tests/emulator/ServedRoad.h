@@ -2,7 +2,9 @@
 // The road through the KKT server: the virtual device in the device program behind a
 // pseudo-terminal, with a store of its own and a working folder of its own, served by the server
 // program, and a driver object as the server's client holding the device's port.
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Result.h"
 #include "platform/PortMap.h"
 
 #include <QCoreApplication>
@@ -28,9 +30,10 @@ public:
         platform::SetPortDevicePath(Com, QString());
     }
 
-    // Starts both programs and connects kkt through the server to the device's port.
-    void Connect(driver::TZelvik& kkt)
+    // Starts both programs and connects the binding through the server to the device's port.
+    void Connect(driver::TZelvik& binding)
     {
+        auto kkt = driver::TZelvikView<driver::TConnectionMembers, driver::TResultMembers>(binding);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), FDeviceData.path());
         FDevice.setProcessEnvironment(environment);

@@ -1,4 +1,13 @@
 #include "VirtualKKTFixture.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FN.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
+#include "driver/members/Service.h"
+#include "driver/members/Status.h"
+#include "driver/members/Tables.h"
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
@@ -18,11 +27,16 @@
 #include <QTemporaryDir>
 #include <optional>
 
+using ServiceCommandsTest = VirtualKKTTestWith<driver::TConnectionMembers, driver::TFNMembers, driver::TGraphicsMembers,
+    driver::TPrintingMembers, driver::TReceiptsMembers, driver::TResultMembers, driver::TServiceMembers,
+    driver::TStatusMembers, driver::TTablesMembers>;
+using TKKT = ServiceCommandsTest::TKKT;
+
 using emulator::Err::Ok;
 
 namespace {
 
-QString ReadValue(driver::TZelvik& kkt, int table, int row, int field)
+QString ReadValue(TKKT& kkt, int table, int row, int field)
 {
     kkt.TableNumber = table;
     kkt.RowNumber = row;
@@ -68,7 +82,7 @@ TEST(TableFiles, ABadLineLeavesEveryTableAsItWas)
     }
 }
 
-TEST_F(VirtualKKTTest, ExportThenImportGivesTheSameTables)
+TEST_F(ServiceCommandsTest, ExportThenImportGivesTheSameTables)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("tables.csv"));
@@ -87,7 +101,7 @@ TEST_F(VirtualKKTTest, ExportThenImportGivesTheSameTables)
 
 }
 
-TEST_F(VirtualKKTTest, WriteTableAnswersTheFieldAndTheValueItHolds)
+TEST_F(ServiceCommandsTest, WriteTableAnswersTheFieldAndTheValueItHolds)
 {
     kkt->TableNumber = 1;
     kkt->RowNumber = 1;
@@ -99,7 +113,7 @@ TEST_F(VirtualKKTTest, WriteTableAnswersTheFieldAndTheValueItHolds)
     EXPECT_EQ(int(kkt->MAXValueOfField), 4);
 }
 
-TEST_F(VirtualKKTTest, AuthorizationKeyIsWrittenOnceThenOnlyRewritten)
+TEST_F(ServiceCommandsTest, AuthorizationKeyIsWrittenOnceThenOnlyRewritten)
 {
     const QString key = QStringLiteral("00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF");
     kkt->AuthKey = QStringLiteral("00 11");
@@ -116,7 +130,7 @@ TEST_F(VirtualKKTTest, AuthorizationKeyIsWrittenOnceThenOnlyRewritten)
     EXPECT_EQ(kkt->WriteAuthKey(), Ok);
 }
 
-TEST_F(VirtualKKTTest, WaresAreKeptByCodeAndSurviveARestart)
+TEST_F(ServiceCommandsTest, WaresAreKeptByCodeAndSurviveARestart)
 {
     kkt->WareCode = 12;
     EXPECT_EQ(kkt->ReadWare(), emulator::Err::FNNoData);
@@ -144,7 +158,7 @@ TEST_F(VirtualKKTTest, WaresAreKeptByCodeAndSurviveARestart)
     EXPECT_EQ(kkt->ReadWare(), emulator::Err::FNNoData);
 }
 
-TEST_F(VirtualKKTTest, DumpStreamGivesEveryBlockOnceThenEnds)
+TEST_F(ServiceCommandsTest, DumpStreamGivesEveryBlockOnceThenEnds)
 {
     kkt->DeviceCode = 3;
     ASSERT_EQ(kkt->DampRequest(), Ok);
@@ -159,7 +173,7 @@ TEST_F(VirtualKKTTest, DumpStreamGivesEveryBlockOnceThenEnds)
     EXPECT_EQ(kkt->DampRequest(), emulator::Err::BadParameters);
 }
 
-TEST_F(VirtualKKTTest, CardBlocksMustFollowEachOther)
+TEST_F(ServiceCommandsTest, CardBlocksMustFollowEachOther)
 {
     kkt->FileType = 1;
     kkt->BlockNumber = 0;
@@ -180,7 +194,7 @@ TEST_F(VirtualKKTTest, CardBlocksMustFollowEachOther)
 
 // A start the device refuses leaves no earlier update's state to read: neither a finished nor a
 // stopped one.
-TEST_F(VirtualKKTTest, ARefusedFirmwareStartLeavesNoEarlierState)
+TEST_F(ServiceCommandsTest, ARefusedFirmwareStartLeavesNoEarlierState)
 {
     QTemporaryDir dir;
     const QString firmware = SaveFile(dir, QStringLiteral("upd_app.bin"), FirmwareImage(400 * 1024));
@@ -205,7 +219,7 @@ TEST_F(VirtualKKTTest, ARefusedFirmwareStartLeavesNoEarlierState)
 // file error naming the file and why, whichever method reads or writes it. The files are the
 // driver's side's, also when the device is behind the server in a program with a working folder
 // of its own: the names are relative, so only the driver's side finds them.
-TEST_F(VirtualKKTTest, HostFilesOfAnotherFormAreRefusedAndMissingOnesNamed)
+TEST_F(ServiceCommandsTest, HostFilesOfAnotherFormAreRefusedAndMissingOnesNamed)
 {
     for (const bool served : {false, true}) {
         SCOPED_TRACE(served ? "through the server" : "on the built-in device");
@@ -218,41 +232,41 @@ TEST_F(VirtualKKTTest, HostFilesOfAnotherFormAreRefusedAndMissingOnesNamed)
         };
         const QString text = save("notes.txt", "sixteen bytes!\r\n");
         const QString missing = QStringLiteral("missing.bin");
-        const auto method = [](int (driver::TZelvik::*call)()) { return call; };
+        const auto method = [](int (TKKT::*call)()) { return call; };
         struct {
             const char* What;
-            int (driver::TZelvik::*Method)();
+            int (TKKT::*Method)();
             QString File;
             int Expected;
         } cases[] = {
-            {"firmware", method(&driver::TZelvik::UpdateFirmware), save("fw.bin", FirmwareImage(1000)), Ok},
-            {"firmware: text", method(&driver::TZelvik::UpdateFirmware), text, emulator::Err::BadParameters},
-            {"firmware: a picture", method(&driver::TZelvik::UpdateFirmware),
+            {"firmware", method(&TKKT::UpdateFirmware), save("fw.bin", FirmwareImage(1000)), Ok},
+            {"firmware: text", method(&TKKT::UpdateFirmware), text, emulator::Err::BadParameters},
+            {"firmware: a picture", method(&TKKT::UpdateFirmware),
                 QFileInfo(SaveBitmap(dir, "p.bmp", WhitePicture(8, 8))).fileName(), emulator::Err::BadParameters},
-            {"firmware: larger than the program memory", method(&driver::TZelvik::UpdateFirmware),
+            {"firmware: larger than the program memory", method(&TKKT::UpdateFirmware),
                 save("big.bin", FirmwareImage(1024 * 1024 + 1)), emulator::Err::BadParameters},
-            {"firmware: missing", method(&driver::TZelvik::UpdateFirmware), missing, emulator::Err::FileError},
-            {"firmware: no name", method(&driver::TZelvik::UpdateFirmware), QString(), emulator::Err::FileError},
-            {"font", method(&driver::TZelvik::LoadFont), save("f.spf", UserFontBytes(256)), Ok},
-            {"font: text", method(&driver::TZelvik::LoadFont), text, emulator::Err::BadParameters},
-            {"font: a glyph cut short", method(&driver::TZelvik::LoadFont),
-                save("cut.spf", UserFontBytes(3).chopped(1)), emulator::Err::BadParameters},
-            {"font: more glyphs than the device holds", method(&driver::TZelvik::LoadFont),
-                save("many.spf", UserFontBytes(257)), emulator::Err::BadParameters},
-            {"font: missing", method(&driver::TZelvik::LoadFont), missing, emulator::Err::FileError},
-            {"picture: missing", method(&driver::TZelvik::LoadImage), missing, emulator::Err::FileError},
-            {"picture: text", method(&driver::TZelvik::LoadImage), text, emulator::Err::BadParameters},
-            {"tables: missing", method(&driver::TZelvik::ImportTables), missing, emulator::Err::FileError},
-            {"tables: no name", method(&driver::TZelvik::ImportTables), QString(), emulator::Err::FileError},
-            {"tables: into no folder", method(&driver::TZelvik::ExportTables), missing + QStringLiteral("/t.csv"),
+            {"firmware: missing", method(&TKKT::UpdateFirmware), missing, emulator::Err::FileError},
+            {"firmware: no name", method(&TKKT::UpdateFirmware), QString(), emulator::Err::FileError},
+            {"font", method(&TKKT::LoadFont), save("f.spf", UserFontBytes(256)), Ok},
+            {"font: text", method(&TKKT::LoadFont), text, emulator::Err::BadParameters},
+            {"font: a glyph cut short", method(&TKKT::LoadFont), save("cut.spf", UserFontBytes(3).chopped(1)),
+                emulator::Err::BadParameters},
+            {"font: more glyphs than the device holds", method(&TKKT::LoadFont), save("many.spf", UserFontBytes(257)),
+                emulator::Err::BadParameters},
+            {"font: missing", method(&TKKT::LoadFont), missing, emulator::Err::FileError},
+            {"picture: missing", method(&TKKT::LoadImage), missing, emulator::Err::FileError},
+            {"picture: text", method(&TKKT::LoadImage), text, emulator::Err::BadParameters},
+            {"tables: missing", method(&TKKT::ImportTables), missing, emulator::Err::FileError},
+            {"tables: no name", method(&TKKT::ImportTables), QString(), emulator::Err::FileError},
+            {"tables: into no folder", method(&TKKT::ExportTables), missing + QStringLiteral("/t.csv"),
                 emulator::Err::FileError},
-            {"archive: into no folder", method(&driver::TZelvik::FNSaveArchive), missing + QStringLiteral("/a.crpt"),
+            {"archive: into no folder", method(&TKKT::FNSaveArchive), missing + QStringLiteral("/a.crpt"),
                 emulator::Err::FileError},
         };
         std::optional<TServedRoad> road;
         if (served) {
             road.emplace();
-            road->Connect(*kkt);
+            road->Connect(kkt->Binding());
         }
         kkt->UpdateFirmwareMethod = 1;
         kkt->LineNumber = 1;
@@ -278,12 +292,12 @@ TEST_F(VirtualKKTTest, HostFilesOfAnotherFormAreRefusedAndMissingOnesNamed)
         kkt->FNArchiveType = 1;
         ASSERT_EQ(kkt->FNSaveArchive(), Ok) << QString(kkt->ResultCodeDescription).toStdString();
         EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("archive.txt"))));
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
     }
 }
 
 // The update's state reads in the language of the interface.
-TEST_F(VirtualKKTTest, TheFirmwareUpdateStateReadsInTheInterfacesLanguage)
+TEST_F(ServiceCommandsTest, TheFirmwareUpdateStateReadsInTheInterfacesLanguage)
 {
     QTemporaryDir dir;
     kkt->FileName = SaveFile(dir, QStringLiteral("upd_app.bin"), FirmwareImage(400 * 1024));

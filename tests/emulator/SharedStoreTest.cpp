@@ -1,6 +1,11 @@
 // Several processes on one device store: no lost update between them, and a writer killed at any
 // moment leaves every device as before or after its last command.
 #include "VirtualKKTFixture.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include "emulator/model/DeviceErrors.h"
 #include "tests/fixtures/ChildProcess.h"
@@ -15,6 +20,10 @@
 #include <map>
 #include <sqlite3.h>
 
+using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
+    driver::TSettingsMembers, driver::TStatusMembers>;
+using TKKT = VirtualKKTTest::TKKT;
+
 using emulator::TDeviceSet;
 using emulator::TEmulatorTestInterface;
 using emulator::TReceiptKind;
@@ -25,7 +34,7 @@ namespace {
 
 constexpr qint64 Rub = 10000;
 
-int Receipt(driver::TZelvik& kkt, int items)
+int Receipt(TKKT& kkt, int items)
 {
     kkt.Price = Rub;
     kkt.Quantity = 1;
@@ -48,7 +57,7 @@ int WhileBusy(const std::function<int()>& call)
 }
 
 // A receipt of three items at this price, each call repeated while the device is busy.
-int ReceiptWhileBusy(driver::TZelvik& kkt, qint64 price)
+int ReceiptWhileBusy(TKKT& kkt, qint64 price)
 {
     for (int i = 0; i < 3; ++i)
         if (int code = WhileBusy([&] {
@@ -64,10 +73,10 @@ int ReceiptWhileBusy(driver::TZelvik& kkt, qint64 price)
 }
 
 // The child's side: the parent's store, a driver object of its own.
-std::unique_ptr<driver::TZelvik> ChildDriver()
+std::unique_ptr<TKKT> ChildDriver()
 {
     TEmulatorTestInterface::ReloadDevices();
-    auto kkt = std::make_unique<driver::TZelvik>();
+    auto kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
     return kkt;
 }
@@ -320,7 +329,7 @@ TEST_F(SharedStoreTest, AStoreSetAsideByAnotherProgramIsNoticedBeforeTheNextComm
 
     EXPECT_EQ(OnStoreFile(aside, "SELECT count(*) FROM documents WHERE device_id = 1"), asideDocuments)
         << "nothing is written into the file set aside";
-    kkt = std::make_unique<driver::TZelvik>();
+    kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
     EXPECT_EQ(LastDocument(), sold.mid(2).toInt()) << "this program sees what the seller sold";
     EXPECT_EQ(CashRegister(CashReg::CashInDrawer), 5 * Rub);

@@ -1,4 +1,11 @@
 #include "VirtualKKTFixture.h"
+#include "driver/members/FN.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Result.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/ModelParams.h"
@@ -6,9 +13,13 @@
 #include <QRegularExpression>
 #include <functional>
 
+using StatusAndPrintingTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
+    driver::TReportsMembers, driver::TResultMembers, driver::TSettingsMembers, driver::TStatusMembers>;
+using TKKT = StatusAndPrintingTest::TKKT;
+
 using emulator::TJournalLine;
 
-TEST_F(VirtualKKTTest, ModelParametersAndErrorTextsAnswerTheStatusPageLoops)
+TEST_F(StatusAndPrintingTest, ModelParametersAndErrorTextsAnswerTheStatusPageLoops)
 {
     ASSERT_EQ(kkt->GetDeviceMetrics(), 0);
     ASSERT_EQ(int(kkt->ModelParamCount), 75);
@@ -42,7 +53,7 @@ TEST_F(VirtualKKTTest, ModelParametersAndErrorTextsAnswerTheStatusPageLoops)
     EXPECT_EQ(kkt->ReadErrorDescription(), emulator::Err::BadParameters);
 }
 
-TEST_F(VirtualKKTTest, StatusFollowsTheReceipt)
+TEST_F(StatusAndPrintingTest, StatusFollowsTheReceipt)
 {
     ASSERT_EQ(kkt->GetECRStatus(), 0);
     EXPECT_EQ(int(kkt->ECRMode), 4);
@@ -71,7 +82,7 @@ TEST_F(VirtualKKTTest, StatusFollowsTheReceipt)
     EXPECT_EQ(int(kkt->PreviousECRMode), 8) << "the mode before the receipt closed";
 }
 
-TEST_F(VirtualKKTTest, TagsNeedAnOpenDocument)
+TEST_F(StatusAndPrintingTest, TagsNeedAnOpenDocument)
 {
     kkt->TagNumber = 1203;
     kkt->TagType = 7;
@@ -90,7 +101,7 @@ TEST_F(VirtualKKTTest, TagsNeedAnOpenDocument)
     EXPECT_EQ(device->FN().Documents().last().Tags[0].Value.toString(), QStringLiteral("123456789012"));
 }
 
-TEST_F(VirtualKKTTest, JournalKeepsFontsFeedsCutsAndWraps)
+TEST_F(StatusAndPrintingTest, JournalKeepsFontsFeedsCutsAndWraps)
 {
     const auto device = emulator::TEmulatorTestInterface::Device(1);
     kkt->StringForPrinting = QString(50, QLatin1Char('a')) + QStringLiteral("\r\nb");
@@ -119,7 +130,7 @@ TEST_F(VirtualKKTTest, JournalKeepsFontsFeedsCutsAndWraps)
     EXPECT_EQ(lines[5].Kind, TJournalLine::TKind::Cut);
 }
 
-TEST_F(VirtualKKTTest, BufferedShiftReportPrintsLater)
+TEST_F(StatusAndPrintingTest, BufferedShiftReportPrintsLater)
 {
     ASSERT_EQ(kkt->OpenSession(), 0);
     const auto device = emulator::TEmulatorTestInterface::Device(1);
@@ -143,17 +154,17 @@ TEST_F(VirtualKKTTest, BufferedShiftReportPrintsLater)
     EXPECT_EQ(kkt->PrintZReportFromBuffer(), emulator::Err::WrongOperation) << "the buffer prints once";
 }
 
-TEST_F(VirtualKKTTest, EveryFiscalStorageDocumentEndsWithItsNumberAndSign)
+TEST_F(StatusAndPrintingTest, EveryFiscalStorageDocumentEndsWithItsNumberAndSign)
 {
     struct Case {
         const char* what;
         int type;
-        std::function<int(driver::TZelvik&)> issue;
+        std::function<int(TKKT&)> issue;
     };
     const Case cases[] = {
-        {"shift opening", emulator::FNDoc::OpenSession, [](driver::TZelvik& k) { return k.OpenSession(); }},
+        {"shift opening", emulator::FNDoc::OpenSession, [](TKKT& k) { return k.OpenSession(); }},
         {"receipt", emulator::FNDoc::Receipt,
-            [](driver::TZelvik& k) {
+            [](TKKT& k) {
                 k.CheckType = 1;
                 k.Price = 30 * Rub;
                 k.Quantity = 1;
@@ -165,7 +176,7 @@ TEST_F(VirtualKKTTest, EveryFiscalStorageDocumentEndsWithItsNumberAndSign)
                 return k.FNCloseCheckEx();
             }},
         {"correction", emulator::FNDoc::Correction,
-            [](driver::TZelvik& k) {
+            [](TKKT& k) {
                 k.CheckType = 1;
                 k.Summ1 = 5 * Rub;
                 if (int code = k.FNBeginCorrectionReceipt())
@@ -173,15 +184,14 @@ TEST_F(VirtualKKTTest, EveryFiscalStorageDocumentEndsWithItsNumberAndSign)
                 return k.FNBuildCorrectionReceipt();
             }},
         {"calculation state", emulator::FNDoc::CalculationState,
-            [](driver::TZelvik& k) {
+            [](TKKT& k) {
                 if (int code = k.FNBeginCalculationStateReport())
                     return code;
                 return k.FNBuildCalculationStateReport();
             }},
-        {"shift closing", emulator::FNDoc::CloseSession,
-            [](driver::TZelvik& k) { return k.PrintReportWithCleaning(); }},
+        {"shift closing", emulator::FNDoc::CloseSession, [](TKKT& k) { return k.PrintReportWithCleaning(); }},
         {"fiscal mode closing", emulator::FNDoc::CloseFiscalMode,
-            [](driver::TZelvik& k) {
+            [](TKKT& k) {
                 if (int code = k.FNBeginCloseFiscalMode())
                     return code;
                 return k.FNCloseFiscalMode();

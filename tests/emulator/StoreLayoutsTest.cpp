@@ -1,12 +1,18 @@
 // Stores that earlier builds wrote, one of each layout, opened by this build: every document
 // found, the open receipt closed, another receipt run, and the store written at this layout.
 #include "VirtualKKTFixture.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Status.h"
 
 #include "emulator/model/DeviceStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <sqlite3.h>
+
+using VirtualKKTTest = VirtualKKTTestWith<driver::TPrintingMembers, driver::TReceiptsMembers, driver::TStatusMembers>;
+using TKKT = VirtualKKTTest::TKKT;
 
 using emulator::TDeviceSet;
 using emulator::TEmulatorTestInterface;
@@ -59,7 +65,7 @@ TEST_F(StoreLayoutsTest, AStoreOfEachEarlierLayoutOpensWithEveryDocumentAndTakes
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         ASSERT_EQ(StoredLayout(), layout);
 
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
         EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
         const QVector<int> stored = DocumentNumbers();
         ASSERT_GE(stored.size(), 3) << "the registration and two receipts";

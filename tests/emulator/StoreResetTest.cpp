@@ -2,6 +2,8 @@
 // program's writes wait and its reads meet the old store whole; once done, they meet the new one.
 // A reset that cannot take the store's lock does nothing.
 #include "VirtualKKTFixture.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Settings.h"
 
 #include "emulator/model/DeviceStore.h"
 
@@ -10,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <sqlite3.h>
+
+using VirtualKKTTest = VirtualKKTTestWith<driver::TReceiptsMembers, driver::TSettingsMembers>;
 
 using emulator::TDeviceSet;
 using emulator::TDeviceStore;

@@ -3,6 +3,9 @@
 #include "emulator/model/DeviceSet.h"
 #include "emulator/model/DeviceStore.h"
 #include "tests/emulator/VirtualKKTFixture.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Settings.h"
 #include "tests/fixtures/BarcodeDecoder.h"
 #include "tests/fixtures/PictureFiles.h"
 
@@ -13,9 +16,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+using TapePictureTest
+    = VirtualKKTTestWith<driver::TGraphicsMembers, driver::TPrintingMembers, driver::TSettingsMembers>;
+
 using emulator::TJournalLine;
 
-TEST_F(VirtualKKTTest, PrintedTwoDimensionalCodesDecodeFromTheTapePicture)
+TEST_F(TapePictureTest, PrintedTwoDimensionalCodesDecodeFromTheTapePicture)
 {
     const QString qrData = QStringLiteral("https://check.example/t=20261215T2300&s=123.45&fn=9999078900000001");
     const QString pdfData = QStringLiteral("PDF417 printed on the virtual tape 0123456789");
@@ -61,7 +67,7 @@ int InkedRows(const QImage& picture, int from, int to)
 
 } // namespace
 
-TEST_F(VirtualKKTTest, TapePictureDrawsRasterDotForDot)
+TEST_F(TapePictureTest, TapePictureDrawsRasterDotForDot)
 {
     kkt->LineDataHex = QStringLiteral("FF 00 01");
     kkt->LineNumber = 5;
@@ -80,7 +86,7 @@ TEST_F(VirtualKKTTest, TapePictureDrawsRasterDotForDot)
 
 // The printer's sample list with its own data: what the device accepts it prints whole, so it
 // decodes from the tape; what it cannot encode it refuses.
-TEST_F(VirtualKKTTest, PrinterBarcodesOfTheSampleListDecodeOrAreRefused)
+TEST_F(TapePictureTest, PrinterBarcodesOfTheSampleListDecodeOrAreRefused)
 {
     using F = ZXing::BarcodeFormat;
     struct {
@@ -130,7 +136,7 @@ TEST_F(VirtualKKTTest, PrinterBarcodesOfTheSampleListDecodeOrAreRefused)
 }
 
 // The page defaults of "Штрихкод": twenty digits, bars two dots wide.
-TEST_F(VirtualKKTTest, DriverBarcodesTooWideOrNotEncodableAreRefused)
+TEST_F(TapePictureTest, DriverBarcodesTooWideOrNotEncodableAreRefused)
 {
     struct {
         int type;
@@ -151,7 +157,7 @@ TEST_F(VirtualKKTTest, DriverBarcodesTooWideOrNotEncodableAreRefused)
     }
 }
 
-TEST_F(VirtualKKTTest, BarcodeTextGoesWhereThePositionSays)
+TEST_F(TapePictureTest, BarcodeTextGoesWhereThePositionSays)
 {
     struct {
         int position;
@@ -183,7 +189,7 @@ TEST_F(VirtualKKTTest, BarcodeTextGoesWhereThePositionSays)
     }
 }
 
-TEST_F(VirtualKKTTest, TruncatedDataBarIsTheLowFormOfTheOmnidirectional)
+TEST_F(TapePictureTest, TruncatedDataBarIsTheLowFormOfTheOmnidirectional)
 {
     emulator::TBarcodePrint omni;
     omni.Symbology = emulator::TSymbology::GS1Omni;
@@ -199,7 +205,7 @@ TEST_F(VirtualKKTTest, TruncatedDataBarIsTheLowFormOfTheOmnidirectional)
     EXPECT_TRUE(DecodeBarcode(low, ZXing::BarcodeFormat::DataBar).contains("1234567890123"));
 }
 
-TEST_F(VirtualKKTTest, SavedTapePictureHoldsTheWholeLastDocumentHoweverTall)
+TEST_F(TapePictureTest, SavedTapePictureHoldsTheWholeLastDocumentHoweverTall)
 {
     kkt->StringForPrinting = QStringLiteral("предыдущий документ");
     ASSERT_EQ(kkt->PrintString(), 0);
@@ -236,7 +242,7 @@ TEST_F(VirtualKKTTest, SavedTapePictureHoldsTheWholeLastDocumentHoweverTall)
     EXPECT_EQ(QImage(emulator::TDeviceSet::TapePicturePath(1)).size(), tape.size());
 }
 
-TEST_F(VirtualKKTTest, PropertiesDialogShowsTheTapePictureAndSavesItBesideTheStore)
+TEST_F(TapePictureTest, PropertiesDialogShowsTheTapePictureAndSavesItBesideTheStore)
 {
     kkt->BarcodeType = 3;
     kkt->BarCode = QStringLiteral("dialog");
@@ -261,7 +267,7 @@ TEST_F(VirtualKKTTest, PropertiesDialogShowsTheTapePictureAndSavesItBesideTheSto
 
 // Another program prints on the device through a copy of its own on the same store: the picture
 // shows what it printed, as it printed it, and so does a fresh copy after a restart.
-TEST_F(VirtualKKTTest, TheTapePictureShowsWhatAnotherCopyPrintedAndSurvivesARestart)
+TEST_F(TapePictureTest, TheTapePictureShowsWhatAnotherCopyPrintedAndSurvivesARestart)
 {
     kkt->StringForPrinting = QStringLiteral("предыдущий документ");
     ASSERT_EQ(kkt->PrintString(), 0);

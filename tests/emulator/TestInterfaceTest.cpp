@@ -1,13 +1,21 @@
 #include "VirtualKKTFixture.h"
+#include "driver/members/Printing.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Result.h"
+#include "driver/members/Status.h"
 
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/frontends/VirtualKKT.h"
 
 #include <QElapsedTimer>
 
+using TestInterfaceTest = VirtualKKTTestWith<driver::TPrintingMembers, driver::TReceiptsMembers, driver::TResultMembers,
+    driver::TStatusMembers>;
+using TKKT = TestInterfaceTest::TKKT;
+
 using emulator::TEmulatorTestInterface;
 
-TEST_F(VirtualKKTTest, ScriptedCodesComeFirstThenTheModelAnswers)
+TEST_F(TestInterfaceTest, ScriptedCodesComeFirstThenTheModelAnswers)
 {
     TEmulatorTestInterface::Instance().ScriptResults(QStringLiteral("PrintString"), QStringLiteral("80, 75, 0"));
     kkt->StringForPrinting = QStringLiteral("строка");
@@ -21,20 +29,20 @@ TEST_F(VirtualKKTTest, ScriptedCodesComeFirstThenTheModelAnswers)
         << "only the call the script let through printed";
 }
 
-TEST_F(VirtualKKTTest, CreationFailsAsScriptedAndThenWorks)
+TEST_F(TestInterfaceTest, CreationFailsAsScriptedAndThenWorks)
 {
     TEmulatorTestInterface::Instance().FailCreation(QStringLiteral("Класс не найден"), 1);
     try {
-        driver::TZelvik failing;
+        TKKT failing;
         FAIL() << "creation should have failed";
     } catch (const std::exception& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Класс не найден"));
     }
-    driver::TZelvik next;
+    TKKT next;
     EXPECT_EQ(next.GetDeviceMetrics(), 0);
 }
 
-TEST_F(VirtualKKTTest, CallLogShowsWhatEachCallSaw)
+TEST_F(TestInterfaceTest, CallLogShowsWhatEachCallSaw)
 {
     TEmulatorTestInterface::Instance().EnableCallLog(true);
     kkt->Price = 100 * Rub;
@@ -53,7 +61,7 @@ TEST_F(VirtualKKTTest, CallLogShowsWhatEachCallSaw)
     EXPECT_EQ(log[0].ResultCode, 0);
 }
 
-TEST_F(VirtualKKTTest, LatencyDelaysTheScriptedMethodOnly)
+TEST_F(TestInterfaceTest, LatencyDelaysTheScriptedMethodOnly)
 {
     TEmulatorTestInterface::Instance().SetLatency(QStringLiteral("Beep"), 40);
     QElapsedTimer timer;
@@ -62,7 +70,7 @@ TEST_F(VirtualKKTTest, LatencyDelaysTheScriptedMethodOnly)
     EXPECT_GE(timer.elapsed(), 40);
 }
 
-TEST_F(VirtualKKTTest, EveryMethodAnswersWithACodeAndText)
+TEST_F(TestInterfaceTest, EveryMethodAnswersWithACodeAndText)
 {
     for (const auto& m : driver::ZelvikMethods()) {
         if (m.Argument != driver::TZelvikType::None || m.Result != driver::TZelvikType::Integer)
@@ -70,7 +78,7 @@ TEST_F(VirtualKKTTest, EveryMethodAnswersWithACodeAndText)
         const QString name = QString::fromLatin1(m.Name);
         if (name == QLatin1String("ShowProperties") || name == QLatin1String("ShowTablesDlg"))
             continue; // modal dialogs; their own tests drive them
-        driver::TZelvik fresh;
+        TKKT fresh;
         const int code = fresh.CallMethod(name).toInt();
         EXPECT_EQ(int(fresh.ResultCode), code) << name.toStdString();
         EXPECT_FALSE(QString(fresh.ResultCodeDescription).isEmpty()) << name.toStdString();

@@ -1,23 +1,37 @@
 #pragma once
 // A fresh virtual KKT for each test: the class registered, the devices in factory state,
-// the test interface cleared, and one driver object through the binding.
-#include "driver/LumeqLib_TLB.h"
+// the test interface cleared, and one driver object seen through the parts its test calls.
+// Each test file names them once, with a suite of its own (a suite has one fixture class):
+//
+//     using ReceiptTest = VirtualKKTTestWith<driver::TFNMembers, driver::TReceiptsMembers>;
+//     TEST_F(ReceiptTest, ...)
 #include "emulator/model/DeviceSet.h"
 #include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/model/VirtualDevice.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
+#include "tests/fixtures/OwnedZelvik.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
-class VirtualKKTTest : public ::testing::Test {
+// The fixture's helpers on a binding, whatever parts its test names; out of line, so that a test
+// does not rebuild with the parts they call.
+namespace kktfixture {
+void UseTcpDevice(driver::TZelvik& binding);
+qint64 CashRegister(driver::TZelvik& binding, int number);
+} // namespace kktfixture
+
+template <class... TMembers> class VirtualKKTTestWith : public ::testing::Test {
+public:
+    using TKKT = TOwnedZelvik<TMembers...>;
+
 protected:
     void SetUp() override
     {
         emulator::RegisterVirtualKKT();
         emulator::TEmulatorTestInterface::Instance().Reset();
         emulator::TEmulatorTestInterface::ResetDevices();
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
     }
     void TearDown() override
     {
@@ -30,22 +44,11 @@ protected:
     {
         kkt.reset();
         emulator::TEmulatorTestInterface::ReloadDevices();
-        kkt = std::make_unique<driver::TZelvik>();
+        kkt = std::make_unique<TKKT>();
     }
 
-    void UseTcpDevice()
-    {
-        kkt->ConnectionType = 6;
-        kkt->IPAddress = QStringLiteral("127.0.0.1");
-        kkt->TCPPort = 7778;
-    }
-
-    qint64 CashRegister(int number)
-    {
-        kkt->RegisterNumber = number;
-        EXPECT_EQ(kkt->GetCashReg(), 0);
-        return kkt->ContentsOfCashRegister;
-    }
+    void UseTcpDevice() { kktfixture::UseTcpDevice(kkt->Binding()); }
+    qint64 CashRegister(int number) { return kktfixture::CashRegister(kkt->Binding(), number); }
 
     // Everything the first device printed.
     static QVector<emulator::TJournalLine> Journal()
@@ -57,5 +60,5 @@ protected:
 
     static constexpr qint64 Rub = 10000; // Currency units in a rouble
 
-    std::unique_ptr<driver::TZelvik> kkt;
+    std::unique_ptr<TKKT> kkt;
 };

@@ -4,7 +4,21 @@
 #include "emulator/model/DeviceRegisters.h"
 #include "common/BinUtils.h"
 #include "common/DataBlockClient.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/FN.h"
+#include "driver/members/FiscalMemory.h"
+#include "driver/members/Graphics.h"
+#include "driver/members/Peripherals.h"
+#include "driver/members/Printing.h"
+#include "driver/members/ReceiptDB.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
+#include "driver/members/Result.h"
+#include "driver/members/Service.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
+#include "driver/members/Tables.h"
 #include "emulator/commands/CommandTable.h"
 #include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/dialogs/TapePicture.h"
@@ -16,6 +30,7 @@
 #include "server/untDcom.h"
 #include "tests/fixtures/BarcodeDecoder.h"
 #include "tests/fixtures/DeviceFiles.h"
+#include "tests/fixtures/OwnedZelvik.h"
 #include "tests/server/ServerTestSupport.h"
 
 #include <QCoreApplication>
@@ -27,6 +42,11 @@
 using namespace servertest;
 
 namespace {
+
+using TKKT = TOwnedZelvik<driver::TConnectionMembers, driver::TFNMembers, driver::TFiscalMemoryMembers,
+    driver::TGraphicsMembers, driver::TPeripheralsMembers, driver::TPrintingMembers, driver::TReceiptDBMembers,
+    driver::TReceiptsMembers, driver::TReportsMembers, driver::TResultMembers, driver::TServiceMembers,
+    driver::TSettingsMembers, driver::TStatusMembers, driver::TTablesMembers>;
 
 constexpr int kWaitMs = 20000;
 constexpr qint64 Rub = 10000;
@@ -78,10 +98,10 @@ protected:
     }
 
     // A bench's driver object, a client of the server.
-    driver::TZelvik& Bench()
+    TKKT& Bench()
     {
-        benches.push_back(std::make_unique<driver::TZelvik>());
-        driver::TZelvik& kkt = *benches.back();
+        benches.push_back(std::make_unique<TKKT>());
+        TKKT& kkt = *benches.back();
         kkt.ComputerName = QStringLiteral("127.0.0.1:%1").arg(server.Port());
         kkt.ComNumber = kDeviceCom;
         kkt.Timeout = 5000;
@@ -89,7 +109,7 @@ protected:
         return kkt;
     }
 
-    static qint64 SalesOfShift(driver::TZelvik& kkt)
+    static qint64 SalesOfShift(TKKT& kkt)
     {
         kkt.RegisterNumber = emulator::CashReg::ShiftTotal(emulator::TReceiptKind::Sale);
         EXPECT_EQ(kkt.GetCashReg(), 0) << QString(kkt.ResultCodeDescription).toStdString();
@@ -100,15 +120,15 @@ protected:
     server::TTCPServer server;
     QTemporaryDir deviceData;
     QProcess device;
-    std::vector<std::unique_ptr<driver::TZelvik>> benches;
+    std::vector<std::unique_ptr<TKKT>> benches;
 };
 
 } // namespace
 
 TEST_F(ServedVirtualDeviceTest, TwoBenchesShareTheDeviceThroughTheServer)
 {
-    driver::TZelvik& a = Bench();
-    driver::TZelvik& b = Bench();
+    TKKT& a = Bench();
+    TKKT& b = Bench();
     a.Password = 1;
     b.Password = 1;
     // Each bench named itself to the server: both are in its client list.
@@ -144,7 +164,7 @@ TEST_F(ServedVirtualDeviceTest, TwoBenchesShareTheDeviceThroughTheServer)
     EXPECT_EQ(b.UnlockPort(), 0);
 
     // The benches' own store saw none of it; the device program's store holds it.
-    driver::TZelvik local;
+    TKKT local;
     EXPECT_EQ(SalesOfShift(local), 0);
     benches.clear();
     StopDevice();
@@ -159,7 +179,7 @@ TEST_F(ServedVirtualDeviceTest, TwoBenchesShareTheDeviceThroughTheServer)
 // A bench on the device program's store draws what that program printed for a client of the server.
 TEST_F(ServedVirtualDeviceTest, TheTapePictureShowsWhatTheDeviceProgramPrinted)
 {
-    driver::TZelvik& served = Bench();
+    TKKT& served = Bench();
     served.Password = 30;
     served.BarcodeType = 8;
     served.BarCode = QStringLiteral("SERVER-ROAD-1");
@@ -184,7 +204,7 @@ TEST_F(ServedVirtualDeviceTest, TheServersIdleTimerCancelsAReceiptLeftOpen)
     params.AutoRecCancel = true;
     params.CloseTimeout = 300;
     server::SetServerParams(params);
-    driver::TZelvik& a = Bench();
+    TKKT& a = Bench();
     a.Password = 1;
     ASSERT_EQ(a.OpenCheck(), 0);
     ASSERT_EQ(a.GetECRStatus(), 0);
@@ -204,7 +224,7 @@ TEST_F(ServedVirtualDeviceTest, TheServersIdleTimerCancelsAReceiptLeftOpen)
 
 TEST_F(ServedVirtualDeviceTest, TheConnectionPagesCommandsReachTheDevice)
 {
-    driver::TZelvik& a = Bench();
+    TKKT& a = Bench();
     ASSERT_EQ(a.Connect(), 0);
     EXPECT_TRUE(bool(a.Connected));
     a.PortNumber = 0;
@@ -228,7 +248,7 @@ TEST_F(ServedVirtualDeviceTest, TheConnectionPagesCommandsReachTheDevice)
 
 TEST_F(ServedVirtualDeviceTest, APortTheServerCannotOpenIsNoConnection)
 {
-    driver::TZelvik& a = Bench();
+    TKKT& a = Bench();
     a.ComNumber = 43; // no device in the port map
     a.BinaryConversion = 1;
     a.TransferBytes = QStringLiteral("11 1E 00 00 00");
@@ -238,9 +258,9 @@ TEST_F(ServedVirtualDeviceTest, APortTheServerCannotOpenIsNoConnection)
 
 TEST_F(ServedVirtualDeviceTest, TypedBytesGetTheSameAnswerAsOnTheBuiltInDevice)
 {
-    driver::TZelvik& served = Bench();
-    driver::TZelvik local;
-    for (driver::TZelvik* kkt : {&served, &local})
+    TKKT& served = Bench();
+    TKKT local;
+    for (TKKT* kkt : {&served, &local})
         kkt->BinaryConversion = 1;
     const QString zeros250 = StrToHex(QByteArray(250, '\0')), zeros300 = StrToHex(QByteArray(300, '\0'));
     // The device program's own part and fetch frames are told from the same codes typed; the result
@@ -253,7 +273,7 @@ TEST_F(ServedVirtualDeviceTest, TypedBytesGetTheSameAnswerAsOnTheBuiltInDevice)
              QStringLiteral("FF"), QStringLiteral("FF 01 1E 00 00 00"), QStringLiteral("FC ") + zeros250,
              QStringLiteral("11 1E 00 00 00 ") + zeros250, QStringLiteral("11 1E 00 00 00 ") + zeros300}) {
         const std::string what = sent.left(20).toStdString() + " (" + std::to_string(HexToStr(sent).size()) + ")";
-        for (driver::TZelvik* kkt : {&served, &local}) {
+        for (TKKT* kkt : {&served, &local}) {
             kkt->TransferBytes = sent;
             kkt->ExchangeBytes();
         }
@@ -267,7 +287,7 @@ TEST_F(ServedVirtualDeviceTest, TypedBytesGetTheSameAnswerAsOnTheBuiltInDevice)
 
 TEST_F(ServedVirtualDeviceTest, ALostServerFailsEveryCommandUntilTheConnectionIsTurnedOff)
 {
-    driver::TZelvik& a = Bench();
+    TKKT& a = Bench();
     EXPECT_EQ(int(a.ConnectionType), 1) << "the caption names the server route";
     a.Password = 1;
     ASSERT_EQ(a.GetECRStatus(), 0);
@@ -310,73 +330,70 @@ TEST_F(ServedVirtualDeviceTest, EveryHarmlessCommandAnswersAsOnTheBuiltInDevice)
                 image.setPixel(x, y, qRgb(0, 0, 0));
         ASSERT_TRUE(image.save(picture));
     }
-    using TSet = std::function<void(driver::TZelvik&)>;
-    const TSet none = [](driver::TZelvik&) {};
+    using TSet = std::function<void(TKKT&)>;
+    const TSet none = [](TKKT&) {};
     struct TCase {
         const char* What;
-        int (driver::TZelvik::*Method)();
+        int (TKKT::*Method)();
         TSet Set;
         int Expected; // -100: whatever the built-in device answers
     } cases[] = {
-        {"ware read", &driver::TZelvik::ReadWare, [](driver::TZelvik& k) { k.WareCode = 1; }, -100},
-        {"ware registers", &driver::TZelvik::GetWareBaseCashRegs, [](driver::TZelvik& k) { k.WareCode = 1; }, -100},
-        {"cash drawer", &driver::TZelvik::OpenDrawer, [](driver::TZelvik& k) { k.DrawerNumber = 0; }, 0},
-        {"fiscalization parameters", &driver::TZelvik::GetFiscalizationParameters,
-            [](driver::TZelvik& k) { k.RegistrationNumber = 1; }, -100},
-        {"range of dates and shifts", &driver::TZelvik::GetRangeDatesAndSessions, none, -100},
-        {"EKLZ activization", &driver::TZelvik::ReadEKLZActivizationParams, none, -100},
-        {"dump request", &driver::TZelvik::DampRequest, [](driver::TZelvik& k) { k.DeviceCode = 1; }, -100},
-        {"dump block", &driver::TZelvik::GetData, none, -100},
-        {"dump end", &driver::TZelvik::InterruptDataStream, none, -100},
-        {"receipt database", &driver::TZelvik::DBFindDocument, [](driver::TZelvik& k) { k.DocumentNumber = 1; }, -100},
-        {"presenter issue", &driver::TZelvik::OutputReceipt, none, -100},
-        {"presenter open", &driver::TZelvik::OpenScreen, none, -100},
-        {"presenter close", &driver::TZelvik::CloseScreen, none, -100},
-        {"IBM status", &driver::TZelvik::GetIBMStatus, none, -100},
-        {"IBM short status", &driver::TZelvik::GetShortIBMStatus, none, -100},
-        {"tag description", &driver::TZelvik::FNGetTagDescription, [](driver::TZelvik& k) { k.TagNumber = 1008; },
+        {"ware read", &TKKT::ReadWare, [](TKKT& k) { k.WareCode = 1; }, -100},
+        {"ware registers", &TKKT::GetWareBaseCashRegs, [](TKKT& k) { k.WareCode = 1; }, -100},
+        {"cash drawer", &TKKT::OpenDrawer, [](TKKT& k) { k.DrawerNumber = 0; }, 0},
+        {"fiscalization parameters", &TKKT::GetFiscalizationParameters, [](TKKT& k) { k.RegistrationNumber = 1; },
             -100},
-        {"tables to a file", &driver::TZelvik::ExportTables, [&](driver::TZelvik& k) { k.FileName = tables; }, 0},
-        {"tables from the file", &driver::TZelvik::ImportTables, [&](driver::TZelvik& k) { k.FileName = tables; },
-            0},
-        {"firmware update", &driver::TZelvik::UpdateFirmware,
-            [&](driver::TZelvik& k) {
+        {"range of dates and shifts", &TKKT::GetRangeDatesAndSessions, none, -100},
+        {"EKLZ activization", &TKKT::ReadEKLZActivizationParams, none, -100},
+        {"dump request", &TKKT::DampRequest, [](TKKT& k) { k.DeviceCode = 1; }, -100},
+        {"dump block", &TKKT::GetData, none, -100},
+        {"dump end", &TKKT::InterruptDataStream, none, -100},
+        {"receipt database", &TKKT::DBFindDocument, [](TKKT& k) { k.DocumentNumber = 1; }, -100},
+        {"presenter issue", &TKKT::OutputReceipt, none, -100},
+        {"presenter open", &TKKT::OpenScreen, none, -100},
+        {"presenter close", &TKKT::CloseScreen, none, -100},
+        {"IBM status", &TKKT::GetIBMStatus, none, -100},
+        {"IBM short status", &TKKT::GetShortIBMStatus, none, -100},
+        {"tag description", &TKKT::FNGetTagDescription, [](TKKT& k) { k.TagNumber = 1008; }, -100},
+        {"tables to a file", &TKKT::ExportTables, [&](TKKT& k) { k.FileName = tables; }, 0},
+        {"tables from the file", &TKKT::ImportTables, [&](TKKT& k) { k.FileName = tables; }, 0},
+        {"firmware update", &TKKT::UpdateFirmware,
+            [&](TKKT& k) {
                 k.FileName = firmware;
                 k.UpdateFirmwareMethod = 1;
             },
             0},
-        {"picture from a file", &driver::TZelvik::LoadImage,
-            [&](driver::TZelvik& k) {
+        {"picture from a file", &TKKT::LoadImage,
+            [&](TKKT& k) {
                 k.FileName = picture;
                 k.LineNumber = 10;
                 k.CenterImage = true;
             },
             0},
-        {"the picture printed", &driver::TZelvik::Draw,
-            [](driver::TZelvik& k) {
+        {"the picture printed", &TKKT::Draw,
+            [](TKKT& k) {
                 k.FirstLineNumber = 10;
                 k.LastLineNumber = 49;
             },
             0},
-        {"ping", &driver::TZelvik::Ping, [](driver::TZelvik& k) { k.URL = QStringLiteral("localhost"); }, 0},
-        {"SD card block", &driver::TZelvik::LoadBlockOnSDCard,
-            [](driver::TZelvik& k) {
+        {"ping", &TKKT::Ping, [](TKKT& k) { k.URL = QStringLiteral("localhost"); }, 0},
+        {"SD card block", &TKKT::LoadBlockOnSDCard,
+            [](TKKT& k) {
                 k.FileType = 1;
                 k.BlockNumber = 0;
                 k.BlockData = QString(128, QLatin1Char('x'));
             },
             0},
-        {"next SD card block", &driver::TZelvik::LoadBlockOnSDCard, [](driver::TZelvik& k) { k.BlockNumber = 1; },
-            0},
+        {"next SD card block", &TKKT::LoadBlockOnSDCard, [](TKKT& k) { k.BlockNumber = 1; }, 0},
     };
-    driver::TZelvik& served = Bench();
-    driver::TZelvik local;
-    for (driver::TZelvik* kkt : {&served, &local}) {
+    TKKT& served = Bench();
+    TKKT local;
+    for (TKKT* kkt : {&served, &local}) {
         kkt->Password = 30;
         kkt->SysAdminPassword = 30;
     }
     for (const TCase& c : cases) {
-        for (driver::TZelvik* kkt : {&served, &local}) {
+        for (TKKT* kkt : {&served, &local}) {
             c.Set(*kkt);
             (kkt->*c.Method)();
         }

@@ -1,7 +1,8 @@
 // What assistive technology announces on every page of the wizard, and where the choice pages put
 // their lists and the lines that go with them.
 #include "WizardFixture.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
 #include "wizard/steps/fmuCheckStatus.h"
 #include "wizard/steps/fmuConnectDevice.h"
 #include "wizard/steps/fmuFFD.h"
@@ -31,6 +32,10 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+namespace {
+auto Driver() { return driver::TZelvikView<driver::TConnectionMembers>(wizard::GlobalDriver()); }
+} // namespace
 
 using namespace wizard;
 
@@ -98,7 +103,7 @@ TEST(KeyboardTest, ARoadIsWalkedByEnterFromTheFirstPageToTheConfirmation)
     p.PayPlace = "Магазин";
     p.SenderEmail = "shop@example.org";
     RegisterKKT(p);
-    GlobalDriver().Disconnect();
+    Driver().Disconnect();
     Wizard::OFDTicketDelay(2, 0);
     w.Button("btnHome")->click();
     ASSERT_TRUE(w.Shows<TfmConnectDevice>());
@@ -205,7 +210,7 @@ TEST_F(PageFitTest, NothingIsCutOffAtTheDefaultSizeInEitherLanguage)
                 TRegParams p
                     = SampleRegistration("7707083893", emulator::TEmulatorTestInterface::Device(2)->SerialNumber());
                 RegisterKKT(p);
-                GlobalDriver().Disconnect();
+                Driver().Disconnect();
                 Controller().RegParams.FirstTime = false;
             }
             w.ForEachPage([&](TParamPage* page) {

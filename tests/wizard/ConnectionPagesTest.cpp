@@ -8,7 +8,9 @@
 #include "wizard/steps/fmuTCPParams.h"
 #include "wizard/untController.h"
 
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Settings.h"
 #include "emulator/commands/EmulatorTestInterface.h"
 
 #include <QLabel>
@@ -19,6 +21,13 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
+
+namespace {
+auto Driver()
+{
+    return driver::TZelvikView<driver::TConnectionMembers, driver::TSettingsMembers>(wizard::GlobalDriver());
+}
+} // namespace
 
 using namespace wizard;
 using emulator::TEmulatorTestInterface;
@@ -91,8 +100,8 @@ TEST(SelectPortTypePageTest, TakesThePasswordAndLeadsToTheChosenConnection)
     w.Next();
     EXPECT_TRUE(w.Shows<TfmSearchDevice>());
     EXPECT_TRUE(Controller().IsComConnection);
-    EXPECT_EQ(int(GlobalDriver().SysAdminPassword), 47);
-    EXPECT_EQ(int(GlobalDriver().Password), 47);
+    EXPECT_EQ(int(Driver().SysAdminPassword), 47);
+    EXPECT_EQ(int(Driver().Password), 47);
 
     w.Prev();
     ASSERT_TRUE(w.Shows<TfmSelectPortType>());
@@ -158,7 +167,7 @@ TEST_F(TCPParamsPageTest, ATestedDeviceOpensTheWayToTheWorkTypePage)
     EXPECT_TRUE(
         Info()->text().endsWith(", Зав. номер: " + Controller().KKTSN + "\r\nДля продолжения нажмите \"Далее\""));
     EXPECT_TRUE(w.Button("btnNext")->isEnabled());
-    EXPECT_FALSE(GlobalDriver().Connected);
+    EXPECT_FALSE(Driver().Connected);
 
     // A port that is no port closes the way, and says which field is wrong.
     for (const char* wrong : {"", "0", "70000"}) {
@@ -194,7 +203,7 @@ TEST_F(TCPParamsPageTest, ATestedDeviceOpensTheWayToTheWorkTypePage)
     EXPECT_EQ(w.Title(), "Выберите тип работы");
     EXPECT_TRUE(w.Shows<TfmSelectWorkType>());
     EXPECT_FALSE(Search().Active());
-    EXPECT_EQ(int(GlobalDriver().ConnectionType), 6); // the following pages use it
+    EXPECT_EQ(int(Driver().ConnectionType), 6); // the following pages use it
     test.Reset();
 }
 

@@ -1,7 +1,8 @@
 // The customer's parameter and report files, the OFD template files, and customer mode through
 // the real window.
 #include "WizardFixture.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
 #include "wizard/OFDTemplate.h"
 #include "wizard/Z8File.h"
 #include "wizard/steps/fmuFiscalizationBefore.h"
@@ -21,6 +22,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+
+namespace {
+auto Driver() { return driver::TZelvikView<driver::TConnectionMembers>(wizard::GlobalDriver()); }
+} // namespace
 
 using namespace wizard;
 using emulator::TEmulatorTestInterface;
@@ -221,7 +226,7 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
     before.RNM = GenerateRNM("1", before.INN, device->SerialNumber());
     before.TaxSystem = 1;
     RegisterKKT(before);
-    GlobalDriver().Disconnect();
+    Driver().Disconnect();
     Wizard::OFDTicketDelay(2, 0);
     Controller().Z8Mode = true;
 
@@ -309,7 +314,7 @@ TEST(CustomerModeTest, TheParameterFilesValuesAreCheckedAsOnTheParameterPages)
     const QString serial = device->SerialNumber();
     const QString inn = "7707083893";
     RegisterKKT(SampleRegistration(inn, serial));
-    GlobalDriver().Disconnect();
+    Driver().Disconnect();
     Controller().Z8Mode = true;
     const QString kept = "Внимание! Менять ИНН и РНМ при перерегистрации без замены ФН нельзя!";
     const QString foreign = "Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?";
@@ -375,7 +380,7 @@ TEST(CustomerModeTest, AFileTextOutsideTheDevicesCodePageIsRefusedAndTheTablesSt
     RegisterKKT(SampleRegistration(inn, device->SerialNumber()));
     const QString user = ReadTableString(18, 1, 7);
     const int ffd = ReadTableInteger(17, 1, 17);
-    GlobalDriver().Disconnect();
+    Driver().Disconnect();
     Controller().Z8Mode = true;
     TRegParams& p = Controller().RegParams;
     p.FirstTime = false;
@@ -394,7 +399,7 @@ TEST(CustomerModeTest, AFileTextOutsideTheDevicesCodePageIsRefusedAndTheTablesSt
         QStringList{"Поле \"наименование пользователя\": символ \"✓\" не может быть записан в ККТ"});
     EXPECT_EQ(ReadTableString(18, 1, 7), user);
     EXPECT_EQ(ReadTableInteger(17, 1, 17), ffd);
-    GlobalDriver().Disconnect();
+    Driver().Disconnect();
 }
 
 } // namespace

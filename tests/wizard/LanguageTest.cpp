@@ -1,6 +1,7 @@
 // The wizard in English: the texts of its pages, its messages, its report and its dates.
 #include "WizardFixture.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
 #include "wizard/OFDTemplate.h"
 #include "wizard/slip.h"
 #include "wizard/steps/fmuCheckStatus.h"
@@ -25,6 +26,10 @@
 #include <functional>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+namespace {
+auto Driver() { return driver::TZelvikView<driver::TConnectionMembers>(wizard::GlobalDriver()); }
+} // namespace
 
 using namespace wizard;
 
@@ -103,7 +108,7 @@ TEST_F(EnglishTest, MessagesAndTheReportAreInEnglishWithTheDateInTheInterfacesWo
         EXPECT_EQ(QString::fromUtf8(e.what()),
             "The KKT cannot be re-registered: the FN is not registered.\r\nNothing was written to the KKT.");
     }
-    GlobalDriver().Disconnect();
+    Driver().Disconnect();
 
     // A system whose own locale writes dates otherwise.
     const QLocale system;

@@ -1,7 +1,8 @@
 // The calculation-state report, the archive close and the OFD link set-up through the real
 // window on the virtual KKT.
 #include "WizardFixture.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
 #include "wizard/steps/fmuBeforeCloseFN.h"
 #include "wizard/steps/fmuCalculationStateReport.h"
 #include "wizard/steps/fmuCheckEthernet.h"
@@ -32,6 +33,10 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+namespace {
+auto Driver() { return driver::TZelvikView<driver::TConnectionMembers>(wizard::GlobalDriver()); }
+} // namespace
+
 using namespace wizard;
 using emulator::TEmulatorTestInterface;
 
@@ -54,7 +59,7 @@ protected:
         p.Address = "Москва";
         p.Cashier = "Петров";
         RegisterKKT(p);
-        GlobalDriver().Disconnect();
+        Driver().Disconnect();
     }
     QLineEdit* Edit(const char* name) const { return w.Child<QLineEdit>(name); }
     // Through the OFD settings of the link set-up; a port given replaces the device's.

@@ -9,9 +9,9 @@
 
 #include "emulator/commands/EmulatorTestInterface.h"
 
+#include "common/Abort.h"
 #include "common/VersionInfo.h"
 #include "desktop/DesktopProgram.h"
-#include "driver/untDriver.h"
 
 #include <QCoreApplication>
 #include <QDir>

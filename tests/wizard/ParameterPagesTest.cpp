@@ -1,6 +1,7 @@
 // The parameter pages' checks and prefills: OFD settings with templates, user requisites, INN.
 #include "WizardFixture.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
 #include "wizard/OFDTemplate.h"
 #include "wizard/steps/fmuINN.h"
 #include "wizard/steps/fmuOFDParams.h"
@@ -18,6 +19,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+
+namespace {
+auto Driver() { return driver::TZelvikView<driver::TConnectionMembers>(wizard::GlobalDriver()); }
+} // namespace
 
 using namespace wizard;
 using emulator::TEmulatorTestInterface;
@@ -212,7 +217,7 @@ TEST_F(ParameterPagesTest, TheINNPageKeepsEveryTypedDigitAndNamesALegalEntitysLo
 {
     w.ToWorkTypePage();
     RegisterKKT(SampleRegistration("7707083893", TEmulatorTestInterface::Device(2)->SerialNumber()));
-    GlobalDriver().Disconnect();
+    Driver().Disconnect();
     const struct {
         const char* name;
         bool firstTime;
@@ -250,7 +255,7 @@ TEST_F(ParameterPagesTest, AReregistrationShowsTheDevicesINNWholeWhateverTheClie
     const QString inn = "500100732259";
     w.ToWorkTypePage();
     RegisterKKT(SampleRegistration(inn, TEmulatorTestInterface::Device(2)->SerialNumber()));
-    GlobalDriver().Disconnect();
+    Driver().Disconnect();
     TRegParams& p = Controller().RegParams;
     p.FirstTime = false;
     p.NewFN = false;

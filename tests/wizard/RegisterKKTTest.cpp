@@ -1,16 +1,30 @@
 #include "wizard/untController.h"
 
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/FN.h"
+#include "driver/members/Receipts.h"
+#include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 #include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/model/VirtualDevice.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "tests/fixtures/ScriptedZelvik.h"
 #include "tests/fixtures/ChildProcess.h"
+#include "tests/fixtures/OwnedZelvik.h"
 
 #include <QMap>
 #include <functional>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+namespace {
+auto Driver()
+{
+    return driver::TZelvikView<driver::TFNMembers, driver::TReceiptsMembers, driver::TStatusMembers>(
+        wizard::GlobalDriver());
+}
+using TKKT = TOwnedZelvik<driver::TFNMembers, driver::TSettingsMembers, driver::TStatusMembers>;
+} // namespace
 
 using namespace wizard;
 using emulator::TEmulatorTestInterface;
@@ -204,7 +218,7 @@ TEST_F(RegisterKKTTest, SequenceForEachFFDAndKindOfRegistration)
         EXPECT_EQ(build->Property("Timeout").toInt(), 10000);
         EXPECT_EQ(build->Property("KKTRegistrationNumber").toString(), p.RNM);
 
-        driver::TZelvik& d = GlobalDriver();
+        auto d = Driver();
         ASSERT_EQ(d.FNGetFiscalizationResult(), 0);
         EXPECT_EQ(QString(d.INN).trimmed(), p.INN);
         EXPECT_EQ(QString(d.KKTRegistrationNumber).trimmed(), p.RNM);
@@ -404,7 +418,7 @@ TEST_F(RegisterKKTTest, AbsentFieldsReadAsEmptyOnlyInTheDefaultingReads)
 
 TEST_F(RegisterKKTTest, ARegistrationShowsInAProcessAlreadyRunningAndSurvivesARestart)
 {
-    const auto status = [](driver::TZelvik& kkt) {
+    const auto status = [](TKKT& kkt) {
         kkt.FNGetStatus();
         const int life = kkt.FNLifeState;
         kkt.INN = QString();
@@ -413,7 +427,7 @@ TEST_F(RegisterKKTTest, ARegistrationShowsInAProcessAlreadyRunningAndSurvivesARe
     };
     if (fixtures::ChildRole() == "watcher") {
         TEmulatorTestInterface::ReloadDevices();
-        driver::TZelvik own;
+        TKKT own;
         own.Password = 30;
         while (!fixtures::ReadCommand().isEmpty())
             fixtures::Say(status(own));
@@ -435,7 +449,7 @@ TEST_F(RegisterKKTTest, ARegistrationShowsInAProcessAlreadyRunningAndSurvivesARe
 
     FreeGlobalDriver();
     TEmulatorTestInterface::ReloadDevices();
-    driver::TZelvik restarted;
+    TKKT restarted;
     restarted.Password = 30;
     EXPECT_EQ(status(restarted), "3 " + p.INN.toUtf8()) << "the registration survives a restart";
 }
@@ -445,7 +459,7 @@ TEST_F(RegisterKKTTest, DriverThatCannotBeCreatedIsTriedAgainNextTime)
     Test().FailCreation("Класс не зарегистрирован", 1);
     EXPECT_THROW(CreateGlobalDriver(), std::exception);
     EXPECT_NO_THROW(CreateGlobalDriver());
-    EXPECT_TRUE(bool(GlobalDriver().OFDExchangeSuspended));
+    EXPECT_TRUE(bool(Driver().OFDExchangeSuspended));
 }
 
 TEST(RepeatWhileBusyTest, RepeatsOnlyOnBusyAnswersAndGivesUpAtTheBound)
@@ -539,7 +553,7 @@ TEST_F(AltLayoutTest, SequenceForEachKindOfRegistration)
         EXPECT_EQ(build->Property("RegistrationReasonCode").toInt(), c.reasonCode);
         EXPECT_EQ(build->Property("ReportTypeInt").toInt(), c.reportType);
 
-        driver::TZelvik& d = GlobalDriver();
+        auto d = Driver();
         ASSERT_EQ(d.FNGetFiscalizationResult(), 0);
         EXPECT_EQ(QString(d.INN).trimmed(), p.INN);
         EXPECT_EQ(QString(d.KKTRegistrationNumber).trimmed(), p.RNM);

@@ -1,7 +1,8 @@
 // The registration roads through the real window on the virtual KKT: a new registration, the
 // two re-registrations, and "< Назад" retracing the path.
 #include "WizardFixture.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
 #include "wizard/steps/fmuCheckStatus.h"
 #include "wizard/steps/fmuConnectDevice.h"
 #include "wizard/steps/fmuFFD.h"
@@ -28,6 +29,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace {
+auto Driver() { return driver::TZelvikView<driver::TConnectionMembers>(wizard::GlobalDriver()); }
+} // namespace
+
 using namespace wizard;
 using emulator::TEmulatorTestInterface;
 
@@ -49,7 +54,7 @@ protected:
     static void Registered()
     {
         RegisterKKT(SampleRegistration(UserINN, Device()->SerialNumber()));
-        GlobalDriver().Disconnect();
+        Driver().Disconnect();
     }
     // From the client type over the FFD page, with FFD 1.05.
     void ThroughFFD()
@@ -238,14 +243,14 @@ TEST_F(RegistrationFlowTest, UnsentDocumentsHoldTheStatusCheckUntilSkippedOrSent
     EXPECT_EQ(status->text(), "Внимание! Есть неотправленные сообщения для ОФД (1 шт.)\r\nПродолжение невозможно");
     EXPECT_FALSE(w.Button("btnNext")->isEnabled());
     EXPECT_TRUE(w.Child<QPushButton>("btnSkip")->isVisible());
-    EXPECT_TRUE(bool(GlobalDriver().Connected)); // left connected to send them
+    EXPECT_TRUE(bool(Driver().Connected)); // left connected to send them
 
     Wizard::OFDTicketDelay(2, 0); // the virtual operator sends its tickets
     w.Child<QPushButton>("btnUpdataState")->click();
     EXPECT_TRUE(w.Button("btnNext")->isEnabled());
     EXPECT_FALSE(w.Child<QPushButton>("btnSkip")->isVisible());
     EXPECT_TRUE(status->text().startsWith("Смена закрыта. Все сообщения отправлены в ОФД."));
-    EXPECT_FALSE(bool(GlobalDriver().Connected));
+    EXPECT_FALSE(bool(Driver().Connected));
     EXPECT_FALSE(w.Child<QPushButton>("btnUpdataState")->isEnabled()); // nothing to wait for
 
     // A report the operator does not answer waits again; skipping the check goes on.

@@ -8,7 +8,9 @@
 #include "wizard/slip.h"
 #include "wizard/untController.h"
 
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Settings.h"
 #include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/model/ModelParams.h"
 #include "emulator/model/VirtualDevice.h"
@@ -19,6 +21,13 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
+
+namespace {
+auto Driver()
+{
+    return driver::TZelvikView<driver::TConnectionMembers, driver::TSettingsMembers>(wizard::GlobalDriver());
+}
+} // namespace
 
 using namespace wizard;
 using emulator::TEmulatorTestInterface;
@@ -232,7 +241,7 @@ TEST_F(SearchPageTest, FindsTheVirtualDeviceOnCOM1AndConnectsTheDriverToIt)
     w.Next();
     EXPECT_TRUE(w.Shows<TfmSelectWorkType>());
     EXPECT_EQ(w.Title(), "Выберите тип работы");
-    driver::TZelvik& d = GlobalDriver();
+    auto d = Driver();
     EXPECT_EQ(int(d.ComNumber), 1);
     EXPECT_EQ(int(d.BaudRate), 6);
     EXPECT_EQ(int(d.ConnectionType), 0);
@@ -337,13 +346,13 @@ TEST_F(SearchPageTest, ACashiersPasswordIsNamedAndTheUserStaysOnThePage)
 {
     ASSERT_TRUE(WaitFinished());
     List()->setCurrentRow(0);
-    GlobalDriver().Password = 1;
+    Driver().Password = 1;
     w.Next();
     EXPECT_TRUE(w.Shows<TfmSearchDevice>());
     EXPECT_EQ(w.dialogs.MessageTexts(),
         QStringList{"Пароль 1 - пароль кассира 1, а не системного администратора.\r\n"
                     "Вернитесь и введите пароль системного администратора"});
-    GlobalDriver().Password = 30;
+    Driver().Password = 30;
 }
 
 // The page is made, and its view kept, before it is shown: the search it then starts is not

@@ -2,7 +2,8 @@
 // virtual KKT: every page looked at (nothing cut off, buttons as they should be), the device
 // checked afterwards. WIZARD_SHOTS=<folder> keeps a picture of every page looked at.
 #include "WizardFixture.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
 #include "wizard/steps/fmuBeforeCloseFN.h"
 #include "wizard/steps/fmuCheckStatus.h"
 #include "wizard/steps/fmuCloseFN.h"
@@ -37,6 +38,10 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+
+namespace {
+auto Driver() { return driver::TZelvikView<driver::TConnectionMembers>(wizard::GlobalDriver()); }
+} // namespace
 
 using namespace wizard;
 using emulator::TEmulatorTestInterface;
@@ -109,7 +114,7 @@ protected:
         p.OFDPort = 7777;
         p.OFDEnabled = true;
         RegisterKKT(p);
-        GlobalDriver().Disconnect();
+        Driver().Disconnect();
     }
     // From the first page over TCP to the work-type list.
     void Connect(const char* step)

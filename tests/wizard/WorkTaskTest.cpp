@@ -1,5 +1,6 @@
 #include "WizardFixture.h"
-#include "driver/LumeqLib_TLB.h"
+#include "driver/ZelvikView.h"
+#include "driver/members/Connection.h"
 #include "wizard/CheckLanWorkTask.h"
 #include "wizard/TaskState.h"
 #include "wizard/WorkThread.h"
@@ -11,6 +12,10 @@
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
+
+namespace {
+auto Driver() { return driver::TZelvikView<driver::TConnectionMembers>(wizard::GlobalDriver()); }
+} // namespace
 
 using namespace wizard;
 using emulator::TEmulatorTestInterface;
@@ -178,7 +183,7 @@ protected:
             WriteTableInteger(16, 1, 2, dhcpState);
         for (int i = 0; i < 4; ++i)
             WriteTableInteger(16, 1, 3 + i, ip[i]);
-        GlobalDriver().Disconnect();
+        Driver().Disconnect();
     }
     void Run()
     {

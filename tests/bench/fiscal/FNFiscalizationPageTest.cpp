@@ -2,8 +2,8 @@
 #include "bench/pages/fiscal/fmuFNFiscalization.h"
 #include "common/BinUtils.h"
 #include "tests/bench/PageFixture.h"
+#include "tests/fixtures/OwnedZelvik.h"
 #include "driver/DriverView.h"
-#include "driver/LumeqLib_TLB.h"
 #include "driver/members/Connection.h"
 #include "driver/members/FN.h"
 #include "driver/members/Status.h"
@@ -96,7 +96,7 @@ TEST_F(FNFiscalizationPage, RegistrationIsReportedEverywhereAndSurvivesARestart)
     EXPECT_TRUE(found.contains(" ИНН                     : 123456789012"));
     delete status;
 
-    driver::TZelvik other;
+    TOwnedZelvik<driver::TFNMembers> other;
     ASSERT_EQ(other.FNGetFiscalizationResult(), 0);
     EXPECT_EQ(QString(other.KKTRegistrationNumber), QStringLiteral("0000000001045587"));
     driver::FreeDriver();

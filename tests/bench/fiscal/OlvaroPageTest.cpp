@@ -2,12 +2,13 @@
 #include "emulator/model/DeviceErrors.h"
 #include "tests/bench/fiscal/FNPageFixture.h"
 #include "tests/fixtures/BarcodeDecoder.h"
+#include "tests/fixtures/OwnedZelvik.h"
 #include "driver/DriverView.h"
-#include "driver/LumeqLib_TLB.h"
 #include "driver/members/Graphics.h"
 #include "driver/members/Payments.h"
 #include "driver/members/Printing.h"
 #include "driver/members/Result.h"
+#include "driver/members/Settings.h"
 #include "driver/members/Status.h"
 
 #include <QLineEdit>
@@ -171,7 +172,7 @@ TEST_F(OlvaroPage, ANewCashLinkIsKeptWithTheDriversParameters)
     const QString link = Edit("edtCashRegisterCode");
     ASSERT_FALSE(link.isEmpty());
     EXPECT_EQ(Driver().ResultCode, 0) << QString(Driver().ResultCodeDescription).toStdString();
-    driver::TZelvik restarted;
+    TOwnedZelvik<driver::TSettingsMembers, driver::TPaymentsMembers> restarted;
     ASSERT_EQ(restarted.LoadParams(), 0);
     EXPECT_EQ(QString(restarted.OlvaroCashRegisterCode), link);
 }
