@@ -840,11 +840,12 @@ TEST_F(DeviceStoreTest, EveryPrintedLineIsStoredWithTheCommandThatPrintedIt)
 {
     kkt->Password = 30;
     ASSERT_EQ(kkt->OpenSession(), 0);
-    const auto item = [&](const char* text, int (driver::TZelvik::*command)()) {
+    const auto item = [&](const char* text, int (driver::TReceiptsMembers::*command)()) {
         kkt->Price = 10 * Rub;
         kkt->Quantity = 1;
         kkt->StringForPrinting = QString::fromUtf8(text);
-        return ((*kkt).*command)();
+        driver::TReceiptsMembers& receipts = *kkt;
+        return (receipts.*command)();
     };
     const auto print = [&](const char* text) {
         kkt->StringForPrinting = QString::fromUtf8(text);
@@ -856,9 +857,9 @@ TEST_F(DeviceStoreTest, EveryPrintedLineIsStoredWithTheCommandThatPrintedIt)
         const char* Printed;
     } cases[] = {
         {"a line outside a document", [&] { return print("Строка вне документа"); }, "Строка вне документа"},
-        {"a receipt's first item", [&] { return item("Первый товар", &driver::TZelvik::Sale); }, "Первый товар"},
-        {"an item of the open receipt", [&] { return item("Второй товар", &driver::TZelvik::Sale); }, "Второй товар"},
-        {"its storno", [&] { return item("Второй товар", &driver::TZelvik::Storno); }, "СТОРНО"},
+        {"a receipt's first item", [&] { return item("Первый товар", &driver::TReceiptsMembers::Sale); }, "Первый товар"},
+        {"an item of the open receipt", [&] { return item("Второй товар", &driver::TReceiptsMembers::Sale); }, "Второй товар"},
+        {"its storno", [&] { return item("Второй товар", &driver::TReceiptsMembers::Storno); }, "СТОРНО"},
         {"a discount with a text",
             [&] {
                 kkt->Summ1 = Rub;
