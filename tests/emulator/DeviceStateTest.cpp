@@ -337,6 +337,12 @@ TEST_F(DeviceStateTest, TheStoredStateReadsBackWholeWithEveryPartInUse)
     copy.FromJson(saved);
     const QJsonObject restored = copy.ToJson();
     const QJsonObject fresh = emulator::TVirtualDevice(emulator::TDeviceConfig{}).ToJson();
+    // The store writes a changed member as StateMembers() lists it: the state holds no other.
+    QStringList members;
+    for (const auto& member : device->StateMembers())
+        members.append(QLatin1String(member.Name));
+    members.sort();
+    EXPECT_EQ(device->ToJson(false).keys().join(' ').toStdString(), members.join(' ').toStdString());
     for (const QString& key : saved.keys()) {
         EXPECT_EQ(restored.value(key), saved.value(key)) << key.toStdString();
         EXPECT_NE(saved.value(key), fresh.value(key)) << key.toStdString() << " is not in use";

@@ -92,3 +92,33 @@ TEST_F(StoreLayoutsTest, AStoreOfEachEarlierLayoutOpensWithEveryDocumentAndTakes
         ASSERT_EQ(kkt->GetECRStatus(), 0);
     }
 }
+
+// Writes the store of this build's layout that the test above opens once the layout is raised:
+// run alone, with KKT_WRITE_STORE naming the file, before the layout changes (the README of
+// tests/fixtures/stores says what it holds).
+TEST_F(StoreLayoutsTest, WritesAStoreOfThisLayoutWhenAsked)
+{
+    const QString target = qEnvironmentVariable("KKT_WRITE_STORE");
+    if (target.isEmpty())
+        GTEST_SKIP() << "KKT_WRITE_STORE names no file";
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    for (const auto& [price, department] : {std::pair{100 * Rub, 1}, std::pair{101 * Rub, 2}}) {
+        for (const auto& [linePrice, lineDepartment] : {std::pair{price, department}, std::pair{50 * Rub, 3}}) {
+            kkt->Price = linePrice;
+            kkt->Quantity = 2;
+            kkt->Department = lineDepartment;
+            ASSERT_EQ(kkt->Sale(), 0);
+        }
+        kkt->Summ1 = 10000 * Rub;
+        ASSERT_EQ(kkt->CloseCheck(), 0);
+    }
+    kkt->Price = 1234 * Rub / 100;
+    kkt->Quantity = 2;
+    kkt->Department = 2;
+    ASSERT_EQ(kkt->Sale(), 0);
+    kkt.reset();
+    TEmulatorTestInterface::ReloadDevices();
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy(TDeviceSet::StoreFilePath(), target));
+    EXPECT_EQ(StoredLayout(), emulator::TDeviceStore::Layout);
+}
