@@ -4,7 +4,7 @@
 // life. Plain C++: the driver control turns properties into these calls and back. Not
 // thread-safe by itself: callers hold Lock() for each whole command. Each subsystem's members
 // live in their own file (named beside each section); DeviceState.cpp keeps every field that
-// outlives a command, so a new field is added there to its ToJson and FromJson, and to the
+// outlives a command, so a new field is added there to StateMembers() and FromJson, and to the
 // store's layout (StoreLayout.cpp; the open receipt is a class of its own, TOpenReceipt, whose
 // stored form is OpenReceiptState.cpp). A change that touches the receipt alone marks it with
 // TouchReceipt(), any other with Touch().
