@@ -12,9 +12,6 @@ namespace wizard {
 namespace {
 // The wizard's driver object through the parts of it this unit calls.
 auto Driver() { return driver::TZelvikView<driver::TTablesMembers>(GlobalDriver()); }
-} // namespace
-
-namespace {
 
 TFieldWrite Write(TFieldWrite::TKind kind, int table, int field, const QVariant& value, const QString& caption = {})
 {

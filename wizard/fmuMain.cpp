@@ -32,9 +32,6 @@ namespace wizard {
 namespace {
 // The wizard's driver object through the parts of it this unit calls.
 auto Driver() { return driver::TZelvikView<driver::TConnectionMembers, driver::TSettingsMembers>(GlobalDriver()); }
-} // namespace
-
-namespace {
 
 const QSize DesignSize(730, 458);
 

@@ -26,9 +26,6 @@ auto& Driver()
         driver::TStatusMembers, driver::TReportsMembers, driver::TFiscalMemoryMembers, driver::TPeripheralsMembers,
         driver::TFNMembers>();
 }
-} // namespace
-
-namespace {
 
 QString DateText(const QDateTime& value) { return QLocale().toString(value.date(), QLocale::ShortFormat); }
 

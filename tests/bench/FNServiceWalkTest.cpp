@@ -22,9 +22,6 @@ using namespace bench;
 using namespace benchtest;
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TPrintingMembers, driver::TFNMembers>(); }
-} // namespace
-
-namespace {
 
 // A calculation-state report, whose type name is the longest, and a shift with a receipt; the
 // last document number.

@@ -10,9 +10,7 @@
 using namespace bench;
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers>(); }
-} // namespace
 
-namespace {
 constexpr qint64 Rub = 10000;
 }
 

@@ -27,9 +27,6 @@ auto& Driver()
     return driver::DriverWith<driver::TResultMembers, driver::TSettingsMembers, driver::TStatusMembers,
         driver::TReceiptsMembers, driver::TPrintingMembers, driver::TFNMembers>();
 }
-} // namespace
-
-namespace {
 
 // A shift with one sale of 200 roubles; the receipt's document number.
 int SellInNewShift()

@@ -30,9 +30,6 @@ auto Driver()
     return driver::TZelvikView<driver::TConnectionMembers, driver::TFNMembers, driver::TReceiptsMembers,
         driver::TReportsMembers, driver::TServiceMembers, driver::TStatusMembers>(GlobalDriver());
 }
-} // namespace
-
-namespace {
 
 constexpr int ModeShiftClosed = 4;
 constexpr int ModeDocumentOpen = 8;

@@ -16,9 +16,6 @@ namespace wizard {
 namespace {
 // The wizard's driver object through the parts of it this unit calls.
 auto Driver() { return driver::TZelvikView<driver::TSettingsMembers>(GlobalDriver()); }
-} // namespace
-
-namespace {
 
 QString MinDriverVersionText()
 {

@@ -17,9 +17,6 @@ namespace wizard {
 namespace {
 // The wizard's driver object through the parts of it this unit calls.
 auto Driver() { return driver::TZelvikView<driver::TStatusMembers>(GlobalDriver()); }
-} // namespace
-
-namespace {
 
 constexpr int ModelWithFFD12 = 152;
 

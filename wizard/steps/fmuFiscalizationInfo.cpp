@@ -33,9 +33,6 @@ auto Driver()
     return driver::TZelvikView<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
         driver::TStatusMembers>(GlobalDriver());
 }
-} // namespace
-
-namespace {
 
 constexpr int PrintTries = 5;
 constexpr std::chrono::milliseconds PrintRetryPause{50};

@@ -21,9 +21,6 @@ namespace wizard {
 namespace {
 // The wizard's driver object through the parts of it this unit calls.
 auto Driver() { return driver::TZelvikView<driver::TFNMembers, driver::TStatusMembers>(GlobalDriver()); }
-} // namespace
-
-namespace {
 
 const QString FNModelPrefix
     = QStringLiteral("ФН Шифровальное (криптографическое) средство защиты фискальных данных фискальный накопитель ФН-");

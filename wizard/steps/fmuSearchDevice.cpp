@@ -27,9 +27,6 @@ namespace wizard {
 namespace {
 // The wizard's driver object through the parts of it this unit calls.
 auto Driver() { return driver::TZelvikView<driver::TConnectionMembers, driver::TStatusMembers>(GlobalDriver()); }
-} // namespace
-
-namespace {
 
 // The ports the driver reaches by itself, and its name.
 QStringList DriverPortNames() { return Driver().GetPortNames().split(QLatin1Char(','), Qt::SkipEmptyParts); }

@@ -20,9 +20,6 @@ namespace wizard {
 namespace {
 // The wizard's driver object through the parts of it this unit calls.
 auto Driver() { return driver::TZelvikView<driver::TServiceMembers, driver::TStatusMembers>(GlobalDriver()); }
-} // namespace
-
-namespace {
 
 bool OnlyZeros(const QString& serial) { return QRegularExpression(QStringLiteral("^0*$")).match(serial).hasMatch(); }
 

@@ -29,9 +29,6 @@ auto Driver()
     return driver::TZelvikView<driver::TConnectionMembers, driver::TResultMembers,
         driver::TStatusMembers>(GlobalDriver());
 }
-} // namespace
-
-namespace {
 
 enum TColumn { colSerial, colIP, colPort };
 

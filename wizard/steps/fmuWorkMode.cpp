@@ -30,9 +30,6 @@ namespace wizard {
 namespace {
 // The wizard's driver object through the parts of it this unit calls.
 auto Driver() { return driver::TZelvikView<driver::TFNMembers, driver::TReceiptsMembers>(GlobalDriver()); }
-} // namespace
-
-namespace {
 
 constexpr int FirmwareWithoutOSU[] = {55, 51};
 constexpr int OSUNotSupported = 255;

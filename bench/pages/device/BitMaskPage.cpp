@@ -19,9 +19,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<>(); }
-} // namespace
-
-namespace {
 
 const int SettingsTable = 17;
 

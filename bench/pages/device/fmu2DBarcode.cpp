@@ -23,9 +23,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TPrintingMembers, driver::TGraphicsMembers>(); }
-} // namespace
-
-namespace {
 
 struct TBarcodeKind {
     const char* Name;

@@ -18,9 +18,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TConnectionMembers>(); }
-} // namespace
-
-namespace {
 
 // The one code the scan never sends.
 const int SkippedCode = 0x16;

@@ -30,9 +30,6 @@ auto& Driver()
     return driver::DriverWith<driver::TSettingsMembers, driver::TStatusMembers, driver::TReceiptsMembers,
         driver::TPrintingMembers, driver::TReportsMembers, driver::TReceiptDBMembers>();
 }
-} // namespace
-
-namespace {
 
 const int NoMoreDocuments = -41;
 

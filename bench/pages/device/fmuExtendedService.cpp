@@ -26,9 +26,6 @@ auto& Driver()
     return driver::DriverWith<driver::TResultMembers, driver::TSettingsMembers, driver::TTablesMembers,
         driver::TFNMembers>();
 }
-} // namespace
-
-namespace {
 
 const int ServiceTable = 10;
 const QString ServicePasswordValue = QStringLiteral("ServiceTablePassword");

@@ -28,9 +28,6 @@ auto& Driver()
     return driver::DriverWith<driver::TConnectionMembers, driver::TStatusMembers, driver::TGraphicsMembers,
         driver::TTablesMembers, driver::TServiceMembers, driver::TFNMembers>();
 }
-} // namespace
-
-namespace {
 
 const int PortRS232 = 0;
 const int PortWiFi = 3;

@@ -32,9 +32,6 @@ auto& Driver()
     return driver::DriverWith<driver::TConnectionMembers, driver::TSettingsMembers, driver::TStatusMembers,
         driver::TReceiptsMembers, driver::TReportsMembers, driver::TTablesMembers, driver::TFiscalMemoryMembers>();
 }
-} // namespace
-
-namespace {
 
 // Answered for the first table number the device does not have.
 constexpr int NoSuchTable = 93;

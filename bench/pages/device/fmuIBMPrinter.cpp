@@ -22,9 +22,6 @@ auto& Driver()
     return driver::DriverWith<driver::TSettingsMembers, driver::TStatusMembers, driver::TReceiptsMembers,
         driver::TReportsMembers, driver::TPeripheralsMembers>();
 }
-} // namespace
-
-namespace {
 
 using TBitNames = std::array<const char*, 8>;
 

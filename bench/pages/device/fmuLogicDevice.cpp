@@ -20,9 +20,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TConnectionMembers>(); }
-} // namespace
-
-namespace {
 
 const int MaxTextLength = 4096;
 

@@ -20,9 +20,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TFNMembers>(); }
-} // namespace
-
-namespace {
 
 constexpr int CorrectionType = 5;
 

@@ -22,9 +22,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TGraphicsMembers>(); }
-} // namespace
-
-namespace {
 
 QStringList Numbers(int from, int to)
 {

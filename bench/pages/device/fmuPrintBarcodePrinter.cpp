@@ -21,9 +21,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TPrintingMembers, driver::TGraphicsMembers>(); }
-} // namespace
-
-namespace {
 
 struct TPrinterBarcode {
     int Code;

@@ -34,9 +34,6 @@ auto& Driver()
     return driver::DriverWith<driver::TResultMembers, driver::TSettingsMembers, driver::TStatusMembers,
         driver::TGraphicsMembers>();
 }
-} // namespace
-
-namespace {
 
 // The hidden progress bar comes back hidden however the work ends.
 struct THideProgress {

@@ -27,9 +27,6 @@ auto& Driver()
 {
     return driver::DriverWith<driver::TConnectionMembers, driver::TStatusMembers, driver::TPrintingMembers>();
 }
-} // namespace
-
-namespace {
 
 QLabel* NewValueLabel(QWidget* parent, const char* name)
 {

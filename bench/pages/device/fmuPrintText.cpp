@@ -19,9 +19,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TPrintingMembers>(); }
-} // namespace
-
-namespace {
 
 const char* const SampleVerse = "Мой дядя самых честных правил,\n"
                                 "Когда не в шутку занемог,\n"

@@ -34,9 +34,6 @@ auto& Driver()
 {
     return driver::DriverWith<driver::TResultMembers, driver::TConnectionMembers, driver::TServiceMembers>();
 }
-} // namespace
-
-namespace {
 
 const int BytesPerLine = 16;
 

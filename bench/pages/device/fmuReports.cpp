@@ -27,9 +27,6 @@ auto& Driver()
     return driver::DriverWith<driver::TStatusMembers, driver::TReceiptsMembers, driver::TReportsMembers,
         driver::TPrintingMembers, driver::TFNMembers>();
 }
-} // namespace
-
-namespace {
 
 // The model that updates the marking-code keys when a shift opens.
 constexpr int KeyUpdatingModel = 254;

@@ -26,9 +26,6 @@ auto& Driver()
     return driver::DriverWith<driver::TResultMembers, driver::TStatusMembers, driver::TGraphicsMembers,
         driver::TServiceMembers>();
 }
-} // namespace
-
-namespace {
 
 const int BlockSize = 128;
 const int LoaderLimit = 0x7000;

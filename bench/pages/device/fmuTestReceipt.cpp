@@ -21,9 +21,6 @@ auto& Driver()
     return driver::DriverWith<driver::TConnectionMembers, driver::TStatusMembers, driver::TReceiptsMembers,
         driver::TPrintingMembers>();
 }
-} // namespace
-
-namespace {
 
 constexpr int DeviceBusy = 80;
 constexpr int ReceiptOpenMode = 8;

@@ -16,9 +16,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TResultMembers, driver::TReceiptsMembers>(); }
-} // namespace
-
-namespace {
 
 // A device without more registers answers this code.
 constexpr int NoMoreRegisters = 51;

@@ -41,9 +41,6 @@ auto& Driver()
         driver::TPrintingMembers, driver::TGraphicsMembers, driver::TReportsMembers, driver::TFNMembers,
         driver::TMarkingMembers>();
 }
-} // namespace
-
-namespace {
 
 QString DriverDateTime() { return FNDateTimeToStr(Driver().Date, Driver().Time); }
 

@@ -19,9 +19,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TFNMembers>(); }
-} // namespace
-
-namespace {
 
 constexpr int AgentSignOperationTag = 1222;
 constexpr int AgentSignDocumentTag = 1057;

@@ -38,9 +38,6 @@ auto& Driver()
     return driver::DriverWith<driver::TStatusMembers, driver::TPrintingMembers, driver::TGraphicsMembers,
         driver::TServiceMembers, driver::TFNMembers, driver::TMarkingMembers>();
 }
-} // namespace
-
-namespace {
 
 QSpinBox* NewNumberBox(QWidget* parent, const char* name)
 {

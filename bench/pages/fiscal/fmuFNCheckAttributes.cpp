@@ -26,9 +26,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TFNMembers>(); }
-} // namespace
-
-namespace {
 
 constexpr int TagByte = 0;
 constexpr int TagVLN = 3;

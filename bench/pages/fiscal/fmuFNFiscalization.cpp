@@ -41,9 +41,6 @@ auto& Driver()
         driver::TReceiptsMembers, driver::TPrintingMembers, driver::TReportsMembers, driver::TTablesMembers,
         driver::TFNMembers>();
 }
-} // namespace
-
-namespace {
 
 const char* const OSUHint = "Требуется ФФД 1.2 и ФН с поддержкой ОСУ";
 

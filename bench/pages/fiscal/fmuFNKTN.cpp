@@ -28,9 +28,6 @@ auto& Driver()
 {
     return driver::DriverWith<driver::TStatusMembers, driver::TGraphicsMembers, driver::TMarkingMembers>();
 }
-} // namespace
-
-namespace {
 
 constexpr int DataMatrixType = 17485;
 

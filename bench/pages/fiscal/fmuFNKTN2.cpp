@@ -31,9 +31,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TGraphicsMembers, driver::TFNMembers, driver::TMarkingMembers>(); }
-} // namespace
-
-namespace {
 
 const QString Marker = QStringLiteral("<0x1D>");
 const QChar GS(0x1D);

@@ -29,9 +29,6 @@ auto& Driver()
     return driver::DriverWith<driver::TStatusMembers, driver::TServiceMembers, driver::TFNMembers,
         driver::TMarkingMembers>();
 }
-} // namespace
-
-namespace {
 
 QString Unknown() { return GetRes("неизвестное значение"); }
 

@@ -30,9 +30,6 @@ auto& Driver()
     return driver::DriverWith<driver::TStatusMembers, driver::TReceiptsMembers, driver::TPrintingMembers,
         driver::TFNMembers, driver::TMarkingMembers>();
 }
-} // namespace
-
-namespace {
 
 QString TableStr(int table, int field) { return DecodeCP1251(Driver().ReadTableStr(table, 1, field)); }
 

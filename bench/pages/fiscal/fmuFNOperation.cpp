@@ -32,9 +32,6 @@ auto& Driver()
     return driver::DriverWith<driver::TReceiptsMembers, driver::TPrintingMembers, driver::TSlipMembers,
         driver::TFNMembers, driver::TMarkingMembers>();
 }
-} // namespace
-
-namespace {
 
 struct TValueItem {
     const char* text;

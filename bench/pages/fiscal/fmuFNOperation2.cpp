@@ -24,9 +24,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers, driver::TPrintingMembers, driver::TFNMembers>(); }
-} // namespace
-
-namespace {
 
 const struct {
     const char* label;

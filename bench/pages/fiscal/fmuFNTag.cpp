@@ -26,9 +26,6 @@ namespace bench {
 
 namespace {
 auto& Driver() { return driver::DriverWith<driver::TFNMembers>(); }
-} // namespace
-
-namespace {
 
 enum TInput { InInt = 1, InStr = 2, InDate = 4, InFVLN = 8, InBin = 16, InLength = 32 };
 
