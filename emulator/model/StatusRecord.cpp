@@ -37,6 +37,7 @@ QByteArray StatusRecord(const TVirtualDevice& device, int operatorNumber)
     PutVersion(out, QStringLiteral("1.0"));
     out += IntToBin(1, 2);
     PutDate(out, TVirtualDevice::SoftDate());
+    Q_ASSERT(out.size() == StatusClockAt);
     PutDate(out, s.Now.date());
     out += char(s.Now.time().hour());
     out += char(s.Now.time().minute());

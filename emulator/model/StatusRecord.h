@@ -8,4 +8,8 @@ class TVirtualDevice;
 
 QByteArray StatusRecord(const TVirtualDevice& device, int operatorNumber);
 
+// Where the device's clock stands in the record: the date, then the time, three bytes each.
+inline constexpr int StatusClockAt = 27;
+inline constexpr int StatusClockSize = 6;
+
 } // namespace emulator

@@ -2,6 +2,7 @@
 // pseudo-terminal in a program of its own with a store of its own.
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceRegisters.h"
+#include "emulator/model/StatusRecord.h"
 #include "common/BinUtils.h"
 #include "common/DataBlockClient.h"
 #include "driver/ZelvikView.h"
@@ -263,6 +264,14 @@ TEST_F(ServedVirtualDeviceTest, TypedBytesGetTheSameAnswerAsOnTheBuiltInDevice)
     for (TKKT* kkt : {&served, &local})
         kkt->BinaryConversion = 1;
     const QString zeros250 = StrToHex(QByteArray(250, '\0')), zeros300 = StrToHex(QByteArray(300, '\0'));
+    // The two devices' clocks may stand a second apart: a status answer is compared without them.
+    const auto withoutClock = [](const QString& hex) {
+        QByteArray bytes = HexToStr(hex);
+        const int clockAt = 2 + emulator::StatusClockAt; // after the code and the error byte
+        if (bytes.startsWith(emulator::StatusCode) && bytes.size() >= clockAt + emulator::StatusClockSize)
+            bytes.replace(clockAt, emulator::StatusClockSize, QByteArray(emulator::StatusClockSize, '\0'));
+        return StrToHex(bytes);
+    };
     // The device program's own part and fetch frames are told from the same codes typed; the result
     // is read from the answer by one rule; a command longer than a frame is refused on both roads.
     for (const QString& sent : {QStringLiteral("FC"), QStringLiteral("10 1E 00 00 00"),
@@ -277,10 +286,10 @@ TEST_F(ServedVirtualDeviceTest, TypedBytesGetTheSameAnswerAsOnTheBuiltInDevice)
             kkt->TransferBytes = sent;
             kkt->ExchangeBytes();
         }
-        EXPECT_EQ(QString(served.TransferBytes), QString(local.TransferBytes)) << what;
+        EXPECT_EQ(withoutClock(served.TransferBytes), withoutClock(local.TransferBytes)) << what;
         EXPECT_EQ(int(served.ResultCode), int(local.ResultCode)) << what;
         EXPECT_EQ(QString(served.ECRInput), sent) << what;
-        EXPECT_EQ(QString(served.ECROutput), QString(local.ECROutput)) << what;
+        EXPECT_EQ(withoutClock(served.ECROutput), withoutClock(local.ECROutput)) << what;
     }
     EXPECT_EQ(int(local.ResultCode), emulator::Err::BadParameters) << "longer than a frame";
 }
