@@ -2,7 +2,7 @@
 
 #include "bench/pages/device/PageDates.h"
 #include "bench/frame/PageWidgets.h"
-#include "bench/pages/device/ReceiptDB.h"
+#include "bench/pages/device/ReceiptDBPageKit.h"
 #include "common/InputValues.h"
 #include "driver/DriverView.h"
 #include "driver/members/FN.h"

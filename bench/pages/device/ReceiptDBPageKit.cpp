@@ -1,4 +1,4 @@
-#include "bench/pages/device/ReceiptDB.h"
+#include "bench/pages/device/ReceiptDBPageKit.h"
 
 #include "common/LangUtils.h"
 #include "driver/DriverView.h"
