@@ -14,8 +14,8 @@ struct TTypeCount {
     int Count;
 };
 
-// The interface as specified: how many members of each kind the tables hold. A line added to
-// driver/methods.def or driver/properties.def is counted here, and nowhere else.
+// The interface as specified: how many members of each kind the tables hold. A line added to a
+// part, driver/members/<Part>Methods.def or <Part>Properties.def, is counted here, and nowhere else.
 constexpr struct {
     int Methods = 431;
     int WritableProperties = 627;
