@@ -7,6 +7,7 @@
 #include "emulator/commands/CommandValues.h"
 #include "emulator/commands/WindowHooks.h"
 #include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceFormat.h"
 #include "emulator/model/VirtualDevice.h"
 #include "driver/members/Graphics.h"
 
@@ -112,7 +113,7 @@ int DoLoadImage(TCommandContext& c)
     if (QFile file(c.Values.FileName); !file.open(QIODevice::ReadOnly))
         return c.FileError(file);
     const QList<QByteArray> rows = readImage(c.Values.FileName);
-    const int width = TVirtualDevice::PrintWidthDots();
+    const int width = PrintWidthDots;
     const int imageWidth = rows.isEmpty() ? 0 : int(rows.first().size());
     if (rows.isEmpty() || imageWidth > width)
         return Err::BadParameters;

@@ -3,6 +3,7 @@
 
 #include "emulator/commands/CommandValues.h"
 #include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceFormat.h"
 #include "emulator/model/VirtualDevice.h"
 #include "driver/members/Printing.h"
 #include "driver/members/Status.h"
@@ -22,7 +23,7 @@ int DoGetFontMetrics(TCommandContext& c)
         if (!d.HasFont(c.Values.FontType))
             return Err::BadParameters;
         const int font = d.CellFont(c.Values.FontType);
-        c.Values.PrintWidth = TVirtualDevice::PrintWidthDots();
+        c.Values.PrintWidth = PrintWidthDots;
         c.Values.CharWidth = TVirtualDevice::CharWidth(font);
         c.Values.CharHeight = TVirtualDevice::CharHeight(font);
         c.Values.FontCount = TVirtualDevice::FontCount();

@@ -2,6 +2,7 @@
 
 #include "emulator/model/BarcodeDots.h"
 #include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceFormat.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/model/VirtualDevice.h"
 #include "platform/UserFiles.h"
@@ -17,7 +18,7 @@ namespace emulator {
 
 namespace {
 
-const int PaperWidth = TVirtualDevice::PrintWidthDots();
+const int PaperWidth = PrintWidthDots;
 const int Margin = 8; // dots of paper above and below every part
 
 QFont TapeFont(int font)

@@ -3,6 +3,7 @@
 #include "common/BaudRates.h"
 #include "common/LangUtils.h"
 #include "emulator/dialogs/TapePicture.h"
+#include "emulator/model/DeviceFormat.h"
 #include "emulator/model/VirtualDevice.h"
 #include "platform/PortMap.h"
 
@@ -127,7 +128,7 @@ TfmVirtualKKTProperties::TfmVirtualKKTProperties(
     tape->setWidget(imgTape);
     tape->setWidgetResizable(true);
     // A whole line of the paper shows beside the vertical scroll bar.
-    tape->setMinimumWidth(TVirtualDevice::PrintWidthDots() + 2 * tape->frameWidth()
+    tape->setMinimumWidth(PrintWidthDots + 2 * tape->frameWidth()
         + tape->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tape));
     auto* tapeGroup = new QGroupBox(GetRes("Лента"), this);
     auto* tapeLayout = new QVBoxLayout(tapeGroup);

@@ -19,7 +19,7 @@ const QByteArray FactoryFonts = QByteArrayLiteral("factory fonts 1-7");
 
 bool TVirtualDevice::HasFont(int font) const
 {
-    return CharWidth(font) != 0 || (font == UserFont() && !FUserFont.isEmpty());
+    return CharWidth(font) != 0 || (font == UserFont && !FUserFont.isEmpty());
 }
 
 int TVirtualDevice::PrintBufferLine(int index, int format, QString& line) const

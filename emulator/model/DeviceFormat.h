@@ -1,6 +1,7 @@
 #pragma once
-// Small rules the device's subsystems share: rounding to kopecks, the titles of receipt kinds,
-// digit strings, the length of a shift, the code page of its texts.
+// Small rules the device's subsystems share: rounding to kopecks and the printed amount, the
+// titles of receipt kinds, digit strings, the length of a shift, the code page of its texts, the
+// printer's width, its user font and its graphics memory.
 #include "common/StringUtils.h"
 #include "emulator/model/DeviceRegisters.h"
 
@@ -14,6 +15,12 @@ inline bool FitsCodePage(const QString& text) { return FirstCharOutsideCP1251(te
 
 constexpr qint64 DayMs = 24LL * 60 * 60 * 1000;
 
+constexpr int PrintWidthDots = 576;
+// The user font prints in the cell of font 1 once loaded.
+constexpr int UserFont = 9;
+// Lines of each graphics memory.
+constexpr int GraphicsLineCount = 1200;
+
 // Half away from zero; defined over the whole range (the result stays within it).
 inline qint64 RoundToKopecks(qint64 v)
 {
@@ -24,6 +31,14 @@ inline qint64 RoundToKopecks(qint64 v)
     if (rest <= -50)
         return down - 100;
     return down;
+}
+
+// Amounts as the device prints them: whole roubles, a point and two kopeck digits.
+inline QString AmountText(qint64 tenThousandths)
+{
+    const qint64 kopecks = RoundToKopecks(tenThousandths) / 100;
+    const qint64 a = kopecks < 0 ? -kopecks : kopecks;
+    return QStringLiteral("%1%2.%3").arg(kopecks < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 // Whether an amount (a Currency, ten-thousandths) is one the device takes: 0 up to the limit.

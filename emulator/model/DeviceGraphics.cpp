@@ -14,7 +14,7 @@ namespace {
 // beyond it is not printed, and never built.
 QByteArray Widen(const QByteArray& row, int scale)
 {
-    const qsizetype bytes = std::min(row.size() * scale, qsizetype(TVirtualDevice::PrintWidthDots() / 8));
+    const qsizetype bytes = std::min(row.size() * scale, qsizetype(PrintWidthDots / 8));
     if (scale <= 1)
         return row.left(bytes);
     QByteArray wide(bytes, '\0');
@@ -33,7 +33,7 @@ int TVirtualDevice::LoadGraphics(int memory, int first, const QByteArray& data, 
     if (memory < 0 || memory > 1 || lineBytes < 1 || lineBytes > GraphicsLineBytes(memory) || data.isEmpty())
         return Err::BadParameters;
     const int lines = int((data.size() + lineBytes - 1) / lineBytes);
-    if (first < 1 || first > GraphicsLineCount() - lines + 1)
+    if (first < 1 || first > GraphicsLineCount - lines + 1)
         return Err::BadParameters;
     auto& store = FGraphics[memory];
     if (store.size() < first + lines - 1)
@@ -56,7 +56,7 @@ QByteArray TVirtualDevice::GraphicsLine(int memory, int line) const
 
 int TVirtualDevice::DrawGraphics(int memory, int first, int last, int vertScale, int horizScale)
 {
-    if (memory < 0 || memory > 1 || first < 1 || last < first || last > GraphicsLineCount() || vertScale < 1
+    if (memory < 0 || memory > 1 || first < 1 || last < first || last > GraphicsLineCount || vertScale < 1
         || vertScale > MaxGraphicsScale || horizScale < 1 || horizScale > MaxGraphicsScale)
         return Err::BadParameters;
     for (int line = first; line <= last; ++line)
@@ -67,7 +67,7 @@ int TVirtualDevice::DrawGraphics(int memory, int first, int last, int vertScale,
 
 int TVirtualDevice::PrintRaster(const QByteArray& row, int count)
 {
-    if (count < 1 || count > 65535 || row.size() * 8 > PrintWidthDots())
+    if (count < 1 || count > 65535 || row.size() * 8 > PrintWidthDots)
         return Err::BadParameters;
     FJournal.PrintRaster(row, count);
     Touch();
@@ -77,10 +77,10 @@ int TVirtualDevice::PrintRaster(const QByteArray& row, int count)
 int TVirtualDevice::PrintBarcode(const TBarcodePrint& barcode)
 {
     // Like a printer, the device refuses what it cannot print whole rather than print it wrong.
-    if (barcode.Height > GraphicsLineCount())
+    if (barcode.Height > GraphicsLineCount)
         return Err::BadParameters;
     const TBarcodeDots dots = EncodeBarcode(barcode);
-    if (dots.Width == 0 || dots.Width > PrintWidthDots())
+    if (dots.Width == 0 || dots.Width > PrintWidthDots)
         return Err::BadParameters;
     FJournal.PrintBarcode(barcode);
     Touch();

@@ -9,13 +9,6 @@
 
 namespace emulator {
 
-QString AmountText(qint64 tenThousandths)
-{
-    const qint64 kopecks = RoundToKopecks(tenThousandths) / 100;
-    const qint64 a = kopecks < 0 ? -kopecks : kopecks;
-    return QStringLiteral("%1%2.%3").arg(kopecks < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
-}
-
 int TVirtualDevice::NextDocumentNumber()
 {
     ++FDocumentNumber;
@@ -123,7 +116,7 @@ int TVirtualDevice::CharHeight(int font)
 int TVirtualDevice::CharsPerLine(int font)
 {
     const int width = CharWidth(font);
-    return width ? PrintWidthDots() / width : 0;
+    return width ? PrintWidthDots / width : 0;
 }
 
 int TVirtualDevice::PrintLine(const QString& text, int font)

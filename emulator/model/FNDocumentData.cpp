@@ -2,9 +2,9 @@
 
 #include "common/BinUtils.h"
 #include "common/StringUtils.h"
+#include "emulator/model/DeviceFormat.h"
 #include "emulator/model/FNTagDictionary.h"
 #include "emulator/model/FNTagValues.h"
-#include "emulator/model/VirtualDevice.h"
 
 #include <QStringList>
 

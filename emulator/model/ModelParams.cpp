@@ -1,6 +1,6 @@
 #include "emulator/model/ModelParams.h"
 
-#include "emulator/model/VirtualDevice.h"
+#include "emulator/model/DeviceFormat.h"
 
 namespace emulator {
 
@@ -65,7 +65,7 @@ QVector<TModelParam> BuildParams()
         cap(52, "Описания ошибок от устройства", true),
         num(53, "Максимальная длина команды", 256),
         cap(54, "Флаги печати графики", false),
-        num(55, "Максимальная ширина линии, байт", TVirtualDevice::PrintWidthDots() / 8),
+        num(55, "Максимальная ширина линии, байт", PrintWidthDots / 8),
         cap(56, "Печать штрихкода принтером", true),
         cap(57, "СКНО", false),
         cap(58, "Графика 512", false),

@@ -1,7 +1,7 @@
 #include "emulator/model/PrintJournal.h"
 
+#include "emulator/model/DeviceFormat.h"
 #include "emulator/model/JsonText.h"
-#include "emulator/model/VirtualDevice.h"
 
 #include <QJsonDocument>
 
@@ -160,20 +160,20 @@ TJournalLine LineFromJson(const QJsonArray& json)
     } else if (kind == QLatin1String("r")) {
         line.Kind = TJournalLine::TKind::Raster;
         line.Count = InRange(json.at(1), 1, MaxRepeats, 1);
-        line.Raster = FromBase64(json.at(2)).left(TVirtualDevice::PrintWidthDots() / 8);
+        line.Raster = FromBase64(json.at(2)).left(PrintWidthDots / 8);
     } else if (kind == QLatin1String("b")) {
         line.Kind = TJournalLine::TKind::Barcode;
         TBarcodePrint& b = line.Barcode;
         b.Symbology = TSymbology(InRange(json.at(1), 0, int(TSymbology::QR), 0));
         b.Data = FromBase64(json.at(2));
-        b.ModuleWidth = InRange(json.at(3), 0, TVirtualDevice::PrintWidthDots(), 2);
-        b.Height = InRange(json.at(4), 0, TVirtualDevice::GraphicsLineCount(), 100);
+        b.ModuleWidth = InRange(json.at(3), 0, PrintWidthDots, 2);
+        b.Height = InRange(json.at(4), 0, GraphicsLineCount, 100);
         b.Alignment = InRange(json.at(5), 0, 2, 0);
         b.TextPosition = InRange(json.at(6), 0, 3, 0);
         for (int i = 0; i < 5; ++i)
             b.Parameters[i] = json.at(7 + i).toInt();
     } else {
-        line.Font = InRange(json.at(1), 1, TVirtualDevice::UserFont(), 1);
+        line.Font = InRange(json.at(1), 1, UserFont, 1);
         line.Text = json.at(2).toString();
     }
     return line;

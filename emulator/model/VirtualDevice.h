@@ -8,6 +8,7 @@
 // store's layout (StoreLayout.cpp; the open receipt is a class of its own, TOpenReceipt, whose
 // stored form is OpenReceiptState.cpp). A change that touches the receipt alone marks it with
 // TouchReceipt(), any other with Touch().
+#include "emulator/model/DeviceFormat.h"
 #include "emulator/model/DeviceRegisters.h"
 #include "emulator/model/DeviceTables.h"
 #include "emulator/model/DeviceTypes.h"
@@ -157,7 +158,6 @@ public:
 
     // Printing (DevicePrinting.cpp)
     static int FontCount() { return 7; }
-    static int PrintWidthDots() { return 576; }
     static int CharWidth(int font);
     static int CharHeight(int font);
     static int CharsPerLine(int font);
@@ -175,12 +175,11 @@ public:
     QByteArray TakeTape() { return FJournal.TakeTape(); }
 
     // Print buffer, attributes, cliche and trailer, the user font (DeviceDocuments.cpp). The
-    // buffer holds the text lines printed since it was last cleared; the user font, number 9,
-    // prints in the cell of font 1 once loaded.
-    static int UserFont() { return 9; }
+    // buffer holds the text lines printed since it was last cleared; the user font
+    // (DeviceFormat.h) prints in the cell of font 1 once loaded.
     bool HasFont(int font) const;
     // The font whose metrics a font prints with.
-    int CellFont(int font) const { return font == UserFont() && HasFont(font) ? 1 : font; }
+    int CellFont(int font) const { return font == UserFont && HasFont(font) ? 1 : font; }
     int PrintBufferLineCount() const { return int(FPrintBuffer.size()); }
     int PrintedLineCount() const { return FPrintedLines; }
     // Format 0 the line as printed, 1 its text without control characters, 2 control characters as [hex].
@@ -199,7 +198,6 @@ public:
     // 512-dot graphics) lines of 64; lines are numbered from 1. Like the device's RAM they are
     // not kept across a restart.
     static int GraphicsLineBytes(int memory) { return memory == 1 ? 64 : 80; }
-    static int GraphicsLineCount() { return 1200; }
     // The most times the printer widens a dot or repeats a line.
     static constexpr int MaxGraphicsScale = 255;
     // Lines of lineBytes each (at most the memory's width) into lines first, first + 1, ...
@@ -462,8 +460,5 @@ private:
     bool FDocumentsRewritten = false;
     TStoreSync FStoreSync;
 };
-
-// Amounts as the device prints them: whole roubles, a point and two kopeck digits.
-QString AmountText(qint64 tenThousandths);
 
 } // namespace emulator
