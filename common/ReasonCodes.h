@@ -5,7 +5,10 @@
 #include <QString>
 #include <QtGlobal>
 
-// The name of reason code 1 to 4; empty for any other code.
+constexpr int FirstReasonCode = 1;
+constexpr int LastReasonCode = 4;
+
+// The name of a reason code from first to last; empty for any other code.
 QString ReasonCodeName(int code);
 
 constexpr int ReasonCodeExBits = 32;

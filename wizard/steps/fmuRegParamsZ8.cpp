@@ -5,6 +5,8 @@
 #include "wizard/Road.h"
 #include "wizard/slip.h"
 #include "common/LangUtils.h"
+#include "common/ReasonCodes.h"
+#include "common/forms/ReasonCodeList.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -43,7 +45,8 @@ TfmRegParamsZ8::TfmRegParamsZ8(QWidget* parent) : TParamPage(parent)
     lblReasonCode->setObjectName(QStringLiteral("lblReasonCode"));
     cbbReasonCode = new QComboBox(this);
     cbbReasonCode->setObjectName(QStringLiteral("cbbReasonCode"));
-    cbbReasonCode->addItems({GetRes("Замена ОФД"), GetRes("Изменение реквизитов"), GetRes("Изменение настроек ККТ")});
+    // Shown only when the fiscal storage stays: its replacement is not a reason offered.
+    AddReasonCodeItems(cbbReasonCode, FirstReasonCode + 1, TReasonCaption::Name);
     lblReasonCode->setBuddy(cbbReasonCode);
     const int row = NextRow(grid);
     grid->addWidget(lblReasonCode, row, 0);
@@ -81,7 +84,7 @@ void TfmRegParamsZ8::Next()
     p.TaxOfficeURL = edtFNSSite->text();
     p.SenderEmail = edtSenderEmail->text();
     p.FFD = cbbFFD->currentData().toInt();
-    p.ReasonCode = cbbReasonCode->currentIndex() + 2;
+    p.ReasonCode = ChosenReasonCode(cbbReasonCode);
     GoOn(this);
 }
 

@@ -8,6 +8,7 @@
 #include "common/BinUtils.h"
 #include "common/ReasonCodes.h"
 #include "common/forms/Guarded.h"
+#include "common/forms/ReasonCodeList.h"
 #include "common/InputValues.h"
 #include "common/TimeZones.h"
 #include "driver/ZelvikView.h"
@@ -128,8 +129,8 @@ TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
     lblReasonCode->setObjectName(QStringLiteral("lblReasonCode"));
     cbReasonCode = new QComboBox(this);
     cbReasonCode->setObjectName(QStringLiteral("cbReasonCode"));
-    cbReasonCode->addItems(
-        {GetRes("2. Замена ОФД"), GetRes("3. Изменение реквизитов"), GetRes("4. Изменение настроек ККТ")});
+    // Shown only when the fiscal storage stays: its replacement is not a reason offered.
+    AddReasonCodeItems(cbReasonCode, FirstReasonCode + 1, TReasonCaption::NumberedName);
     lblReasonCodexEx = new QLabel(GetRes("Расширенн. коды причин изменения сведений о ККТ (ФФД 1.2):"), this);
     lblReasonCodexEx->setObjectName(QStringLiteral("lblReasonCodexEx"));
     lblReasonCodexEx->setWordWrap(true);
@@ -303,7 +304,7 @@ void TfmWorkMode::Next()
     p.TaxSystem = taxes;
     p.Agent = TickedBits(chkAgent);
     p.AutomatNumber = edtAutomatNumber->text();
-    p.ReasonCode = cbReasonCode->currentIndex() + 2;
+    p.ReasonCode = ChosenReasonCode(cbReasonCode);
     p.ReasonCodesEx = reasons;
     GoOn(this);
 }

@@ -7,6 +7,7 @@
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
 #include "common/TimeZones.h"
+#include "common/forms/ReasonCodeList.h"
 #include "common/forms/WhenShown.h"
 #include "common/InputValues.h"
 #include "driver/DriverView.h"
@@ -174,9 +175,8 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner) : TPage(owner)
             {5, "Ломбардная деятельность (1.2)"}, {6, "Страховая деятельность (1.2)"},
             {7, "ККТ с торговым автоматом (1.2) *"}});
     edtAutomatNumber = NewEdit(panel, "edtAutomatNumber", QString());
-    cbReasonCode = NewList(panel, "cbReasonCode",
-        {QStringLiteral("1. Замена ФН"), QStringLiteral("2. Замена ОФД"), QStringLiteral("3. Изменение реквизитов"),
-            QStringLiteral("4. Изменение настроек ККТ")});
+    cbReasonCode = NewList(panel, "cbReasonCode", {});
+    AddReasonCodeItems(cbReasonCode, FirstReasonCode, TReasonCaption::NumberedName);
     edtReasonCodeEx = NewEdit(panel, "edtReasonCodeEx", QStringLiteral("0"));
     auto* btn1 = new QPushButton(QStringLiteral("..."), panel);
     btn1->setObjectName(QStringLiteral("btn1"));
@@ -324,7 +324,7 @@ void TfmFNFiscalization::btnFNBeginFiscalizationClick()
 void TfmFNFiscalization::BuildReport(bool reregistration)
 {
     if (reregistration)
-        Driver().RegistrationReasonCode = cbReasonCode->currentIndex() + 1;
+        Driver().RegistrationReasonCode = ChosenReasonCode(cbReasonCode);
     Driver().INN = edtINN->text();
     Driver().KKTRegistrationNumber = edtKKTRegistrationNumber->text().trimmed();
     Driver().TaxType = StrToInt(edtTaxType->text());

@@ -146,6 +146,26 @@ TEST_F(FNFiscalizationPage, ReasonMaskGoesToTheDeviceOnlyForNewerFormats)
     EXPECT_TRUE(Find<QCheckBox>("chkWorkModeEx2")->isChecked());
 }
 
+// Every reason is offered with its number; the code sent is the one of the reason chosen.
+TEST_F(FNFiscalizationPage, TheReasonSentIsTheOneChosen)
+{
+    auto* list = Find<QComboBox>("cbReasonCode");
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i)
+        offered << list->itemText(i);
+    EXPECT_EQ(offered,
+        (QStringList{"1. Замена ФН", "2. Замена ОФД", "3. Изменение реквизитов", "4. Изменение настроек ККТ"}));
+    Find("edtKKTRegistrationNumber")->setText("0000000001045587");
+    Tick("chbTax0");
+    for (int code = 1; code <= 4; ++code) {
+        list->setCurrentIndex(code - 1);
+        Emulator().ClearCallLog();
+        Press("btnFNBuildReregistrationReport");
+        ASSERT_EQ(Calls("FNBuildReregistrationReport").size(), 1) << code;
+        EXPECT_EQ(Calls("FNBuildReregistrationReport")[0].Property("RegistrationReasonCode").toInt(), code);
+    }
+}
+
 TEST_F(FNFiscalizationPage, OSUQuestionStopsTheReportOnCancel)
 {
     Tick("chbWorkMode6");
