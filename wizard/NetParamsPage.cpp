@@ -35,7 +35,7 @@ TNetParamsPage::TNetParamsPage(bool withDHCP, const QString& hint, QWidget* pare
         chkDHCP->setObjectName(QStringLiteral("chkDHCP"));
         chkDHCP->setChecked(true);
         FGrid->addWidget(chkDHCP, NextRow(FGrid), 1);
-        connect(chkDHCP, &QCheckBox::clicked, this, [this] { ApplyDHCP(); });
+        connect(chkDHCP, &QCheckBox::toggled, this, [this] { ApplyDHCP(); });
     }
     const char* const names[] = {"ipStatic", "ipMask", "ipGateway", "ipDNS"};
     for (size_t i = 0; i < FAddress.size(); ++i) {

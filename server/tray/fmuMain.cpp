@@ -227,7 +227,7 @@ QWidget* TfmMain::CreateCommonTab()
     layout->addWidget(chbAutoCancel);
     layout->addStretch();
 
-    connect(chbTCPEnabled, &QCheckBox::clicked, this, [this] {
+    connect(chbTCPEnabled, &QCheckBox::toggled, this, [this] {
         Modified();
         UpdateTCPControls();
     });
@@ -237,8 +237,8 @@ QWidget* TfmMain::CreateCommonTab()
     });
     connect(edtTimeout, &QLineEdit::textEdited, this, &TfmMain::Modified);
     connect(udTimeout, &QSpinBox::valueChanged, this, &TfmMain::Modified);
-    connect(chbAutoUnlock, &QCheckBox::clicked, this, &TfmMain::Modified);
-    connect(chbAutoCancel, &QCheckBox::clicked, this, &TfmMain::Modified);
+    connect(chbAutoUnlock, &QCheckBox::toggled, this, &TfmMain::Modified);
+    connect(chbAutoCancel, &QCheckBox::toggled, this, &TfmMain::Modified);
     connect(chbAutoUnlock, &QCheckBox::toggled, chbAutoCancel, &QCheckBox::setEnabled);
     return tab;
 }
@@ -347,7 +347,10 @@ bool TfmMain::Apply(bool save)
         off.TCPEnabled = FServer->Listening();
         server::SetServerParams(off);
         FServer->SetEnabled(off.TCPEnabled);
-        chbTCPEnabled->setChecked(off.TCPEnabled);
+        {
+            const QSignalBlocker blocker(chbTCPEnabled);
+            chbTCPEnabled->setChecked(off.TCPEnabled);
+        }
         UpdateTCPControls();
         platform::ShowError(this, QString::fromUtf8(e.what()));
     }
@@ -359,13 +362,14 @@ void TfmMain::ShowSettings(bool keepApplyState)
     const bool applyEnabled = btnApply->isEnabled();
     const server::TServerParams params = server::GetServerParams();
     {
-        const QSignalBlocker blocker(udTimeout);
+        // Settings shown are not settings changed: only the user's changes enable "Применить".
+        const QSignalBlocker timeout(udTimeout), tcp(chbTCPEnabled), unlock(chbAutoUnlock), cancel(chbAutoCancel);
         udTimeout->setValue(params.CloseTimeout / 1000);
+        chbTCPEnabled->setChecked(params.TCPEnabled);
+        chbAutoUnlock->setChecked(params.AutoPortClose);
+        chbAutoCancel->setChecked(params.AutoRecCancel);
     }
-    chbTCPEnabled->setChecked(params.TCPEnabled);
     edtTCPPort->setText(QString::number(params.TCPPort));
-    chbAutoUnlock->setChecked(params.AutoPortClose);
-    chbAutoCancel->setChecked(params.AutoRecCancel);
     chbAutoCancel->setEnabled(params.AutoPortClose);
     UpdateTCPControls();
     if (keepApplyState)

@@ -13,6 +13,7 @@
 #include "common/DataBlockClient.h"
 #include "desktop/DesktopProgram.h"
 #include "tests/fixtures/ScriptedDialogs.h"
+#include "tests/fixtures/ToggleWays.h"
 #include "tests/server/ServerTestSupport.h"
 #include <QAccessible>
 #include <QCheckBox>
@@ -24,6 +25,8 @@
 #include <QImage>
 #include <QStyleOptionViewItem>
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -346,6 +349,39 @@ TEST_F(TrayWindowTest, ControlRules)
     form.ShowWindow();
     EXPECT_EQ(form.udTimeout->value(), 10) << "showing reloads the settings";
     EXPECT_FALSE(form.chbAutoUnlock->isChecked());
+}
+
+// A click, the space key and assistive technology's "Toggle" all reach a box's rules and offer
+// "Применить"; the settings the window shows are no change of the user's.
+TEST_F(TrayWindowTest, EveryWayOfChangingABoxIsAChange)
+{
+    platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(ServerParamsKey, true));
+    reg.WriteInteger(QStringLiteral("AutoPortClose"), 1);
+    reg.WriteInteger(QStringLiteral("AutoRecCancel"), 1);
+    const struct {
+        const char* box;
+        // What the box's own rule changes beside "Применить", where it has one.
+        std::function<bool(const TfmMain&)> rule;
+    } cases[] = {
+        {"chbTCPEnabled", [](const TfmMain& f) { return f.edtTCPPort->isEnabled() && f.lblTCPPort->isEnabled(); }},
+        {"chbAutoUnlock", [](const TfmMain& f) { return f.chbAutoCancel->isEnabled(); }},
+        {"chbAutoCancel", {}},
+    };
+    for (const auto& c : cases) {
+        for (const TToggleWay way : ToggleWays) {
+            SCOPED_TRACE(std::string(c.box) + " by " + ToggleWayName(way));
+            TfmMain form({});
+            ASSERT_TRUE(form.chbAutoUnlock->isChecked());
+            EXPECT_FALSE(form.btnApply->isEnabled());
+            const bool before = c.rule && c.rule(form);
+            Toggle(form.findChild<QCheckBox*>(QLatin1String(c.box)), way);
+            EXPECT_TRUE(form.btnApply->isEnabled());
+            if (c.rule) {
+                EXPECT_NE(c.rule(form), before);
+            }
+        }
+    }
 }
 
 TEST_F(TrayWindowTest, ListsFollowClientsAndLocks)

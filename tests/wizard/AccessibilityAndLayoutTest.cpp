@@ -5,6 +5,7 @@
 #include "driver/members/Connection.h"
 #include "wizard/steps/fmuCheckStatus.h"
 #include "wizard/steps/fmuConnectDevice.h"
+#include "wizard/steps/fmuEthernetParams.h"
 #include "wizard/steps/fmuFFD.h"
 #include "wizard/steps/fmuFiscalizationBefore.h"
 #include "wizard/steps/fmuINN.h"
@@ -17,10 +18,12 @@
 
 #include "common/LangUtils.h"
 #include "emulator/commands/EmulatorTestInterface.h"
+#include "tests/fixtures/ToggleWays.h"
 #include "tests/fixtures/WidgetFit.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -85,6 +88,33 @@ TEST(AccessibilityTest, TheWindowIsAWindowAndEachPageAGroupNamedByItsTitle)
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->role(), QAccessible::Grouping) << page->metaObject()->className();
         EXPECT_EQ(face->text(QAccessible::Name), page->windowTitle()) << page->metaObject()->className();
+    }
+}
+
+// A click, the space key and assistive technology's "Toggle" all reach a box's rule.
+TEST(AccessibilityTest, EveryWayOfChangingABoxRunsItsRule)
+{
+    Wizard w;
+    const struct {
+        TParamPage* page;
+        const char* box;
+        const char* follower;
+        bool enabledWhenTicked;
+    } cases[] = {
+        {w.Page<TfmEthernetParams>(), "chkDHCP", "ipStatic", false},
+        {w.Page<TfmWorkMode>(), "chkWorkMode2", "edtAutomatNumber", true},
+    };
+    for (const auto& c : cases) {
+        for (const TToggleWay way : ToggleWays) {
+            SCOPED_TRACE(std::string(c.page->metaObject()->className()) + " " + c.box + " by " + ToggleWayName(way));
+            auto* box = c.page->findChild<QCheckBox*>(c.box);
+            const QWidget* follower = c.page->findChild<QWidget*>(c.follower);
+            ASSERT_TRUE(box && follower);
+            for (int i = 0; i < 2; ++i) {
+                Toggle(box, way);
+                EXPECT_EQ(follower->isEnabled(), box->isChecked() == c.enabledWhenTicked) << box->isChecked();
+            }
+        }
     }
 }
 

@@ -171,7 +171,7 @@ TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent)
     for (QVBoxLayout* column : {taxColumn, agentColumn, modeColumn, modeExColumn})
         column->setSpacing(1);
 
-    connect(chkWorkMode[wmAutomatic], &QCheckBox::clicked, this, [this] { UpdateControls(); });
+    connect(chkWorkMode[wmAutomatic], &QCheckBox::toggled, this, [this] { UpdateControls(); });
     connect(cbTimeZone, &QComboBox::currentIndexChanged, this, [this](int index) {
         const auto zones = TimeZones();
         cbTimeZone->setToolTip(

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <climits>
@@ -113,7 +114,8 @@ TfmConnection::TfmConnection(QWidget* owner) : TPage(owner)
     ConnectButton(btnDisconnect, &TfmConnection::btnDisconnectClick);
     ConnectButton(btnGetExchangeParam, &TfmConnection::btnGetExchangeParamClick);
     ConnectButton(btnSetExchangeParam, &TfmConnection::btnSetExchangeParamClick);
-    ConnectButton(chkConnected, &TfmConnection::chkConnectedClick);
+    // However the box changes (a click, a key, assistive technology), the driver follows it.
+    connect(chkConnected, &QCheckBox::toggled, this, [this] { RunOperation([this] { chkConnectedClick(); }); });
     ConnectButton(btnWaitConnection, &TfmConnection::btnWaitConnectionClick);
     ConnectButton(btnWaitForPrinting, &TfmConnection::btnWaitForPrintingClick);
     ConnectButton(btnWaitForCheckClose, &TfmConnection::btnWaitForCheckCloseClick);
@@ -146,9 +148,11 @@ void TfmConnection::cbPortNumberChange()
 
 void TfmConnection::UpdatePage()
 {
-    // Only the user's click writes Connected: clicked() is not emitted by setChecked().
-    if (DriverExists())
+    // The box shows the driver's state; only the user's change writes it.
+    if (DriverExists()) {
+        const QSignalBlocker blocker(chkConnected);
         chkConnected->setChecked(Driver().Connected);
+    }
 }
 
 void TfmConnection::FormShow()

@@ -163,7 +163,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner) : TPage(owner)
     for (QLineEdit* output : {edtTimeElapsed, edtReceiptCount, edtDayCount})
         output->setMinimumWidth(output->fontMetrics().horizontalAdvance(QStringLiteral("00 д. 00:00:00")) + 12);
     for (QCheckBox* box : findChildren<QCheckBox*>())
-        connect(box, &QCheckBox::clicked, this, &TfmTestMultiReceipt::OnUpdatePage);
+        connect(box, &QCheckBox::toggled, this, &TfmTestMultiReceipt::OnUpdatePage);
     ConnectButton(btnStart, &TfmTestMultiReceipt::btnStartClick);
     ConnectStopButton(btnStop);
     OnUpdatePage();

@@ -145,7 +145,7 @@ TfmFNArchive::TfmFNArchive(QWidget* owner) : TPage(owner)
     ConnectButton(btnGetNotificationCount, &TfmFNArchive::btnGetNotificationCountClick);
     ConnectButton(btnSaveNotifications, &TfmFNArchive::btnSaveNotificationsClick);
     ConnectStopButton(btnStop);
-    connect(chkDownloadAll, &QCheckBox::clicked, this, &TfmFNArchive::chkDownloadAllClick);
+    connect(chkDownloadAll, &QCheckBox::toggled, this, &TfmFNArchive::chkDownloadAllClick);
     chkDownloadAllClick();
 }
 

@@ -136,7 +136,7 @@ TfmFNOperation::TfmFNOperation(QWidget* owner) : TPage(owner)
     NewScrollBox(this, content);
 
     FillLists();
-    connect(chkDivisionalQuantity, &QCheckBox::clicked, this, &TfmFNOperation::UpdateForm);
+    connect(chkDivisionalQuantity, &QCheckBox::toggled, this, &TfmFNOperation::UpdateForm);
     connect(cbPaymentItemSign, &QComboBox::currentIndexChanged, this, &TfmFNOperation::UpdateAssignedStatus);
     UpdateForm();
 }
