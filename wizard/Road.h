@@ -27,6 +27,8 @@ enum class TRoad : int {
     OFDLinkWiFi,
     OFDLinkRNDIS,
 };
+// The roads are Start to LastRoad: a road added at the end of TRoad becomes the last.
+constexpr TRoad LastRoad = TRoad::OFDLinkRNDIS;
 
 // Lists every step in the window's order: the first is shown first, and the order is where a
 // step is looked up by its class.

@@ -34,7 +34,19 @@ protected:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    static void Press(const QObject* parent, const char* button) { Find<QAbstractButton>(parent, button)->click(); }
+    // Presses the button as a user can: a disabled or hidden one fails the test, for its click
+    // would do nothing and a check that nothing happened would pass for the wrong reason.
+    static void Press(const QObject* parent, const char* name)
+    {
+        QAbstractButton* button = Find<QAbstractButton>(parent, name);
+        if (!button)
+            return;
+        if (!button->isEnabled() || !button->isVisibleTo(button->window())) {
+            ADD_FAILURE() << name << (button->isEnabled() ? " is hidden" : " is disabled");
+            return;
+        }
+        button->click();
+    }
     static void SetText(const QObject* parent, const char* edit, const QString& text)
     {
         Find(parent, edit)->setText(text);

@@ -144,7 +144,7 @@ TEST_F(OtherWorkFlowTest, TheArchiveCloseWritesTheCashierAndClosesOnceOnTheStepF
 
     // No way back to the step that closed it.
     EXPECT_FALSE(w.Button("btnPrev")->isEnabled());
-    w.Prev();
+    wizard::Controller().Prev(); // as a page would, past the disabled button
     EXPECT_TRUE(w.Shows<TfmCloseFN>());
     EXPECT_EQ(test.CalledMethods().count("FNCloseFiscalMode"), 1);
     w.Next();

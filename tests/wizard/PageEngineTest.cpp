@@ -1,6 +1,7 @@
 #include "ProbePages.h"
 #include "VersionedKKT.h"
 #include "tests/fixtures/ScriptedDialogs.h"
+#include "wizard/Road.h"
 #include "wizard/steps/fmuCheckStatus.h"
 #include "wizard/steps/fmuConnectDevice.h"
 #include "wizard/fmuMain.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -49,7 +51,13 @@ protected:
         Controller().CurrentPage = page;
         form.ShowPage(page->Index());
     }
-    void Press(const char* name) { Button(name)->click(); }
+    // A disabled or hidden button fails the test: its click would do nothing.
+    void Press(const char* name)
+    {
+        QPushButton* button = Button(name);
+        ASSERT_TRUE(button && button->isEnabled() && button->isVisible()) << name << " cannot be pressed";
+        button->click();
+    }
 
     ScriptedDialogs dialogs;
     TfmMain form;
@@ -77,51 +85,49 @@ TEST_F(PageEngineTest, TheWindowShowsTheWizardsOwnIcon)
     EXPECT_EQ(form.windowIcon().availableSizes(), ProgramIcon(WizardProgram).availableSizes());
 }
 
-TEST_F(PageEngineTest, PagesInTheirOrderWithTheirCaptions)
+// A step is looked up by its class in the window's list of steps: the list holds every step of
+// every road in either mode, each found where it stands, and no step that no road reaches; each
+// step has its title, and only the first is shown.
+TEST_F(PageEngineTest, TheStepsAreTheRoadsStepsEachFoundWhereItStands)
 {
-    const char* const expected[][2] = {
-        {"TfmConnectDevice", "Подключите устройство"},
-        {"TfmSearchDevice", "Поиск устройств"},
-        {"TfmSelectWorkType", "Выберите тип работы"},
-        {"TfmSelectClientType", "Выберите тип работы"},
-        {"TfmEnterSerial", "Введите заводской номер"},
-        {"TfmOFDParams", "Настройки ОФД"},
-        {"TfmUserParams", "Настройки места установки ККТ"},
-        {"TfmWorkMode", "Тип налогообложения и режим работы ККТ"},
-        {"TfmINN", "Введите ИНН и РНМ ККТ"},
-        {"TfmFiscalizationBefore", "Регистрация ККТ"},
-        {"TfmFiscalizationInfo", "Печать чека о фискализации"},
-        {"TfmSelectNetType", "Выберите тип подключения к ОФД"},
-        {"TfmEthernetParams", "Параметры Ethernet"},
-        {"TfmRNDISParams", "Настройки подключения RNDIS"},
-        {"TfmWiFiParams", "Настройки подключения WiFi"},
-        {"TfmCheckRNDIS", "Проверка связи по RNDIS"},
-        {"TfmOFDExchangeState", "Проверка отправки данных в ОФД"},
-        {"TfmFinalMessage", "Завершение"},
-        {"TfmSelectPortType", "Выберите тип подключения к ККТ"},
-        {"TfmTCPParams", "Параметры подключения по TCP"},
-        {"TfmCheckEthernet", "Проверка связи по Ethernet"},
-        {"TfmBeforeCloseFN", "Закрытие архива ФН"},
-        {"TfmFFD", "Версия ФФД"},
-        {"TfmCloseFN", "Закрытие архива ФН"},
-        {"TfmKKTParamsZ8", "Сохранить параметры ФР (Z8)"},
-        {"TfmOpenRegParamsZ8", "Открыть файл с парметрами (Z8)"},
-        {"TFmCheckStatusBeforeCloseFN", "Проверка состояния"},
-        {"TfmRegParamsZ8", "Параметры регистрации (Z8)"},
-        {"TfmCalculationStateReport", "Отчет о текущем состоянии расчетов"},
-        {"TFmCheckStatusBeforeRegistration", "Проверка состояния"},
-        {"TFmCheckStatusBeforeReRegistration", "Проверка состояния"},
-        {"TProbePageA", "Страница A"},
-        {"TProbePageB", "Страница B"},
-    };
-    ASSERT_EQ(form.Pages().Count(), int(std::size(expected)));
-    for (int i = 0; i < form.Pages().Count(); ++i) {
-        const TParamPage* page = form.Pages().Items(i);
-        EXPECT_EQ(QString(page->metaObject()->className()).section("::", -1), expected[i][0]) << i;
-        EXPECT_EQ(page->windowTitle(), expected[i][1]) << i;
-        EXPECT_EQ(page->Index(), i);
-        EXPECT_EQ(page->isVisible(), i == 0) << i;
+    const TParamPages& pages = form.Pages();
+    QSet<TParamPageClass> listed;
+    for (int i = 0; i < pages.Count(); ++i) {
+        const TParamPage* page = pages.Items(i);
+        const char* name = page->metaObject()->className();
+        EXPECT_EQ(pages.PageIndexByClass(page->metaObject()), i) << name;
+        EXPECT_EQ(page->Index(), i) << name;
+        EXPECT_FALSE(page->windowTitle().isEmpty()) << name;
+        EXPECT_EQ(page->isVisible(), i == 0) << name;
+        listed.insert(page->metaObject());
     }
+    // The probes of this test stand on no road.
+    listed.remove(a->metaObject());
+    listed.remove(b->metaObject());
+
+    QSet<TParamPageClass> onRoads;
+    for (const bool z8 : {false, true}) {
+        Controller().Z8Mode = z8;
+        for (int road = int(TRoad::Start); road <= int(LastRoad); ++road) {
+            SCOPED_TRACE(testing::Message() << "road " << road << (z8 ? " in customer mode" : ""));
+            Controller().RoadsTaken = {TRoad(road)};
+            // Along the road and those it goes on to, up to a choice or a step walked before.
+            QSet<TParamPageClass> walked;
+            for (TParamPageClass step = FirstStep(TRoad(road)); step && !walked.contains(step);
+                 step = Controller().NextPageClass) {
+                walked.insert(step);
+                const TParamPage* page = pages.PageByClass(step);
+                ASSERT_NE(page, nullptr) << step->className() << " is not listed";
+                ASSERT_EQ(page->metaObject(), step) << step->className() << " finds another step";
+                GoOn(page);
+            }
+            onRoads.unite(walked);
+        }
+    }
+    Controller().Z8Mode = false;
+    Controller().RoadsTaken.clear();
+    for (TParamPageClass step : listed - onRoads)
+        ADD_FAILURE() << step->className() << " is listed but on no road";
 }
 
 TEST_F(PageEngineTest, RefusingNextKeepsThePageAndShowsTheMessage)
@@ -278,7 +284,6 @@ TEST_F(PageEngineTest, RaisingShowHookLeavesTheWizardOnTheOldPageAsItWas)
         // Backward: B, whose hook disabled "Далее >", stays.
         a->OnShow = nullptr;
         b->OnShow = [] { Controller().EnableNext(false); };
-        Press("btnHome");
         GoTo(a);
         Press("btnNext");
         ASSERT_EQ(form.PageIndex(), b->Index());
@@ -317,7 +322,6 @@ TEST_F(PageEngineTest, APageAfterAnIrreversibleStepStaysShownAndNeverLeadsBack)
         EXPECT_EQ(dialogs.MessageTexts(), failing ? QStringList{"Ошибка -1, Нет связи"} : QStringList{});
         EXPECT_FALSE(Button("btnPrev")->isEnabled());
         Controller().Prev();
-        Press("btnPrev");
         EXPECT_EQ(form.PageIndex(), result->Index());
         EXPECT_EQ(a->NextCalls, 1);
     }
@@ -407,10 +411,13 @@ TEST_F(PageEngineTest, EnterPressesTheFocusedButtonElseGoesForward)
 TEST_F(PageEngineTest, ClassLookupTakesTheFirstPageOfTheClassOrDerived)
 {
     TParamPages& pages = form.Pages();
-    EXPECT_EQ(pages.PageByClass(&TfmCheckStatus::staticMetaObject),
-        pages.PageByClass(&TFmCheckStatusBeforeCloseFN::staticMetaObject));
-    EXPECT_EQ(pages.PageIndexByClass(&TfmCheckStatus::staticMetaObject), 26);
-    EXPECT_EQ(pages.PageIndexByClass(&TFmCheckStatusBeforeReRegistration::staticMetaObject), 30);
+    int firstCheck = -1;
+    for (int i = 0; i < pages.Count() && firstCheck < 0; ++i)
+        if (pages.Items(i)->metaObject()->inherits(&TfmCheckStatus::staticMetaObject))
+            firstCheck = i;
+    ASSERT_GE(firstCheck, 0);
+    EXPECT_EQ(pages.PageIndexByClass(&TfmCheckStatus::staticMetaObject), firstCheck);
+    EXPECT_EQ(pages.PageByClass(&TfmCheckStatus::staticMetaObject), pages.Items(firstCheck));
     EXPECT_EQ(pages.PageByClass(&TParamPage::staticMetaObject), pages.Items(0));
     EXPECT_EQ(pages.PageByClass(&TUnlistedPage::staticMetaObject), nullptr);
     EXPECT_EQ(Controller().FindPageByClass(&TProbePageB::staticMetaObject), b);

@@ -202,7 +202,7 @@ TEST_F(RegistrationFlowTest, AFailureAfterTheRegistrationShowsOnTheResultPageAnd
     EXPECT_TRUE(Memo().isEmpty());
     EXPECT_FALSE(w.Button("btnPrintReceipt")->isEnabled());
     EXPECT_FALSE(w.Button("btnPrev")->isEnabled());
-    w.Prev();
+    wizard::Controller().Prev(); // as a page would, past the disabled button
     EXPECT_TRUE(w.Shows<TfmFiscalizationInfo>());
 
     w.Button("btnReadAgain")->click();

@@ -43,8 +43,19 @@ public:
     QPushButton* Button(const char* name) const { return Child<QPushButton>(name); }
     QString Title() const { return Child<QLabel>("pnlTop")->text(); }
     template <typename TPage> bool Shows() const { return form->Pages().Items(form->PageIndex()) == Page<TPage>(); }
-    void Next() { Button("btnNext")->click(); }
-    void Prev() { Button("btnPrev")->click(); }
+    // Presses the button as a user can: a disabled or hidden one fails the test, for its click
+    // would do nothing and a check that nothing happened would pass for the wrong reason.
+    void Press(const char* name) const
+    {
+        QPushButton* button = Button(name);
+        if (!button || !button->isEnabled() || !button->isVisible()) {
+            ADD_FAILURE() << name << (!button ? " is missing" : !button->isEnabled() ? " is disabled" : " is hidden");
+            return;
+        }
+        button->click();
+    }
+    void Next() const { Press("btnNext"); }
+    void Prev() const { Press("btnPrev"); }
 
     void ToTCPPage()
     {
