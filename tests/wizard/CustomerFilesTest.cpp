@@ -275,6 +275,16 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
         EXPECT_EQ(ffd->itemData(i).toInt(), labels[i].second) << labels[i].first;
     }
     ffd->setCurrentIndex(2);
+    // Each reason of the list gives its own code.
+    auto* reasons = w.Child<QComboBox>("cbbReasonCode");
+    const std::pair<const char*, int> reasonLabels[]
+        = {{"Замена ОФД", 2}, {"Изменение реквизитов", 3}, {"Изменение настроек ККТ", 4}};
+    ASSERT_EQ(reasons->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(reasons->itemText(i), QString::fromUtf8(reasonLabels[i].first));
+        EXPECT_EQ(reasons->itemData(i).toInt(), reasonLabels[i].second) << reasonLabels[i].first;
+    }
+    reasons->setCurrentIndex(1);
     w.Next();
     ASSERT_TRUE(w.Shows<TfmFiscalizationBefore>());
     EXPECT_EQ(Controller().RegParams.Cashier, "кассир Иванов");
@@ -282,7 +292,7 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
     ASSERT_TRUE(w.Shows<TfmFiscalizationInfo>()) << w.dialogs.MessageTexts().join('|').toStdString();
     const auto registrations = device->FN().Registrations();
     ASSERT_EQ(registrations.size(), 2);
-    EXPECT_EQ(registrations.last()->ReasonCode, 2);
+    EXPECT_EQ(registrations.last()->ReasonCode, 3);
     EXPECT_EQ(registrations.last()->TaxType, 1);
     // Lottery and the printer in a vending machine, as the file says; no other extended mode.
     EXPECT_EQ(device->Tables().Int(18, 1, 21), (1 << wmxLottery) | (1 << wmxPrinterInAutomat));
@@ -295,7 +305,7 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
     EXPECT_EQ(w.dialogs.Last().File.InitialDir, dir.path()); // next to the parameters file
     const QStringList report = ReadLines(dir.filePath("report.txt"));
     EXPECT_EQ(report.value(0), "Отчёт о регистрации");
-    for (const QString& line : {QStringLiteral("Тип документа: 2"), QStringLiteral("Код причины перерегистрации: 2"),
+    for (const QString& line : {QStringLiteral("Тип документа: 2"), QStringLiteral("Код причины перерегистрации: 3"),
              QStringLiteral("кассир: кассир Иванов"), QStringLiteral("версия ККТ: 001"),
              "порядковый номер ФД: " + QString::number(registrations.last()->Number)})
         EXPECT_TRUE(report.contains(line)) << line.toStdString();
