@@ -1,7 +1,8 @@
-// A check box acts alike however it is changed: by a click, by the space key or by assistive
-// technology, whose "Toggle" emits no clicked().
+// A check box or an option acts alike however it is changed: by a click, by the space key or by
+// assistive technology, whose "Toggle" emits no clicked().
 #include "bench/pages/device/fmuConnection.h"
 #include "bench/pages/device/fmuTestMultiReceipt.h"
+#include "bench/pages/fiscal/fmuFNAgent.h"
 #include "bench/pages/fiscal/fmuFNArchive.h"
 #include "bench/pages/fiscal/fmuFNOperation.h"
 #include "driver/DriverView.h"
@@ -10,6 +11,7 @@
 #include "tests/fixtures/ToggleWays.h"
 
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -63,6 +65,19 @@ TEST_F(CheckBoxWays, EveryWayOfChangingABoxRunsItsHandler)
             Toggle(box, way);
             EXPECT_EQ(c.effect(page.get()), before);
         }
+    }
+}
+
+TEST_F(CheckBoxWays, EveryWayOfChoosingAnOptionRunsItsHandler)
+{
+    for (const TToggleWay way : ToggleWays) {
+        SCOPED_TRACE(ToggleWayName(way));
+        const std::unique_ptr<TPage> page = MakePage<TfmFNAgent>();
+        ASSERT_TRUE(Enabled(page.get(), "edtSupplierINN"));
+        Toggle(Find<QRadioButton>(page.get(), "rbTagsDocument"), way);
+        EXPECT_FALSE(Enabled(page.get(), "edtSupplierINN"));
+        Toggle(Find<QRadioButton>(page.get(), "rbTagsPosition"), way);
+        EXPECT_TRUE(Enabled(page.get(), "edtSupplierINN"));
     }
 }
 

@@ -120,8 +120,8 @@ TfmFNAgent::TfmFNAgent(QWidget* owner) : TItemAgentTags(owner)
     layout->setRowStretch(4, 1);
     layout->setColumnStretch(0, 1);
 
-    connect(rbTagsPosition, &QRadioButton::clicked, this, &TfmFNAgent::UpdateView);
-    connect(rbTagsDocument, &QRadioButton::clicked, this, &TfmFNAgent::UpdateView);
+    connect(rbTagsPosition, &QRadioButton::toggled, this, &TfmFNAgent::UpdateView);
+    connect(rbTagsDocument, &QRadioButton::toggled, this, &TfmFNAgent::UpdateView);
     NewScrollBox(this, content);
 }
 
