@@ -37,8 +37,8 @@ platform::THttpAnswer THttpClient::Exchange(const platform::THttpRequest& reques
     sent.setTransferTimeout(request.TransferTimeoutMs);
 
     std::unique_ptr<QNetworkReply> reply(request.Body ? FClient.post(sent, *request.Body) : FClient.get(sent));
-    // A small read buffer makes the connection wait for each read, so the bytes are counted as
-    // they come and no more than the limit and one buffer are ever held.
+    // The reply hands the answer on a buffer at a time: the bytes are counted as they come, and
+    // the exchange stops once they pass the limit.
     reply->setReadBufferSize(ReadChunkBytes);
     enum class TStop { None, TooLarge, Deadline } stop = TStop::None;
     QByteArray body;
