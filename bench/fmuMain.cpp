@@ -543,10 +543,17 @@ void TfmMain::UpdateCaption()
 void TfmMain::edtPasswordChange()
 {
     // A running operation reads the password at every call: the text is taken, and checked, once
-    // the operation is over.
-    FPasswordPending = !TPage::RunWhenIdle(this, [this] {
+    // the operation is over. Then no key was just pressed, so a refusal names the field.
+    const bool afterOperation = FPasswordPending;
+    FPasswordPending = !TPage::RunWhenIdle(this, [this, afterOperation] {
         FPasswordPending = false;
-        Driver().Password = StrToInt(edtPassword->text());
+        try {
+            Driver().Password = StrToInt(edtPassword->text());
+        } catch (const std::invalid_argument&) {
+            if (!afterOperation)
+                throw;
+            throw EInputError(InvalidFieldMessage(GetRes("Пароль")));
+        }
     });
 }
 

@@ -16,7 +16,9 @@ struct THttpRequest {
     QList<QPair<QByteArray, QByteArray>> Headers;
     // A POST with this body when given, else a GET.
     const QByteArray* Body = nullptr;
+    // The most the exchange waits for the next bytes, and for the whole answer; 0 for no limit.
     int TransferTimeoutMs = 0;
+    int DeadlineMs = 0;
     qint64 MaxAnswerBytes = 0;
 };
 
@@ -30,9 +32,23 @@ struct THttpAnswer {
 class IHttpClient {
 public:
     virtual ~IHttpClient() = default;
-    // Waits in a local event loop. Transport failures (no connection, TLS refusal, timeout, an
-    // answer above MaxAnswerBytes) raise std::runtime_error; any HTTP status does not.
+    // Waits in a local event loop. Transport failures (no connection, TLS refusal, a timeout,
+    // named as one, an answer above MaxAnswerBytes) raise std::runtime_error; any HTTP status
+    // does not. The answer is counted as it arrives, so a longer one is stopped at the limit.
     virtual THttpAnswer Exchange(const THttpRequest& request) = 0;
+};
+
+// What a listener on every address lets its TCP peers hold, whoever they are.
+struct TPeerLimits {
+    // Open peers at most; one more is closed as soon as it connects. The listener also keeps
+    // clear of the process's descriptor limit, leaving OwnDescriptors to the program.
+    int MaxPeers = 512;
+    int OwnDescriptors = 256;
+    // A peer that sends nothing for this long is closed.
+    int IdleMs = 300000;
+    // A read gives at most this many bytes, so a peer that pours data in leaves the thread free
+    // between reads.
+    qint64 MaxReadBytes = 64 * 1024;
 };
 
 // A TCP server or a UDP socket on one port of every address, on the calling thread. A datagram
@@ -45,6 +61,14 @@ public:
     virtual void Close() = 0;
     // The port listened on, 0 when closed.
     virtual quint16 Port() const = 0;
+    // The TCP peers connected now.
+    virtual int OpenPeers() const = 0;
+};
+
+// What a listener tells of its traffic: each packet, and each peer turned away at the limit.
+struct TListenerEvents {
+    std::function<void(const QByteArray&)> Packet;
+    std::function<void()> PeerRefused;
 };
 
 // One UDP socket that sends datagrams to ports of this computer.
@@ -57,7 +81,7 @@ public:
 class INetwork {
 public:
     virtual std::unique_ptr<IHttpClient> NewHttpClient() = 0;
-    virtual std::unique_ptr<IPacketListener> NewPacketListener(std::function<void(const QByteArray&)> packet) = 0;
+    virtual std::unique_ptr<IPacketListener> NewPacketListener(TListenerEvents events, TPeerLimits limits) = 0;
     virtual std::unique_ptr<IDatagramSender> NewDatagramSender() = 0;
     // Whether the name resolves to at least one address; blocks for the lookup.
     virtual bool HostResolves(const QString& host) = 0;

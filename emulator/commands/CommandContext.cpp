@@ -1,6 +1,7 @@
 #include "emulator/commands/CommandContext.h"
 
 #include "common/BinUtils.h"
+#include "common/FileUtils.h"
 #include "common/LangUtils.h"
 #include "emulator/commands/CommandTable.h"
 #include "emulator/commands/LinkedDevice.h"
@@ -57,6 +58,12 @@ int TCommandContext::FileError(const QFileDevice& file)
     FileFailure = file.fileName().isEmpty()
         ? GetRes("не указано имя файла")
         : QDir::toNativeSeparators(file.fileName()) + QStringLiteral(": ") + file.errorString();
+    return Err::FileError;
+}
+
+int TCommandContext::FileTooLarge(const QFileDevice& file, qint64 maxBytes)
+{
+    FileFailure = FileTooLargeMessage(QDir::toNativeSeparators(file.fileName()), file.size(), maxBytes);
     return Err::FileError;
 }
 

@@ -45,6 +45,9 @@ public:
 
     // A host file that would not open: FileError, with FileFailure naming the file and the reason.
     int FileError(const QFileDevice& file);
+    // A host file above the most its command reads: FileError, with FileFailure naming the file,
+    // its size and the limit.
+    int FileTooLarge(const QFileDevice& file, qint64 maxBytes);
     QString FileFailure;
 
     // Runs a device command on the connected device (connecting first when needed): checks the

@@ -37,9 +37,9 @@ int DoExchangeBytes(TCommandContext& c)
         c.ShowServer();
     } else {
         code = RunRawCommand(c, sent, answer);
-        if (!answer.isEmpty())
-            code = DeviceAnswerResult(answer);
     }
+    if (!answer.isEmpty())
+        code = TypedAnswerResult(answer);
     c.Values.ECRInput = StrToHex(sent);
     c.Values.ECROutput = StrToHex(answer);
     c.Values.TransferBytes = hex ? StrToHex(answer) : QString::fromLatin1(answer);

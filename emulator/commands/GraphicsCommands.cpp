@@ -18,6 +18,9 @@ namespace emulator {
 
 namespace {
 
+// The most a picture file may hold.
+constexpr qint64 MaxPictureFileBytes = 32 * 1024 * 1024;
+
 QByteArray LineBytes(const TPropertyValues& v) { return EncodeCP1251(v.LineData); }
 
 // The order of the dots of every byte reversed, for "swap bytes".
@@ -112,6 +115,8 @@ int DoLoadImage(TCommandContext& c)
         return Err::NotSupported;
     if (QFile file(c.Values.FileName); !file.open(QIODevice::ReadOnly))
         return c.FileError(file);
+    else if (file.size() > MaxPictureFileBytes)
+        return c.FileTooLarge(file, MaxPictureFileBytes);
     const QList<QByteArray> rows = readImage(c.Values.FileName);
     const int width = PrintWidthDots;
     const int imageWidth = rows.isEmpty() ? 0 : int(rows.first().size());

@@ -3,6 +3,7 @@
 // driver's own work over the device's table commands.
 #include "emulator/commands/CommandTable.h"
 
+#include "common/FileUtils.h"
 #include "emulator/commands/WindowHooks.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/TableFiles.h"
@@ -15,6 +16,9 @@
 namespace emulator {
 
 namespace {
+
+// The most a table file may hold: every table of the device many times over.
+constexpr qint64 MaxTableFileBytes = 4 * 1024 * 1024;
 
 // A cell whose value changed from what was shown.
 struct TCellChange {
@@ -134,13 +138,15 @@ int DoImportTables(TCommandContext& c)
     QFile file(c.Values.FileName);
     if (!file.open(QIODevice::ReadOnly))
         return c.FileError(file);
-    const QByteArray csv = file.readAll();
+    const auto csv = ReadAtMost(file, MaxTableFileBytes);
+    if (!csv)
+        return c.FileTooLarge(file, MaxTableFileBytes);
     TTableCells cells(c);
     TDeviceTables shown;
     if (int code = cells.Read(shown))
         return code;
     TDeviceTables tables = shown;
-    if (int code = TablesFromCsv(csv, tables))
+    if (int code = TablesFromCsv(*csv, tables))
         return code;
     return cells.WriteChanged(shown, tables);
 }

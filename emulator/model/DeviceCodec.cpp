@@ -1,6 +1,7 @@
 #include "emulator/model/DeviceCodec.h"
 
 #include "common/BinUtils.h"
+#include "emulator/model/DeviceErrors.h"
 
 namespace emulator {
 
@@ -92,5 +93,14 @@ QByteArray ContinueFrame(quint16 id, const QByteArray& part)
 }
 
 QByteArray FetchFrame(quint16 id) { return FetchCode + PartMarker() + IntToBin(id, 2); }
+
+int TypedAnswerResult(const QByteArray& answer)
+{
+    const int code = DeviceAnswerResult(answer);
+    if (answer.size() != 2 || answer[0] != OwnCommandCode || code <= 0x7F || HasErrorText(code))
+        return code;
+    const int own = qint8(code);
+    return HasErrorText(own) ? own : code;
+}
 
 } // namespace emulator

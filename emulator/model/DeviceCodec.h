@@ -33,6 +33,12 @@ inline constexpr char DriverResultByte = char(0xFF);
 // Whether a result travels as the device error byte itself.
 inline constexpr bool IsDeviceResult(int result) { return result >= 0 && result <= 0xFE; }
 
+// The result an answer to typed bytes tells, on either road: its error byte, read as the driver
+// reads a device's answer. The own command refuses with the low byte of its result, as on the
+// line; a byte there that stands for one of the virtual device's own negative results, and for no
+// device error, gives that result back whole, so that its text is not lost.
+int TypedAnswerResult(const QByteArray& answer);
+
 // The bytes a transaction may hold, either way.
 inline constexpr int MaxTransactionBytes = 64 * 1024;
 

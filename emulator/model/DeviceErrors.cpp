@@ -70,6 +70,8 @@ const QHash<int, QString>& Texts()
 
 QString ErrorText(int code) { return Texts().value(code, QStringLiteral("Неизвестная ошибка")); }
 
+bool HasErrorText(int code) { return Texts().contains(code); }
+
 bool IsDeviceErrorCode(int code) { return code >= 0 && code <= 255; }
 
 } // namespace emulator

@@ -60,6 +60,8 @@ constexpr int DateNotConfirmed = 0xC0;
 
 // The description of a result code; every code has one.
 QString ErrorText(int code);
+// Whether the code has a description of its own, not the one of an unknown code.
+bool HasErrorText(int code);
 // Whether the device itself answers ReadErrorDescription for this code (0 to 255).
 bool IsDeviceErrorCode(int code);
 

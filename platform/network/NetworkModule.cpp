@@ -10,11 +10,16 @@
 #include <QNetworkRequest>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
+
+const qint64 ReadChunkBytes = 64 * 1024;
 
 class THttpClient : public platform::IHttpClient {
 public:
@@ -32,22 +37,46 @@ platform::THttpAnswer THttpClient::Exchange(const platform::THttpRequest& reques
     sent.setTransferTimeout(request.TransferTimeoutMs);
 
     std::unique_ptr<QNetworkReply> reply(request.Body ? FClient.post(sent, *request.Body) : FClient.get(sent));
-    bool tooLarge = false;
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-        [&tooLarge, max = request.MaxAnswerBytes, r = reply.get()](qint64 received, qint64) {
-            if (received > max && !tooLarge) {
-                tooLarge = true;
-                r->abort();
+    // The reply hands the answer on a buffer at a time: the bytes are counted as they come, and
+    // the exchange stops once they pass the limit.
+    reply->setReadBufferSize(ReadChunkBytes);
+    enum class TStop { None, TooLarge, Deadline } stop = TStop::None;
+    QByteArray body;
+    const auto take = [&] {
+        while (stop == TStop::None && reply->bytesAvailable() > 0) {
+            body += reply->read(ReadChunkBytes);
+            if (body.size() > request.MaxAnswerBytes) {
+                stop = TStop::TooLarge;
+                reply->abort();
             }
-        });
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&] {
+        stop = TStop::Deadline;
+        reply->abort();
+    });
+    if (request.DeadlineMs > 0)
+        deadline.start(request.DeadlineMs);
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    if (tooLarge)
-        throw std::runtime_error("The answer of " + request.Url.toStdString() + " exceeds "
-            + std::to_string(request.MaxAnswerBytes) + " bytes");
+    take();
+    const std::string url = request.Url.toStdString();
+    if (stop == TStop::TooLarge)
+        throw std::runtime_error(
+            "The answer of " + url + " exceeds " + std::to_string(request.MaxAnswerBytes) + " bytes");
+    if (stop == TStop::Deadline)
+        throw std::runtime_error(
+            "Timeout: " + url + " did not answer within " + std::to_string(request.DeadlineMs) + " ms");
+    // The transfer timeout ends the reply as cancelled, which this code never asks for otherwise.
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        throw std::runtime_error(
+            "Timeout: " + url + " sent nothing for " + std::to_string(request.TransferTimeoutMs) + " ms");
 
     // Network and proxy failures number below the HTTP-status errors; a failure after the
     // status line (a timeout mid-body) still makes the exchange fail.
@@ -56,31 +85,49 @@ platform::THttpAnswer THttpClient::Exchange(const platform::THttpRequest& reques
         = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
     if (!status.isValid() || transportFailed)
         throw std::runtime_error(reply->errorString().toStdString());
-    return {status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), reply->readAll()};
+    return {status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), body};
+}
+
+const QString IdleTimerName = QStringLiteral("idle");
+
+// The peers the listener may hold: its limit, and no more than the process's descriptors leave
+// beside the program's own.
+int PeerRoom(const platform::TPeerLimits& limits)
+{
+    rlimit descriptors{};
+    if (::getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY)
+        return limits.MaxPeers;
+    const qint64 left = qint64(descriptors.rlim_cur) - limits.OwnDescriptors;
+    return int(std::clamp<qint64>(left, 0, limits.MaxPeers));
 }
 
 class TPacketListener : public platform::IPacketListener {
 public:
-    explicit TPacketListener(std::function<void(const QByteArray&)> packet);
+    TPacketListener(platform::TListenerEvents events, const platform::TPeerLimits& limits);
     ~TPacketListener() override { Close(); }
 
     void Listen(bool tcp, quint16 port) override;
     void Close() override;
     quint16 Port() const override;
+    int OpenPeers() const override { return int(FSockets.size()); }
 
 private:
     void ReadDatagrams();
     void Accept();
-    void ReadStream(QTcpSocket* socket);
+    void ReadStream(QTcpSocket* socket, QTimer* idle);
     void EndStream(QTcpSocket* socket);
+    void Drop(QTcpSocket* socket);
 
-    std::function<void(const QByteArray&)> FPacket;
+    platform::TListenerEvents FEvents;
+    platform::TPeerLimits FLimits;
+    int FPeerRoom = 0;
     QTcpServer FTCPServer;
     QUdpSocket FUDPServer;
     QList<QTcpSocket*> FSockets;
 };
 
-TPacketListener::TPacketListener(std::function<void(const QByteArray&)> packet) : FPacket(std::move(packet))
+TPacketListener::TPacketListener(platform::TListenerEvents events, const platform::TPeerLimits& limits)
+    : FEvents(std::move(events)), FLimits(limits)
 {
     QObject::connect(&FTCPServer, &QTcpServer::newConnection, &FTCPServer, [this] { Accept(); });
     QObject::connect(&FUDPServer, &QUdpSocket::readyRead, &FUDPServer, [this] { ReadDatagrams(); });
@@ -90,6 +137,7 @@ void TPacketListener::Listen(bool tcp, quint16 port)
 {
     Close();
     if (tcp) {
+        FPeerRoom = PeerRoom(FLimits);
         if (!FTCPServer.listen(QHostAddress::Any, port))
             throw std::runtime_error(FTCPServer.errorString().toStdString());
     } else if (!FUDPServer.bind(QHostAddress::Any, port)) {
@@ -103,12 +151,8 @@ void TPacketListener::Close()
 {
     FTCPServer.close();
     FUDPServer.close();
-    for (QTcpSocket* socket : FSockets) {
-        socket->disconnect(&FTCPServer);
-        socket->abort();
-        socket->deleteLater();
-    }
-    FSockets.clear();
+    while (!FSockets.isEmpty())
+        Drop(FSockets.last());
 }
 
 quint16 TPacketListener::Port() const
@@ -123,30 +167,56 @@ void TPacketListener::ReadDatagrams()
     while (FUDPServer.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = FUDPServer.receiveDatagram();
         if (!datagram.data().isEmpty())
-            FPacket(datagram.data());
+            FEvents.Packet(datagram.data());
     }
 }
 
 void TPacketListener::Accept()
 {
     while (QTcpSocket* socket = FTCPServer.nextPendingConnection()) {
+        if (FSockets.size() >= FPeerRoom) {
+            socket->abort();
+            socket->deleteLater();
+            if (FEvents.PeerRefused)
+                FEvents.PeerRefused();
+            continue;
+        }
         FSockets.append(socket);
-        QObject::connect(socket, &QTcpSocket::readyRead, &FTCPServer, [this, socket] { ReadStream(socket); });
+        socket->setReadBufferSize(FLimits.MaxReadBytes);
+        auto* idle = new QTimer(socket);
+        idle->setObjectName(IdleTimerName);
+        idle->setSingleShot(true);
+        idle->setInterval(FLimits.IdleMs);
+        QObject::connect(idle, &QTimer::timeout, &FTCPServer, [this, socket] { Drop(socket); });
+        idle->start();
+        QObject::connect(
+            socket, &QTcpSocket::readyRead, &FTCPServer, [this, socket, idle] { ReadStream(socket, idle); });
         QObject::connect(socket, &QTcpSocket::disconnected, &FTCPServer, [this, socket] { EndStream(socket); });
     }
 }
 
-void TPacketListener::ReadStream(QTcpSocket* socket)
+void TPacketListener::ReadStream(QTcpSocket* socket, QTimer* idle)
 {
-    const QByteArray data = socket->readAll();
+    idle->start();
+    const QByteArray data = socket->read(FLimits.MaxReadBytes);
     if (!data.isEmpty())
-        FPacket(data);
+        FEvents.Packet(data);
 }
 
 void TPacketListener::EndStream(QTcpSocket* socket)
 {
-    ReadStream(socket);
+    while (socket->bytesAvailable() > 0)
+        FEvents.Packet(socket->read(FLimits.MaxReadBytes));
+    Drop(socket);
+}
+
+void TPacketListener::Drop(QTcpSocket* socket)
+{
     FSockets.removeOne(socket);
+    if (auto* idle = socket->findChild<QTimer*>(IdleTimerName, Qt::FindDirectChildrenOnly))
+        idle->stop();
+    socket->disconnect(&FTCPServer);
+    socket->abort();
     socket->deleteLater();
 }
 
@@ -165,9 +235,9 @@ class TNetwork final : public platform::INetwork {
 public:
     std::unique_ptr<platform::IHttpClient> NewHttpClient() override { return std::make_unique<THttpClient>(); }
     std::unique_ptr<platform::IPacketListener> NewPacketListener(
-        std::function<void(const QByteArray&)> packet) override
+        platform::TListenerEvents events, platform::TPeerLimits limits) override
     {
-        return std::make_unique<TPacketListener>(std::move(packet));
+        return std::make_unique<TPacketListener>(std::move(events), limits);
     }
     std::unique_ptr<platform::IDatagramSender> NewDatagramSender() override
     {

@@ -32,8 +32,9 @@ TEST_F(CommandPage, SendsTheTypedBytesAndShowsTheAnswer)
         // An own command's refusal is read from its error byte, not taken for success.
         {"EA 5E 0D", "EA 00", 0},
         {"EA 94 0C 00 00 00 00", "EA 4F", 79},
-        // An own command refused beyond an error byte's range: its low byte, as on the line.
-        {"EA 5E 0D 1E 00 00 00", "EA E1", 0xE1},
+        // An own command refused beyond an error byte's range: its low byte, as on the line, read
+        // back as the virtual device's own result.
+        {"EA 5E 0D 1E 00 00 00", "EA E1", -31},
     };
     for (const auto& c : cases) {
         Find("edtTxData")->setText(c.sent);
@@ -42,7 +43,7 @@ TEST_F(CommandPage, SendsTheTypedBytesAndShowsTheAnswer)
         EXPECT_EQ(static_cast<int>(Driver().ResultCode), c.code) << c.sent.toStdString();
         EXPECT_EQ(QString(Driver().ECROutput), c.answer) << c.sent.toStdString();
     }
-    EXPECT_EQ(QString(Driver().ResultCodeDescription), QStringLiteral("Неизвестная ошибка"));
+    EXPECT_EQ(QString(Driver().ResultCodeDescription), QStringLiteral("Платеж не найден"));
     EXPECT_EQ(Emulator().CallLog().last().Property("BinaryConversion").toInt(), 1);
 }
 

@@ -100,5 +100,5 @@ TEST_F(FullStatusPage, StopEndsTheReportAndThePartialReportCanBeSaved)
     dialogs.AnswerFile(name);
     Press("btnSaveToFile");
     EXPECT_TRUE(dialogs.Last().File.OverwritePrompt);
-    EXPECT_EQ(ReadFileData(name), EncodeCP1251(lines.join("\r\n") + "\r\n"));
+    EXPECT_EQ(ReadFileData(name, 1 << 20), EncodeCP1251(lines.join("\r\n") + "\r\n"));
 }

@@ -856,6 +856,25 @@ TEST_F(MainWindow, DuringARunningLoadNoButtonOfAnyPageReachesTheDevice)
     window.reset();
 }
 
+// The password cleared during a run is checked once the run is over, with no key just pressed: the
+// box names the field, and the driver keeps its password.
+TEST_F(MainWindow, APasswordClearedDuringARunIsRefusedNamingTheField)
+{
+    Open();
+    TPage* run = ShowRun(EndlessLoadRun);
+    ASSERT_NE(run, nullptr);
+    const int before = Driver().Password;
+    OnceTheRunCalls([&] {
+        InfoEdit("edtPassword")->clear();
+        run->findChild<QPushButton*>(EndlessLoadRun.stop)->click();
+    });
+    run->findChild<QPushButton*>(EndlessLoadRun.start)->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.MessageTexts(), QStringList{"Некорректное значение в поле \"Пароль\""});
+    EXPECT_EQ(static_cast<int>(Driver().Password), before);
+    window.reset();
+}
+
 // The panel shows the run's last device call, not the port unlock that ends the run.
 TEST_F(MainWindow, TheResultPanelShowsTheFailingCallOfAReceiptRun)
 {

@@ -5,6 +5,7 @@
 #include "tests/bench/WaitUntil.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUdpSocket>
+#include <algorithm>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
 
 using namespace bench;
 
@@ -34,8 +41,24 @@ TEST(VarnoxLines, LineBreaksOfEveryKind)
         EXPECT_EQ(PacketLines(c.text), c.lines) << c.text.toStdString();
 }
 
+TEST(VarnoxLines, LongLinesGoOnInPiecesOfTheLimit)
+{
+    struct {
+        QStringList lines;
+        QStringList pieces;
+    } cases[] = {
+        {{"abc"}, {"abc"}},
+        {{"abcd", "e"}, {"abcd", "e"}},
+        {{"abcdefghi"}, {"abcd", "efgh", "i"}},
+        {{""}, {""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutLines(c.lines, 4), c.pieces) << c.lines.join('|').toStdString();
+}
+
 class VarnoxPage : public PageFixture<TfmVarnox> {
 protected:
+    TVarnoxListener* Listener() const { return page->findChild<TVarnoxListener*>(); }
     // Listens on a free port of the loopback.
     quint16 Open(bool tcp)
     {
@@ -51,7 +74,87 @@ protected:
     }
     QPlainTextEdit* Memo() const { return Find<QPlainTextEdit>("Memo"); }
     int Count() const { return Find<QLabel>("lblLineCount")->text().toInt(); }
+    int Refused() const { return Find<QLabel>("lblRefusedCount")->text().toInt(); }
 };
+
+// The descriptors this process holds now.
+int OpenDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size()); }
+
+TEST_F(VarnoxPage, IdlePeersBeyondTheLimitAreTurnedAwayAndTheRestStillServed)
+{
+    rlimit descriptors{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &descriptors), 0);
+    constexpr int Room = 10;
+    constexpr int Peers = 3 * Room;
+    struct {
+        const char* name;
+        platform::TPeerLimits limits;
+    } cases[] = {
+        {"the peer limit", {.MaxPeers = Room, .OwnDescriptors = 0}},
+        {"the descriptors left to the program",
+            {.MaxPeers = 100000, .OwnDescriptors = int(descriptors.rlim_cur) - Room}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Listener()->SetPeerLimits(c.limits);
+        const int before = OpenDescriptors();
+        const quint16 port = Open(true);
+        std::vector<std::unique_ptr<QTcpSocket>> peers;
+        for (int i = 0; i < Peers; ++i) {
+            peers.push_back(std::make_unique<QTcpSocket>());
+            peers.back()->connectToHost(QHostAddress::LocalHost, port);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return Refused() == Peers - Room; })) << Refused();
+        EXPECT_EQ(Listener()->OpenPeers(), Room);
+        // Our own ends of the peers and the listener's ends of those it keeps, no more.
+        EXPECT_LE(OpenDescriptors() - before, Peers + Room + 2);
+
+        const auto connected = [&peers] {
+            return std::count_if(peers.begin(), peers.end(),
+                [](const auto& peer) { return peer->state() == QAbstractSocket::ConnectedState; });
+        };
+        ASSERT_TRUE(WaitUntil([&] { return connected() == Room; })) << "the refused peers see their end closed";
+        const auto kept = std::find_if(peers.begin(), peers.end(),
+            [](const auto& peer) { return peer->state() == QAbstractSocket::ConnectedState; });
+        (*kept)->write("still here\n");
+        EXPECT_TRUE(WaitUntil([&] { return Memo()->toPlainText() == QStringLiteral("still here"); }));
+        Press("btnClosePort");
+        EXPECT_EQ(Listener()->OpenPeers(), 0);
+        Memo()->clear();
+    }
+}
+
+TEST_F(VarnoxPage, AnIdlePeerIsClosedAndItsPlaceServesAnother)
+{
+    Listener()->SetPeerLimits({.MaxPeers = 1, .IdleMs = 50});
+    const quint16 port = Open(true);
+    QTcpSocket idle;
+    idle.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(WaitUntil([&] { return Listener()->OpenPeers() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return idle.state() == QAbstractSocket::UnconnectedState; }))
+        << "the listener closes a peer that sends nothing";
+    EXPECT_EQ(Listener()->OpenPeers(), 0);
+
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress::LocalHost, port);
+    sender.write("abc");
+    ASSERT_TRUE(WaitUntil([&] { return Count() == 1; }));
+    EXPECT_EQ(Refused(), 0);
+    EXPECT_EQ(MemoLines(), QStringList{"abc"});
+}
+
+TEST_F(VarnoxPage, ALineOfMegabytesKeepsTheMemoWithinItsCharacters)
+{
+    const quint16 port = Open(true);
+    QTcpSocket sender;
+    sender.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(sender.waitForConnected(5000));
+    sender.write(QByteArray(4 * TfmVarnox::MaxMemoChars, 'a') + "END");
+    ASSERT_TRUE(WaitUntil([&] { return Memo()->document()->lastBlock().text().endsWith("END"); }, 60000));
+    EXPECT_LE(Memo()->document()->characterCount(), TfmVarnox::MaxMemoChars);
+    for (QTextBlock block = Memo()->document()->begin(); block.isValid(); block = block.next())
+        ASSERT_LE(block.length() - 1, TfmVarnox::MaxLineChars);
+}
 
 TEST_F(VarnoxPage, UdpPacketsShowLineByLine)
 {

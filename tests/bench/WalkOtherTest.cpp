@@ -184,7 +184,8 @@ TEST_F(WalkOtherServed, ThePrintServerPageWorksTheDeviceThroughTheServer)
     EXPECT_TRUE(command->findChild<QLineEdit*>("edtRxData")->text().startsWith(QStringLiteral("13 00")))
         << command->findChild<QLineEdit*>("edtRxData")->text().toStdString();
     // Typed bytes answer as on the built-in device, and the result panel shows them as typed.
-    // An own command the device refuses beyond an error byte's range answers that byte.
+    // An own command the device refuses beyond an error byte's range answers that byte, read back
+    // as the device's own result, as on the built-in device.
     const struct {
         const char* sent;
         const char* answer;
@@ -193,7 +194,7 @@ TEST_F(WalkOtherServed, ThePrintServerPageWorksTheDeviceThroughTheServer)
         {"FC", "FC 00", ok},
         {"10 1E 00 00 00", "10 00", ok},
         {"FE EB 00 00 00 00", "FE 00 20 31 2E 33 2E 30 35 20", ok},
-        {"EA 5E 0D 1E 00 00 00", "EA E1", QStringLiteral("(225) Неизвестная ошибка")},
+        {"EA 5E 0D 1E 00 00 00", "EA E1", QStringLiteral("(-31) Платеж не найден")},
     };
     for (const auto& t : typed) {
         command->findChild<QLineEdit*>("edtTxData")->setText(QString::fromLatin1(t.sent));

@@ -411,15 +411,53 @@ TEST(FileUtilsTest, ReadsWholeFilesAndReportsMissingOnes)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("data.bin");
-    EXPECT_THROW(ReadFileData(name), EFOpenError);
+    EXPECT_THROW(ReadFileData(name, 100), EFOpenError);
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    EXPECT_EQ(ReadFileData(name), QByteArray());
+    EXPECT_EQ(ReadFileData(name, 100), QByteArray());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(Bytes({0x00, 0xFF, 0x0D, 0x0A}));
     f.close();
-    EXPECT_EQ(ReadFileData(name), Bytes({0x00, 0xFF, 0x0D, 0x0A}));
+    EXPECT_EQ(ReadFileData(name, 100), Bytes({0x00, 0xFF, 0x0D, 0x0A}));
+}
+
+TEST(FileUtilsTest, AFileAboveTheLimitIsRefusedWithItsSizeAndTheLimit)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("data.bin");
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5, 'x'));
+    f.close();
+    struct {
+        QString file;
+        qint64 limit;
+        const char* size; // in the message; empty when the file is taken
+    } cases[] = {
+        {name, 5, ""},
+        {name, 4, "5"},
+        {name, 0, "5"},
+        // A device file has no size to look at: what is read tells.
+        {QStringLiteral("/dev/zero"), 1000, "1001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + " " + std::to_string(c.limit));
+        try {
+            EXPECT_EQ(ReadFileData(c.file, c.limit).size(), c.limit);
+            EXPECT_STREQ(c.size, "");
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), FileTooLargeMessage(c.file, QByteArray(c.size).toLongLong(), c.limit));
+            EXPECT_TRUE(e.Message().contains(QString::number(c.limit)));
+        }
+        if (c.file == name) {
+            if (*c.size) {
+                EXPECT_THROW(CheckFileSize(c.file, c.limit), EFOpenError);
+            } else {
+                EXPECT_NO_THROW(CheckFileSize(c.file, c.limit));
+            }
+        }
+    }
 }
 
 TEST(FileUtilsTest, TextFilesAreReadInTheEncodingTheirMarkOrBytesSay)
@@ -443,7 +481,7 @@ TEST(FileUtilsTest, TextFilesAreReadInTheEncodingTheirMarkOrBytesSay)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.Data);
         f.close();
-        EXPECT_EQ(ReadTextFile(name), text) << c.What;
+        EXPECT_EQ(ReadTextFile(name, 100), text) << c.What;
     }
 }
 

@@ -282,6 +282,27 @@ TEST_F(ServiceCommandsTest, HostFilesOfAnotherFormAreRefusedAndMissingOnesNamed)
                     << told.toStdString();
             }
         }
+        // A file above the most its method reads is refused before it is read, naming its size.
+        const struct {
+            const char* What;
+            int (TKKT::*Method)();
+            const char* File;
+            qint64 Size;
+        } large[] = {
+            {"picture", &TKKT::LoadImage, "big.bmp", 32 * 1024 * 1024 + 1},
+            {"tables", &TKKT::ImportTables, "big.csv", 4 * 1024 * 1024 + 1},
+        };
+        for (const auto& c : large) {
+            SCOPED_TRACE(c.What);
+            QFile file(dir.filePath(QString::fromLatin1(c.File)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(c.Size));
+            file.close();
+            kkt->FileName = QString::fromLatin1(c.File);
+            EXPECT_EQ(((*kkt).*c.Method)(), emulator::Err::FileError);
+            const QString told = kkt->ResultCodeDescription;
+            EXPECT_TRUE(told.contains(QString::fromLatin1(c.File))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QString::number(c.Size))) << told.toStdString();
+        }
         // The font the device took is the file's, and the archive is written where the driver is.
         kkt->FileName = save("f2.spf", UserFontBytes(2));
         ASSERT_EQ(kkt->LoadFont(), Ok);

@@ -279,6 +279,7 @@ TEST_F(ServedVirtualDeviceTest, TypedBytesGetTheSameAnswerAsOnTheBuiltInDevice)
              QStringLiteral("FE 04 00 00 00 00"), QStringLiteral("FE EB 00 00 00 00"),
              QStringLiteral("FE E2 00 00 00 00"), QStringLiteral("FE 99 00 00 00 00"), QStringLiteral("E8"),
              QStringLiteral("E8 1E 00 00 00"), QStringLiteral("E9 1E 00 00"), QStringLiteral("EA 00 00 1E 00 00 00"),
+             QStringLiteral("EA 5E 0D 1E 00 00 00"),
              QStringLiteral("FF"), QStringLiteral("FF 01 1E 00 00 00"), QStringLiteral("FC ") + zeros250,
              QStringLiteral("11 1E 00 00 00 ") + zeros250, QStringLiteral("11 1E 00 00 00 ") + zeros300}) {
         const std::string what = sent.left(20).toStdString() + " (" + std::to_string(HexToStr(sent).size()) + ")";
@@ -288,10 +289,18 @@ TEST_F(ServedVirtualDeviceTest, TypedBytesGetTheSameAnswerAsOnTheBuiltInDevice)
         }
         EXPECT_EQ(withoutClock(served.TransferBytes), withoutClock(local.TransferBytes)) << what;
         EXPECT_EQ(int(served.ResultCode), int(local.ResultCode)) << what;
+        EXPECT_EQ(QString(served.ResultCodeDescription), QString(local.ResultCodeDescription)) << what;
         EXPECT_EQ(QString(served.ECRInput), sent) << what;
         EXPECT_EQ(withoutClock(served.ECROutput), withoutClock(local.ECROutput)) << what;
     }
     EXPECT_EQ(int(local.ResultCode), emulator::Err::BadParameters) << "longer than a frame";
+    // The device's own refusal of an own command, whole on both roads.
+    for (TKKT* kkt : {&served, &local}) {
+        kkt->TransferBytes = QStringLiteral("EA 5E 0D 1E 00 00 00");
+        kkt->ExchangeBytes();
+        EXPECT_EQ(int(kkt->ResultCode), emulator::Err::PaymentNotFound);
+        EXPECT_EQ(QString(kkt->ResultCodeDescription), QStringLiteral("Платеж не найден"));
+    }
 }
 
 TEST_F(ServedVirtualDeviceTest, ALostServerFailsEveryCommandUntilTheConnectionIsTurnedOff)

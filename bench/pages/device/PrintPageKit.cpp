@@ -111,7 +111,7 @@ void LoadMemoFromFile(QWidget* parent, QPlainTextEdit* memo)
         params.Filter = GetRes(TextFilesFilter);
         params.DefaultExt = QStringLiteral("txt");
         if (auto name = platform::Dialogs::Current().OpenFile(parent, params))
-            memo->setPlainText(ReadTextFile(*name));
+            memo->setPlainText(ReadTextFile(*name, MaxTextFileBytes));
     });
 }
 
@@ -132,15 +132,15 @@ void SaveMemoToFile(QWidget* parent, QPlainTextEdit* memo)
     });
 }
 
-void OpenDataFile(QWidget* parent, QByteArray& data, QLineEdit* status)
+void OpenDataFile(QWidget* parent, QByteArray& data, QLineEdit* status, qint64 maxBytes)
 {
-    RunGuarded(parent, [parent, &data, status] {
+    RunGuarded(parent, [parent, &data, status, maxBytes] {
         platform::TFileDialogParams params;
         params.InitialDir = QCoreApplication::applicationDirPath();
         auto name = platform::Dialogs::Current().OpenFile(parent, params);
         if (!name)
             return;
-        data = ReadFileData(*name);
+        data = ReadFileData(*name, maxBytes);
         status->setText(
             GetRes("Файл открыт, длина %d байт").replace(QStringLiteral("%d"), QString::number(data.size())));
     });
@@ -148,6 +148,7 @@ void OpenDataFile(QWidget* parent, QByteArray& data, QLineEdit* status)
 
 QImage ReadPicture(const QString& fileName)
 {
+    CheckFileSize(fileName, MaxPictureFileBytes);
     const QImage picture = platform::ReadWholePicture(fileName);
     if (picture.isNull())
         throw std::runtime_error(

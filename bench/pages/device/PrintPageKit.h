@@ -53,15 +53,20 @@ public:
 // Text files of the memo pages: the filter of their dialogs, and loading and saving a memo
 // through them (a file error is shown in a message box).
 inline const QString TextFilesFilter = QStringLiteral("Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*");
+// The most a memo page loads from a text file.
+constexpr qint64 MaxTextFileBytes = 1024 * 1024;
 void LoadMemoFromFile(QWidget* parent, QPlainTextEdit* memo);
 void SaveMemoToFile(QWidget* parent, QPlainTextEdit* memo);
 
 // A data file chosen in a dialog that starts in the program's folder: its bytes replace data and
-// the status field shows their count; a cancelled dialog or a file error leaves both unchanged.
-void OpenDataFile(QWidget* parent, QByteArray& data, QLineEdit* status);
+// the status field shows their count; a cancelled dialog, a file error or a file above maxBytes
+// leaves both unchanged.
+void OpenDataFile(QWidget* parent, QByteArray& data, QLineEdit* status, qint64 maxBytes);
 
+// The most a picture file of a page may hold.
+constexpr qint64 MaxPictureFileBytes = 32 * 1024 * 1024;
 // The picture in the file, read whole; raises the picture error when the file is no picture or is
-// cut off.
+// cut off, and the file error when it holds more than MaxPictureFileBytes.
 QImage ReadPicture(const QString& fileName);
 
 // Keeps the memo's text to at most maxLength characters, as the user types or pastes.

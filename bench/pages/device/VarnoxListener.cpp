@@ -27,6 +27,19 @@ QStringList PacketLines(const QString& text)
     return lines;
 }
 
+QStringList CutLines(const QStringList& lines, int maxChars)
+{
+    QStringList pieces;
+    for (const QString& line : lines) {
+        qsizetype at = 0;
+        do {
+            pieces.append(line.mid(at, maxChars));
+            at += maxChars;
+        } while (at < line.size());
+    }
+    return pieces;
+}
+
 TVarnoxListener::TVarnoxListener(QObject* parent) : QObject(parent) {}
 
 TVarnoxListener::~TVarnoxListener() = default;
@@ -35,8 +48,12 @@ void TVarnoxListener::Open(bool tcp, const QString& portText)
 {
     Close();
     const quint16 port = PortOf(portText);
-    if (!FListener)
-        FListener = platform::Network().NewPacketListener([this](const QByteArray& data) { emit Packet(data); });
+    if (!FListener) {
+        platform::TListenerEvents events;
+        events.Packet = [this](const QByteArray& data) { emit Packet(data); };
+        events.PeerRefused = [this] { emit PeerRefused(); };
+        FListener = platform::Network().NewPacketListener(std::move(events), FLimits);
+    }
     FListener->Listen(tcp, port);
 }
 
@@ -47,5 +64,13 @@ void TVarnoxListener::Close()
 }
 
 quint16 TVarnoxListener::Port() const { return FListener ? FListener->Port() : 0; }
+
+int TVarnoxListener::OpenPeers() const { return FListener ? FListener->OpenPeers() : 0; }
+
+void TVarnoxListener::SetPeerLimits(const platform::TPeerLimits& limits)
+{
+    FListener.reset();
+    FLimits = limits;
+}
 
 } // namespace bench

@@ -141,7 +141,7 @@ void Tfm2DBarcode::UpdateParameterCaptions()
 
 int Tfm2DBarcode::BarcodeTypeCode() const { return cbBarcodeType->currentData().toInt(); }
 
-void Tfm2DBarcode::btnOpenFileClick() { OpenDataFile(this, FData, edtFileStatus); }
+void Tfm2DBarcode::btnOpenFileClick() { OpenDataFile(this, FData, edtFileStatus, MaxDataBytes); }
 
 void Tfm2DBarcode::btnLoadBlockDataClick()
 {

@@ -23,6 +23,9 @@ class Tfm2DBarcode : public TPage {
     Q_OBJECT
 public:
     explicit Tfm2DBarcode(QWidget* owner = nullptr);
+
+    // The most any of its codes holds: a QR Code's 7089 digits; a longer data file is refused.
+    static constexpr qint64 MaxDataBytes = 7089;
     void FormShow() override;
 
 private:

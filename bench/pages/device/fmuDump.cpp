@@ -91,7 +91,7 @@ void TfmDump::btnCompareClick()
     const auto name = platform::Dialogs::Current().OpenFile(this, params);
     if (!name)
         return;
-    const QByteArray reference = ReadFileData(*name);
+    const QByteArray reference = ReadFileData(*name, MaxDumpFileBytes);
     platform::ShowMessage(
         reference == FImage ? GetRes("Прошивка совпадает с эталонной.") : GetRes("Прошивка не совпадает с эталонной."));
 }

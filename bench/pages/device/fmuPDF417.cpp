@@ -80,7 +80,7 @@ TfmPDF417::TfmPDF417(QWidget* owner) : TPage(owner)
     ConnectButton(btnCutPaper, &TfmPDF417::btnCutPaperClick);
 }
 
-void TfmPDF417::btnOpenFileClick() { OpenDataFile(this, FData, edtFileStatus); }
+void TfmPDF417::btnOpenFileClick() { OpenDataFile(this, FData, edtFileStatus, MaxDataBytes); }
 
 void TfmPDF417::btnPrintPDF417Click()
 {

@@ -17,6 +17,9 @@ class TfmPDF417 : public TPage {
 public:
     explicit TfmPDF417(QWidget* owner = nullptr);
 
+    // The most a PDF417 symbol holds: 2710 digits; a longer data file is refused.
+    static constexpr qint64 MaxDataBytes = 2710;
+
 private:
     void btnOpenFileClick();
     void btnPrintPDF417Click();

@@ -83,7 +83,7 @@ void TfmSDCard::ChooseAndWrite(int fileType)
     params.DefaultExt = QStringLiteral(".bin");
     params.Filter = QStringLiteral("*.bin|*.bin|*.*|*.*");
     if (const auto name = platform::Dialogs::Current().OpenFile(this, params))
-        WriteFile(fileType, ReadFileData(*name));
+        WriteFile(fileType, ReadFileData(*name, MaxCardFileBytes));
 }
 
 void TfmSDCard::WriteFile(int fileType, const QByteArray& data)

@@ -20,6 +20,9 @@ class TfmSDCard : public TPage {
 public:
     explicit TfmSDCard(QWidget* owner = nullptr);
 
+    // The most a loader or firmware file may hold.
+    static constexpr qint64 MaxCardFileBytes = 64 * 1024 * 1024;
+
     // Sends the file's data as the given file type (0 loader, 1 firmware).
     void WriteFile(int fileType, const QByteArray& data);
 

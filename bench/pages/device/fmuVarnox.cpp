@@ -16,6 +16,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 #include <stdexcept>
 
 namespace bench {
@@ -40,6 +44,8 @@ TfmVarnox::TfmVarnox(QWidget* owner) : TPage(owner), FListener(new TVarnoxListen
     chbCP866 = NewCheckBox(this, "chbCP866", QStringLiteral("Кодировка CP866"), true);
     lblLineCount = new QLabel(QStringLiteral("0"), this);
     lblLineCount->setObjectName(QStringLiteral("lblLineCount"));
+    lblRefusedCount = new QLabel(QStringLiteral("0"), this);
+    lblRefusedCount->setObjectName(QStringLiteral("lblRefusedCount"));
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     // The page's one memo, named after the page.
@@ -65,6 +71,9 @@ TfmVarnox::TfmVarnox(QWidget* owner) : TPage(owner), FListener(new TVarnoxListen
     auto* count = new QHBoxLayout;
     count->addWidget(new QLabel(QStringLiteral("Количество пакетов: "), this));
     count->addWidget(lblLineCount);
+    count->addSpacing(20);
+    count->addWidget(new QLabel(QStringLiteral("Отклонено подключений: "), this));
+    count->addWidget(lblRefusedCount);
     count->addStretch();
     count->addWidget(lblMemoLimit);
     auto* bottom = new QHBoxLayout;
@@ -83,11 +92,14 @@ TfmVarnox::TfmVarnox(QWidget* owner) : TPage(owner), FListener(new TVarnoxListen
     connect(btnClear, &QPushButton::clicked, Memo, &QPlainTextEdit::clear);
     ConnectGuarded(btnSaveData, &TfmVarnox::btnSaveDataClick);
     connect(FListener, &TVarnoxListener::Packet, this, &TfmVarnox::ServerData);
+    connect(FListener, &TVarnoxListener::PeerRefused, this, &TfmVarnox::PeerRefused);
 }
 
 void TfmVarnox::btnOpenPortClick()
 {
     FLineCount = 0;
+    FRefusedCount = 0;
+    lblRefusedCount->setText(QStringLiteral("0"));
     FListener->Open(rbTCP->isChecked(), edtPort->text());
     // Port 0 lets the system choose: the field shows the port listened on.
     edtPort->setText(QString::number(FListener->Port()));
@@ -112,13 +124,33 @@ QString TfmVarnox::GetLineData(const QByteArray& data) const
 void TfmVarnox::ServerData(const QByteArray& data)
 {
     const QStringList lines = PacketLines(GetLineData(data));
-    if (chbShowData->isChecked()) {
-        for (const QString& line : lines)
-            Memo->appendPlainText(line);
-    }
+    if (chbShowData->isChecked() && !lines.isEmpty())
+        AppendToMemo(lines);
     FLineCount += static_cast<int>(lines.size());
     lblLineCount->setText(QString::number(FLineCount));
 }
+
+// One append for the whole packet, then whole lines dropped from the top until the memo holds
+// no more than its characters.
+void TfmVarnox::AppendToMemo(const QStringList& lines)
+{
+    Memo->appendPlainText(CutLines(lines, MaxLineChars).join(QLatin1Char('\n')));
+    QTextDocument* document = Memo->document();
+    const int excess = document->characterCount() - MaxMemoChars;
+    if (excess <= 0)
+        return;
+    QTextBlock block = document->begin();
+    int end = 0;
+    while (block.isValid() && end < excess) {
+        end = block.position() + block.length();
+        block = block.next();
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(std::min(end, document->characterCount() - 1), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void TfmVarnox::PeerRefused() { lblRefusedCount->setText(QString::number(++FRefusedCount)); }
 
 void TfmVarnox::btnSaveDataClick()
 {

@@ -18,14 +18,19 @@ class TfmVarnox : public TPage {
 public:
     explicit TfmVarnox(QWidget* owner = nullptr);
 
-    // The memo keeps this many lines; older ones are dropped.
+    // The memo keeps this many lines and characters; older ones are dropped. A longer line goes
+    // on in the next memo lines.
     static constexpr int MaxMemoLines = 10000;
+    static constexpr int MaxMemoChars = 1000000;
+    static constexpr int MaxLineChars = 4096;
 
 private:
     void btnOpenPortClick();
     void btnClosePortClick();
     void btnSaveDataClick();
     void ServerData(const QByteArray& data);
+    void AppendToMemo(const QStringList& lines);
+    void PeerRefused();
     QString GetLineData(const QByteArray& data) const;
 
     QRadioButton* rbTCP;
@@ -36,11 +41,13 @@ private:
     QCheckBox* chbShowData;
     QCheckBox* chbCP866;
     QLabel* lblLineCount;
+    QLabel* lblRefusedCount;
     QPlainTextEdit* Memo;
     QPushButton* btnClear;
     QPushButton* btnSaveData;
     TVarnoxListener* FListener;
     int FLineCount = 0;
+    int FRefusedCount = 0;
 };
 
 } // namespace bench

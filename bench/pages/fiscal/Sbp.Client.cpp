@@ -1,5 +1,6 @@
 #include "Sbp.Client.h"
 
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QUuid>
@@ -25,10 +26,14 @@ QString TOlvaroClient::GetToken() const
     return FAuthorizeResult.token.HasValue() ? FAuthorizeResult.token.Value() : QString();
 }
 
-void TOlvaroClient::CheckStatusCode(const QString& operation, const QStringList& secrets) const
+void TOlvaroClient::CheckAnswer(const QString& operation, const QStringList& secrets) const
 {
-    if (FSender.StatusCode() == 200)
+    if (FSender.StatusCode() == 200) {
+        // An answer that is no object would leave every field empty, as if the service said nothing.
+        if (!QJsonDocument::fromJson(FSender.JSONText().toUtf8()).isObject())
+            throw std::runtime_error((operation + QStringLiteral(" error: the answer is no JSON object")).toStdString());
         return;
+    }
     const QString message = operation + QStringLiteral(" error:") + QString::number(FSender.StatusCode())
         + QStringLiteral(", ") + FSender.StatusText() + QStringLiteral("; ") + FSender.JSONText();
     throw std::runtime_error(ConcealSecrets(message, secrets).toStdString());
@@ -51,7 +56,7 @@ void TOlvaroClient::DoAuthorize(const TSbpAuthorize& request)
     FAuthorizeResult = TSbpAuthorizeResp();
     FSender.SetSecrets({request.Password});
     FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/AuthorizeByLogin"), request.ToJson());
-    CheckStatusCode(QStringLiteral("Authorize"), {request.Password});
+    CheckAnswer(QStringLiteral("Authorize"), {request.Password});
     const TSbpAuthorizeResp resp = TSbpAuthorizeResp::FromJson(FSender.JSONText());
     const QString token = resp.token.HasValue() ? resp.token.Value() : QString();
     CheckErrorCode(QStringLiteral("Authorize"), resp.errorCode, resp.errorMessage, {request.Password, token});
@@ -85,7 +90,7 @@ TSbpCreatePayDataResp TOlvaroClient::CreatePayData(
     const QStringList secrets{request.token};
     FSender.SetSecrets(secrets);
     FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/CreatePayData"), request.ToJson());
-    CheckStatusCode(QStringLiteral("CreatePayData"), secrets);
+    CheckAnswer(QStringLiteral("CreatePayData"), secrets);
     TSbpCreatePayDataResp resp = TSbpCreatePayDataResp::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("CreatePayData"), resp.errorCode, resp.errorMessage, secrets);
     return resp;
@@ -97,7 +102,7 @@ TSbpGetPayStatusResp TOlvaroClient::GetPayStatus(const QString& requestId, const
     const QStringList secrets{request.token};
     FSender.SetSecrets(secrets);
     FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/GetPayStatus"), request.ToJson());
-    CheckStatusCode(QStringLiteral("GetPayStatus"), secrets);
+    CheckAnswer(QStringLiteral("GetPayStatus"), secrets);
     TSbpGetPayStatusResp resp = TSbpGetPayStatusResp::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("GetPayStatus"), resp.errorCode, resp.errorMessage, secrets);
     return resp;
@@ -112,7 +117,7 @@ TSbpCancelResp TOlvaroClient::Cancel(
     const QStringList secrets{request.token};
     FSender.SetSecrets(secrets);
     FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/Cancel"), request.ToJson());
-    CheckStatusCode(QStringLiteral("Cancel"), secrets);
+    CheckAnswer(QStringLiteral("Cancel"), secrets);
     TSbpCancelResp resp = TSbpCancelResp::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("Cancel"), resp.errorCode, resp.errorMessage, secrets, CRLF);
     return resp;
@@ -128,7 +133,7 @@ TSbpRefundResp TOlvaroClient::Refund(const QString& requestId, const QString& se
     const QStringList secrets{request.token};
     FSender.SetSecrets(secrets);
     FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/Refund"), request.ToJson());
-    CheckStatusCode(QStringLiteral("Refund"), secrets);
+    CheckAnswer(QStringLiteral("Refund"), secrets);
     TSbpRefundResp resp = TSbpRefundResp::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("Refund"), resp.errorCode, resp.errorMessage, secrets, CRLF);
     return resp;
@@ -141,7 +146,7 @@ TSbpCreateCashRegisterCodeResp TOlvaroClient::CreateCashRegisterCode(const QStri
     const QStringList secrets{request.token};
     FSender.SetSecrets(secrets);
     FSender.Post(GetBaseUrl() + QStringLiteral("api/v1/CreateCashRegisterCode"), request.ToJson());
-    CheckStatusCode(QStringLiteral("CreateCashRegisterCode"), secrets);
+    CheckAnswer(QStringLiteral("CreateCashRegisterCode"), secrets);
     TSbpCreateCashRegisterCodeResp resp = TSbpCreateCashRegisterCodeResp::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("CreateCashRegisterCode"), resp.errorCode, resp.errorMessage, secrets);
     return resp;
@@ -152,7 +157,7 @@ TSbpGetProcessingInfos TOlvaroClient::GetProcessingInfos()
     const QStringList secrets{GetToken()};
     FSender.SetSecrets(secrets);
     FSender.Get(GetBaseUrl() + QStringLiteral("api/v1/GetProcessingInfos"));
-    CheckStatusCode(QStringLiteral("GetProcessingInfos"), secrets);
+    CheckAnswer(QStringLiteral("GetProcessingInfos"), secrets);
     TSbpGetProcessingInfos resp = TSbpGetProcessingInfos::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("GetProcessingInfos"), resp.errorCode, resp.errorMessage, secrets);
     return resp;
@@ -164,7 +169,7 @@ void TOlvaroClient::TestRun(const QString& processingPaymentId)
     const QStringList secrets{GetToken()};
     FSender.SetSecrets(secrets);
     FSender.Get(GetBaseUrl() + QStringLiteral("nspk/test/run/?testNum=10001&userQR=") + id);
-    CheckStatusCode(QStringLiteral("TestRun"), secrets);
+    CheckAnswer(QStringLiteral("TestRun"), secrets);
     const TSbpErrorResp resp = TSbpErrorResp::FromJson(FSender.JSONText());
     CheckErrorCode(QStringLiteral("TestRun"), resp.errorCode, resp.errorMessage, secrets);
 }

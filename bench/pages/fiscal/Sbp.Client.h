@@ -1,6 +1,7 @@
 #pragma once
-// The operations of the payment service. Each one raises on an HTTP status other than 200
-// and on a non-zero errorCode in the answer; no message carries the password or the token.
+// The operations of the payment service. Each one raises on an HTTP status other than 200, on
+// an answer that is no JSON object and on a non-zero errorCode in the answer; no message carries
+// the password or the token.
 #include "Sbp.DataSender.h"
 #include "Sbp.Types.h"
 
@@ -20,6 +21,8 @@ public:
     // The token of the last authorisation, empty without one.
     QString GetToken() const;
     const TSbpAuthorizeResp& AuthorizeResult() const { return FAuthorizeResult; }
+    // How long an exchange waits for the next bytes and for the whole answer.
+    void SetTimeouts(int transferTimeoutMs, int deadlineMs) { FSender.SetTimeouts(transferTimeoutMs, deadlineMs); }
 
     void AuthorizeSbp(const TSbpAuthorize& request);
     // The device hash and identifier are not sent.
@@ -46,7 +49,7 @@ public:
 
 private:
     void DoAuthorize(const TSbpAuthorize& request);
-    void CheckStatusCode(const QString& operation, const QStringList& secrets) const;
+    void CheckAnswer(const QString& operation, const QStringList& secrets) const;
     void CheckErrorCode(const QString& operation, const TSbpErrorCode& errorCode,
         const TOptional<QString>& errorMessage, const QStringList& secrets, const QString& ending = {}) const;
 

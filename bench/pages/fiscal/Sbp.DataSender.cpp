@@ -28,7 +28,8 @@ void TDataSender::Execute(const QString& url, const QByteArray* body)
     if (body)
         request.Headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     request.Body = body;
-    request.TransferTimeoutMs = TransferTimeoutMs;
+    request.TransferTimeoutMs = FTransferTimeoutMs;
+    request.DeadlineMs = FDeadlineMs;
     request.MaxAnswerBytes = MaxAnswerBytes;
     if (!FClient)
         FClient = platform::Network().NewHttpClient();

@@ -25,8 +25,15 @@ public:
     // The answer body as text.
     QString JSONText() const { return FJSONText; }
 
+    // The most an exchange waits for the next bytes, and for the whole answer.
     static constexpr int TransferTimeoutMs = 30000;
+    static constexpr int DeadlineMs = 60000;
     static constexpr qint64 MaxAnswerBytes = 8 * 1024 * 1024;
+    void SetTimeouts(int transferTimeoutMs, int deadlineMs)
+    {
+        FTransferTimeoutMs = transferTimeoutMs;
+        FDeadlineMs = deadlineMs;
+    }
 
 private:
     void Execute(const QString& url, const QByteArray* body);
@@ -39,6 +46,8 @@ private:
     QString FStatusText;
     QString FJSONText;
     QStringList FSecrets;
+    int FTransferTimeoutMs = TransferTimeoutMs;
+    int FDeadlineMs = DeadlineMs;
 };
 
 // The values of the members "Password" and "token" (any letter case) and every occurrence of

@@ -4,7 +4,10 @@
 #include "tests/fixtures/PaymentServiceFake.h"
 
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,6 +41,69 @@ protected:
 };
 
 std::unique_ptr<TTestCertificate> SbpClient::Trusted;
+
+// A plain HTTP server on the loopback that misbehaves in one way once it has the request.
+class TUnrulyServer : public QObject {
+public:
+    enum class TWay { Silent, HeadersThenSilence, Drip, Flood };
+    static constexpr qint64 FloodMaxBytes = 256 * 1024 * 1024;
+
+    TUnrulyServer(TWay way, QByteArray body = {}) : FWay(way), FBody(std::move(body))
+    {
+        FServer.listen(QHostAddress::LocalHost, 0);
+        connect(&FServer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = FServer.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Answer(socket); });
+        });
+    }
+    QString Address(const char* scheme = "http") const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(FServer.serverPort());
+    }
+
+private:
+    void Answer(QTcpSocket* socket)
+    {
+        socket->readAll();
+        if (FWay == TWay::Silent || FAnswered.contains(socket))
+            return;
+        FAnswered.append(socket);
+        if (FWay == TWay::Flood) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { Flood(socket); });
+            return;
+        }
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+            + QByteArray::number(FWay == TWay::Drip ? FBody.size() : 100) + "\r\n\r\n");
+        if (FWay == TWay::Drip) {
+            auto* drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [this, socket, drip] {
+                if (FSent == FBody.size())
+                    return drip->stop();
+                socket->write(FBody.mid(FSent++, 1));
+            });
+            drip->start(10);
+        }
+    }
+    void Flood(QTcpSocket* socket)
+    {
+        if (socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (FSent >= FloodMaxBytes) {
+            socket->disconnectFromHost();
+            return;
+        }
+        static const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, ' ') + "\r\n";
+        socket->write(chunk);
+        FSent += 0x10000;
+    }
+
+    TWay FWay;
+    QByteArray FBody;
+    QTcpServer FServer;
+    QList<QTcpSocket*> FAnswered;
+    qint64 FSent = 0;
+};
 
 } // namespace
 
@@ -273,6 +339,57 @@ TEST_F(SbpClient, OversizedAnswerFailsTheCall)
 {
     Fake->SetAnswer(
         "/api/v1/GetPayStatus", 200, "{\"payerId\":\"" + QByteArray(TDataSender::MaxAnswerBytes, 'x') + "\"}");
+    const QString message = MessageOf([&] { Client.GetPayStatus("r", "c"); });
+    EXPECT_TRUE(message.contains("exceeds")) << message.toStdString();
+}
+
+TEST_F(SbpClient, AnAnswerThatIsNoJsonObjectIsAFailureOfTheService)
+{
+    const QByteArray bodies[] = {"{\"token\":", "[1,2,3]", "\"text\"", ""};
+    for (const QByteArray& body : bodies) {
+        SCOPED_TRACE(body.toStdString());
+        Fake->SetAnswer("/api/v1/AuthorizeByLogin", 200, body);
+        Fake->SetAnswer("/api/v1/CreatePayData", 200, body);
+        EXPECT_TRUE(MessageOf([&] { Authorize(); }).startsWith("Authorize error"));
+        EXPECT_TRUE(MessageOf([&] { Client.CreatePayData("r", "c", 100, {}); }).startsWith("CreatePayData error"));
+    }
+}
+
+TEST_F(SbpClient, AnAnswerDrippingInIsCutOffAtTheDeadline)
+{
+    TUnrulyServer server(TUnrulyServer::TWay::Drip, R"({"errorCode":0,"token":"t"})" + QByteArray(200, ' '));
+    Client.SetBaseUrl(server.Address());
+    Client.SetTimeouts(10000, 300);
+    const QString message = MessageOf([&] { Authorize(); });
+    EXPECT_TRUE(message.startsWith("Timeout")) << message.toStdString();
+    EXPECT_TRUE(Client.GetToken().isEmpty());
+}
+
+TEST_F(SbpClient, SilenceIsNamedATimeout)
+{
+    const struct {
+        const char* what;
+        TUnrulyServer::TWay way;
+        const char* scheme;
+    } cases[] = {
+        {"headers, then silence", TUnrulyServer::TWay::HeadersThenSilence, "http"},
+        {"silence", TUnrulyServer::TWay::Silent, "http"},
+        {"HTTPS to a plain port", TUnrulyServer::TWay::Silent, "https"},
+    };
+    Client.SetTimeouts(200, 60000);
+    for (const auto& c : cases) {
+        TUnrulyServer server(c.way);
+        Client.SetBaseUrl(server.Address(c.scheme));
+        const QString message = MessageOf([&] { Authorize(); });
+        EXPECT_TRUE(message.startsWith("Timeout")) << c.what << ": " << message.toStdString();
+    }
+}
+
+// The stream ends only after far more than the cap: the client gives up at the cap.
+TEST_F(SbpClient, AnEndlessAnswerIsStoppedAtTheCap)
+{
+    TUnrulyServer server(TUnrulyServer::TWay::Flood);
+    Client.SetBaseUrl(server.Address());
     const QString message = MessageOf([&] { Client.GetPayStatus("r", "c"); });
     EXPECT_TRUE(message.contains("exceeds")) << message.toStdString();
 }
