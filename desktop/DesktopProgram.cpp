@@ -1,22 +1,15 @@
 #include "desktop/DesktopProgram.h"
 
 #include "common/LangUtils.h"
+#include "desktop/PictureFilesIcon.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
-QIcon ProgramIcon(const QString& program)
-{
-    QIcon icon;
-    const QDir sizes(QStringLiteral(":/icons/") + program);
-    for (const QString& file : sizes.entryList({QStringLiteral("*.png")}, QDir::Files))
-        icon.addFile(sizes.filePath(file));
-    return icon;
-}
+QIcon ProgramIcon(const QString& program) { return PictureFilesIcon(QStringLiteral(":/icons/") + program); }
 
 void SetUpDesktopProgram(const QString& program)
 {
