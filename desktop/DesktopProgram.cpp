@@ -9,7 +9,10 @@
 #include <QWidget>
 #include <cstdio>
 
-QIcon ProgramIcon(const QString& program) { return PictureFilesIcon(QStringLiteral(":/icons/") + program); }
+QIcon ProgramIcon(const QString& program)
+{
+    return PictureFilesIcon(QStringLiteral(":/icons/") + program, {KKT_ICON_SIZES});
+}
 
 void SetUpDesktopProgram(const QString& program)
 {

@@ -1,7 +1,7 @@
 #include "desktop/PictureFilesIcon.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <QIconEngine>
 #include <QMap>
 #include <QPainter>
@@ -84,15 +84,12 @@ private:
 
 } // namespace
 
-QIcon PictureFilesIcon(const QString& folder)
+QIcon PictureFilesIcon(const QString& folder, const QList<int>& sides)
 {
-    const QDir dir(folder);
+    if (sides.isEmpty() || !QFileInfo(folder).isDir())
+        return QIcon();
     QMap<int, QString> files;
-    for (const QFileInfo& file : dir.entryInfoList({QStringLiteral("*.png")}, QDir::Files)) {
-        bool isNumber = false;
-        const int side = file.completeBaseName().toInt(&isNumber);
-        if (isNumber && side > 0)
-            files.insert(side, file.filePath());
-    }
-    return files.isEmpty() ? QIcon() : QIcon(new TPictureFilesEngine(std::move(files)));
+    for (int side : sides)
+        files.insert(side, QStringLiteral("%1/%2.png").arg(folder).arg(side));
+    return QIcon(new TPictureFilesEngine(std::move(files)));
 }

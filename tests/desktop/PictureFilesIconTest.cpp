@@ -1,5 +1,5 @@
-// An icon of picture files by size: every size the files come in, each drawn from its own file, a
-// size between them from the next larger one, and a file read only when its size is first drawn.
+// An icon of picture files by size: every size given, each drawn from its own file, a size between
+// them from the next larger one, and a file read only when its size is first drawn.
 #include "desktop/PictureFilesIcon.h"
 
 #include <QImage>
@@ -31,8 +31,7 @@ TEST(PictureFilesIcon, EachSizeComesFromItsFileAndOthersFromTheNextLargerOne)
     WritePicture(folder, 16, Qt::red);
     WritePicture(folder, 32, Qt::green);
     WritePicture(folder, 128, Qt::blue);
-    QImage(8, 8, QImage::Format_ARGB32).save(folder.filePath(QStringLiteral("notes.png")));
-    const QIcon icon = PictureFilesIcon(folder.path());
+    const QIcon icon = PictureFilesIcon(folder.path(), {16, 32, 128});
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(128, 128)}));
 
@@ -65,16 +64,17 @@ TEST(PictureFilesIcon, AFileIsReadWhenItsSizeIsFirstDrawn)
     QTemporaryDir folder;
     WritePicture(folder, 16, Qt::red);
     WritePicture(folder, 32, Qt::red);
-    const QIcon icon = PictureFilesIcon(folder.path());
+    const QIcon icon = PictureFilesIcon(folder.path(), {16, 32});
     WritePicture(folder, 32, Qt::green);
     EXPECT_EQ(MiddleOf(icon.pixmap(QSize(32, 32), 1.0)), qRgb(0, 255, 0));
     WritePicture(folder, 32, Qt::blue);
     EXPECT_EQ(MiddleOf(icon.pixmap(QSize(32, 32), 1.0)), qRgb(0, 255, 0)) << "read once";
 }
 
-TEST(PictureFilesIcon, AFolderWithoutPicturesGivesANullIcon)
+TEST(PictureFilesIcon, NoFolderOrNoSizesGiveANullIcon)
 {
     QTemporaryDir folder;
-    EXPECT_TRUE(PictureFilesIcon(folder.path()).isNull());
-    EXPECT_TRUE(PictureFilesIcon(folder.filePath(QStringLiteral("absent"))).isNull());
+    WritePicture(folder, 16, Qt::red);
+    EXPECT_TRUE(PictureFilesIcon(folder.filePath(QStringLiteral("absent")), {16}).isNull());
+    EXPECT_TRUE(PictureFilesIcon(folder.path(), {}).isNull());
 }
