@@ -185,7 +185,7 @@ int RunInstructionCounts()
         }
         const double ratio = double(count) / double(bare);
         withinBudgets = withinBudgets && ratio <= budget.MaxVsBare;
-        std::printf("%s: %lld instructions, vs_bare: %.2f (budget %.2f)%s\n", budget.Name, count, ratio,
+        std::printf("%s: %lld instructions, vs_bare: %.3f (budget %.2f)%s\n", budget.Name, count, ratio,
             budget.MaxVsBare, ratio <= budget.MaxVsBare ? "" : " OVER");
     }
     // Wall time: starts of the two in pairs, so that load on the machine weighs on both alike; the
