@@ -319,7 +319,7 @@ void TfmMain::FormCreate()
         });
         return allowed;
     });
-    QCoreApplication::setApplicationName(ProgramTitle(windowTitle()));
+    platform::SetApplicationTitle(ProgramTitle(windowTitle()));
     UpdateCaption();
     UpdateLanguageMenu();
     edtPassword->setText(QString::number(Driver().Password));

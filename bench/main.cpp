@@ -9,6 +9,7 @@
 #include "emulator/dialogs/VirtualKKTDialogs.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "platform/widgets/DeferredIconStyle.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,7 +19,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setStyle(new platform::TDeferredIconStyle);
-    QCoreApplication::setApplicationName(QStringLiteral("QZ: LumeqTst"));
+    // The name, which names the windows to the desktop, stays as it is in every language; the
+    // title of the message boxes is the window's caption once it is made.
+    QCoreApplication::setApplicationName(QStringLiteral("LumeqTst"));
+    platform::SetApplicationTitle(QStringLiteral("QZ: LumeqTst"));
     SetUpDesktopProgram(BenchProgram);
     ApplyLogSettings(BenchLogKey, QStringLiteral("LumeqTst"));
     InstallQtTranslations(GetLanguage());

@@ -1,8 +1,8 @@
 #include "desktop/DesktopProgram.h"
 
 #include "common/LangUtils.h"
+#include "desktop/PictureFilesIcon.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -11,11 +11,7 @@
 
 QIcon ProgramIcon(const QString& program)
 {
-    QIcon icon;
-    const QDir sizes(QStringLiteral(":/icons/") + program);
-    for (const QString& file : sizes.entryList({QStringLiteral("*.png")}, QDir::Files))
-        icon.addFile(sizes.filePath(file));
-    return icon;
+    return PictureFilesIcon(QStringLiteral(":/icons/") + program, {KKT_ICON_SIZES});
 }
 
 void SetUpDesktopProgram(const QString& program)

@@ -1,14 +1,16 @@
-// Start-up time of the test bench and of the wizard: from process start until its main window is shown (the child
-// says so on its standard output), next to the start of a process that shows a bare window with
+// Start-up time of the test bench, the wizard and the KKT server: from process start until the
+// main window is made (the child says so on its standard output), next to the start of a process that shows a bare window with
 // text: a list of twelve items and a label, so that it pays for the font database as any window
 // with text does. The children's shutdown is not timed.
-// Both children run on the offscreen platform with settings in a temporary folder. The test
+// The children run on the offscreen platform with settings in a temporary folder. The test
 // bench's run also reports its ratio to bare windows started in turn with it ("vs_bare"), which
 // stays steady when other work on the machine slows both.
 // With --instructions it runs each child once under valgrind's callgrind instead and prints the
-// instructions of each whole process and their ratio: a measure that load on the machine does
-// not change; next to them the median wall times of starts taken in pairs, and the median of the
-// pairs' ratios. The test bench runs once before, so that it loads saved settings as it usually does.
+// instructions of each whole process, their ratio to the bare window's and the budget of that
+// ratio, and fails when a program is over its budget: a measure that load on the machine does
+// not change. Next to them the median wall times of starts of the bench taken in pairs with bare
+// windows, and the median of the pairs' ratios. The test bench runs once before, so that it loads
+// saved settings as it usually does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -61,6 +63,7 @@ QProcessEnvironment ChildEnvironment(const QTemporaryDir& home)
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("LUMEQTST_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
     env.insert(QStringLiteral("MERVALO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    env.insert(QStringLiteral("HUBRIK_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
     return env;
 }
 
@@ -134,15 +137,21 @@ qint64 CountInstructions(const QProcessEnvironment& env, const QString& valgrind
     return totals.hasMatch() ? totals.captured(1).toLongLong() : -1;
 }
 
-QString TestBenchProgram()
+QString ProgramFile(const char* binary)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/lumeqtst"));
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/") + QLatin1String(binary));
 }
 
-QString WizardProgram()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/mervalo"));
-}
+QString TestBenchProgram() { return ProgramFile("lumeqtst"); }
+QString WizardProgram() { return ProgramFile("mervalo"); }
+QString ServerProgram() { return ProgramFile("hubrik"); }
+
+// Each program's budget: its instructions to start, at most this many times the bare window's.
+struct TStartBudget {
+    const char* Name;
+    QString Program;
+    double MaxVsBare;
+};
 
 int RunInstructionCounts()
 {
@@ -157,11 +166,27 @@ int RunInstructionCounts()
         return 1;
     const qint64 bare
         = CountInstructions(env, valgrind, BareWindowProgram(), {QString::fromLatin1(BareWindowSwitch)}, home);
-    const qint64 bench = CountInstructions(env, valgrind, TestBenchProgram(), {}, home);
-    const qint64 wizard = CountInstructions(env, valgrind, WizardProgram(), {}, home);
-    if (bare <= 0 || bench <= 0 || wizard <= 0) {
-        std::fputs("a child did not run to its end under valgrind\n", stderr);
+    if (bare <= 0) {
+        std::fputs("the bare window did not run to its end under valgrind\n", stderr);
         return 1;
+    }
+    std::printf("bare window: %lld instructions\n", bare);
+    const TStartBudget budgets[] = {
+        {"test bench", TestBenchProgram(), 1.2},
+        {"wizard", WizardProgram(), 1.5},
+        {"KKT server", ServerProgram(), 1.3},
+    };
+    bool withinBudgets = true;
+    for (const TStartBudget& budget : budgets) {
+        const qint64 count = CountInstructions(env, valgrind, budget.Program, {}, home);
+        if (count <= 0) {
+            std::fprintf(stderr, "%s did not run to its end under valgrind\n", budget.Name);
+            return 1;
+        }
+        const double ratio = double(count) / double(bare);
+        withinBudgets = withinBudgets && ratio <= budget.MaxVsBare;
+        std::printf("%s: %lld instructions, vs_bare: %.3f (budget %.2f)%s\n", budget.Name, count, ratio,
+            budget.MaxVsBare, ratio <= budget.MaxVsBare ? "" : " OVER");
     }
     // Wall time: starts of the two in pairs, so that load on the machine weighs on both alike; the
     // ratio is the median of the pairs' ratios.
@@ -184,11 +209,9 @@ int RunInstructionCounts()
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
-    std::printf("bare window: %lld instructions, %.1f ms\ntest bench: %lld instructions, %.1f ms\n"
-                "vs_bare: %.2f instructions, %.2f wall time (median of %d pairs)\n",
-        bare, median(bareNs) / 1e6, bench, median(benchNs) / 1e6, double(bench) / double(bare), median(ratios), pairs);
-    std::printf("wizard: %lld instructions, vs_bare: %.2f\n", wizard, double(wizard) / double(bare));
-    return 0;
+    std::printf("wall time: bare window %.1f ms, test bench %.1f ms, vs_bare %.2f (median of %d pairs)\n",
+        median(bareNs) / 1e6, median(benchNs) / 1e6, median(ratios), pairs);
+    return withinBudgets ? 0 : 1;
 }
 
 void BM_BareWindowStart(benchmark::State& state)
@@ -200,11 +223,14 @@ void BM_TestBenchStart(benchmark::State& state) { RunChild(state, TestBenchProgr
 
 void BM_WizardStart(benchmark::State& state) { RunChild(state, WizardProgram(), {}, true); }
 
+void BM_ServerStart(benchmark::State& state) { RunChild(state, ServerProgram(), {}, true); }
+
 } // namespace
 
 BENCHMARK(BM_BareWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TestBenchStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WizardStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -128,12 +128,6 @@ TPageControl::TPageControl(QWidget* parent)
     layout->addWidget(FTabs);
     layout->addWidget(FStack, 1);
     connect(FButtons, &QButtonGroup::idClicked, this, [this](int index) { Select(index, true); });
-    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this, [this] { SelectNext(1); });
-    // Ctrl+Shift+Tab comes as Tab with Shift from some keyboards and as Backtab from others.
-    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this, [this] { SelectNext(-1); });
-    auto* back = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this, [this] { SelectNext(-1); });
-    for (QShortcut* shortcut : {next, previous, back})
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
 }
 
 int TPageControl::addTab(const QString& caption)
@@ -179,12 +173,20 @@ void TPageControl::AddButton(int index)
 
 void TPageControl::MakeButtons()
 {
-    // The tabs of the groups not shown at start are made when their group is first shown.
+    // The tabs of the groups not shown at start, and their keys, are made when their group is
+    // first shown.
     if (FButtonsMade)
         return;
     FButtonsMade = true;
     for (int index = 0; index < FCaptions.size(); ++index)
         AddButton(index);
+    // The keys act only with the focus inside, so they too wait until the control is shown.
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this, [this] { SelectNext(1); });
+    // Ctrl+Shift+Tab comes as Tab with Shift from some keyboards and as Backtab from others.
+    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this, [this] { SelectNext(-1); });
+    auto* back = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this, [this] { SelectNext(-1); });
+    for (QShortcut* shortcut : {next, previous, back})
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void TPageControl::showEvent(QShowEvent* event)

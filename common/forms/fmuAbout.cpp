@@ -2,11 +2,11 @@
 
 #include "common/VersionInfo.h"
 #include "platform/widgets/CompName.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -75,7 +75,7 @@ TfmAbout::TfmAbout(QWidget* owner) : TBaseForm(owner)
     setWindowTitle("О программе");
     setFixedSize(ClientWidth, ClientHeight);
 
-    lblProduct = NewLabel("lblProduct", QGuiApplication::applicationDisplayName(), this);
+    lblProduct = NewLabel("lblProduct", platform::ApplicationTitle(), this);
     QFont heading = lblProduct->font();
     heading.setBold(true);
     heading.setPointSizeF(heading.pointSizeF() * 1.5);

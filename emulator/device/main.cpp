@@ -1,5 +1,6 @@
 // The virtual KKT as a serial device: a pseudo-terminal named in the port map under a COM number,
 // speaking frame protocol 0 until SIGINT, SIGTERM or SIGHUP.
+#include "common/LangUtils.h"
 #include "emulator/frontends/DeviceFrontEnd.h"
 #include "emulator/model/DeviceSet.h"
 #include "emulator/frontends/PseudoTerminal.h"
@@ -71,6 +72,13 @@ bool SoundDevice(emulator::TDeviceSet& devices, emulator::TVirtualDevice& device
     return devices.Run(device, [](emulator::TVirtualDevice&) { return 0; }) == 0;
 }
 
+// The test bench's button that opens the properties dialog, in the language of its interface.
+QString BenchPropertiesCaption()
+{
+    InitTranslation(QStringLiteral("LumeqTst"));
+    return GetRes("Настройка свойств");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,9 +115,9 @@ int main(int argc, char** argv)
     if (!devices.SerialPorts().contains(comNumber)) {
         Print(stderr,
             QStringLiteral("The virtual KKT has no device at COM%1: add one in its properties dialog, the button "
-                           "\"Настройка свойств\" of the test bench (./run.sh bench), give it COM port %1 and "
-                           "start again")
-                .arg(comNumber));
+                           "\"%2\" of the test bench (lumeqtst), give it COM port %1 and start again")
+                .arg(comNumber)
+                .arg(BenchPropertiesCaption()));
         return 1;
     }
     CatchStopSignals();

@@ -27,7 +27,7 @@ bool TBrowseFolderDlg::Execute()
 {
     if (BrowseKind == TBrowseKind::bfComputers) {
         const auto typed
-            = Dialogs::Current().InputText(FParent, QGuiApplication::applicationDisplayName(), DialogText, FolderName);
+            = Dialogs::Current().InputText(FParent, ApplicationTitle(), DialogText, FolderName);
         if (!typed || typed->trimmed().isEmpty())
             return false;
         FolderName = typed->trimmed();

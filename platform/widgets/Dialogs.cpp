@@ -1,13 +1,17 @@
 #include "platform/widgets/Dialogs.h"
 
+#include "platform/UserFiles.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QInputDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace platform {
@@ -48,9 +52,22 @@ void Configure(QFileDialog& dialog, const TFileDialogParams& params)
         dialog.selectFile(params.FileName);
 }
 
+// Qt's file dialog keeps the folders visited in a settings file of its own, which it would create
+// readable by all. Made private before the dialog first writes it, it stays so: Qt keeps a file's
+// mode when it writes the file again.
+void KeepQtDialogSettingsPrivate()
+{
+    const QString file = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    if (QFileInfo::exists(file))
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    else
+        WriteFileAtomic(file, QByteArray());
+}
+
 std::optional<QStringList> RunFileDialog(
     QWidget* parent, const TFileDialogParams& params, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode)
 {
+    KeepQtDialogSettingsPrivate();
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(fileMode);
@@ -62,9 +79,16 @@ std::optional<QStringList> RunFileDialog(
     return dialog.selectedFiles();
 }
 
-QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
+QString gApplicationTitle;
 
 } // namespace
+
+QString ApplicationTitle()
+{
+    return gApplicationTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : gApplicationTitle;
+}
+
+void SetApplicationTitle(const QString& title) { gApplicationTitle = title; }
 
 Dialogs& Dialogs::Current()
 {

@@ -3,7 +3,7 @@
 // Dialogs::Current(), so tests can put a scripted double in its place (tests/fixtures/ScriptedDialogs.h).
 // Call it from the window thread only.
 //
-//     if (platform::MessageBox(this, "Вы уверены ?", QGuiApplication::applicationDisplayName(),
+//     if (platform::MessageBox(this, "Вы уверены ?", platform::ApplicationTitle(),
 //                              QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
 //         ...
 //     platform::TFileDialogParams p;
@@ -81,7 +81,14 @@ public:
 QMessageBox::StandardButton MessageBox(QWidget* parent, const QString& text, const QString& caption,
     QMessageBox::Icon icon = QMessageBox::NoIcon, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-// A plain box captioned with the application's title (QGuiApplication::applicationDisplayName).
+// The application's title, which captions its message boxes: the one set, else the application's
+// display name. Kept apart from the display name, which Qt would add to every window's title, and
+// from the application name, which names the program's windows to the desktop and must not change
+// with the language.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// A plain box captioned with the application's title.
 void ShowMessage(const QString& text);
 // An error's text in a box captioned with the application's title and the error icon, the way
 // an exception reaches the user.

@@ -138,7 +138,7 @@ TfmMain::TfmMain(const QStringList& arguments, QWidget* owner) : TBaseForm(owner
 
     // 1. The lists' holders are fields; the transport asks before it drops clients.
     FServer = std::make_unique<server::TTCPServer>([this](const QString& text) {
-        return platform::MessageBox(this, text, QGuiApplication::applicationDisplayName(), QMessageBox::Warning,
+        return platform::MessageBox(this, text, platform::ApplicationTitle(), QMessageBox::Warning,
                    QMessageBox::Yes | QMessageBox::No)
             == QMessageBox::Yes;
     });
@@ -539,7 +539,7 @@ void TfmMain::UnlockSelectedPort()
 
 void TfmMain::ShowAbout()
 {
-    ShowAboutBox(this, QGuiApplication::applicationDisplayName(), {QStringLiteral("Версия: ") + VersionText()});
+    ShowAboutBox(this, platform::ApplicationTitle(), {QStringLiteral("Версия: ") + VersionText()});
 }
 
 } // namespace hubrik

@@ -4,7 +4,6 @@
 #include "tests/bench/PrintPageFixture.h"
 
 #include <QCoreApplication>
-#include <QFontInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -105,12 +104,15 @@ TEST_F(EncodingPage, PrintsTheMemoAndNothingWhenItIsEmpty)
     EXPECT_EQ(Emulator().CallLog().at(0).Property("FontType").toInt(), 2);
 }
 
-// "Courier New" is absent on most Linux machines: the memo then shows a fixed-pitch font in its
-// place, and the dialog is given the memo's own font (it opens on the font shown).
+// "Courier New" is absent on most Linux machines: the memo asks for a fixed-pitch font in its
+// place, and the dialog is given the memo's own font (it opens on the font shown). Which face
+// the machine gives for it is the machine's business.
 TEST_F(EncodingPage, FontDialogOpensWithTheMemosFont)
 {
     const QFont memo = Find<QPlainTextEdit>("Memo")->font();
-    EXPECT_TRUE(QFontInfo(memo).fixedPitch()) << QFontInfo(memo).family().toStdString();
+    EXPECT_EQ(memo.family(), QStringLiteral("Courier New"));
+    EXPECT_TRUE(memo.fixedPitch());
+    EXPECT_EQ(memo.styleHint(), QFont::Monospace);
     dialogs.AnswerFont(std::nullopt);
     Press("btnFont1");
     EXPECT_EQ(dialogs.Last().Font, memo);

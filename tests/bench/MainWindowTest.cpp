@@ -12,6 +12,7 @@
 #include "common/forms/DesignScale.h"
 #include "common/forms/StopWhenAsked.h"
 #include "desktop/DesktopProgram.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/PasteGuard.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PageWalk.h"
@@ -172,6 +173,7 @@ TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
     for (const char* group : {"Состояние", "Параметры устройства", "Сервис", "БД чеков", "Прочее", "Olvaro"})
         EXPECT_TRUE(captions.contains(GetRes(group))) << group;
 
+    const QString applicationName = QCoreApplication::applicationName();
     Open();
     ASSERT_EQ(List()->count(), SpecifiedGroupCount);
     ASSERT_EQ(window->Groups().size(), SpecifiedGroupCount);
@@ -201,7 +203,10 @@ TEST_F(MainWindow, FirstStartShowsEveryGroupAndTabAndTheFirstGroup)
         ScaleToFont(window.get(), QSize(745, 510)).boundedTo(window->screen()->availableGeometry().size()));
     QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2);
-    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("LumeqTst кассовой техники"));
+    // The boxes' title is the caption's; the application name, which names the windows to the
+    // desktop, is left as it is.
+    EXPECT_EQ(platform::ApplicationTitle(), QStringLiteral("LumeqTst кассовой техники"));
+    EXPECT_EQ(QCoreApplication::applicationName(), applicationName);
     EXPECT_EQ(Edit("edtPassword")->text(), QString::number(Driver().Password));
     EXPECT_TRUE(dialogs.Log().empty());
 }

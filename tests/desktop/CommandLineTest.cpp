@@ -97,37 +97,81 @@ TEST(CommandLines, TheDeviceProgramTakesTheComNumbersADeviceCanHaveAndNamesTheir
     EXPECT_TRUE(last.Err.contains(QStringLiteral("no device at COM") + bound)) << last.Err.toStdString();
 }
 
-// The build script, run in a copy of the tree whose cmake only says what it was asked.
-TEST(CommandLines, TheBuildScriptTakesTheParallelLevelFromTheEnvironment)
+// Refused for want of a device, the program names the test bench's button as the bench shows it,
+// in the language of locale.ini, and the bench by its program, run from the tree or installed.
+TEST(CommandLines, TheDeviceProgramNamesTheBenchsButtonInTheInterfacesLanguage)
 {
-    QTemporaryDir tree;
-    ASSERT_TRUE(tree.isValid());
-    const QDir root(tree.path());
-    ASSERT_TRUE(root.mkpath(QStringLiteral("scripts")) && root.mkpath(QStringLiteral("build"))
-        && root.mkpath(QStringLiteral("tools")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KKT_SOURCE_DIR "/scripts/build.sh"), root.filePath("scripts/build.sh")));
-    QFile ninja(root.filePath(QStringLiteral("build/build.ninja")));
-    ASSERT_TRUE(ninja.open(QIODevice::WriteOnly));
-    ninja.close();
-    QFile cmake(root.filePath(QStringLiteral("tools/cmake")));
-    ASSERT_TRUE(cmake.open(QIODevice::WriteOnly));
-    cmake.write("#!/bin/sh\necho \"$@\"\n");
-    cmake.close();
-    cmake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const struct {
+        QByteArray Lang;
+        QString Button;
+    } cases[] = {{"RU", QStringLiteral("\"Настройка свойств\"")}, {"EN", QStringLiteral("\"Properties\"")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Lang.toStdString());
+        QTemporaryDir home;
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("config/Veldar/Zelvik")));
+        QFile ini(home.filePath(QStringLiteral("config/Veldar/Zelvik/locale.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Locale]\nLang=" + c.Lang + '\n');
+        ini.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        const TRun refused = RunProgram(DeviceProgram(), {QStringLiteral("9")}, env);
+        EXPECT_EQ(refused.ExitCode, 1);
+        EXPECT_TRUE(refused.Err.contains(QStringLiteral("no device at COM9"))) << refused.Err.toStdString();
+        EXPECT_TRUE(refused.Err.contains(c.Button)) << refused.Err.toStdString();
+        EXPECT_TRUE(refused.Err.contains(QStringLiteral("(lumeqtst)"))) << refused.Err.toStdString();
+        EXPECT_FALSE(refused.Err.contains(QStringLiteral("run.sh"))) << refused.Err.toStdString();
+    }
+}
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("KKT_WARNINGS_AS_ERRORS"));
-    env.insert(QStringLiteral("PATH"), root.filePath(QStringLiteral("tools")) + ':' + env.value(QStringLiteral("PATH")));
-    const QString script = root.filePath(QStringLiteral("scripts/build.sh"));
+// A script of the tree, run in a copy of it whose other scripts do nothing and whose tool only says
+// what it was asked: the script's output is the tool's command line.
+TEST(CommandLines, TheScriptsTakeTheParallelLevelFromTheEnvironment)
+{
+    const struct {
+        QString Script;
+        QString Tool;
+        QStringList Arguments;
+        QString ToolLine; // %1: the jobs
+    } cases[] = {
+        {QStringLiteral("scripts/build.sh"), QStringLiteral("cmake"), {QStringLiteral("lumeqdev")},
+            QStringLiteral("--build build -j%1 --target lumeqdev")},
+        {QStringLiteral("test.sh"), QStringLiteral("ctest"), {}, QStringLiteral("--output-on-failure -j%1 --timeout 600")},
+    };
+    const TRun cores = RunProgram(QStringLiteral("nproc"), {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Script.toStdString());
+        QTemporaryDir tree;
+        ASSERT_TRUE(tree.isValid());
+        const QDir root(tree.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("scripts")) && root.mkpath(QStringLiteral("build"))
+            && root.mkpath(QStringLiteral("tools")));
+        auto writeScript = [&root](const QString& name, const QByteArray& text) {
+            QFile file(root.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+            file.close();
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        };
+        for (const QString& other : {QStringLiteral("scripts/deps.sh"), QStringLiteral("scripts/build.sh")})
+            writeScript(other, "#!/bin/sh\n");
+        writeScript(QStringLiteral("build/build.ninja"), QByteArray());
+        writeScript(QStringLiteral("tools/") + c.Tool, "#!/bin/sh\necho \"$@\"\n");
+        QFile::remove(root.filePath(c.Script));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KKT_SOURCE_DIR "/") + c.Script, root.filePath(c.Script)));
 
-    env.insert(QStringLiteral("CMAKE_BUILD_PARALLEL_LEVEL"), QStringLiteral("2"));
-    const TRun given = RunProgram(script, {QStringLiteral("lumeqdev")}, env);
-    EXPECT_EQ(given.ExitCode, 0) << given.Err.toStdString();
-    EXPECT_EQ(given.Out.trimmed(), QStringLiteral("--build build -j2 --target lumeqdev"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("KKT_WARNINGS_AS_ERRORS"));
+        env.insert(QStringLiteral("PATH"), root.filePath(QStringLiteral("tools")) + ':' + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("CMAKE_BUILD_PARALLEL_LEVEL"), QStringLiteral("2"));
+        const TRun given = RunProgram(root.filePath(c.Script), c.Arguments, env);
+        EXPECT_EQ(given.ExitCode, 0) << given.Err.toStdString();
+        EXPECT_EQ(given.Out.trimmed().toStdString(), c.ToolLine.arg(2).toStdString());
 
-    env.remove(QStringLiteral("CMAKE_BUILD_PARALLEL_LEVEL"));
-    const TRun unset = RunProgram(script, {}, env);
-    EXPECT_EQ(unset.ExitCode, 0) << unset.Err.toStdString();
-    const TRun cores = RunProgram(QStringLiteral("nproc"), {}, env);
-    EXPECT_EQ(unset.Out.trimmed(), QStringLiteral("--build build -j") + cores.Out.trimmed());
+        env.remove(QStringLiteral("CMAKE_BUILD_PARALLEL_LEVEL"));
+        const TRun unset = RunProgram(root.filePath(c.Script), c.Arguments, env);
+        EXPECT_EQ(unset.ExitCode, 0) << unset.Err.toStdString();
+        EXPECT_EQ(unset.Out.trimmed().toStdString(), c.ToolLine.arg(cores.Out.trimmed()).toStdString());
+    }
 }

@@ -4,11 +4,13 @@
 #include "platform/ProgramFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,13 +30,10 @@ protected:
     static void SetUpTestSuite()
     {
         Prefix = std::make_unique<QTemporaryDir>();
-        QProcess install;
-        install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(QStringLiteral(KKT_CMAKE),
-            {QStringLiteral("--install"), QStringLiteral(KKT_BUILD_DIR), QStringLiteral("--prefix"), Prefix->path()});
-        Installed = install.waitForFinished(kWaitMs) && install.exitStatus() == QProcess::NormalExit
-            && install.exitCode() == 0;
-        InstallOutput = QString::fromLocal8Bit(install.readAll());
+        const TInstall install = Install(Prefix->path());
+        Installed = install.Succeeded;
+        InstallOutput = install.Output;
+        Manifest = ReadLines(QStringLiteral(KKT_BUILD_DIR "/install_manifest.txt"));
     }
     static void TearDownTestSuite() { Prefix.reset(); }
 
@@ -44,10 +43,46 @@ protected:
     static QString BinDir() { return Below(QStringLiteral(KKT_INSTALL_BINDIR)); }
     static QString DataDir() { return Below(QStringLiteral(KKT_INSTALL_DATADIR)); }
 
+    struct TInstall {
+        bool Succeeded = false;
+        QString Output;
+    };
+    // cmake --install of this build, run in folder (the process's own when empty).
+    static TInstall Install(const QString& prefix, const QString& folder = QString())
+    {
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.setWorkingDirectory(folder);
+        install.start(QStringLiteral(KKT_CMAKE),
+            {QStringLiteral("--install"), QStringLiteral(KKT_BUILD_DIR), QStringLiteral("--prefix"), prefix});
+        TInstall result;
+        result.Succeeded = install.waitForFinished(kWaitMs) && install.exitStatus() == QProcess::NormalExit
+            && install.exitCode() == 0;
+        result.Output = QString::fromLocal8Bit(install.readAll());
+        return result;
+    }
+    static QStringList ReadLines(const QString& fileName)
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
     static inline std::unique_ptr<QTemporaryDir> Prefix;
     static inline bool Installed = false;
     static inline QString InstallOutput;
+    static inline QStringList Manifest;
 };
+
+// Every file below folder.
+QStringList FilesBelow(const QString& folder)
+{
+    QStringList files;
+    for (QDirIterator entry(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); entry.hasNext();)
+        files << entry.next();
+    return files;
+}
 
 QString ReadText(const QString& fileName)
 {
@@ -100,6 +135,46 @@ TEST_F(InstalledPrograms, EveryProgramHasAnIconOfItsOwnInEverySize)
             EXPECT_NE(picture, other);
         pictures << picture;
     }
+}
+
+// What the manifest lists is what an uninstall removes.
+TEST_F(InstalledPrograms, TheManifestListsEveryInstalledFile)
+{
+    const QStringList installed = FilesBelow(Prefix->path());
+    EXPECT_GT(installed.size(), 40);
+    for (const QString& file : installed)
+        EXPECT_TRUE(Manifest.contains(file)) << file.toStdString();
+    EXPECT_EQ(Manifest.size(), installed.size());
+}
+
+// A prefix relative to the folder cmake runs in, as the files are placed: the entries name the
+// programs by their whole path all the same.
+TEST_F(InstalledPrograms, AMenuEntryNamesItsProgramByItsWholePathUnderARelativePrefix)
+{
+    QTemporaryDir folder;
+    const TInstall install = Install(QStringLiteral("rel"), folder.path());
+    ASSERT_TRUE(install.Succeeded) << install.Output.toStdString();
+    const QString binary = folder.filePath(QStringLiteral("rel/" KKT_INSTALL_BINDIR "/lumeqtst"));
+    EXPECT_TRUE(QFileInfo(binary).isExecutable());
+    const QString entry = ReadText(folder.filePath(QStringLiteral("rel/" KKT_INSTALL_DATADIR "/applications/lumeqtst.desktop")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"%1\"\n").arg(binary))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nTryExec=%1\n").arg(binary))) << entry.toStdString();
+}
+
+// A build that lacks a file to install, here the virtual device's icon in one size, stops the
+// install before it writes anything, naming the file.
+TEST_F(InstalledPrograms, AnInstallThatLacksABuiltFileWritesNothing)
+{
+    const QString icon = QStringLiteral(KKT_BUILD_DIR "/emulator/device/icons/lumeqdev/16.png");
+    const QString aside = icon + QStringLiteral(".aside");
+    ASSERT_TRUE(QFile::rename(icon, aside));
+    const auto restore = qScopeGuard([&] { QFile::rename(aside, icon); });
+    QTemporaryDir prefix;
+    const TInstall install = Install(prefix.path());
+    EXPECT_FALSE(install.Succeeded);
+    EXPECT_TRUE(install.Output.contains(icon)) << install.Output.toStdString();
+    EXPECT_TRUE(install.Output.contains(QStringLiteral("cmake --build"))) << install.Output.toStdString();
+    EXPECT_EQ(FilesBelow(prefix.path()), QStringList());
 }
 
 // The module is loaded only at its first use, so no start shows where it is looked for.

@@ -3,11 +3,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -96,6 +99,27 @@ TEST(DialogsTest, AFileDialogOpensInTheDocumentsThenInTheFolderLastUsed)
     QTemporaryDir other;
     EXPECT_EQ(FolderShownThenChoose(other.filePath("report.txt")), documents);
     EXPECT_EQ(FolderShownThenChoose(other.filePath("again.txt")), other.path()) << "the folder last used";
+}
+
+// Qt's file dialog writes the folders visited to a settings file of its own: readable by the user
+// only, as the programs' own settings, also where it was readable by others before.
+TEST(DialogsTest, TheFileDialogsOwnSettingsAreTheUsersOnly)
+{
+    const QString file = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    QFile::remove(file);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther;
+    QTemporaryDir folder;
+    for (const QString& name : {QStringLiteral("first.txt"), QStringLiteral("again.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        FolderShownThenChoose(folder.filePath(name));
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_EQ(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains("[FileDialog]")) << "written by the dialog";
+        QFile::setPermissions(file, QFileInfo(file).permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
 }
 
 // The real font dialog opens on a plain font of a family that calls its plain style neither

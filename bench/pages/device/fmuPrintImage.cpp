@@ -16,7 +16,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
@@ -147,7 +146,7 @@ bool TfmPrintImage::ContinueExecution()
     const QString text = GetRes("Error %d: %s\n\rContinue?")
                              .replace(QStringLiteral("%d"), QString::number(Driver().ResultCode))
                              .replace(QStringLiteral("%s"), Driver().ResultCodeDescription);
-    return platform::MessageBox(this, text, QGuiApplication::applicationDisplayName(), QMessageBox::Question,
+    return platform::MessageBox(this, text, platform::ApplicationTitle(), QMessageBox::Question,
                QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
 }

@@ -17,7 +17,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -242,7 +241,7 @@ void TfmReadDump::OnCompleted()
             + QStringLiteral("\n\r")
             + QString::asprintf(
                 GetRes("Дамп неполный: получено блоков %d из %d.").toUtf8().constData(), FBlockNumber.load(), FCount);
-        platform::MessageBox(this, text, QGuiApplication::applicationDisplayName(), QMessageBox::Warning);
+        platform::MessageBox(this, text, platform::ApplicationTitle(), QMessageBox::Warning);
     }
 }
 
@@ -266,7 +265,7 @@ void TfmReadDump::btnSaveDumpClick()
         platform::MessageBox(this,
             QString::asprintf(
                 GetRes("Сохранен неполный дамп: блоков %d из %d.").toUtf8().constData(), FBlockNumber.load(), FCount),
-            QGuiApplication::applicationDisplayName(), QMessageBox::Warning);
+            platform::ApplicationTitle(), QMessageBox::Warning);
 }
 
 } // namespace bench
