@@ -122,7 +122,7 @@ quint16 TPrinterProtocol2::ReadAnswer()
     FOutput.clear();
     // A device that talks without ever sending the start byte gets as long as it would have
     // had to start its answer, and no more than one longest frame of bytes.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FReadTimeout);
+    const auto deadline = FPort->Now() + std::chrono::milliseconds(FReadTimeout);
     // The start byte never occurs escaped: the search reads the bytes as they come.
     quint8 c = 0;
     for (int skipped = 0;; ++skipped) {
@@ -130,7 +130,7 @@ quint16 TPrinterProtocol2::ReadAnswer()
             RaiseNoConnection();
         if (c == FrameStart)
             break;
-        if (skipped > 2 * (MaxFrameData2 + 8) || std::chrono::steady_clock::now() > deadline)
+        if (skipped > 2 * (MaxFrameData2 + 8) || FPort->Now() > deadline)
             RaiseNoConnection();
     }
     // One start byte is one answer, whole or not.
@@ -220,7 +220,7 @@ void TPrinterProtocol2::Sync()
 
 TPrinterProtocol2::TAnswer TPrinterProtocol2::ReadOwnAnswer(const TCommandRec& command, int& foreign)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(command.Timeout);
+    const auto deadline = FPort->Now() + std::chrono::milliseconds(command.Timeout);
     // A foreign answer while others are still owed is a late one: the device answers in order,
     // this command's own follows, and should it not come the frame goes again with its number.
     // With none owed it may be the device's answer to this frame, taken for a repeat of its
@@ -243,7 +243,7 @@ TPrinterProtocol2::TAnswer TPrinterProtocol2::ReadOwnAnswer(const TCommandRec& c
             return TAnswer::TooManyForeign;
         maybeTakenForRepeat = FOwed == 0;
         const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - FPort->Now());
         if (left.count() <= 0 && maybeTakenForRepeat)
             return TAnswer::TakenForRepeat;
         if (left.count() <= 0)
