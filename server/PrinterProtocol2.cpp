@@ -85,7 +85,23 @@ void TPrinterProtocol2::WriteFrame(const QByteArray& frame)
 {
     LogCommandFrame(FLogger, frame, Frame1Layout);
     FPort->Write(frame);
+    // Written on a device reached anew: what it owed before is lost, and what was under way too.
+    if (Reopened())
+        RaiseNoConnection();
     ++FOwed;
+}
+
+bool TPrinterProtocol2::Reopened()
+{
+    const quint32 openings = FPort->Openings();
+    if (openings == FOpenings)
+        return false;
+    FLogger.Debug(QStringLiteral("Port reopened"));
+    FOpenings = openings;
+    FOwed = 0;
+    FOwedKnown = false;
+    FSynchronized = false;
+    return true;
 }
 
 bool TPrinterProtocol2::ReadByte(quint8& c)
@@ -192,9 +208,8 @@ void TPrinterProtocol2::Synchronize(quint32 waitMs)
         try {
             number = ReadAnswer();
         } catch (const EDriverError&) {
-            // No more usable answers: what was still counted as owed is lost, and the last
+            // No more usable answers: what is still owed stays so, and the last
             // synchronisation answer stands.
-            FOwed = 0;
             if (!synchronized)
                 throw;
             break;
@@ -208,6 +223,11 @@ void TPrinterProtocol2::Synchronize(quint32 waitMs)
         }
     }
     FFrameNumber = quint16(*synchronized + 1);
+    // A late synchronisation answer may name a number from before frames written since: a
+    // number is never used twice in a row, or the device would answer the new command with the
+    // old one's answer, taking it for a repeat.
+    if (FWritten && qint16(quint16(FFrameNumber - FNextNumber)) < 0)
+        FFrameNumber = FNextNumber;
     FSynchronized = true;
 }
 
@@ -241,7 +261,7 @@ TPrinterProtocol2::TAnswer TPrinterProtocol2::ReadOwnAnswer(const TCommandRec& c
         FLogger.Debug(QStringLiteral("Foreign answer dropped"));
         if (++foreign >= FParams.MaxCmdCount)
             return TAnswer::TooManyForeign;
-        maybeTakenForRepeat = FOwed == 0;
+        maybeTakenForRepeat = FOwed == 0 && FOwedKnown;
         const auto left
             = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - FPort->Now());
         if (left.count() <= 0 && maybeTakenForRepeat)
@@ -277,13 +297,21 @@ void TPrinterProtocol2::Send(TCommandRec& command)
 
 void TPrinterProtocol2::Exchange(TCommandRec& command)
 {
+    FRawInput.clear();
     int failedAnswers = 0;
     int foreign = 0;
     for (;;) {
         // Owed answers are read and go by their numbers; with none owed, what a failed exchange
         // left is dropped before the synchronisation.
+        if (!FPort->GetOpened())
+            FPort->Open();
+        // The frame goes again only with its number, to the device it went to.
+        if (Reopened() && !FRawInput.isEmpty())
+            RaiseNoConnection();
         if (!FSynchronized && FOwed == 0)
             FPort->Purge();
+        if (Reopened() && !FRawInput.isEmpty())
+            RaiseNoConnection();
         FRawInput.clear();
         FRawOutput.clear();
         SetTimeout(FParams.Timeout);
@@ -295,6 +323,8 @@ void TPrinterProtocol2::Exchange(TCommandRec& command)
         // number without running the command a second time.
         FRawInput = Encode(command.Command);
         WriteFrame(FRawInput);
+        FWritten = true;
+        FNextNumber = quint16(FFrameNumber + 1);
         command.TxData = FRawInput;
         SetTimeout(command.Timeout);
         TAnswer answer;
@@ -302,13 +332,15 @@ void TPrinterProtocol2::Exchange(TCommandRec& command)
             answer = ReadOwnAnswer(command, foreign);
         } catch (const EDriverError& e) {
             FLogger.Debug(QStringLiteral("ReadAnswer: ") + e.WideMessage());
-            if (++failedAnswers < FParams.MaxAnsCount)
+            if (++failedAnswers < FParams.MaxAnsCount && FPort->GetOpened())
                 continue;
             RaiseNoConnection();
         }
         if (answer == TAnswer::TooManyForeign)
             RaiseNoConnection();
         if (answer == TAnswer::Own) {
+            // The device answers in order: what it owed from before a reopening has come or is lost.
+            FOwedKnown = true;
             command.Answer = FOutput;
             command.RxData = FRawOutput;
             break;
