@@ -286,8 +286,10 @@ void TPrinterProtocol::PrepareLine(TTime deadline)
         }
         if (!FSettled && FQuietSince) {
             // The device's NAK came and nothing since: silent for Timeout, it has no more to say.
+            // That wait may outlast the command's timeout by Timeout: it waits for no reply.
             const TTime settledAt = *FQuietSince + std::chrono::milliseconds(FParams.Timeout);
-            SetTimeoutUntil(std::min(deadline, settledAt));
+            const TTime limit = deadline + std::chrono::milliseconds(FParams.Timeout);
+            SetTimeoutUntil(std::min(limit, settledAt));
             const TReply reply = NextReply();
             if (reply == TReply::Silence && FPort->Now() >= settledAt) {
                 FSettled = true;
@@ -295,7 +297,7 @@ void TPrinterProtocol::PrepareLine(TTime deadline)
                 SetTimeout(FParams.Timeout);
                 return;
             }
-            if (reply == TReply::Silence && FPort->Now() >= deadline)
+            if (reply == TReply::Silence && FPort->Now() >= limit)
                 RaiseNoConnection();
             if (reply != TReply::Silence && ++strays > 2 * (MaxFrameData + 3))
                 RaiseNoConnection();

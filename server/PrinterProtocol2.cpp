@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace server {
 
@@ -96,8 +97,11 @@ bool TPrinterProtocol2::Reopened()
     const quint32 openings = FPort->Openings();
     if (openings == FOpenings)
         return false;
+    // The first opening is where this object starts.
+    const bool first = std::exchange(FOpenings, openings) == 0;
+    if (first)
+        return false;
     FLogger.Debug(QStringLiteral("Port reopened"));
-    FOpenings = openings;
     FOwed = 0;
     FOwedKnown = false;
     FSynchronized = false;
@@ -233,6 +237,7 @@ void TPrinterProtocol2::Synchronize(quint32 waitMs)
 
 void TPrinterProtocol2::Sync()
 {
+    Reopened();
     FSynchronized = false;
     FRawOutput.clear();
     Synchronize(FParams.Timeout);

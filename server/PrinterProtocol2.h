@@ -64,7 +64,7 @@ private:
     int FOwed = 0;
     // FOwed is all the device may still answer: not so after a reopening, until the device
     // answers a frame of its own, after which nothing older can come.
-    bool FOwedKnown = false;
+    bool FOwedKnown = true;
     quint32 FOpenings = 0;
     // The number after the last command frame written.
     bool FWritten = false;

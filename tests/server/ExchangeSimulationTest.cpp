@@ -2,7 +2,8 @@
 // schedules of busy spells, slow and missing replies, a faulty line, a device that vanishes and
 // comes back, and clients that hang up. Whatever happens, no command runs twice, and a client
 // told 0 got its own command's answer from a command that ran once. A failing schedule is
-// printed with its seed; KKT_SIM_SEED=<seed> replays it with the line's trace.
+// printed with its seed; KKT_SIM_SEED=<seed> replays it with the line's trace, KKT_SIM_ALL=1
+// prints every failing one, and KKT_SIM_OUTCOMES=<file> writes each command's outcome.
 #include "server/ClientLine.h"
 #include "server/DriverError.h"
 #include "server/PrinterProtocolFactory.h"
@@ -146,7 +147,9 @@ bool IsGarbled(const QByteArray& answer, size_t commands)
 }
 
 // What broke in the schedule, or nothing.
-std::optional<QString> RunSchedule(quint32 seed, TTally& tally, QString* trace)
+// Each command's outcome goes to outcomes when given: schedules run on two versions of the
+// exchange can then be compared command by command.
+std::optional<QString> RunSchedule(quint32 seed, TTally& tally, QString* trace, std::FILE* outcomes = nullptr)
 {
     const TSchedule s = Draw(seed);
     TSimulatedLine line(s.Protocol, s.ByteTimeout, s.Faults, seed * 2654435761u);
@@ -186,6 +189,8 @@ std::optional<QString> RunSchedule(quint32 seed, TTally& tally, QString* trace)
         } catch (const server::EDriverError&) {
             d.Outcome = TOutcome::Failed;
         }
+        if (outcomes)
+            std::fprintf(outcomes, "%u %zu %d\n", seed, i, int(d.Outcome));
         if (trace)
             *trace += QStringLiteral("-- command %1 (timeout %2 ms): %3\n")
                           .arg(i)
@@ -245,14 +250,18 @@ TEST(ExchangeSimulation, NoCommandRunsTwiceAndEveryAnswerIsItsOwn)
     }
     TTally tally;
     int failing = 0;
+    const char* outcomesPath = std::getenv("KKT_SIM_OUTCOMES");
+    std::FILE* outcomes = outcomesPath ? std::fopen(outcomesPath, "w") : nullptr;
     for (quint32 seed = 1; seed <= kSchedules; ++seed) {
-        const std::optional<QString> broken = RunSchedule(seed, tally, nullptr);
+        const std::optional<QString> broken = RunSchedule(seed, tally, nullptr, outcomes);
         if (!broken)
             continue;
         if (++failing <= 10 || std::getenv("KKT_SIM_ALL"))
             ADD_FAILURE() << "schedule " << seed << ": " << qPrintable(*broken) << " (replay: KKT_SIM_SEED=" << seed
                           << ")";
     }
+    if (outcomes)
+        std::fclose(outcomes);
     std::printf("%d schedules, %d commands: told 0 %d (%d with an answer garbled past its checksum); told -1 %d "
                 "(ran %d, did not run %d); client gone %d (ran %d)\n",
         kSchedules, tally.Commands, tally.Told0, tally.Garbled, tally.FailedRan + tally.FailedNotRan, tally.FailedRan,
