@@ -246,10 +246,11 @@ bool TPrinterProtocol::Reopened()
     if (openings == FOpenings)
         return false;
     FLogger.Debug(QStringLiteral("Port reopened"));
-    FOpenings = openings;
+    // The first opening is where this object starts: nothing was asked before it, and what the
+    // line held then is purged.
+    FSettled = std::exchange(FOpenings, openings) == 0;
     FAwaiting = TAwait::None;
     FEnqsOwed = 0;
-    FSettled = false;
     FQuietSince.reset();
     return true;
 }
