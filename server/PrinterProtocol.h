@@ -8,9 +8,11 @@
 // - Owed: what the device still owes, oldest first. A timeout never drops it: a busy device is
 //   silent, not done. Only a reopening of the port ends it (Reconnect after a whole command
 //   timeout of silence, or a device re-plugged), and the line is then unsettled.
-// - Settled: what is owed is all the device may still send. Not so after a reopening, after
-//   a byte nothing owed explains, or a client gone mid-exchange. An unsettled line settles when the device, owed nothing, answers an ENQ with NAK and then stays silent
-//   for Timeout: a device that is not busy answers an ENQ within it, a busy one sends no NAK.
+// - Settled: what is owed is all the device may still send. Not so after a reopening (the
+//   first opening excepted, whose line is purged), after a byte nothing owed explains or a
+//   frame not read whole, or a client gone mid-exchange. An unsettled line settles when the
+//   device, owed nothing, answers an ENQ with NAK and then stays silent for Timeout: a device
+//   that is not busy answers an ENQ within it, a busy one sends no NAK.
 // - Before a frame: what is owed is read, the line settled and the device's NAK to an ENQ
 //   read, within the command's timeout; otherwise -1 and the frame is not written.
 // - After it: an answer can only be this frame's, since the device held none when it went.
