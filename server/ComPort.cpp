@@ -69,6 +69,12 @@ bool TComPort::GetOpened() const
     return FHandle >= 0;
 }
 
+quint32 TComPort::Openings() const
+{
+    std::lock_guard guard(FIOLock);
+    return FOpenings;
+}
+
 bool TComPort::DeviceChanged(int eventCode)
 {
     std::unique_lock guard(FIOLock, std::try_to_lock);
@@ -99,6 +105,7 @@ void TComPort::Open()
         throw;
     }
     FNotification.Install(FHandle);
+    ++FOpenings;
 }
 
 void TComPort::OpenHandle()

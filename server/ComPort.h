@@ -29,6 +29,8 @@ public:
     void WriteDue() override;
     void SetCmdTimeout(quint32 value) override;
     bool GetOpened() const override;
+    quint32 Openings() const override;
+    std::chrono::steady_clock::time_point Now() const override { return Clock::now(); }
     QByteArray Read(int count) override;
     QByteArray ReadEx(int count, quint32 timeout) override;
     bool ReadChar(quint8& c) override;
@@ -66,6 +68,7 @@ private:
     int FHandle = -1;
     TConnectionParams& FParams;
     quint32 FCmdTimeout = 0;
+    quint32 FOpenings = 0;
     // Bytes read from the device and not yet taken; a purge drops them with the system's.
     QByteArray FInput;
     // Bytes left by WriteLater, and their writing; also held wherever the handle changes.

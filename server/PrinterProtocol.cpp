@@ -57,16 +57,26 @@ void TPrinterProtocol::SetTimeout(quint32 value)
     FPort->SetCmdTimeout(value);
 }
 
+void TPrinterProtocol::SetTimeoutUntil(TTime deadline)
+{
+    // Rounded up: a wait that ends, ends at the deadline or after it.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - FPort->Now()).count();
+    SetTimeout(quint32(std::max<qint64>(left, 0)));
+}
+
 void TPrinterProtocol::WriteBytes(const QByteArray& data)
 {
     FLogger.WriteTxData(data);
     FPort->Write(data);
+    if (Reopened())
+        RaiseNoConnection();
 }
 
 bool TPrinterProtocol::ReadByte(quint8& c)
 {
     if (!FPort->ReadChar(c))
         return false;
+    FQuietSince.reset();
     if (FLogger.Enabled())
         FLogger.WriteRxData(QByteArray(1, char(c)));
     return true;
@@ -85,6 +95,8 @@ int TPrinterProtocol::ReadControlByte()
             return NoControlByte;
         if (c == ACK || c == NAK || c == ENQ || c == STX)
             return c;
+        // Bytes nothing explains: what follows is not surely counted.
+        FSettled = false;
     }
     return NoControlByte;
 }
@@ -108,6 +120,7 @@ TPrinterProtocol::TReply TPrinterProtocol::NextReply()
             FAwaiting = TAwait::None;
             return ReadFrame();
         }
+        FSettled = false;
         return c == NoControlByte ? TReply::Garbage : TReply::Stray;
     }
     if (FAwaiting == TAwait::Answer) {
@@ -115,21 +128,33 @@ TPrinterProtocol::TReply TPrinterProtocol::NextReply()
             FAwaiting = TAwait::None;
             return ReadFrame();
         }
-        if ((c != ACK && c != NAK) || FEnqsOwed == 0)
+        if ((c != ACK && c != NAK) || FEnqsOwed == 0) {
+            FSettled = false;
             return c == NoControlByte ? TReply::Garbage : TReply::Stray;
+        }
         // The device did not send the answer unasked: this is its reply to the first ENQ.
         FAwaiting = TAwait::None;
     }
-    if (FEnqsOwed == 0 || c == ENQ)
+    if (FEnqsOwed == 0 || c == ENQ || c == NoControlByte) {
+        FSettled = false;
+        // A frame nothing asked for is read and acknowledged, so that the device lets it go.
+        if (c == STX)
+            ReadFrame();
         return c == NoControlByte ? TReply::Garbage : TReply::Stray;
+    }
     --FEnqsOwed;
     if (c == NAK)
         return TReply::Nak;
     if (c == ACK)
         return ReadAnswer();
-    if (c == STX)
-        return ReadFrame(); // its ACK went missing
-    return TReply::Garbage;
+    return ReadFrame(); // STX: its ACK went missing
+}
+
+TPrinterProtocol::TReply TPrinterProtocol::Broken()
+{
+    // What was not read of the frame may come later, as bytes nothing explains.
+    FSettled = false;
+    return TReply::Broken;
 }
 
 TPrinterProtocol::TReply TPrinterProtocol::ReadAnswer()
@@ -138,10 +163,10 @@ TPrinterProtocol::TReply TPrinterProtocol::ReadAnswer()
     try {
         quint8 stx;
         if (!ReadByte(stx) || stx != STX)
-            return TReply::Broken;
+            return Broken();
     } catch (const EDriverError& e) {
         FLogger.Debug(QStringLiteral("ReadAnswerData: ") + e.WideMessage());
-        return TReply::Broken;
+        return Broken();
     }
     return ReadFrame();
 }
@@ -153,10 +178,11 @@ TPrinterProtocol::TReply TPrinterProtocol::ReadFrame()
     try {
         quint8 len;
         if (!ReadByte(len))
-            return TReply::Broken;
+            return Broken();
         SetTimeout(FParams.Timeout);
         FFakeDataFlag = false;
         const QByteArray body = FPort->ReadEx(len + 1, FParams.Timeout);
+        FQuietSince.reset();
         FLogger.WriteRxData(body);
         QByteArray data = body.left(len);
         quint8 lrc = quint8(body[len]);
@@ -177,51 +203,28 @@ TPrinterProtocol::TReply TPrinterProtocol::ReadFrame()
         }
         FOutput.clear();
         WriteBytes(ControlBytes(NAK));
-        return TReply::Broken;
+        return Broken();
     } catch (const EDriverError& e) {
         FFakeDataFlag = false;
         FLogger.Debug(QStringLiteral("ReadAnswerData: ") + e.WideMessage());
-        return TReply::Broken;
+        return Broken();
     }
 }
 
 void TPrinterProtocol::WriteEnq()
 {
+    // A reply never comes before its question: what is there already, with nothing owed, is
+    // one reply too many.
+    if (!Owed()) {
+        SetTimeout(0);
+        for (int strays = 0; NextReply() != TReply::Silence && strays < 2 * (MaxFrameData + 3); ++strays) {}
+        SetTimeout(FParams.Timeout);
+    }
     WriteBytes(ControlBytes(ENQ));
     ++FEnqsOwed;
 }
 
-bool TPrinterProtocol::Settle(quint32 waitMs)
-{
-    if (!Owed())
-        return true;
-    SetTimeout(waitMs);
-    // Bounded: a device that never stops sending bytes nothing asked for is cut off.
-    int strays = 0;
-    bool settled = true;
-    while (Owed()) {
-        if (FAwaiting == TAwait::Answer && FEnqsOwed == 0)
-            WriteEnq();
-        const TReply reply = NextReply();
-        const bool unowed = reply == TReply::Stray || reply == TReply::Garbage;
-        if (reply == TReply::Silence || (unowed && ++strays > 2 * (MaxFrameData + 3))) {
-            settled = false;
-            break;
-        }
-        if (reply == TReply::Answer)
-            FLogger.Debug(QStringLiteral("Late answer dropped"));
-    }
-    SetTimeout(FParams.Timeout);
-    if (!settled) {
-        FLogger.Debug(QStringLiteral("Owed replies given up"));
-        FAwaiting = TAwait::None;
-        FEnqsOwed = 0;
-        FUncertain = true;
-    }
-    return settled;
-}
-
-void TPrinterProtocol::Reconnect(int failedEnqs)
+void TPrinterProtocol::Reconnect()
 {
     FLogger.Debug(QStringLiteral("Reconnect"));
     FPort->Close();
@@ -230,66 +233,145 @@ void TPrinterProtocol::Reconnect(int failedEnqs)
     } catch (const EDriverError& e) {
         FLogger.Debug(QStringLiteral("Reconnect: Port opening error: ") + e.WideMessage());
     }
-    SetTimeout(FParams.Timeout);
-    FLogger.Debug(QStringLiteral("EnqCount = %1").arg(failedEnqs));
-    FLogger.Debug(QStringLiteral("MaxEnqCount = %1").arg(FParams.MaxENQCount));
+    Reopened();
+    FAwaiting = TAwait::None;
+    FEnqsOwed = 0;
+    FSettled = false;
+    FQuietSince.reset();
 }
 
-void TPrinterProtocol::EnqExchange(TEnqMode mode, const TCommandRec& command)
+bool TPrinterProtocol::Reopened()
 {
-    const quint32 settleMs = std::max(FParams.Timeout, command.Timeout);
+    const quint32 openings = FPort->Openings();
+    if (openings == FOpenings)
+        return false;
+    FLogger.Debug(QStringLiteral("Port reopened"));
+    // The first opening is where this object starts: nothing was asked before it, and what the
+    // line held then is purged.
+    FSettled = std::exchange(FOpenings, openings) == 0;
+    FAwaiting = TAwait::None;
+    FEnqsOwed = 0;
+    FQuietSince.reset();
+    return true;
+}
+
+bool TPrinterProtocol::ReadOwed(TTime deadline)
+{
+    // Bounded: a device that never stops sending bytes nothing asked for is cut off.
+    int strays = 0;
+    while (Owed()) {
+        if (FPort->Now() >= deadline)
+            return false;
+        if (FAwaiting == TAwait::Answer && FEnqsOwed == 0)
+            WriteEnq();
+        SetTimeoutUntil(deadline);
+        const TReply reply = NextReply();
+        if (reply == TReply::Answer)
+            FLogger.Debug(QStringLiteral("Late answer dropped"));
+        if ((reply == TReply::Stray || reply == TReply::Garbage) && ++strays > 2 * (MaxFrameData + 3))
+            return false;
+    }
+    return true;
+}
+
+void TPrinterProtocol::PrepareLine(TTime deadline)
+{
+    int failedEnqs = 0;
+    int answers = 0;
+    int strays = 0;
+    for (;;) {
+        if (!ReadOwed(deadline)) {
+            // The device has stayed silent for a whole command: it may be gone for good.
+            Reconnect();
+            RaiseNoConnection();
+        }
+        if (!FSettled && FQuietSince) {
+            // The device's NAK came and nothing since: silent for Timeout, it has no more to say.
+            // That wait may outlast the command's timeout by Timeout: it waits for no reply.
+            const TTime settledAt = *FQuietSince + std::chrono::milliseconds(FParams.Timeout);
+            const TTime limit = deadline + std::chrono::milliseconds(FParams.Timeout);
+            SetTimeoutUntil(std::min(limit, settledAt));
+            const TReply reply = NextReply();
+            if (reply == TReply::Silence && FPort->Now() >= settledAt) {
+                FSettled = true;
+                FQuietSince.reset();
+                SetTimeout(FParams.Timeout);
+                return;
+            }
+            if (reply == TReply::Silence && FPort->Now() >= limit)
+                RaiseNoConnection();
+            if (reply != TReply::Silence && ++strays > 2 * (MaxFrameData + 3))
+                RaiseNoConnection();
+            continue;
+        }
+        if (FPort->Now() >= deadline)
+            RaiseNoConnection();
+        WriteEnq();
+        SetTimeout(FParams.Timeout);
+        const TReply reply = NextReply();
+        if (reply == TReply::Nak && !Owed()) {
+            if (FSettled)
+                return;
+            FQuietSince = FPort->Now();
+            continue;
+        }
+        if (reply == TReply::Answer || reply == TReply::Broken) {
+            if (FLogger.Enabled())
+                FLogger.Debug(QStringLiteral("_ Got ACK. ReadAnswerData (%1/%2)").arg(answers).arg(4));
+            if (reply == TReply::Broken)
+                FLogger.Debug(QStringLiteral("No answer. Repeat answer reading"));
+            ++answers;
+        } else if (reply == TReply::Silence) {
+            // Still owed: read first on the next round.
+            ++failedEnqs;
+        } else if (reply != TReply::Nak) {
+            FLogger.Debug(QStringLiteral("ReadBadAnswer"));
+            ++failedEnqs;
+        }
+        if (failedEnqs > FParams.MaxENQCount || answers > FParams.MaxAnsCount)
+            RaiseNoConnection();
+        FLogger.Debug(QStringLiteral("Repeat ENQ"));
+    }
+}
+
+bool TPrinterProtocol::AskForAnswer(const TCommandRec& command, bool refused)
+{
     int failedEnqs = 0;
     int answers = 0;
     for (;;) {
         WriteEnq();
-        // The replies come in the order asked: the last one says what the device does now. After
-        // a missing answer, the answer may come unasked first, or for an earlier ENQ.
+        SetTimeout(FParams.Timeout);
+        // The replies come in the order asked: the last one says what the device does now.
         TReply last = TReply::Silence;
-        bool raised = false;
         while (Owed()) {
             const TReply reply = NextReply();
             if (reply == TReply::Silence)
                 break;
-            // Bytes that answer nothing, or no control byte for a reply: a failed ENQ each.
+            // The device held no answer when the frame went: an answer now is the frame's.
+            if (reply == TReply::Answer && IsAnswerTo(command, FOutput))
+                return true;
+            if (reply == TReply::Answer)
+                FLogger.Debug(QStringLiteral("Foreign answer dropped"));
             if (reply == TReply::Stray || reply == TReply::Garbage) {
                 FLogger.Debug(QStringLiteral("ReadBadAnswer"));
                 if (++failedEnqs > FParams.MaxENQCount)
                     RaiseNoConnection();
-                if (reply == TReply::Garbage)
-                    last = reply;
                 continue;
             }
-            if (mode == TEnqMode::AfterMissingAnswer && reply == TReply::Answer && IsAnswerTo(command, FOutput))
-                return;
-            if (mode == TEnqMode::AfterMissingAnswer && reply == TReply::Answer)
-                FLogger.Debug(QStringLiteral("Foreign answer dropped"));
             last = reply;
-            // A NAK for an earlier ENQ: this one's may be as slow as that was.
-            if (reply == TReply::Nak && Owed() && !raised) {
-                raised = true;
-                SetTimeout(settleMs);
-            }
         }
-        if (raised)
-            SetTimeout(FParams.Timeout);
-        if (last == TReply::Nak) {
-            // After a missing answer: the device holds none, the answer is lost.
-            if (mode == TEnqMode::AfterMissingAnswer)
-                RaiseNoConnection();
-            // What did not come since is given up: the frame then goes out not surely alone.
-            Settle(0);
-            return;
+        if (last == TReply::Nak && !Owed()) {
+            // The device holds no answer: it refused the frame, or its answer is lost.
+            if (refused && FSettled)
+                return false;
+            RaiseNoConnection();
         }
         if (last == TReply::Answer || last == TReply::Broken) {
-            if (FLogger.Enabled())
-                FLogger.Debug(QStringLiteral("_ Got ACK. ReadAnswerData (%1/%2)").arg(answers).arg(4));
             if (last == TReply::Broken)
                 FLogger.Debug(QStringLiteral("No answer. Repeat answer reading"));
             ++answers;
         } else {
-            if (last == TReply::Silence)
-                ++failedEnqs;
-            Reconnect(failedEnqs);
+            ++failedEnqs;
         }
         if (failedEnqs > FParams.MaxENQCount || answers > FParams.MaxAnsCount)
             RaiseNoConnection();
@@ -303,40 +385,31 @@ TPrinterProtocol::TReply TPrinterProtocol::WriteCommand(const QByteArray& frame,
     int tries = 1;
     for (;;) {
         FRawOutput.clear();
-        // No purge: the ENQ exchange has just read the line up to the device's NAK.
+        // No purge: the line has just been read up to the device's NAK.
         LogCommandFrame(FLogger, frame, Frame0Layout);
         FPort->Write(frame);
+        if (Reopened())
+            RaiseNoConnection();
         FAwaiting = TAwait::FrameReply;
-        // After replies were given up, one may come before this frame's and take as long as a
-        // command.
-        const bool uncertain = std::exchange(FUncertain, false);
-        if (uncertain)
-            SetTimeout(std::max(FParams.Timeout, command.Timeout));
+        SetTimeout(FParams.Timeout);
         TReply reply = TReply::Silence;
         for (int wait = 0; wait < FParams.MaxAnsCount && reply == TReply::Silence; ++wait) {
             reply = NextReply();
             if (reply == TReply::Silence)
                 FLogger.Debug(QStringLiteral("Repeat reading ACK"));
         }
-        // Not surely this frame's: the frame's own reply follows a late one at once, and only
-        // when none follows was the NAK the frame's.
-        for (int late = 0; uncertain && reply == TReply::Nak && late < FParams.MaxAnsCount; ++late) {
-            FAwaiting = TAwait::FrameReply;
-            SetTimeout(FParams.Timeout);
-            reply = NextReply();
-            if (reply == TReply::Silence) {
-                FAwaiting = TAwait::None;
-                reply = TReply::Nak;
-                break;
-            }
-            FLogger.Debug(QStringLiteral("Late reply"));
-        }
-        if (uncertain)
-            SetTimeout(FParams.Timeout);
-        // An answer in place of the ACK: the frame was taken; a broken one is asked for again.
-        if (reply == TReply::Ack || reply == TReply::Answer || reply == TReply::Broken)
+        // A NAK, the first byte after the frame, is its refusal once the device confirms that
+        // it holds no answer and then has nothing more to say: a doubled NAK, taken for the
+        // frame's, shows as one reply too many.
+        if (reply != TReply::Nak || !FSettled || Owed())
             return reply;
-        if (reply != TReply::Nak)
+        if (AskForAnswer(command, true)) {
+            // The device ran the frame: the NAK was not its reply, and one reply is unaccounted.
+            FSettled = false;
+            return TReply::Answer;
+        }
+        SetTimeout(FParams.Timeout);
+        if (NextReply() != TReply::Silence)
             RaiseNoConnection();
         if (++tries > FParams.CommandRetryCount)
             RaiseNoConnection();
@@ -355,9 +428,9 @@ void TPrinterProtocol::Send(TCommandRec& command)
         FFakeDataFlag = false;
         TClientLine::Abandon();
         // It may have been left in the middle of a frame.
-        FUncertain = true;
+        FSettled = false;
         try {
-            Settle(std::max(FParams.Timeout, command.Timeout));
+            ReadOwed(FPort->Now() + std::chrono::milliseconds(std::max(FParams.Timeout, command.Timeout)));
         } catch (const EDriverError&) {
             // A port that fails here fails the next exchange too, and says so there.
         }
@@ -365,11 +438,6 @@ void TPrinterProtocol::Send(TCommandRec& command)
         throw;
     } catch (...) {
         FFakeDataFlag = false;
-        // A device that is gone owes nothing; the one that comes back starts afresh.
-        if (!FPort->GetOpened()) {
-            FAwaiting = TAwait::None;
-            FEnqsOwed = 0;
-        }
         TClientLine::AfterReply(writeDue);
         throw;
     }
@@ -385,22 +453,20 @@ void TPrinterProtocol::Exchange(TCommandRec& command)
     command.Answer.clear();
     command.TxData.clear();
     command.RxData.clear();
-    // What an earlier exchange left owed is read first, never dropped: the device answers in
-    // order, so only then does a reply answer what this exchange writes.
-    Settle(std::max(FParams.Timeout, FOwedTimeout));
-    FOwedTimeout = command.Timeout;
-    // After replies were given up, what of them has come is dropped.
-    if (std::exchange(FPurgeDue, true) || FUncertain)
+    const TTime deadline = FPort->Now() + std::chrono::milliseconds(std::max(FParams.Timeout, command.Timeout));
+    if (!FPort->GetOpened())
+        FPort->Open();
+    // What came before a reopening is no reply to anything this port asked.
+    if (Reopened())
         FPort->Purge();
-    SetTimeout(FParams.Timeout);
-    EnqExchange(TEnqMode::BeforeCommand, command);
+    Reopened();
+    PrepareLine(deadline);
     FFakeDataFlag = command.Code == 0x02;
     TReply reply = WriteCommand(frame, command);
     if (command.Code == 0xFE && command.Command.size() >= 2 && quint8(command.Command[1]) == 0xFB) {
         // The device sends no answer to it.
         FFakeDataFlag = false;
         FAwaiting = TAwait::None;
-        FPurgeDue = false;
         command.TxData = FRawInput;
         return;
     }
@@ -417,11 +483,9 @@ void TPrinterProtocol::Exchange(TCommandRec& command)
             RaiseNoConnection();
         }
         FLogger.Debug(QStringLiteral("No Answer. repeat"));
-        EnqExchange(TEnqMode::AfterMissingAnswer, command);
+        AskForAnswer(command, false);
     }
     FFakeDataFlag = false;
-    // With the answer that followed the frame, every reply due before it is in.
-    FPurgeDue = !direct && !Owed();
     command.Answer = FOutput;
     command.TxData = FRawInput;
     command.RxData = FRawOutput;

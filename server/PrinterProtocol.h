@@ -1,10 +1,29 @@
 #pragma once
 // Frame protocol 0: STX, LEN, data, XOR checksum, with an ENQ/ACK/NAK handshake that decides
 // who may send.
+//
+// The device answers in order: one reply to every ENQ and frame it reads, and the answer to a
+// frame it ran, which it holds (and sends for every ENQ) until acknowledged. The exchange rests
+// on that and on nothing timed:
+// - Owed: what the device still owes, oldest first. A timeout never drops it: a busy device is
+//   silent, not done. Only a reopening of the port ends it (Reconnect after a whole command
+//   timeout of silence, or a device re-plugged), and the line is then unsettled.
+// - Settled: what is owed is all the device may still send. Not so after a reopening (the
+//   first opening excepted, whose line is purged), after a byte nothing owed explains or a
+//   frame not read whole, or a client gone mid-exchange. An unsettled line settles when the
+//   device, owed nothing, answers an ENQ with NAK and then stays silent for Timeout: a device
+//   that is not busy answers an ENQ within it, a busy one sends no NAK.
+// - Before a frame: what is owed is read, the line settled and the device's NAK to an ENQ
+//   read, within the command's timeout; otherwise -1 and the frame is not written.
+// - After it: an answer can only be this frame's, since the device held none when it went.
+//   The frame is written again only when its reply was a NAK alone and the next ENQ's NAK says
+//   the device holds no answer; every other doubt ends by ENQ: its answer, or -1 with the
+//   command's fate unknown.
 #include "common/untLogger.h"
 #include "server/ConnectionParams.h"
 #include "server/PrinterProtocolInterface.h"
 #include "server/SerialPort.h"
+#include <optional>
 
 namespace server {
 
@@ -27,6 +46,7 @@ public:
     void Reset() override {}
 
 private:
+    using TTime = std::chrono::steady_clock::time_point;
     // What the device sends back, as read where a reply is owed.
     enum class TReply {
         Silence, // nothing within the read timeout
@@ -51,20 +71,30 @@ private:
     TReply ReadAnswer();
     // The rest of a frame whose start byte has been read.
     TReply ReadFrame();
+    // A frame not read whole or intact leaves the line unsettled.
+    TReply Broken();
     bool Owed() const { return FAwaiting != TAwait::None || FEnqsOwed > 0; }
-    // Reads out what is owed, each reply within waitMs; an answer that may come unasked is asked
-    // for by ENQ, so that its absence shows too. What does not come is given up and the line is
-    // then not known; false then.
-    bool Settle(quint32 waitMs);
-    enum class TEnqMode { BeforeCommand, AfterMissingAnswer };
-    // Ends once the device has said by NAK that it waits for a command (before one) or the
-    // command's own answer is read (after a missing answer); raises EDriverError.
-    void EnqExchange(TEnqMode mode, const TCommandRec& command);
-    // The frame's reply: ACK, or an answer in its place when the ACK went missing.
+    // Reads what is owed until deadline; an answer that may come unasked is asked for by ENQ.
+    // False when some of it did not come.
+    bool ReadOwed(TTime deadline);
+    // Ends once the line is settled, nothing is owed and the device has said by NAK that it
+    // waits for a command; raises -1 when deadline comes first: the frame is then not written.
+    void PrepareLine(TTime deadline);
+    // The frame's reply: ACK, or an answer in its place when the ACK went missing; Silence or
+    // another reply when it is to be asked for by ENQ.
     TReply WriteCommand(const QByteArray& frame, const TCommandRec& command);
+    // Asks by ENQ for the answer to the frame written, which is then in FOutput: true. False
+    // when the device says it holds none and refused: the frame's reply was a NAK alone on a
+    // settled line. Raises -1 when neither is certain.
+    bool AskForAnswer(const TCommandRec& command, bool refused);
     void WriteEnq();
-    void Reconnect(int failedEnqs);
+    // A reopening ends what is owed, and nothing that comes after it is surely counted.
+    void Reconnect();
+    // The port was reopened by someone else (a device re-plugged): as Reconnect; true then.
+    bool Reopened();
     void SetTimeout(quint32 value);
+    void SetTimeoutUntil(TTime deadline);
+    // Raises -1 when the port had to be reopened to write: what was under way is lost.
     void WriteBytes(const QByteArray& data);
     bool ReadByte(quint8& c);
 
@@ -79,13 +109,11 @@ private:
     // late reply is never taken for the answer to a later ENQ or frame.
     TAwait FAwaiting = TAwait::None;
     int FEnqsOwed = 0;
-    // The command timeout of the command that left replies owed: how long they may take.
-    quint32 FOwedTimeout = 0;
-    // Replies were given up: one may still come, so a NAK after the frame is not surely its.
-    bool FUncertain = false;
-    // The line may hold bytes nothing written asked for: before the first exchange and after
-    // one that did not end with its own answer.
-    bool FPurgeDue = true;
+    // What is owed is all the device may still send.
+    bool FSettled = false;
+    // Unsettled: since when the device has been silent after its NAK to an ENQ.
+    std::optional<TTime> FQuietSince;
+    quint32 FOpenings = 0;
 };
 
 } // namespace server

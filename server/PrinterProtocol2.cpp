@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace server {
 
@@ -85,7 +86,26 @@ void TPrinterProtocol2::WriteFrame(const QByteArray& frame)
 {
     LogCommandFrame(FLogger, frame, Frame1Layout);
     FPort->Write(frame);
+    // Written on a device reached anew: what it owed before is lost, and what was under way too.
+    if (Reopened())
+        RaiseNoConnection();
     ++FOwed;
+}
+
+bool TPrinterProtocol2::Reopened()
+{
+    const quint32 openings = FPort->Openings();
+    if (openings == FOpenings)
+        return false;
+    // The first opening is where this object starts.
+    const bool first = std::exchange(FOpenings, openings) == 0;
+    if (first)
+        return false;
+    FLogger.Debug(QStringLiteral("Port reopened"));
+    FOwed = 0;
+    FOwedKnown = false;
+    FSynchronized = false;
+    return true;
 }
 
 bool TPrinterProtocol2::ReadByte(quint8& c)
@@ -122,7 +142,7 @@ quint16 TPrinterProtocol2::ReadAnswer()
     FOutput.clear();
     // A device that talks without ever sending the start byte gets as long as it would have
     // had to start its answer, and no more than one longest frame of bytes.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FReadTimeout);
+    const auto deadline = FPort->Now() + std::chrono::milliseconds(FReadTimeout);
     // The start byte never occurs escaped: the search reads the bytes as they come.
     quint8 c = 0;
     for (int skipped = 0;; ++skipped) {
@@ -130,7 +150,7 @@ quint16 TPrinterProtocol2::ReadAnswer()
             RaiseNoConnection();
         if (c == FrameStart)
             break;
-        if (skipped > 2 * (MaxFrameData2 + 8) || std::chrono::steady_clock::now() > deadline)
+        if (skipped > 2 * (MaxFrameData2 + 8) || FPort->Now() > deadline)
             RaiseNoConnection();
     }
     // One start byte is one answer, whole or not.
@@ -192,9 +212,8 @@ void TPrinterProtocol2::Synchronize(quint32 waitMs)
         try {
             number = ReadAnswer();
         } catch (const EDriverError&) {
-            // No more usable answers: what was still counted as owed is lost, and the last
+            // No more usable answers: what is still owed stays so, and the last
             // synchronisation answer stands.
-            FOwed = 0;
             if (!synchronized)
                 throw;
             break;
@@ -208,11 +227,17 @@ void TPrinterProtocol2::Synchronize(quint32 waitMs)
         }
     }
     FFrameNumber = quint16(*synchronized + 1);
+    // A late synchronisation answer may name a number from before frames written since: a
+    // number is never used twice in a row, or the device would answer the new command with the
+    // old one's answer, taking it for a repeat.
+    if (FWritten && qint16(quint16(FFrameNumber - FNextNumber)) < 0)
+        FFrameNumber = FNextNumber;
     FSynchronized = true;
 }
 
 void TPrinterProtocol2::Sync()
 {
+    Reopened();
     FSynchronized = false;
     FRawOutput.clear();
     Synchronize(FParams.Timeout);
@@ -220,7 +245,7 @@ void TPrinterProtocol2::Sync()
 
 TPrinterProtocol2::TAnswer TPrinterProtocol2::ReadOwnAnswer(const TCommandRec& command, int& foreign)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(command.Timeout);
+    const auto deadline = FPort->Now() + std::chrono::milliseconds(command.Timeout);
     // A foreign answer while others are still owed is a late one: the device answers in order,
     // this command's own follows, and should it not come the frame goes again with its number.
     // With none owed it may be the device's answer to this frame, taken for a repeat of its
@@ -241,9 +266,9 @@ TPrinterProtocol2::TAnswer TPrinterProtocol2::ReadOwnAnswer(const TCommandRec& c
         FLogger.Debug(QStringLiteral("Foreign answer dropped"));
         if (++foreign >= FParams.MaxCmdCount)
             return TAnswer::TooManyForeign;
-        maybeTakenForRepeat = FOwed == 0;
+        maybeTakenForRepeat = FOwed == 0 && FOwedKnown;
         const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - FPort->Now());
         if (left.count() <= 0 && maybeTakenForRepeat)
             return TAnswer::TakenForRepeat;
         if (left.count() <= 0)
@@ -277,13 +302,21 @@ void TPrinterProtocol2::Send(TCommandRec& command)
 
 void TPrinterProtocol2::Exchange(TCommandRec& command)
 {
+    FRawInput.clear();
     int failedAnswers = 0;
     int foreign = 0;
     for (;;) {
         // Owed answers are read and go by their numbers; with none owed, what a failed exchange
         // left is dropped before the synchronisation.
+        if (!FPort->GetOpened())
+            FPort->Open();
+        // The frame goes again only with its number, to the device it went to.
+        if (Reopened() && !FRawInput.isEmpty())
+            RaiseNoConnection();
         if (!FSynchronized && FOwed == 0)
             FPort->Purge();
+        if (Reopened() && !FRawInput.isEmpty())
+            RaiseNoConnection();
         FRawInput.clear();
         FRawOutput.clear();
         SetTimeout(FParams.Timeout);
@@ -295,6 +328,8 @@ void TPrinterProtocol2::Exchange(TCommandRec& command)
         // number without running the command a second time.
         FRawInput = Encode(command.Command);
         WriteFrame(FRawInput);
+        FWritten = true;
+        FNextNumber = quint16(FFrameNumber + 1);
         command.TxData = FRawInput;
         SetTimeout(command.Timeout);
         TAnswer answer;
@@ -302,13 +337,15 @@ void TPrinterProtocol2::Exchange(TCommandRec& command)
             answer = ReadOwnAnswer(command, foreign);
         } catch (const EDriverError& e) {
             FLogger.Debug(QStringLiteral("ReadAnswer: ") + e.WideMessage());
-            if (++failedAnswers < FParams.MaxAnsCount)
+            if (++failedAnswers < FParams.MaxAnsCount && FPort->GetOpened())
                 continue;
             RaiseNoConnection();
         }
         if (answer == TAnswer::TooManyForeign)
             RaiseNoConnection();
         if (answer == TAnswer::Own) {
+            // The device answers in order: what it owed from before a reopening has come or is lost.
+            FOwedKnown = true;
             command.Answer = FOutput;
             command.RxData = FRawOutput;
             break;

@@ -44,7 +44,11 @@ private:
     // one that left nothing owed, the command timeout ends; raises EDriverError when nothing
     // else came within it.
     TAnswer ReadOwnAnswer(const TCommandRec& command, int& foreign);
+    // Raises -1 when the port had to be reopened to write.
     void WriteFrame(const QByteArray& frame);
+    // The port was reopened (a device re-plugged): what was owed is gone, and answers from
+    // before may still come; true then.
+    bool Reopened();
 
     TLogger FLogger{QStringLiteral("TPrinterProtocol2")};
     ISerialPortPtr FPort;
@@ -58,6 +62,13 @@ private:
     // Answers the device still owes to frames written: a foreign answer while one is owed is a
     // late one, not the device's answer to the frame just written.
     int FOwed = 0;
+    // FOwed is all the device may still answer: not so after a reopening, until the device
+    // answers a frame of its own, after which nothing older can come.
+    bool FOwedKnown = true;
+    quint32 FOpenings = 0;
+    // The number after the last command frame written.
+    bool FWritten = false;
+    quint16 FNextNumber = 0;
 };
 
 } // namespace server

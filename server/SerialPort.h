@@ -1,6 +1,7 @@
 #pragma once
 // What a frame protocol needs from the wire. Every read is bounded by the current read timeout.
 #include <QByteArray>
+#include <chrono>
 #include <memory>
 
 namespace server {
@@ -20,6 +21,11 @@ public:
     // Read timeout of the next reads, ms.
     virtual void SetCmdTimeout(quint32 value) = 0;
     virtual bool GetOpened() const = 0;
+    // How many times the port has been opened, by Open or by a write or purge that found the
+    // device gone and reached it again: a change means what the device owed may be lost.
+    virtual quint32 Openings() const = 0;
+    // The clock the read timeouts run on.
+    virtual std::chrono::steady_clock::time_point Now() const = 0;
     // Exactly count bytes within the read timeout, else EDriverError -1.
     virtual QByteArray Read(int count) = 0;
     // Count bytes within timeout ms, else EDriverError -1.

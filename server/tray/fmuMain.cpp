@@ -312,8 +312,9 @@ QIcon TfmMain::TrayIcon() const { return FTrayIcon->icon(); }
 
 bool TfmMain::Apply(bool save)
 {
-    const server::TServerParams saved = server::GetServerParams();
-    server::TServerParams params = saved;
+    const server::TServerParams before = server::GetServerParams();
+    server::TServerParams params = before;
+    bool saved = true;
     try {
         params.TCPPort = StrToInt(edtTCPPort->text());
     } catch (const std::exception& e) {
@@ -331,14 +332,16 @@ bool TfmMain::Apply(bool save)
         if (FServer->Update()) {
             // A save that failed leaves the settings to apply again: the next start would not
             // have them.
-            if (save && !params.SaveToRegistry())
+            if (save && !params.SaveToRegistry()) {
                 platform::ShowError(this, QString::fromUtf8(SettingsNotSaved(server::ServerParamsKey).what()));
-            else
+                saved = false;
+            } else {
                 btnApply->setEnabled(false);
+            }
         } else {
-            server::SetServerParams(saved);
-            FServer->SetPort(saved.TCPPort);
-            FServer->SetEnabled(saved.TCPEnabled);
+            server::SetServerParams(before);
+            FServer->SetPort(before.TCPPort);
+            FServer->SetEnabled(before.TCPEnabled);
         }
         FPortsLink.Ports().UpdateTimers();
     } catch (const std::exception& e) {
@@ -354,7 +357,7 @@ bool TfmMain::Apply(bool save)
         UpdateTCPControls();
         platform::ShowError(this, QString::fromUtf8(e.what()));
     }
-    return true;
+    return saved;
 }
 
 void TfmMain::ShowSettings(bool keepApplyState)

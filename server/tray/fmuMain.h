@@ -86,8 +86,9 @@ private:
     void CreateTrayIcon();
 
     // save: false at start-up, since settings from the command line never reach the store.
-    // False only when the port is no number: the user has to correct it before OK can hide
-    // the window. A refusal or a failure of the transport has been handled when it returns.
+    // False when the port is no number or the settings could not be saved: the user has to
+    // correct it, or has been told, and OK leaves the window shown. A refusal or a failure of
+    // the transport has been handled when it returns.
     bool Apply(bool save);
     void ShowSettings(bool keepApplyState);
     void UpdateTCPControls();

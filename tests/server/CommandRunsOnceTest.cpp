@@ -6,9 +6,12 @@
 #include "tests/server/ServerTestSupport.h"
 #include <QSet>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using datablock::DataBlockClient;
 using fixtures::DeviceSimulator;
@@ -99,6 +102,8 @@ struct TRow {
     TEnd end;
     // The client must be given the command's real result: 0 and its answer.
     bool realResult;
+    // Commands the second client sends one after another once the first has ended.
+    int following = 1;
 };
 
 // The device holds its reply until released, and the server has meanwhile written this many
@@ -115,8 +120,9 @@ protected:
     static constexpr int kProtocolType = P == DeviceSimulator::TProtocol::Frame1 ? 1 : 0;
 
     // Client A sends X under the row's device behaviour and ends as the row says; client B then
-    // sends Y at once. X runs at most once (once when the client was told 0), Y exactly once, and
-    // each client that reads gets its own command's answer.
+    // sends Y and the rest of the row's following commands at once. X runs at most once (once
+    // when the client was told 0), each of B's exactly once, and each client that reads gets its
+    // own command's answer.
     void ExpectEachRunOnce(const TRow& row, quint32 number)
     {
         TClient a(Port(), 1, kProtocolType), b(Port(), 2, kProtocolType);
@@ -124,7 +130,7 @@ protected:
         ASSERT_TRUE(device.WaitUntilQuiet(kPatienceMs)) << row.name;
         device.ClearLog();
         row.arm(device);
-        const QByteArray x = Numbered(number), y = Numbered(number + 1);
+        const QByteArray x = Numbered(number);
         ASSERT_TRUE(a.Start(row.cmdTimeout, x)) << row.name;
         ASSERT_TRUE(row.moment(device)) << row.name;
         if (row.end == TEnd::HalfCloses)
@@ -137,11 +143,13 @@ protected:
         TResult first;
         if (row.end == TEnd::Reads || row.end == TEnd::HalfCloses)
             first = a.Result();
-        const TResult second = b.Send(kNextTimeout, y);
+        std::vector<std::pair<QByteArray, TResult>> following;
+        for (int i = 1; i <= row.following; ++i)
+            following.emplace_back(Numbered(number + quint32(i)), b.Send(kNextTimeout, Numbered(number + quint32(i))));
         ASSERT_TRUE(device.WaitUntilQuiet(kPatienceMs)) << row.name;
+        device.DelayEnqReplies(0);
         const QList<QByteArray> ran = device.Commands();
         EXPECT_LE(ran.count(x), 1) << row.name << ": X ran twice";
-        EXPECT_EQ(ran.count(y), 1) << row.name;
         if (first.Received && first.Code == 0) {
             EXPECT_EQ(first.Answer, x) << row.name;
             EXPECT_EQ(ran.count(x), 1) << row.name << ": told 0 for a command that did not run";
@@ -151,9 +159,12 @@ protected:
             EXPECT_EQ(first.Code, 0) << row.name;
             EXPECT_EQ(first.Answer, x) << row.name;
         }
-        EXPECT_TRUE(second.Received) << row.name;
-        EXPECT_EQ(second.Code, 0) << row.name;
-        EXPECT_EQ(second.Answer, y) << row.name;
+        for (const auto& [y, result] : following) {
+            EXPECT_EQ(ran.count(y), 1) << row.name << ": " << y.toHex().constData();
+            EXPECT_TRUE(result.Received) << row.name;
+            EXPECT_EQ(result.Code, 0) << row.name;
+            EXPECT_EQ(result.Answer, y) << row.name;
+        }
     }
 
     void ExpectEachRunOnce(std::initializer_list<TRow> rows)
@@ -161,7 +172,7 @@ protected:
         quint32 number = 0;
         for (const TRow& row : rows) {
             ASSERT_NO_FATAL_FAILURE(ExpectEachRunOnce(row, number));
-            number += 2;
+            number += quint32(row.following) + 1;
         }
     }
 };
@@ -202,6 +213,24 @@ TEST_F(CommandRunsOnce0, WhateverTheDeviceTimingAndTheClientsEnd)
         {"closed while the device is busy", 20, busy(true), HoldingAfter(1), TEnd::Closes, false},
         {"half-closed while the device holds the frame's reply", 1000, held, HoldingAfter(0), TEnd::HalfCloses, true},
         {"half-closed while the device is busy", 1000, busy(false), HoldingAfter(0), TEnd::HalfCloses, true},
+        // The device reads the ENQs that waited only after a long busy spell, and answers each
+        // late: its replies go on arriving long after the command's own wait.
+        {"busy 1000 ms, then every ENQ answered 20 ms late", 20,
+            [](DeviceSimulator& d) {
+                d.BusyAfterAck(1000, false);
+                d.DelayEnqReplies(20);
+            },
+            none, TEnd::Reads, false, 6},
+        // A device reset or a USB bounce: the port is reached again by the next write.
+        {"re-plugged 5 ms after vanishing while busy", 1000, [](DeviceSimulator& d) { d.BusyAfterAck(300, true); },
+            [](DeviceSimulator& d) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                d.HangUp();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                d.ComeBack();
+                return true;
+            },
+            TEnd::Reads, false, 6},
     });
 }
 

@@ -203,8 +203,8 @@ TEST_F(TrayWindowTest, FailedApplyShowsTheErrorAndTheTransportAsItIs)
 }
 
 // A save that fails is shown with the file it could not write, and "Применить" stays enabled
-// for the settings that the next start would not have. Root writes into any folder, so a file
-// stands where the settings folder should be.
+// for the settings that the next start would not have; "OK" then leaves the window shown. Root
+// writes into any folder, so a file stands where the settings folder should be.
 TEST_F(TrayWindowTest, FailedSaveIsShownWithItsFileAndApplyStaysEnabled)
 {
     const QString file = platform::TRegistry::FileNameOfKey(ServerParamsKey);
@@ -226,6 +226,11 @@ TEST_F(TrayWindowTest, FailedSaveIsShownWithItsFileAndApplyStaysEnabled)
         EXPECT_TRUE(dialogs.Last().Text.contains(file)) << dialogs.Last().Text.toStdString();
         EXPECT_TRUE(form.btnApply->isEnabled());
         EXPECT_TRUE(GetServerParams().AutoRecCancel) << "in force for this run";
+        form.ShowWindow();
+        form.btnOK->click();
+        ASSERT_EQ(dialogs.Log().size(), 2u);
+        EXPECT_TRUE(dialogs.Last().Text.startsWith(GetRes("Настройки не сохранены")));
+        EXPECT_TRUE(form.isVisible()) << "OK hid the window after the error";
     }
     QFile::remove(folder);
     EXPECT_TRUE(QDir().rename(kept, folder));
