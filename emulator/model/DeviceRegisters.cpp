@@ -189,10 +189,28 @@ int TDeviceRegisters::ReadOperation(int number, int& value, QString& name) const
 bool TDeviceRegisters::Add(qint64& value, qint64 amount)
 {
     qint64 sum = 0;
-    if (__builtin_add_overflow(value, amount, &sum) || sum > MaxAmount || sum < -MaxAmount)
+    if (__builtin_add_overflow(value, amount, &sum) || sum > MaxRegisterAmount || sum < -MaxRegisterAmount)
         return false;
     value = sum;
     return true;
+}
+
+bool TDeviceRegisters::TakesReceipt(TReceiptKind kind, qint64 amount) const
+{
+    const auto takes = [amount](qint64 value) { return value <= MaxRegisterAmount - amount; };
+    bool room = takes(FCash[CashReg::Discount(kind)]) && takes(FCash[CashReg::Charge(kind)])
+        && takes(FCash[CashReg::Storno(kind)]) && takes(FCash[CashReg::ShiftTotal(kind)])
+        && takes(FCash[CashReg::GrandTotal(kind)]) && takes(FCorrections[K(kind)])
+        && (!IsIncoming(kind) || takes(FCash[CashReg::CashInDrawer]));
+    for (int n = 1; n <= 16; ++n)
+        room = room && takes(FCash[CashReg::Department(kind, n)]) && takes(FCash[CashReg::Payment(kind, n)])
+            && takes(NonClearable(kind, n));
+    for (int g = 1; g <= 6; ++g)
+        room = room && takes(FCash[CashReg::TaxTurnover(kind, g)]) && takes(FCash[CashReg::TaxSum(kind, g)]);
+    for (int r = 1; r <= 10; ++r)
+        room = room && takes(FExtended[ExtReg::TaxTurnover(kind, r) - ExtReg::First])
+            && takes(FExtended[ExtReg::TaxSum(kind, r) - ExtReg::First]);
+    return room;
 }
 
 void TDeviceRegisters::Count(int number, int by) { FOperations[number] = (FOperations[number] + by) & 0xFFFF; }
@@ -290,11 +308,11 @@ QByteArray TDeviceRegisters::ToJsonText() const
 void TDeviceRegisters::FromJson(const QJsonObject& json)
 {
     Clear();
-    FromArray(json.value("cash").toArray(), FCash, -MaxAmount, MaxAmount);
-    FromArray(json.value("extended").toArray(), FExtended, -MaxAmount, MaxAmount);
+    FromArray(json.value("cash").toArray(), FCash, -MaxRegisterAmount, MaxRegisterAmount);
+    FromArray(json.value("extended").toArray(), FExtended, -MaxRegisterAmount, MaxRegisterAmount);
     FromArray(json.value("operations").toArray(), FOperations, 0, 0xFFFF);
-    FromArray(json.value("nonClearable").toArray(), FNonClearable, -MaxAmount, MaxAmount);
-    FromArray(json.value("corrections").toArray(), FCorrections, -MaxAmount, MaxAmount);
+    FromArray(json.value("nonClearable").toArray(), FNonClearable, -MaxRegisterAmount, MaxRegisterAmount);
+    FromArray(json.value("corrections").toArray(), FCorrections, -MaxRegisterAmount, MaxRegisterAmount);
     FUnknown = json;
     for (const char* own : Arrays)
         FUnknown.remove(QLatin1String(own));
