@@ -8,13 +8,15 @@
 #include "driver/members/FN.h"
 #include "driver/members/Printing.h"
 #include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
 #include "tests/fixtures/FNDocumentAudit.h"
 
 #include <QStringList>
 #include <numeric>
 #include <random>
 
-using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers>;
+using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
+    driver::TReportsMembers>;
 using TKKT = VirtualKKTTest::TKKT;
 
 namespace {
@@ -62,13 +64,15 @@ public:
     {
         const int steps = 3 + Pick(5);
         for (int s = 0; s < steps && Findings.isEmpty(); ++s) {
-            const int what = Pick(10);
+            const int what = Pick(12);
             if (what < 6)
                 Receipt();
             else if (what < 8)
                 Correction();
-            else
+            else if (what < 10)
                 CashInOut(what == 8);
+            else
+                Report(what == 10);
         }
         if (Findings.isEmpty())
             Findings = AuditFNDocuments(*emulator::TEmulatorTestInterface::Device(1));
@@ -80,6 +84,12 @@ public:
 private:
     int Pick(int n) { return int(Random() % quint64(n)); }
 
+    // Every document but a refused one opens the shift when none is open.
+    void ExpectCode(int code, const char* what)
+    {
+        ExpectCode(code, Err::Ok, what);
+        ShiftOpen = true;
+    }
     void Expect(bool holds, const QString& what)
     {
         if (!holds)
@@ -137,7 +147,7 @@ private:
                    .arg(line.QuantityMilli)
                    .arg(given ? QStringLiteral(" sum %1").arg(line.Sum) : QString())
                    .arg(int(k.Tax1));
-        ExpectCode(k.FNOperation(), Err::Ok, "an item");
+        ExpectCode(k.FNOperation(), "an item");
         k.Summ1Enabled = false;
         Lines.append(line);
         if (Pick(4) == 0) {
@@ -300,10 +310,46 @@ private:
             Close(checkType);
     }
 
+    // A closing report clears the shift's registers, the drawer too where the device is set to;
+    // the grand totals stay.
+    void Report(bool closing)
+    {
+        Log << (closing ? QStringLiteral("Z") : QStringLiteral("X"));
+        if (!closing) {
+            ExpectCode(k.PrintReportWithoutCleaning(), Err::Ok, "an X report");
+            return;
+        }
+        const auto device = emulator::TEmulatorTestInterface::Device(1);
+        bool emptiesDrawer = false;
+        {
+            std::lock_guard guard(device->Lock());
+            emptiesDrawer = device->Tables().Int(1, 1, 2) != 0;
+        }
+        if (!ShiftOpen) {
+            ExpectCode(k.PrintReportWithCleaning(), Err::WrongMode, "a Z report with no shift");
+            return;
+        }
+        ExpectCode(k.PrintReportWithCleaning(), Err::Ok, "a Z report");
+        ShiftOpen = false;
+        if (emptiesDrawer)
+            Model.Drawer = 0;
+        CompareRegisters();
+    }
+
     void Correction()
     {
         const int sign = 1 + Pick(4);
         const qint64 sum = 100 + Pick(500000);
+        if (Pick(3) == 0) {
+            // The older form: paid in cash, its sign in CheckType.
+            k.CheckType = sign;
+            k.Summ1 = sum * 100;
+            Log << QStringLiteral("older correction %1 of %2").arg(sign).arg(sum);
+            ExpectCode(k.FNBuildCorrectionReceipt(), "an older correction");
+            Expect(LastTag(1031) == sum, QStringLiteral("older correction cash %1, the model %2").arg(LastTag(1031)).arg(sum));
+            CompareRegisters();
+            return;
+        }
         const qint64 cashless = Pick(2) == 0 ? Pick(int(sum)) : 0;
         k.CorrectionType = Pick(2);
         k.CalculationSign = sign;
@@ -315,7 +361,7 @@ private:
         k.Summ7 = k.Summ8 = k.Summ9 = k.Summ10 = k.Summ11 = k.Summ12 = 0;
         k.AddTaxesEnabled = false;
         Log << QStringLiteral("correction %1 of %2, cashless %3").arg(sign).arg(sum).arg(cashless);
-        ExpectCode(k.FNBuildCorrectionReceipt2(), Err::Ok, "a correction");
+        ExpectCode(k.FNBuildCorrectionReceipt2(), "a correction");
         Model.Corrections[RegisterKind[sign]] += sum;
         Expect(LastTag(1020) == sum, QStringLiteral("correction total %1, the model %2").arg(LastTag(1020)).arg(sum));
         CompareRegisters();
@@ -330,7 +376,7 @@ private:
             ExpectCode(k.CashOutcome(), Err::NotEnoughCash, "a cash-out past the drawer");
             return;
         }
-        ExpectCode(income ? k.CashIncome() : k.CashOutcome(), Err::Ok, "a cash in or out");
+        ExpectCode(income ? k.CashIncome() : k.CashOutcome(), "a cash in or out");
         Model.Drawer += income ? sum : -sum;
         CompareRegisters();
     }
@@ -342,6 +388,7 @@ private:
     qint64 Stornos = 0;
     qint64 Discounts = 0;
     qint64 Charges = 0;
+    bool ShiftOpen = false;
     QStringList Log;
     QStringList Findings;
 };
