@@ -46,6 +46,8 @@ public:
     // A host file that would not open: FileError, with FileFailure naming the file and the reason.
     int FileError(const QFileDevice& file);
     QString FileFailure;
+    // A register short of room: RegisterOverflow, with FullRegister naming it.
+    QString FullRegister;
 
     // Runs a device command on the connected device (connecting first when needed): checks the
     // port lock and the password, holds the device's lock, and commits the device afterwards.

@@ -96,8 +96,9 @@ int TVirtualDevice::RegisterItem(const TItem& item)
     if (int code = FReceipt->ItemError(item, FTables, sum))
         return code;
     // A register short of room refuses the item that would fill it, not the close.
-    if (!FRegisters.TakesReceipt(item.Kind, (FReceipt->Open() ? FReceipt->Gross() : 0) + sum))
-        return Err::RegisterOverflow;
+    if (QString full = FRegisters.FullRegister(item.Kind, (FReceipt->Open() ? FReceipt->Gross() : 0) + sum);
+        !full.isEmpty())
+        return Overflow(full);
     if (int code = OpenReceiptShiftState())
         return code;
     if (!FReceipt->Open())
@@ -135,8 +136,9 @@ int TVirtualDevice::Adjust(bool charge, bool storno, qint64 sum, const QString& 
 {
     if (int code = FReceipt->AdjustmentError(sum))
         return code;
-    if (charge && !storno && !FRegisters.TakesReceipt(FReceipt->Kind(), FReceipt->Gross() + sum))
-        return Err::RegisterOverflow;
+    if (QString full = FRegisters.FullRegister(FReceipt->Kind(), FReceipt->Gross() + sum);
+        charge && !storno && !full.isEmpty())
+        return Overflow(full);
     if (int code = OpenReceiptShiftState())
         return code;
     if (int code = FReceipt->AddAdjustment(charge, storno, sum))
@@ -174,6 +176,12 @@ int TVirtualDevice::TaxSystemOf(int taxType, int& taxSystem) const
         return Err::FNNotAsRegistered;
     taxSystem = IsSingleBit(registered) ? registered : 0;
     return Err::Ok;
+}
+
+int TVirtualDevice::Overflow(const QString& name)
+{
+    FFullRegister = name;
+    return Err::RegisterOverflow;
 }
 
 void TVirtualDevice::PrintClose(const TCloseParams& params, const TSettlement& s)
@@ -222,7 +230,7 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, TClosedReceipt& clo
     // whole.
     TDeviceRegisters next = FRegisters;
     if (!FReceipt->BookLines(settlement, next) || !settlement.Book(next))
-        return Err::RegisterOverflow;
+        return Overflow(QString());
     FRegisters = next;
     PrintClose(params, settlement);
     const TFNDocument& stored = IssueSettlement(settlement, OperationOf(settlement.Kind));
@@ -265,9 +273,13 @@ int TVirtualDevice::CashInOut(bool income, qint64 sum)
         return registers.AddCash(income ? CashReg::CashIncome : CashReg::CashOutcome, sum)
             && registers.AddCash(CashReg::CashInDrawer, income ? sum : -sum);
     };
-    TDeviceRegisters trial = FRegisters;
-    if (!book(trial))
-        return Err::RegisterOverflow;
+    if (TDeviceRegisters trial = FRegisters; !book(trial)) {
+        QString name;
+        qint64 value = 0;
+        const bool drawer = income && FRegisters.Cash(CashReg::CashInDrawer) > MaxRegisterAmount - sum;
+        FRegisters.ReadCash(drawer ? CashReg::CashInDrawer : income ? CashReg::CashIncome : CashReg::CashOutcome, value, name);
+        return Overflow(name);
+    }
     if (int code = EnsureShiftForReceipt())
         return code;
     book(FRegisters);
@@ -344,7 +356,7 @@ int TVirtualDevice::SettleCorrection(const TCorrectionInput& input, const TFNDoc
         return code;
     TDeviceRegisters next = FRegisters;
     if (!settlement.Book(next))
-        return Err::RegisterOverflow;
+        return Overflow(QString());
     if (int code = EnsureShiftForReceipt())
         return code;
     FRegisters = next;

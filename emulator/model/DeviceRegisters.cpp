@@ -195,22 +195,30 @@ bool TDeviceRegisters::Add(qint64& value, qint64 amount)
     return true;
 }
 
-bool TDeviceRegisters::TakesReceipt(TReceiptKind kind, qint64 amount) const
+QString TDeviceRegisters::FullRegister(TReceiptKind kind, qint64 amount) const
 {
-    const auto takes = [amount](qint64 value) { return value <= MaxRegisterAmount - amount; };
-    bool room = takes(FCash[CashReg::Discount(kind)]) && takes(FCash[CashReg::Charge(kind)])
-        && takes(FCash[CashReg::Storno(kind)]) && takes(FCash[CashReg::ShiftTotal(kind)])
-        && takes(FCash[CashReg::GrandTotal(kind)]) && takes(FCorrections[K(kind)])
-        && (!IsIncoming(kind) || takes(FCash[CashReg::CashInDrawer]));
+    const auto full = [amount](qint64 value) { return value > MaxRegisterAmount - amount; };
+    QVector<int> cash{CashReg::Discount(kind), CashReg::Charge(kind), CashReg::Storno(kind), CashReg::ShiftTotal(kind),
+        CashReg::GrandTotal(kind)};
+    if (IsIncoming(kind))
+        cash.append(CashReg::CashInDrawer);
     for (int n = 1; n <= 16; ++n)
-        room = room && takes(FCash[CashReg::Department(kind, n)]) && takes(FCash[CashReg::Payment(kind, n)])
-            && takes(NonClearable(kind, n));
+        cash << CashReg::Department(kind, n) << CashReg::Payment(kind, n);
     for (int g = 1; g <= 6; ++g)
-        room = room && takes(FCash[CashReg::TaxTurnover(kind, g)]) && takes(FCash[CashReg::TaxSum(kind, g)]);
+        cash << CashReg::TaxTurnover(kind, g) << CashReg::TaxSum(kind, g);
+    for (int number : cash)
+        if (full(FCash[number]))
+            return CashName(number);
     for (int r = 1; r <= 10; ++r)
-        room = room && takes(FExtended[ExtReg::TaxTurnover(kind, r) - ExtReg::First])
-            && takes(FExtended[ExtReg::TaxSum(kind, r) - ExtReg::First]);
-    return room;
+        for (int number : {ExtReg::TaxTurnover(kind, r), ExtReg::TaxSum(kind, r)})
+            if (full(FExtended[number - ExtReg::First]))
+                return ExtendedName(number);
+    for (int n = 1; n <= 16; ++n)
+        if (full(NonClearable(kind, n)))
+            return QStringLiteral("Необнуляемая сумма %1 по типу оплаты %2").arg(KindName(K(kind))).arg(n);
+    if (full(FCorrections[K(kind)]))
+        return QStringLiteral("Необнуляемая сумма коррекций %1").arg(KindName(K(kind)));
+    return {};
 }
 
 void TDeviceRegisters::Count(int number, int by) { FOperations[number] = (FOperations[number] + by) & 0xFFFF; }

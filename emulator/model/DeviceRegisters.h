@@ -101,8 +101,9 @@ public:
         return Add(FCorrections[int(kind)], amount);
     }
 
-    // Whether every amount register a receipt of the kind adds to has room for the amount more.
-    bool TakesReceipt(TReceiptKind kind, qint64 amount) const;
+    // The name of the first amount register a receipt of the kind adds to that has no room for
+    // the amount more; empty when every one has.
+    QString FullRegister(TReceiptKind kind, qint64 amount) const;
 
     // The shift registers, and with them the cash in the drawer where the device empties it.
     void ClearShift(bool cashInDrawer = false);

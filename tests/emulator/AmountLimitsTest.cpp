@@ -214,9 +214,11 @@ TEST_F(AmountLimitsTest, ARegisterThatFillsRefusesTheItemNotTheClose)
         ASSERT_EQ(kkt->CashIncome(), 0);
     const qint64 room = MaxRegisterAmount - CashRegister(CashReg::CashInDrawer);
     ASSERT_LT(room, 1000 * Rub);
+    const QString full = QStringLiteral("Переполнение денежного регистра: Накопление наличности в кассе");
     EXPECT_EQ(Sale(1000 * Rub), Err::RegisterOverflow);
+    EXPECT_EQ(QString(kkt->ResultCodeDescription), full);
     EXPECT_EQ(kkt->CashIncome(), Err::RegisterOverflow);
-    EXPECT_EQ(QString(kkt->ResultCodeDescription), QStringLiteral("Переполнение денежного регистра"));
+    EXPECT_EQ(QString(kkt->ResultCodeDescription), full);
     kkt->Summ1 = 1 * Rub;
     ASSERT_EQ(Sale(1 * Rub), 0) << "a receipt that fits";
     EXPECT_EQ(Close(1 * Rub), 0);
