@@ -109,6 +109,26 @@ private:
         for (int kind = 0; kind < 4; ++kind)
             Expect(Register(249 + kind) == Model.Grand[kind],
                 QStringLiteral("grand total %1: %2, the model %3").arg(kind).arg(Register(249 + kind)).arg(Model.Grand[kind]));
+        // The storage's sums that nothing clears: payment types 1, 2 to 13, 14, 15 and 16 by tag.
+        const auto device = emulator::TEmulatorTestInterface::Device(1);
+        std::lock_guard guard(device->Lock());
+        const emulator::TDeviceRegisters& registers = device->Registers();
+        for (int kind = 0; kind < 4; ++kind) {
+            qint64 byTag[5] = {};
+            for (int type = 1; type <= 16; ++type)
+                byTag[type == 1 ? 0 : type <= 13 ? 1 : type - 12]
+                    += registers.NonClearable(emulator::TReceiptKind(kind), type) / 100;
+            for (int t = 0; t < 5; ++t)
+                Expect(byTag[t] == Model.NonClearable[kind][t],
+                    QStringLiteral("non-clearable %1 of tag %2: %3, the model %4")
+                        .arg(kind)
+                        .arg(t)
+                        .arg(byTag[t])
+                        .arg(Model.NonClearable[kind][t]));
+            const qint64 corrections = registers.NonClearableCorrection(emulator::TReceiptKind(kind)) / 100;
+            Expect(corrections == Model.Corrections[kind],
+                QStringLiteral("corrections %1: %2, the model %3").arg(kind).arg(corrections).arg(Model.Corrections[kind]));
+        }
     }
 
     // The last document's top-level tag, in kopecks; -1 when it has none.
@@ -346,6 +366,7 @@ private:
             k.Summ1 = sum * 100;
             Log << QStringLiteral("older correction %1 of %2").arg(sign).arg(sum);
             ExpectCode(k.FNBuildCorrectionReceipt(), "an older correction");
+            Model.Corrections[RegisterKind[sign]] += sum;
             Expect(LastTag(1031) == sum, QStringLiteral("older correction cash %1, the model %2").arg(LastTag(1031)).arg(sum));
             CompareRegisters();
             return;
