@@ -259,6 +259,8 @@ int TCommandContext::OnDevice(TAccess access, const std::function<int(TVirtualDe
                 Values.OperatorNumber = operatorNumber;
             }
             const int result = command(d);
+            if (result == Err::RegisterOverflow)
+                FullRegister = d.FullRegister();
             d.NoteMode();
             return result;
         },

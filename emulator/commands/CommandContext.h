@@ -49,6 +49,8 @@ public:
     // its size and the limit.
     int FileTooLarge(const QFileDevice& file, qint64 maxBytes);
     QString FileFailure;
+    // A register short of room: RegisterOverflow, with FullRegister naming it.
+    QString FullRegister;
 
     // Runs a device command on the connected device (connecting first when needed): checks the
     // port lock and the password, holds the device's lock, and commits the device afterwards.

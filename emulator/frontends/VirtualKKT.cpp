@@ -115,6 +115,8 @@ void TVirtualKKT::SetResult(int code, int method)
             cause = FContext.PlaceTried(IsServerMember(method));
     } else if (code == Err::FileError) {
         cause = FContext.FileFailure;
+    } else if (code == Err::RegisterOverflow) {
+        cause = FContext.FullRegister;
     }
     FContext.Values.ResultCodeDescription = cause.isEmpty() ? ErrorText(code) : ErrorText(code) + ": " + cause;
 }

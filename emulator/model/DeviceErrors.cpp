@@ -51,6 +51,7 @@ const QHash<int, QString>& Texts()
         {Err::NotEnoughCash, QStringLiteral("Не хватает наличности в кассе")},
         {Err::ReceiptOpen, QStringLiteral("Открыт чек - операция невозможна")},
         {Err::ReceiptBufferFull, QStringLiteral("Буфер чека переполнен")},
+        {Err::RegisterOverflow, QStringLiteral("Переполнение денежного регистра")},
         {Err::ShiftOver24Hours, QStringLiteral("Смена превысила 24 часа")},
         {Err::WrongPassword, QStringLiteral("Неверный пароль")},
         {Err::PrintingPrevious, QStringLiteral("Идет печать результатов выполнения предыдущей команды")},

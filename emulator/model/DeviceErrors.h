@@ -45,6 +45,7 @@ constexpr int PaymentsBelowTotal = 0x45;
 constexpr int NotEnoughCash = 0x46;
 constexpr int ReceiptOpen = 0x4A;
 constexpr int ReceiptBufferFull = 0x4B;
+constexpr int RegisterOverflow = 0x4C;
 constexpr int ShiftOver24Hours = 0x4E;
 constexpr int WrongPassword = 0x4F;
 constexpr int PrintingPrevious = 0x50;

@@ -82,7 +82,8 @@ int TVirtualDevice::FNSendTag(const TFNTag& tag)
         return Err::FNWrongState;
     if (!ValidTagNumber(tag.Number))
         return Err::FNBadParameters;
-    if (int code = HostTagError(tag, FNTagUse::Document))
+    const int open = ReceiptOpen() ? (FReceipt->Correction() ? FNOpen::Correction : FNOpen::Receipt) : FFN.OpenDocument;
+    if (int code = HostTagError(tag, FNTagUse::Document, TagDocumentOf(open), FFN.PendingTags))
         return code;
     if (int code = TagValueError(tag))
         return code;

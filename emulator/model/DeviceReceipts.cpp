@@ -95,6 +95,10 @@ int TVirtualDevice::RegisterItem(const TItem& item)
     qint64 sum = 0;
     if (int code = FReceipt->ItemError(item, FTables, sum))
         return code;
+    // A register short of room refuses the item that would fill it, not the close.
+    if (QString full = FRegisters.FullRegister(item.Kind, (FReceipt->Open() ? FReceipt->Gross() : 0) + sum);
+        !full.isEmpty())
+        return Overflow(full);
     if (int code = OpenReceiptShiftState())
         return code;
     if (!FReceipt->Open())
@@ -132,6 +136,9 @@ int TVirtualDevice::Adjust(bool charge, bool storno, qint64 sum, const QString& 
 {
     if (int code = FReceipt->AdjustmentError(sum))
         return code;
+    if (QString full = FRegisters.FullRegister(FReceipt->Kind(), FReceipt->Gross() + sum);
+        charge && !storno && !full.isEmpty())
+        return Overflow(full);
     if (int code = OpenReceiptShiftState())
         return code;
     if (int code = FReceipt->AddAdjustment(charge, storno, sum))
@@ -171,14 +178,23 @@ int TVirtualDevice::TaxSystemOf(int taxType, int& taxSystem) const
     return Err::Ok;
 }
 
+int TVirtualDevice::Overflow(const QString& name)
+{
+    FFullRegister = name;
+    return Err::RegisterOverflow;
+}
+
 void TVirtualDevice::PrintClose(const TCloseParams& params, const TSettlement& s)
 {
     if (s.ReceiptDiscount > 0)
         Print(QStringLiteral("СКИДКА НА ЧЕК"), QStringLiteral("=-") + AmountText(s.ReceiptDiscount));
     Print(QStringLiteral("ИТОГ"), QStringLiteral("=") + AmountText(s.Total));
+    qint64 paid[16] = {};
+    std::copy(std::begin(s.Payments), std::end(s.Payments), paid);
+    paid[0] += s.Change;
     for (int p = 0; p < 16; ++p)
-        if (params.Payments[p] > 0)
-            Print(FTables.Str(5, p + 1, 1), QStringLiteral("=") + AmountText(params.Payments[p]));
+        if (paid[p] > 0)
+            Print(FTables.Str(5, p + 1, 1), QStringLiteral("=") + AmountText(paid[p]));
     if (s.Change > 0)
         Print(QStringLiteral("СДАЧА"), QStringLiteral("=") + AmountText(s.Change));
     if (!params.Text.isEmpty())
@@ -214,7 +230,7 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, TClosedReceipt& clo
     // whole.
     TDeviceRegisters next = FRegisters;
     if (!FReceipt->BookLines(settlement, next) || !settlement.Book(next))
-        return Err::BadParameters;
+        return Overflow(QString());
     FRegisters = next;
     PrintClose(params, settlement);
     const TFNDocument& stored = IssueSettlement(settlement, OperationOf(settlement.Kind));
@@ -250,17 +266,25 @@ int TVirtualDevice::CashInOut(bool income, qint64 sum)
     sum = RoundToKopecks(sum);
     if (sum <= 0)
         return Err::BadParameters;
-    if (int code = EnsureShiftForReceipt())
-        return code;
+    // Checked before a shift is opened for it: a refused one leaves no document behind.
     if (!income && sum > FRegisters.Cash(CashReg::CashInDrawer))
         return Err::NotEnoughCash;
-    TDeviceRegisters next = FRegisters;
-    if (!next.AddCash(income ? CashReg::CashIncome : CashReg::CashOutcome, sum)
-        || !next.AddCash(CashReg::CashInDrawer, income ? sum : -sum))
-        return Err::BadParameters;
+    const auto book = [income, sum](TDeviceRegisters& registers) {
+        return registers.AddCash(income ? CashReg::CashIncome : CashReg::CashOutcome, sum)
+            && registers.AddCash(CashReg::CashInDrawer, income ? sum : -sum);
+    };
+    if (TDeviceRegisters trial = FRegisters; !book(trial)) {
+        QString name;
+        qint64 value = 0;
+        const bool drawer = income && FRegisters.Cash(CashReg::CashInDrawer) > MaxRegisterAmount - sum;
+        FRegisters.ReadCash(drawer ? CashReg::CashInDrawer : income ? CashReg::CashIncome : CashReg::CashOutcome, value, name);
+        return Overflow(name);
+    }
+    if (int code = EnsureShiftForReceipt())
+        return code;
+    book(FRegisters);
     PrintHeader(income ? QStringLiteral("ВНЕСЕНИЕ") : QStringLiteral("ВЫПЛАТА"));
     Print(QStringLiteral("СУММА"), QStringLiteral("=") + AmountText(sum));
-    FRegisters = next;
     FRegisters.Count(income ? OpReg::ShiftIncomes : OpReg::ShiftOutcomes);
     FRegisters.Count(income ? OpReg::IncomeNumber : OpReg::OutcomeNumber);
     NextDocumentNumber();
@@ -332,7 +356,7 @@ int TVirtualDevice::SettleCorrection(const TCorrectionInput& input, const TFNDoc
         return code;
     TDeviceRegisters next = FRegisters;
     if (!settlement.Book(next))
-        return Err::BadParameters;
+        return Overflow(QString());
     if (int code = EnsureShiftForReceipt())
         return code;
     FRegisters = next;

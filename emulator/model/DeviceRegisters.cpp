@@ -189,10 +189,36 @@ int TDeviceRegisters::ReadOperation(int number, int& value, QString& name) const
 bool TDeviceRegisters::Add(qint64& value, qint64 amount)
 {
     qint64 sum = 0;
-    if (__builtin_add_overflow(value, amount, &sum) || sum > MaxAmount || sum < -MaxAmount)
+    if (__builtin_add_overflow(value, amount, &sum) || sum > MaxRegisterAmount || sum < -MaxRegisterAmount)
         return false;
     value = sum;
     return true;
+}
+
+QString TDeviceRegisters::FullRegister(TReceiptKind kind, qint64 amount) const
+{
+    const auto full = [amount](qint64 value) { return value > MaxRegisterAmount - amount; };
+    QVector<int> cash{CashReg::Discount(kind), CashReg::Charge(kind), CashReg::Storno(kind), CashReg::ShiftTotal(kind),
+        CashReg::GrandTotal(kind)};
+    if (IsIncoming(kind))
+        cash.append(CashReg::CashInDrawer);
+    for (int n = 1; n <= 16; ++n)
+        cash << CashReg::Department(kind, n) << CashReg::Payment(kind, n);
+    for (int g = 1; g <= 6; ++g)
+        cash << CashReg::TaxTurnover(kind, g) << CashReg::TaxSum(kind, g);
+    for (int number : cash)
+        if (full(FCash[number]))
+            return CashName(number);
+    for (int r = 1; r <= 10; ++r)
+        for (int number : {ExtReg::TaxTurnover(kind, r), ExtReg::TaxSum(kind, r)})
+            if (full(FExtended[number - ExtReg::First]))
+                return ExtendedName(number);
+    for (int n = 1; n <= 16; ++n)
+        if (full(NonClearable(kind, n)))
+            return QStringLiteral("Необнуляемая сумма %1 по типу оплаты %2").arg(KindName(K(kind))).arg(n);
+    if (full(FCorrections[K(kind)]))
+        return QStringLiteral("Необнуляемая сумма коррекций %1").arg(KindName(K(kind)));
+    return {};
 }
 
 void TDeviceRegisters::Count(int number, int by) { FOperations[number] = (FOperations[number] + by) & 0xFFFF; }
@@ -290,11 +316,11 @@ QByteArray TDeviceRegisters::ToJsonText() const
 void TDeviceRegisters::FromJson(const QJsonObject& json)
 {
     Clear();
-    FromArray(json.value("cash").toArray(), FCash, -MaxAmount, MaxAmount);
-    FromArray(json.value("extended").toArray(), FExtended, -MaxAmount, MaxAmount);
+    FromArray(json.value("cash").toArray(), FCash, -MaxRegisterAmount, MaxRegisterAmount);
+    FromArray(json.value("extended").toArray(), FExtended, -MaxRegisterAmount, MaxRegisterAmount);
     FromArray(json.value("operations").toArray(), FOperations, 0, 0xFFFF);
-    FromArray(json.value("nonClearable").toArray(), FNonClearable, -MaxAmount, MaxAmount);
-    FromArray(json.value("corrections").toArray(), FCorrections, -MaxAmount, MaxAmount);
+    FromArray(json.value("nonClearable").toArray(), FNonClearable, -MaxRegisterAmount, MaxRegisterAmount);
+    FromArray(json.value("corrections").toArray(), FCorrections, -MaxRegisterAmount, MaxRegisterAmount);
     FUnknown = json;
     for (const char* own : Arrays)
         FUnknown.remove(QLatin1String(own));

@@ -11,8 +11,11 @@
 
 namespace emulator {
 
-// The largest amount, total or register value the device keeps (a Currency, ten-thousandths).
+// The largest amount or total the device takes (a Currency, ten-thousandths).
 constexpr qint64 MaxAmount = MaxSummValue * 10000;
+// The largest value an amount register holds: six bytes of kopecks, so that a register takes
+// many receipts at the amount limit.
+constexpr qint64 MaxRegisterAmount = ((qint64(1) << 48) - 1) * 100;
 
 // The four kinds of receipt, numbered as the device numbers its registers.
 enum class TReceiptKind { Sale = 0, Buy = 1, ReturnSale = 2, ReturnBuy = 3 };
@@ -75,7 +78,7 @@ public:
     int ReadOperation(int number, int& value, QString& name) const;
 
     qint64 Cash(int number) const { return FCash[number]; }
-    // An addition that would take the register past the limit either way is refused (false) and
+    // An addition that would take the register past its limit either way is refused (false) and
     // leaves it as it was.
     [[nodiscard]] bool AddCash(int number, qint64 amount) { return Add(FCash[number], amount); }
     [[nodiscard]] bool AddExtended(int number, qint64 amount) { return Add(FExtended[number - ExtReg::First], amount); }
@@ -97,6 +100,10 @@ public:
     {
         return Add(FCorrections[int(kind)], amount);
     }
+
+    // The name of the first amount register a receipt of the kind adds to that has no room for
+    // the amount more; empty when every one has.
+    QString FullRegister(TReceiptKind kind, qint64 amount) const;
 
     // The shift registers, and with them the cash in the drawer where the device empties it.
     void ClearShift(bool cashInDrawer = false);

@@ -99,6 +99,16 @@ inline int RateOf(const TItem& item)
     return 0;
 }
 
+// The tax rate "без НДС": an item with none is not taxed, and its document says so.
+constexpr int NoVatRate = 4;
+
+// The rate of an item as its document names it: its own, else NoVatRate.
+inline int DocumentRateOf(const TItem& item)
+{
+    const int rate = RateOf(item);
+    return rate != 0 ? rate : NoVatRate;
+}
+
 // The tax rates 3 (0 %) and 4 (no VAT) name the turnover at them, the others its VAT.
 constexpr bool IsTurnoverRate(int rate) { return rate == 3 || rate == 4; }
 

@@ -34,6 +34,7 @@ void TOpenReceipt::Begin(TReceiptKind kind, bool correction)
 void TOpenReceipt::Append(TReceiptLine line)
 {
     FLinesSum += line.Storno ? -line.Sum : line.Sum;
+    FSalesSum += line.Storno ? 0 : line.Sum;
     FLines.append(std::move(line));
 }
 
@@ -41,6 +42,7 @@ void TOpenReceipt::SetLines(QVector<TReceiptLine> lines)
 {
     FLines.clear();
     FLinesSum = 0;
+    FSalesSum = 0;
     for (TReceiptLine& line : lines)
         Append(std::move(line));
 }
@@ -58,9 +60,10 @@ int TOpenReceipt::ItemError(const TItem& item, const TDeviceTables& tables, qint
 {
     if (ItemOutOfRange(item))
         return Err::BadParameters;
-    sum = item.Sum;
-    if (item.SumGiven ? !AmountInRange(sum) : !ItemSum(item.Price, item.QuantityMilli, sum))
+    if (item.SumGiven ? !AmountInRange(item.Sum) : !ItemSum(item.Price, item.QuantityMilli, sum))
         return Err::BadParameters;
+    if (item.SumGiven)
+        sum = RoundToKopecks(item.Sum);
     if (FOpen && Total() + sum > MaxAmount)
         return Err::BadParameters;
     if (int code = ItemTagsError(item, sum))
@@ -92,12 +95,21 @@ int TOpenReceipt::StornoError(const TItem& item, qint64& sum) const
     return Err::Ok;
 }
 
-int TOpenReceipt::AddStorno(const TItem& item, qint64 sum, const TDeviceTables& tables)
+int TOpenReceipt::AddStorno(const TItem& item, qint64& sum, const TDeviceTables& tables)
 {
+    const QVector<TTakenBack> taken = StornoedSales();
+    const qsizetype target = StornoTarget(taken, FLines.size(), item);
+    if (target < 0)
+        return Err::WrongOperation;
+    // What the sale booked comes back: the rest of its sum when the storno takes the rest of it,
+    // else its share of the sum, which the host may have given apart from price by quantity.
+    const TReceiptLine& sale = FLines.at(target);
+    const qint64 left = sale.Item.QuantityMilli - taken[target].QuantityMilli;
+    sum = item.QuantityMilli == left
+        ? sale.Sum - taken[target].Sum
+        : RoundToKopecks(qint64(__int128(sale.Sum) * item.QuantityMilli / sale.Item.QuantityMilli));
     if (Total() - sum < 0)
         return Err::NegativeTotal;
-    if (StornoTarget(StornoedSales(), FLines.size(), item) < 0)
-        return Err::WrongOperation;
     TItem stornoed = item;
     stornoed.Kind = FKind;
     Append(TReceiptLine{stornoed, sum, TaxOf(stornoed, sum, tables), true, {}});

@@ -69,6 +69,9 @@ public:
     const QVector<TReceiptLine>& Lines() const { return FLines; }
     // The lines' sums with the discounts and charges.
     qint64 Total() const { return FCharges - FDiscounts + FLinesSum; }
+    // The most any register takes of the receipt: its sales' sums and its charges, no storno or
+    // discount taken off.
+    qint64 Gross() const { return FSalesSum + FCharges; }
 
     void Begin(TReceiptKind kind, bool correction);
     void Clear() { *this = TOpenReceipt(); }
@@ -77,7 +80,8 @@ public:
     int ItemError(const TItem& item, const TDeviceTables& tables, qint64& sum) const;
     int AddItem(const TItem& item, qint64 sum, const TDeviceTables& tables);
     int StornoError(const TItem& item, qint64& sum) const;
-    int AddStorno(const TItem& item, qint64 sum, const TDeviceTables& tables);
+    // The sum is what the storno takes back of the sale it finds.
+    int AddStorno(const TItem& item, qint64& sum, const TDeviceTables& tables);
     // The sum rounded to kopecks.
     int AdjustmentError(qint64& sum) const;
     int AddAdjustment(bool charge, bool storno, qint64 sum);
@@ -144,6 +148,7 @@ private:
     // The lines' sums, a storno's taken off, kept as lines are added: a line's checks do not
     // sum the whole receipt again.
     qint64 FLinesSum = 0;
+    qint64 FSalesSum = 0; // the lines' sums but the stornos'
     // The stored form of the first FEncodedCount lines, made once (OpenReceiptState.cpp): a line
     // is not changed once another follows it, only the last one takes tags.
     mutable QByteArray FEncodedLines;

@@ -96,7 +96,7 @@ int TOpenReceipt::SettleTaxes(const qint64 givenTaxSums[10], const TDeviceTables
         // The host's VAT of an item holds for the sum it was given for.
         settlement.ItemTaxes[i]
             = item.TaxGiven && sum == FLines.at(i).Sum ? RoundToKopecks(item.TaxValue) : TaxOf(item, sum, tables);
-        const int rate = RateOf(item);
+        const int rate = DocumentRateOf(item);
         if (rate < 1 || rate > 10)
             continue;
         ++rated[rate - 1];
@@ -131,13 +131,14 @@ int TOpenReceipt::Settle(
         return Err::NegativeTotal;
     qint64 paid = 0;
     qint64 nonCash = 0;
+    // Every amount the device keeps is whole kopecks: a payment's rest below a kopeck rounds off.
     for (int p = 0; p < 16; ++p) {
         if (!AmountInRange(params.Payments[p]))
             return Err::BadParameters;
-        paid += params.Payments[p];
+        settlement.Payments[p] = RoundToKopecks(params.Payments[p]);
+        paid += settlement.Payments[p];
         if (p > 0)
-            nonCash += params.Payments[p];
-        settlement.Payments[p] = params.Payments[p];
+            nonCash += settlement.Payments[p];
     }
     if (paid < settlement.Total)
         return Err::PaymentsBelowTotal;
@@ -189,7 +190,7 @@ bool TOpenReceipt::BookLines(const TSettlement& s, TDeviceRegisters& next) const
         }
         ok = ok && next.AddCash(CashReg::Department(kind, line.Item.Department), line.Sum);
         next.Count(OpReg::Department(kind, line.Item.Department));
-        const int rate = RateOf(line.Item);
+        const int rate = DocumentRateOf(line.Item);
         if (s.Items[i] && rate >= 1 && rate <= 10)
             ok = ok && next.AddExtended(ExtReg::TaxTurnover(kind, rate), s.ItemSums[i]);
         for (int g : line.Item.TaxGroups)

@@ -3,6 +3,7 @@
 #include "emulator/model/OpenReceipt.h"
 
 #include "emulator/model/DeviceErrors.h"
+#include "emulator/model/DeviceFormat.h"
 #include "emulator/model/FNTagDictionary.h"
 #include "emulator/model/FNTagValues.h"
 
@@ -27,15 +28,25 @@ int PaymentTagIndex(int type)
     return type <= PaymentTypeCount - 3 ? 1 : type - (PaymentTypeCount - 3) + 1;
 }
 
+// The price the item's sum comes to by its quantity, in kopecks: its share of the discounts,
+// charges and rounding is in it, so that price by quantity is its sum as near as kopecks allow.
+qint64 PriceOfSum(const TItem& item, qint64 sum)
+{
+    if (item.QuantityMilli <= 0)
+        return item.Price / 100;
+    const __int128 exact = __int128(sum) * 1000 / item.QuantityMilli;
+    return RoundToKopecks(qint64(exact)) / 100;
+}
+
 QVector<TFNTag> ItemTags(const TItem& item, qint64 sum, qint64 tax)
 {
-    const int rate = RateOf(item);
+    const int rate = DocumentRateOf(item);
     QVector<TFNTag> tags{
         StringTag(1030, item.Text),
-        VLNTag(1079, item.Price / 100),
+        VLNTag(1079, PriceOfSum(item, sum)),
         FVLNTag(1023, item.QuantityMilli * 10),
         IntTag(2108, FNTagType::Byte, item.MeasureUnit),
-        IntTag(1199, FNTagType::Byte, rate >= 1 && rate <= 10 ? RateTags[rate - 1].ItemCode : 0),
+        IntTag(1199, FNTagType::Byte, RateTags[rate - 1].ItemCode),
         VLNTag(1043, sum / 100),
     };
     if (item.TaxGiven)
@@ -71,7 +82,11 @@ int TOpenReceipt::AddItemTag(const TFNTag& tag)
     if (!ValidTagNumber(tag.Number))
         return Err::FNBadParameters;
     TReceiptLine& line = FLines.last();
-    if (int code = HostTagError(tag, FNTagUse::Item))
+    // A storno line is no item of the document: nothing it would carry reaches it.
+    if (line.Storno)
+        return Err::FNTagNotAllowed;
+    const int document = FCorrection ? FNTagDocs::Correction : FNTagDocs::Receipt;
+    if (int code = HostTagError(tag, FNTagUse::Item, document, line.Tags))
         return code;
     if (int code = TagValueError(tag))
         return code;

@@ -150,6 +150,8 @@ public:
     int CloseReceipt(const TCloseParams& params, TClosedReceipt& closed);
     int CancelReceipt();
     int CashInOut(bool income, qint64 sum);
+    // The register the last refusal for want of room named (RegisterOverflow).
+    const QString& FullRegister() const { return FFullRegister; }
     int RepeatDocument();
     int ContinuePrint() const;
     // Correction receipts built at once from a sum
@@ -350,6 +352,8 @@ private:
     // (one of the registration's), else (0) the registration's, which must then be only one.
     int TaxSystemOf(int taxType, int& taxSystem) const;
     void PrintClose(const TCloseParams& params, const TSettlement& settlement);
+    // RegisterOverflow, naming the register (empty: the receipt's, all at once).
+    int Overflow(const QString& name);
     // The receipt's document numbered, kept and ended.
     const TFNDocument& IssueSettlement(const TSettlement& settlement, int operation);
     int SettleCorrection(const TCorrectionInput& input, const TFNDocument*& document);
@@ -442,6 +446,7 @@ private:
     QMap<int, TExchangeParams> FExchange;
     const std::unique_ptr<TOpenReceipt> FReceipt;
     bool FMarkingPending = false;
+    QString FFullRegister; // of the last refusal only: not kept
     TMarkingCheck FMarkingCheck;
     QVector<TMarkingCheck> FMarkingBuffer;
     bool FNonFiscalOpen = false;

@@ -5,13 +5,14 @@
 #include "common/InputValues.h"
 #include "tests/bench/FNReceiptPagesTest.h"
 #include "driver/DriverView.h"
+#include "driver/members/FN.h"
 #include "driver/members/Receipts.h"
 
 #include <QDateEdit>
 #include <QRegularExpression>
 
 namespace {
-auto& Driver() { return driver::DriverWith<driver::TReceiptsMembers>(); }
+auto& Driver() { return driver::DriverWith<driver::TFNMembers, driver::TReceiptsMembers>(); }
 } // namespace
 
 using namespace bench;
@@ -112,23 +113,25 @@ TEST_F(FNCheckAttributesPage, ARefusedCashlessSumStopsTheContainer)
     EXPECT_EQ(LastCall("FNAddTag").ResultCode, 24);
 }
 
+// The correction data goes to a correction receipt, once: a second sending is refused at its type.
 TEST_F(FNCheckAttributesPage, CorrectionDataAndMembersLeftOut)
 {
     Driver().CheckType = 0;
-    ASSERT_EQ(Driver().OpenCheck(), 0);
+    ASSERT_EQ(Driver().FNOpenCheckCorrection(), 0);
     auto* type = Find<QComboBox>(attributes, "cbCorrectionType");
     EXPECT_FALSE(Find(attributes, "edtDocNumber")->isEnabled());
     Find<QDateEdit>(attributes, "dtpDate")->setDate(QDate(2026, 3, 1));
-    Emulator().ClearCallLog();
-    Press(attributes, "btnSendCorrectionData");
     type->setCurrentIndex(1);
     EXPECT_TRUE(Find(attributes, "edtDocNumber")->isEnabled());
     SetText(attributes, "edtDocNumber", QStringLiteral("77"));
+    Emulator().ClearCallLog();
+    Press(attributes, "btnSendCorrectionData");
+    type->setCurrentIndex(0);
     Press(attributes, "btnSendCorrectionData");
     QStringList sent;
     for (const auto& call : Emulator().CallLog())
-        sent << call.Property("TagNumber").toString();
-    EXPECT_EQ(sent, (QStringList{"1173", "1178", "1173", "1179", "1178"}));
+        sent << call.Property("TagNumber").toString() + ":" + QString::number(call.ResultCode);
+    EXPECT_EQ(sent, (QStringList{"1173:0", "1179:0", "1178:0", "1173:12"}));
 
     // No box ticked: an empty container; the operation requisite without its time.
     for (QCheckBox* box : attributes->findChildren<QCheckBox*>())
@@ -149,9 +152,8 @@ TEST_F(FNCheckAttributesPage, CorrectionDataAndMembersLeftOut)
 
     const QStringList tags = LastDocumentTags();
     const QString day = StrToHex(IntToBin(QDateTime(QDate(2026, 3, 1), QTime(0, 0)).toSecsSinceEpoch(), 4));
-    EXPECT_EQ(tags.mid(0, 7),
-        (QStringList{"1173:00", "1178:" + day, "1173:01", Member(1179, "77"), "1178:" + day,
-            "1256:", "1270:F8 04 02 00 6F 70"}));
+    EXPECT_EQ(tags.mid(0, 5),
+        (QStringList{"1173:01", Member(1179, "77"), "1178:" + day, "1256:", "1270:F8 04 02 00 6F 70"}));
     const QStringList item = LastDocumentItems().value(0);
     EXPECT_EQ(item.mid(item.size() - 4, 1), QStringList{Member(1262, "001")});
 }

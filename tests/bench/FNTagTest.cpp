@@ -29,10 +29,11 @@ protected:
     TfmFNTag* page = nullptr;
 };
 
+// In a correction receipt, which takes the correction's date (1178) beside the receipt's tags.
 TEST_F(FNTagPage, EachTypeCopiesOnlyItsInputsAndTheReceiptKeepsTheTags)
 {
     Driver().CheckType = 0;
-    ASSERT_EQ(Driver().OpenCheck(), 0);
+    ASSERT_EQ(Driver().FNOpenCheckCorrection(), 0);
 
     SetText(page, "edtTagNumber", QStringLiteral("1082"));
     Choose(3);
@@ -63,11 +64,12 @@ TEST_F(FNTagPage, EachTypeCopiesOnlyItsInputsAndTheReceiptKeepsTheTags)
         EXPECT_EQ(LastCall("FNSendTag").Written, (QStringList{"TagNumber", "TagType"})) << type;
     }
 
-    // A tag the storage does not describe: the item's quantity (1023) is the device's own.
+    // A tag the format does not have is refused, as the second of a tag that stands once was.
     SetText(page, "edtTagNumber", QStringLiteral("1900"));
     Choose(11);
     SetText(page, "edtTagVAlueFVLN", QStringLiteral("2.25"));
     Press(page, "btnFNSendTag");
+    EXPECT_EQ(LastCall("FNSendTag").ResultCode, 11);
 
     Driver().CheckType = 1;
     Driver().Quantity = 1;
@@ -83,8 +85,8 @@ TEST_F(FNTagPage, EachTypeCopiesOnlyItsInputsAndTheReceiptKeepsTheTags)
     ASSERT_EQ(Driver().FNCloseCheckEx(), 0);
 
     const auto time = StrToHex(IntToBin(QDateTime(QDate(2026, 5, 4), QTime(12, 34, 56)).toSecsSinceEpoch(), 4));
-    EXPECT_EQ(LastDocumentTags().mid(0, 6),
-        (QStringList{"1082:E8 03", "1178:" + time, "1192:20", "1192:E8 03", "1192:E8 03", "1900:02 E1"}));
+    EXPECT_EQ(LastDocumentTags().mid(0, 3), (QStringList{"1082:E8 03", "1178:" + time, "1192:20"}));
+    EXPECT_TRUE(LastDocumentTags().value(3).startsWith("1059:")) << "the item next";
     EXPECT_EQ(LastDocumentItems().value(0).last(), "1191:" + StrToHex(EncodeCP866(QStringLiteral("доп"))));
 }
 

@@ -3,6 +3,7 @@
 #include "driver/members/FN.h"
 #include "driver/members/Printing.h"
 #include "driver/members/Receipts.h"
+#include "driver/members/Reports.h"
 #include "driver/members/Result.h"
 #include "driver/members/Settings.h"
 
@@ -16,7 +17,7 @@
 #include <limits>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
-    driver::TResultMembers, driver::TSettingsMembers>;
+    driver::TReportsMembers, driver::TResultMembers, driver::TSettingsMembers>;
 using TKKT = VirtualKKTTest::TKKT;
 
 using namespace emulator;
@@ -94,15 +95,6 @@ TEST_F(AmountLimitsTest, AmountsPastTheLimitAreRefusedAndLeaveTheRegistersAsThey
                 k.Summ1 = MaxAmount + 100;
                 return k.CashIncome();
             }},
-        {"cash in the drawer would pass the limit",
-            [](auto& k) {
-                k.Summ1 = MaxAmount;
-                return k.CashIncome();
-            },
-            [](auto& k) {
-                k.Summ1 = 100;
-                return k.CashIncome();
-            }},
         {"price past the limit", nullptr,
             [](auto& k) {
                 k.Price = MaxAmount + 100;
@@ -167,19 +159,6 @@ TEST_F(AmountLimitsTest, AmountsPastTheLimitAreRefusedAndLeaveTheRegistersAsThey
                 k.Summ1 = MaxAmount + 100;
                 return k.CloseCheck();
             }},
-        {"cash in the drawer and the grand total would pass the limit",
-            [](auto& k) {
-                k.Price = MaxAmount;
-                k.Quantity = 1;
-                k.Summ1 = MaxAmount;
-                if (int code = k.Sale() ? k.ResultCode : k.CloseCheck())
-                    return code;
-                return k.Sale();
-            },
-            [](auto& k) {
-                k.Summ1 = MaxAmount;
-                return k.CloseCheck();
-            }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -207,6 +186,46 @@ TEST_F(AmountLimitsTest, AnAmountAtTheLimitIsTaken)
     kkt->Summ1 = MaxAmount;
     EXPECT_EQ(kkt->CashOutcome(), 0);
     EXPECT_EQ(CashRegister(CashReg::CashInDrawer), 0);
+}
+
+// A register is wider than one amount: a receipt at the limit leaves the device selling, across
+// the closing report too.
+TEST_F(AmountLimitsTest, AReceiptAtTheLimitLeavesTheDeviceSelling)
+{
+    ASSERT_EQ(Sale(MaxAmount), 0);
+    ASSERT_EQ(Close(MaxAmount), 0);
+    for (int shift = 0; shift < 2; ++shift) {
+        SCOPED_TRACE(shift == 0 ? "in the shift" : "after the closing report");
+        ASSERT_EQ(Sale(100 * Rub), 0);
+        EXPECT_EQ(Close(100 * Rub), 0);
+        kkt->Summ1 = 1 * Rub;
+        EXPECT_EQ(kkt->CashIncome(), 0);
+        ASSERT_EQ(kkt->PrintReportWithCleaning(), 0);
+    }
+    EXPECT_EQ(CashRegister(CashReg::GrandTotal(TReceiptKind::Sale)), MaxAmount + 200 * Rub);
+}
+
+// Where a register truly fills, the item that would take it past its width is refused, naming
+// the overflow, and nothing of the receipt is begun; what still fits goes on being sold.
+TEST_F(AmountLimitsTest, ARegisterThatFillsRefusesTheItemNotTheClose)
+{
+    kkt->Summ1 = MaxAmount;
+    while (CashRegister(CashReg::CashInDrawer) <= MaxRegisterAmount - MaxAmount)
+        ASSERT_EQ(kkt->CashIncome(), 0);
+    const qint64 room = MaxRegisterAmount - CashRegister(CashReg::CashInDrawer);
+    ASSERT_LT(room, 1000 * Rub);
+    const QString full = QStringLiteral("Переполнение денежного регистра: Накопление наличности в кассе");
+    EXPECT_EQ(Sale(1000 * Rub), Err::RegisterOverflow);
+    EXPECT_EQ(QString(kkt->ResultCodeDescription), full);
+    EXPECT_EQ(kkt->CashIncome(), Err::RegisterOverflow);
+    EXPECT_EQ(QString(kkt->ResultCodeDescription), full);
+    kkt->Summ1 = 1 * Rub;
+    ASSERT_EQ(Sale(1 * Rub), 0) << "a receipt that fits";
+    EXPECT_EQ(Close(1 * Rub), 0);
+    kkt->Summ1 = MaxAmount;
+    ASSERT_EQ(kkt->CashOutcome(), 0);
+    ASSERT_EQ(Sale(1000 * Rub), 0);
+    EXPECT_EQ(Close(1000 * Rub), 0);
 }
 
 TEST_F(AmountLimitsTest, ARawAmountFromTheLineIsRefusedByTheFrontEnd)

@@ -962,8 +962,8 @@ TEST_F(DeviceStoreTest, AnOpenReceiptReadBackAfterEachOfItsCommandsClosesWithAll
         kkt->StringForPrinting = QString::fromUtf8(text);
         return kkt->Sale();
     };
-    const auto tag = [&](const char* value) {
-        kkt->TagNumber = 1191;
+    const auto tag = [&](const char* value, int number = 1191) {
+        kkt->TagNumber = number;
         kkt->TagType = 7;
         kkt->TagValueStr = QString::fromUtf8(value);
         return kkt->FNSendTagOperation();
@@ -979,7 +979,7 @@ TEST_F(DeviceStoreTest, AnOpenReceiptReadBackAfterEachOfItsCommandsClosesWithAll
         {"a tag of it", [&] { return tag("к первому"); }},
         {"a second line", [&] { return sell("Второй", 7); }},
         {"a tag of the second", [&] { return tag("ко второму"); }},
-        {"another tag of the second", [&] { return tag("ещё ко второму"); }},
+        {"another tag of the second", [&] { return tag("ещё ко второму", 1197); }},
         {"a third line", [&] { return sell("Третий", 3); }},
         // Refused with a total read back as less than the third line's sum.
         {"the third line taken back",

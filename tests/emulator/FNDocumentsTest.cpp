@@ -232,9 +232,10 @@ TEST_F(FNDocumentsTest, TheLegacyCloseWithStornoAndAdjustmentsHoldsItsItemsAndPa
         if (BinToInt(item, 1, 2) == 1059)
             sold.append(item);
     ASSERT_EQ(sold.size(), 1);
-    EXPECT_TRUE(sold.first().contains(emulator::TLVItem(1079, QByteArray::fromHex("1027")))) << "the sale at 100.00";
     EXPECT_TRUE(sold.first().contains(emulator::TLVItem(1043, QByteArray::fromHex("e425"))))
         << "its sum with the discount and the charge, the total 97.00";
+    EXPECT_TRUE(sold.first().contains(emulator::TLVItem(1079, QByteArray::fromHex("e425"))))
+        << "its price by its quantity of one is its sum";
 }
 
 // The tax system and the VAT sums of the close reach the document.
@@ -319,10 +320,10 @@ TEST_F(FNDocumentsTest, ATagValueLongerThanItsTLVOrItsDictionaryLengthIsRefused)
         {"e-mail at the dictionary's length", 1008, 64, false, 0},
         {"e-mail past the dictionary's length", 1008, 65, false, emulator::Err::FNTLVTooLong},
         {"e-mail of 70,000 bytes", 1008, 70000, false, emulator::Err::FNTLVTooLong},
-        {"undescribed tag of 65,536 bytes", 1900, 65536, false, emulator::Err::FNTLVTooLong},
-        {"undescribed tag past the document's room", 1900, 65000, false, emulator::Err::FNTLVTooLong},
-        {"undescribed item tag of 65,536 bytes", 1900, 65536, true, emulator::Err::FNTLVTooLong},
-        {"item tag past the item's length", 1900, 1024, true, emulator::Err::FNTLVTooLong},
+        {"a tag the format does not have", 1900, 10, false, emulator::Err::FNTagNotAllowed},
+        {"an item tag the format does not have", 1900, 10, true, emulator::Err::FNTagNotAllowed},
+        {"item requisite past the dictionary's length", 1191, 65, true, emulator::Err::FNTLVTooLong},
+        {"item requisite of 70,000 bytes", 1191, 70000, true, emulator::Err::FNTLVTooLong},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

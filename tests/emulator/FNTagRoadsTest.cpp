@@ -45,6 +45,16 @@ protected:
         kkt->TaxType = 1;
         return kkt->FNCloseCheckEx();
     }
+    // A correction of a sale of 100 roubles paid in cash, on its own.
+    int BuildCorrection()
+    {
+        kkt->CorrectionType = 0;
+        kkt->CalculationSign = 1;
+        kkt->TaxType = 1;
+        kkt->Summ1 = 100 * Rub;
+        kkt->Summ2 = 100 * Rub;
+        return kkt->FNBuildCorrectionReceipt2();
+    }
     int LastDocument()
     {
         EXPECT_EQ(kkt->FNGetStatus(), 0);
@@ -171,12 +181,7 @@ TEST_F(FNTagRoadsTest, ACorrectionMadeWithTheShiftClosedHoldsItsOwnTags)
         TearDown();
         SetUp();
         c.before(*kkt);
-        kkt->CorrectionType = 0;
-        kkt->CalculationSign = 1;
-        kkt->TaxType = 1;
-        kkt->Summ1 = 100 * Rub;
-        kkt->Summ2 = 100 * Rub;
-        ASSERT_EQ(kkt->FNBuildCorrectionReceipt2(), 0);
+        ASSERT_EQ(BuildCorrection(), 0);
         const int correction = LastDocument();
         const int opening = correction - 1;
         EXPECT_EQ(DocumentType(opening), emulator::FNDoc::OpenSession);
@@ -329,6 +334,82 @@ TEST_F(FNTagRoadsTest, AnItemTakesOneMarkingCodeCheckedAndAcceptedForIt)
             codes.append(Count(members, 2000));
         }
     EXPECT_EQ(codes, QVector<int>({1, 1, 0}));
+    EXPECT_EQ(Audit(number), QStringList());
+}
+
+// Tags the device forms, tags of other documents and numbers the format does not have are refused
+// whatever road they come by; a tag that stands once goes once. A correction takes its own tags.
+TEST_F(FNTagRoadsTest, AReceiptTakesOnlyTheHostsTagsOfAReceiptEachOnce)
+{
+    ASSERT_EQ(Item(), 0);
+    const int refused[] = {1209, 1013, 1048, 1009, 1187, 1062, 1111, 1118, 1097, 1098, 1017, 1046, 1060, 1056, 1002,
+        1001, 1188, 1189, 1190, 1101, 1205, 1173, 1177, 1178, 1179, 1500, 9999};
+    for (const int tag : refused)
+        EXPECT_EQ(SendTag(tag, emulator::FNTagType::Byte, [](TKKT& k) { k.TagValueInt = 1; }, false),
+            Err::FNTagNotAllowed)
+            << tag;
+    EXPECT_EQ(SendSTLV(*kkt, 1174, 1177, 0, "", false), Err::FNTagNotAllowed) << "a correction's basis";
+    EXPECT_EQ(SendSTLV(*kkt, 1084, 1085, 1500, "1", false), Err::FNTagNotAllowed) << "a member the format lacks";
+    const auto contact = [](TKKT& k) { k.TagValueStr = QStringLiteral("buyer@example.ru"); };
+    EXPECT_EQ(SendTag(1008, emulator::FNTagType::String, contact, false), 0);
+    EXPECT_EQ(SendTag(1008, emulator::FNTagType::String, contact, false), Err::FNDuplicateData);
+    const auto text = [](TKKT& k) { k.TagValueStr = QStringLiteral("Доп."); };
+    EXPECT_EQ(SendTag(1191, emulator::FNTagType::String, text, true), 0);
+    EXPECT_EQ(SendTag(1191, emulator::FNTagType::String, text, true), Err::FNDuplicateData);
+    ASSERT_EQ(CloseInCash(), 0);
+    const int receipt = LastDocument();
+    const QVector<TTLVMember> items = Items(receipt);
+    for (const int tag : refused)
+        EXPECT_EQ(Count(items, tag), 0) << tag;
+    EXPECT_EQ(Count(items, 1008), 1);
+    EXPECT_EQ(Count(FirstItem(receipt), 1191), 1);
+    EXPECT_EQ(Audit(receipt), QStringList());
+
+    ASSERT_EQ(kkt->FNBeginCorrectionReceipt(), 0);
+    EXPECT_EQ(SendTag(1177, emulator::FNTagType::String, text, false), 0);
+    ASSERT_EQ(BuildCorrection(), 0);
+    const int correction = LastDocument();
+    EXPECT_EQ(Count(Items(correction), 1177), 1);
+    EXPECT_EQ(Audit(correction), QStringList());
+}
+
+// A storno line is no item of the document: a tag or a marking code sent after it is refused as
+// out of place, and the accepted check stays for the next item.
+TEST_F(FNTagRoadsTest, NothingSentAfterAStornoIsTakenAndLost)
+{
+    const QString code = QStringLiteral("0104601234567893215ABCDE\x1d" "91EE06\x1d" "92") + QString(44, QLatin1Char('A'));
+    ASSERT_EQ(Item(), 0);
+    kkt->Price = 50 * Rub;
+    ASSERT_EQ(kkt->FNOperation(), 0);
+    kkt->Price = 50 * Rub;
+    kkt->Quantity = 1;
+    kkt->Department = 1;
+    ASSERT_EQ(kkt->Storno(), 0);
+    EXPECT_EQ(SendTag(1191, emulator::FNTagType::String, [](TKKT& k) { k.TagValueStr = QStringLiteral("Доп."); }, true),
+        Err::FNTagNotAllowed);
+    kkt->BarcodeHex = QString();
+    kkt->BarCode = code;
+    kkt->ItemStatus = 1;
+    ASSERT_EQ(kkt->FNCheckItemBarcode(), 0);
+    ASSERT_EQ(kkt->FNAcceptMakringCode(), 0);
+    EXPECT_EQ(kkt->FNSendItemBarcode(), Err::FNTagNotAllowed);
+    ASSERT_EQ(Item(), 0);
+    EXPECT_EQ(kkt->FNSendItemBarcode(), 0) << "the check was left for this item";
+    kkt->Summ1 = 200 * Rub;
+    kkt->TaxType = 1;
+    ASSERT_EQ(kkt->FNCloseCheckEx(), 0);
+    const int number = LastDocument();
+    QVector<int> codes;
+    QVector<int> texts;
+    for (const TTLVMember& item : Items(number))
+        if (item.Tag == 1059) {
+            QVector<TTLVMember> members;
+            emulator::SplitTLV(item.Value, members);
+            codes.append(Count(members, 2000));
+            texts.append(Count(members, 1191));
+        }
+    EXPECT_EQ(codes, QVector<int>({0, 1}));
+    EXPECT_EQ(texts, QVector<int>({0, 0}));
     EXPECT_EQ(Audit(number), QStringList());
 }
 

@@ -247,6 +247,54 @@ const TRoad Roads[] = {
             return code;
         },
         emulator::Err::FNShiftOver24Hours},
+    {"a classic sale of no tax group", [](Kkt& k) {
+            Sale(k, 10 * Rub);
+            return ClassicClose(k, 10 * Rub);
+        },
+        0, 1105, 1000},
+    {"an FN item of no tax rate", [](Kkt& k) {
+            FNItem(k, 10 * Rub, 0);
+            FNClosePaid(k, 10 * Rub);
+            return k.FNCloseCheckEx();
+        },
+        0, 1105, 1000},
+    {"a price rounded off the items' sum", [](Kkt& k) {
+            FNItem(k, 4504 * Rub / 100, 1, 4);
+            FNClosePaid(k, 180 * Rub);
+            k.RoundingSumm = 16;
+            return k.FNCloseCheckEx();
+        },
+        0, 1020, 18000},
+    {"a part of a unit under a discount on the receipt", [](Kkt& k) {
+            Sale(k, 54512 * Rub / 100, 0.492);
+            return ClassicClose(k, 200 * Rub, 44);
+        },
+        0, 1020, 15019},
+    {"a sum the host gives above price by quantity", [](Kkt& k) {
+            FNItem(k, 100 * Rub, 1, 1, -1, 150 * Rub);
+            FNClosePaid(k, 150 * Rub);
+            return k.FNCloseCheckEx();
+        },
+        0, 1020, 15000},
+    {"a storno of a sale whose sum the host gave", [](Kkt& k) {
+            FNItem(k, 3804 * Rub / 100, 1, 0.337, -1, 440 * Rub / 100);
+            FNItem(k, 10 * Rub, 1);
+            k.Price = 3804 * Rub / 100;
+            k.Quantity = 0.337;
+            k.Department = 1;
+            if (int code = k.Storno())
+                return code;
+            FNClosePaid(k, 10 * Rub);
+            return k.FNCloseCheckEx();
+        },
+        0, 1020, 1000},
+    {"payments of parts of a kopeck", [](Kkt& k) {
+            FNItem(k, 100 * Rub, 1);
+            FNClosePaid(k, 1);
+            k.Summ2 = 100 * Rub - 1;
+            return k.FNCloseCheckEx();
+        },
+        0, 1081, 10000},
     {"a close naming no tax system on a device registered for several",
         [](Kkt& k) {
             k.PrintReportWithCleaning();
@@ -309,6 +357,22 @@ TEST_F(FiscalLifeAuditTest, EveryDocumentOfAFiscalLifeAddsUp)
         }
         EXPECT_EQ(AuditFNDocuments(*emulator::TEmulatorTestInterface::Device(1)).join("\n").toStdString(), "");
     }
+}
+
+// A cash-out the drawer cannot pay is refused before the shift it would open: no document is made.
+TEST_F(FiscalLifeAuditTest, ACashOutPastTheDrawerOpensNoShift)
+{
+    const auto device = emulator::TEmulatorTestInterface::Device(1);
+    const auto documents = [&device] {
+        std::lock_guard guard(device->Lock());
+        return device->FN().Documents().size();
+    };
+    const qsizetype before = documents();
+    kkt->Summ1 = 1000 * Rub;
+    EXPECT_EQ(kkt->CashOutcome(), emulator::Err::NotEnoughCash);
+    EXPECT_EQ(documents(), before);
+    std::lock_guard guard(device->Lock());
+    EXPECT_FALSE(device->FN().SessionOpen);
 }
 
 // The sums (1043, kopecks) of the last document's items.
@@ -392,6 +456,16 @@ TEST(FNDocumentAudit, TellsEachFaultOfADocument)
         {"a tax system not registered", Receipt(12000, {Sum(1031, 12000), Byte(1055, 32), Sum(1102, 2000)}, item20), 1,
             "tax system 32 (1055) is not among the registered 1"},
         {"no tax system", Receipt(12000, {Sum(1031, 12000), Sum(1102, 2000)}, item20), 1, "no tax system (1055)"},
+        {"a VAT rate code of 0", Receipt(12000, {Sum(1031, 12000), Byte(1055, 1)}, {Sum(1043, 12000), Byte(1199, 0)}),
+            1, "the VAT rate code 0 (1199)"},
+        {"a price that is not the item's sum",
+            Receipt(12000, {Sum(1031, 12000), Byte(1055, 1), Sum(1102, 2000)},
+                {Sum(1079, 10000), emulator::TLVItem(1023, QByteArray::fromHex("0001")), Sum(1043, 12000), Byte(1199, 1)}),
+            1, "the price 100.00 (1079) by the quantity 1 (1023) is not its sum 120.00"},
+        {"a correction's tag in a receipt", Receipt(12000, {Sum(1031, 12000), Byte(1055, 1), Sum(1102, 2000), Byte(1173, 0)}, item20),
+            1, "tag 1173 has no place in a document of type 3"},
+        {"an item's tag at the top", Receipt(12000, {Sum(1031, 12000), Byte(1055, 1), Sum(1102, 2000), Byte(1199, 1)}, item20),
+            1, "tag 1199 has no place in a document of type 3"},
         {"a tag twice in an item", Receipt(12000, {Sum(1031, 12000), Byte(1055, 1), Sum(1102, 2000)},
                                        {Sum(1043, 12000), Byte(1199, 1), Byte(1199, 1)}),
             1, "in 1059: tag 1199 appears 2 times"},
