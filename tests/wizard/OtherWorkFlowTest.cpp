@@ -65,7 +65,7 @@ protected:
     // Through the OFD settings of the link set-up; a port given replaces the device's.
     void ToNetTypePage(const QString& server = "ofd.example.org", const QString& port = {})
     {
-        w.Choose(5);
+        w.Choose(TRoad::OFDLink);
         ASSERT_TRUE(w.Shows<TfmOFDParams>());
         Edit("edtOFDServer")->setText(server);
         if (!port.isEmpty())
@@ -87,7 +87,7 @@ protected:
         Registered();
         Wizard::OFDTicketDelay(2, 0);
         Controller().Z8Mode = true;
-        w.Choose(4);
+        w.Choose(TRoad::CloseFN);
         w.Next();
         Edit("edtCashier")->setText("Иванов");
     }
@@ -103,7 +103,7 @@ protected:
 TEST_F(OtherWorkFlowTest, TheCalculationStateReportIsPrintedAndLeadsBackToTheList)
 {
     Registered();
-    w.Choose(3);
+    w.Choose(TRoad::CalculationReport);
     ASSERT_TRUE(w.Shows<TfmCalculationStateReport>());
     w.Next();
     EXPECT_TRUE(w.Shows<TfmSelectWorkType>());
@@ -112,7 +112,7 @@ TEST_F(OtherWorkFlowTest, TheCalculationStateReportIsPrintedAndLeadsBackToTheLis
 
     // An unregistered storage refuses it; the page stays with the device's message.
     TEmulatorTestInterface::ResetDevices();
-    w.Choose(3);
+    w.Choose(TRoad::CalculationReport);
     w.Next();
     EXPECT_TRUE(w.Shows<TfmCalculationStateReport>());
     EXPECT_TRUE(w.dialogs.MessageTexts().last().startsWith("Ошибка "));
@@ -122,7 +122,7 @@ TEST_F(OtherWorkFlowTest, TheArchiveCloseWritesTheCashierAndClosesOnceOnTheStepF
 {
     Registered();
     Wizard::OFDTicketDelay(2, 0);
-    w.Choose(4);
+    w.Choose(TRoad::CloseFN);
     ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeCloseFN>());
     w.Next();
     ASSERT_TRUE(w.Shows<TfmBeforeCloseFN>());
@@ -155,7 +155,7 @@ TEST_F(OtherWorkFlowTest, ACashierLongerThanTheDeviceHoldsIsRefusedBeforeTheArch
 {
     Registered();
     Wizard::OFDTicketDelay(2, 0);
-    w.Choose(4);
+    w.Choose(TRoad::CloseFN);
     w.Next();
     ASSERT_TRUE(w.Shows<TfmBeforeCloseFN>());
     const QString before = Device()->Tables().Str(2, 30, 2);
@@ -179,7 +179,7 @@ TEST_F(OtherWorkFlowTest, TheOFDLinkWorkWritesTheServerAndPortItAskedFor)
 TEST_F(OtherWorkFlowTest, NetworkSettingsAreCheckedBeforeTheFirstWrite)
 {
     ToNetTypePage();
-    w.Choose(2);
+    w.Choose(TRoad::OFDLinkRNDIS);
     ASSERT_TRUE(w.Shows<TfmRNDISParams>());
     // A digit the address cannot take is not dropped unseen.
     Edit("ipMask")->clear();
@@ -222,7 +222,7 @@ TEST_F(OtherWorkFlowTest, NetworkSettingsAreCheckedBeforeTheFirstWrite)
 TEST_F(OtherWorkFlowTest, EthernetSetUpWritesTheAddressesChecksTheLinkAndTheExchange)
 {
     ToNetTypePage();
-    w.Choose(0);
+    w.Choose(TRoad::OFDLinkEthernet);
     ASSERT_TRUE(w.Shows<TfmEthernetParams>());
     EXPECT_TRUE(w.Child<QCheckBox>("chkDHCP")->isChecked());
     EXPECT_FALSE(Edit("ipStatic")->isEnabled());
@@ -257,7 +257,7 @@ TEST_F(OtherWorkFlowTest, EthernetSetUpWritesTheAddressesChecksTheLinkAndTheExch
 TEST_F(OtherWorkFlowTest, BackDuringTheCheckStopsTheTaskBeforeThePageIsLeft)
 {
     ToNetTypePage();
-    w.Choose(0);
+    w.Choose(TRoad::OFDLinkEthernet);
     Static("127.0.0.1", "8.8.8.8");
     TEmulatorTestInterface::Instance().SetLatency("GetECRStatus", 400);
     w.Next();
@@ -277,7 +277,7 @@ TEST_F(OtherWorkFlowTest, BackDuringTheCheckStopsTheTaskBeforeThePageIsLeft)
 TEST_F(OtherWorkFlowTest, TheWiFiPageWritesItsTableAndGoesOnToTheExchangeCheck)
 {
     ToNetTypePage();
-    w.Choose(1);
+    w.Choose(TRoad::OFDLinkWiFi);
     ASSERT_TRUE(w.Shows<TfmWiFiParams>());
     Edit("edtWiFiSSID")->setText("shop");
     Edit("edtWiFiPass")->setText("secret");
@@ -397,7 +397,7 @@ TEST_F(OtherWorkFlowTest, AFailureAfterTheArchiveCloseShowsOnTheClosePageAndNeve
 TEST_F(OtherWorkFlowTest, RNDISSetUpAlwaysWritesAStaticAddressAndChecksIt)
 {
     ToNetTypePage();
-    w.Choose(2);
+    w.Choose(TRoad::OFDLinkRNDIS);
     ASSERT_TRUE(w.Shows<wizard::TfmRNDISParams>());
     EXPECT_TRUE(Controller().IsRNDIS);
     EXPECT_FALSE(w.Page<wizard::TfmRNDISParams>()->findChild<QCheckBox*>("chkDHCP"));
