@@ -356,6 +356,42 @@ TEST_F(OtherWorkFlowTest, AnArchiveClosedWhoseAnswerIsLostIsShownClosed)
     EXPECT_EQ(lines[16], "ФП документа: " + QString::number(closing.FiscalSign));
 }
 
+// The answer to the closing is lost and the storage is not read at once after it: busy once, or
+// the link still down, when the next closing from the work-type list finds the archive closed.
+TEST_F(OtherWorkFlowTest, AnArchiveClosedWhoseStorageIsReadLateIsShownClosed)
+{
+    auto& test = TEmulatorTestInterface::Instance();
+    for (const bool linkDown : {false, true}) {
+        SCOPED_TRACE(linkDown ? "link down" : "busy once");
+        TEmulatorTestInterface::ResetDevices();
+        ToCashierInCustomerMode();
+        test.EnableCallLog(true);
+        test.ClearCallLog();
+        test.LoseAnswer("FNCloseFiscalMode", -1);
+        // The status reads: the one before the closing, the one after the loss.
+        test.ScriptResults("FNGetStatus", linkDown ? "0, -1" : "0, 80");
+        w.Next();
+        ASSERT_TRUE(w.Shows<TfmCloseFN>());
+        auto* status = w.Child<QLabel>("lblStatus");
+        if (linkDown) {
+            EXPECT_TRUE(status->text().startsWith("Ошибка при закрытии архива ФН: -1, ")) << status->text().toStdString();
+            w.Next();
+            w.Choose(TRoad::CloseFN);
+            ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeCloseFN>());
+            w.Next();
+            ASSERT_TRUE(w.Shows<TfmBeforeCloseFN>());
+            w.Next();
+            ASSERT_TRUE(w.Shows<TfmCloseFN>()) << w.dialogs.MessageTexts().join('|').toStdString();
+        }
+        EXPECT_TRUE(status->text().startsWith("Архив ФН успешно закрыт \r\nОтвет ККТ на закрытие архива потерян (-1, "))
+            << status->text().toStdString();
+        EXPECT_EQ(test.CalledMethods().count("FNCloseFiscalMode"), 1);
+        EXPECT_TRUE(w.Child<QPushButton>("btnSaveZ8")->isVisible());
+        w.Next();
+        ASSERT_TRUE(w.Shows<TfmSelectWorkType>());
+    }
+}
+
 // A closing the device refused is shown as refused.
 TEST_F(OtherWorkFlowTest, AnArchiveCloseTheDeviceRefusedIsShownAsAnError)
 {
