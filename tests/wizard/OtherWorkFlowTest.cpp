@@ -91,6 +91,21 @@ protected:
         w.Next();
         Edit("edtCashier")->setText("Иванов");
     }
+    // The Ethernet set-up as far as its check, which runs while each table read takes a while.
+    TCheckLANWorkTask& ToARunningCheck()
+    {
+        ToNetTypePage();
+        w.Choose(TRoad::OFDLinkEthernet);
+        Static("127.0.0.1", "8.8.8.8");
+        auto& test = TEmulatorTestInterface::Instance();
+        test.EnableCallLog(true);
+        test.SetLatency("ReadTable", 100);
+        w.Next();
+        EXPECT_TRUE(w.Shows<TfmCheckEthernet>());
+        TCheckLANWorkTask& task = w.Page<TfmCheckEthernet>()->Task();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return task.GetState().IsRunning(); }, 2000));
+        return task;
+    }
     void Static(const QString& ip, const QString& dns)
     {
         w.Child<QCheckBox>("chkDHCP")->click();
@@ -272,6 +287,29 @@ TEST_F(OtherWorkFlowTest, BackDuringTheCheckStopsTheTaskBeforeThePageIsLeft)
     EXPECT_TRUE(w.Shows<TfmEthernetParams>());
     QTest::qWait(50); // the completion that arrives late leaves the shown page alone
     EXPECT_TRUE(w.Button("btnMenu")->isEnabled());
+}
+
+// The window closed while the check reads the device: the worker is stopped and waited for
+// before the window goes, and with it the driver.
+TEST_F(OtherWorkFlowTest, ClosingTheWindowDuringTheCheckStopsTheTaskFirst)
+{
+    TCheckLANWorkTask& task = ToARunningCheck();
+    w.form->close();
+    EXPECT_FALSE(task.GetState().IsRunning()); // stopped and waited for
+    EXPECT_FALSE(task.GetState().Succeeded());
+    const auto log = TEmulatorTestInterface::Instance().CallLog();
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const auto& call) {
+        return call.Method == "GetECRStatus" && call.Property("TCPConnectionTimeout").toInt() == 10000;
+    })) << "the stop came before the check's connection";
+    w.form.reset();
+}
+
+// Destroyed without a close, in the middle of a table read: the pages stop their workers before
+// the driver goes (a driver freed under the worker's call shows in a sanitized build).
+TEST_F(OtherWorkFlowTest, DestroyingTheWindowDuringTheCheckStopsTheTaskBeforeTheDriverGoes)
+{
+    ToARunningCheck();
+    w.form.reset();
 }
 
 TEST_F(OtherWorkFlowTest, TheWiFiPageWritesItsTableAndGoesOnToTheExchangeCheck)
