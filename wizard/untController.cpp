@@ -14,7 +14,6 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
-#include <algorithm>
 #include <memory>
 
 namespace wizard {
@@ -159,8 +158,7 @@ driver::TZelvik& GlobalDriver()
 
 void CheckResult(int code)
 {
-    if (code != 0)
-    {
+    if (code != 0) {
         const QString description = GlobalDriver().ResultCodeDescription;
         throw EDriverResult(code, GetRes("Ошибка %1, %2").arg(code).arg(description), description);
     }

@@ -412,7 +412,8 @@ TEST_F(OtherWorkFlowTest, AnArchiveClosedWhoseStorageIsReadLateIsShownClosed)
         ASSERT_TRUE(w.Shows<TfmCloseFN>());
         auto* status = w.Child<QLabel>("lblStatus");
         if (linkDown) {
-            EXPECT_TRUE(status->text().startsWith("Ошибка при закрытии архива ФН: -1, ")) << status->text().toStdString();
+            EXPECT_TRUE(status->text().startsWith("Ошибка при закрытии архива ФН: -1, "))
+                << status->text().toStdString();
             w.Next();
             w.Choose(TRoad::CloseFN);
             ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeCloseFN>());

@@ -149,6 +149,31 @@ TEST_F(RegistrationFlowTest, AReportMadeWhoseAnswerIsLostLeadsToTheResult)
     EXPECT_TRUE(w.Button("btnPrintReceipt")->isEnabled());
 }
 
+// As above, with the link still down when the storage is read after the loss: the page stays with
+// the failure, and the next "Далее >" finds the report made and shows the result, reported once.
+TEST_F(RegistrationFlowTest, AReportMadeWhoseAnswerIsLostIsFoundOnTheNextStepWhenTheLinkWasStillDown)
+{
+    ToNewRegistrationConfirmation();
+    auto& test = TEmulatorTestInterface::Instance();
+    test.EnableCallLog(true);
+    test.LoseAnswer("FNBuildRegistrationReport", -1);
+    // The status reads: the one before the writes, the one after the loss.
+    test.ScriptResults("FNGetStatus", "0, -1");
+    w.dialogs.Clear();
+    w.Next();
+    Expect("stays", w.Shows<TfmFiscalizationBefore>());
+    ASSERT_FALSE(w.dialogs.MessageTexts().isEmpty());
+    EXPECT_TRUE(w.dialogs.MessageTexts().last().startsWith("Ошибка -1, "))
+        << w.dialogs.MessageTexts().join('|').toStdString();
+    w.Next();
+    Expect("result", w.Shows<TfmFiscalizationInfo>());
+    EXPECT_EQ(w.dialogs.MessageTexts().last(),
+        "Ответ ККТ на формирование отчета о регистрации потерян, но ФН отчет сформировал: ККТ зарегистрирована.");
+    ASSERT_EQ(Device()->FN().Registrations().size(), 1);
+    EXPECT_EQ(test.CalledMethods().count("FNBuildRegistrationReport"), 1);
+    EXPECT_EQ(Controller().RegParams.DocNumber, Device()->FN().Registrations().front()->Number);
+}
+
 TEST_F(RegistrationFlowTest, ANewRegistrationRunsEndToEndAndTheDeviceKeepsIt)
 {
     w.ToWorkTypePage();

@@ -107,8 +107,8 @@ TEST_F(TCPDeviceSearchTest, AFloodOfDevicesIsReportedUpToTheBound)
     QUdpSocket sender;
     const int devices = TTCPSearchItems::MaxCount + 100;
     for (int i = 0; i < devices; ++i) {
-        sender.writeDatagram(Announcement(QString::number(100000 + i), "10.0.0.1", 7778), QHostAddress::LocalHost,
-            search.BoundPort());
+        sender.writeDatagram(
+            Announcement(QString::number(100000 + i), "10.0.0.1", 7778), QHostAddress::LocalHost, search.BoundPort());
         // In small groups, which the socket's buffer takes whole.
         if (i % 20 == 19) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return found.size() >= std::min(i + 1, TTCPSearchItems::MaxCount); }));

@@ -76,9 +76,8 @@ void TfmCloseFN::CloseArchive()
         // An earlier closing whose answer was lost may have closed the archive.
         lost = AskedDocumentMade(TDocumentWork::CloseArchive);
         if (!lost)
-            lost = MakeDocument(TDocumentWork::CloseArchive, FNLastDocument(), [&d] {
-                CheckResult(d.FNCloseFiscalMode());
-            });
+            lost = MakeDocument(
+                TDocumentWork::CloseArchive, FNLastDocument(), [&d] { CheckResult(d.FNCloseFiscalMode()); });
     } catch (const EDriverResult& e) {
         SetTextColor(lblStatus, Qt::red);
         lblStatus->setText(GetRes("Ошибка при закрытии архива ФН: %1, %2").arg(e.Code()).arg(e.Description()));
