@@ -406,8 +406,9 @@ TEST_F(OtherWorkFlowTest, AnArchiveClosedWhoseStorageIsReadLateIsShownClosed)
         test.EnableCallLog(true);
         test.ClearCallLog();
         test.LoseAnswer("FNCloseFiscalMode", -1);
-        // The status reads: the one before the closing, the one after the loss.
-        test.ScriptResults("FNGetStatus", linkDown ? "0, -1" : "0, 80");
+        // The status reads: the one before the closing, the one after the loss (and, busy, the one of
+        // the customer report while the closing report prints).
+        test.ScriptResults("FNGetStatus", linkDown ? "0, -1" : "0, 80, 0, 80");
         w.Next();
         ASSERT_TRUE(w.Shows<TfmCloseFN>());
         auto* status = w.Child<QLabel>("lblStatus");

@@ -130,7 +130,8 @@ void TfmCloseFN::ReadZ8Params()
     r.Cashier = ReadTableString(18, 1, 8).trimmed();
     r.CashierINN.clear();
     r.FNSerial = ReadTableString(18, 1, 4).trimmed();
-    CheckResult(d.FNGetStatus());
+    // The device may still be printing the closing report.
+    ReadFNStatus();
     d.DocumentNumber = r.DocNumber;
     CheckResult(d.FNFindDocument());
     r.DateTime = QDateTime(QDateTime(d.Date).date(), QDateTime(d.Time).time());
