@@ -87,6 +87,8 @@ void TCheckLANPage::TaskCompleted()
 
 void TCheckLANPage::StopTask() { FTask.Stop(); }
 
+void TCheckLANPage::CloseEvent() { FTask.Stop(); }
+
 void TCheckLANPage::Next() { GoOn(this); }
 
 } // namespace wizard

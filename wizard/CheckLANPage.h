@@ -20,6 +20,8 @@ public:
     void FormShow() override;
     void Next() override;
     void StopTask() override;
+    // The window closing stops the check and waits for its worker, which uses the driver.
+    void CloseEvent() override;
 
     TCheckLANWorkTask& Task() { return FTask; }
 

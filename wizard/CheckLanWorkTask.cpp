@@ -76,6 +76,8 @@ void TCheckLANWorkTask::Check()
                    .arg(ReadTableInteger(16, 1, 6));
         port = ReadTableInteger(21, 1, 4);
     }
+    // A stop asked during the reads ends the check before a connection that may take seconds.
+    state.CheckStopFlag();
     state.SetText(GetRes("Подключение по сети... %1: %2").arg(host).arg(port));
     GlobalDriver().Disconnect();
     {

@@ -32,6 +32,7 @@
 #include "wizard/steps/fmuWorkMode.h"
 
 #include <QList>
+#include <QListWidget>
 #include <optional>
 #include <utility>
 
@@ -54,6 +55,11 @@ template <typename TStep> const TParamPageClass Step = &TStep::staticMetaObject;
 
 const QList<TRoadRow>& Roads()
 {
+    const QList<TParamPageClass> reregistration = {Step<TFmCheckStatusBeforeReRegistration>, Step<TfmSelectClientType>,
+        Step<TfmFFD>, Step<TfmOFDParams>, Step<TfmUserParams>, Step<TfmINN>, Step<TfmWorkMode>,
+        Step<TfmFiscalizationBefore>, Step<TfmFiscalizationInfo>, Step<TfmFinalMessage>};
+    const QList<TParamPageClass> reregistrationZ8 = {Step<TfmKKTParamsZ8>, Step<TfmOpenRegParamsZ8>,
+        Step<TfmRegParamsZ8>, Step<TfmFiscalizationBefore>, Step<TfmFiscalizationInfo>, Step<TfmFinalMessage>};
     static const QList<TRoadRow> roads = {
         {TRoad::Start, TMode::Any, {Step<TfmConnectDevice>, Step<TfmSelectPortType>}, {}},
         {TRoad::Network, TMode::Any, {Step<TfmTCPParams>}, TRoad::WorkChoice},
@@ -69,15 +75,10 @@ const QList<TRoadRow>& Roads()
                 Step<TfmOpenRegParamsZ8>, Step<TfmRegParamsZ8>, Step<TfmFiscalizationBefore>,
                 Step<TfmFiscalizationInfo>, Step<TfmFinalMessage>},
             TRoad::Start},
-        {TRoad::Reregistration, TMode::Plain,
-            {Step<TFmCheckStatusBeforeReRegistration>, Step<TfmSelectClientType>, Step<TfmFFD>, Step<TfmOFDParams>,
-                Step<TfmUserParams>, Step<TfmINN>, Step<TfmWorkMode>, Step<TfmFiscalizationBefore>,
-                Step<TfmFiscalizationInfo>, Step<TfmFinalMessage>},
-            TRoad::Start},
-        {TRoad::Reregistration, TMode::Z8,
-            {Step<TfmKKTParamsZ8>, Step<TfmOpenRegParamsZ8>, Step<TfmRegParamsZ8>, Step<TfmFiscalizationBefore>,
-                Step<TfmFiscalizationInfo>, Step<TfmFinalMessage>},
-            TRoad::Start},
+        {TRoad::Reregistration, TMode::Plain, reregistration, TRoad::Start},
+        {TRoad::Reregistration, TMode::Z8, reregistrationZ8, TRoad::Start},
+        {TRoad::ReregistrationNewFN, TMode::Plain, reregistration, TRoad::Start},
+        {TRoad::ReregistrationNewFN, TMode::Z8, reregistrationZ8, TRoad::Start},
         {TRoad::CalculationReport, TMode::Any, {Step<TfmCalculationStateReport>}, TRoad::WorkChoice},
         {TRoad::CloseFN, TMode::Any, {Step<TFmCheckStatusBeforeCloseFN>, Step<TfmBeforeCloseFN>, Step<TfmCloseFN>},
             TRoad::WorkChoice},
@@ -197,5 +198,28 @@ void TakeRoad(const TParamPage* step, TRoad road)
 }
 
 TParamPageClass FirstStep(TRoad road) { return Row(road).Steps.first(); }
+
+void AddRoadItem(QListWidget* list, const QString& text, TRoad road)
+{
+    auto* item = new QListWidgetItem(text);
+    item->setData(Qt::UserRole, int(road));
+    list->addItem(item);
+}
+
+std::optional<TRoad> CurrentRoad(const QListWidget* list)
+{
+    const QListWidgetItem* item = list->currentItem();
+    if (!item)
+        return std::nullopt;
+    return TRoad(item->data(Qt::UserRole).toInt());
+}
+
+int RowOfRoad(const QListWidget* list, TRoad road)
+{
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->data(Qt::UserRole).toInt() == int(road))
+            return row;
+    return -1;
+}
 
 } // namespace wizard

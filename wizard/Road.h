@@ -4,6 +4,10 @@
 // one after it, a step that offers a choice takes the road chosen.
 #include "wizard/untController.h"
 
+#include <optional>
+
+class QListWidget;
+
 namespace wizard {
 
 class TParamPage;
@@ -17,8 +21,9 @@ enum class TRoad : int {
     // The work type step takes one of the kinds of work below.
     WorkChoice,
     Registration,
-    // With or without a new fiscal storage.
+    // Keeping the fiscal storage, and with a new one: the same steps.
     Reregistration,
+    ReregistrationNewFN,
     CalculationReport,
     CloseFN,
     // The network type step takes one of the three links below.
@@ -42,5 +47,13 @@ void GoOn(const TParamPage* step);
 void TakeRoad(const TParamPage* step, TRoad road);
 // The first step of road.
 TParamPageClass FirstStep(TRoad road);
+
+// A choice step's list holds each item's road as its data, so that a choice is named by where it
+// leads rather than by its row.
+void AddRoadItem(QListWidget* list, const QString& text, TRoad road);
+// The road of the list's current item; none without one.
+std::optional<TRoad> CurrentRoad(const QListWidget* list);
+// The row of the list's item that leads to road; -1 when none does.
+int RowOfRoad(const QListWidget* list, TRoad road);
 
 } // namespace wizard

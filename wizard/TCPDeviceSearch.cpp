@@ -38,20 +38,24 @@ bool IsIPv4(const QString& text)
 
 TTCPSearchItem* TTCPSearchItems::Add(const QString& serial, const QString& ip, int port)
 {
+    if (Count() >= MaxCount)
+        return nullptr;
     FList.push_back(std::make_unique<TTCPSearchItem>(this, serial, ip, port));
-    return FList.back().get();
+    TTCPSearchItem* item = FList.back().get();
+    FBySerial.insert(serial, item);
+    return item;
 }
 
-TTCPSearchItem* TTCPSearchItems::FindBySerial(const QString& serial) const
+void TTCPSearchItems::Clear()
 {
-    for (const auto& item : FList)
-        if (item->Serial() == serial)
-            return item.get();
-    return nullptr;
+    FBySerial.clear();
+    FList.clear();
 }
 
 std::optional<TTCPAnnouncement> ParseAnnouncement(const QString& text)
 {
+    if (text.size() > MaxAnnouncementSize)
+        return std::nullopt;
     for (const char* key : {"SN", "IP", "port"})
         if (!text.contains(QLatin1String(key)))
             return std::nullopt;
@@ -113,7 +117,7 @@ void TTCPDeviceSearch::Received(const QByteArray& datagram)
     if (!announcement || FItems.FindBySerial(announcement->Serial))
         return;
     const TTCPSearchItem* item = FItems.Add(announcement->Serial, announcement->IP, announcement->Port);
-    if (FOnFound)
+    if (item && FOnFound)
         FOnFound(*item);
 }
 

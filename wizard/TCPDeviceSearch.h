@@ -1,6 +1,7 @@
 #pragma once
 // Devices on the local network announce themselves by UDP datagrams
 // "SN=<serial>; IP=<address>; port=<port>". The listener reports each serial number once.
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -35,18 +36,23 @@ private:
     QString FIP;
 };
 
-// The devices found, in arrival order.
+// The devices found, in arrival order, at most MaxCount of them: a network flooding the port with
+// announcements fills a list a person can still read, and no more.
 class TTCPSearchItems {
 public:
+    static constexpr int MaxCount = 300;
+
+    // The new item; none when the list is full.
     TTCPSearchItem* Add(const QString& serial, const QString& ip, int port);
-    // The first item with exactly this serial (case-sensitive), or none.
-    TTCPSearchItem* FindBySerial(const QString& serial) const;
-    void Clear() { FList.clear(); }
+    // The item with exactly this serial (case-sensitive), or none.
+    TTCPSearchItem* FindBySerial(const QString& serial) const { return FBySerial.value(serial); }
+    void Clear();
     int Count() const { return int(FList.size()); }
     TTCPSearchItem* GetItem(int index) const { return FList.at(index).get(); }
 
 private:
     std::vector<std::unique_ptr<TTCPSearchItem>> FList;
+    QHash<QString, TTCPSearchItem*> FBySerial;
 };
 
 struct TTCPAnnouncement {
@@ -55,8 +61,11 @@ struct TTCPAnnouncement {
     int Port = 0;
 };
 
+// Longer datagrams are no announcement.
+inline constexpr int MaxAnnouncementSize = 256;
+
 // One datagram as text (one character per byte). None unless it carries "SN", "IP" and "port",
-// an IPv4 address and a port number 1..65535.
+// an IPv4 address and a port number 1..65535, in at most MaxAnnouncementSize characters.
 std::optional<TTCPAnnouncement> ParseAnnouncement(const QString& text);
 
 class TTCPDeviceSearch : public QObject {

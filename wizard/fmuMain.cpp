@@ -165,8 +165,9 @@ TfmMain::~TfmMain()
     TController& controller = Controller();
     controller.SetMainForm(nullptr);
     controller.CurrentPage = nullptr;
-    FreeGlobalDriver();
+    // The pages stop their workers as they go, and a worker may be using the driver.
     FPages.reset();
+    FreeGlobalDriver();
 }
 
 void TfmMain::CreatePages()

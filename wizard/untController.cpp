@@ -14,7 +14,6 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
-#include <algorithm>
 #include <memory>
 
 namespace wizard {
@@ -159,8 +158,10 @@ driver::TZelvik& GlobalDriver()
 
 void CheckResult(int code)
 {
-    if (code != 0)
-        throw EDriverResult(code, GetRes("Ошибка %1, %2").arg(code).arg(GlobalDriver().ResultCodeDescription));
+    if (code != 0) {
+        const QString description = GlobalDriver().ResultCodeDescription;
+        throw EDriverResult(code, GetRes("Ошибка %1, %2").arg(code).arg(description), description);
+    }
 }
 
 int RepeatWhileBusy(const std::function<int()>& call, int maxTries, std::chrono::milliseconds pause)
@@ -367,14 +368,14 @@ QString PhaseRefusal(int phase, const TRegParams& params)
 
 } // namespace
 
-int CheckFNTakesRegistration(const TRegParams& params)
+TFNLastDocument CheckFNTakesRegistration(const TRegParams& params)
 {
     driver::TZelvik& d = GlobalDriver();
-    CheckResult(d.FNGetStatus());
+    ReadFNStatus();
     const int phase = int(d.FNLifeState) & 0x0F;
     const int document = d.FNCurrentDocument;
     const bool shiftOpen = int(d.FNSessionState) != 0;
-    const int lastDocument = d.DocumentNumber;
+    const TFNLastDocument lastDocument{d.SerialNumber, d.DocumentNumber};
     CheckResult(d.FNGetExpirationTime());
     const int freeRegistrations = d.FreeRegistration;
 
@@ -393,29 +394,73 @@ int CheckFNTakesRegistration(const TRegParams& params)
     Refuse(work + QStringLiteral(": ") + reason + QStringLiteral(".\r\n") + GetRes("В ККТ ничего не записано."));
 }
 
-std::optional<int> FNLastDocumentNumber()
+void ReadFNStatus()
 {
     driver::TZelvik& d = GlobalDriver();
-    if (d.FNGetStatus() != 0)
-        return std::nullopt;
-    return int(d.DocumentNumber);
+    CheckResult(RepeatWhileBusy([&d] { return d.FNGetStatus(); }));
 }
 
-std::optional<TFNDocumentMade> DocumentMadeSince(int lastBefore, std::initializer_list<int> types)
+TFNLastDocument FNLastDocument()
 {
+    ReadFNStatus();
+    const driver::TZelvik& d = GlobalDriver();
+    return {d.SerialNumber, d.DocumentNumber};
+}
+
+namespace {
+
+QList<int> DocumentTypes(TDocumentWork work)
+{
+    if (work == TDocumentWork::CloseArchive)
+        return {FNDocCloseFiscalMode};
+    return {FNDocRegistration, FNDocReregistration};
+}
+
+} // namespace
+
+std::optional<TFNDocumentMade> MakeDocument(
+    TDocumentWork work, const TFNLastDocument& before, const std::function<void()>& make)
+{
+    try {
+        make();
+        return std::nullopt;
+    } catch (const EDriverResult& failure) {
+        Controller().StepNotes.DocumentAsked = TDocumentAsked{work, before, failure.Code(), failure.Description()};
+        std::optional<TFNDocumentMade> made;
+        try {
+            made = AskedDocumentMade(work);
+        } catch (const EDriverResult&) {
+            // What the user asked for is what failed; the storage is read again on the next attempt.
+            throw failure;
+        }
+        if (!made)
+            throw;
+        return made;
+    }
+}
+
+std::optional<TFNDocumentMade> AskedDocumentMade(TDocumentWork work)
+{
+    std::optional<TDocumentAsked>& noted = Controller().StepNotes.DocumentAsked;
+    if (!noted || noted->Work != work)
+        return std::nullopt;
+    const TDocumentAsked asked = *noted;
     driver::TZelvik& d = GlobalDriver();
-    if (d.FNGetStatus() != 0 || int(d.FNCurrentDocument) != 0)
-        return std::nullopt;
+    ReadFNStatus();
     const int number = d.DocumentNumber;
-    if (number <= lastBefore)
+    const bool newer = int(d.FNCurrentDocument) == 0 && QString(d.SerialNumber) == asked.Before.FNSerial
+        && number > asked.Before.Number;
+    if (!newer) {
+        noted.reset();
         return std::nullopt;
+    }
     d.DocumentNumber = number;
-    if (d.FNFindDocument() != 0)
-        return std::nullopt;
+    CheckResult(d.FNFindDocument());
+    noted.reset();
     const int type = d.DocumentType;
-    if (std::find(types.begin(), types.end(), type) == types.end())
+    if (!DocumentTypes(work).contains(type))
         return std::nullopt;
-    return TFNDocumentMade{number, type, d.FiscalSignAsString};
+    return TFNDocumentMade{number, type, d.FiscalSignAsString, asked.Code, asked.Description};
 }
 
 namespace {
@@ -431,7 +476,14 @@ void BuildRegistrationDocument(const TRegParams& params, bool altLayout)
         BuildRegistrationReport();
 }
 
-TDocumentAnswer WriteRegistrationDocument(const TRegParams& params, bool altLayout, int lastDocument)
+TDocumentWork WorkOf(const TRegParams& params)
+{
+    if (params.FirstTime)
+        return TDocumentWork::Registration;
+    return params.NewFN ? TDocumentWork::ReregistrationNewFN : TDocumentWork::Reregistration;
+}
+
+TDocumentAnswer WriteRegistrationDocument(const TRegParams& params, bool altLayout, const TFNLastDocument& before)
 {
     driver::TZelvik& d = GlobalDriver();
     BeginRegistrationReport();
@@ -447,14 +499,8 @@ TDocumentAnswer WriteRegistrationDocument(const TRegParams& params, bool altLayo
     d.WorkMode = params.WorkMode;
     d.RegistrationReasonCode = params.NewFN ? 1 : params.ReasonCode;
     d.WaitForPrinting();
-    try {
-        BuildRegistrationDocument(params, altLayout);
-    } catch (const EDriverResult&) {
-        if (DocumentMadeSince(lastDocument, {FNDocRegistration, FNDocReregistration}))
-            return TDocumentAnswer::Lost;
-        throw;
-    }
-    return TDocumentAnswer::Received;
+    const auto made = MakeDocument(WorkOf(params), before, [&] { BuildRegistrationDocument(params, altLayout); });
+    return made ? TDocumentAnswer::Lost : TDocumentAnswer::Received;
 }
 
 } // namespace
@@ -463,7 +509,10 @@ TDocumentAnswer RegisterKKT(const TRegParams& params)
 {
     driver::TZelvik& d = GlobalDriver();
     d.Timeout = 10000;
-    const int lastDocument = CheckFNTakesRegistration(params);
+    // An earlier attempt whose answer was lost may have made the document.
+    if (AskedDocumentMade(WorkOf(params)))
+        return TDocumentAnswer::Lost;
+    const TFNLastDocument lastDocument = CheckFNTakesRegistration(params);
     const bool altLayout = IsAltTableModel();
     const QList<TFieldWrite> writes = RegistrationWrites(params, altLayout);
     QList<TFieldWrite> checked = writes;

@@ -8,7 +8,6 @@
 #include <QtGlobal>
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 
@@ -129,6 +128,24 @@ struct TRegParams {
 // The kinds of work the work-type page offers that change the registration flags.
 enum class TRegistrationKind { NewDevice, KeepFN, ReplaceFN };
 
+// The works that end in a fiscal storage document.
+enum class TDocumentWork { Registration, Reregistration, ReregistrationNewFN, CloseArchive };
+
+// A fiscal storage and the number of its last document.
+struct TFNLastDocument {
+    QString FNSerial;
+    int Number = 0;
+};
+
+// A document whose answer failed while the storage could not be read to tell whether it was made:
+// the storage's last document before the work's writes, and the answer that came.
+struct TDocumentAsked {
+    TDocumentWork Work = TDocumentWork::Registration;
+    TFNLastDocument Before;
+    int Code = 0;
+    QString Description;
+};
+
 // What a step leaves for a later one; each window starts without it.
 struct TStepNotes {
     // The close step sends the closing request on its next show.
@@ -137,6 +154,8 @@ struct TStepNotes {
     // registration parameters file read.
     QString Z8SavedFolder;
     QString Z8OpenedFolder;
+    // The next attempt of its work looks for this document before it writes anything.
+    std::optional<TDocumentAsked> DocumentAsked;
 };
 
 class TController {
@@ -187,12 +206,19 @@ TController& Controller();
 // A driver call answered with a code other than 0.
 class EDriverResult : public std::runtime_error {
 public:
-    EDriverResult(int code, const QString& message) : std::runtime_error(message.toStdString()), FCode(code) {}
+    EDriverResult(int code, const QString& message, const QString& description = {})
+        : std::runtime_error(message.toStdString()),
+          FCode(code),
+          FDescription(description)
+    {}
     int Code() const { return FCode; }
     QString Message() const { return QString::fromStdString(what()); }
+    // The driver's description of the code.
+    QString Description() const { return FDescription; }
 
 private:
     int FCode;
+    QString FDescription;
 };
 
 // The driver object of the pages. CreateGlobalDriver makes it (with the OFD exchange suspended)
@@ -256,8 +282,8 @@ QString CashierPasswordMessage();
 
 // Reads the fiscal storage's phase, open document, shift and free registrations, and refuses
 // with the reason a registration of params' kind that the storage would not take. Writes nothing.
-// Returns the number of the storage's last document.
-int CheckFNTakesRegistration(const TRegParams& params);
+// Returns the storage and its last document.
+TFNLastDocument CheckFNTakesRegistration(const TRegParams& params);
 
 // The types the fiscal storage gives its documents.
 inline constexpr int FNDocRegistration = 1;
@@ -268,14 +294,28 @@ struct TFNDocumentMade {
     int Number = 0;
     int Type = 0;
     QString FiscalSign;
+    // The answer that came in place of the device's.
+    int LostCode = 0;
+    QString LostDescription;
 };
 
-// The number of the fiscal storage's last document; nothing when the storage cannot be read.
-std::optional<int> FNLastDocumentNumber();
-// After a call that makes a document failed: the storage's last document when it is newer than
-// lastBefore, closed, and of one of the types, that is the call was done and only its answer was
-// lost; nothing when the document was not made or the storage cannot be read.
-std::optional<TFNDocumentMade> DocumentMadeSince(int lastBefore, std::initializer_list<int> types);
+// The fiscal storage's status, asked again while the device is busy (80, 75); raises when it
+// cannot be read.
+void ReadFNStatus();
+// The storage and its last document, read as above.
+TFNLastDocument FNLastDocument();
+
+// Runs make, the call that makes work's document; before is the storage as it was before the
+// work's writes. Nothing when the answer came. A failed answer with the document on the storage
+// was lost on its way back: the document. Else the failure goes on; when the storage could not be
+// read, the document stays asked for, and the next attempt of the work finds it first.
+std::optional<TFNDocumentMade> MakeDocument(
+    TDocumentWork work, const TFNLastDocument& before, const std::function<void()>& make);
+// The document of work asked for in this run whose outcome was not read: the document when the
+// storage now shows it made (after the last document before, closed, of the work's types, on the
+// same storage); nothing when it is not made or none is asked for. Either ends the asking; raises
+// when the storage cannot be read, and the document stays asked for.
+std::optional<TFNDocumentMade> AskedDocumentMade(TDocumentWork work);
 
 // Whether the answer to the document's last command came back, or the fiscal storage shows the
 // document made although the answer was lost.

@@ -144,7 +144,9 @@ TEST_F(TCPParamsPageTest, ListsAnnouncedDevicesOnceAndAClickFillsTheAddress)
     Send(Announcement("0012345678", "127.0.0.1", 7790));
     Send(Announcement("0012345678", "127.0.0.2", 7791));
     Send(Announcement("0099", "10.1.2.3", 7000));
-    ASSERT_EQ(List()->topLevelItemCount(), 2);
+    // The device found after the first joins the list at the end of an interval.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return List()->topLevelItemCount() == 2; }));
+    EXPECT_EQ(Search().Items().Count(), 2);
     const QTreeWidgetItem* first = List()->topLevelItem(0);
     EXPECT_EQ(QStringList({first->text(0), first->text(1), first->text(2)}),
         QStringList({"0012345678", "127.0.0.1", "7790"}));

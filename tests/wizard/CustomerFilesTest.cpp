@@ -230,7 +230,7 @@ TEST(CustomerModeTest, RegistersFromTheParameterFileAndWritesTheCustomerFiles)
     Wizard::OFDTicketDelay(2, 0);
     Controller().Z8Mode = true;
 
-    w.Choose(1); // re-registration without a new storage
+    w.Choose(TRoad::Reregistration); // re-registration without a new storage
     ASSERT_TRUE(w.Shows<TfmKKTParamsZ8>());
     w.Child<QLineEdit>("edtFactoryCode")->setText("F7");
     w.Child<QLineEdit>("edtAutomatNumber")->setText("12");

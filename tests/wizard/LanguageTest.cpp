@@ -204,7 +204,7 @@ TEST_F(EnglishTest, TheOpenDocumentAndTheMissingReasonAreToldInEnglish)
     }
     Wizard w;
     w.ToWorkTypePage();
-    w.Choose(0);
+    w.Choose(TRoad::Registration);
     ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeRegistration>());
     const QString status = w.Child<QLabel>("lblOFDStatus")->text();
     EXPECT_TRUE(status.contains("(01h)")) << status.toStdString();

@@ -65,7 +65,7 @@ protected:
     // Through the OFD settings of the link set-up; a port given replaces the device's.
     void ToNetTypePage(const QString& server = "ofd.example.org", const QString& port = {})
     {
-        w.Choose(5);
+        w.Choose(TRoad::OFDLink);
         ASSERT_TRUE(w.Shows<TfmOFDParams>());
         Edit("edtOFDServer")->setText(server);
         if (!port.isEmpty())
@@ -87,9 +87,24 @@ protected:
         Registered();
         Wizard::OFDTicketDelay(2, 0);
         Controller().Z8Mode = true;
-        w.Choose(4);
+        w.Choose(TRoad::CloseFN);
         w.Next();
         Edit("edtCashier")->setText("Иванов");
+    }
+    // The Ethernet set-up as far as its check, which runs while each table read takes a while.
+    TCheckLANWorkTask& ToARunningCheck()
+    {
+        ToNetTypePage();
+        w.Choose(TRoad::OFDLinkEthernet);
+        Static("127.0.0.1", "8.8.8.8");
+        auto& test = TEmulatorTestInterface::Instance();
+        test.EnableCallLog(true);
+        test.SetLatency("ReadTable", 100);
+        w.Next();
+        EXPECT_TRUE(w.Shows<TfmCheckEthernet>());
+        TCheckLANWorkTask& task = w.Page<TfmCheckEthernet>()->Task();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return task.GetState().IsRunning(); }, 2000));
+        return task;
     }
     void Static(const QString& ip, const QString& dns)
     {
@@ -103,7 +118,7 @@ protected:
 TEST_F(OtherWorkFlowTest, TheCalculationStateReportIsPrintedAndLeadsBackToTheList)
 {
     Registered();
-    w.Choose(3);
+    w.Choose(TRoad::CalculationReport);
     ASSERT_TRUE(w.Shows<TfmCalculationStateReport>());
     w.Next();
     EXPECT_TRUE(w.Shows<TfmSelectWorkType>());
@@ -112,7 +127,7 @@ TEST_F(OtherWorkFlowTest, TheCalculationStateReportIsPrintedAndLeadsBackToTheLis
 
     // An unregistered storage refuses it; the page stays with the device's message.
     TEmulatorTestInterface::ResetDevices();
-    w.Choose(3);
+    w.Choose(TRoad::CalculationReport);
     w.Next();
     EXPECT_TRUE(w.Shows<TfmCalculationStateReport>());
     EXPECT_TRUE(w.dialogs.MessageTexts().last().startsWith("Ошибка "));
@@ -122,7 +137,7 @@ TEST_F(OtherWorkFlowTest, TheArchiveCloseWritesTheCashierAndClosesOnceOnTheStepF
 {
     Registered();
     Wizard::OFDTicketDelay(2, 0);
-    w.Choose(4);
+    w.Choose(TRoad::CloseFN);
     ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeCloseFN>());
     w.Next();
     ASSERT_TRUE(w.Shows<TfmBeforeCloseFN>());
@@ -155,7 +170,7 @@ TEST_F(OtherWorkFlowTest, ACashierLongerThanTheDeviceHoldsIsRefusedBeforeTheArch
 {
     Registered();
     Wizard::OFDTicketDelay(2, 0);
-    w.Choose(4);
+    w.Choose(TRoad::CloseFN);
     w.Next();
     ASSERT_TRUE(w.Shows<TfmBeforeCloseFN>());
     const QString before = Device()->Tables().Str(2, 30, 2);
@@ -179,7 +194,7 @@ TEST_F(OtherWorkFlowTest, TheOFDLinkWorkWritesTheServerAndPortItAskedFor)
 TEST_F(OtherWorkFlowTest, NetworkSettingsAreCheckedBeforeTheFirstWrite)
 {
     ToNetTypePage();
-    w.Choose(2);
+    w.Choose(TRoad::OFDLinkRNDIS);
     ASSERT_TRUE(w.Shows<TfmRNDISParams>());
     // A digit the address cannot take is not dropped unseen.
     Edit("ipMask")->clear();
@@ -222,7 +237,7 @@ TEST_F(OtherWorkFlowTest, NetworkSettingsAreCheckedBeforeTheFirstWrite)
 TEST_F(OtherWorkFlowTest, EthernetSetUpWritesTheAddressesChecksTheLinkAndTheExchange)
 {
     ToNetTypePage();
-    w.Choose(0);
+    w.Choose(TRoad::OFDLinkEthernet);
     ASSERT_TRUE(w.Shows<TfmEthernetParams>());
     EXPECT_TRUE(w.Child<QCheckBox>("chkDHCP")->isChecked());
     EXPECT_FALSE(Edit("ipStatic")->isEnabled());
@@ -257,7 +272,7 @@ TEST_F(OtherWorkFlowTest, EthernetSetUpWritesTheAddressesChecksTheLinkAndTheExch
 TEST_F(OtherWorkFlowTest, BackDuringTheCheckStopsTheTaskBeforeThePageIsLeft)
 {
     ToNetTypePage();
-    w.Choose(0);
+    w.Choose(TRoad::OFDLinkEthernet);
     Static("127.0.0.1", "8.8.8.8");
     TEmulatorTestInterface::Instance().SetLatency("GetECRStatus", 400);
     w.Next();
@@ -274,10 +289,33 @@ TEST_F(OtherWorkFlowTest, BackDuringTheCheckStopsTheTaskBeforeThePageIsLeft)
     EXPECT_TRUE(w.Button("btnMenu")->isEnabled());
 }
 
+// The window closed while the check reads the device: the worker is stopped and waited for
+// before the window goes, and with it the driver.
+TEST_F(OtherWorkFlowTest, ClosingTheWindowDuringTheCheckStopsTheTaskFirst)
+{
+    TCheckLANWorkTask& task = ToARunningCheck();
+    w.form->close();
+    EXPECT_FALSE(task.GetState().IsRunning()); // stopped and waited for
+    EXPECT_FALSE(task.GetState().Succeeded());
+    const auto log = TEmulatorTestInterface::Instance().CallLog();
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const auto& call) {
+        return call.Method == "GetECRStatus" && call.Property("TCPConnectionTimeout").toInt() == 10000;
+    })) << "the stop came before the check's connection";
+    w.form.reset();
+}
+
+// Destroyed without a close, in the middle of a table read: the pages stop their workers before
+// the driver goes (a driver freed under the worker's call shows in a sanitized build).
+TEST_F(OtherWorkFlowTest, DestroyingTheWindowDuringTheCheckStopsTheTaskBeforeTheDriverGoes)
+{
+    ToARunningCheck();
+    w.form.reset();
+}
+
 TEST_F(OtherWorkFlowTest, TheWiFiPageWritesItsTableAndGoesOnToTheExchangeCheck)
 {
     ToNetTypePage();
-    w.Choose(1);
+    w.Choose(TRoad::OFDLinkWiFi);
     ASSERT_TRUE(w.Shows<TfmWiFiParams>());
     Edit("edtWiFiSSID")->setText("shop");
     Edit("edtWiFiPass")->setText("secret");
@@ -356,6 +394,44 @@ TEST_F(OtherWorkFlowTest, AnArchiveClosedWhoseAnswerIsLostIsShownClosed)
     EXPECT_EQ(lines[16], "ФП документа: " + QString::number(closing.FiscalSign));
 }
 
+// The answer to the closing is lost and the storage is not read at once after it: busy once, or
+// the link still down, when the next closing from the work-type list finds the archive closed.
+TEST_F(OtherWorkFlowTest, AnArchiveClosedWhoseStorageIsReadLateIsShownClosed)
+{
+    auto& test = TEmulatorTestInterface::Instance();
+    for (const bool linkDown : {false, true}) {
+        SCOPED_TRACE(linkDown ? "link down" : "busy once");
+        TEmulatorTestInterface::ResetDevices();
+        ToCashierInCustomerMode();
+        test.EnableCallLog(true);
+        test.ClearCallLog();
+        test.LoseAnswer("FNCloseFiscalMode", -1);
+        // The status reads: the one before the closing, the one after the loss (and, busy, the one of
+        // the customer report while the closing report prints).
+        test.ScriptResults("FNGetStatus", linkDown ? "0, -1" : "0, 80, 0, 80");
+        w.Next();
+        ASSERT_TRUE(w.Shows<TfmCloseFN>());
+        auto* status = w.Child<QLabel>("lblStatus");
+        if (linkDown) {
+            EXPECT_TRUE(status->text().startsWith("Ошибка при закрытии архива ФН: -1, "))
+                << status->text().toStdString();
+            w.Next();
+            w.Choose(TRoad::CloseFN);
+            ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeCloseFN>());
+            w.Next();
+            ASSERT_TRUE(w.Shows<TfmBeforeCloseFN>());
+            w.Next();
+            ASSERT_TRUE(w.Shows<TfmCloseFN>()) << w.dialogs.MessageTexts().join('|').toStdString();
+        }
+        EXPECT_TRUE(status->text().startsWith("Архив ФН успешно закрыт \r\nОтвет ККТ на закрытие архива потерян (-1, "))
+            << status->text().toStdString();
+        EXPECT_EQ(test.CalledMethods().count("FNCloseFiscalMode"), 1);
+        EXPECT_TRUE(w.Child<QPushButton>("btnSaveZ8")->isVisible());
+        w.Next();
+        ASSERT_TRUE(w.Shows<TfmSelectWorkType>());
+    }
+}
+
 // A closing the device refused is shown as refused.
 TEST_F(OtherWorkFlowTest, AnArchiveCloseTheDeviceRefusedIsShownAsAnError)
 {
@@ -397,7 +473,7 @@ TEST_F(OtherWorkFlowTest, AFailureAfterTheArchiveCloseShowsOnTheClosePageAndNeve
 TEST_F(OtherWorkFlowTest, RNDISSetUpAlwaysWritesAStaticAddressAndChecksIt)
 {
     ToNetTypePage();
-    w.Choose(2);
+    w.Choose(TRoad::OFDLinkRNDIS);
     ASSERT_TRUE(w.Shows<wizard::TfmRNDISParams>());
     EXPECT_TRUE(Controller().IsRNDIS);
     EXPECT_FALSE(w.Page<wizard::TfmRNDISParams>()->findChild<QCheckBox*>("chkDHCP"));

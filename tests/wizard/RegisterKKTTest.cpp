@@ -109,11 +109,13 @@ protected:
         Test().Reset();
         Test().EnableCallLog(true);
         FreeGlobalDriver();
+        Controller().StepNotes = {};
     }
     void TearDown() override
     {
         FreeGlobalDriver();
         Test().Reset();
+        Controller().StepNotes = {};
     }
 
     static TEmulatorTestInterface& Test() { return TEmulatorTestInterface::Instance(); }
@@ -404,6 +406,52 @@ TEST_F(RegisterKKTTest, AnAnswerLostAfterTheReportWasMadeIsARegistrationDone)
     Test().ScriptResults("FNBuildRegistrationReport", "-1");
     EXPECT_THROW(RegisterKKT(Params(Kind::New, ffd12)), EDriverResult);
     EXPECT_TRUE(Log().endsWith("Reg Cancel")) << Log().toStdString();
+}
+
+// The answer to the report is lost, and the storage's state is not read at once after it: the
+// device is still busy printing the report, or the link is still down. The registration is found
+// made at once or on the next attempt, which compares with the storage as it was before the first,
+// and is reported made without a second report.
+TEST_F(RegisterKKTTest, ALostAnswerWhoseStorageIsReadLateIsStillARegistrationDone)
+{
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* build;
+        // The status reads: the one before the writes, the one after the loss.
+        const char* status;
+        bool failsFirst;
+        int registrations;
+    };
+    const Case cases[] = {
+        {"registration, busy once", Kind::New, "FNBuildRegistrationReport", "0, 80", false, 1},
+        {"registration, link down", Kind::New, "FNBuildRegistrationReport", "0, -1", true, 1},
+        {"re-registration, busy once", Kind::KeepFN, "FNBuildReregistrationReport", "0, 75", false, 2},
+        {"re-registration, link down", Kind::KeepFN, "FNBuildReregistrationReport", "0, -1", true, 2},
+        {"new storage, link down", Kind::ReplaceFN, "FNBuildRegistrationReport", "0, -1", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshDevicesFor(c.kind);
+        Controller().StepNotes = {};
+        Test().LoseAnswer(c.build, -1);
+        Test().ScriptResults("FNGetStatus", c.status);
+        const TRegParams p = Params(c.kind, ffd12);
+        if (c.failsFirst) {
+            EXPECT_THROW(RegisterKKT(p), EDriverResult);
+        }
+        TDocumentAnswer answer = TDocumentAnswer::Received;
+        ASSERT_NO_THROW(answer = RegisterKKT(p));
+        EXPECT_EQ(answer, TDocumentAnswer::Lost);
+        EXPECT_EQ(Test().CalledMethods().count(c.build), 1) << "the report is asked for once";
+        auto device = TEmulatorTestInterface::Device(1);
+        std::lock_guard guard(device->Lock());
+        EXPECT_EQ(device->FN().Registrations().size(), c.registrations);
+        EXPECT_EQ(device->FN().LifeState, emulator::FNPhase::Fiscal);
+    }
+
+    // Once the registration is found, a later one is a new registration again, refused here.
+    EXPECT_THROW(RegisterKKT(Params(Kind::ReplaceFN, ffd12)), std::exception);
 }
 
 TEST_F(RegisterKKTTest, AbsentFieldsReadAsEmptyOnlyInTheDefaultingReads)

@@ -116,14 +116,14 @@ protected:
     {
         OpenRegistrationReport();
         w.ToWorkTypePage();
-        w.Choose(0);
+        w.Choose(TRoad::Registration);
     }
 
     // A new registration as far as its confirmation, with what a user types.
     void ToNewRegistrationConfirmation()
     {
         w.ToWorkTypePage();
-        w.Choose(0);
+        w.Choose(TRoad::Registration);
         w.Next();
         w.Next();
         ThroughFFD();
@@ -149,12 +149,37 @@ TEST_F(RegistrationFlowTest, AReportMadeWhoseAnswerIsLostLeadsToTheResult)
     EXPECT_TRUE(w.Button("btnPrintReceipt")->isEnabled());
 }
 
+// As above, with the link still down when the storage is read after the loss: the page stays with
+// the failure, and the next "Далее >" finds the report made and shows the result, reported once.
+TEST_F(RegistrationFlowTest, AReportMadeWhoseAnswerIsLostIsFoundOnTheNextStepWhenTheLinkWasStillDown)
+{
+    ToNewRegistrationConfirmation();
+    auto& test = TEmulatorTestInterface::Instance();
+    test.EnableCallLog(true);
+    test.LoseAnswer("FNBuildRegistrationReport", -1);
+    // The status reads: the one before the writes, the one after the loss.
+    test.ScriptResults("FNGetStatus", "0, -1");
+    w.dialogs.Clear();
+    w.Next();
+    Expect("stays", w.Shows<TfmFiscalizationBefore>());
+    ASSERT_FALSE(w.dialogs.MessageTexts().isEmpty());
+    EXPECT_TRUE(w.dialogs.MessageTexts().last().startsWith("Ошибка -1, "))
+        << w.dialogs.MessageTexts().join('|').toStdString();
+    w.Next();
+    Expect("result", w.Shows<TfmFiscalizationInfo>());
+    EXPECT_EQ(w.dialogs.MessageTexts().last(),
+        "Ответ ККТ на формирование отчета о регистрации потерян, но ФН отчет сформировал: ККТ зарегистрирована.");
+    ASSERT_EQ(Device()->FN().Registrations().size(), 1);
+    EXPECT_EQ(test.CalledMethods().count("FNBuildRegistrationReport"), 1);
+    EXPECT_EQ(Controller().RegParams.DocNumber, Device()->FN().Registrations().front()->Number);
+}
+
 TEST_F(RegistrationFlowTest, ANewRegistrationRunsEndToEndAndTheDeviceKeepsIt)
 {
     w.ToWorkTypePage();
     ASSERT_TRUE(w.Shows<TfmSelectWorkType>());
     EXPECT_EQ(w.Child<QListWidget>("listBox")->count(), 6); // the model has OFD link settings
-    w.Choose(0);
+    w.Choose(TRoad::Registration);
     Expect("status", w.Shows<TFmCheckStatusBeforeRegistration>());
     EXPECT_TRUE(w.Button("btnNext")->isEnabled()); // a new storage has sent everything
     w.Next();
@@ -219,7 +244,7 @@ TEST_F(RegistrationFlowTest, AFailureAfterTheRegistrationShowsOnTheResultPageAnd
 TEST_F(RegistrationFlowTest, BackRetracesThePathAndTheWorkTypeListReturnsToTheStart)
 {
     w.ToWorkTypePage();
-    w.Choose(0);
+    w.Choose(TRoad::Registration);
     w.Next(); // status
     w.Next(); // serial
     ThroughFFD();
@@ -237,7 +262,7 @@ TEST_F(RegistrationFlowTest, UnsentDocumentsHoldTheStatusCheckUntilSkippedOrSent
 {
     w.ToWorkTypePage();
     Registered();
-    w.Choose(1); // re-registration without a new storage
+    w.Choose(TRoad::Reregistration); // re-registration without a new storage
     ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeReRegistration>());
     auto* status = w.Child<QLabel>("lblOFDStatus");
     EXPECT_EQ(status->text(), "Внимание! Есть неотправленные сообщения для ОФД (1 шт.)\r\nПродолжение невозможно");
@@ -257,9 +282,9 @@ TEST_F(RegistrationFlowTest, UnsentDocumentsHoldTheStatusCheckUntilSkippedOrSent
     Wizard::OFDTicketDelay(2, emulator::OFDNever);
     w.Button("btnHome")->click();
     w.ToWorkTypePage();
-    w.Choose(3);
+    w.Choose(TRoad::CalculationReport);
     w.Next();
-    w.Choose(1);
+    w.Choose(TRoad::Reregistration);
     EXPECT_TRUE(status->text().contains("(1 шт.)")) << status->text().toStdString();
     w.Child<QPushButton>("btnSkip")->click();
     Expect("skipped", w.Shows<TfmSelectClientType>());
@@ -276,7 +301,7 @@ TEST_F(RegistrationFlowTest, ReregistrationsWithAndWithoutANewFiscalStorage)
         Registered();
         if (newFN)
             NewFiscalStorage();
-        w.Choose(newFN ? 2 : 1);
+        w.Choose(newFN ? TRoad::ReregistrationNewFN : TRoad::Reregistration);
         Expect("status", w.Shows<TFmCheckStatusBeforeReRegistration>());
         w.Next();
         ThroughFFD();
@@ -311,7 +336,7 @@ TEST_F(RegistrationFlowTest, WorkModeStoresOnlyTheBoxesThatApply)
 {
     TRegParams& p = Controller().RegParams;
     w.ToWorkTypePage();
-    w.Choose(0);
+    w.Choose(TRoad::Registration);
     w.Next(); // status
     w.Next(); // serial
     ThroughFFD();
@@ -367,7 +392,7 @@ TEST_F(RegistrationFlowTest, FFD12AsksOnOldFirmwareAndAReregistrationNeedsItsExt
     w.ToWorkTypePage();
     Registered();
     Wizard::OFDTicketDelay(2, 0);
-    w.Choose(1);
+    w.Choose(TRoad::Reregistration);
     w.Next();
     w.Next(); // client type
     ASSERT_TRUE(w.Shows<TfmFFD>());
@@ -410,7 +435,7 @@ TEST_F(RegistrationFlowTest, AnOpenShiftIsClosedFromTheStatusCheck)
         std::lock_guard guard(device->Lock());
         ASSERT_EQ(device->OpenSession(), 0);
     }
-    w.Choose(1);
+    w.Choose(TRoad::Reregistration);
     ASSERT_TRUE(w.Shows<TFmCheckStatusBeforeReRegistration>());
     EXPECT_EQ(w.Child<QLabel>("lblOFDStatus")->text(), "Внимание! Смена не закрыта.\r\nПродолжение невозможно");
     EXPECT_FALSE(w.Button("btnNext")->isEnabled());
@@ -484,7 +509,7 @@ TEST_F(RegistrationFlowTest, ADeviceWithoutASerialNumberTakesTheScannedOne)
         ASSERT_EQ(device->SetSerialNumber("0000"), 0);
     }
     w.ToWorkTypePage();
-    w.Choose(0);
+    w.Choose(TRoad::Registration);
     w.Next();
     ASSERT_TRUE(w.Shows<TfmEnterSerial>());
     QLineEdit* serial = Edit("edtSerial");

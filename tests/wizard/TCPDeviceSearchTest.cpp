@@ -1,7 +1,11 @@
 #include "Announcer.h"
 #include "wizard/TCPDeviceSearch.h"
 
+#include <QHostAddress>
 #include <QStringList>
+#include <QTest>
+#include <QUdpSocket>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace wizard;
@@ -31,6 +35,11 @@ TEST(AnnouncementTest, ReadsSerialAddressAndPortOrIgnoresTheDatagram)
         {"SN=42; IP=10.0.0.5; port=65536", false, "", "", 0},
         {"SN=42; IP=10.0.0.5; port=-7", false, "", "", 0},
         {"SN=42; IP=10.0.0.5; port=65535", true, "42", "10.0.0.5", 65535},
+        // A serial no device has, in a datagram longer than any announcement.
+        {"SN=4200000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000; IP=10.0.0.5; port=7778",
+            false, "", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -42,6 +51,26 @@ TEST(AnnouncementTest, ReadsSerialAddressAndPortOrIgnoresTheDatagram)
         EXPECT_EQ(a->IP, c.ip);
         EXPECT_EQ(a->Port, c.port);
     }
+}
+
+// A network flooding the port fills the list up to its bound; each device is found by its serial.
+TEST(TCPSearchItemsTest, HoldsAtMostTheBoundAndFindsEachDeviceBySerial)
+{
+    TTCPSearchItems items;
+    for (int i = 0; i < TTCPSearchItems::MaxCount; ++i)
+        ASSERT_NE(items.Add(QString::number(i), "10.0.0.1", 7000 + i), nullptr) << i;
+    EXPECT_EQ(items.Add("one more", "10.0.0.2", 7778), nullptr);
+    EXPECT_EQ(items.Count(), TTCPSearchItems::MaxCount);
+    EXPECT_EQ(items.FindBySerial("one more"), nullptr);
+    for (const int i : {0, TTCPSearchItems::MaxCount / 2, TTCPSearchItems::MaxCount - 1}) {
+        const TTCPSearchItem* item = items.FindBySerial(QString::number(i));
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(item->Port(), 7000 + i);
+    }
+    items.Clear();
+    EXPECT_EQ(items.FindBySerial("0"), nullptr);
+    EXPECT_NE(items.Add("one more", "10.0.0.2", 7778), nullptr);
+    EXPECT_EQ(items.FindBySerial("one more")->IP(), "10.0.0.2");
 }
 
 class TCPDeviceSearchTest : public ::testing::Test {
@@ -71,6 +100,23 @@ TEST_F(TCPDeviceSearchTest, ReportsEachSerialOnceWithItsFirstAddress)
     ASSERT_EQ(search.Items().Count(), 2);
     EXPECT_EQ(search.Items().FindBySerial("111")->IP(), "192.168.1.20");
     EXPECT_EQ(search.Items().FindBySerial("111")->Owner(), &search.Items());
+}
+
+TEST_F(TCPDeviceSearchTest, AFloodOfDevicesIsReportedUpToTheBound)
+{
+    QUdpSocket sender;
+    const int devices = TTCPSearchItems::MaxCount + 100;
+    for (int i = 0; i < devices; ++i) {
+        sender.writeDatagram(
+            Announcement(QString::number(100000 + i), "10.0.0.1", 7778), QHostAddress::LocalHost, search.BoundPort());
+        // In small groups, which the socket's buffer takes whole.
+        if (i % 20 == 19) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return found.size() >= std::min(i + 1, TTCPSearchItems::MaxCount); }));
+        }
+    }
+    EXPECT_EQ(found.size(), TTCPSearchItems::MaxCount);
+    EXPECT_EQ(search.Items().Count(), TTCPSearchItems::MaxCount);
+    EXPECT_EQ(found.last(), QStringLiteral("%1 10.0.0.1:7778").arg(100000 + TTCPSearchItems::MaxCount - 1));
 }
 
 TEST_F(TCPDeviceSearchTest, StopForgetsTheDevicesSoARestartReportsThemAgain)

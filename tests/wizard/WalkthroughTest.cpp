@@ -156,7 +156,7 @@ TEST_F(WalkthroughTest, ANewDeviceIsRegisteredFromTheFirstPageToTheLast)
     EXPECT_TRUE(w.Button("btnNext")->isEnabled());
     w.Next();
     Look("worktype", "Выберите тип работы");
-    w.Choose(0);
+    w.Choose(TRoad::Registration);
     Look("status", "Проверка состояния");
     w.Next();
     Look("serial", "Введите заводской номер");
@@ -220,7 +220,7 @@ TEST_F(WalkthroughTest, ReregistrationWithNewDetailsThenWithANewFiscalStorage)
     Registered();
     const int registration = Device()->FN().LastDocumentNumber();
     Connect("connect");
-    w.Choose(1);
+    w.Choose(TRoad::Reregistration);
     WaitForTheOperator("status");
     w.Next();
     Look("client", "Выберите тип работы");
@@ -264,7 +264,7 @@ TEST_F(WalkthroughTest, ReregistrationWithNewDetailsThenWithANewFiscalStorage)
         device->ReplaceFiscalStorage();
     }
     Connect("connect_newfn");
-    w.Choose(2);
+    w.Choose(TRoad::ReregistrationNewFN);
     WaitForTheOperator("status_newfn");
     w.Next();
     w.Next(); // client type
@@ -305,7 +305,7 @@ TEST_F(WalkthroughTest, ClosingTheFiscalModeAfterTheShiftAndTheOperator)
         ASSERT_EQ(device->OpenReceipt(emulator::TReceiptKind::Sale, false), 0); // left open by the cashier
     }
     Connect("connect");
-    w.Choose(4);
+    w.Choose(TRoad::CloseFN);
     Look("status_shift", "Проверка состояния");
     EXPECT_EQ(w.Child<QLabel>("lblOFDStatus")->text(), "Внимание! Смена не закрыта.\r\nПродолжение невозможно");
     EXPECT_FALSE(w.Button("btnNext")->isEnabled());

@@ -5,6 +5,7 @@
 #include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/model/VirtualDevice.h"
 #include "tests/fixtures/ScriptedDialogs.h"
+#include "wizard/Road.h"
 #include "wizard/fmuMain.h"
 #include "wizard/steps/fmuSearchDevice.h"
 #include "wizard/steps/fmuTCPParams.h"
@@ -62,11 +63,7 @@ public:
         Next();
         ChooseTCP();
     }
-    void ChooseTCP()
-    {
-        Child<QListWidget>("listBox")->setCurrentRow(1);
-        Next();
-    }
+    void ChooseTCP() { Choose(wizard::TRoad::Network); }
 
     // Over TCP to the virtual KKT, as far as the work-type list.
     void ToWorkTypePage()
@@ -99,10 +96,13 @@ public:
             check(page);
         }
     }
-    // Chooses the row of the shown page's list and presses "Далее >".
-    void Choose(int row)
+    // Chooses the item of the shown page's list that leads to road and presses "Далее >".
+    void Choose(wizard::TRoad road)
     {
-        Child<QListWidget>("listBox")->setCurrentRow(row);
+        auto* list = Child<QListWidget>("listBox");
+        const int row = wizard::RowOfRoad(list, road);
+        ASSERT_GE(row, 0) << "no item leads to road " << int(road);
+        list->setCurrentRow(row);
         Next();
     }
 

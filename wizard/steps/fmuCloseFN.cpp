@@ -71,25 +71,29 @@ void TfmCloseFN::CloseArchive()
         w->hide();
     auto d = Driver();
     TDisconnectOnExit disconnect;
-    // Whether a failed closing was done after all is told by a document newer than this one.
-    const std::optional<int> lastDocument = FNLastDocumentNumber();
+    std::optional<TFNDocumentMade> lost;
+    try {
+        // An earlier closing whose answer was lost may have closed the archive.
+        lost = AskedDocumentMade(TDocumentWork::CloseArchive);
+        if (!lost)
+            lost = MakeDocument(
+                TDocumentWork::CloseArchive, FNLastDocument(), [&d] { CheckResult(d.FNCloseFiscalMode()); });
+    } catch (const EDriverResult& e) {
+        SetTextColor(lblStatus, Qt::red);
+        lblStatus->setText(GetRes("Ошибка при закрытии архива ФН: %1, %2").arg(e.Code()).arg(e.Description()));
+        return;
+    }
     TFNDocumentMade closing;
     QString status = GetRes("Архив ФН успешно закрыт ");
-    if (d.FNCloseFiscalMode() == 0) {
+    if (lost) {
+        closing = *lost;
+        status += QStringLiteral("\r\n")
+            + GetRes("Ответ ККТ на закрытие архива потерян (%1, %2), но ФН архив закрыл.")
+                  .arg(lost->LostCode)
+                  .arg(lost->LostDescription);
+    } else {
         closing.Number = d.DocumentNumber;
         closing.FiscalSign = d.FiscalSignAsString;
-    } else {
-        const int code = d.ResultCode;
-        const QString description = d.ResultCodeDescription;
-        const auto made = lastDocument ? DocumentMadeSince(*lastDocument, {FNDocCloseFiscalMode}) : std::nullopt;
-        if (!made) {
-            SetTextColor(lblStatus, Qt::red);
-            lblStatus->setText(GetRes("Ошибка при закрытии архива ФН: %1, %2").arg(code).arg(description));
-            return;
-        }
-        closing = *made;
-        status += QStringLiteral("\r\n")
-            + GetRes("Ответ ККТ на закрытие архива потерян (%1, %2), но ФН архив закрыл.").arg(code).arg(description);
     }
     SetTextColor(lblStatus, Qt::black);
     lblStatus->setText(status);
@@ -126,7 +130,8 @@ void TfmCloseFN::ReadZ8Params()
     r.Cashier = ReadTableString(18, 1, 8).trimmed();
     r.CashierINN.clear();
     r.FNSerial = ReadTableString(18, 1, 4).trimmed();
-    CheckResult(d.FNGetStatus());
+    // The device may still be printing the closing report.
+    ReadFNStatus();
     d.DocumentNumber = r.DocNumber;
     CheckResult(d.FNFindDocument());
     r.DateTime = QDateTime(QDateTime(d.Date).date(), QDateTime(d.Time).time());

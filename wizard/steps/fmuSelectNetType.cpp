@@ -8,17 +8,14 @@
 
 namespace wizard {
 
-namespace {
-
-enum TNetType { ntEthernet, ntWiFi, ntRNDIS };
-
-} // namespace
-
 TfmSelectNetType::TfmSelectNetType(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmSelectNetType"));
     setWindowTitle(GetRes("Выберите тип подключения к ОФД"));
-    listBox = AddChoiceList(this, {QStringLiteral("Ethernet"), QStringLiteral("WiFi"), QStringLiteral("RNDIS")});
+    listBox = AddChoiceList(this, {});
+    AddRoadItem(listBox, QStringLiteral("Ethernet"), TRoad::OFDLinkEthernet);
+    AddRoadItem(listBox, QStringLiteral("WiFi"), TRoad::OFDLinkWiFi);
+    AddRoadItem(listBox, QStringLiteral("RNDIS"), TRoad::OFDLinkRNDIS);
 }
 
 void TfmSelectNetType::FormShow()
@@ -30,22 +27,12 @@ void TfmSelectNetType::FormShow()
 void TfmSelectNetType::Next()
 {
     TController& controller = Controller();
-    const int type = listBox->currentRow();
-    controller.NetType = type;
-    controller.IsRNDIS = type == ntRNDIS;
-    switch (type) {
-    case ntEthernet:
-        TakeRoad(this, TRoad::OFDLinkEthernet);
-        break;
-    case ntWiFi:
-        TakeRoad(this, TRoad::OFDLinkWiFi);
-        break;
-    case ntRNDIS:
-        TakeRoad(this, TRoad::OFDLinkRNDIS);
-        break;
-    default:
-        break;
-    }
+    const std::optional<TRoad> road = CurrentRoad(listBox);
+    if (!road)
+        return;
+    controller.NetType = listBox->currentRow();
+    controller.IsRNDIS = *road == TRoad::OFDLinkRNDIS;
+    TakeRoad(this, *road);
 }
 
 } // namespace wizard

@@ -20,9 +20,6 @@ namespace wizard {
 namespace {
 // The wizard's driver object through the parts of it this unit calls.
 auto Driver() { return driver::TZelvikView<driver::TSettingsMembers>(GlobalDriver()); }
-
-constexpr int TCPItem = 1;
-
 } // namespace
 
 TfmSelectPortType::TfmSelectPortType(QWidget* parent) : TParamPage(parent)
@@ -46,8 +43,9 @@ TfmSelectPortType::TfmSelectPortType(QWidget* parent) : TParamPage(parent)
     password->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 24, 16, 16);
-    listBox
-        = AddChoiceList(this, {GetRes("COM-порт"), QStringLiteral("TCP (Ethernet, WiFi, RNDIS)")}, nullptr, password);
+    listBox = AddChoiceList(this, {}, nullptr, password);
+    AddRoadItem(listBox, GetRes("COM-порт"), TRoad::SerialPort);
+    AddRoadItem(listBox, QStringLiteral("TCP (Ethernet, WiFi, RNDIS)"), TRoad::Network);
     // The password below the list comes after it, before the buttons that leave the page.
     setTabOrder(listBox, edtSysAdminPassword);
 }
@@ -75,13 +73,9 @@ void TfmSelectPortType::Next()
     d.SysAdminPassword = password;
     d.Password = int(d.SysAdminPassword);
     TController& controller = Controller();
-    if (listBox->currentRow() == TCPItem) {
-        controller.IsComConnection = false;
-        TakeRoad(this, TRoad::Network);
-    } else {
-        controller.IsComConnection = true;
-        TakeRoad(this, TRoad::SerialPort);
-    }
+    const TRoad road = CurrentRoad(listBox).value_or(TRoad::SerialPort);
+    controller.IsComConnection = road == TRoad::SerialPort;
+    TakeRoad(this, road);
 }
 
 } // namespace wizard

@@ -10,12 +10,6 @@
 
 namespace wizard {
 
-namespace {
-
-enum TWorkItem { wiNewDevice, wiKeepFN, wiReplaceFN, wiCalculationState, wiCloseFN, wiOFDLink };
-
-} // namespace
-
 TfmSelectWorkType::TfmSelectWorkType(QWidget* parent) : TParamPage(parent)
 {
     setObjectName(QStringLiteral("fmSelectWorkType"));
@@ -34,12 +28,14 @@ void TfmSelectWorkType::FormShow()
     controller.ClearRegParams();
     TDisconnectOnExit disconnect;
     listBox->clear();
-    listBox->addItems({GetRes("Регистрация новой ККТ"), GetRes("Перерегистрация ККТ без замены ФН"),
-        GetRes("Перерегистрация ККТ с заменой ФН"), GetRes("Отчет о текущем состоянии расчетов"),
-        GetRes("Закрытие архива ФН")});
+    AddRoadItem(listBox, GetRes("Регистрация новой ККТ"), TRoad::Registration);
+    AddRoadItem(listBox, GetRes("Перерегистрация ККТ без замены ФН"), TRoad::Reregistration);
+    AddRoadItem(listBox, GetRes("Перерегистрация ККТ с заменой ФН"), TRoad::ReregistrationNewFN);
+    AddRoadItem(listBox, GetRes("Отчет о текущем состоянии расчетов"), TRoad::CalculationReport);
+    AddRoadItem(listBox, GetRes("Закрытие архива ФН"), TRoad::CloseFN);
     controller.RegParams.OFDEnabled = ReadModelParamInt(73) > 0;
     if (controller.RegParams.OFDEnabled)
-        listBox->addItem(GetRes("Настройка связи с ОФД"));
+        AddRoadItem(listBox, GetRes("Настройка связи с ОФД"), TRoad::OFDLink);
     listBox->setCurrentRow(0);
     listBox->setFocus();
     lblDevice->setText(controller.KKTName + GetRes(", зав. номер ") + controller.KKTSN);
@@ -48,33 +44,17 @@ void TfmSelectWorkType::FormShow()
 void TfmSelectWorkType::Next()
 {
     TController& controller = Controller();
-    controller.IsOFDSettingMode = false;
-    switch (listBox->currentRow()) {
-    case wiNewDevice:
+    const std::optional<TRoad> road = CurrentRoad(listBox);
+    if (!road)
+        return;
+    controller.IsOFDSettingMode = *road == TRoad::OFDLink;
+    if (*road == TRoad::Registration)
         controller.SetRegistrationKind(TRegistrationKind::NewDevice);
-        TakeRoad(this, TRoad::Registration);
-        break;
-    case wiKeepFN:
+    else if (*road == TRoad::Reregistration)
         controller.SetRegistrationKind(TRegistrationKind::KeepFN);
-        TakeRoad(this, TRoad::Reregistration);
-        break;
-    case wiReplaceFN:
+    else if (*road == TRoad::ReregistrationNewFN)
         controller.SetRegistrationKind(TRegistrationKind::ReplaceFN);
-        TakeRoad(this, TRoad::Reregistration);
-        break;
-    case wiCalculationState:
-        TakeRoad(this, TRoad::CalculationReport);
-        break;
-    case wiCloseFN:
-        TakeRoad(this, TRoad::CloseFN);
-        break;
-    case wiOFDLink:
-        controller.IsOFDSettingMode = true;
-        TakeRoad(this, TRoad::OFDLink);
-        break;
-    default:
-        break;
-    }
+    TakeRoad(this, *road);
 }
 
 } // namespace wizard

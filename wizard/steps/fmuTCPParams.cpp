@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -33,6 +34,10 @@ auto Driver()
 enum TColumn { colSerial, colIP, colPort };
 
 constexpr int TCPConnectionType = 6;
+
+// Devices found meanwhile join the list at most this often, so that a flood of announcements
+// leaves the window free for the user.
+constexpr int RowsInterval = 200;
 
 } // namespace
 
@@ -64,6 +69,9 @@ TfmTCPParams::TfmTCPParams(QWidget* parent) : TParamPage(parent), FSearch(new TT
     gifProgress->setTextVisible(false);
     gifProgress->setMaximumHeight(8);
     gifProgress->hide();
+    FRowsTimer = new QTimer(this);
+    FRowsTimer->setSingleShot(true);
+    FRowsTimer->setInterval(RowsInterval);
 
     auto* lblIP = new QLabel(GetRes("IP адрес:"), this);
     lblIP->setBuddy(edtIP);
@@ -88,6 +96,7 @@ TfmTCPParams::TfmTCPParams(QWidget* parent) : TParamPage(parent), FSearch(new TT
     layout->addWidget(gifProgress);
 
     FSearch->FOnFound = [this](const TTCPSearchItem& item) { DeviceFound(item); };
+    connect(FRowsTimer, &QTimer::timeout, this, [this] { AddFoundRows(); });
     connect(ListView, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) { ListViewClick(row); });
     for (QLineEdit* edit : {edtIP, edtTCPPort})
         connect(edit, &QLineEdit::textChanged, this, [this] { AddressChanged(); });
@@ -95,7 +104,11 @@ TfmTCPParams::TfmTCPParams(QWidget* parent) : TParamPage(parent), FSearch(new TT
         [this] { RunGuarded(this, [this] { btnCheckConnectionClick(); }); });
 }
 
-TfmTCPParams::~TfmTCPParams() { FSearch->Stop(); }
+TfmTCPParams::~TfmTCPParams()
+{
+    FSearch->Stop();
+    qDeleteAll(FFoundRows);
+}
 
 void TfmTCPParams::FormShow()
 {
@@ -105,7 +118,7 @@ void TfmTCPParams::FormShow()
     edtIP->setText(d.ComputerName);
     edtTCPPort->setText(QString::number(int(d.TCPPort)));
     edtIP->setFocus();
-    ListView->clear();
+    ClearRows();
     d.Disconnect();
     FSearch->Start();
     gifProgress->show();
@@ -113,8 +126,29 @@ void TfmTCPParams::FormShow()
 
 void TfmTCPParams::DeviceFound(const TTCPSearchItem& item)
 {
-    auto* row = new QTreeWidgetItem(ListView, {item.Serial(), item.IP(), QString::number(item.Port())});
+    auto* row = new QTreeWidgetItem(QStringList{item.Serial(), item.IP(), QString::number(item.Port())});
     row->setData(colSerial, Qt::UserRole, item.Serial());
+    FFoundRows.append(row);
+    // The first device of a while shows at once; those after it wait for the interval's end.
+    if (!FRowsTimer->isActive())
+        AddFoundRows();
+}
+
+void TfmTCPParams::AddFoundRows()
+{
+    if (FFoundRows.isEmpty())
+        return;
+    ListView->addTopLevelItems(FFoundRows);
+    FFoundRows.clear();
+    FRowsTimer->start();
+}
+
+void TfmTCPParams::ClearRows()
+{
+    FRowsTimer->stop();
+    qDeleteAll(FFoundRows);
+    FFoundRows.clear();
+    ListView->clear();
 }
 
 void TfmTCPParams::AddressChanged()
@@ -173,6 +207,8 @@ void TfmTCPParams::btnCheckConnectionClick()
 void TfmTCPParams::StopSearch()
 {
     FSearch->Stop();
+    AddFoundRows();
+    FRowsTimer->stop();
     gifProgress->hide();
 }
 

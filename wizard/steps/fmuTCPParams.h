@@ -4,10 +4,13 @@
 #include "wizard/ParamPage.h"
 #include "wizard/TCPDeviceSearch.h"
 
+#include <QList>
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -29,6 +32,9 @@ public:
 
 private:
     void DeviceFound(const TTCPSearchItem& item);
+    // Adds the devices found since the last rows were added, and waits the interval before the next.
+    void AddFoundRows();
+    void ClearRows();
     void ListViewClick(QTreeWidgetItem* row);
     // An address or port changed after a successful test asks for a new one.
     void AddressChanged();
@@ -42,6 +48,8 @@ private:
     QTreeWidget* ListView;
     QProgressBar* gifProgress;
     TTCPDeviceSearch* FSearch;
+    QTimer* FRowsTimer;
+    QList<QTreeWidgetItem*> FFoundRows;
     // The address and port shown are the ones the last successful test reached.
     bool FTested = false;
 };
