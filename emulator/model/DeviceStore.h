@@ -60,6 +60,8 @@ public:
 
     // A write transaction (waits while another process holds one), or a read transaction.
     bool Begin(bool write = true);
+    // False also when the file at the path was replaced while the transaction ran: what it
+    // committed is in the file replaced, not in the one at the path (Replaced()).
     bool Commit();
     void Rollback();
 

@@ -1,6 +1,8 @@
 #include "emulator/model/FiscalStorage.h"
 
+#include "emulator/model/DeviceFormat.h"
 #include "emulator/model/JsonText.h"
+#include "emulator/model/StoredJson.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -14,6 +16,8 @@ namespace emulator {
 namespace {
 
 constexpr int MaxRegistrations = 30;
+// A document's type is one byte of the storage's answers.
+constexpr int LastDocumentType = 255;
 
 // As Qt::ISODateWithMs writes it; a local time of years 0 to 9999, which every document has, is
 // written straight, as a document's three times cost more through the date formatter than the rest of it.
@@ -100,7 +104,7 @@ TFNDocument TFNDocument::FromJson(const QJsonObject& o)
 {
     TFNDocument d;
     d.Number = o.value("number").toInt();
-    d.Type = o.value("type").toInt();
+    d.Type = InRange(o.value("type"), 0, LastDocumentType, 0);
     d.When = TimeFrom(o.value("when"));
     d.FiscalSign = quint32(o.value("sign").toInteger());
     d.TicketReceived = o.value("ticket").toBool();
@@ -109,6 +113,8 @@ TFNDocument TFNDocument::FromJson(const QJsonObject& o)
     d.ReceiptNumber = o.value("receipt").toInt();
     d.OperationType = o.value("operation").toInt();
     d.Sum = o.value("sum").toString().toLongLong();
+    if (!AmountInRange(d.Sum))
+        d.Sum = 0;
     d.INN = o.value("inn").toString();
     d.RNM = o.value("rnm").toString();
     d.INNOFD = o.value("innOfd").toString();
@@ -205,29 +211,62 @@ int TFiscalStorage::UnsentCount() const
     return count;
 }
 
-const TFNDocument* TFiscalStorage::FirstUnsent() const
+const TFNDocument* TFiscalStorage::FirstUnsent(int skipped) const
 {
     for (const auto& d : FDocuments)
-        if (!d.TicketReceived)
+        if (!d.TicketReceived && skipped-- == 0)
             return &d;
     return nullptr;
 }
 
-int TFiscalStorage::DeliverTickets(const QDateTime& now, int delaySeconds)
+int TFiscalStorage::TicketsDue(const QDateTime& now, int delaySeconds) const
 {
     int count = 0;
-    for (auto& d : FDocuments) {
+    for (const auto& d : FDocuments) {
         if (d.TicketReceived)
             continue;
-        const QDateTime arrives = d.When.addSecs(delaySeconds);
         // Documents are in the order they were made: a later one cannot have its ticket sooner.
-        if (arrives > now)
+        if (d.When.addSecs(delaySeconds) > now)
             break;
-        d.TicketReceived = true;
-        d.TicketTime = arrives;
         ++count;
     }
     return count;
+}
+
+int TFiscalStorage::DeliverTickets(const QDateTime& now, int delaySeconds)
+{
+    const int count = TicketsDue(now, delaySeconds);
+    for (int taken = 0; auto& d : FDocuments) {
+        if (taken == count)
+            break;
+        if (d.TicketReceived)
+            continue;
+        d.TicketReceived = true;
+        d.TicketTime = d.When.addSecs(delaySeconds);
+        ++taken;
+    }
+    return count;
+}
+
+int TFiscalStorage::LifeStateAfter(int tickets) const
+{
+    // After the fiscal mode is closed, the last ticket ends the transfer of the fiscal data.
+    return tickets > 0 && LifeState == FNPhase::PostFiscal && UnsentCount() == tickets ? FNPhase::Archived : LifeState;
+}
+
+bool TFiscalStorage::TicketDue(const TFNDocument& document, int tickets) const
+{
+    if (document.TicketReceived)
+        return false;
+    for (const auto& d : FDocuments) {
+        if (d.TicketReceived)
+            continue;
+        if (&d == &document)
+            return tickets > 0;
+        if (--tickets <= 0)
+            return false;
+    }
+    return false;
 }
 
 QDate TFiscalStorage::Expiry() const
