@@ -135,6 +135,8 @@ private:
     bool WritePart(int id, const char* name, const QByteArray& body);
     // A command's print added to the device's tape, which keeps the latest TapeCommands.
     static constexpr int TapeCommands = 200;
+    // The older commands' print removed once there are this many more.
+    static constexpr int TapeBatch = 50;
     bool AppendTape(int id, const QByteArray& text);
     // The statement of this text, prepared once per connection.
     sqlite3_stmt* Prepared(const char* sql);

@@ -304,8 +304,9 @@ bool TDeviceStore::SetHolder(int id, const QByteArray& holder) { return WritePar
 bool TDeviceStore::Tape(int id, QByteArray& text)
 {
     text.clear();
-    TQuery query(*this, "SELECT text FROM tape WHERE device_id = ? ORDER BY id");
-    query.Bind(1, id);
+    TQuery query(*this,
+        "SELECT text FROM (SELECT id, text FROM tape WHERE device_id = ?1 ORDER BY id DESC LIMIT ?2) ORDER BY id");
+    query.Bind(1, id).Bind(2, TapeCommands);
     int step;
     while ((step = query.Step()) == SQLITE_ROW)
         text += query.Bytes(0);
