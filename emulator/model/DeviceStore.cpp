@@ -680,12 +680,14 @@ bool TDeviceStore::AppendTape(int id, const QByteArray& text)
     if (!line.Bind(1, id).Bind(2, text).Run())
         return Failed("write");
     // Only the latest commands' print is kept: the tape's picture is drawn from the journal. The
-    // older ones go a batch at a time, so that most commands write no page for it.
+    // older ones go at every TapeBatch-th command of this connection, so that most commands
+    // neither look for them nor write a page for them.
+    if (FTapeAppends[id]++ % TapeBatch != 0)
+        return true;
     TQuery trim(*this,
         "DELETE FROM tape WHERE device_id = ?1 AND id <= "
-        "(SELECT id FROM tape WHERE device_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2) AND EXISTS "
-        "(SELECT 1 FROM tape WHERE device_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?3)");
-    return trim.Bind(1, id).Bind(2, TapeCommands).Bind(3, TapeCommands + TapeBatch).Run() || Failed("write");
+        "(SELECT id FROM tape WHERE device_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)");
+    return trim.Bind(1, id).Bind(2, TapeCommands).Run() || Failed("write");
 }
 
 bool TDeviceStore::SetPosition(int id, int position)

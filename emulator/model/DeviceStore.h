@@ -135,7 +135,8 @@ private:
     bool WritePart(int id, const char* name, const QByteArray& body);
     // A command's print added to the device's tape, which keeps the latest TapeCommands.
     static constexpr int TapeCommands = 200;
-    // The older commands' print removed once there are this many more.
+    // The older commands' print removed at every this many commands of a connection: the tape
+    // holds at most this many more for each program writing it.
     static constexpr int TapeBatch = 50;
     bool AppendTape(int id, const QByteArray& text);
     // The statement of this text, prepared once per connection.
@@ -160,6 +161,8 @@ private:
     // another one is read whole again.
     quint64 FConnection = 0;
     QHash<const char*, sqlite3_stmt*> FStatements;
+    // The commands' print this connection added to each device's tape.
+    QHash<int, qint64> FTapeAppends;
 };
 
 } // namespace emulator
