@@ -2,9 +2,10 @@
 // The devices' store: one SQLite database that several processes share. Each device is a row
 // of parts (its state, its open receipt, its last document, and its tables and registers, each
 // with the revision it was last written at), its fiscal documents and its printed tape. A command
-// runs in one write transaction: the device's copy is brought up to its row, the command applies,
-// and what it changed is written back (a part, or a member of the state, that equals what was
-// last written is not), so a crash leaves the device as before or after the command.
+// runs in one write transaction (a query in a read transaction, writing nothing): the device's
+// copy is brought up to its row, the command applies, and what it changed is written back (a
+// part, or a member of the state, that equals what was last written is not), so a crash leaves
+// the device as before or after the command.
 // Not thread-safe: the caller serializes the calls.
 #include <QByteArray>
 #include <QHash>
