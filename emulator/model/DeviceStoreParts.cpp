@@ -234,6 +234,8 @@ bool TDeviceStore::ReadDocuments(TVirtualDevice& device, qint64 generation, bool
         read.append(TFNDocument::FromJson(body));
         if (const QString member = Mismatch("document", read.last().ToJson(), body); !member.isEmpty())
             return Damaged(id, "document", member);
+        if (const QString member = read.last().OutOfRange(); !member.isEmpty())
+            return Damaged(id, "document", member);
     }
     if (step != SQLITE_DONE)
         return Failed("read");

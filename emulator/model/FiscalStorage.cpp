@@ -2,7 +2,6 @@
 
 #include "emulator/model/DeviceFormat.h"
 #include "emulator/model/JsonText.h"
-#include "emulator/model/StoredJson.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -104,7 +103,7 @@ TFNDocument TFNDocument::FromJson(const QJsonObject& o)
 {
     TFNDocument d;
     d.Number = o.value("number").toInt();
-    d.Type = InRange(o.value("type"), 0, LastDocumentType, 0);
+    d.Type = o.value("type").toInt();
     d.When = TimeFrom(o.value("when"));
     d.FiscalSign = quint32(o.value("sign").toInteger());
     d.TicketReceived = o.value("ticket").toBool();
@@ -113,8 +112,6 @@ TFNDocument TFNDocument::FromJson(const QJsonObject& o)
     d.ReceiptNumber = o.value("receipt").toInt();
     d.OperationType = o.value("operation").toInt();
     d.Sum = o.value("sum").toString().toLongLong();
-    if (!AmountInRange(d.Sum))
-        d.Sum = 0;
     d.INN = o.value("inn").toString();
     d.RNM = o.value("rnm").toString();
     d.INNOFD = o.value("innOfd").toString();
@@ -131,6 +128,15 @@ TFNDocument TFNDocument::FromJson(const QJsonObject& o)
     for (const QString& key : own)
         d.Unknown.remove(key);
     return d;
+}
+
+QString TFNDocument::OutOfRange() const
+{
+    if (Type < 0 || Type > LastDocumentType)
+        return QStringLiteral("type");
+    if (!AmountInRange(Sum))
+        return QStringLiteral("sum");
+    return {};
 }
 
 TFiscalStorage::TFiscalStorage(const QString& serial) : Serial(serial) {}

@@ -87,6 +87,8 @@ struct TFNDocument {
     // The stored text of ToJson, written straight from the fields.
     QByteArray ToJsonText() const;
     static TFNDocument FromJson(const QJsonObject& json);
+    // The first member outside what the storage holds, as the store names it; empty for none.
+    QString OutOfRange() const;
 };
 
 class TFiscalStorage {
