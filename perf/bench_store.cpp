@@ -3,12 +3,15 @@
 #include "driver/LumeqLib_TLB.h"
 #include "emulator/commands/EmulatorTestInterface.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
+#include "emulator/model/DeviceSet.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 // The driver object selling 1.00 in department 1, its shift open.
 static bool OpenShift(driver::TZelvik& kkt, benchmark::State& state)
@@ -89,6 +92,63 @@ static void BM_LineOfALongReceipt(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LineOfALongReceipt)->Arg(10)->Arg(900)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+
+// The store's first device grown by this many receipts after its last one, in its open shift,
+// as SQLite itself writes them: a load that long takes minutes through the driver.
+static bool GrowReceipts(int receipts)
+{
+    sqlite3* db = nullptr;
+    bool grown = sqlite3_open(QFile::encodeName(emulator::TDeviceSet::StoreFilePath()).constData(), &db) == SQLITE_OK;
+    const QByteArray sql = QByteArray(R"(
+        BEGIN;
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+        INSERT INTO documents (device_id, number, body)
+            SELECT 1, last.number + i, json_set(last.body, '$.number', last.number + i,
+                '$.receipt', json_extract(last.body, '$.receipt') + i)
+            FROM n, (SELECT number, body FROM documents WHERE device_id = 1 ORDER BY number DESC LIMIT 1) AS last;
+        UPDATE devices SET state = json_set(CAST(state AS TEXT),
+            '$.fn.documentCount', json_extract(CAST(state AS TEXT), '$.fn.documentCount') + %1,
+            '$.fn.receiptNumber', json_extract(CAST(state AS TEXT), '$.fn.receiptNumber') + %1) WHERE id = 1;
+        COMMIT;)")
+                              .replace("%1", QByteArray::number(receipts));
+    grown = grown && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return grown;
+}
+
+// A new program's first read of the store, every device brought up to its row as the first status
+// read does, on a store of two receipts grown by as many more as the argument: the first read of
+// a store of many receipts should cost what a small store's does.
+static void BM_FirstReadOfAStore(benchmark::State& state)
+{
+    emulator::TEmulatorTestInterface::ResetDevices();
+    {
+        driver::TZelvik kkt;
+        if (!OpenShift(kkt, state))
+            return;
+        for (int receipt = 0; receipt < 2; ++receipt) {
+            kkt.Summ1 = 10000;
+            if (kkt.Sale() != 0 || kkt.CloseCheck() != 0) {
+                state.SkipWithError("a receipt did not close");
+                return;
+            }
+        }
+    }
+    emulator::TEmulatorTestInterface::ReloadDevices();
+    if (state.range(0) > 0 && !GrowReceipts(int(state.range(0)))) {
+        state.SkipWithError("the store did not grow");
+        return;
+    }
+    for (auto _ : state) {
+        emulator::TEmulatorTestInterface::ReloadDevices();
+        if (const QString error = emulator::TDeviceSet::Instance().StoreError(); !error.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            break;
+        }
+    }
+    emulator::TEmulatorTestInterface::ResetDevices();
+}
+BENCHMARK(BM_FirstReadOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -227,6 +227,55 @@ void TCommandContext::ShowExchange()
 
 int TCommandContext::OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command)
 {
+    return OnConnected([&](TDeviceSet& set, TVirtualDevice& device, bool& silent) {
+        return set.Run(
+            device,
+            [&](TVirtualDevice& d) {
+                if (const int refused = Admit(d, access, silent))
+                    return refused;
+                const int result = command(d);
+                if (result == Err::RegisterOverflow)
+                    FullRegister = d.FullRegister();
+                d.NoteMode();
+                return result;
+            },
+            FHolder);
+    });
+}
+
+int TCommandContext::QueryDevice(TAccess access, const std::function<int(const TVirtualDevice&)>& query)
+{
+    return OnConnected([&](TDeviceSet& set, TVirtualDevice& device, bool& silent) {
+        return set.Query(
+            device,
+            [&](const TVirtualDevice& d) {
+                if (const int refused = Admit(d, access, silent))
+                    return refused;
+                return query(d);
+            },
+            FHolder);
+    });
+}
+
+int TCommandContext::Admit(const TVirtualDevice& device, TAccess access, bool& silent)
+{
+    // The open port keeps its rate until the next connection, whatever BaudRate says meanwhile.
+    if (!Reaches(device, FConnectedBaud)) {
+        silent = true;
+        return Err::NoConnection;
+    }
+    if (access != TAccess::None) {
+        const int password = access == TAccess::SystemAdministrator ? Values.SysAdminPassword : Values.Password;
+        int operatorNumber = 0;
+        if (int refused = device.CheckPassword(password, access != TAccess::Operator, operatorNumber))
+            return refused;
+        Values.OperatorNumber = operatorNumber;
+    }
+    return Err::Ok;
+}
+
+int TCommandContext::OnConnected(const std::function<int(TDeviceSet&, TVirtualDevice&, bool&)>& run)
+{
     // Through a server the device is reached only by device commands (RunDeviceCommand).
     if (Served())
         return Err::NotSupported;
@@ -243,28 +292,7 @@ int TCommandContext::OnDevice(TAccess access, const std::function<int(TVirtualDe
         return Err::PortBusy;
     std::lock_guard guard(device->Lock());
     bool silent = false;
-    const int code = set.Run(
-        *device,
-        [&](TVirtualDevice& d) {
-            // The open port keeps its rate until the next connection, whatever BaudRate says meanwhile.
-            if (!Reaches(d, FConnectedBaud)) {
-                silent = true;
-                return int(Err::NoConnection);
-            }
-            if (access != TAccess::None) {
-                const int password = access == TAccess::SystemAdministrator ? Values.SysAdminPassword : Values.Password;
-                int operatorNumber = 0;
-                if (int refused = d.CheckPassword(password, access != TAccess::Operator, operatorNumber))
-                    return refused;
-                Values.OperatorNumber = operatorNumber;
-            }
-            const int result = command(d);
-            if (result == Err::RegisterOverflow)
-                FullRegister = d.FullRegister();
-            d.NoteMode();
-            return result;
-        },
-        FHolder);
+    const int code = run(set, *device, silent);
     if (silent || code == Err::NoConnection)
         DropConnection();
     return code;

@@ -15,6 +15,7 @@ class QFileDevice;
 
 namespace emulator {
 
+class TDeviceSet;
 class TVirtualDevice;
 
 // Whose password a device command needs: none, an operator's, an administrator's (the operator
@@ -55,6 +56,9 @@ public:
     // Runs a device command on the connected device (connecting first when needed): checks the
     // port lock and the password, holds the device's lock, and commits the device afterwards.
     int OnDevice(TAccess access, const std::function<int(TVirtualDevice&)>& command);
+    // The same for a command that only reads the device: it runs in a read transaction of the
+    // store, which waits behind no other program's commands and writes nothing.
+    int QueryDevice(TAccess access, const std::function<int(const TVirtualDevice&)>& query);
 
     // Runs a method's device command for the driver's own work: on the device the properties
     // point to, or through the server on the device behind it. Its exchange is the one shown.
@@ -109,6 +113,12 @@ public:
 
 private:
     bool Reaches(const TVirtualDevice& device, int baudCode) const;
+    // Whether the command may run on the device: it answers at the connected rate and the
+    // password is one it takes. silent: the device does not answer at all.
+    int Admit(const TVirtualDevice& device, TAccess access, bool& silent);
+    // Runs on the connected device (connecting first), under its lock, once the port is free;
+    // a device that did not answer drops the connection.
+    int OnConnected(const std::function<int(TDeviceSet&, TVirtualDevice&, bool& silent)>& run);
 
     struct TLocalExchange {
         // Built in its place: a braced temporary of this size is zero-filled before it is copied.

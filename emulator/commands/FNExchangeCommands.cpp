@@ -26,15 +26,18 @@ QByteArray OperatorSign(const TFNDocument& document)
 
 int DoFNGetOFDTicketByDocNumber(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        d.ExchangeWithOFD();
-        const TFNDocument* document = d.FN().Find(c.Values.DocumentNumber);
-        if (!document || !document->TicketReceived)
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
+        const TFNDocument* stored = d.FN().Find(c.Values.DocumentNumber);
+        if (!stored)
             return Err::FNNoData;
-        c.Values.Date = DatePart(document->TicketTime);
-        c.Values.Time = TimePart(document->TicketTime);
-        c.Values.FiscalSignOFD = QString::fromLatin1(OperatorSign(*document));
-        c.Values.DocumentNumber = document->Number;
+        // A query: the ticket as of now, none taken.
+        const TFNDocument document = d.AsTicketsLeave(*stored, d.TicketsDue());
+        if (!document.TicketReceived)
+            return Err::FNNoData;
+        c.Values.Date = DatePart(document.TicketTime);
+        c.Values.Time = TimePart(document.TicketTime);
+        c.Values.FiscalSignOFD = QString::fromLatin1(OperatorSign(document));
+        c.Values.DocumentNumber = document.Number;
         return Err::Ok;
     });
 }

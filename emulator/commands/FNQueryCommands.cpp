@@ -12,11 +12,10 @@ namespace {
 
 int DoFNGetStatus(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        // The life phase counts the tickets that have come meanwhile.
-        d.ExchangeWithOFD();
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
+        // The life phase counts the tickets that have come meanwhile; a query takes none.
         const TFiscalStorage& fn = d.FN();
-        c.Values.FNLifeState = fn.LifeState;
+        c.Values.FNLifeState = fn.LifeStateAfter(d.TicketsDue());
         c.Values.FNCurrentDocument = fn.OpenDocument;
         c.Values.FNDocumentData = 0;
         c.Values.FNSessionState = fn.SessionOpen ? 1 : 0;
@@ -32,7 +31,7 @@ int DoFNGetStatus(TCommandContext& c)
 
 int DoFNGetSerial(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         c.Values.SerialNumber = d.FN().Serial;
         return Err::Ok;
     });
@@ -40,7 +39,7 @@ int DoFNGetSerial(TCommandContext& c)
 
 int DoFNGetExpirationTime(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         c.Values.Date = QDateTime(d.FN().Expiry(), QTime(0, 0));
         c.Values.FreeRegistration = d.FN().FreeRegistrations();
         c.Values.RegistrationNumber = int(d.FN().Registrations().size());
@@ -50,7 +49,7 @@ int DoFNGetExpirationTime(TCommandContext& c)
 
 int DoFNGetVersion(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice&) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice&) {
         c.Values.FNSoftVersion = QStringLiteral("fn_v_1_2 virtual 1.0");
         c.Values.FNSoftType = 0;
         return Err::Ok;
@@ -59,7 +58,7 @@ int DoFNGetVersion(TCommandContext& c)
 
 int DoFNGetImplementation(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice&) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice&) {
         c.Values.FNImplementation = QStringLiteral("ФН-1.2 виртуальный");
         return Err::Ok;
     });
@@ -67,7 +66,7 @@ int DoFNGetImplementation(TCommandContext& c)
 
 int DoFNGetOSUSupportStatus(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice&) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice&) {
         c.Values.FNOSUSupportStatus = 0;
         return Err::Ok;
     });
@@ -75,7 +74,7 @@ int DoFNGetOSUSupportStatus(TCommandContext& c)
 
 int DoFNGetFreeMemoryResource(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         const int documents = int(d.FN().Documents().size());
         c.Values.FN5YearResource = qMax(0, 250000 - documents);
         c.Values.FN30DayResource = qMax(0, 512 - documents / 8);
@@ -86,7 +85,7 @@ int DoFNGetFreeMemoryResource(TCommandContext& c)
 
 int DoFNGetCurrentSessionParams(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         c.Values.SessionNumber = d.FN().SessionNumber;
         c.Values.FNSessionState = d.FN().SessionOpen ? 1 : 0;
         c.Values.ReceiptNumber = d.FN().ReceiptNumber;
@@ -96,14 +95,14 @@ int DoFNGetCurrentSessionParams(TCommandContext& c)
 
 int DoFNGetInfoExchangeStatus(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        d.ExchangeWithOFD();
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         const TFiscalStorage& fn = d.FN();
-        const int unsent = fn.UnsentCount();
+        const int tickets = d.TicketsDue();
+        const int unsent = fn.UnsentCount() - tickets;
         c.Values.InfoExchangeStatus = unsent > 0 ? 0x02 : 0;
         c.Values.MessageState = 0;
         c.Values.MessageCount = unsent;
-        const TFNDocument* first = fn.FirstUnsent();
+        const TFNDocument* first = fn.FirstUnsent(tickets);
         c.Values.DocumentNumber = first ? first->Number : 0;
         c.Values.Date = first ? DatePart(first->When) : AutomationZero();
         c.Values.Time = first ? TimePart(first->When) : AutomationZero();
@@ -113,9 +112,8 @@ int DoFNGetInfoExchangeStatus(TCommandContext& c)
 
 int DoFNGetUnconfirmedDocCount(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        d.ExchangeWithOFD();
-        c.Values.DocumentCount = d.FN().UnsentCount();
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
+        c.Values.DocumentCount = d.FN().UnsentCount() - d.TicketsDue();
         return Err::Ok;
     });
 }
@@ -147,7 +145,7 @@ void PutDocument(TPropertyValues& v, const TFNDocument& document)
 
 int ReadRegistration(TCommandContext& c, int number)
 {
-    return c.OnDevice(TAccess::Operator, [&c, number](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c, number](const TVirtualDevice& d) {
         const auto registrations = d.FN().Registrations();
         const int n = number == 0 ? int(registrations.size()) : number;
         if (n < 1 || n > registrations.size())
@@ -166,12 +164,11 @@ int DoFNGetFiscalizationResultByNumber(TCommandContext& c)
 
 int DoFNFindDocument(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        d.ExchangeWithOFD();
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         const TFNDocument* document = d.FN().Find(c.Values.DocumentNumber);
         if (!document)
             return Err::FNNoData;
-        PutDocument(c.Values, *document);
+        PutDocument(c.Values, d.AsTicketsLeave(*document, d.TicketsDue()));
         return Err::Ok;
     });
 }

@@ -14,12 +14,12 @@ namespace {
 
 int DoWaitForPrinting(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::None, [](TVirtualDevice&) { return Err::Ok; });
+    return c.QueryDevice(TAccess::None, [](const TVirtualDevice&) { return Err::Ok; });
 }
 
 int DoGetFontMetrics(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         if (!d.HasFont(c.Values.FontType))
             return Err::BadParameters;
         const int font = d.CellFont(c.Values.FontType);

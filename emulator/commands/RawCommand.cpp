@@ -112,7 +112,7 @@ int RunRawCommand(TCommandContext& c, const QByteArray& sent, QByteArray& answer
     int result = CommandOf(method).Device(c);
     QByteArray status;
     if (code.startsWith(StatusCode) && result == Err::Ok)
-        result = c.OnDevice(TAccess::None, [&](TVirtualDevice& d) {
+        result = c.QueryDevice(TAccess::None, [&](const TVirtualDevice& d) {
             status = StatusRecord(d, c.Values.OperatorNumber);
             return int(Err::Ok);
         });

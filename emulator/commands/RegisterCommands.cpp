@@ -13,7 +13,7 @@ namespace {
 
 int DoGetCashReg(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         qint64 value = 0;
         QString name;
         const int code = d.Registers().ReadCash(c.Values.RegisterNumber, value, name);
@@ -27,7 +27,7 @@ int DoGetCashReg(TCommandContext& c)
 
 int DoGetCashRegEx(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         qint64 value = 0;
         QString name;
         const int code = d.Registers().ReadExtended(c.Values.RegisterNumber, value, name);
@@ -42,7 +42,7 @@ int DoGetCashRegEx(TCommandContext& c)
 
 int DoGetOperationReg(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         int value = 0;
         QString name;
         const int code = d.Registers().ReadOperation(c.Values.RegisterNumber, value, name);

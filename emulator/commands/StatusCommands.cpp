@@ -58,7 +58,7 @@ void PutStatus(TPropertyValues& v, const TVirtualDevice& device)
 
 int DoGetECRStatus(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         PutStatus(c.Values, d);
         const TDeviceStatus s = d.Status();
         c.Values.ECRSoftVersion = d.SoftVersion();
@@ -78,7 +78,7 @@ int DoGetECRStatus(TCommandContext& c)
 
 int DoGetShortECRStatus(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         PutStatus(c.Values, d);
         c.Values.PreviousECRMode = d.Status().PreviousMode;
         c.Values.PrinterHeadTemperature = 25;

@@ -40,7 +40,7 @@ const TFieldDef* FieldOf(const TDeviceTables& tables, int table, int field)
 
 int DoReadTable(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         QVariant value;
         if (int code
             = std::as_const(d).Tables().Read(c.Values.TableNumber, c.Values.RowNumber, c.Values.FieldNumber, value))

@@ -69,7 +69,7 @@ void Print(std::FILE* stream, const QString& line)
 bool SoundDevice(emulator::TDeviceSet& devices, emulator::TVirtualDevice& device)
 {
     std::lock_guard guard(device.Lock());
-    return devices.Run(device, [](emulator::TVirtualDevice&) { return 0; }) == 0;
+    return devices.Synced(device) == 0;
 }
 
 // The test bench's button that opens the properties dialog, in the language of its interface.

@@ -147,7 +147,7 @@ QImage SaveTapePicture(int deviceId)
     {
         std::lock_guard guard(device->Lock());
         // As stored: another process may have printed since this copy was last brought up to it.
-        TDeviceSet::Instance().Run(*device, [](TVirtualDevice&) { return Err::Ok; });
+        TDeviceSet::Instance().Synced(*device);
         lines = device->Journal().Latest();
     }
     const QImage picture = RenderTape(lines);

@@ -212,6 +212,8 @@ int TVirtualDevice::FNBuildCalculationState(const TFNDocument*& document)
         return code;
     if (int code = FNBuilding({FNOpen::CalculationState}))
         return code;
+    // The report counts what is unsent as of now: the tickets due are taken first.
+    ExchangeWithOFD();
     TFNDocument doc;
     doc.Type = FNDoc::CalculationState;
     doc.UnconfirmedCount = FFN.UnsentCount();

@@ -18,14 +18,29 @@ constexpr int UpdateNotNeeded = 254;
 
 void TVirtualDevice::ExchangeWithOFD()
 {
-    if (FConfig.OFDTicketDelay == OFDNever || FFN.DeliverTickets(Now(), FConfig.OFDTicketDelay) == 0)
+    const int tickets = TicketsDue();
+    if (tickets == 0)
         return;
-    // After the fiscal mode is closed, the last ticket ends the transfer of the fiscal data.
-    if (FFN.LifeState == FNPhase::PostFiscal && FFN.UnsentCount() == 0)
-        FFN.LifeState = FNPhase::Archived;
+    FFN.LifeState = FFN.LifeStateAfter(tickets);
+    FFN.DeliverTickets(Now(), FConfig.OFDTicketDelay);
     // Tickets change documents already written, so the documents are written anew.
     FDocumentsRewritten = true;
     Touch();
+}
+
+int TVirtualDevice::TicketsDue() const
+{
+    return FConfig.OFDTicketDelay == OFDNever ? 0 : FFN.TicketsDue(Now(), FConfig.OFDTicketDelay);
+}
+
+TFNDocument TVirtualDevice::AsTicketsLeave(const TFNDocument& document, int tickets) const
+{
+    TFNDocument seen = document;
+    if (FFN.TicketDue(document, tickets)) {
+        seen.TicketReceived = true;
+        seen.TicketTime = document.When.addSecs(FConfig.OFDTicketDelay);
+    }
+    return seen;
 }
 
 int TVirtualDevice::UpdateOKPKeys(const QByteArray& parameter, quint8& answer)

@@ -168,7 +168,7 @@ QVector<TDeviceSet::TListedDevice> TDeviceSet::RefreshLocked()
             config.Id = row.Id;
             device = std::make_shared<TVirtualDevice>(config);
             // Nobody else holds the new copy yet: it is read from its row before it is handed out.
-            Run(*device, [](TVirtualDevice&) { return Err::Ok; });
+            Synced(*device);
         }
         devices.append(device);
         listed.append(TListedDevice{device, row.Revision});
@@ -188,7 +188,7 @@ std::shared_ptr<TVirtualDevice> TDeviceSet::FindFirst(const std::function<bool(c
     for (const auto& listed : Snapshot()) {
         std::lock_guard deviceGuard(listed.Device->Lock());
         if (listed.Device->StoreSync().Revision != listed.Revision)
-            Run(*listed.Device, [](TVirtualDevice&) { return Err::Ok; });
+            Synced(*listed.Device);
         if (answers(*listed.Device))
             return listed.Device;
     }
@@ -226,13 +226,38 @@ int TDeviceSet::Run(
     return code;
 }
 
+int TDeviceSet::Query(
+    TVirtualDevice& device, const std::function<int(const TVirtualDevice&)>& query, const QByteArray& holder)
+{
+    std::lock_guard store(FStoreLock);
+    if (!FStore.IsOpen())
+        return Err::NoConnection;
+    QByteArray held;
+    if (!BeginLocked(false) || !FStore.Sync(device)
+        || (!holder.isEmpty() && !FStore.Holder(device.Config().Id, held)))
+        return Failure(device);
+    const bool heldByOther
+        = !holder.isEmpty() && !held.isEmpty() && held != holder && device.DocumentOpen() && DocumentHolderAlive(held);
+    const int code = query(device);
+    FStore.Rollback();
+    // As a command that fails while another connection holds the document.
+    if (heldByOther && code != Err::Ok && code != Err::NoConnection)
+        return Err::PrintingPrevious;
+    return code;
+}
+
+int TDeviceSet::Synced(TVirtualDevice& device)
+{
+    return Query(device, [](const TVirtualDevice&) { return int(Err::Ok); });
+}
+
 QVector<TDeviceConfig> TDeviceSet::Configs()
 {
     QVector<TDeviceConfig> configs;
     for (const auto& listed : Snapshot()) {
         std::lock_guard deviceGuard(listed.Device->Lock());
         if (listed.Device->StoreSync().Revision != listed.Revision)
-            Run(*listed.Device, [](TVirtualDevice&) { return Err::Ok; });
+            Synced(*listed.Device);
         configs.append(listed.Device->Config());
     }
     return configs;
@@ -340,6 +365,10 @@ void TDeviceSet::ResetAll()
 {
     std::lock_guard guard(FLock);
     CloseLocked();
+    {
+        std::lock_guard store(FStoreLock);
+        FLastFailure.clear();
+    }
     FPortLocks.clear();
     QDir(StateFolder()).removeRecursively();
     EnsureOpenLocked();
@@ -401,6 +430,8 @@ void TDeviceSet::Reload()
 {
     std::lock_guard guard(FLock);
     CloseLocked();
+    std::lock_guard store(FStoreLock);
+    FLastFailure.clear();
 }
 
 QByteArray TDeviceSet::Tape(int id)

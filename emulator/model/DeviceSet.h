@@ -59,6 +59,13 @@ public:
     // device's open document, a command that would change the device or fail is not stored and
     // answers PrintingPrevious, the device's busy answer; a document left open belongs to holder.
     int Run(TVirtualDevice& device, const std::function<int(TVirtualDevice&)>& command, const QByteArray& holder = {});
+    // A command that only reads the device, as Run runs one but in a read transaction: it waits
+    // behind no other program's commands and writes nothing, so it answers on a store that takes
+    // no writes.
+    int Query(
+        TVirtualDevice& device, const std::function<int(const TVirtualDevice&)>& query, const QByteArray& holder = {});
+    // The device brought up to its stored row (caller holds its lock), as a query that reads nothing.
+    int Synced(TVirtualDevice& device);
 
     // Replaces the set's connection settings: devices keep their state by id, new ids start
     // in factory state, missing ids are dropped.

@@ -4,6 +4,8 @@
 
 #include "emulator/model/JsonText.h"
 #include "emulator/model/OpenReceipt.h"
+#include "emulator/model/StoredJson.h"
+#include "platform/PortMap.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,15 +17,11 @@ namespace emulator {
 
 namespace {
 
-// A stored value outside its range reads as the fallback (which lies within it), so that the
-// state read back differs from the stored one there and names the member.
-int InRange(const QJsonValue& value, int lowest, int highest, int fallback)
-{
-    const int read = value.toInt(fallback);
-    return read >= lowest && read <= highest ? read : fallback;
-}
-
 constexpr int LastMode = 15;
+// The baud-rate codes the device's serial port takes (the driver's codes 0 to 9).
+constexpr int LastBaudCode = 9;
+// A clock set a century off either way: the device shows no date beyond that.
+constexpr qint64 MaxClockOffsetMs = qint64(100) * 366 * 24 * 60 * 60 * 1000;
 
 } // namespace
 
@@ -38,10 +36,10 @@ TDeviceConfig TDeviceConfig::FromJson(const QJsonObject& json)
 {
     TDeviceConfig c;
     c.Id = json.value("id").toInt(1);
-    c.ComNumber = json.value("comNumber").toInt(1);
-    c.BaudCode = json.value("baudCode").toInt(6);
+    c.ComNumber = InRange(json.value("comNumber"), 0, platform::MaxComNumber, 1);
+    c.BaudCode = InRange(json.value("baudCode"), 0, LastBaudCode, 6);
     c.Host = json.value("host").toString(QStringLiteral("127.0.0.1"));
-    c.TcpPort = json.value("tcpPort").toInt(7778);
+    c.TcpPort = InRange(json.value("tcpPort"), 0, 65535, 7778);
     c.FactoryRegistered = json.value("factoryRegistered").toBool(true);
     c.AltTableLayout = json.value("altTableLayout").toBool(false);
     c.OFDTicketDelay = qMax(OFDNever, json.value("ofdTicketDelay").toInt(2));
@@ -130,7 +128,10 @@ void TVirtualDevice::FromJson(const QJsonObject& json)
     FDocumentNumber = InRange(json.value("documentNumber"), 0, std::numeric_limits<int>::max(), 0);
     FMode = InRange(json.value("mode"), 0, LastMode, 4);
     FPreviousMode = InRange(json.value("previousMode"), 0, LastMode, 0);
-    FClockOffsetMs = json.value("clockOffsetMs").toString().toLongLong();
+    bool offsetRead = false;
+    FClockOffsetMs = json.value("clockOffsetMs").toString().toLongLong(&offsetRead);
+    if (!offsetRead || FClockOffsetMs < -MaxClockOffsetMs || FClockOffsetMs > MaxClockOffsetMs)
+        FClockOffsetMs = 0;
     FFN.FromJson(json.value("fn").toObject());
     FNotifications.FromJson(json.value("notifications").toObject());
     FPayments.FromJson(json.value("payments").toObject());

@@ -2,6 +2,7 @@
 
 #include "emulator/model/DeviceStoreShared.h"
 #include "emulator/model/JsonText.h"
+#include "emulator/model/StoreJournal.h"
 #include "emulator/model/StoredJson.h"
 #include "emulator/model/VirtualDevice.h"
 #include "platform/UserFiles.h"
@@ -348,6 +349,8 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
         FContentsDamaged = true;
         return Fail(QStringLiteral("the file is empty"));
     }
+    if (QString reason; !ClaimStoreJournal(path, reason))
+        return Fail(reason);
     if (!OpenAt(path, false))
         return false;
     TQuery check(*this, "PRAGMA quick_check");
@@ -450,11 +453,18 @@ bool TDeviceStore::Begin(bool write)
 
 bool TDeviceStore::Commit()
 {
-    if (TQuery(*this, "COMMIT").Run())
+    if (!TQuery(*this, "COMMIT").Run()) {
+        Failed("commit");
+        Rollback();
+        return false;
+    }
+    // A file put at the path takes no lock of the store's: one put there meanwhile does not hold
+    // what was committed, and the command is not done.
+    if (StillAtPath())
         return true;
-    Failed("commit");
-    Rollback();
-    return false;
+    FReplaced = true;
+    return Fail(QStringLiteral("the store was replaced by another program while this command was stored: it is "
+                               "not in the store now at the path"));
 }
 
 void TDeviceStore::Rollback()
@@ -647,6 +657,10 @@ bool TDeviceStore::WriteWhole(TVirtualDevice& device)
     if (!update.Bind(1, StateText(sync.State, sync.Texts)).Bind(2, id).Run())
         return Failed("write");
     sync.Parts.clear();
+    // A state of an earlier layout has no lines: written as none, so that every row of this
+    // layout holds its journal's part.
+    if (!device.Journal().Stored())
+        device.Journal().Clear();
     if (!WriteOwnParts(device.OwnParts(), sync,
             [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
         return false;
@@ -665,7 +679,11 @@ bool TDeviceStore::AppendTape(int id, const QByteArray& text)
     TQuery line(*this, "INSERT INTO tape (device_id, text) VALUES (?, ?)");
     if (!line.Bind(1, id).Bind(2, text).Run())
         return Failed("write");
-    // Only the latest commands' print is kept: the tape's picture is drawn from the journal.
+    // Only the latest commands' print is kept: the tape's picture is drawn from the journal. The
+    // older ones go at every TapeBatch-th command of this connection, so that most commands
+    // neither look for them nor write a page for them.
+    if (FTapeAppends[id]++ % TapeBatch != 0)
+        return true;
     TQuery trim(*this,
         "DELETE FROM tape WHERE device_id = ?1 AND id <= "
         "(SELECT id FROM tape WHERE device_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)");

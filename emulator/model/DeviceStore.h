@@ -2,9 +2,10 @@
 // The devices' store: one SQLite database that several processes share. Each device is a row
 // of parts (its state, its open receipt, its last document, and its tables and registers, each
 // with the revision it was last written at), its fiscal documents and its printed tape. A command
-// runs in one write transaction: the device's copy is brought up to its row, the command applies,
-// and what it changed is written back (a part, or a member of the state, that equals what was
-// last written is not), so a crash leaves the device as before or after the command.
+// runs in one write transaction (a query in a read transaction, writing nothing): the device's
+// copy is brought up to its row, the command applies, and what it changed is written back (a
+// part, or a member of the state, that equals what was last written is not), so a crash leaves
+// the device as before or after the command.
 // Not thread-safe: the caller serializes the calls.
 #include <QByteArray>
 #include <QHash>
@@ -60,6 +61,8 @@ public:
 
     // A write transaction (waits while another process holds one), or a read transaction.
     bool Begin(bool write = true);
+    // False also when the file at the path was replaced while the transaction ran: what it
+    // committed is in the file replaced, not in the one at the path (Replaced()).
     bool Commit();
     void Rollback();
 
@@ -133,6 +136,9 @@ private:
     bool WritePart(int id, const char* name, const QByteArray& body);
     // A command's print added to the device's tape, which keeps the latest TapeCommands.
     static constexpr int TapeCommands = 200;
+    // The older commands' print removed at every this many commands of a connection: the tape
+    // holds at most this many more for each program writing it.
+    static constexpr int TapeBatch = 50;
     bool AppendTape(int id, const QByteArray& text);
     // The statement of this text, prepared once per connection.
     sqlite3_stmt* Prepared(const char* sql);
@@ -156,6 +162,8 @@ private:
     // another one is read whole again.
     quint64 FConnection = 0;
     QHash<const char*, sqlite3_stmt*> FStatements;
+    // The commands' print this connection added to each device's tape.
+    QHash<int, qint64> FTapeAppends;
 };
 
 } // namespace emulator

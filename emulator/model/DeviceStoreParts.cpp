@@ -14,6 +14,10 @@ namespace emulator {
 
 namespace {
 
+// The first layouts whose every device holds its receipt part, and its own parts of the state.
+constexpr int LayoutOfReceiptPart = 1;
+constexpr int LayoutOfOwnParts = 2;
+
 // The storage's counters of the open shift name the last receipt it made: a store whose last
 // receipts are missing would number the next ones again.
 bool ReceiptsFollowState(const TFiscalStorage& fn)
@@ -69,8 +73,13 @@ bool TDeviceStore::ReadPieces(int id, const char* name, QByteArray& body, bool& 
         return false;
     for (qsizetype i = 1; found && body.size() == i * PieceBytes; ++i) {
         QByteArray piece;
-        if (!ReadPart(id, PieceName(name, i).constData(), piece, found))
+        bool pieceFound = false;
+        const QByteArray pieceName = PieceName(name, i);
+        if (!ReadPart(id, pieceName.constData(), piece, pieceFound))
             return false;
+        // A whole piece is followed by the next one, if only an empty one.
+        if (!pieceFound)
+            return Damaged(id, name, QString::fromLatin1(pieceName));
         body += piece;
     }
     return true;
@@ -128,10 +137,14 @@ bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, bool& count
         if (!ReadPieces(id, name, body, found))
             return false;
         QJsonObject part;
+        if (!found && FLayout >= LayoutOfOwnParts)
+            return Damaged(id, name, QLatin1String(name));
         if (!found)
             inState.append(QLatin1String(name));
         else if (!ParseObject(body, part))
             return Unreadable(id, name);
+        else if (!part.value(QLatin1String(name)).isArray())
+            return Damaged(id, name, QLatin1String(name));
         else
             state.insert(QLatin1String(name), part.value(QLatin1String(name)));
     }
@@ -162,6 +175,8 @@ bool TDeviceStore::ReadReceipt(TVirtualDevice& device)
     bool ownPart = false;
     if (!ReadPieces(id, "receipt", receipt, ownPart))
         return false;
+    if (!ownPart && FLayout >= LayoutOfReceiptPart)
+        return Damaged(id, "receipt", QStringLiteral("receipt"));
     QString outOfRange;
     if (ownPart && !device.RestoreReceipt(receipt, outOfRange))
         return outOfRange.isEmpty() ? Unreadable(id, "receipt") : Damaged(id, "receipt", outOfRange);
@@ -219,6 +234,8 @@ bool TDeviceStore::ReadDocuments(TVirtualDevice& device, qint64 generation, bool
         read.append(TFNDocument::FromJson(body));
         if (const QString member = Mismatch("document", read.last().ToJson(), body); !member.isEmpty())
             return Damaged(id, "document", member);
+        if (const QString member = read.last().OutOfRange(); !member.isEmpty())
+            return Damaged(id, "document", member);
     }
     if (step != SQLITE_DONE)
         return Failed("read");
@@ -265,6 +282,10 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         || (registersRevision != sync.RegistersRevision && !ReadRegisters(device, registersRevision))
         || !ReadDocuments(device, generation, countLacking))
         return false;
+    // The holder is a part of the row as the others are: its damage is the device's.
+    QByteArray holder;
+    if (!Holder(id, holder))
+        return false;
     sync.Revision = revision;
     FDamagedIds.remove(id);
     device.TakeTape(); // what this copy printed before is on the stored tape already
@@ -285,8 +306,9 @@ bool TDeviceStore::SetHolder(int id, const QByteArray& holder) { return WritePar
 bool TDeviceStore::Tape(int id, QByteArray& text)
 {
     text.clear();
-    TQuery query(*this, "SELECT text FROM tape WHERE device_id = ? ORDER BY id");
-    query.Bind(1, id);
+    TQuery query(*this,
+        "SELECT text FROM (SELECT id, text FROM tape WHERE device_id = ?1 ORDER BY id DESC LIMIT ?2) ORDER BY id");
+    query.Bind(1, id).Bind(2, TapeCommands);
     int step;
     while ((step = query.Step()) == SQLITE_ROW)
         text += query.Bytes(0);

@@ -3,6 +3,7 @@
 #include "emulator/model/DeviceStore.h"
 
 #include "emulator/model/DeviceStoreShared.h"
+#include "emulator/model/StoreJournal.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -70,6 +71,10 @@ bool TDeviceStore::ResetInPlace(const QString& path, const QString& aside, const
         if (QFileInfo(path).size() == 0) {
             FContentsDamaged = true;
             return Fail(QStringLiteral("the file is empty"));
+        }
+        if (QString reason; !ClaimStoreJournal(path, reason)) {
+            FPath = path;
+            return Fail(reason);
         }
         if (!OpenAt(path, false))
             return false;

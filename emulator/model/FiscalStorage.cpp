@@ -1,5 +1,6 @@
 #include "emulator/model/FiscalStorage.h"
 
+#include "emulator/model/DeviceFormat.h"
 #include "emulator/model/JsonText.h"
 
 #include <QCryptographicHash>
@@ -14,6 +15,8 @@ namespace emulator {
 namespace {
 
 constexpr int MaxRegistrations = 30;
+// A document's type is one byte of the storage's answers.
+constexpr int LastDocumentType = 255;
 
 // As Qt::ISODateWithMs writes it; a local time of years 0 to 9999, which every document has, is
 // written straight, as a document's three times cost more through the date formatter than the rest of it.
@@ -127,6 +130,15 @@ TFNDocument TFNDocument::FromJson(const QJsonObject& o)
     return d;
 }
 
+QString TFNDocument::OutOfRange() const
+{
+    if (Type < 0 || Type > LastDocumentType)
+        return QStringLiteral("type");
+    if (!AmountInRange(Sum))
+        return QStringLiteral("sum");
+    return {};
+}
+
 TFiscalStorage::TFiscalStorage(const QString& serial) : Serial(serial) {}
 
 const TFNDocument* TFiscalStorage::Find(int number) const
@@ -205,29 +217,62 @@ int TFiscalStorage::UnsentCount() const
     return count;
 }
 
-const TFNDocument* TFiscalStorage::FirstUnsent() const
+const TFNDocument* TFiscalStorage::FirstUnsent(int skipped) const
 {
     for (const auto& d : FDocuments)
-        if (!d.TicketReceived)
+        if (!d.TicketReceived && skipped-- == 0)
             return &d;
     return nullptr;
 }
 
-int TFiscalStorage::DeliverTickets(const QDateTime& now, int delaySeconds)
+int TFiscalStorage::TicketsDue(const QDateTime& now, int delaySeconds) const
 {
     int count = 0;
-    for (auto& d : FDocuments) {
+    for (const auto& d : FDocuments) {
         if (d.TicketReceived)
             continue;
-        const QDateTime arrives = d.When.addSecs(delaySeconds);
         // Documents are in the order they were made: a later one cannot have its ticket sooner.
-        if (arrives > now)
+        if (d.When.addSecs(delaySeconds) > now)
             break;
-        d.TicketReceived = true;
-        d.TicketTime = arrives;
         ++count;
     }
     return count;
+}
+
+int TFiscalStorage::DeliverTickets(const QDateTime& now, int delaySeconds)
+{
+    const int count = TicketsDue(now, delaySeconds);
+    for (int taken = 0; auto& d : FDocuments) {
+        if (taken == count)
+            break;
+        if (d.TicketReceived)
+            continue;
+        d.TicketReceived = true;
+        d.TicketTime = d.When.addSecs(delaySeconds);
+        ++taken;
+    }
+    return count;
+}
+
+int TFiscalStorage::LifeStateAfter(int tickets) const
+{
+    // After the fiscal mode is closed, the last ticket ends the transfer of the fiscal data.
+    return tickets > 0 && LifeState == FNPhase::PostFiscal && UnsentCount() == tickets ? FNPhase::Archived : LifeState;
+}
+
+bool TFiscalStorage::TicketDue(const TFNDocument& document, int tickets) const
+{
+    if (document.TicketReceived)
+        return false;
+    for (const auto& d : FDocuments) {
+        if (d.TicketReceived)
+            continue;
+        if (&d == &document)
+            return tickets > 0;
+        if (--tickets <= 0)
+            return false;
+    }
+    return false;
 }
 
 QDate TFiscalStorage::Expiry() const

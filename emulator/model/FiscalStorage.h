@@ -87,6 +87,8 @@ struct TFNDocument {
     // The stored text of ToJson, written straight from the fields.
     QByteArray ToJsonText() const;
     static TFNDocument FromJson(const QJsonObject& json);
+    // The first member outside what the storage holds, as the store names it; empty for none.
+    QString OutOfRange() const;
 };
 
 class TFiscalStorage {
@@ -123,10 +125,16 @@ public:
     QVector<const TFNDocument*> Registrations() const;
     // Documents the operator has not confirmed yet (the virtual device has no operator link).
     int UnsentCount() const;
-    const TFNDocument* FirstUnsent() const;
+    // The first unsent document but the first skipped ones.
+    const TFNDocument* FirstUnsent(int skipped = 0) const;
     // The operator's tickets, in order, for the unsent documents made at least the delay before
     // now (device time), each received the delay after its document; the count that got one.
     int DeliverTickets(const QDateTime& now, int delaySeconds);
+    // The count DeliverTickets would take now, and what it leaves, without taking them: a query
+    // shows the storage as of now and writes nothing.
+    int TicketsDue(const QDateTime& now, int delaySeconds) const;
+    int LifeStateAfter(int tickets) const;
+    bool TicketDue(const TFNDocument& document, int tickets) const;
     QDate Expiry() const;
     int FreeRegistrations() const;
 

@@ -62,4 +62,10 @@ QJsonObject KeepUnknown(const QJsonObject& written, const QJsonObject& stored)
     return kept;
 }
 
+int InRange(const QJsonValue& value, int lowest, int highest, int fallback)
+{
+    const int read = value.toInt(fallback);
+    return read >= lowest && read <= highest ? read : fallback;
+}
+
 } // namespace emulator

@@ -19,4 +19,8 @@ QString FirstMismatch(const QJsonValue& written, const QJsonValue& stored, const
 // The written object, with the members only the stored one has (at any depth of objects) kept.
 QJsonObject KeepUnknown(const QJsonObject& written, const QJsonObject& stored);
 
+// A stored number outside its range reads as the fallback (which lies within it), so that the
+// part read back differs from the stored one there and names the member.
+int InRange(const QJsonValue& value, int lowest, int highest, int fallback);
+
 } // namespace emulator

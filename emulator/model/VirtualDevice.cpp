@@ -131,6 +131,9 @@ void TVirtualDevice::ApplyAddressToTables()
 void TVirtualDevice::SetConfig(const TDeviceConfig& config)
 {
     const bool relayout = config.AltTableLayout != FConfig.AltTableLayout;
+    // The tickets that came at the old delay are kept: a query has shown them.
+    if (config.OFDTicketDelay != FConfig.OFDTicketDelay)
+        ExchangeWithOFD();
     FConfig = config;
     if (relayout) {
         // The other layout's table 16 holds other things; every other table keeps its values.

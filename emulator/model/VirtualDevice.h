@@ -253,6 +253,10 @@ public:
     // The exchange with the virtual operator (DeviceOFD.cpp): the tickets that have arrived by
     // now, the configured delay after their documents; a command that looks calls it.
     void ExchangeWithOFD();
+    // The tickets ExchangeWithOFD would take now, and a document as they leave it: what a query
+    // shows without writing the device.
+    int TicketsDue() const;
+    TFNDocument AsTicketsLeave(const TFNDocument& document, int tickets) const;
     // The OKP key update: the answer byte of the raw command, and the state a short status shows.
     int UpdateOKPKeys(const QByteArray& parameter, quint8& answer);
     void KeyUpdateState(int& resultCode, int& status) const;

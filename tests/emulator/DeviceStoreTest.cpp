@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <sched.h>
 #include <sqlite3.h>
@@ -257,6 +258,36 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
             return store.Write(WriteTablesOf1, Text(tables));
         };
     };
+    const auto editConfig = [&editState](const char* member, const QJsonValue& value) {
+        return editState([=](QJsonObject& s) {
+            QJsonObject config = s["config"].toObject();
+            config[member] = value;
+            s["config"] = config;
+        });
+    };
+    const auto editDocument = [](const char* member, const QJsonValue& value) {
+        return [=](TStoreEditor& store) {
+            QJsonObject document = Object(store.Read(DocumentOf1));
+            document[member] = value;
+            return store.Write(WriteDocumentOf1, Text(document));
+        };
+    };
+    const auto putPart = [](const char* name, const QByteArray& body) {
+        return [=](TStoreEditor& store) {
+            return store.Write(QByteArray("INSERT OR REPLACE INTO parts (device_id, name, body) VALUES (1, CAST('")
+                                   .append(name)
+                                   .append("' AS BLOB), ?)")
+                                   .constData(),
+                body);
+        };
+    };
+    const auto deletePart = [](const char* name) {
+        return [=](TStoreEditor& store) {
+            return store.Exec(
+                       QByteArray("DELETE FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = '").append(name).append("'"))
+                && store.Read("SELECT changes()") == "1";
+        };
+    };
     const auto deleteLastDocument = [](TStoreEditor& store) {
         return store.Exec("DELETE FROM documents WHERE device_id = 1 AND number = "
                           "(SELECT max(number) FROM documents WHERE device_id = 1)");
@@ -324,6 +355,19 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
         {"empty tables", [](TStoreEditor& store) { return store.Write(WriteTablesOf1, "{}"); }, "1"},
         {"the last receipt's document deleted", deleteLastDocument, "fn.receiptNumber"},
         {"the shift's closing report deleted", deleteLastDocument, "fn.documentCount", true},
+        {"a baud-rate code the port has not", editConfig("baudCode", 99), "config.baudCode"},
+        {"a serial port past the last", editConfig("comNumber", 9999), "config.comNumber"},
+        {"a TCP port past the last", editConfig("tcpPort", 99999), "config.tcpPort"},
+        {"a clock set past any date", editState([](QJsonObject& s) { s["clockOffsetMs"] = "1000000000000000"; }),
+            "clockOffsetMs"},
+        {"a document of a type the storage has not", editDocument("type", 999), "type"},
+        {"a document of a negative sum", editDocument("sum", QStringLiteral("-1")), "sum"},
+        {"the receipt's part deleted", deletePart("receipt"), "receipt"},
+        {"the journal's part deleted", deletePart("journal"), "journal"},
+        {"the last document's part deleted", deletePart("lastDocument"), "lastDocument"},
+        {"a journal that is no list of lines", putPart("journal", R"({"journal":"x"})"), "journal"},
+        {"a holder of letters", putPart("holder", "abc"), "holder"},
+        {"a holder of no process", putPart("holder", "-1:-1:-1"), "holder"},
         {"the document count as text", editState([](QJsonObject& s) {
              QJsonObject fn = s["fn"].toObject();
              fn["documentCount"] = QStringLiteral("5");
@@ -352,6 +396,104 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
     }
 }
 
+// A part kept in pieces that lacks one of them is damage named by the piece, not a shorter part.
+TEST_F(DeviceStoreTest, APieceMissingFromALongPartIsDamageNamedByThePiece)
+{
+    for (const char* piece : {"receipt.1", "journal.1"}) {
+        SCOPED_TRACE(piece);
+        MakeStore();
+        kkt = std::make_unique<TKKT>();
+        kkt->Password = 30;
+        for (int i = 0; i < 60; ++i) {
+            kkt->Price = Rub;
+            kkt->Quantity = 1;
+            kkt->StringForPrinting = QStringLiteral("Товар номер %1").arg(i);
+            ASSERT_EQ(kkt->Sale(), 0);
+        }
+        kkt.reset();
+        TEmulatorTestInterface::ReloadDevices();
+        {
+            TStoreEditor store;
+            ASSERT_TRUE(store.Exec(
+                QByteArray("DELETE FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = '").append(piece).append("'")));
+            ASSERT_EQ(store.Read("SELECT changes()"), "1") << "the part is long enough to be kept in pieces";
+        }
+        kkt = std::make_unique<TKKT>();
+        kkt->Password = 30;
+        kkt->Summ1 = 60 * Rub;
+        EXPECT_NE(kkt->CloseCheck(), 0) << "no receipt closes short of its lines";
+        const QString error = TDeviceSet::Instance().StoreError();
+        EXPECT_TRUE(error.contains(QLatin1String(piece))) << error.toStdString();
+        kkt.reset();
+    }
+}
+
+// The holder of the open document is a part of the device as the others are: its damage is shown
+// by the dialog, which offers the reset, and gone with it.
+TEST_F(DeviceStoreTest, ADamagedHolderIsShownByTheDialogAndGoneWithItsReset)
+{
+    MakeStore();
+    {
+        TStoreEditor store;
+        ASSERT_TRUE(store.Write(
+            "INSERT OR REPLACE INTO parts (device_id, name, body) VALUES (1, CAST('holder' AS BLOB), ?)", "abc"));
+    }
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    kkt->Price = Rub;
+    kkt->Quantity = 1;
+    EXPECT_EQ(kkt->Sale(), emulator::Err::StoreFailed);
+    TShownProperties shown;
+    TakePropertiesDialog(shown);
+    EXPECT_EQ(kkt->ShowProperties(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+    EXPECT_TRUE(shown.Text.contains(QLatin1String("holder"))) << shown.Text.toStdString();
+    EXPECT_TRUE(shown.ResetOffered);
+    EXPECT_EQ(SetAside().size(), 1);
+    kkt->Price = Rub;
+    kkt->Quantity = 1;
+    EXPECT_EQ(kkt->Sale(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+    EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+}
+
+// A store moved over the path while this program's connection holds the journal of the file it
+// replaced: no program applies that journal to it, and this one goes on in the store at the path.
+TEST_F(DeviceStoreTest, AStorePutAtThePathUnderARunningProgramIsReadAsItIsAndTakesItsNextReceipt)
+{
+    MakeStore();
+    const QString path = TDeviceSet::StoreFilePath();
+    const QString restored = path + QStringLiteral(".restored");
+    ASSERT_TRUE(QFile::copy(path, restored));
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    const int copied = LastDocument();
+    for (int i = 0; i < 3; ++i)
+        SellOne();
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    // As mv puts it there: the journal files of the file it replaced stay beside it.
+    ASSERT_EQ(std::rename(QFile::encodeName(restored).constData(), QFile::encodeName(path).constData()), 0);
+    {
+        emulator::TDeviceStore other;
+        ASSERT_TRUE(other.Open(path, {})) << other.Error().toStdString();
+    }
+    {
+        TStoreEditor store;
+        EXPECT_EQ(store.Read("PRAGMA quick_check"), "ok");
+        EXPECT_EQ(store.Read("SELECT max(number) FROM documents WHERE device_id = 1").toInt(), copied)
+            << "the store as it was copied";
+    }
+    kkt->Price = Rub;
+    kkt->Quantity = 1;
+    ASSERT_EQ(kkt->Sale(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+    kkt->Summ1 = Rub;
+    ASSERT_EQ(kkt->CloseCheck(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+    EXPECT_EQ(LastDocument(), copied + 1) << "the receipt is made in the store at the path";
+    kkt.reset();
+    TEmulatorTestInterface::ReloadDevices();
+    TStoreEditor store;
+    EXPECT_EQ(store.Read("PRAGMA quick_check"), "ok");
+    EXPECT_EQ(store.Read("SELECT max(number) FROM documents WHERE device_id = 1").toInt(), copied + 1);
+}
+
 // Another program's write transaction holds the store past the wait: the command is not stored
 // and answers the device's busy code, which the caller's busy retry repeats until the store is free.
 TEST_F(DeviceStoreTest, AStoreHeldByAnotherProgramAnswersBusyAndTheRetryGoesThroughOnceItIsFree)
@@ -365,6 +507,8 @@ TEST_F(DeviceStoreTest, AStoreHeldByAnotherProgramAnswersBusyAndTheRetryGoesThro
     const qint64 drawer = CashRegister(emulator::CashReg::CashInDrawer);
     auto other = std::make_unique<TStoreEditor>();
     ASSERT_TRUE(other->Exec("BEGIN IMMEDIATE"));
+    EXPECT_EQ(kkt->GetECRStatus(), 0) << "a read waits behind no writer";
+    EXPECT_EQ(kkt->FNGetStatus(), 0);
     kkt->Summ1 = Rub;
     QList<int> answers;
     const int result = driver::RetryWhileBusy(
@@ -569,6 +713,10 @@ TEST_F(DeviceStoreTest, AFullDiskIsNamedInTheAnswerAndTheDialogAndDocumentsAndCa
     TOwnDisk disk;
     if (!disk.Mounted())
         GTEST_SKIP() << "no file system of this test's own can be mounted here";
+    // Every document's ticket is due at once: a status read after the failure finds tickets to show.
+    emulator::TDeviceConfig config = TDeviceSet::Instance().Configs().value(0);
+    config.OFDTicketDelay = 0;
+    TEmulatorTestInterface::SetDeviceConfig(config);
     kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
     ASSERT_EQ(kkt->OpenSession(), 0);
@@ -588,6 +736,11 @@ TEST_F(DeviceStoreTest, AFullDiskIsNamedInTheAnswerAndTheDialogAndDocumentsAndCa
     }
     EXPECT_EQ(code, emulator::Err::StoreFailed);
     EXPECT_TRUE(description.contains(QLatin1String("database or disk is full"))) << description.toStdString();
+    // Reading goes on as usual, and writes nothing.
+    EXPECT_EQ(kkt->FNGetStatus(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+    EXPECT_EQ(kkt->FNGetUnconfirmedDocCount(), 0);
+    EXPECT_EQ(int(kkt->DocumentCount), 0) << "the tickets due are shown";
+    EXPECT_EQ(kkt->GetECRStatus(), 0);
     QString shown;
     TEmulatorTestInterface::Instance().SetDialogHandler([&shown](QDialog& dialog) {
         auto& form = static_cast<emulator::TfmVirtualKKTProperties&>(dialog);

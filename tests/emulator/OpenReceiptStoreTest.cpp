@@ -125,6 +125,8 @@ protected:
             store.Run(
                 "UPDATE devices SET state = ? WHERE id = 1", QJsonDocument(state).toJson(QJsonDocument::Compact));
             store.Run("DELETE FROM parts WHERE name = CAST('receipt' AS BLOB)");
+            // The layout whose stores hold the open receipt in the state.
+            store.Run("PRAGMA user_version = 0");
         }
         kkt = std::make_unique<TKKT>();
     }

@@ -6,6 +6,7 @@
 #include "driver/members/Settings.h"
 #include "driver/members/Status.h"
 #include "emulator/commands/EmulatorTestInterface.h"
+#include "emulator/model/DeviceSet.h"
 #include "emulator/model/VirtualDevice.h"
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "tests/fixtures/ScriptedZelvik.h"
@@ -145,12 +146,7 @@ protected:
         Test().ClearCallLog();
     }
 
-    static void NewFiscalStorage()
-    {
-        auto device = TEmulatorTestInterface::Device(1);
-        std::lock_guard guard(device->Lock());
-        device->ReplaceFiscalStorage();
-    }
+    static void NewFiscalStorage() { ASSERT_EQ(emulator::TDeviceSet::Instance().ReplaceFiscalStorage(1), 0); }
 
     static QString Log() { return Sequence(Test().CallLog()); }
 
@@ -482,7 +478,6 @@ TEST_F(RegisterKKTTest, ARegistrationShowsInAProcessAlreadyRunningAndSurvivesARe
         return;
     }
     NewFiscalStorage();
-    ReadTableInteger(17, 1, 17); // the new storage is stored with this command
     fixtures::TChildProcess watcher;
     ASSERT_TRUE(
         watcher.Start("RegisterKKTTest.ARegistrationShowsInAProcessAlreadyRunningAndSurvivesARestart", "watcher"));
