@@ -212,6 +212,9 @@ int TDeviceSet::Run(
     const bool heldByOther
         = !holder.isEmpty() && !held.isEmpty() && held != holder && device.DocumentOpen() && DocumentHolderAlive(held);
     const int code = command(device);
+    // Documents the command read from the store and found damaged: the command is not done.
+    if (device.FN().ReadFailed())
+        return Failure(device);
     if (heldByOther && ((code != Err::Ok && code != Err::NoConnection) || device.Unstored())) {
         FStore.Rollback();
         device.StoreSync().Forget();
@@ -239,6 +242,8 @@ int TDeviceSet::Query(
     const bool heldByOther
         = !holder.isEmpty() && !held.isEmpty() && held != holder && device.DocumentOpen() && DocumentHolderAlive(held);
     const int code = query(device);
+    if (device.FN().ReadFailed())
+        return Failure(device);
     FStore.Rollback();
     // As a command that fails while another connection holds the document.
     if (heldByOther && code != Err::Ok && code != Err::NoConnection)

@@ -204,11 +204,19 @@ void TVirtualDevice::RestoreRegisters(const QJsonObject& json) { FRegisters.From
 
 void TVirtualDevice::CountStoredDocuments() { FFN.DocumentCount = FFN.LastDocumentNumber(); }
 
-bool TVirtualDevice::RestoreDocuments(const QVector<TFNDocument>& documents, bool all)
+bool TVirtualDevice::RestoreDocuments(const QVector<TFNDocument>& documents)
 {
     FNewDocuments.clear();
     FDocumentsRewritten = false;
-    return FFN.RestoreDocuments(documents, all);
+    return FFN.RestoreDocuments(documents);
+}
+
+bool TVirtualDevice::HoldStoredDocuments(
+    int count, const QVector<TFNDocument>& latest, const TFiscalStorage::TStoredReader& reader)
+{
+    FNewDocuments.clear();
+    FDocumentsRewritten = false;
+    return FFN.HoldStored(count, latest, reader);
 }
 
 } // namespace emulator

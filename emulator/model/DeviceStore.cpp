@@ -320,6 +320,7 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
 {
     FError.clear();
     FDamagedIds.clear();
+    FEarlierDocumentsDamagedIds.clear();
     FContentsDamaged = false;
     FPath = path;
     ClearLeftovers(path);
@@ -420,7 +421,12 @@ bool TDeviceStore::Upgrade()
             Rollback();
             return damaged;
         }
-        if (!WriteWhole(device) || !WriteDocuments(row.Id, device.FN().Documents(), true)) {
+        const QVector<TFNDocument>& documents = device.FN().Documents();
+        if (device.FN().ReadFailed()) {
+            Rollback();
+            return true;
+        }
+        if (!WriteWhole(device) || !WriteDocuments(row.Id, documents, true)) {
             Rollback();
             return false;
         }
@@ -527,6 +533,9 @@ bool TDeviceStore::WriteDocuments(int id, const QVector<TFNDocument>& documents,
 
 bool TDeviceStore::Write(TVirtualDevice& device)
 {
+    // A storage whose stored documents did not read holds only its latest ones.
+    if (device.FN().ReadFailed())
+        return false;
     TStoreSync& sync = device.StoreSync();
     const TVirtualDevice::TChanged changed = device.TakeChanged();
     // A line printed changes the journal's part, whatever else the command changed: a line of a

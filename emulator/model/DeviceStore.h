@@ -116,6 +116,12 @@ private:
     bool ReadTables(TVirtualDevice& device, qint64 revision);
     bool ReadRegisters(TVirtualDevice& device, qint64 revision);
     bool ReadDocuments(TVirtualDevice& device, qint64 generation, bool countLacking);
+    // The storage's latest documents read and checked, the rest left to be read when asked for.
+    bool ReadLatestDocuments(TVirtualDevice& device);
+    // A document's stored text read and checked as the commands that wrote it keep it.
+    bool ReadDocument(int id, const QByteArray& text, TFNDocument& document);
+    // The documents numbered 1 to count, each read and checked, in order.
+    bool ReadStoredDocuments(int id, int count, QVector<TFNDocument>& read);
     // The first member of the part that the stored value lacks or holds otherwise, but for the
     // members added after the store's layout.
     QString Mismatch(const char* part, const QJsonValue& written, const QJsonValue& stored) const;
@@ -149,6 +155,9 @@ private:
     QString FPath;
     QString FError;
     QSet<int> FDamagedIds;
+    // Devices whose documents before the latest did not read when a command asked for them: the
+    // reads of the latest ones that follow do not reach the damage, which stays named.
+    QSet<int> FEarlierDocumentsDamagedIds;
     bool FReplaced = false;
     bool FBusy = false;
     int FPageSize = 4096;

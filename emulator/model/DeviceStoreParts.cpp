@@ -9,6 +9,7 @@
 #include "emulator/model/VirtualDevice.h"
 
 #include <QJsonDocument>
+#include <optional>
 
 namespace emulator {
 
@@ -18,20 +19,20 @@ namespace {
 constexpr int LayoutOfReceiptPart = 1;
 constexpr int LayoutOfOwnParts = 2;
 
-// The storage's counters of the open shift name the last receipt it made: a store whose last
-// receipts are missing would number the next ones again.
-bool ReceiptsFollowState(const TFiscalStorage& fn)
+// Whether the storage's counters of the open shift name the last receipt among its latest
+// documents (a store whose last receipts are missing would number the next ones again); none
+// while the documents reach no further back than the shift's receipts.
+std::optional<bool> ReceiptsFollowState(const TFiscalStorage& fn, const QVector<TFNDocument>& latest)
 {
     if (fn.ReceiptNumber <= 0)
         return true;
-    const QVector<TFNDocument>& documents = fn.Documents();
-    for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
+    for (auto it = latest.rbegin(); it != latest.rend(); ++it) {
         if (it->SessionNumber == fn.SessionNumber && it->ReceiptNumber > 0)
             return it->ReceiptNumber == fn.ReceiptNumber;
         if (it->SessionNumber != 0 && it->SessionNumber < fn.SessionNumber)
-            break;
+            return false;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -218,31 +219,114 @@ bool TDeviceStore::ReadRegisters(TVirtualDevice& device, qint64 revision)
     return true;
 }
 
+bool TDeviceStore::ReadDocument(int id, const QByteArray& text, TFNDocument& document)
+{
+    QJsonObject body;
+    if (!ParseObject(text, body))
+        return Unreadable(id, "document");
+    document = TFNDocument::FromJson(body);
+    // A body as this build writes it holds every member as read.
+    if (text != document.ToJsonText())
+        if (const QString member = Mismatch("document", document.ToJson(), body); !member.isEmpty())
+            return Damaged(id, "document", member);
+    if (const QString member = document.OutOfRange(); !member.isEmpty())
+        return Damaged(id, "document", member);
+    return true;
+}
+
+bool TDeviceStore::ReadStoredDocuments(int id, int count, QVector<TFNDocument>& read)
+{
+    TQuery documents(*this, "SELECT body FROM documents WHERE device_id = ? AND number <= ? ORDER BY number");
+    documents.Bind(1, id).Bind(2, count);
+    int step;
+    while ((step = documents.Step()) == SQLITE_ROW) {
+        read.append(TFNDocument());
+        if (!ReadDocument(id, documents.Bytes(0), read.last()))
+            return false;
+        if (read.last().Number != read.size())
+            return Damaged(id, "documents", QStringLiteral("number"));
+    }
+    if (step != SQLITE_DONE)
+        return Failed("read");
+    return read.size() == count || Damaged(id, "documents", QStringLiteral("number"));
+}
+
+bool TDeviceStore::ReadLatestDocuments(TVirtualDevice& device)
+{
+    const int id = device.Config().Id;
+    // The first number only, of the stored ones, and the latest documents, back to the shift's
+    // last receipt, read and checked now: counting the rows would read every body. Those before
+    // are read, and a gap among them found, when a command first asks for them, in its transaction.
+    TQuery first(*this, "SELECT number FROM documents WHERE device_id = ? ORDER BY number LIMIT 1");
+    first.Bind(1, id);
+    const int firstStep = first.Step();
+    if (firstStep != SQLITE_ROW && firstStep != SQLITE_DONE)
+        return Failed("read");
+    if (firstStep == SQLITE_ROW && first.Int(0) != 1)
+        return Damaged(id, "documents", QStringLiteral("number"));
+    first.Reset();
+    QVector<TFNDocument> latest;
+    std::optional<bool> follow = ReceiptsFollowState(device.FN(), latest);
+    TQuery documents(*this, "SELECT body FROM documents WHERE device_id = ? ORDER BY number DESC");
+    documents.Bind(1, id);
+    int step = SQLITE_DONE;
+    while ((latest.isEmpty() || !follow) && (step = documents.Step()) == SQLITE_ROW) {
+        TFNDocument document;
+        if (!ReadDocument(id, documents.Bytes(0), document))
+            return false;
+        latest.prepend(document);
+        follow = ReceiptsFollowState(device.FN(), latest);
+    }
+    if (step != SQLITE_ROW && step != SQLITE_DONE)
+        return Failed("read");
+    const quint64 connection = FConnection;
+    const auto reader = [this, id, connection](int unread, QVector<TFNDocument>& read) {
+        if (connection != FConnection)
+            return false;
+        const bool sound = ReadStoredDocuments(id, unread, read);
+        if (sound)
+            FEarlierDocumentsDamagedIds.remove(id);
+        else
+            FEarlierDocumentsDamagedIds.insert(id);
+        return sound;
+    };
+    const int count = latest.isEmpty() ? 0 : latest.last().Number;
+    if (!device.HoldStoredDocuments(count, latest, reader))
+        return Damaged(id, "documents", QStringLiteral("number"));
+    return follow.value_or(false) || Damaged(id, "documents", QStringLiteral("fn.receiptNumber"));
+}
+
 bool TDeviceStore::ReadDocuments(TVirtualDevice& device, qint64 generation, bool countLacking)
 {
     TStoreSync& sync = device.StoreSync();
     const int id = device.Config().Id;
-    const bool all = generation != sync.DocumentsGeneration;
-    TQuery documents(*this, "SELECT body FROM documents WHERE device_id = ? AND number > ? ORDER BY number");
-    documents.Bind(1, id).Bind(2, all ? 0 : device.FN().LastDocumentNumber());
-    QVector<TFNDocument> read;
-    int step;
-    while ((step = documents.Step()) == SQLITE_ROW) {
-        QJsonObject body;
-        if (!ParseObject(documents.Bytes(0), body))
-            return Unreadable(id, "document");
-        read.append(TFNDocument::FromJson(body));
-        if (const QString member = Mismatch("document", read.last().ToJson(), body); !member.isEmpty())
-            return Damaged(id, "document", member);
-        if (const QString member = read.last().OutOfRange(); !member.isEmpty())
-            return Damaged(id, "document", member);
+    if (generation != sync.DocumentsGeneration) {
+        if (!ReadLatestDocuments(device))
+            return false;
+    } else {
+        // The documents made since the copy was synced.
+        TQuery documents(*this, "SELECT body FROM documents WHERE device_id = ? AND number > ? ORDER BY number");
+        documents.Bind(1, id).Bind(2, device.FN().LastDocumentNumber());
+        QVector<TFNDocument> read;
+        int step;
+        while ((step = documents.Step()) == SQLITE_ROW) {
+            read.append(TFNDocument());
+            if (!ReadDocument(id, documents.Bytes(0), read.last()))
+                return false;
+        }
+        if (step != SQLITE_DONE)
+            return Failed("read");
+        if (!device.RestoreDocuments(read))
+            return Damaged(id, "documents", QStringLiteral("number"));
+        const TFiscalStorage& fn = device.FN();
+        std::optional<bool> follow = ReceiptsFollowState(fn, fn.Held());
+        if (!follow && fn.HasUnread())
+            follow = ReceiptsFollowState(fn, fn.Documents());
+        if (fn.ReadFailed())
+            return false;
+        if (!follow.value_or(false))
+            return Damaged(id, "documents", QStringLiteral("fn.receiptNumber"));
     }
-    if (step != SQLITE_DONE)
-        return Failed("read");
-    if (!device.RestoreDocuments(read, all))
-        return Damaged(id, "documents", QStringLiteral("number"));
-    if (!ReceiptsFollowState(device.FN()))
-        return Damaged(id, "documents", QStringLiteral("fn.receiptNumber"));
     // A state of a layout before the count: the documents stored are all the storage made.
     if (countLacking)
         device.CountStoredDocuments();
@@ -287,7 +371,8 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
     if (!Holder(id, holder))
         return false;
     sync.Revision = revision;
-    FDamagedIds.remove(id);
+    if (!FEarlierDocumentsDamagedIds.contains(id))
+        FDamagedIds.remove(id);
     device.TakeTape(); // what this copy printed before is on the stored tape already
     return true;
 }

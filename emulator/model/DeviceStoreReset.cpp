@@ -65,6 +65,7 @@ bool TDeviceStore::ResetInPlace(const QString& path, const QString& aside, const
 {
     FBusy = false;
     FDamagedIds.clear();
+    FEarlierDocumentsDamagedIds.clear();
     FContentsDamaged = false;
     if (!FDb) {
         // An emptied file is no database any program could have open: it is set aside as it is.

@@ -141,15 +141,48 @@ QString TFNDocument::OutOfRange() const
 
 TFiscalStorage::TFiscalStorage(const QString& serial) : Serial(serial) {}
 
+const QVector<TFNDocument>& TFiscalStorage::Documents() const
+{
+    ReadStored();
+    return FDocuments;
+}
+
+QDateTime TFiscalStorage::LastDocumentTime() const
+{
+    if (FDocuments.isEmpty())
+        ReadStored();
+    return FDocuments.isEmpty() ? QDateTime() : FDocuments.last().When;
+}
+
 const TFNDocument* TFiscalStorage::Find(int number) const
 {
-    if (number < 1 || number > FDocuments.size())
+    if (number < 1 || number > LastDocumentNumber())
         return nullptr;
-    return &FDocuments[number - 1];
+    ReadStored();
+    return number <= FUnread ? nullptr : &FDocuments[number - FUnread - 1];
+}
+
+void TFiscalStorage::ReadStored() const
+{
+    if (FUnread == 0 || FReadFailed)
+        return;
+    QVector<TFNDocument> read;
+    if (!FReader || !FReader(FUnread, read) || read.size() != FUnread) {
+        FReadFailed = true;
+        return;
+    }
+    read.append(FDocuments);
+    FDocuments.swap(read);
+    FUnread = 0;
+    FReader = nullptr;
+    FRegistrationIndexes.clear();
+    for (qsizetype i = 0; i < FDocuments.size(); ++i)
+        NoteRegistration(FDocuments[i], i);
 }
 
 const TFNDocument& TFiscalStorage::Append(TFNDocument document)
 {
+    ReadStored();
     document.Number = LastDocumentNumber() + 1;
     if (IsOpenDocument(document.Type)) {
         document.Tags = PendingTags + document.Tags;
@@ -195,7 +228,7 @@ bool TFiscalStorage::IsOpenDocument(int type) const
         [this, type](const auto& d) { return d.Open == OpenDocument && d.Type == type; });
 }
 
-void TFiscalStorage::NoteRegistration(const TFNDocument& document, qsizetype index)
+void TFiscalStorage::NoteRegistration(const TFNDocument& document, qsizetype index) const
 {
     if (document.Type == FNDoc::Registration || document.Type == FNDoc::Reregistration)
         FRegistrationIndexes.append(index);
@@ -203,6 +236,7 @@ void TFiscalStorage::NoteRegistration(const TFNDocument& document, qsizetype ind
 
 QVector<const TFNDocument*> TFiscalStorage::Registrations() const
 {
+    ReadStored();
     QVector<const TFNDocument*> result;
     for (qsizetype index : FRegistrationIndexes)
         result.append(&FDocuments[index]);
@@ -211,6 +245,7 @@ QVector<const TFNDocument*> TFiscalStorage::Registrations() const
 
 int TFiscalStorage::UnsentCount() const
 {
+    ReadStored();
     int count = 0;
     for (const auto& d : FDocuments)
         count += d.TicketReceived ? 0 : 1;
@@ -219,6 +254,7 @@ int TFiscalStorage::UnsentCount() const
 
 const TFNDocument* TFiscalStorage::FirstUnsent(int skipped) const
 {
+    ReadStored();
     for (const auto& d : FDocuments)
         if (!d.TicketReceived && skipped-- == 0)
             return &d;
@@ -227,6 +263,7 @@ const TFNDocument* TFiscalStorage::FirstUnsent(int skipped) const
 
 int TFiscalStorage::TicketsDue(const QDateTime& now, int delaySeconds) const
 {
+    ReadStored();
     int count = 0;
     for (const auto& d : FDocuments) {
         if (d.TicketReceived)
@@ -264,6 +301,7 @@ bool TFiscalStorage::TicketDue(const TFNDocument& document, int tickets) const
 {
     if (document.TicketReceived)
         return false;
+    ReadStored();
     for (const auto& d : FDocuments) {
         if (d.TicketReceived)
             continue;
@@ -314,20 +352,32 @@ void TFiscalStorage::FromJson(const QJsonObject& o)
     DocumentCount = std::max(o.value("documentCount").toInt(-1), 0);
 }
 
-bool TFiscalStorage::RestoreDocuments(const QVector<TFNDocument>& documents, bool all)
+bool TFiscalStorage::RestoreDocuments(const QVector<TFNDocument>& documents)
 {
-    int last = all ? 0 : LastDocumentNumber();
+    int last = LastDocumentNumber();
     for (const TFNDocument& d : documents)
         if (d.Number != ++last)
             return false;
-    if (all) {
-        FDocuments.clear();
-        FRegistrationIndexes.clear();
-    }
     for (const TFNDocument& d : documents) {
         NoteRegistration(d, FDocuments.size());
         FDocuments.append(d);
     }
+    return true;
+}
+
+bool TFiscalStorage::HoldStored(int count, const QVector<TFNDocument>& latest, TStoredReader reader)
+{
+    const int unread = count - int(latest.size());
+    for (int i = 0; i < latest.size(); ++i)
+        if (unread < 0 || latest[i].Number != unread + i + 1)
+            return false;
+    FDocuments = latest;
+    FUnread = unread;
+    FReader = unread > 0 ? std::move(reader) : nullptr;
+    FReadFailed = false;
+    FRegistrationIndexes.clear();
+    for (qsizetype i = 0; i < FDocuments.size(); ++i)
+        NoteRegistration(FDocuments[i], i);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace emulator {
 
@@ -110,9 +111,10 @@ public:
     // documents is told.
     int DocumentCount = 0;
 
-    const QVector<TFNDocument>& Documents() const { return FDocuments; }
-    int LastDocumentNumber() const { return FDocuments.isEmpty() ? 0 : FDocuments.last().Number; }
-    QDateTime LastDocumentTime() const { return FDocuments.isEmpty() ? QDateTime() : FDocuments.last().When; }
+    // Every document, those still in the store read first.
+    const QVector<TFNDocument>& Documents() const;
+    int LastDocumentNumber() const { return FUnread + int(FDocuments.size()); }
+    QDateTime LastDocumentTime() const;
     const TFNDocument* Find(int number) const;
     // Numbers the document, signs it and keeps it. The open document, when it is this one, takes
     // the tags sent to it and ends; a document the device makes on its own (a shift it opens for a
@@ -140,16 +142,35 @@ public:
 
     QJsonObject ToJson() const; // everything but the documents
     void FromJson(const QJsonObject& json);
-    // Stored documents: all of them, or those after the last one held. False when their numbers
-    // do not follow on (nothing is taken then).
-    bool RestoreDocuments(const QVector<TFNDocument>& documents, bool all);
+    // Stored documents after the last one held. False when their numbers do not follow on
+    // (nothing is taken then).
+    bool RestoreDocuments(const QVector<TFNDocument>& documents);
+    // Reads the stored documents numbered 1 to the count, each checked, in order: false when they
+    // do not read (the store names why).
+    using TStoredReader = std::function<bool(int count, QVector<TFNDocument>& read)>;
+    // The storage holds count documents: the latest ones given, those before them read by the
+    // reader when first asked for. False when the latest do not end at the count.
+    bool HoldStored(int count, const QVector<TFNDocument>& latest, TStoredReader reader);
+    // The documents held, the latest ones, without reading those still in the store.
+    const QVector<TFNDocument>& Held() const { return FDocuments; }
+    bool HasUnread() const { return FUnread > 0; }
+    // Whether the documents still in the store did not read when asked for: what was done with
+    // the storage since is not to be kept.
+    bool ReadFailed() const { return FReadFailed; }
 
 private:
-    void NoteRegistration(const TFNDocument& document, qsizetype index);
+    void NoteRegistration(const TFNDocument& document, qsizetype index) const;
+    void ReadStored() const;
 
-    QVector<TFNDocument> FDocuments;
+    // The documents from number FUnread + 1 on; those before are read from the store at their first
+    // use, as a store holds many. Whatever hands out a document reads them first, so that what it
+    // hands out stays where it is.
+    mutable QVector<TFNDocument> FDocuments;
+    mutable int FUnread = 0;
+    mutable TStoredReader FReader;
+    mutable bool FReadFailed = false;
     // Where the registration reports are among the documents, which are many.
-    QVector<qsizetype> FRegistrationIndexes;
+    mutable QVector<qsizetype> FRegistrationIndexes;
 };
 
 } // namespace emulator

@@ -330,9 +330,11 @@ public:
     QString ReceiptOutOfRange() const;
     void RestoreTables(const QJsonObject& json);
     void RestoreRegisters(const QJsonObject& json);
-    // The stored documents: all of them, or those after the last one held. False when they do not
-    // follow on.
-    bool RestoreDocuments(const QVector<TFNDocument>& documents, bool all);
+    // The stored documents after the last one held. False when they do not follow on.
+    bool RestoreDocuments(const QVector<TFNDocument>& documents);
+    // The storage's count of stored documents, the latest of them, and the reader of the rest
+    // (TFiscalStorage::HoldStored).
+    bool HoldStoredDocuments(int count, const QVector<TFNDocument>& latest, const TFiscalStorage::TStoredReader& reader);
     // A state of a layout that does not count the storage's documents: the stored ones are all.
     void CountStoredDocuments();
     // Which of the state and the receipt changed since the last take.

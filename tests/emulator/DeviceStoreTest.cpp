@@ -297,6 +297,9 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
         std::function<bool(TStoreEditor&)> Edit;
         const char* Member;
         bool CloseShift = false;
+        // A document before the shift's receipts is read, and its damage found, by the first
+        // command that asks for it: the device answers its status till then.
+        bool ReadWhenAskedFor = false;
     } cases[] = {
         {"cash values as strings", editRegisters([](QJsonObject& r) {
              QJsonArray cash = r["cash"].toArray();
@@ -360,8 +363,14 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
         {"a TCP port past the last", editConfig("tcpPort", 99999), "config.tcpPort"},
         {"a clock set past any date", editState([](QJsonObject& s) { s["clockOffsetMs"] = "1000000000000000"; }),
             "clockOffsetMs"},
-        {"a document of a type the storage has not", editDocument("type", 999), "type"},
-        {"a document of a negative sum", editDocument("sum", QStringLiteral("-1")), "sum"},
+        {"a document of a type the storage has not", editDocument("type", 999), "type", false, true},
+        {"a document of a negative sum", editDocument("sum", QStringLiteral("-1")), "sum", false, true},
+        {"a document that is no object", [](TStoreEditor& store) { return store.Write(WriteDocumentOf1, "[1]"); },
+            "document", false, true},
+        {"a document missing among the first", [](TStoreEditor& store) {
+             return store.Exec("DELETE FROM documents WHERE device_id = 1 AND number = 2");
+         },
+            "number", false, true},
         {"the receipt's part deleted", deletePart("receipt"), "receipt"},
         {"the journal's part deleted", deletePart("journal"), "journal"},
         {"the last document's part deleted", deletePart("lastDocument"), "lastDocument"},
@@ -386,7 +395,12 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
         kkt = std::make_unique<TKKT>();
         kkt->Password = 30;
         kkt->Summ1 = Rub;
-        EXPECT_NE(kkt->CashIncome(), 0) << "nothing counts on from a default";
+        if (c.ReadWhenAskedFor) {
+            EXPECT_EQ(kkt->GetShortECRStatus(), 0) << "the first read reads the latest documents only";
+            kkt->DocumentNumber = 1;
+            EXPECT_NE(kkt->FNFindDocument(), 0) << "no document is found among damaged ones";
+        } else
+            EXPECT_NE(kkt->CashIncome(), 0) << "nothing counts on from a default";
         const QString error = TDeviceSet::Instance().StoreError();
         EXPECT_TRUE(error.contains(QDir::toNativeSeparators(TDeviceSet::StoreFilePath()))) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String(c.Member))) << error.toStdString();
