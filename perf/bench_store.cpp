@@ -116,29 +116,37 @@ static bool GrowReceipts(int receipts)
     return grown;
 }
 
-// A new program's first read of the store, every device brought up to its row as the first status
-// read does, on a store of two receipts grown by as many more as the argument: the first read of
-// a store of many receipts should cost what a small store's does.
-static void BM_FirstReadOfAStore(benchmark::State& state)
+// A store of two receipts grown by as many more as the argument, its connection closed.
+static bool MakeGrownStore(benchmark::State& state)
 {
     emulator::TEmulatorTestInterface::ResetDevices();
     {
         driver::TZelvik kkt;
         if (!OpenShift(kkt, state))
-            return;
+            return false;
         for (int receipt = 0; receipt < 2; ++receipt) {
             kkt.Summ1 = 10000;
             if (kkt.Sale() != 0 || kkt.CloseCheck() != 0) {
                 state.SkipWithError("a receipt did not close");
-                return;
+                return false;
             }
         }
     }
     emulator::TEmulatorTestInterface::ReloadDevices();
     if (state.range(0) > 0 && !GrowReceipts(int(state.range(0)))) {
         state.SkipWithError("the store did not grow");
-        return;
+        return false;
     }
+    return true;
+}
+
+// A new program's first read of the store, every device brought up to its row as the first status
+// read does, on a store of two receipts grown by as many more as the argument: the first read of
+// a store of many receipts should cost what a small store's does.
+static void BM_FirstReadOfAStore(benchmark::State& state)
+{
+    if (!MakeGrownStore(state))
+        return;
     for (auto _ : state) {
         emulator::TEmulatorTestInterface::ReloadDevices();
         if (const QString error = emulator::TDeviceSet::Instance().StoreError(); !error.isEmpty()) {
@@ -149,6 +157,25 @@ static void BM_FirstReadOfAStore(benchmark::State& state)
     emulator::TEmulatorTestInterface::ResetDevices();
 }
 BENCHMARK(BM_FirstReadOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new program's first status of the fiscal storage, which counts the unsent documents: every
+// document of the store is read and checked then.
+static void BM_FirstStorageStatusOfAStore(benchmark::State& state)
+{
+    if (!MakeGrownStore(state))
+        return;
+    for (auto _ : state) {
+        emulator::TEmulatorTestInterface::ReloadDevices();
+        driver::TZelvik kkt;
+        kkt.Password = 30;
+        if (kkt.FNGetStatus() != 0) {
+            state.SkipWithError("the storage's status did not read");
+            break;
+        }
+    }
+    emulator::TEmulatorTestInterface::ResetDevices();
+}
+BENCHMARK(BM_FirstStorageStatusOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
