@@ -203,7 +203,6 @@ void TVirtualDevice::PrintClose(const TCloseParams& params, const TSettlement& s
 
 const TFNDocument& TVirtualDevice::IssueSettlement(const TSettlement& s, int operation)
 {
-    FFN.PendingTags += FReceipt->SettlementTags(s);
     TFNDocument document;
     document.Type = s.Correction ? FNDoc::Correction : FNDoc::Receipt;
     document.SessionNumber = FFN.SessionNumber;
@@ -224,7 +223,9 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, TClosedReceipt& clo
         return code;
     if (int code = TaxSystemOf(params.TaxType, settlement.TaxSystem))
         return code;
-    if (!DocumentTakes(FReceipt->SettlementTags(settlement)))
+    // Made once, for the check and the document: each item is a tag of its own.
+    const QVector<TFNTag> tags = FReceipt->SettlementTags(settlement);
+    if (!DocumentTakes(tags))
         return Err::FNTLVTooLong;
     // Every register adds on a copy first: a receipt that would take one past the limit is refused
     // whole.
@@ -233,6 +234,7 @@ int TVirtualDevice::CloseReceipt(const TCloseParams& params, TClosedReceipt& clo
         return Overflow(QString());
     FRegisters = next;
     PrintClose(params, settlement);
+    FFN.PendingTags += tags;
     const TFNDocument& stored = IssueSettlement(settlement, OperationOf(settlement.Kind));
     FReceipt->Clear();
     closed = TClosedReceipt{settlement.Change, settlement.Total, stored.Number, stored.FiscalSign};
@@ -364,6 +366,7 @@ int TVirtualDevice::SettleCorrection(const TCorrectionInput& input, const TFNDoc
         FFN.PendingTags.append(IntTag(CorrectionTypeTag, FNTagType::Byte, input.CorrectionType));
     PrintHeader(QStringLiteral("КАССОВЫЙ ЧЕК КОРРЕКЦИИ"));
     Print(QStringLiteral("ИТОГ"), QStringLiteral("=") + AmountText(settlement.Total));
+    FFN.PendingTags += FReceipt->SettlementTags(settlement);
     document = &IssueSettlement(settlement, input.CalculationSign);
     return Err::Ok;
 }
