@@ -19,7 +19,13 @@ using namespace simline;
 
 namespace {
 
-constexpr int kSchedules = 10000;
+// KKT_SIM_FIRST names the first seed and KKT_SIM_SCHEDULES how many follow it, to explore at
+// length; the suite runs the seeds 1 to 10,000.
+quint32 Setting(const char* name, quint32 otherwise)
+{
+    const char* value = std::getenv(name);
+    return value ? quint32(std::strtoul(value, nullptr, 10)) : otherwise;
+}
 
 qint64 Ms(qint64 ms) { return ms * 1000; }
 
@@ -252,7 +258,9 @@ TEST(ExchangeSimulation, NoCommandRunsTwiceAndEveryAnswerIsItsOwn)
     int failing = 0;
     const char* outcomesPath = std::getenv("KKT_SIM_OUTCOMES");
     std::FILE* outcomes = outcomesPath ? std::fopen(outcomesPath, "w") : nullptr;
-    for (quint32 seed = 1; seed <= kSchedules; ++seed) {
+    const quint32 first = Setting("KKT_SIM_FIRST", 1);
+    const quint32 schedules = Setting("KKT_SIM_SCHEDULES", 10000);
+    for (quint32 seed = first; seed < first + schedules; ++seed) {
         const std::optional<QString> broken = RunSchedule(seed, tally, nullptr, outcomes);
         if (!broken)
             continue;
@@ -264,7 +272,7 @@ TEST(ExchangeSimulation, NoCommandRunsTwiceAndEveryAnswerIsItsOwn)
         std::fclose(outcomes);
     std::printf("%d schedules, %d commands: told 0 %d (%d with an answer garbled past its checksum); told -1 %d "
                 "(ran %d, did not run %d); client gone %d (ran %d)\n",
-        kSchedules, tally.Commands, tally.Told0, tally.Garbled, tally.FailedRan + tally.FailedNotRan, tally.FailedRan,
+        int(schedules), tally.Commands, tally.Told0, tally.Garbled, tally.FailedRan + tally.FailedNotRan, tally.FailedRan,
         tally.FailedNotRan, tally.Gone, tally.GoneRan);
     EXPECT_EQ(failing, 0) << "schedules that broke";
 }
