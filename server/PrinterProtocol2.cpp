@@ -87,9 +87,12 @@ void TPrinterProtocol2::WriteFrame(const QByteArray& frame)
     LogCommandFrame(FLogger, frame, Frame1Layout);
     FPort->Write(frame);
     // Written on a device reached anew: what it owed before is lost, and what was under way too.
-    if (Reopened())
-        RaiseNoConnection();
+    // The frame went after the reopening, so its answer is owed all the same.
+    const bool reopened = Reopened();
     ++FOwed;
+    ++FWrites;
+    if (reopened)
+        RaiseNoConnection();
 }
 
 bool TPrinterProtocol2::Reopened()
@@ -305,6 +308,9 @@ void TPrinterProtocol2::Exchange(TCommandRec& command)
     FRawInput.clear();
     int failedAnswers = 0;
     int foreign = 0;
+    // The frames written since this command first went with its current number.
+    std::optional<quint16> numberSent;
+    quint32 firstSent = 0;
     for (;;) {
         // Owed answers are read and go by their numbers; with none owed, what a failed exchange
         // left is dropped before the synchronisation.
@@ -327,6 +333,10 @@ void TPrinterProtocol2::Exchange(TCommandRec& command)
         // After a failed answer the same number goes again: the device answers a repeated
         // number without running the command a second time.
         FRawInput = Encode(command.Command);
+        if (numberSent != FFrameNumber) {
+            numberSent = FFrameNumber;
+            firstSent = FWrites;
+        }
         WriteFrame(FRawInput);
         FWritten = true;
         FNextNumber = quint16(FFrameNumber + 1);
@@ -345,6 +355,10 @@ void TPrinterProtocol2::Exchange(TCommandRec& command)
             RaiseNoConnection();
         if (answer == TAnswer::Own) {
             // The device answers in order: what it owed from before a reopening has come or is lost.
+            // Answers read since may have been such old ones and not counted against the frames
+            // written since; at most those written after this one's first are still owed.
+            if (!FOwedKnown)
+                FOwed = int(FWrites - firstSent - 1);
             FOwedKnown = true;
             command.Answer = FOutput;
             command.RxData = FRawOutput;

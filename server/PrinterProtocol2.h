@@ -66,6 +66,8 @@ private:
     // answers a frame of its own, after which nothing older can come.
     bool FOwedKnown = true;
     quint32 FOpenings = 0;
+    // Frames written, synchronisations included.
+    quint32 FWrites = 0;
     // The number after the last command frame written.
     bool FWritten = false;
     quint16 FNextNumber = 0;

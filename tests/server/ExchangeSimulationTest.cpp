@@ -277,4 +277,15 @@ TEST(ExchangeSimulation, NoCommandRunsTwiceAndEveryAnswerIsItsOwn)
     EXPECT_EQ(failing, 0) << "schedules that broke";
 }
 
+// Schedules beyond the suite's seeds that once broke: in protocol 1, a frame written as the port
+// was reopened for it, and answers from before a reopening read while later ones were owed.
+TEST(ExchangeSimulation, SchedulesThatOnceBrokeHold)
+{
+    for (const quint32 seed : {386919u, 45999u, 63883u, 106579u, 143063u, 171450u, 295549u, 318426u}) {
+        TTally tally;
+        const std::optional<QString> broken = RunSchedule(seed, tally, nullptr);
+        EXPECT_FALSE(broken) << "schedule " << seed << ": " << qPrintable(*broken);
+    }
+}
+
 } // namespace
