@@ -107,6 +107,10 @@ TPrinterProtocol::TReply TPrinterProtocol::NextReply()
     if (c == NoByte)
         return TReply::Silence;
     if (FAwaiting == TAwait::FrameReply) {
+        // A reply to the frame that comes after an ENQ was written may come twice, and its copy
+        // then reads as the ENQ's reply: the line is no longer surely counted.
+        if ((c == ACK || c == NAK) && FEnqsOwed > 0)
+            FSettled = false;
         if (c == ACK) {
             FAwaiting = TAwait::Answer;
             return TReply::Ack;

@@ -9,8 +9,9 @@
 //   silent, not done. Only a reopening of the port ends it (Reconnect after a whole command
 //   timeout of silence, or a device re-plugged), and the line is then unsettled.
 // - Settled: what is owed is all the device may still send. Not so after a reopening (the
-//   first opening excepted, whose line is purged), after a byte nothing owed explains or a
-//   frame not read whole, or a client gone mid-exchange. An unsettled line settles when the
+//   first opening excepted, whose line is purged), after a byte nothing owed explains, a
+//   frame not read whole, a frame's reply read with an ENQ already owed (a copy of it would
+//   read as the ENQ's reply), or a client gone mid-exchange. An unsettled line settles when the
 //   device, owed nothing, answers an ENQ with NAK and then stays silent for Timeout: a device
 //   that is not busy answers an ENQ within it, a busy one sends no NAK.
 // - Before a frame: what is owed is read, the line settled and the device's NAK to an ENQ
