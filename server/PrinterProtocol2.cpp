@@ -337,9 +337,11 @@ void TPrinterProtocol2::Exchange(TCommandRec& command)
             numberSent = FFrameNumber;
             firstSent = FWrites;
         }
-        WriteFrame(FRawInput);
+        // Before the write: a frame written as the port is reopened for it reaches the device
+        // though the write is then taken for failed.
         FWritten = true;
         FNextNumber = quint16(FFrameNumber + 1);
+        WriteFrame(FRawInput);
         command.TxData = FRawInput;
         SetTimeout(command.Timeout);
         TAnswer answer;

@@ -278,11 +278,12 @@ TEST(ExchangeSimulation, NoCommandRunsTwiceAndEveryAnswerIsItsOwn)
 }
 
 // Schedules beyond the suite's seeds that once broke: in protocol 1, a frame written as the port
-// was reopened for it, and answers from before a reopening read while later ones were owed; in
-// protocol 0, a late reply to a frame that came twice after an ENQ was written.
+// was reopened for it (its answer owed, its number not to be used again), and answers from before
+// a reopening read while later ones were owed; in protocol 0, a late reply to a frame that came
+// twice after an ENQ was written.
 TEST(ExchangeSimulation, SchedulesThatOnceBrokeHold)
 {
-    for (const quint32 seed : {386919u, 45999u, 63883u, 106579u, 143063u, 171450u, 295549u, 318426u, 98259u, 161222u}) {
+    for (const quint32 seed : {386919u, 45999u, 63883u, 106579u, 143063u, 171450u, 295549u, 318426u, 725794u, 98259u, 161222u}) {
         TTally tally;
         const std::optional<QString> broken = RunSchedule(seed, tally, nullptr);
         EXPECT_FALSE(broken) << "schedule " << seed << ": " << qPrintable(*broken);
