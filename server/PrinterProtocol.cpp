@@ -407,7 +407,9 @@ TPrinterProtocol::TReply TPrinterProtocol::WriteCommand(const QByteArray& frame,
         // frame's, shows as one reply too many.
         if (reply != TReply::Nak || !FSettled || Owed())
             return reply;
-        if (AskForAnswer(command, true)) {
+        // Asked twice: a doubled NAK still on its way may read as the first ENQ's reply, and a
+        // device still busy with the frame stays silent for longer than Timeout.
+        if (AskForAnswer(command, true) || AskForAnswer(command, true)) {
             // The device ran the frame: the NAK was not its reply, and one reply is unaccounted.
             FSettled = false;
             return TReply::Answer;

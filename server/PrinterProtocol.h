@@ -17,9 +17,9 @@
 // - Before a frame: what is owed is read, the line settled and the device's NAK to an ENQ
 //   read, within the command's timeout; otherwise -1 and the frame is not written.
 // - After it: an answer can only be this frame's, since the device held none when it went.
-//   The frame is written again only when its reply was a NAK alone and the next ENQ's NAK says
-//   the device holds no answer; every other doubt ends by ENQ: its answer, or -1 with the
-//   command's fate unknown.
+//   The frame is written again only when its reply was a NAK alone and the NAKs to the next
+//   two ENQs, asked one after the other, say the device holds no answer; every other doubt ends
+//   by ENQ: its answer, or -1 with the command's fate unknown.
 #include "common/untLogger.h"
 #include "server/ConnectionParams.h"
 #include "server/PrinterProtocolInterface.h"

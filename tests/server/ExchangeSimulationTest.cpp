@@ -283,7 +283,7 @@ TEST(ExchangeSimulation, NoCommandRunsTwiceAndEveryAnswerIsItsOwn)
 // twice after an ENQ was written.
 TEST(ExchangeSimulation, SchedulesThatOnceBrokeHold)
 {
-    for (const quint32 seed : {386919u, 45999u, 63883u, 106579u, 143063u, 171450u, 295549u, 318426u, 725794u, 98259u, 161222u}) {
+    for (const quint32 seed : {386919u, 45999u, 63883u, 106579u, 143063u, 171450u, 295549u, 318426u, 725794u, 98259u, 161222u, 1170132u}) {
         TTally tally;
         const std::optional<QString> broken = RunSchedule(seed, tally, nullptr);
         EXPECT_FALSE(broken) << "schedule " << seed << ": " << qPrintable(*broken);
