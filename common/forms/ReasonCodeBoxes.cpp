@@ -1,5 +1,6 @@
 #include "common/forms/ReasonCodeBoxes.h"
 
+#include "common/LangUtils.h"
 #include "common/ReasonCodes.h"
 #include "platform/widgets/CompName.h"
 
@@ -101,12 +102,14 @@ TReasonCodeBoxes::TReasonCodeBoxes(QDialog* form)
       FForm(form)
 {
     form->setObjectName(QStringLiteral("fmReasonCodes"));
-    form->setWindowTitle(QStringLiteral("Коды причин изменения сведений о ККТ"));
+    form->setWindowTitle(GetRes("Коды причин изменения сведений о ККТ"));
     form->setWindowFlag(Qt::Tool);
     form->resize(730, 519);
     form->setMinimumWidth(736);
 
     scrlbx->setObjectName(QStringLiteral("scrlbx"));
+    // Tab goes to the boxes, which the area scrolls into view.
+    scrlbx->setFocusPolicy(Qt::NoFocus);
     scrlbx->setFrameShape(QFrame::NoFrame);
     scrlbx->setWidgetResizable(true);
     auto* boxes = new QWidget;

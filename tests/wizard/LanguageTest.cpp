@@ -3,6 +3,7 @@
 #include "driver/ZelvikView.h"
 #include "driver/members/Connection.h"
 #include "wizard/OFDTemplate.h"
+#include "wizard/fmuReasonCodes.h"
 #include "wizard/slip.h"
 #include "wizard/steps/fmuCheckStatus.h"
 #include "wizard/steps/fmuWorkMode.h"
@@ -93,6 +94,10 @@ TEST_F(EnglishTest, EveryTextOfEveryPageShowsInEnglish)
     for (const char* name : {"btnPrev", "btnNext", "btnHome", "btnMenu"})
         for (const QString& text : {w.Button(name)->text(), w.Button(name)->toolTip()})
             EXPECT_FALSE(InRussian(text)) << text.toStdString();
+    // The dialog the work-mode page opens, made at the program's start as main() makes it.
+    TfmReasonCodes reasonCodes;
+    for (const QString& text : Texts(&reasonCodes))
+        EXPECT_FALSE(InRussian(text)) << "reason codes: " << text.toStdString();
 }
 
 TEST_F(EnglishTest, MessagesAndTheReportAreInEnglishWithTheDateInTheInterfacesWords)
