@@ -79,6 +79,8 @@ QComboBox* NewList(QWidget* parent, const char* name, const QStringList& items)
 TInputsScrollArea::TInputsScrollArea(QWidget* parent, QWidget* panel) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("qt_scrollarea_inputs"));
+    // Tab goes to the inputs, which the area scrolls into view; the area itself says nothing.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -99,10 +101,17 @@ QLabel* NewBuddyLabel(QWidget* parent, const QString& text, QWidget* buddy)
     return label;
 }
 
+QPushButton* NewChooserButton(QWidget* parent, const char* name, const QString& chooses)
+{
+    QPushButton* button = NewButton(parent, name, QStringLiteral("..."));
+    button->setToolTip(chooses);
+    button->setAccessibleName(chooses);
+    return button;
+}
+
 QHBoxLayout* NewComputerNameRow(QWidget* parent, QLineEdit* edit)
 {
-    auto* button = new QPushButton(QStringLiteral("..."), parent);
-    button->setObjectName(QStringLiteral("btnComputerName"));
+    QPushButton* button = NewChooserButton(parent, "btnComputerName", QStringLiteral("Выбрать компьютер"));
     button->setMaximumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
     // The chooser is a modal window: it waits for a running operation.
     QObject::connect(button, &QPushButton::clicked, edit, [parent, edit] {

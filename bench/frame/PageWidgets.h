@@ -40,6 +40,9 @@ void SetComboDropDownWidth(QComboBox* list);
 void FillComNumbers(QComboBox* list);
 // A label that names the input for assistive technology: the input must share the label's parent.
 QLabel* NewBuddyLabel(QWidget* parent, const QString& text, QWidget* buddy);
+// A "..." button that opens a chooser; what it chooses is its tooltip and its accessible name,
+// since a screen reader reads the dots as they are.
+QPushButton* NewChooserButton(QWidget* parent, const char* name, const QString& chooses);
 // The computer-name input followed by its "..." button btnComputerName, which asks for a name
 // and puts the one confirmed into the input.
 QHBoxLayout* NewComputerNameRow(QWidget* parent, QLineEdit* edit);

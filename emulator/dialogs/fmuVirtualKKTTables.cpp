@@ -1,10 +1,13 @@
 #include "emulator/dialogs/fmuVirtualKKTTables.h"
 
+#include "common/LangUtils.h"
 #include "emulator/model/DeviceErrors.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -15,16 +18,22 @@ TfmVirtualKKTTables::TfmVirtualKKTTables(const TDeviceTables& tables, QWidget* p
       FTables(tables)
 {
     setObjectName(QStringLiteral("fmVirtualKKTTables"));
-    setWindowTitle(QStringLiteral("Таблицы виртуальной ККТ"));
+    setWindowTitle(GetRes("Таблицы виртуальной ККТ"));
     cbTable = new QComboBox(this);
     cbTable->setObjectName(QStringLiteral("cbTable"));
     for (int t = 1; const TTableDef* def = FTables.Def(t); ++t)
         cbTable->addItem(QStringLiteral("%1. %2").arg(t).arg(def->Name), t);
     Grid = new QTableWidget(this);
     Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setAccessibleName(GetRes("Поля таблицы"));
+    auto* tableLabel = new QLabel(GetRes("Таблица:"), this);
+    tableLabel->setBuddy(cbTable);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* tableRow = new QHBoxLayout;
+    tableRow->addWidget(tableLabel);
+    tableRow->addWidget(cbTable, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cbTable);
+    layout->addLayout(tableRow);
     layout->addWidget(Grid, 1);
     layout->addWidget(buttons);
     resize(720, 480);
@@ -55,6 +64,8 @@ void TfmVirtualKKTTables::ShowTable(int index)
             FTables.Read(FShown, r, f, value);
             Grid->setItem(r - 1, f - 1, new QTableWidgetItem(value.toString()));
         }
+    // A field's name is seen whole: the grid scrolls sideways instead.
+    Grid->resizeColumnsToContents();
 }
 
 // Keeps the shown table's edits before another table is shown; the first refused value is kept

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <algorithm>
 
 using namespace bench;
 using namespace benchtest;
@@ -80,14 +81,63 @@ bool HasBuddy(const QWidget* page, const QWidget* w)
     return false;
 }
 
+// A Tab stop that is no input or output, a button or a scroll area, says what it is: a name with a
+// letter or a digit in it ("..." is read out as dots).
+bool SaysWhatItIs(QWidget* w)
+{
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(w);
+    const QString name = item ? item->text(QAccessible::Name) : QString();
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+bool IsTabStop(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    if (qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QComboBox*>(parent))
+        return false;
+    return w->isEnabled() && !w->focusProxy() && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<const QScrollBar*>(w)
+        && !qobject_cast<const QHeaderView*>(w);
+}
+
+// The inputs, memos and read-only fields below root without a name of their own, and its other
+// Tab stops that do not say what they are.
+QStringList Unnamed(QWidget* root, const QString& where)
+{
+    QStringList unnamed;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisible())
+            continue;
+        if (!(IsInput(w) || IsOutput(w))) {
+            if (IsTabStop(w) && !SaysWhatItIs(w))
+                unnamed << where + QStringLiteral(": ") + WidgetPath(root, w) + QStringLiteral(" (a Tab stop)");
+            continue;
+        }
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(w);
+        const auto* group = qobject_cast<const QGroupBox*>(w->parentWidget());
+        // A list is announced by its value when nothing names it: that is no name.
+        const bool byValue = qobject_cast<const QComboBox*>(w) && w->accessibleName().isEmpty() && !HasBuddy(root, w);
+        const QString name = byValue ? (group ? group->title().remove(QLatin1Char('&')).trimmed() : QString())
+            : item                   ? item->text(QAccessible::Name).trimmed()
+                                     : QString();
+        // A box of one input names it rightly.
+        const bool onlyTheGroup = group && InputsIn(group) > 1
+            && name == group->title().remove(QLatin1Char('&')).trimmed() && w->accessibleName().isEmpty()
+            && !HasBuddy(root, w);
+        if (name.isEmpty() || onlyTheGroup)
+            unnamed << where + QStringLiteral(": ") + WidgetPath(root, w)
+                    + (onlyTheGroup ? QStringLiteral(" (the group's title)") : QString());
+    }
+    return unnamed;
+}
+
 } // namespace
 
 class AccessibleNames : public BenchTest {};
 
 // A screen reader names an input, a memo or a read-only field by its accessible name, else by a
 // buddy label beside it, else by the title of the group box it sits in: a box of several inputs
-// names them all alike.
-TEST_F(AccessibleNames, EveryInputOfEveryPageHasANameOfItsOwn)
+// names them all alike. Every other control Tab stops at says what it is.
+TEST_F(AccessibleNames, EveryInputOfEveryPageAndDialogHasANameOfItsOwn)
 {
     if (LanguageOfThisRun().isEmpty()) {
         RunTestInLanguage(LangRU);
@@ -98,30 +148,11 @@ TEST_F(AccessibleNames, EveryInputOfEveryPageHasANameOfItsOwn)
     window.show();
     QCoreApplication::processEvents();
     QStringList unnamed;
-    ForEachPage(window, [&](TPage* page, const QString& where) {
-        for (QWidget* w : page->findChildren<QWidget*>()) {
-            if (w->isWindow() || !w->isVisible() || !(IsInput(w) || IsOutput(w)))
-                continue;
-            QAccessibleInterface* item = QAccessible::queryAccessibleInterface(w);
-            const auto* group = qobject_cast<const QGroupBox*>(w->parentWidget());
-            // A list is announced by its value when nothing names it: that is no name.
-            const bool byValue
-                = qobject_cast<const QComboBox*>(w) && w->accessibleName().isEmpty() && !HasBuddy(page, w);
-            const QString name = byValue ? (group ? group->title().remove(QLatin1Char('&')).trimmed() : QString())
-                : item                   ? item->text(QAccessible::Name).trimmed()
-                                         : QString();
-            // A box of one input names it rightly.
-            const bool onlyTheGroup = group && InputsIn(group) > 1
-                && name == group->title().remove(QLatin1Char('&')).trimmed() && w->accessibleName().isEmpty()
-                && !HasBuddy(page, w);
-            if (name.isEmpty() || onlyTheGroup)
-                unnamed << where + QStringLiteral(": ") + WidgetPath(page, w)
-                        + (onlyTheGroup ? QStringLiteral(" (the group's title)") : QString());
-        }
-    });
+    ForEachPage(window, [&](TPage* page, const QString& where) { unnamed << Unnamed(page, where); });
+    ForEachDialog(window, [&](QWidget* dialog, const QString& where) { unnamed << Unnamed(dialog, where); });
     EXPECT_TRUE(unnamed.isEmpty())
         << unnamed.size()
-        << " inputs, memos or read-only fields have no name of their own; give each a label with it as "
-           "buddy, or an accessible name:\n"
+        << " controls have no name of their own; give each input a label with it as buddy, or an accessible "
+           "name, and each other Tab stop a name that says what it does (or no Tab stop, for a mere container):\n"
         << unnamed.join(QLatin1Char('\n')).toStdString();
 }

@@ -2,8 +2,6 @@
 #include "common/LangUtils.h"
 #include "tests/bench/BenchFixture.h"
 #include "tests/bench/PageWalk.h"
-#include "driver/DriverView.h"
-#include "driver/members/Settings.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -20,10 +18,6 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeWidget>
-
-namespace {
-auto& Driver() { return driver::DriverWith<driver::TSettingsMembers>(); }
-} // namespace
 
 using namespace bench;
 using namespace benchtest;
@@ -87,6 +81,14 @@ QStringList UiTexts(const QWidget* w)
     return texts;
 }
 
+// The names of the virtual KKT's tables and fields are the device's own, as a device answers them.
+bool ShowsDeviceTables(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    return w->objectName() == QLatin1String("cbTable")
+        || (qobject_cast<const QHeaderView*>(w) && parent && parent->objectName() == QLatin1String("Grid"));
+}
+
 } // namespace
 
 class EnglishCatalog : public BenchTest {};
@@ -125,8 +127,9 @@ TEST_F(EnglishCatalog, EveryPageShowsItsTextsInEnglish)
         << russian.join(QLatin1Char('\n')).toStdString();
 }
 
-// The virtual KKT's properties dialog, opened from "Настройка свойств", speaks the bench's language.
-TEST_F(EnglishCatalog, TheVirtualKKTPropertiesDialogShowsItsTextsInEnglish)
+// Every dialog of the bench, the virtual KKT's own dialogs among them, speaks the bench's language;
+// what a table of the device holds (its tables' and fields' names) is the device's.
+TEST_F(EnglishCatalog, EveryDialogShowsItsTextsInEnglish)
 {
     if (LanguageOfThisRun().isEmpty()) {
         RunTestInLanguage(LangEN);
@@ -134,22 +137,22 @@ TEST_F(EnglishCatalog, TheVirtualKKTPropertiesDialogShowsItsTextsInEnglish)
     }
     SetLanguage(LangEN);
     TfmMain window;
+    window.show();
+    QCoreApplication::processEvents();
     QStringList russian;
-    Emulator().SetDialogHandler([&russian](QDialog& dialog) {
-        QList<QWidget*> widgets = dialog.findChildren<QWidget*>();
-        widgets.prepend(&dialog);
+    ForEachDialog(window, [&russian](QWidget* dialog, const QString& where) {
+        QList<QWidget*> widgets = dialog->findChildren<QWidget*>();
+        widgets.prepend(dialog);
         for (const QWidget* w : widgets) {
-            QStringList texts = UiTexts(w);
+            QStringList texts = ShowsDeviceTables(w) ? QStringList{w->toolTip(), w->accessibleName()} : UiTexts(w);
             if (auto* spin = qobject_cast<const QSpinBox*>(w))
                 texts << spin->specialValueText() << spin->suffix();
             for (const QString& text : texts)
                 if (HasCyrillic(text) && !russian.contains(text))
-                    russian << WidgetPath(&dialog, w) + QStringLiteral(": ") + text;
+                    russian << where + QStringLiteral(": ") + WidgetPath(dialog, w) + QStringLiteral(": ") + text;
         }
-        return false;
     });
-    Driver().ShowProperties();
     EXPECT_TRUE(russian.isEmpty())
-        << russian.size() << " texts stay Russian; add each to locale/LumeqTst/fmuVirtualKKTProperties.en.po:\n"
+        << russian.size() << " texts stay Russian; add each to the dialog's locale/LumeqTst/<unit>.en.po:\n"
         << russian.join(QLatin1Char('\n')).toStdString();
 }

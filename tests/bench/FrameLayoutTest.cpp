@@ -88,6 +88,7 @@ void CheckNothingIsCutOff()
         }
         ExpectTextsFit(page, where);
     });
+    ForEachDialog(window, [](QWidget* dialog, const QString& where) { ExpectTextsFit(dialog, where); });
 }
 
 } // namespace

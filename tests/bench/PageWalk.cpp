@@ -2,11 +2,22 @@
 
 #include "bench/PageTable.h"
 #include "bench/fmuMain.h"
+#include "bench/frame/fmuExpayments.h"
 #include "bench/frame/fmuTabbedPage.h"
+#include "bench/pages/fiscal/fmuReasonCodes.h"
+#include "bench/pages/fiscal/fmuSelectFNDocumentRange.h"
+#include "common/forms/fmuAbout.h"
+#include "driver/DriverView.h"
+#include "driver/members/Connection.h"
+#include "driver/members/Settings.h"
+#include "emulator/commands/EmulatorTestInterface.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QListWidget>
 #include <QProcess>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace benchtest {
@@ -14,6 +25,32 @@ namespace benchtest {
 namespace {
 
 constexpr char CheckedLanguage[] = "PAGE_CHECK_LANGUAGE";
+
+auto& Driver() { return driver::DriverWith<driver::TConnectionMembers, driver::TSettingsMembers>(); }
+
+void CheckShown(QWidget* dialog, const QString& where, const std::function<void(QWidget*, const QString&)>& check)
+{
+    dialog->show();
+    QCoreApplication::processEvents();
+    check(dialog, where);
+}
+
+// Checks the modal dialog that open runs once its event loop has started, then closes it.
+void CheckModal(const QString& where, const std::function<void()>& open,
+    const std::function<void(QWidget*, const QString&)>& check)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        check(dialog, where);
+        dialog->reject();
+    });
+    open();
+    EXPECT_TRUE(seen) << where.toStdString() << " was not shown";
+}
 
 } // namespace
 
@@ -52,6 +89,38 @@ void ForEachPage(bench::TfmMain& window, const std::function<void(bench::TPage* 
             check(tabbed->ActivePage(), where);
         }
     }
+}
+
+void ForEachDialog(bench::TfmMain& window, const std::function<void(QWidget* dialog, const QString& where)>& check)
+{
+    {
+        bench::TfmExPayments sums(&window);
+        CheckShown(&sums, QStringLiteral("extra payment sums"), check);
+    }
+    {
+        bench::TfmReasonCodes reasons(&window);
+        CheckShown(&reasons, QStringLiteral("reason codes"), check);
+    }
+    CheckModal(QStringLiteral("document range"), [&window] {
+        int first = 1;
+        int last = 120;
+        bench::QuerySelectFNDocumentRange(&window, first, last);
+    }, check);
+    CheckModal(QStringLiteral("about box"), [&window] { ShowAboutBox(&window); }, check);
+    auto& emulator = emulator::TEmulatorTestInterface::Instance();
+    const auto handler = emulator.DialogHandler();
+    QString where;
+    emulator.SetDialogHandler([&](QDialog& dialog) {
+        CheckShown(&dialog, where, check);
+        return false;
+    });
+    where = QStringLiteral("virtual KKT properties");
+    Driver().ShowProperties();
+    where = QStringLiteral("virtual KKT tables");
+    Driver().Connect();
+    EXPECT_EQ(Driver().ShowTablesDlg(), 0) << where.toStdString();
+    Driver().Disconnect();
+    emulator.SetDialogHandler(handler);
 }
 
 TPagePlace PlaceOf(const QMetaObject& pageClass)

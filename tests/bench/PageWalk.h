@@ -24,6 +24,11 @@ QString LanguageOfThisRun();
 // is ("03. ФН чеки / Агент").
 void ForEachPage(bench::TfmMain& window, const std::function<void(bench::TPage* page, const QString& where)>& check);
 
+// Shows every dialog of the bench at its default size, as the frame and the pages open it: the
+// extra payment sums, the reason codes, the range of stored documents, the about box, and the
+// virtual KKT's properties and tables; calls check with each while it is shown and its name.
+void ForEachDialog(bench::TfmMain& window, const std::function<void(QWidget* dialog, const QString& where)>& check);
+
 // Where a page sits in the window: its group's row in the list and its tab there, as the page
 // table has it; Group is -1 for a class the table lacks.
 struct TPagePlace {

@@ -48,6 +48,8 @@ TBitMaskPage::TBitMaskPage(QWidget* owner, const char* name, const QString& capt
     // The boxes scroll up and down; their captions wrap at the page's width.
     auto* sbBoxes = new QScrollArea(this);
     sbBoxes->setObjectName(QStringLiteral("sbBoxes"));
+    // Tab goes to the boxes, which the area scrolls into view.
+    sbBoxes->setFocusPolicy(Qt::NoFocus);
     sbBoxes->setWidgetResizable(true);
     sbBoxes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* pnlBoxes = new QWidget(sbBoxes);

@@ -46,7 +46,7 @@ TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* owner) : TPage(owner)
     setObjectName(QStringLiteral("fmFirmwareUpdate"));
 
     edtFileName = NewEdit(this, "edtFileName", QString(), 100);
-    auto* btnOpenFile = NewButton(this, "btnOpenFile", QStringLiteral("..."));
+    QPushButton* btnOpenFile = NewChooserButton(this, "btnOpenFile", QStringLiteral("Выбрать файл"));
     cbUpdateMethod = new QComboBox(this);
     cbUpdateMethod->setObjectName(QStringLiteral("cbUpdateMethod"));
     cbUpdateMethod->addItems(

@@ -50,6 +50,7 @@ TfmPrintImage::TfmPrintImage(QWidget* owner) : TPage(owner)
     imgPicture->setObjectName(QStringLiteral("imgPicture"));
     imgPicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(QStringLiteral("Просмотр изображения"));
     scroll->setWidget(imgPicture);
     scroll->setWidgetResizable(true);
     lblImageSize = new QLabel(this);

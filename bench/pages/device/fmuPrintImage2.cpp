@@ -39,6 +39,7 @@ TfmPrintImage2::TfmPrintImage2(QWidget* owner) : TPage(owner)
     // A large picture scrolls in the preview rather than widen the page.
     auto* preview = new QScrollArea(this);
     preview->setObjectName(QStringLiteral("scrPreview"));
+    preview->setAccessibleName(QStringLiteral("Просмотр изображения"));
     preview->setMinimumSize(100, 100);
     imgPreview = new QLabel(preview);
     imgPreview->setObjectName(QStringLiteral("imgPreview"));

@@ -35,7 +35,7 @@ TfmTable::TfmTable(QWidget* owner) : TPage(owner)
     seFieldNumber = NewSpinEdit(this, "seFieldNumber", 1);
     edtValue = NewEdit(this, "edtValue", QStringLiteral("0123456789012345678901234567890123456789"));
     edtFileName = NewEdit(this, "edtFileName", QString());
-    auto* btnOpenFile = NewButton(this, "btnOpenFile", QStringLiteral("..."));
+    QPushButton* btnOpenFile = NewChooserButton(this, "btnOpenFile", QStringLiteral("Выбрать файл"));
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setReadOnly(true);

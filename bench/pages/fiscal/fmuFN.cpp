@@ -261,6 +261,8 @@ TfmFN::TfmFN(QWidget* owner) : TPage(owner)
     };
     // The buttons scroll beside the report, so that the report keeps its width.
     auto* buttonArea = new QScrollArea(this);
+    // Tab goes to the buttons, which the area scrolls into view.
+    buttonArea->setFocusPolicy(Qt::NoFocus);
     buttonArea->setFrameShape(QFrame::NoFrame);
     buttonArea->setWidgetResizable(true);
     buttonArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -129,6 +129,8 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner) : TPage(owner)
 
     // The inputs scroll above the report, which keeps the rest of the page.
     auto* scroll = new QScrollArea(this);
+    // Tab goes to the inputs, which the area scrolls into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* panel = new QWidget(scroll);
@@ -178,8 +180,7 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner) : TPage(owner)
     cbReasonCode = NewList(panel, "cbReasonCode", {});
     AddReasonCodeItems(cbReasonCode, FirstReasonCode, TReasonCaption::NumberedName);
     edtReasonCodeEx = NewEdit(panel, "edtReasonCodeEx", QStringLiteral("0"));
-    auto* btn1 = new QPushButton(QStringLiteral("..."), panel);
-    btn1->setObjectName(QStringLiteral("btn1"));
+    QPushButton* btn1 = NewChooserButton(panel, "btn1", QStringLiteral("Выбрать коды причин"));
     edtRegistrationNumber = NewEdit(panel, "edtRegistrationNumber", QStringLiteral("1"));
     edtTagNumber = NewEdit(panel, "edtTagNumber", QStringLiteral("0"));
     auto* lblOSU = new QLabel(QStringLiteral("* Требуется ФФД 1.2 и ФН с поддержкой ОСУ"), panel);
