@@ -72,6 +72,7 @@ TEST_F(FrameAccessibility, TheWindowAndEveryPageAreWhatTheySeemAndTabGoesAsTheEy
         for (QWidget* w : content)
             EXPECT_TRUE(page->isAncestorOf(w)) << WidgetPath(page, w).toStdString();
         EXPECT_EQ(Names(stops.mid(stops.size() - panel.size())), panel) << "the result panel comes last";
+        EXPECT_EQ(TabStepsUpAColumn(content, page), QStringList()) << "Tab goes back up a column of the page";
         if (page->objectName() == QLatin1String("fmDeviceStatus")) {
             QStringList buttons;
             for (QWidget* w : content)

@@ -29,18 +29,18 @@ TfmCommand::TfmCommand(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmCommand"));
 
+    // Made in the order they are shown, which is the order Tab takes.
     edtTxData = NewEdit(this, "edtTxData", QStringLiteral("13 2A 3C 5E 07"));
     edtRxData = NewEdit(this, "edtRxData", QString());
+    btnSend = NewButton(this, "btnSend", QStringLiteral("Передать"));
     edtURL = NewEdit(this, "edtURL", QString());
     edtPingResult = NewOutput(this, "edtPingResult");
     edtPingTime = NewOutput(this, "edtPingTime");
+    TntBitBtn1 = NewButton(this, "TntBitBtn1", QStringLiteral("Пинг"));
+    btnSupportedCommands = NewButton(this, "btnSupportedCommands", QStringLiteral("Список неподдерживаемых команд"));
     memOut = NewReportMemo(this, "memOut");
     // The page's one memo, named after the page.
     memOut->setAccessibleName(QStringLiteral("Команда"));
-
-    btnSend = NewButton(this, "btnSend", QStringLiteral("Передать"));
-    btnSupportedCommands = NewButton(this, "btnSupportedCommands", QStringLiteral("Список неподдерживаемых команд"));
-    TntBitBtn1 = NewButton(this, "TntBitBtn1", QStringLiteral("Пинг"));
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Команда, HEX:"), edtTxData);

@@ -44,12 +44,6 @@ TfmDBSession::TfmDBSession(QWidget* owner) : TPage(owner)
     edtSessionNumber = NewEdit(this, "edtSessionNumber", QStringLiteral("1"));
     edtSerialNumber = NewEdit(this, "edtSerialNumber", QString());
     edtDBFilePath = NewEdit(this, "edtDBFilePath", QString());
-    Memo = new QPlainTextEdit(this);
-    Memo->setObjectName(QStringLiteral("Memo"));
-    Memo->setReadOnly(true);
-    // The page's one memo, named after the page.
-    Memo->setAccessibleName(QStringLiteral("Контрольная лента"));
-
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Номер смены:"), edtSessionNumber);
     form->addRow(QStringLiteral("ЗН ФН*:"), edtSerialNumber);
@@ -60,6 +54,12 @@ TfmDBSession::TfmDBSession(QWidget* owner) : TPage(owner)
     auto* btnSessionTotals = NewButton(this, "btnSessionTotals", QStringLiteral("Суммы чеков за смену"));
     auto* btnStop = NewButton(this, "btnStop", QStringLiteral("Прервать"));
     auto* buttons = NewButtonColumn({btnPrintSession, btnSessionTotals, btnStop});
+    // Made after the buttons, as it is shown below them: Tab reaches it last.
+    Memo = new QPlainTextEdit(this);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setReadOnly(true);
+    // The page's one memo, named after the page.
+    Memo->setAccessibleName(QStringLiteral("Контрольная лента"));
 
     auto* grid = new QGridLayout(this);
     grid->addLayout(form, 0, 0);

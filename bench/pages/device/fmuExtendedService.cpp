@@ -169,17 +169,18 @@ TfmExtendedService::TfmExtendedService(QWidget* owner) : TPage(owner)
         = AddButton("btnResetReceiptSensorSensitive", QStringLiteral("Вернуть значение чувств. датчика чеков. ленты"));
     connectTo(btnReset, service(11, 130));
 
+    // Made before the OSU row, which is shown below them.
+    QPushButton* classic = AddButton("bntEnableClassicPrint", QStringLiteral("Включить классическую форму печати"));
+    connectTo(classic, [this] { SetPrintForm(true); });
+    QPushButton* compact = AddButton("bntEnableCompactPrint", QStringLiteral("Включить компактную форму печати"));
+    connectTo(compact, [this] { SetPrintForm(false); });
+
     QPushButton* btnFNOSUSupport = AddButton("btnFNOSUSupport", QStringLiteral("Поддержка ФН-ом ОСУ:"));
     edtOSUSupport = new QLineEdit(bevel);
     edtOSUSupport->setObjectName(QStringLiteral("edtOSUSupport"));
     edtOSUSupport->setReadOnly(true);
     edtOSUSupport->setAccessibleName(btnFNOSUSupport->text());
     connectTo(btnFNOSUSupport, [this] { btnFNOSUSupportClick(); });
-
-    QPushButton* classic = AddButton("bntEnableClassicPrint", QStringLiteral("Включить классическую форму печати"));
-    connectTo(classic, [this] { SetPrintForm(true); });
-    QPushButton* compact = AddButton("bntEnableCompactPrint", QStringLiteral("Включить компактную форму печати"));
-    connectTo(compact, [this] { SetPrintForm(false); });
 
     // The right column holds each read-out under its button, so that the page stays narrow; the
     // OSU answer, too long for one column in Russian, takes the whole last row.

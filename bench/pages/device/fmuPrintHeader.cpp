@@ -31,8 +31,8 @@ TfmPrintHeader::TfmPrintHeader(QWidget* owner) : TPage(owner)
 
     edtDocumentName = NewEdit(this, "edtDocumentName", QStringLiteral("Заголовок документа"), 4096);
     seDocumentNumber = NewSpinEdit(this, "seDocumentNumber", 0, 0, INT_MAX);
-    chkFinishDocumentMode = NewCheckBox(this, "chkFinishDocumentMode", QStringLiteral("С рекламным текстом"), true);
     edtOpenDocumentNumber = NewOutput(this, "edtOpenDocumentNumber");
+    chkFinishDocumentMode = NewCheckBox(this, "chkFinishDocumentMode", QStringLiteral("С рекламным текстом"), true);
     btnPrintDocumentTitle = NewButton(this, "btnPrintDocumentTitle", QStringLiteral("Печать заголовка"));
     btnPrintDocumentTitle2 = NewButton(this, "btnPrintDocumentTitle2", QStringLiteral("Печать заголовка 2"));
     btnPrintCliche = NewButton(this, "btnPrintCliche", QStringLiteral("Печать клише"));

@@ -49,10 +49,6 @@ TfmPrintImage::TfmPrintImage(QWidget* owner) : TPage(owner)
     imgPicture = new QLabel(this);
     imgPicture->setObjectName(QStringLiteral("imgPicture"));
     imgPicture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* scroll = new QScrollArea(this);
-    scroll->setAccessibleName(QStringLiteral("Просмотр изображения"));
-    scroll->setWidget(imgPicture);
-    scroll->setWidgetResizable(true);
     lblImageSize = new QLabel(this);
     lblImageSize->setObjectName(QStringLiteral("lblImageSize"));
     ProgressBar = new QProgressBar(this);
@@ -66,6 +62,11 @@ TfmPrintImage::TfmPrintImage(QWidget* owner) : TPage(owner)
     edtVertScale = NewSpinEdit(this, "edtVertScale", 1, 1, 255);
     edtHorizScale = NewSpinEdit(this, "edtHorizScale", 1, 1, 255);
     FFlags = new TPrintFlags(this, false, true);
+    // After the flags, as it is shown beside them.
+    auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(QStringLiteral("Просмотр изображения"));
+    scroll->setWidget(imgPicture);
+    scroll->setWidgetResizable(true);
 
     btnOpenPicture = NewButton(this, "btnOpenPicture", QStringLiteral("Открыть файл"));
     btnMonochrome1 = NewButton(this, "btnMonochrome1", QStringLiteral("Монохромизировать1"));

@@ -30,12 +30,13 @@ TfmPrintImage2::TfmPrintImage2(QWidget* owner) : TPage(owner)
 {
     setObjectName(QStringLiteral("fmPrintImage2"));
 
-    FFlags = new TPrintFlags(this, false, true);
+    // Made in the order they are shown, which is the order Tab takes.
     edtFileName = NewEdit(this, "edtFileName", QString());
     chbCenterImage = NewCheckBox(this, "chbCenterImage", QStringLiteral("Центрировать"), true);
     chbShowProgress = NewCheckBox(this, "chbShowProgress", QStringLiteral("Прогресс"), false);
     seFirstLineNumber = NewSpinEdit(this, "seFirstLineNumber", 1, INT_MIN, INT_MAX);
     seLastLineNumber = NewSpinEdit(this, "seLastLineNumber", 200, INT_MIN, INT_MAX);
+    FFlags = new TPrintFlags(this, false, true);
     // A large picture scrolls in the preview rather than widen the page.
     auto* preview = new QScrollArea(this);
     preview->setObjectName(QStringLiteral("scrPreview"));

@@ -54,10 +54,10 @@ TfmPrintOperations::TfmPrintOperations(QWidget* owner) : TPage(owner)
 
     auto* gbOperations = NewGroup(this, "gbOperations", QStringLiteral("Операции"));
     cbCutType = NewCombo(gbOperations, "cbCutType", {QStringLiteral("полная"), QStringLiteral("неполная")});
-    cbJrnOperationType
-        = NewCombo(gbOperations, "cbJrnOperationType", {QStringLiteral("Печать"), QStringLiteral("Очистка")});
     btnCutCheck = NewButton(gbOperations, "btnCutCheck", QStringLiteral("Отрезать чек"));
     btnContinuePrint = NewButton(gbOperations, "btnContinuePrint", QStringLiteral("Продолжить печать"));
+    cbJrnOperationType
+        = NewCombo(gbOperations, "cbJrnOperationType", {QStringLiteral("Печать"), QStringLiteral("Очистка")});
     btnJournalOperation
         = NewButton(gbOperations, "btnJournalOperation", QStringLiteral("Операция с контрольной лентой"));
     auto* operations = new QFormLayout(gbOperations);

@@ -75,19 +75,23 @@ TfmReceipt::TfmReceipt(QWidget* owner) : TPage(owner)
 
     const QStringList taxes{QStringLiteral("нет"), QStringLiteral("1 группа"), QStringLiteral("2 группа"),
         QStringLiteral("3 группа"), QStringLiteral("4 группа"), QStringLiteral("5 группа"), QStringLiteral("6 группа")};
+    // Made in the order they are shown, which is the order Tab takes.
     edtPrice = NewEdit(this, "edtPrice", QStringLiteral("100"), 16);
+    edtQuantity = NewEdit(this, "edtQuantity", QStringLiteral("1"), 25);
     seDepartment = NewSpinEdit(this, "seDepartment", 1);
     cbCheckType = NewList(this, "cbCheckType");
     const char* taxNames[] = {"cbTax1", "cbTax2", "cbTax3", "cbTax4"};
     const char* summNames[] = {"edtSumm1", "edtSumm2", "edtSumm3", "edtSumm4"};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         cbTax[i] = NewList(this, taxNames[i], taxes);
+    for (int i = 0; i < 4; ++i)
         edtSumm[i] = NewEdit(this, summNames[i], QStringLiteral("0"), 16);
-    }
-    edtQuantity = NewEdit(this, "edtQuantity", QStringLiteral("1"), 25);
     edtDiscountOnCheck = NewEdit(this, "edtDiscountOnCheck", QStringLiteral("0"), 100);
-    edtStringForPrint = NewEdit(this, "edtStringForPrint", QStringLiteral("Строка для печати"), 4096);
+    edtCheckSubTotal = NewOutput(this, "edtCheckSubTotal");
+    edtChange = NewOutput(this, "edtChange");
+    edtKPKStr = NewOutput(this, "edtKPKStr");
     edtName = NewEdit(this, "edtName", QStringLiteral("Булка"), 4096);
+    edtStringForPrint = NewEdit(this, "edtStringForPrint", QStringLiteral("Строка для печати"), 4096);
     cbNumber
         = NewList(this, "cbNumber", {QStringLiteral("без номера"), QStringLiteral("№ ТРК"), QStringLiteral("№ счета")});
     seNumber = NewSpinEdit(this, "seNumber", 1);
@@ -98,9 +102,6 @@ TfmReceipt::TfmReceipt(QWidget* owner) : TPage(owner)
     cbUseWareCode = NewCheckBox(this, "cbUseWareCode", QStringLiteral("Исп. код товара"));
     edtDiscountValue = NewEdit(this, "edtDiscountValue", QStringLiteral("0"), 25);
     edtChargeValue = NewEdit(this, "edtChargeValue", QStringLiteral("0"), 25);
-    edtCheckSubTotal = NewOutput(this, "edtCheckSubTotal");
-    edtChange = NewOutput(this, "edtChange");
-    edtKPKStr = NewOutput(this, "edtKPKStr");
 
     // The inputs are one column that scrolls beside the buttons: side by side they would not fit
     // the window's width.

@@ -42,17 +42,17 @@ TfmWares::TfmWares(QWidget* owner) : TPage(owner)
             QStringLiteral("3 группа"), QStringLiteral("4 группа")});
         form->addRow(QStringLiteral("Налог %1:").arg(i + 1), cbTax[i]);
     }
-    memOut = new QPlainTextEdit(this);
-    memOut->setObjectName(QStringLiteral("memOut"));
-    memOut->setReadOnly(true);
-    // The page's one memo, named after the page.
-    memOut->setAccessibleName(QStringLiteral("Товары"));
-
     auto* btnReadWare = NewButton(this, "btnReadWare", QStringLiteral("Считать товар из базы товаров"));
     auto* btnUpdateWare = NewButton(this, "btnUpdateWare", QStringLiteral("Обновить товар в базе товаров"));
     auto* btnRemoveWare = NewButton(this, "btnRemoveWare", QStringLiteral("Удалить товар"));
     auto* btnGetWareBaseCashRegs = NewButton(this, "btnGetWareBaseCashRegs", QStringLiteral("Прочитать регистры"));
     auto* buttons = NewButtonColumn({btnReadWare, btnUpdateWare, btnRemoveWare, btnGetWareBaseCashRegs});
+    // Made after the buttons, as it is shown below them: Tab reaches it last.
+    memOut = new QPlainTextEdit(this);
+    memOut->setObjectName(QStringLiteral("memOut"));
+    memOut->setReadOnly(true);
+    // The page's one memo, named after the page.
+    memOut->setAccessibleName(QStringLiteral("Товары"));
 
     auto* grid = new QGridLayout(this);
     grid->addLayout(form, 0, 0);

@@ -132,17 +132,18 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* owner) : TPage(owner)
         return b;
     };
 
+    // Each edit is made before its button, in the order Tab takes them.
     TGroup contacts(content, column, QString());
     edtCustomerEmail = NewEdit(content, "edtCustomerEmail", QStringLiteral("+79001234567"));
-    edtSenderEmail = NewEdit(content, "edtSenderEmail", QStringLiteral("shop@example.com"));
-    edtUserAttributeName = NewEdit(content, "edtUserAttributeName", QString());
-    edtUserAttributeValue = NewEdit(content, "edtUserAttributeValue", QString());
     contacts.Row("E-mail или Тел. покупателя:", edtCustomerEmail);
     contacts.Button(button("btnFnSendCustomerEmail", "Передать e-mail (тел.) покупателя",
         &TfmFNCheckAttributes::btnFnSendCustomerEmailClick));
+    edtSenderEmail = NewEdit(content, "edtSenderEmail", QStringLiteral("shop@example.com"));
     contacts.Row("E-mail отправителя:", edtSenderEmail);
     contacts.Button(
         button("btnSendSenderEmail", "Передать e-mail отправителя", &TfmFNCheckAttributes::btnSendSenderEmailClick));
+    edtUserAttributeName = NewEdit(content, "edtUserAttributeName", QString());
+    edtUserAttributeValue = NewEdit(content, "edtUserAttributeValue", QString());
     contacts.Row("Имя доп. реквизита пользователя:", edtUserAttributeName);
     contacts.Row("Значение доп. реквизита пользователя:", edtUserAttributeValue);
     contacts.Button(button("btnSendUserAttribute", "Передать доп. реквизит пользователя",

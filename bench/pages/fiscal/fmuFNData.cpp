@@ -164,6 +164,8 @@ TfmFNData::TfmFNData(QWidget* owner) : TPage(owner)
     }
     btnUpdateDocuments = new QPushButton(QStringLiteral("Обновить список"), this);
     btnUpdateDocuments->setObjectName(QStringLiteral("btnUpdateDocuments"));
+    // The list is made first and shown last, below its button.
+    setTabOrder(btnUpdateDocuments, lvDocuments);
     // Not an operation of its own: it starts the worker, and while the list is read it stops it.
     FWorker = std::make_unique<TPageWorker>(this, nullptr, QList<QWidget*>{});
     ConnectGuarded(btnUpdateDocuments, &TfmFNData::btnUpdateDocumentsClick);

@@ -161,6 +161,14 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner) : TPage(owner)
     cbTimeZone->setCurrentIndex(-1);
     cbTimeZone->setToolTip(TimeZoneHint(-1));
 
+    edtAutomatNumber = NewEdit(panel, "edtAutomatNumber", QString());
+    cbReasonCode = NewList(panel, "cbReasonCode", {});
+    AddReasonCodeItems(cbReasonCode, FirstReasonCode, TReasonCaption::NumberedName);
+    edtReasonCodeEx = NewEdit(panel, "edtReasonCodeEx", QStringLiteral("0"));
+    QPushButton* btn1 = NewChooserButton(panel, "btn1", QStringLiteral("Выбрать коды причин"));
+    edtRegistrationNumber = NewEdit(panel, "edtRegistrationNumber", QStringLiteral("1"));
+    edtTagNumber = NewEdit(panel, "edtTagNumber", QStringLiteral("0"));
+    // The boxes are shown below the fields and made after them, in the order Tab takes.
     edtTaxType = NewMaskEdit(panel, "edtTaxType");
     FTaxBoxes = NewBoxes(panel, QStringLiteral("chbTax"),
         {{0, "ОСН"}, {1, "УСН доход"}, {2, "УСН доход минус расход"}, {4, "ЕСХН"}, {5, "ПСН"}});
@@ -176,13 +184,6 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* owner) : TPage(owner)
             {3, "Призн. устан. принтера в автомате"}, {4, "Торговля маркиров. товарами (1.2)"},
             {5, "Ломбардная деятельность (1.2)"}, {6, "Страховая деятельность (1.2)"},
             {7, "ККТ с торговым автоматом (1.2) *"}});
-    edtAutomatNumber = NewEdit(panel, "edtAutomatNumber", QString());
-    cbReasonCode = NewList(panel, "cbReasonCode", {});
-    AddReasonCodeItems(cbReasonCode, FirstReasonCode, TReasonCaption::NumberedName);
-    edtReasonCodeEx = NewEdit(panel, "edtReasonCodeEx", QStringLiteral("0"));
-    QPushButton* btn1 = NewChooserButton(panel, "btn1", QStringLiteral("Выбрать коды причин"));
-    edtRegistrationNumber = NewEdit(panel, "edtRegistrationNumber", QStringLiteral("1"));
-    edtTagNumber = NewEdit(panel, "edtTagNumber", QStringLiteral("0"));
     auto* lblOSU = new QLabel(QStringLiteral("* Требуется ФФД 1.2 и ФН с поддержкой ОСУ"), panel);
 
     auto* reasonRow = new QHBoxLayout;

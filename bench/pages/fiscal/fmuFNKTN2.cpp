@@ -263,11 +263,6 @@ TfmFNKTN2::TfmFNKTN2(QWidget* owner) : TPage(owner)
     edtDenominator = NewEdit(content, "edtDenominator", QStringLiteral("1"), 25);
     chkOSUSign = NewCheckBox(content, "chkOSUSign", QStringLiteral("Признак ОСУ"));
     chkSeparateKT = NewCheckBox(content, "chkSeparateKT", QStringLiteral("Выделять КТ из КМ"));
-    memResult = NewReportMemo(content, "memResult");
-    // The page's result memo, named after the page.
-    memResult->setAccessibleName(QStringLiteral("КТ 2"));
-    memResult->setMinimumHeight(140);
-    FReport = std::make_unique<TReportWriter>(memResult);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Планируемый статус:"), cbItemStatus);
@@ -292,11 +287,19 @@ TfmFNKTN2::TfmFNKTN2(QWidget* owner) : TPage(owner)
     add("btnFNMarkingClearBuffer", "Очистить рез-ты проверок КМ", &TfmFNKTN2::btnFNMarkingClearBufferClick);
     buttons->addStretch(1);
 
+    QWidget* notifications = NewNotificationBox(content);
+    // Made last, as it is shown last: Tab reaches it after the notifications.
+    memResult = NewReportMemo(content, "memResult");
+    // The page's result memo, named after the page.
+    memResult->setAccessibleName(QStringLiteral("КТ 2"));
+    memResult->setMinimumHeight(140);
+    FReport = std::make_unique<TReportWriter>(memResult);
+
     auto* layout = new QGridLayout(content);
     layout->addWidget(code.Box, 0, 0, 1, 2);
     layout->addLayout(form, 1, 0);
     layout->addLayout(buttons, 1, 1);
-    layout->addWidget(NewNotificationBox(content), 2, 0, 1, 2);
+    layout->addWidget(notifications, 2, 0, 1, 2);
     layout->addWidget(memResult, 3, 0, 1, 2);
     layout->setRowStretch(3, 1);
     NewScrollBox(this, content);
