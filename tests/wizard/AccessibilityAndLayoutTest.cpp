@@ -185,6 +185,24 @@ TEST(KeyboardTest, ARoadIsWalkedByEnterFromTheFirstPageToTheConfirmation)
     EXPECT_TRUE(w.Shows<TfmFiscalizationBefore>());
 }
 
+// On every page Tab goes down each column as the eye reads it.
+TEST(KeyboardTest, TabGoesDownEveryPageAsTheEyeReads)
+{
+    emulator::TEmulatorTestInterface::ResetDevices();
+    Wizard w;
+    w.ToWorkTypePage();
+    w.ForEachPage([](TParamPage* page) {
+        QApplication::processEvents();
+        QList<QWidget*> stops;
+        for (QWidget* at = page->nextInFocusChain(); at != page; at = at->nextInFocusChain())
+            if (page->isAncestorOf(at) && at->isVisible() && at->isEnabled() && !at->focusProxy()
+                && (at->focusPolicy() & Qt::TabFocus))
+                stops << at;
+        const QStringList up = TabStepsUpAColumn(stops, page);
+        EXPECT_TRUE(up.isEmpty()) << page->metaObject()->className() << ": " << up.join(", ").toStdString();
+    });
+}
+
 TEST(AccessibilityTest, IconOnlyButtonsAreNamedByTheirTooltips)
 {
     Wizard w;

@@ -37,10 +37,11 @@ TfmCloseFN::TfmCloseFN(QWidget* parent) : TParamPage(parent)
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
-    btnSaveZ8 = NewButton(this, "btnSaveZ8", GetRes("Сохранить в формате Z8..."));
+    // Made in the order they are shown, which is the order Tab takes.
     rowReadAgain = new TReadAgainRow(GetRes("Не удалось прочитать данные закрытия архива:"), this);
     edtZ8FactoryCode = new QLineEdit(this);
     edtZ8FactoryCode->setObjectName(QStringLiteral("edtZ8FactoryCode"));
+    btnSaveZ8 = NewButton(this, "btnSaveZ8", GetRes("Сохранить в формате Z8..."));
     lblZ8FactoryCode = new QLabel(GetRes("Код завода:"), this);
     lblZ8FactoryCode->setBuddy(edtZ8FactoryCode);
     auto* layout = new QGridLayout(this);

@@ -63,11 +63,12 @@ TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent) : TParamPage(parent)
     setWindowTitle(GetRes("Печать чека о фискализации"));
     lbl1 = new QLabel(this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
+    // Made in the order they are shown, which is the order Tab takes.
+    rowReadAgain = new TReadAgainRow(GetRes("Не удалось прочитать результат:"), this);
     Memo = NewReportMemo(this);
     btnPrintReceipt = NewButton(this, "btnPrintReceipt", GetRes("Распечатать чек для регистрации в ЛК ОФД"));
     btnSave = NewButton(this, "btnSave", GetRes("Сохранить..."));
     btnSaveZ8 = NewButton(this, "btnSaveZ8", GetRes("Сохранить в формате Z8..."));
-    rowReadAgain = new TReadAgainRow(GetRes("Не удалось прочитать результат:"), this);
     // The buttons go below the report, which keeps the page's width for its lines.
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnPrintReceipt);

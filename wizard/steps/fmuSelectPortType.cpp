@@ -27,6 +27,16 @@ TfmSelectPortType::TfmSelectPortType(QWidget* parent) : TParamPage(parent)
     setObjectName(QStringLiteral("fmSelectPortType"));
     setWindowTitle(GetRes("Выберите тип подключения к ККТ"));
 
+    // The password row starts at the list's left edge.
+    auto* password = new QHBoxLayout;
+    password->setSpacing(10);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 24, 16, 16);
+    listBox = AddChoiceList(this, {}, nullptr, password);
+    AddRoadItem(listBox, GetRes("COM-порт"), TRoad::SerialPort);
+    AddRoadItem(listBox, QStringLiteral("TCP (Ethernet, WiFi, RNDIS)"), TRoad::Network);
+
+    // Made after the list, as it is shown below it: Tab goes from the list to the password.
     lbl1 = new QLabel(GetRes("Пароль системного администратора:"), this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     edtSysAdminPassword = new QLineEdit(QStringLiteral("47"), this);
@@ -34,20 +44,9 @@ TfmSelectPortType::TfmSelectPortType(QWidget* parent) : TParamPage(parent)
     edtSysAdminPassword->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtSysAdminPassword));
     lbl1->setBuddy(edtSysAdminPassword);
-
-    // The password row starts at the list's left edge.
-    auto* password = new QHBoxLayout;
-    password->setSpacing(10);
     password->addWidget(lbl1);
     password->addWidget(edtSysAdminPassword);
     password->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 24, 16, 16);
-    listBox = AddChoiceList(this, {}, nullptr, password);
-    AddRoadItem(listBox, GetRes("COM-порт"), TRoad::SerialPort);
-    AddRoadItem(listBox, QStringLiteral("TCP (Ethernet, WiFi, RNDIS)"), TRoad::Network);
-    // The password below the list comes after it, before the buttons that leave the page.
-    setTabOrder(listBox, edtSysAdminPassword);
 }
 
 void TfmSelectPortType::mouseDoubleClickEvent(QMouseEvent* event)
