@@ -14,6 +14,7 @@
 #include "desktop/DesktopProgram.h"
 #include "tests/fixtures/ScriptedDialogs.h"
 #include "tests/fixtures/ToggleWays.h"
+#include "tests/fixtures/WidgetFit.h"
 #include "tests/server/ServerTestSupport.h"
 #include <QAccessible>
 #include <QCheckBox>
@@ -421,7 +422,7 @@ TEST_F(TrayWindowTest, ListsFollowClientsAndLocks)
     EXPECT_EQ(second.edtClientCount->text(), QStringLiteral("0"));
 }
 
-TEST_F(TrayWindowTest, ListsShowTheirValuesWholeAtTheDefaultSizeInEitherLanguage)
+TEST_F(TrayWindowTest, EveryTabShowsItsTextsAndListValuesWholeAtTheDefaultSizeInEitherLanguage)
 {
     BindTranslationDomain("Hubrik");
     auto object = platform::ClassRegistry::Instance().Create(CLSID_Hubrik);
@@ -438,6 +439,11 @@ TEST_F(TrayWindowTest, ListsShowTheirValuesWholeAtTheDefaultSizeInEitherLanguage
             form.lvPorts->headerItem()->text(0), lang == LangEN ? QStringLiteral("Port") : QStringLiteral("Порт"));
         auto* tabs = form.findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            ExpectTextsFit(&form, lang + QStringLiteral(" / ") + tabs->tabText(tab));
+        }
         for (QTreeWidget* list : {form.lvPorts, form.lvClients}) {
             tabs->setCurrentWidget(list->parentWidget());
             QCoreApplication::processEvents();
