@@ -126,6 +126,25 @@ TEST_F(FrameAccessibility, ThePropertiesDialogNamesItsListAndTabsFromTheListToOK
     EXPECT_EQ(tabOrder, eyeOrder);
 }
 
+TEST_F(FrameAccessibility, TabGoesDownEveryDialogAsTheEyeReads)
+{
+    TfmMain window;
+    window.show();
+    QCoreApplication::processEvents();
+    ForEachDialog(window, [](QWidget* dialog, const QString& where) {
+        QList<QWidget*> stops;
+        for (QWidget* w = dialog->nextInFocusChain(); w != dialog; w = w->nextInFocusChain())
+            if (dialog->isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy()
+                && (w->focusPolicy() & Qt::TabFocus))
+                stops << w;
+        ASSERT_FALSE(stops.isEmpty()) << where.toStdString();
+        // Tab goes round a dialog: once around, it goes back up once, from the last control to the first.
+        stops << stops.first();
+        const QStringList up = TabStepsUpAColumn(stops, dialog);
+        EXPECT_LE(up.size(), 1) << where.toStdString() << ": " << up.join(QStringLiteral(", ")).toStdString();
+    });
+}
+
 // On Linux a list's accessible name is its current item: the row's label must be related to it.
 TEST_F(FrameAccessibility, EveryModeListOfTheTestReceiptsHasItsRowForLabel)
 {
