@@ -98,6 +98,22 @@ TfmMain::TfmMain(QWidget* parent) : QWidget(parent), FPages(std::make_unique<TPa
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
     pnlBottom->setMinimumHeight(48);
+    // Centred on the window by resizeEvent, not by the layout, so that the home and settings
+    // buttons do not pull it aside. Tab goes in the order the controls are made, the pages' own
+    // controls, docked later, at the end: from a page's last control to "< Назад", "Далее >", home
+    // and settings, and round to the page.
+    pnlButtons = new QWidget(pnlBottom);
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    btnPrev = new QPushButton(GetRes("< Назад"), pnlButtons);
+    btnPrev->setObjectName(QStringLiteral("btnPrev"));
+    btnNext = new QPushButton(GetRes("Далее >"), pnlButtons);
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setDefault(true);
+    auto* buttonsLayout = new QHBoxLayout(pnlButtons);
+    buttonsLayout->setContentsMargins(0, 0, 0, 0);
+    buttonsLayout->addWidget(btnPrev);
+    buttonsLayout->addWidget(btnNext);
+    pnlButtons->adjustSize();
     btnHome = new QPushButton(pnlBottom);
     btnHome->setObjectName(QStringLiteral("btnHome"));
     btnHome->setIcon(QIcon::fromTheme(QStringLiteral("go-home"), style()->standardIcon(QStyle::SP_DirHomeIcon)));
@@ -114,26 +130,6 @@ TfmMain::TfmMain(QWidget* parent) : QWidget(parent), FPages(std::make_unique<TPa
     bottomLayout->addWidget(btnHome);
     bottomLayout->addWidget(btnMenu);
     bottomLayout->addStretch();
-
-    // Centred on the window by resizeEvent, not by the layout, so that the home and settings
-    // buttons do not pull it aside.
-    pnlButtons = new QWidget(pnlBottom);
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    btnPrev = new QPushButton(GetRes("< Назад"), pnlButtons);
-    btnPrev->setObjectName(QStringLiteral("btnPrev"));
-    btnNext = new QPushButton(GetRes("Далее >"), pnlButtons);
-    btnNext->setObjectName(QStringLiteral("btnNext"));
-    btnNext->setDefault(true);
-    auto* buttonsLayout = new QHBoxLayout(pnlButtons);
-    buttonsLayout->setContentsMargins(0, 0, 0, 0);
-    buttonsLayout->addWidget(btnPrev);
-    buttonsLayout->addWidget(btnNext);
-    pnlButtons->adjustSize();
-    // The pages' controls, added later, come first; Tab leaves them for "< Назад", "Далее >", home
-    // and settings.
-    setTabOrder(btnPrev, btnNext);
-    setTabOrder(btnNext, btnHome);
-    setTabOrder(btnHome, btnMenu);
 
     auto* mainLayout = new QVBoxLayout(this);
     mainLayout->setContentsMargins(0, 0, 0, 0);

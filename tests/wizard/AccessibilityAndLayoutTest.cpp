@@ -118,8 +118,9 @@ TEST(AccessibilityTest, EveryWayOfChangingABoxRunsItsRule)
     }
 }
 
-// A keyboard user's re-registration: Enter on every page, arrows in the lists, Tab to the TCP
-// page's check button and on to "Далее >". Every Enter leads forward, never back to a page seen.
+// A keyboard user's re-registration: Enter on every page, arrows in the lists, Tab round the port
+// page, Tab to the TCP page's check button and on to "Далее >". Every Enter leads forward, never
+// back to a page seen.
 TEST(KeyboardTest, ARoadIsWalkedByEnterFromTheFirstPageToTheConfirmation)
 {
     emulator::TEmulatorTestInterface::ResetDevices();
@@ -161,6 +162,15 @@ TEST(KeyboardTest, ARoadIsWalkedByEnterFromTheFirstPageToTheConfirmation)
     EXPECT_EQ(focused(), w.Button("btnNext")) << "a page without inputs offers \"Далее >\"";
     enter("connect", "Выберите тип подключения к ККТ");
     EXPECT_EQ(focused(), w.Child<QListWidget>("listBox"));
+    // Round the page as the eye reads it: the password below the list, then the window's buttons,
+    // "< Назад" and "Далее >" first.
+    QStringList round{focused()->objectName()};
+    for (int i = 0; i < 6; ++i) {
+        press(Qt::Key_Tab);
+        round << focused()->objectName();
+    }
+    EXPECT_EQ(round.join(QLatin1Char(' ')).toStdString(),
+        "listBox edtSysAdminPassword btnPrev btnNext btnHome btnMenu listBox");
     press(Qt::Key_Down);
     enter("port type", "Параметры подключения по TCP");
     EXPECT_EQ(focused(), w.Child<QLineEdit>("edtIP")) << "the first input of the page";
