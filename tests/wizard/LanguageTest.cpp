@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QGroupBox>
@@ -98,6 +99,21 @@ TEST_F(EnglishTest, EveryTextOfEveryPageShowsInEnglish)
     TfmReasonCodes reasonCodes;
     for (const QString& text : Texts(&reasonCodes))
         EXPECT_FALSE(InRussian(text)) << "reason codes: " << text.toStdString();
+}
+
+// The settings button opens the virtual KKT's properties dialog, which speaks the wizard's language.
+TEST_F(EnglishTest, TheSettingsDialogShowsInEnglish)
+{
+    Wizard w;
+    QStringList texts;
+    emulator::TEmulatorTestInterface::Instance().SetDialogHandler([&texts](QDialog& dialog) {
+        texts = Texts(&dialog);
+        return false;
+    });
+    w.Press("btnMenu");
+    ASSERT_FALSE(texts.isEmpty()) << "no dialog was shown";
+    for (const QString& text : texts)
+        EXPECT_FALSE(InRussian(text)) << text.toStdString();
 }
 
 TEST_F(EnglishTest, MessagesAndTheReportAreInEnglishWithTheDateInTheInterfacesWords)
