@@ -3,6 +3,7 @@
 // and the program started with a TCP port serving a remote client.
 #include "platform/ObjectLayer.h"
 #include "common/LangUtils.h"
+#include "common/forms/fmuAbout.h"
 #include "common/forms/untTranslate.h"
 #include "common/VersionInfo.h"
 #include "platform/PrivilegedPorts.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTabWidget>
@@ -461,6 +463,22 @@ TEST_F(TrayWindowTest, EveryTabShowsItsTextsAndListValuesWholeAtTheDefaultSizeIn
     }
     UseLanguage(LangRU);
     object.reset();
+}
+
+// The about box the tray menu opens speaks the server's language; the program's name is its own.
+TEST_F(TrayWindowTest, TheAboutBoxShowsInEnglish)
+{
+    BindTranslationDomain("Hubrik");
+    TfmAbout about;
+    UseLanguage(LangEN);
+    TranslateComponent(&about);
+    QStringList texts{about.windowTitle(), about.btnOK->text()};
+    for (const QLabel* label : about.findChildren<QLabel*>())
+        if (label != about.lblProduct)
+            texts << label->text();
+    UseLanguage(LangRU);
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]")))) << text.toStdString();
 }
 
 // The program as started by the user with a TCP port, reached by a remote client.
