@@ -4,6 +4,8 @@
 #include "bench/fmuMain.h"
 #include "bench/frame/fmuExpayments.h"
 #include "bench/frame/fmuTabbedPage.h"
+#include "bench/pages/device/fmuDump.h"
+#include "bench/pages/device/fmuExpayments2.h"
 #include "bench/pages/fiscal/fmuReasonCodes.h"
 #include "bench/pages/fiscal/fmuSelectFNDocumentRange.h"
 #include "common/forms/fmuAbout.h"
@@ -97,6 +99,13 @@ void ForEachDialog(bench::TfmMain& window, const std::function<void(QWidget* dia
         bench::TfmExPayments sums(&window);
         CheckShown(&sums, QStringLiteral("extra payment sums"), check);
     }
+    {
+        bench::TfmExPayments2 sums(&window);
+        CheckShown(&sums, QStringLiteral("extra payment sums 5 to 16"), check);
+    }
+    CheckModal(QStringLiteral("memory dump"), [&window] {
+        bench::ShowDumpDlg(&window, QByteArray(40, '\x5A'), {0, QStringLiteral("Dump")});
+    }, check);
     {
         bench::TfmReasonCodes reasons(&window);
         CheckShown(&reasons, QStringLiteral("reason codes"), check);

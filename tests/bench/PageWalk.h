@@ -25,7 +25,7 @@ QString LanguageOfThisRun();
 void ForEachPage(bench::TfmMain& window, const std::function<void(bench::TPage* page, const QString& where)>& check);
 
 // Shows every dialog of the bench at its default size, as the frame and the pages open it: the
-// extra payment sums, the reason codes, the range of stored documents, the about box, and the
+// extra payment sums, the memory dump, the reason codes, the range of stored documents, the about box, and the
 // virtual KKT's properties and tables; calls check with each while it is shown and its name.
 void ForEachDialog(bench::TfmMain& window, const std::function<void(QWidget* dialog, const QString& where)>& check);
 

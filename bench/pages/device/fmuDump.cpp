@@ -46,6 +46,8 @@ TfmDump::TfmDump(QWidget* owner, const QByteArray& image, const TDeviceRec& devi
 
     Grid = new QTableWidget(this);
     Grid->setObjectName(QStringLiteral("Grid"));
+    // The dialog's one grid, named after the dialog.
+    Grid->setAccessibleName(QStringLiteral("Дамп"));
     Grid->setColumnCount(1 + BytesPerRow);
     QStringList header{QString()};
     for (int c = 0; c < BytesPerRow; ++c)
