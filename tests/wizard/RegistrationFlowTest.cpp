@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -499,6 +500,57 @@ TEST_F(RegistrationFlowTest, ADocumentCancelledWhoseAnswerIsLostIsShownCancelled
     EXPECT_TRUE(w.Child<QPushButton>("btnCancelDocument")->isVisible());
     EXPECT_FALSE(w.Button("btnNext")->isEnabled());
     test.Reset();
+}
+
+// The device acts, its answer is lost and it answers busy for a while after: the page waits the
+// busy answers out, reads the device back and shows the act done, with no error.
+TEST_F(RegistrationFlowTest, AnActOfTheStatusCheckWhoseAnswerIsLostWhileTheDeviceIsBusyIsShownDone)
+{
+    struct TCase {
+        const char* name;
+        std::function<void()> prepare; // leaves the work-type page shown
+        TRoad road;
+        const char* button;
+        const char* method;
+    };
+    const TCase cases[] = {
+        {"cancel of the open document",
+            [this] {
+                OpenRegistrationReport();
+                w.ToWorkTypePage();
+            },
+            TRoad::Registration, "btnCancelDocument", "FNCancelDocument"},
+        {"shift closed",
+            [this] {
+                w.ToWorkTypePage();
+                Registered();
+                Wizard::OFDTicketDelay(2, 0);
+                auto device = Device();
+                std::lock_guard guard(device->Lock());
+                ASSERT_EQ(device->OpenSession(), 0);
+            },
+            TRoad::Reregistration, "btnCloseSession", "PrintReportWithCleaning"},
+    };
+    auto& test = TEmulatorTestInterface::Instance();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEmulatorTestInterface::ResetDevices();
+        w.Button("btnHome")->click();
+        c.prepare();
+        w.Choose(c.road);
+        auto* button = w.Child<QPushButton>(c.button);
+        ASSERT_TRUE(button->isVisible() && button->isEnabled());
+        test.LoseAnswer(c.method, -1);
+        test.ScriptResults("FNGetInfoExchangeStatus", "80, 75");
+        test.ScriptResults("FNGetStatus", "80, 75, 80");
+        w.dialogs.Clear();
+        button->click();
+        EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{});
+        EXPECT_EQ(Device()->FN().OpenDocument, emulator::FNOpen::None);
+        EXPECT_FALSE(Device()->FN().SessionOpen);
+        EXPECT_TRUE(w.Button("btnNext")->isEnabled());
+        test.Reset();
+    }
 }
 
 TEST_F(RegistrationFlowTest, ADeviceWithoutASerialNumberTakesTheScannedOne)

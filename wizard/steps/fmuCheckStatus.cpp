@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <optional>
 
 namespace wizard {
@@ -120,11 +121,12 @@ void TfmCheckStatus::UpdateState()
         const bool shiftClosed = int(d.ECRMode) == ModeShiftClosed;
         btnCloseSession->setEnabled(!shiftClosed);
         d.OFDExchangeSuspended = false;
-        CheckResult(d.FNGetInfoExchangeStatus());
+        // The storage's reads wait out a device still printing what was done just before.
+        CheckResult(RepeatWhileBusy([&d] { return d.FNGetInfoExchangeStatus(); }));
         unsent = d.MessageCount;
         // A document left open, by a run that was cut short among others, blocks every
         // registration until it is cancelled.
-        CheckResult(d.FNGetStatus());
+        ReadFNStatus();
         const int openDocument = d.FNCurrentDocument;
         btnCancelDocument->setVisible(openDocument != 0);
         btnUpdataState->setEnabled(unsent != 0);
@@ -158,37 +160,43 @@ void TfmCheckStatus::UpdateState()
         d.Disconnect();
 }
 
-void TfmCheckStatus::btnCloseSessionClick()
-{
-    auto d = Driver();
-    {
-        TDisconnectOnExit disconnect;
-        CheckResult(d.GetECRStatus());
-        if (int(d.ECRMode) == ModeDocumentOpen) {
-            CheckResult(d.SysAdminCancelCheck());
-            CheckResult(d.WaitForPrinting());
-        }
-        CheckResult(d.PrintReportWithCleaning());
-        CheckResult(d.WaitForPrinting());
-    }
-    UpdateState();
-}
-
-void TfmCheckStatus::btnCancelDocumentClick()
+void TfmCheckStatus::ActAndReadBack(const std::function<void()>& act, const std::function<bool()>& undone)
 {
     std::optional<EDriverResult> failure;
     {
         TDisconnectOnExit disconnect;
         try {
-            CheckResult(Driver().FNCancelDocument());
+            act();
         } catch (const EDriverResult& e) {
             failure = e;
         }
     }
-    // A failed answer may come from a cancel the storage did; what it shows now decides.
+    // A failed answer may come from an act the device did; what it shows now decides.
     UpdateState();
-    if (failure && !btnCancelDocument->isHidden())
+    if (failure && undone())
         throw *failure;
+}
+
+void TfmCheckStatus::btnCloseSessionClick()
+{
+    ActAndReadBack(
+        [] {
+            auto d = Driver();
+            CheckResult(d.GetECRStatus());
+            if (int(d.ECRMode) == ModeDocumentOpen) {
+                CheckResult(d.SysAdminCancelCheck());
+                CheckResult(d.WaitForPrinting());
+            }
+            CheckResult(d.PrintReportWithCleaning());
+            CheckResult(d.WaitForPrinting());
+        },
+        [this] { return btnCloseSession->isEnabled(); });
+}
+
+void TfmCheckStatus::btnCancelDocumentClick()
+{
+    ActAndReadBack(
+        [] { CheckResult(Driver().FNCancelDocument()); }, [this] { return !btnCancelDocument->isHidden(); });
 }
 
 void TfmCheckStatus::btnSyncDateTimeClick()

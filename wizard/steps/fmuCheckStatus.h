@@ -4,6 +4,7 @@
 #include "wizard/ParamPage.h"
 
 #include <QDateTime>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -25,6 +26,9 @@ public:
     void UpdateState();
 
 private:
+    // Runs act with the driver connected; a failure of it stands only when undone(), asked after
+    // the state was read again, says the device did not do it.
+    void ActAndReadBack(const std::function<void()>& act, const std::function<bool()>& undone);
     void btnCloseSessionClick();
     void btnCancelDocumentClick();
     void btnSyncDateTimeClick();
