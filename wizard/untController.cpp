@@ -400,6 +400,12 @@ void ReadFNStatus()
     CheckResult(RepeatWhileBusy([&d] { return d.FNGetStatus(); }));
 }
 
+void ReadFNExchangeStatus()
+{
+    driver::TZelvik& d = GlobalDriver();
+    CheckResult(RepeatWhileBusy([&d] { return d.FNGetInfoExchangeStatus(); }));
+}
+
 TFNLastDocument FNLastDocument()
 {
     ReadFNStatus();
@@ -413,6 +419,8 @@ QList<int> DocumentTypes(TDocumentWork work)
 {
     if (work == TDocumentWork::CloseArchive)
         return {FNDocCloseFiscalMode};
+    if (work == TDocumentWork::CalculationReport)
+        return {FNDocCalculationReport};
     return {FNDocRegistration, FNDocReregistration};
 }
 

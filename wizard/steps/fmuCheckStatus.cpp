@@ -122,7 +122,7 @@ void TfmCheckStatus::UpdateState()
         btnCloseSession->setEnabled(!shiftClosed);
         d.OFDExchangeSuspended = false;
         // The storage's reads wait out a device still printing what was done just before.
-        CheckResult(RepeatWhileBusy([&d] { return d.FNGetInfoExchangeStatus(); }));
+        ReadFNExchangeStatus();
         unsent = d.MessageCount;
         // A document left open, by a run that was cut short among others, blocks every
         // registration until it is cancelled.
