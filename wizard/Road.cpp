@@ -197,6 +197,13 @@ void TakeRoad(const TParamPage* step, TRoad road)
     Enter(road);
 }
 
+void SkipTo(const TParamPage* step, TParamPageClass later)
+{
+    const auto [road, at] = Locate(step);
+    Q_ASSERT(Row(road).Steps.indexOf(later) > at);
+    Controller().NextPageClass = later;
+}
+
 TParamPageClass FirstStep(TRoad road) { return Row(road).Steps.first(); }
 
 void AddRoadItem(QListWidget* list, const QString& text, TRoad road)

@@ -329,5 +329,11 @@ enum class TDocumentAnswer { Received, Lost };
 // re-registration report in the fiscal storage; a failure once the document is open cancels it,
 // unless the storage shows the report made.
 TDocumentAnswer RegisterKKT(const TRegParams& params);
+// Whether a registration report of params' kind asked for in this run, whose answer was lost, is
+// made, as AskedDocumentMade tells.
+bool AskedRegistrationMade(const TRegParams& params);
+// What the user is told of a registration or re-registration report the storage shows made
+// although its answer was lost.
+QString LostReportMessage(const TRegParams& params);
 
 } // namespace wizard

@@ -175,6 +175,66 @@ TEST_F(RegistrationFlowTest, AReportMadeWhoseAnswerIsLostIsFoundOnTheNextStepWhe
     EXPECT_EQ(Controller().RegParams.DocNumber, Device()->FN().Registrations().front()->Number);
 }
 
+// As above, and the user starts the work again from the work-type list: the status check finds
+// the report made and leads to its result, instead of refusing the storage it registered.
+TEST_F(RegistrationFlowTest, AReportMadeWhoseAnswerIsLostIsFoundWhenTheWorkIsStartedAgain)
+{
+    const struct {
+        const char* name;
+        TRoad road;
+        std::function<void()> toConfirmation;
+        const char* report;
+        QString told;
+    } cases[] = {
+        {"registration", TRoad::Registration, [this] { ToNewRegistrationConfirmation(); },
+            "FNBuildRegistrationReport",
+            "Ответ ККТ на формирование отчета о регистрации потерян, но ФН отчет сформировал: ККТ зарегистрирована."},
+        {"re-registration with a new storage", TRoad::ReregistrationNewFN,
+            [this] {
+                w.ToWorkTypePage();
+                Registered();
+                NewFiscalStorage();
+                w.Choose(TRoad::ReregistrationNewFN);
+                w.Next();
+                ThroughFFD();
+                FillParameters(false);
+            },
+            "FNBuildRegistrationReport",
+            "Ответ ККТ на формирование отчета о перерегистрации потерян, но ФН отчет сформировал: "
+            "ККТ перерегистрирована."},
+    };
+    auto& test = TEmulatorTestInterface::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEmulatorTestInterface::ResetDevices();
+        Wizard::OFDTicketDelay(2, 0);
+        w.Button("btnHome")->click();
+        c.toConfirmation();
+        const qsizetype before = Device()->FN().Registrations().size();
+        test.EnableCallLog(true);
+        test.ClearCallLog();
+        test.LoseAnswer(c.report, -1);
+        test.ScriptResults("FNGetStatus", "0, -1");
+        w.Next();
+        Expect("stays", w.Shows<TfmFiscalizationBefore>());
+
+        w.Button("btnHome")->click();
+        w.ToWorkTypePage();
+        w.Choose(c.road);
+        Expect("status", w.Title() == "Проверка состояния");
+        w.dialogs.Clear();
+        w.Next();
+        Expect("result", w.Shows<TfmFiscalizationInfo>());
+        EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{c.told});
+        EXPECT_EQ(test.CalledMethods().count(c.report), 1);
+        ASSERT_EQ(Device()->FN().Registrations().size(), before + 1);
+        EXPECT_EQ(Controller().RegParams.DocNumber, Device()->FN().Registrations().last()->Number);
+        w.Next();
+        Expect("final", w.Shows<TfmFinalMessage>());
+        test.Reset();
+    }
+}
+
 TEST_F(RegistrationFlowTest, ANewRegistrationRunsEndToEndAndTheDeviceKeepsIt)
 {
     w.ToWorkTypePage();

@@ -3,6 +3,7 @@
 #include "wizard/PageTools.h"
 #include "wizard/Road.h"
 #include "wizard/slip.h"
+#include "wizard/steps/fmuFiscalizationInfo.h"
 
 #include "common/forms/Guarded.h"
 #include "driver/ZelvikView.h"
@@ -14,6 +15,7 @@
 #include "driver/members/Status.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -212,6 +214,24 @@ void TfmCheckStatus::btnSyncDateTimeClick()
     UpdateState();
 }
 
+void TfmCheckStatus::GoOnToRegistration()
+{
+    const TRegParams& params = Controller().RegParams;
+    bool made = false;
+    {
+        TDisconnectOnExit disconnect;
+        made = AskedRegistrationMade(params);
+        if (!made)
+            CheckFNTakesRegistration(params);
+    }
+    if (!made) {
+        GoOn(this);
+        return;
+    }
+    platform::ShowMessage(LostReportMessage(params));
+    SkipTo(this, &TfmFiscalizationInfo::staticMetaObject);
+}
+
 void TfmCheckStatus::btnSkipClick()
 {
     Controller().EnableNext(true);
@@ -235,27 +255,13 @@ TFmCheckStatusBeforeRegistration::TFmCheckStatusBeforeRegistration(QWidget* pare
     setObjectName(QStringLiteral("FmCheckStatusBeforeRegistration"));
 }
 
-void TFmCheckStatusBeforeRegistration::Next()
-{
-    {
-        TDisconnectOnExit disconnect;
-        CheckFNTakesRegistration(Controller().RegParams);
-    }
-    GoOn(this);
-}
+void TFmCheckStatusBeforeRegistration::Next() { GoOnToRegistration(); }
 
 TFmCheckStatusBeforeReRegistration::TFmCheckStatusBeforeReRegistration(QWidget* parent) : TfmCheckStatus(parent)
 {
     setObjectName(QStringLiteral("FmCheckStatusBeforeReRegistration"));
 }
 
-void TFmCheckStatusBeforeReRegistration::Next()
-{
-    {
-        TDisconnectOnExit disconnect;
-        CheckFNTakesRegistration(Controller().RegParams);
-    }
-    GoOn(this);
-}
+void TFmCheckStatusBeforeReRegistration::Next() { GoOnToRegistration(); }
 
 } // namespace wizard

@@ -25,6 +25,11 @@ public:
     // opens "Далее >" only when the shift is closed, nothing waits for the OFD and no document is open.
     void UpdateState();
 
+protected:
+    // The registration roads go on once the fiscal storage takes the registration; a report of
+    // this run whose answer was lost and which the storage shows made leads to its result.
+    void GoOnToRegistration();
+
 private:
     // Runs act with the driver connected; a failure of it stands only when undone(), asked after
     // the state was read again, says the device did not do it.
