@@ -572,6 +572,7 @@ TEST_F(RegistrationFlowTest, AnActOfTheStatusCheckWhoseAnswerIsLostWhileTheDevic
         TRoad road;
         const char* button;
         const char* method;
+        std::function<bool()> done;
     };
     const TCase cases[] = {
         {"cancel of the open document",
@@ -579,7 +580,8 @@ TEST_F(RegistrationFlowTest, AnActOfTheStatusCheckWhoseAnswerIsLostWhileTheDevic
                 OpenRegistrationReport();
                 w.ToWorkTypePage();
             },
-            TRoad::Registration, "btnCancelDocument", "FNCancelDocument"},
+            TRoad::Registration, "btnCancelDocument", "FNCancelDocument",
+            [] { return Device()->FN().OpenDocument == emulator::FNOpen::None; }},
         {"shift closed",
             [this] {
                 w.ToWorkTypePage();
@@ -589,7 +591,18 @@ TEST_F(RegistrationFlowTest, AnActOfTheStatusCheckWhoseAnswerIsLostWhileTheDevic
                 std::lock_guard guard(device->Lock());
                 ASSERT_EQ(device->OpenSession(), 0);
             },
-            TRoad::Reregistration, "btnCloseSession", "PrintReportWithCleaning"},
+            TRoad::Reregistration, "btnCloseSession", "PrintReportWithCleaning",
+            [] { return !Device()->FN().SessionOpen; }},
+        {"clock set",
+            [this] {
+                TEmulatorTestInterface::AdvanceClock(2, 125);
+                w.ToWorkTypePage();
+            },
+            TRoad::Registration, "btnSyncDateTime", "SetTime",
+            // The clocks may straddle a second.
+            [this] {
+                return QStringList({"время совпадает", " 1 сек."}).contains(w.Child<QLabel>("lblTimeDiff")->text());
+            }},
     };
     auto& test = TEmulatorTestInterface::Instance();
     for (const TCase& c : cases) {
@@ -606,8 +619,7 @@ TEST_F(RegistrationFlowTest, AnActOfTheStatusCheckWhoseAnswerIsLostWhileTheDevic
         w.dialogs.Clear();
         button->click();
         EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{});
-        EXPECT_EQ(Device()->FN().OpenDocument, emulator::FNOpen::None);
-        EXPECT_FALSE(Device()->FN().SessionOpen);
+        EXPECT_TRUE(c.done());
         EXPECT_TRUE(w.Button("btnNext")->isEnabled());
         test.Reset();
     }

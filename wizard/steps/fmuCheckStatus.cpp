@@ -36,6 +36,8 @@ auto Driver()
 
 constexpr int ModeShiftClosed = 4;
 constexpr int ModeDocumentOpen = 8;
+// A clock set a moment ago differs by no more, the exchanges taking their time.
+constexpr qint64 ClockSetWithinSeconds = 2;
 
 } // namespace
 
@@ -118,6 +120,7 @@ void TfmCheckStatus::UpdateState()
         lblTimeKKT->setText(FormatDateTime(device));
         lblTimePC->setText(FormatDateTime(computer));
         const qint64 difference = qAbs(device.secsTo(computer));
+        FTimeDifference = difference;
         lblTimeDiff->setText(difference == 0 ? GetRes("время совпадает") : TimeDifferenceText(difference));
         SetTextColor(lblTimeDiff, difference == 0 ? Qt::darkGreen : Qt::red);
         const bool shiftClosed = int(d.ECRMode) == ModeShiftClosed;
@@ -203,15 +206,17 @@ void TfmCheckStatus::btnCancelDocumentClick()
 
 void TfmCheckStatus::btnSyncDateTimeClick()
 {
-    auto d = Driver();
-    TDisconnectOnExit disconnect;
-    const QDateTime now = QDateTime::currentDateTime();
-    d.Date = now;
-    d.Time = now;
-    CheckResult(d.SetDate());
-    CheckResult(d.ConfirmDate());
-    CheckResult(d.SetTime());
-    UpdateState();
+    ActAndReadBack(
+        [] {
+            auto d = Driver();
+            const QDateTime now = QDateTime::currentDateTime();
+            d.Date = now;
+            d.Time = now;
+            CheckResult(d.SetDate());
+            CheckResult(d.ConfirmDate());
+            CheckResult(d.SetTime());
+        },
+        [this] { return FTimeDifference > ClockSetWithinSeconds; });
 }
 
 void TfmCheckStatus::GoOnToRegistration()

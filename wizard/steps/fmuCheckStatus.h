@@ -48,6 +48,8 @@ private:
     QPushButton* btnSkip;
     QPushButton* btnCancelDocument;
     QPushButton* btnSyncDateTime;
+    // Between the device's clock and the computer's, in seconds, as last read.
+    qint64 FTimeDifference = 0;
 };
 
 class TFmCheckStatusBeforeCloseFN : public TfmCheckStatus {
