@@ -197,11 +197,10 @@ void TakeRoad(const TParamPage* step, TRoad road)
     Enter(road);
 }
 
-void SkipTo(const TParamPage* step, TParamPageClass later)
+void GoOnToRegistrationResult(const TParamPage* step)
 {
-    const auto [road, at] = Locate(step);
-    Q_ASSERT(Row(road).Steps.indexOf(later) > at);
-    Controller().NextPageClass = later;
+    Locate(step);
+    Controller().NextPageClass = Step<TfmFiscalizationInfo>;
 }
 
 TParamPageClass FirstStep(TRoad road) { return Row(road).Steps.first(); }

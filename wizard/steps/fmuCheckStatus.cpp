@@ -3,7 +3,6 @@
 #include "wizard/PageTools.h"
 #include "wizard/Road.h"
 #include "wizard/slip.h"
-#include "wizard/steps/fmuFiscalizationInfo.h"
 
 #include "common/forms/Guarded.h"
 #include "driver/ZelvikView.h"
@@ -234,7 +233,7 @@ void TfmCheckStatus::GoOnToRegistration()
         return;
     }
     platform::ShowMessage(LostReportMessage(params));
-    SkipTo(this, &TfmFiscalizationInfo::staticMetaObject);
+    GoOnToRegistrationResult(this);
 }
 
 void TfmCheckStatus::btnSkipClick()
