@@ -19,7 +19,9 @@ struct THttpRequest {
     // The most the exchange waits for the next bytes, and for the whole answer; 0 for no limit.
     int TransferTimeoutMs = 0;
     int DeadlineMs = 0;
+    // The most the body, and the status line with the header fields, may hold.
     qint64 MaxAnswerBytes = 0;
+    qint64 MaxHeaderBytes = 64 * 1024;
 };
 
 struct THttpAnswer {
@@ -28,13 +30,14 @@ struct THttpAnswer {
     QByteArray Body;
 };
 
-// One client's connections, kept between its exchanges.
+// HTTP/1.1 exchanges, each on a connection of its own, so that no request is ever sent twice.
 class IHttpClient {
 public:
     virtual ~IHttpClient() = default;
     // Waits in a local event loop. Transport failures (no connection, TLS refusal, a timeout,
-    // named as one, an answer above MaxAnswerBytes) raise std::runtime_error; any HTTP status
-    // does not. The answer is counted as it arrives, so a longer one is stopped at the limit.
+    // named as one, a body above MaxAnswerBytes or a header above MaxHeaderBytes) raise
+    // std::runtime_error; any HTTP status does not. The answer is counted as it arrives, so a
+    // longer one is stopped at the limit.
     virtual THttpAnswer Exchange(const THttpRequest& request) = 0;
 };
 

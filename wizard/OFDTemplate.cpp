@@ -1,5 +1,6 @@
 #include "wizard/OFDTemplate.h"
 
+#include "common/FileUtils.h"
 #include "common/LangUtils.h"
 #include "platform/UserFiles.h"
 
@@ -141,7 +142,10 @@ std::optional<TOFDTemplate> LoadOFDTemplate(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EXmlError(GetRes("Не удается открыть файл \"%1\": %2").arg(path, file.errorString()));
-    QXmlStreamReader xml(&file);
+    const auto data = ReadAtMost(file, MaxOFDTemplateBytes);
+    if (!data)
+        throw EXmlError(FileTooLargeMessage(path, file.size(), MaxOFDTemplateBytes));
+    QXmlStreamReader xml(*data);
     std::optional<TOFDTemplate> result;
     int depth = 0;
     while (!xml.atEnd()) {

@@ -35,8 +35,11 @@ QStringList ListOFDTemplates(const QString& folder);
 
 // Raises the platform's file error when the file cannot be written.
 void SaveOFDTemplate(const QString& path, const TOFDTemplate& fields);
+// The most a template file may hold: nine short fields, many times over.
+inline constexpr qint64 MaxOFDTemplateBytes = 1024 * 1024;
 // Nothing when the document has no "OFDParams" root; a missing element gives an empty field.
-// Raises EXmlError for a file that cannot be read or is not well-formed XML.
+// Raises EXmlError for a file that cannot be read, is above MaxOFDTemplateBytes or is not
+// well-formed XML.
 std::optional<TOFDTemplate> LoadOFDTemplate(const QString& path);
 
 } // namespace wizard

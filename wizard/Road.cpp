@@ -197,6 +197,12 @@ void TakeRoad(const TParamPage* step, TRoad road)
     Enter(road);
 }
 
+void GoOnToRegistrationResult(const TParamPage* step)
+{
+    Locate(step);
+    Controller().NextPageClass = Step<TfmFiscalizationInfo>;
+}
+
 TParamPageClass FirstStep(TRoad road) { return Row(road).Steps.first(); }
 
 void AddRoadItem(QListWidget* list, const QString& text, TRoad road)

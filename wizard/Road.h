@@ -45,6 +45,9 @@ void ListSteps(TParamPages& pages);
 void GoOn(const TParamPage* step);
 // The choice of step: road is taken from here on, and its first step is the one "Далее >" leads to.
 void TakeRoad(const TParamPage* step, TRoad road);
+// From step, on a registration road, on to the road's result, past the steps that ask for the
+// parameters: for a report that is already made.
+void GoOnToRegistrationResult(const TParamPage* step);
 // The first step of road.
 TParamPageClass FirstStep(TRoad road);
 

@@ -4,6 +4,7 @@
 
 #include "wizard/PageTools.h"
 
+#include "common/FileUtils.h"
 #include "common/StringUtils.h"
 
 #include <QFile>
@@ -57,7 +58,10 @@ QStringList LoadLines(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EZ8FileError(GetRes("Не удается открыть файл \"%1\": %2").arg(path, file.errorString()));
-    const QByteArray data = file.readAll();
+    const auto read = ReadAtMost(file, MaxZ8FileBytes);
+    if (!read)
+        throw EZ8FileError(FileTooLargeMessage(path, file.size(), MaxZ8FileBytes));
+    const QByteArray& data = *read;
     QString text;
     if (const auto encoding = QStringConverter::encodingForData(data)) {
         QStringDecoder decoder(*encoding);

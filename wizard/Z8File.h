@@ -54,8 +54,11 @@ public:
 // "yyyymmdd_<type, 2 digits>_<factory code>_<serial>.txt".
 QString Z8FileName(const QDate& date, int docType, const QString& factoryCode, const QString& serial);
 
+// The most a registration parameters file may hold: a few dozen short lines, many times over.
+inline constexpr qint64 MaxZ8FileBytes = 1024 * 1024;
+
 // Reads the registration parameters into params, attribute by attribute; the first error stops
-// it, with the fields read before it changed.
+// it, with the fields read before it changed. A file above MaxZ8FileBytes is refused unread.
 void ReadZ8RegParams(const QString& path, TRegParams& params);
 // The same over lines already loaded.
 void ReadZ8RegParams(const QStringList& lines, TRegParams& params);

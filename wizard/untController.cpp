@@ -400,6 +400,12 @@ void ReadFNStatus()
     CheckResult(RepeatWhileBusy([&d] { return d.FNGetStatus(); }));
 }
 
+void ReadFNExchangeStatus()
+{
+    driver::TZelvik& d = GlobalDriver();
+    CheckResult(RepeatWhileBusy([&d] { return d.FNGetInfoExchangeStatus(); }));
+}
+
 TFNLastDocument FNLastDocument()
 {
     ReadFNStatus();
@@ -413,6 +419,8 @@ QList<int> DocumentTypes(TDocumentWork work)
 {
     if (work == TDocumentWork::CloseArchive)
         return {FNDocCloseFiscalMode};
+    if (work == TDocumentWork::CalculationReport)
+        return {FNDocCalculationReport};
     return {FNDocRegistration, FNDocReregistration};
 }
 
@@ -505,12 +513,22 @@ TDocumentAnswer WriteRegistrationDocument(const TRegParams& params, bool altLayo
 
 } // namespace
 
+bool AskedRegistrationMade(const TRegParams& params) { return AskedDocumentMade(WorkOf(params)).has_value(); }
+
+QString LostReportMessage(const TRegParams& params)
+{
+    return params.FirstTime ? GetRes("Ответ ККТ на формирование отчета о регистрации потерян, но ФН отчет сформировал: "
+                                     "ККТ зарегистрирована.")
+                            : GetRes("Ответ ККТ на формирование отчета о перерегистрации потерян, но ФН отчет "
+                                     "сформировал: ККТ перерегистрирована.");
+}
+
 TDocumentAnswer RegisterKKT(const TRegParams& params)
 {
     driver::TZelvik& d = GlobalDriver();
     d.Timeout = 10000;
     // An earlier attempt whose answer was lost may have made the document.
-    if (AskedDocumentMade(WorkOf(params)))
+    if (AskedRegistrationMade(params))
         return TDocumentAnswer::Lost;
     const TFNLastDocument lastDocument = CheckFNTakesRegistration(params);
     const bool altLayout = IsAltTableModel();

@@ -129,7 +129,7 @@ struct TRegParams {
 enum class TRegistrationKind { NewDevice, KeepFN, ReplaceFN };
 
 // The works that end in a fiscal storage document.
-enum class TDocumentWork { Registration, Reregistration, ReregistrationNewFN, CloseArchive };
+enum class TDocumentWork { Registration, Reregistration, ReregistrationNewFN, CloseArchive, CalculationReport };
 
 // A fiscal storage and the number of its last document.
 struct TFNLastDocument {
@@ -289,6 +289,7 @@ TFNLastDocument CheckFNTakesRegistration(const TRegParams& params);
 inline constexpr int FNDocRegistration = 1;
 inline constexpr int FNDocCloseFiscalMode = 6;
 inline constexpr int FNDocReregistration = 11;
+inline constexpr int FNDocCalculationReport = 21;
 
 struct TFNDocumentMade {
     int Number = 0;
@@ -302,6 +303,8 @@ struct TFNDocumentMade {
 // The fiscal storage's status, asked again while the device is busy (80, 75); raises when it
 // cannot be read.
 void ReadFNStatus();
+// The storage's exchange with the OFD, read as above.
+void ReadFNExchangeStatus();
 // The storage and its last document, read as above.
 TFNLastDocument FNLastDocument();
 
@@ -326,5 +329,11 @@ enum class TDocumentAnswer { Received, Lost };
 // re-registration report in the fiscal storage; a failure once the document is open cancels it,
 // unless the storage shows the report made.
 TDocumentAnswer RegisterKKT(const TRegParams& params);
+// Whether a registration report of params' kind asked for in this run, whose answer was lost, is
+// made, as AskedDocumentMade tells.
+bool AskedRegistrationMade(const TRegParams& params);
+// What the user is told of a registration or re-registration report the storage shows made
+// although its answer was lost.
+QString LostReportMessage(const TRegParams& params);
 
 } // namespace wizard

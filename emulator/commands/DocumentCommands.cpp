@@ -3,6 +3,7 @@
 #include "emulator/commands/CommandTable.h"
 
 #include "common/BinUtils.h"
+#include "common/FileUtils.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/VirtualDevice.h"
 #include "driver/members/Graphics.h"
@@ -16,6 +17,9 @@
 namespace emulator {
 
 namespace {
+
+// The most a font file may hold: well above every font the device takes, which it checks itself.
+constexpr qint64 MaxFontFileBytes = 64 * 1024;
 
 int DoReadPrintBufferLineNumber(TCommandContext& c)
 {
@@ -74,8 +78,11 @@ int DoLoadFont(TCommandContext& c)
     QFile file(c.Values.FileName);
     if (!file.open(QIODevice::ReadOnly))
         return c.FileError(file);
+    const auto font = ReadAtMost(file, MaxFontFileBytes);
+    if (!font)
+        return c.FileTooLarge(file, MaxFontFileBytes);
     const QString asked = c.Values.BlockData;
-    c.Values.BlockData = QString::fromLatin1(file.read(64 * 1024 + 1));
+    c.Values.BlockData = QString::fromLatin1(*font);
     const int code = c.RunDeviceCommand(M_LoadFont);
     c.Values.BlockData = asked;
     return code;

@@ -1,13 +1,10 @@
 // The Qt Network side of platform/Network.h, built as a module that the programs load at its
 // first use.
 #include "platform/Network.h"
+#include "platform/network/HttpExchange.h"
 
-#include <QEventLoop>
 #include <QHostInfo>
-#include <QNetworkAccessManager>
 #include <QNetworkDatagram>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -19,74 +16,13 @@
 
 namespace {
 
-const qint64 ReadChunkBytes = 64 * 1024;
-
 class THttpClient : public platform::IHttpClient {
 public:
-    platform::THttpAnswer Exchange(const platform::THttpRequest& request) override;
-
-private:
-    QNetworkAccessManager FClient;
-};
-
-platform::THttpAnswer THttpClient::Exchange(const platform::THttpRequest& request)
-{
-    QNetworkRequest sent{QUrl(request.Url)};
-    for (const auto& [name, value] : request.Headers)
-        sent.setRawHeader(name, value);
-    sent.setTransferTimeout(request.TransferTimeoutMs);
-
-    std::unique_ptr<QNetworkReply> reply(request.Body ? FClient.post(sent, *request.Body) : FClient.get(sent));
-    // The reply hands the answer on a buffer at a time: the bytes are counted as they come, and
-    // the exchange stops once they pass the limit.
-    reply->setReadBufferSize(ReadChunkBytes);
-    enum class TStop { None, TooLarge, Deadline } stop = TStop::None;
-    QByteArray body;
-    const auto take = [&] {
-        while (stop == TStop::None && reply->bytesAvailable() > 0) {
-            body += reply->read(ReadChunkBytes);
-            if (body.size() > request.MaxAnswerBytes) {
-                stop = TStop::TooLarge;
-                reply->abort();
-            }
-        }
-    };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&] {
-        stop = TStop::Deadline;
-        reply->abort();
-    });
-    if (request.DeadlineMs > 0)
-        deadline.start(request.DeadlineMs);
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
+    platform::THttpAnswer Exchange(const platform::THttpRequest& request) override
+    {
+        return platform::network::ExchangeOnce(request);
     }
-    take();
-    const std::string url = request.Url.toStdString();
-    if (stop == TStop::TooLarge)
-        throw std::runtime_error(
-            "The answer of " + url + " exceeds " + std::to_string(request.MaxAnswerBytes) + " bytes");
-    if (stop == TStop::Deadline)
-        throw std::runtime_error(
-            "Timeout: " + url + " did not answer within " + std::to_string(request.DeadlineMs) + " ms");
-    // The transfer timeout ends the reply as cancelled, which this code never asks for otherwise.
-    if (reply->error() == QNetworkReply::OperationCanceledError)
-        throw std::runtime_error(
-            "Timeout: " + url + " sent nothing for " + std::to_string(request.TransferTimeoutMs) + " ms");
-
-    // Network and proxy failures number below the HTTP-status errors; a failure after the
-    // status line (a timeout mid-body) still makes the exchange fail.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool transportFailed
-        = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
-    if (!status.isValid() || transportFailed)
-        throw std::runtime_error(reply->errorString().toStdString());
-    return {status.toInt(), reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(), body};
-}
+};
 
 const QString IdleTimerName = QStringLiteral("idle");
 

@@ -291,6 +291,7 @@ TEST_F(ServiceCommandsTest, HostFilesOfAnotherFormAreRefusedAndMissingOnesNamed)
         } large[] = {
             {"picture", &TKKT::LoadImage, "big.bmp", 32 * 1024 * 1024 + 1},
             {"tables", &TKKT::ImportTables, "big.csv", 4 * 1024 * 1024 + 1},
+            {"font", &TKKT::LoadFont, "big.spf", 64 * 1024 + 1},
         };
         for (const auto& c : large) {
             SCOPED_TRACE(c.What);

@@ -12,6 +12,7 @@
 #include "wizard/steps/fmuRegParamsZ8.h"
 #include "wizard/untController.h"
 
+#include "common/FileUtils.h"
 #include "common/StringUtils.h"
 #include "common/RegistrationNumbers.h"
 #include "emulator/commands/EmulatorTestInterface.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,6 +168,41 @@ TEST(OFDTemplateTest, SavesAndLoadsAllNineFields)
     const QStringList listed = ListOFDTemplates(dir.path());
     ASSERT_EQ(listed.size(), 5);
     EXPECT_TRUE(listed.front().endsWith("Zorten (ОФД-Z) 2.xml"));
+}
+
+// A file the user picks above the most its reader takes is refused unread, naming the file, its
+// size and the limit; a file at the limit is read.
+TEST(CustomerFilesTest, AFileAboveItsReadersLimitIsRefusedByName)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        qint64 limit;
+        QByteArray start;
+        std::function<void(const QString&)> read;
+    } readers[] = {
+        {"params.txt", MaxZ8FileBytes, EncodeCP1251(RegParamsFile(2).join("\r\n") + "\r\n"),
+            [](const QString& path) {
+                TRegParams p;
+                ReadZ8RegParams(path, p);
+            }},
+        {"template.xml", MaxOFDTemplateBytes, "<OFDParams><OFDName>Н</OFDName></OFDParams>",
+            [](const QString& path) { LoadOFDTemplate(path); }},
+    };
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.name);
+        const QString path = dir.filePath(r.name);
+        for (const qint64 size : {r.limit, r.limit + 1}) {
+            WriteFile(path, r.start + QByteArray(size - r.start.size(), ' '));
+            try {
+                r.read(path);
+                EXPECT_EQ(size, r.limit);
+            } catch (const std::exception& e) {
+                EXPECT_EQ(size, r.limit + 1) << e.what();
+                EXPECT_EQ(QString::fromUtf8(e.what()), FileTooLargeMessage(path, size, r.limit));
+            }
+        }
+    }
 }
 
 // Every text a field can hold comes back as saved, also what XML cannot carry as plain text; the

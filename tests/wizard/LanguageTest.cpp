@@ -199,9 +199,13 @@ TEST_F(EnglishTest, TheReregistrationReportTheReasonRefusalsAndTheTemplateErrors
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("<OFDParams><OFDServer>x</OFDParams>");
     broken.close();
+    QFile large(dir.filePath("large.xml"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(MaxOFDTemplateBytes + 1));
+    large.close();
     const std::function<void()> failures[] = {
         [&] { LoadOFDTemplate(dir.filePath("missing.xml")); },
         [&] { LoadOFDTemplate(dir.filePath("broken.xml")); },
+        [&] { LoadOFDTemplate(dir.filePath("large.xml")); },
         [&] { SaveOFDTemplate(dir.filePath("no/such/folder.xml"), {}); },
     };
     for (const auto& fail : failures) {

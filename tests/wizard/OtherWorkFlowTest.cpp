@@ -133,6 +133,38 @@ TEST_F(OtherWorkFlowTest, TheCalculationStateReportIsPrintedAndLeadsBackToTheLis
     EXPECT_TRUE(w.dialogs.MessageTexts().last().startsWith("Ошибка "));
 }
 
+// The report is printed and its answer lost: the storage, read while the device is still busy
+// or, with the link still down, on the next attempt, shows it printed, and no second one is made.
+TEST_F(OtherWorkFlowTest, ACalculationStateReportWhoseAnswerIsLostIsShownPrinted)
+{
+    auto& test = TEmulatorTestInterface::Instance();
+    for (const bool linkDown : {false, true}) {
+        SCOPED_TRACE(linkDown ? "link down" : "busy");
+        TEmulatorTestInterface::ResetDevices();
+        Registered();
+        w.Choose(TRoad::CalculationReport);
+        test.EnableCallLog(true);
+        test.ClearCallLog();
+        test.LoseAnswer("FNBuildCalculationStateReport", -1);
+        // The status reads: the one before the report, the one after the loss.
+        test.ScriptResults("FNGetStatus", linkDown ? "0, -1" : "0, 80, 75");
+        w.dialogs.Clear();
+        w.Next();
+        if (linkDown) {
+            ASSERT_TRUE(w.Shows<TfmCalculationStateReport>());
+            ASSERT_EQ(w.dialogs.MessageTexts().size(), 1);
+            EXPECT_TRUE(w.dialogs.MessageTexts().front().startsWith("Ошибка -1, "));
+            w.dialogs.Clear();
+            w.Next();
+        }
+        EXPECT_TRUE(w.Shows<TfmSelectWorkType>());
+        EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{"Отчет успешно распечатан"});
+        EXPECT_EQ(test.CalledMethods().count("FNBuildCalculationStateReport"), 1);
+        EXPECT_EQ(Device()->FN().Documents().last().Type, emulator::FNDoc::CalculationState);
+        test.Reset();
+    }
+}
+
 TEST_F(OtherWorkFlowTest, TheArchiveCloseWritesTheCashierAndClosesOnceOnTheStepForward)
 {
     Registered();
@@ -327,6 +359,8 @@ TEST_F(OtherWorkFlowTest, TheWiFiPageWritesItsTableAndGoesOnToTheExchangeCheck)
         = {{"ipStatic", "192.168.5.20"}, {"ipMask", "255.255.0.0"}, {"ipGateway", "192.168.5.1"}, {"ipDNS", "8.8.4.4"}};
     for (const auto& [name, text] : addresses)
         Edit(name)->setText(text);
+    // The device is still busy a while as the next page reads the storage's exchange.
+    TEmulatorTestInterface::Instance().ScriptResults("FNGetInfoExchangeStatus", "80, 75");
     w.Next();
     const emulator::TDeviceTables& tables = Device()->Tables();
     EXPECT_EQ(tables.Str(21, 1, 7), "shop");
@@ -335,6 +369,8 @@ TEST_F(OtherWorkFlowTest, TheWiFiPageWritesItsTableAndGoesOnToTheExchangeCheck)
     EXPECT_EQ(QStringList({tables.Str(22, 1, 2), tables.Str(22, 1, 3), tables.Str(22, 1, 4), tables.Str(22, 1, 5)}),
         QStringList({"192.168.5.20", "255.255.0.0", "192.168.5.1", "8.8.4.4"}));
     EXPECT_TRUE(w.Shows<TfmOFDExchangeState>());
+    EXPECT_EQ(w.Child<QLabel>("lblInfo")->text(), "Все документы успешно отправлены в ОФД\r\nНажмите \"Далее\"")
+        << w.dialogs.MessageTexts().join('|').toStdString();
 }
 
 TEST_F(OtherWorkFlowTest, InCustomerModeTheArchiveCloseOffersTheCustomerReport)

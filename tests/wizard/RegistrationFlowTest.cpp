@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +173,66 @@ TEST_F(RegistrationFlowTest, AReportMadeWhoseAnswerIsLostIsFoundOnTheNextStepWhe
     ASSERT_EQ(Device()->FN().Registrations().size(), 1);
     EXPECT_EQ(test.CalledMethods().count("FNBuildRegistrationReport"), 1);
     EXPECT_EQ(Controller().RegParams.DocNumber, Device()->FN().Registrations().front()->Number);
+}
+
+// As above, and the user starts the work again from the work-type list: the status check finds
+// the report made and leads to its result, instead of refusing the storage it registered.
+TEST_F(RegistrationFlowTest, AReportMadeWhoseAnswerIsLostIsFoundWhenTheWorkIsStartedAgain)
+{
+    const struct {
+        const char* name;
+        TRoad road;
+        std::function<void()> toConfirmation;
+        const char* report;
+        QString told;
+    } cases[] = {
+        {"registration", TRoad::Registration, [this] { ToNewRegistrationConfirmation(); },
+            "FNBuildRegistrationReport",
+            "Ответ ККТ на формирование отчета о регистрации потерян, но ФН отчет сформировал: ККТ зарегистрирована."},
+        {"re-registration with a new storage", TRoad::ReregistrationNewFN,
+            [this] {
+                w.ToWorkTypePage();
+                Registered();
+                NewFiscalStorage();
+                w.Choose(TRoad::ReregistrationNewFN);
+                w.Next();
+                ThroughFFD();
+                FillParameters(false);
+            },
+            "FNBuildRegistrationReport",
+            "Ответ ККТ на формирование отчета о перерегистрации потерян, но ФН отчет сформировал: "
+            "ККТ перерегистрирована."},
+    };
+    auto& test = TEmulatorTestInterface::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEmulatorTestInterface::ResetDevices();
+        Wizard::OFDTicketDelay(2, 0);
+        w.Button("btnHome")->click();
+        c.toConfirmation();
+        const qsizetype before = Device()->FN().Registrations().size();
+        test.EnableCallLog(true);
+        test.ClearCallLog();
+        test.LoseAnswer(c.report, -1);
+        test.ScriptResults("FNGetStatus", "0, -1");
+        w.Next();
+        Expect("stays", w.Shows<TfmFiscalizationBefore>());
+
+        w.Button("btnHome")->click();
+        w.ToWorkTypePage();
+        w.Choose(c.road);
+        Expect("status", w.Title() == "Проверка состояния");
+        w.dialogs.Clear();
+        w.Next();
+        Expect("result", w.Shows<TfmFiscalizationInfo>());
+        EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{c.told});
+        EXPECT_EQ(test.CalledMethods().count(c.report), 1);
+        ASSERT_EQ(Device()->FN().Registrations().size(), before + 1);
+        EXPECT_EQ(Controller().RegParams.DocNumber, Device()->FN().Registrations().last()->Number);
+        w.Next();
+        Expect("final", w.Shows<TfmFinalMessage>());
+        test.Reset();
+    }
 }
 
 TEST_F(RegistrationFlowTest, ANewRegistrationRunsEndToEndAndTheDeviceKeepsIt)
@@ -499,6 +560,69 @@ TEST_F(RegistrationFlowTest, ADocumentCancelledWhoseAnswerIsLostIsShownCancelled
     EXPECT_TRUE(w.Child<QPushButton>("btnCancelDocument")->isVisible());
     EXPECT_FALSE(w.Button("btnNext")->isEnabled());
     test.Reset();
+}
+
+// The device acts, its answer is lost and it answers busy for a while after: the page waits the
+// busy answers out, reads the device back and shows the act done, with no error.
+TEST_F(RegistrationFlowTest, AnActOfTheStatusCheckWhoseAnswerIsLostWhileTheDeviceIsBusyIsShownDone)
+{
+    struct TCase {
+        const char* name;
+        std::function<void()> prepare; // leaves the work-type page shown
+        TRoad road;
+        const char* button;
+        const char* method;
+        std::function<bool()> done;
+    };
+    const TCase cases[] = {
+        {"cancel of the open document",
+            [this] {
+                OpenRegistrationReport();
+                w.ToWorkTypePage();
+            },
+            TRoad::Registration, "btnCancelDocument", "FNCancelDocument",
+            [] { return Device()->FN().OpenDocument == emulator::FNOpen::None; }},
+        {"shift closed",
+            [this] {
+                w.ToWorkTypePage();
+                Registered();
+                Wizard::OFDTicketDelay(2, 0);
+                auto device = Device();
+                std::lock_guard guard(device->Lock());
+                ASSERT_EQ(device->OpenSession(), 0);
+            },
+            TRoad::Reregistration, "btnCloseSession", "PrintReportWithCleaning",
+            [] { return !Device()->FN().SessionOpen; }},
+        {"clock set",
+            [this] {
+                TEmulatorTestInterface::AdvanceClock(2, 125);
+                w.ToWorkTypePage();
+            },
+            TRoad::Registration, "btnSyncDateTime", "SetTime",
+            // The clocks may straddle a second.
+            [this] {
+                return QStringList({"время совпадает", " 1 сек."}).contains(w.Child<QLabel>("lblTimeDiff")->text());
+            }},
+    };
+    auto& test = TEmulatorTestInterface::Instance();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEmulatorTestInterface::ResetDevices();
+        w.Button("btnHome")->click();
+        c.prepare();
+        w.Choose(c.road);
+        auto* button = w.Child<QPushButton>(c.button);
+        ASSERT_TRUE(button->isVisible() && button->isEnabled());
+        test.LoseAnswer(c.method, -1);
+        test.ScriptResults("FNGetInfoExchangeStatus", "80, 75");
+        test.ScriptResults("FNGetStatus", "80, 75, 80");
+        w.dialogs.Clear();
+        button->click();
+        EXPECT_EQ(w.dialogs.MessageTexts(), QStringList{});
+        EXPECT_TRUE(c.done());
+        EXPECT_TRUE(w.Button("btnNext")->isEnabled());
+        test.Reset();
+    }
 }
 
 TEST_F(RegistrationFlowTest, ADeviceWithoutASerialNumberTakesTheScannedOne)

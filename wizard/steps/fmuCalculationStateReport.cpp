@@ -33,7 +33,11 @@ void TfmCalculationStateReport::Next()
     GoOn(this);
     {
         TDisconnectOnExit disconnect;
-        CheckResult(Driver().FNBuildCalculationStateReport());
+        // A report whose answer was lost is printed when the storage shows it, now or on the
+        // next attempt.
+        if (!AskedDocumentMade(TDocumentWork::CalculationReport))
+            MakeDocument(TDocumentWork::CalculationReport, FNLastDocument(),
+                [] { CheckResult(Driver().FNBuildCalculationStateReport()); });
     }
     platform::ShowMessage(GetRes("Отчет успешно распечатан"));
 }

@@ -14,11 +14,13 @@
 #include "driver/members/Status.h"
 #include "common/LangUtils.h"
 #include "common/StringUtils.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <optional>
 
 namespace wizard {
@@ -33,6 +35,8 @@ auto Driver()
 
 constexpr int ModeShiftClosed = 4;
 constexpr int ModeDocumentOpen = 8;
+// A clock set a moment ago differs by no more, the exchanges taking their time.
+constexpr qint64 ClockSetWithinSeconds = 2;
 
 } // namespace
 
@@ -115,16 +119,18 @@ void TfmCheckStatus::UpdateState()
         lblTimeKKT->setText(FormatDateTime(device));
         lblTimePC->setText(FormatDateTime(computer));
         const qint64 difference = qAbs(device.secsTo(computer));
+        FTimeDifference = difference;
         lblTimeDiff->setText(difference == 0 ? GetRes("время совпадает") : TimeDifferenceText(difference));
         SetTextColor(lblTimeDiff, difference == 0 ? Qt::darkGreen : Qt::red);
         const bool shiftClosed = int(d.ECRMode) == ModeShiftClosed;
         btnCloseSession->setEnabled(!shiftClosed);
         d.OFDExchangeSuspended = false;
-        CheckResult(d.FNGetInfoExchangeStatus());
+        // The storage's reads wait out a device still printing what was done just before.
+        ReadFNExchangeStatus();
         unsent = d.MessageCount;
         // A document left open, by a run that was cut short among others, blocks every
         // registration until it is cancelled.
-        CheckResult(d.FNGetStatus());
+        ReadFNStatus();
         const int openDocument = d.FNCurrentDocument;
         btnCancelDocument->setVisible(openDocument != 0);
         btnUpdataState->setEnabled(unsent != 0);
@@ -158,50 +164,76 @@ void TfmCheckStatus::UpdateState()
         d.Disconnect();
 }
 
-void TfmCheckStatus::btnCloseSessionClick()
-{
-    auto d = Driver();
-    {
-        TDisconnectOnExit disconnect;
-        CheckResult(d.GetECRStatus());
-        if (int(d.ECRMode) == ModeDocumentOpen) {
-            CheckResult(d.SysAdminCancelCheck());
-            CheckResult(d.WaitForPrinting());
-        }
-        CheckResult(d.PrintReportWithCleaning());
-        CheckResult(d.WaitForPrinting());
-    }
-    UpdateState();
-}
-
-void TfmCheckStatus::btnCancelDocumentClick()
+void TfmCheckStatus::ActAndReadBack(const std::function<void()>& act, const std::function<bool()>& undone)
 {
     std::optional<EDriverResult> failure;
     {
         TDisconnectOnExit disconnect;
         try {
-            CheckResult(Driver().FNCancelDocument());
+            act();
         } catch (const EDriverResult& e) {
             failure = e;
         }
     }
-    // A failed answer may come from a cancel the storage did; what it shows now decides.
+    // A failed answer may come from an act the device did; what it shows now decides.
     UpdateState();
-    if (failure && !btnCancelDocument->isHidden())
+    if (failure && undone())
         throw *failure;
+}
+
+void TfmCheckStatus::btnCloseSessionClick()
+{
+    ActAndReadBack(
+        [] {
+            auto d = Driver();
+            CheckResult(d.GetECRStatus());
+            if (int(d.ECRMode) == ModeDocumentOpen) {
+                CheckResult(d.SysAdminCancelCheck());
+                CheckResult(d.WaitForPrinting());
+            }
+            CheckResult(d.PrintReportWithCleaning());
+            CheckResult(d.WaitForPrinting());
+        },
+        [this] { return btnCloseSession->isEnabled(); });
+}
+
+void TfmCheckStatus::btnCancelDocumentClick()
+{
+    ActAndReadBack(
+        [] { CheckResult(Driver().FNCancelDocument()); }, [this] { return !btnCancelDocument->isHidden(); });
 }
 
 void TfmCheckStatus::btnSyncDateTimeClick()
 {
-    auto d = Driver();
-    TDisconnectOnExit disconnect;
-    const QDateTime now = QDateTime::currentDateTime();
-    d.Date = now;
-    d.Time = now;
-    CheckResult(d.SetDate());
-    CheckResult(d.ConfirmDate());
-    CheckResult(d.SetTime());
-    UpdateState();
+    ActAndReadBack(
+        [] {
+            auto d = Driver();
+            const QDateTime now = QDateTime::currentDateTime();
+            d.Date = now;
+            d.Time = now;
+            CheckResult(d.SetDate());
+            CheckResult(d.ConfirmDate());
+            CheckResult(d.SetTime());
+        },
+        [this] { return FTimeDifference > ClockSetWithinSeconds; });
+}
+
+void TfmCheckStatus::GoOnToRegistration()
+{
+    const TRegParams& params = Controller().RegParams;
+    bool made = false;
+    {
+        TDisconnectOnExit disconnect;
+        made = AskedRegistrationMade(params);
+        if (!made)
+            CheckFNTakesRegistration(params);
+    }
+    if (!made) {
+        GoOn(this);
+        return;
+    }
+    platform::ShowMessage(LostReportMessage(params));
+    GoOnToRegistrationResult(this);
 }
 
 void TfmCheckStatus::btnSkipClick()
@@ -227,27 +259,13 @@ TFmCheckStatusBeforeRegistration::TFmCheckStatusBeforeRegistration(QWidget* pare
     setObjectName(QStringLiteral("FmCheckStatusBeforeRegistration"));
 }
 
-void TFmCheckStatusBeforeRegistration::Next()
-{
-    {
-        TDisconnectOnExit disconnect;
-        CheckFNTakesRegistration(Controller().RegParams);
-    }
-    GoOn(this);
-}
+void TFmCheckStatusBeforeRegistration::Next() { GoOnToRegistration(); }
 
 TFmCheckStatusBeforeReRegistration::TFmCheckStatusBeforeReRegistration(QWidget* parent) : TfmCheckStatus(parent)
 {
     setObjectName(QStringLiteral("FmCheckStatusBeforeReRegistration"));
 }
 
-void TFmCheckStatusBeforeReRegistration::Next()
-{
-    {
-        TDisconnectOnExit disconnect;
-        CheckFNTakesRegistration(Controller().RegParams);
-    }
-    GoOn(this);
-}
+void TFmCheckStatusBeforeReRegistration::Next() { GoOnToRegistration(); }
 
 } // namespace wizard

@@ -4,6 +4,7 @@
 #include "wizard/ParamPage.h"
 
 #include <QDateTime>
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -24,7 +25,15 @@ public:
     // opens "Далее >" only when the shift is closed, nothing waits for the OFD and no document is open.
     void UpdateState();
 
+protected:
+    // The registration roads go on once the fiscal storage takes the registration; a report of
+    // this run whose answer was lost and which the storage shows made leads to its result.
+    void GoOnToRegistration();
+
 private:
+    // Runs act with the driver connected; a failure of it stands only when undone(), asked after
+    // the state was read again, says the device did not do it.
+    void ActAndReadBack(const std::function<void()>& act, const std::function<bool()>& undone);
     void btnCloseSessionClick();
     void btnCancelDocumentClick();
     void btnSyncDateTimeClick();
@@ -39,6 +48,8 @@ private:
     QPushButton* btnSkip;
     QPushButton* btnCancelDocument;
     QPushButton* btnSyncDateTime;
+    // Between the device's clock and the computer's, in seconds, as last read.
+    qint64 FTimeDifference = 0;
 };
 
 class TFmCheckStatusBeforeCloseFN : public TfmCheckStatus {

@@ -60,11 +60,7 @@ void TfmFiscalizationBefore::Next()
         answer = RegisterKKT(p);
     }
     if (answer == TDocumentAnswer::Lost)
-        platform::ShowMessage(p.FirstTime
-                ? GetRes("Ответ ККТ на формирование отчета о регистрации потерян, но ФН отчет сформировал: "
-                         "ККТ зарегистрирована.")
-                : GetRes("Ответ ККТ на формирование отчета о перерегистрации потерян, но ФН отчет сформировал: "
-                         "ККТ перерегистрирована."));
+        platform::ShowMessage(LostReportMessage(p));
     GoOn(this);
 }
 

@@ -42,7 +42,7 @@ void TfmOFDExchangeState::UpdateState()
 {
     auto d = Driver();
     TDisconnectOnExit disconnect;
-    CheckResult(d.FNGetInfoExchangeStatus());
+    ReadFNExchangeStatus();
     const int count = d.MessageCount;
     lblInfo->setText(count != 0
             ? GetRes("Кол-во неотправленных документов в ОФД: %1\r\nПроверьте настройки соединения с Интернет")

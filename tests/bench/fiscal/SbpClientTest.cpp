@@ -45,7 +45,7 @@ std::unique_ptr<TTestCertificate> SbpClient::Trusted;
 // A plain HTTP server on the loopback that misbehaves in one way once it has the request.
 class TUnrulyServer : public QObject {
 public:
-    enum class TWay { Silent, HeadersThenSilence, Drip, Flood };
+    enum class TWay { Silent, HeadersThenSilence, Drip, Flood, FloodHeader, Raw };
     static constexpr qint64 FloodMaxBytes = 256 * 1024 * 1024;
 
     TUnrulyServer(TWay way, QByteArray body = {}) : FWay(way), FBody(std::move(body))
@@ -68,6 +68,17 @@ private:
         if (FWay == TWay::Silent || FAnswered.contains(socket))
             return;
         FAnswered.append(socket);
+        if (FWay == TWay::Raw) {
+            socket->write(FBody);
+            socket->disconnectFromHost();
+            return;
+        }
+        if (FWay == TWay::FloodHeader) {
+            socket->write("HTTP/1.1 200 OK\r\n");
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { Flood(socket); });
+            Flood(socket);
+            return;
+        }
         if (FWay == TWay::Flood) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
             connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { Flood(socket); });
@@ -94,7 +105,8 @@ private:
             return;
         }
         static const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, ' ') + "\r\n";
-        socket->write(chunk);
+        static const QByteArray field = "X-Filler: " + QByteArray(0x10000 - 12, 'x') + "\r\n";
+        socket->write(FWay == TWay::FloodHeader ? field : chunk);
         FSent += 0x10000;
     }
 
@@ -385,11 +397,55 @@ TEST_F(SbpClient, SilenceIsNamedATimeout)
     }
 }
 
-// The stream ends only after far more than the cap: the client gives up at the cap.
+// The answer's body is what its framing says, whichever framing the service uses; a body the
+// connection cut short is a failure.
+TEST_F(SbpClient, TheAnswerIsReadInEachFraming)
+{
+    const QByteArray json = R"({"errorCode":0,"token":"t1"})";
+    const struct {
+        const char* what;
+        QByteArray raw;
+        bool made;
+    } cases[] = {
+        {"sized", "HTTP/1.1 200 OK\r\nContent-Length: 28\r\n\r\n" + json + "trailing", true},
+        {"chunked, with extensions and trailer fields",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;x=1\r\n" + json.left(5) + "\r\n17\r\n"
+                + json.mid(5) + "\r\n0\r\nX-Sum: 1\r\n\r\n",
+            true},
+        {"to the end of the connection, after an interim answer",
+            "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\nContent-Type: application/json\r\n\r\n" + json, true},
+        {"sized, cut short", "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n" + json, false},
+        {"chunked, cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1c\r\n" + json, false},
+        {"no HTTP", "SSH-2.0-OpenSSH\r\n\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TUnrulyServer server(TUnrulyServer::TWay::Raw, c.raw);
+        Client.SetBaseUrl(server.Address());
+        const QString message = MessageOf([&] { Authorize(); });
+        EXPECT_EQ(Client.GetToken(), c.made ? QStringLiteral("t1") : QString()) << message.toStdString();
+    }
+}
+
+// The stream ends only after far more than the cap, in the body or in the header fields: the
+// client gives up at the cap and names it.
 TEST_F(SbpClient, AnEndlessAnswerIsStoppedAtTheCap)
 {
-    TUnrulyServer server(TUnrulyServer::TWay::Flood);
-    Client.SetBaseUrl(server.Address());
-    const QString message = MessageOf([&] { Client.GetPayStatus("r", "c"); });
-    EXPECT_TRUE(message.contains("exceeds")) << message.toStdString();
+    const struct {
+        const char* what;
+        TUnrulyServer::TWay way;
+        std::string failure;
+    } cases[] = {
+        {"body", TUnrulyServer::TWay::Flood, "exceeds " + std::to_string(TDataSender::MaxAnswerBytes) + " bytes"},
+        {"header", TUnrulyServer::TWay::FloodHeader,
+            "The header of http://127.0.0.1:{port}/api/v1/GetPayStatus exceeds 65536 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TUnrulyServer server(c.way);
+        Client.SetBaseUrl(server.Address());
+        const QString message = MessageOf([&] { Client.GetPayStatus("r", "c"); });
+        const QString failure = QString::fromStdString(c.failure).replace("{port}", server.Address().section(':', -1));
+        EXPECT_TRUE(message.contains(failure)) << message.toStdString();
+    }
 }
