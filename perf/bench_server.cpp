@@ -310,7 +310,9 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         FProgram.setProcessEnvironment(environment);
-        FProgram.start(QStringLiteral(HUBRIK_PROGRAM), {QStringLiteral("/t%1").arg(port)});
+        // Another build of the program from the environment, to compare two builds in turn.
+        const QString other = qEnvironmentVariable("KKT_BENCH_HUBRIK");
+        FProgram.start(other.isEmpty() ? QStringLiteral(HUBRIK_PROGRAM) : other, {QStringLiteral("/t%1").arg(port)});
         if (!FProgram.waitForStarted(10000))
             return;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
