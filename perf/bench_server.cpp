@@ -610,6 +610,8 @@ void BM_StatusRoundTrips(benchmark::State& state)
     state.counters["goal_old_us"] = oldGoal;
     state.counters["program_ratio_old"] = state.counters["program_median_us"] / oldGoal;
     state.counters["program_vs_direct"] = state.counters["program_median_us"] / state.counters["direct_median_us"];
+    // The bare relay against the same goal: what the program's path costs at the least.
+    state.counters["relay_ratio"] = state.counters["relay_median_us"] / goal;
     state.counters["program_vs_relay"] = state.counters["program_median_us"] / state.counters["relay_median_us"];
     if (ser2netInstalled)
         state.counters["ser2net_vs_program"]
