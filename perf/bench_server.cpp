@@ -1,9 +1,14 @@
-// One status command round trip over the simulated device, five ways taken in turn within each
+// One status command round trip over the simulated device, several ways taken in turn within each
 // iteration, so that a busy machine weighs on all of them alike: the protocol-0 exchange written
 // by hand on the pseudo-terminal (direct), through the server object in process, a data-block
 // client over loopback TCP to the server's listener in this process (tcp), the whole path of a
 // data-block client over loopback TCP to the hubrik program with the device behind it (program),
-// and a bare loopback TCP round trip to another process. The baselines do what the server does:
+// and a bare loopback TCP round trip to another process. Two paths put the program beside others
+// that reach the device over loopback TCP: a bare relay in a process of its own that makes the
+// direct exchange for each block it gets and answers with a block of the program's size (relay:
+// the least any server process does), and the ser2net serial-to-TCP proxy serving the device's
+// pseudo-terminal raw, with the direct exchange made through it (ser2net; skipped, saying so,
+// where the program is not installed). The baselines do what the server does:
 // the direct exchange sends its last ACK after the answer is in hand, outside the clock, and the
 // loopback crosses processes; the earlier baselines (the direct exchange timing its last ACK, an
 // echo thread in this process) run beside them, with the goal they gave (goal_old_us,
@@ -20,10 +25,12 @@
 #include "server/untDcom.h"
 #include "tests/fixtures/DeviceSimulator.h"
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -148,32 +155,47 @@ struct TDevice {
 };
 
 // The host's devices, one per path that reaches a device, and their COM numbers.
-enum TDeviceIndex { DirectDevice, InProcessDevice, TcpDevice, ProgramDevice };
-const std::vector<int> DeviceComNumbers = {0, kInProcessCom, kTcpCom, kProgramCom};
+enum TDeviceIndex { DirectDevice, InProcessDevice, TcpDevice, ProgramDevice, RelayDevice, Ser2NetDevice };
+const std::vector<int> DeviceComNumbers = {0, kInProcessCom, kTcpCom, kProgramCom, 0, 0};
 const TDeviceHost* deviceHost = nullptr;
+bool ser2netInstalled = false;
 
-// ENQ, NAK, the command frame, ACK with the answer, ACK: what the server does at its best. As
-// the server does, the last ACK goes once the answer is in hand, before the next ENQ or the
-// settling; the earlier baseline wrote it within the clock.
+// The pseudo-terminal's slave side, raw and without waits, as the server opens it.
+int OpenRawLine(const QString& path)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    return fd;
+}
+
+// ENQ, NAK, the command frame, ACK with the answer, on a descriptor that reaches the device; the
+// last ACK is the caller's. System calls only: a child forked from the bench runs it too.
+bool FrameExchange(int fd, const char* frame, int size)
+{
+    char buffer[300];
+    return ::write(fd, "\x05", 1) == 1 && ReadExactly(fd, buffer, 1) && buffer[0] == 0x15
+        && ::write(fd, frame, size_t(size)) == size && ReadExactly(fd, buffer, 3) && buffer[0] == 0x06
+        && ReadExactly(fd, buffer + 3, quint8(buffer[2]) + 1);
+}
+
+// ENQ, NAK, the command frame, ACK with the answer, ACK: what the server does at its best, on
+// the pseudo-terminal itself or through a proxy that passes the bytes on. As the server does,
+// the last ACK goes once the answer is in hand, before the next ENQ or the settling; the earlier
+// baseline wrote it within the clock.
 class TDirectLine {
 public:
-    explicit TDirectLine(TDevice device)
-        : FDevice(device),
-          FFd(::open(FDevice.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
-    {
-        termios tio{};
-        ::tcgetattr(FFd, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(FFd, TCSANOW, &tio);
-    }
+    // Takes the descriptor over.
+    TDirectLine(TDevice device, int fd) : FDevice(device), FFd(fd) {}
     ~TDirectLine() { ::close(FFd); }
+    TDirectLine(const TDirectLine&) = delete;
+    TDirectLine& operator=(const TDirectLine&) = delete;
 
     bool Exchange()
     {
-        char buffer[300];
-        const bool ok = WriteDueAck() && ::write(FFd, "\x05", 1) == 1 && ReadExactly(FFd, buffer, 1)
-            && buffer[0] == 0x15 && ::write(FFd, FFrame.constData(), size_t(FFrame.size())) == FFrame.size()
-            && ReadExactly(FFd, buffer, 3) && buffer[0] == 0x06 && ReadExactly(FFd, buffer + 3, quint8(buffer[2]) + 1);
+        const bool ok = WriteDueAck() && FrameExchange(FFd, FFrame.constData(), int(FFrame.size()));
         FAckDue = ok;
         return ok;
     }
@@ -262,6 +284,23 @@ int FreeLoopbackPort()
     return ntohs(a.sin_port);
 }
 
+// A TCP connection to a listener on a free loopback port, both ends without Nagle's delay; the
+// accepted end in served.
+int ConnectedLoopbackPair(int& served)
+{
+    sockaddr_in a;
+    const int listener = BoundLoopbackSocket(a);
+    ::listen(listener, 1);
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    served = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    ::setsockopt(served, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return client;
+}
+
 // The hubrik program on a free port, with the device behind its COM port, and one client of it.
 class TProgramClient {
 public:
@@ -271,7 +310,9 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         FProgram.setProcessEnvironment(environment);
-        FProgram.start(QStringLiteral(HUBRIK_PROGRAM), {QStringLiteral("/t%1").arg(port)});
+        // Another build of the program from the environment, to compare two builds in turn.
+        const QString other = qEnvironmentVariable("KKT_BENCH_HUBRIK");
+        FProgram.start(other.isEmpty() ? QStringLiteral(HUBRIK_PROGRAM) : other, {QStringLiteral("/t%1").arg(port)});
         if (!FProgram.waitForStarted(10000))
             return;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -322,16 +363,7 @@ class TLoopback {
 public:
     explicit TLoopback(bool otherProcess)
     {
-        sockaddr_in a;
-        const int listener = BoundLoopbackSocket(a);
-        ::listen(listener, 1);
-        FClient = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int on = 1;
-        ::setsockopt(FClient, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        ::connect(FClient, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        FServed = ::accept(listener, nullptr, nullptr);
-        ::close(listener);
-        ::setsockopt(FServed, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        FClient = ConnectedLoopbackPair(FServed);
         if (!otherProcess) {
             FEcho = std::thread([this] { Echo(FServed); });
             return;
@@ -383,6 +415,127 @@ private:
     pid_t FEchoPid = -1;
 };
 
+// The least a server process does: for each block of a SendData call's size from its client, the
+// direct exchange with the device, a block of the program's reply size back, then the last ACK.
+class TRelayClient {
+public:
+    explicit TRelayClient(TDevice device) : FDevice(device)
+    {
+        int served = -1;
+        FClient = ConnectedLoopbackPair(served);
+        const QByteArray frame = fixtures::DeviceSimulator::Frame0(kStatus);
+        const int line = OpenRawLine(device.SlavePath());
+        // The child makes system calls only: the bench has threads by now.
+        FRelayPid = ::fork();
+        if (FRelayPid == 0) {
+            ::close(FClient);
+            char block[kReplySize] = {};
+            while (::recv(served, block, kCallSize, MSG_WAITALL) == kCallSize) {
+                block[0] = FrameExchange(line, frame.constData(), int(frame.size())) ? 1 : 0;
+                if (::send(served, block, kReplySize, MSG_NOSIGNAL) != kReplySize || ::write(line, "\x06", 1) != 1)
+                    break;
+            }
+            ::_exit(0);
+        }
+        ::close(served);
+        ::close(line);
+    }
+    ~TRelayClient()
+    {
+        ::shutdown(FClient, SHUT_RDWR);
+        if (FRelayPid > 0)
+            ::waitpid(FRelayPid, nullptr, 0);
+        ::close(FClient);
+    }
+    TRelayClient(const TRelayClient&) = delete;
+    TRelayClient& operator=(const TRelayClient&) = delete;
+
+    bool Exchange()
+    {
+        char block[kReplySize] = {};
+        return ::send(FClient, block, kCallSize, MSG_NOSIGNAL) == kCallSize && ReadExactly(FClient, block, kReplySize)
+            && block[0] == 1;
+    }
+    bool Settle() const { return FDevice.Settle(); }
+
+private:
+    // The program's SendData call and its reply for the status command, in bytes.
+    static constexpr int kCallSize = 50;
+    static constexpr int kReplySize = 134;
+    const TDevice FDevice;
+    int FClient = -1;
+    pid_t FRelayPid = -1;
+};
+
+// The ser2net program, where it is installed, serving the device's pseudo-terminal as raw TCP on
+// a free loopback port, and the direct exchange made through it. It passes the device's bytes on
+// as they come: its default wait for more of them would time its pause, not its path.
+class TSer2NetClient {
+public:
+    explicit TSer2NetClient(TDevice device)
+    {
+        const QString program = Ser2NetProgram();
+        if (program.isEmpty())
+            return;
+        const int port = FreeLoopbackPort();
+        const QString config = QStringLiteral("connection: &bench\n"
+                                              "  accepter: tcp(nodelay),127.0.0.1,%1\n"
+                                              "  connector: serialdev,%2,9600n81,local\n"
+                                              "  options:\n"
+                                              "    chardelay: false\n")
+                                   .arg(port)
+                                   .arg(device.SlavePath());
+        // In the foreground, without lock files or a pid file of the system's.
+        FProgram.start(program,
+            {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-P"),
+                FDir.filePath(QStringLiteral("ser2net.pid")), QStringLiteral("-Y"), config});
+        if (!FProgram.waitForStarted(10000))
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!FLine && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(quint16(port));
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            const int on = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+                FLine = std::make_unique<TDirectLine>(device, fd);
+            else
+                ::close(fd);
+        }
+    }
+    ~TSer2NetClient()
+    {
+        FLine.reset();
+        if (FProgram.state() == QProcess::NotRunning)
+            return;
+        FProgram.terminate();
+        if (!FProgram.waitForFinished(10000))
+            FProgram.kill();
+        FProgram.waitForFinished(10000);
+    }
+
+    // The program on the path, else in the system folders; empty where it is not installed.
+    static QString Ser2NetProgram()
+    {
+        const QString name = QStringLiteral("ser2net");
+        const QString found = QStandardPaths::findExecutable(name);
+        return found.isEmpty()
+            ? QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")})
+            : found;
+    }
+    bool Exchange() { return FLine && FLine->Exchange(); }
+    bool Settle() { return FLine && FLine->Settle(); }
+
+private:
+    QTemporaryDir FDir;
+    QProcess FProgram;
+    std::unique_ptr<TDirectLine> FLine;
+};
+
 bool Repeated(int times, const std::function<bool()>& exchange)
 {
     for (int i = 0; i < times; ++i)
@@ -393,12 +546,14 @@ bool Repeated(int times, const std::function<bool()>& exchange)
 
 void BM_StatusRoundTrips(benchmark::State& state)
 {
-    TDirectLine direct({*deviceHost, DirectDevice});
+    TDirectLine direct({*deviceHost, DirectDevice}, OpenRawLine(deviceHost->SlavePath(DirectDevice)));
     TInProcessClient inProcess({*deviceHost, InProcessDevice});
     TTcpClient tcp({*deviceHost, TcpDevice});
     TProgramClient program({*deviceHost, ProgramDevice});
     TLoopback loopback(true);
     TLoopback loopbackInProcess(false);
+    TRelayClient relay({*deviceHost, RelayDevice});
+    TSer2NetClient ser2net({*deviceHost, Ser2NetDevice});
     struct TPath {
         std::string name;
         std::function<bool()> exchange;
@@ -406,7 +561,7 @@ void BM_StatusRoundTrips(benchmark::State& state)
         int commands = 1;
     };
     constexpr int kBurst = 8;
-    const std::vector<TPath> paths = {
+    std::vector<TPath> paths = {
         {"direct", [&] { return direct.Exchange(); }, [&] { return direct.Settle(); }},
         {"inprocess", [&] { return inProcess.Exchange(); }, [&] { return inProcess.Settle(); }},
         {"tcp", [&] { return tcp.Exchange(); }, [&] { return tcp.Settle(); }},
@@ -418,7 +573,10 @@ void BM_StatusRoundTrips(benchmark::State& state)
             [&] { return direct.Settle(); }, kBurst},
         {"program_burst", [&] { return Repeated(kBurst, [&] { return program.Exchange(); }); },
             [&] { return program.Settle(); }, kBurst},
+        {"relay", [&] { return relay.Exchange(); }, [&] { return relay.Settle(); }},
     };
+    if (ser2netInstalled)
+        paths.push_back({"ser2net", [&] { return ser2net.Exchange(); }, [&] { return ser2net.Settle(); }});
     std::map<std::string, std::vector<double>> us;
     // Each iteration starts one path further on, so that no path always follows the same one.
     size_t first = 0;
@@ -452,6 +610,12 @@ void BM_StatusRoundTrips(benchmark::State& state)
     state.counters["goal_old_us"] = oldGoal;
     state.counters["program_ratio_old"] = state.counters["program_median_us"] / oldGoal;
     state.counters["program_vs_direct"] = state.counters["program_median_us"] / state.counters["direct_median_us"];
+    // The bare relay against the same goal: what the program's path costs at the least.
+    state.counters["relay_ratio"] = state.counters["relay_median_us"] / goal;
+    state.counters["program_vs_relay"] = state.counters["program_median_us"] / state.counters["relay_median_us"];
+    if (ser2netInstalled)
+        state.counters["ser2net_vs_program"]
+            = state.counters["ser2net_median_us"] / state.counters["program_median_us"];
 }
 BENCHMARK(BM_StatusRoundTrips)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
@@ -465,6 +629,9 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     const TDeviceHost devices(DeviceComNumbers);
     deviceHost = &devices;
+    ser2netInstalled = !TSer2NetClient::Ser2NetProgram().isEmpty();
+    if (!ser2netInstalled)
+        std::fprintf(stderr, "ser2net is not installed: its path is skipped\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
