@@ -177,23 +177,21 @@ TEST_F(Protocol0, CommandLongerThanAFrameIsRefusedUnsent)
     EXPECT_EQ(longest.Answer, longest.Command);
 }
 
-TEST_F(Protocol0, NakedCommandFramesAreWrittenAtMostFourTimes)
+// A NAK after the frame may be a surplus copy of the one that let it go: the frame is asked
+// for by ENQ, never written again, and a device that holds no answer gives -1.
+TEST_F(Protocol0, NakedCommandFrameIsWrittenOnce)
 {
-    struct Case {
-        int naks;
-        int code;
-    } cases[] = {{3, 0}, {4, E_NOCONNECTION}};
-    for (const Case& c : cases) {
-        device.ClearLog();
-        device.NakCommands(c.naks);
-        TCommandRec rec = Command(Bytes({0x21, 0x01}));
-        TRaised raised = Raised([&] { protocol->Send(rec); });
-        EXPECT_EQ(raised.Code, c.code) << c.naks;
-        EXPECT_EQ(device.CommandFrames(), 4) << c.naks;
-        if (c.code) {
-            EXPECT_EQ(raised.Message, QStringLiteral("Нет связи"));
-        }
-    }
+    device.ClearLog();
+    device.NakCommands(1);
+    TCommandRec rec = Command(Bytes({0x21, 0x01}));
+    TRaised raised = Raised([&] { protocol->Send(rec); });
+    EXPECT_EQ(raised.Code, E_NOCONNECTION);
+    EXPECT_EQ(raised.Message, QStringLiteral("Нет связи"));
+    EXPECT_EQ(device.CommandFrames(), 1);
+    EXPECT_TRUE(device.Commands().isEmpty());
+    TCommandRec next = Command(Bytes({0x21, 0x02}));
+    EXPECT_EQ(Send(next), 0);
+    EXPECT_EQ(next.Answer, next.Command);
 }
 
 TEST_F(Protocol0, StaleAnswersAreReadBeforeTheCommand)
@@ -290,7 +288,7 @@ TEST_F(Protocol0, LateAnswerToAnEnqDoesNotRepeatTheCommand)
                 d.NakCommands(1);
                 d.ReplyToCommandLate(100);
             },
-            0},
+            E_NOCONNECTION},
         {"NAK after the server gave up",
             [](DeviceSimulator& d) {
                 d.NakCommands(1);
