@@ -13,7 +13,9 @@
 //   frame not read whole, a frame's reply read with an ENQ already owed (a copy of it would
 //   read as the ENQ's reply), or a client gone mid-exchange. An unsettled line settles when the
 //   device, owed nothing, answers an ENQ with NAK and then stays silent for Timeout: a device
-//   that is not busy answers an ENQ within it, a busy one sends no NAK.
+//   that is not busy answers an ENQ within it, a busy one sends no NAK, and a byte the line
+//   doubles comes twice at once. No reply names its question, so nothing but such a silence
+//   can say that none is still to come.
 // - Before a frame: what is owed is read, the line settled and the device's NAK to an ENQ
 //   read, within the command's timeout; otherwise -1 and the frame is not written.
 // - After it: an answer can only be this frame's, since the device held none when it went.

@@ -59,7 +59,11 @@ TSchedule Draw(quint32 seed)
         f.BusyMaxUs = Ms(20 + upto(1500));
         f.BusyAnswersUnasked = coin(500);
     }
-    // A device that is not busy answers an ENQ within the byte timeout.
+    // The exchange's premise, kept by every schedule: a device that is not busy answers an ENQ
+    // within the byte timeout. A protocol-0 reply names no question; once the count of replies
+    // owed is lost (a byte lost or doubled, a reopening) only a silence longer than any reply
+    // takes says that none is still to come, and with replies up to three byte timeouts late
+    // schedules break.
     if (coin(500))
         f.EnqReplyMaxUs = upto(Ms(s.ByteTimeout) * 9 / 10);
     if (coin(250)) {
