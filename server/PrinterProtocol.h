@@ -4,7 +4,7 @@
 //
 // The device answers in order: one reply to every ENQ and frame it reads, and the answer to a
 // frame it ran, which it holds (and sends for every ENQ) until acknowledged. The exchange rests
-// on that and on nothing timed:
+// on that, and on time only where an unsettled line settles:
 // - Owed: what the device still owes, oldest first. A timeout never drops it: a busy device is
 //   silent, not done. Only a reopening of the port ends it (Reconnect after a whole command
 //   timeout of silence, or a device re-plugged), and the line is then unsettled.
