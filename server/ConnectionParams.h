@@ -6,7 +6,6 @@ namespace server {
 
 struct TConnectionParams {
     quint32 Timeout = 0; // byte timeout, ms
-    int CommandRetryCount = 4; // protocol 0: writes of a command frame before NAK fails it
     int MaxCmdCount = 5; // protocol 1: foreign frame numbers tolerated per command
     int MaxAnsCount = 4; // both: waits for an answer or an ACK per step
     int MaxENQCount = 4; // protocol 0: ENQs without a usable reply

@@ -338,7 +338,7 @@ void TPrinterProtocol::PrepareLine(TTime deadline)
     }
 }
 
-bool TPrinterProtocol::AskForAnswer(const TCommandRec& command, bool refused)
+void TPrinterProtocol::AskForAnswer(const TCommandRec& command)
 {
     int failedEnqs = 0;
     int answers = 0;
@@ -353,7 +353,7 @@ bool TPrinterProtocol::AskForAnswer(const TCommandRec& command, bool refused)
                 break;
             // The device held no answer when the frame went: an answer now is the frame's.
             if (reply == TReply::Answer && IsAnswerTo(command, FOutput))
-                return true;
+                return;
             if (reply == TReply::Answer)
                 FLogger.Debug(QStringLiteral("Foreign answer dropped"));
             if (reply == TReply::Stray || reply == TReply::Garbage) {
@@ -364,12 +364,9 @@ bool TPrinterProtocol::AskForAnswer(const TCommandRec& command, bool refused)
             }
             last = reply;
         }
-        if (last == TReply::Nak && !Owed()) {
-            // The device holds no answer: it refused the frame, or its answer is lost.
-            if (refused && FSettled)
-                return false;
+        // The device holds no answer: it refused the frame, or its answer is lost.
+        if (last == TReply::Nak && !Owed())
             RaiseNoConnection();
-        }
         if (last == TReply::Answer || last == TReply::Broken) {
             if (last == TReply::Broken)
                 FLogger.Debug(QStringLiteral("No answer. Repeat answer reading"));
@@ -383,43 +380,29 @@ bool TPrinterProtocol::AskForAnswer(const TCommandRec& command, bool refused)
     }
 }
 
-TPrinterProtocol::TReply TPrinterProtocol::WriteCommand(const QByteArray& frame, const TCommandRec& command)
+TPrinterProtocol::TReply TPrinterProtocol::WriteCommand(const QByteArray& frame)
 {
     FRawInput = frame;
-    int tries = 1;
-    for (;;) {
-        FRawOutput.clear();
-        // No purge: the line has just been read up to the device's NAK.
-        LogCommandFrame(FLogger, frame, Frame0Layout);
-        FPort->Write(frame);
-        if (Reopened())
-            RaiseNoConnection();
-        FAwaiting = TAwait::FrameReply;
-        SetTimeout(FParams.Timeout);
-        TReply reply = TReply::Silence;
-        for (int wait = 0; wait < FParams.MaxAnsCount && reply == TReply::Silence; ++wait) {
-            reply = NextReply();
-            if (reply == TReply::Silence)
-                FLogger.Debug(QStringLiteral("Repeat reading ACK"));
-        }
-        // A NAK, the first byte after the frame, is its refusal once the device confirms that
-        // it holds no answer and then has nothing more to say: a doubled NAK, taken for the
-        // frame's, shows as one reply too many.
-        if (reply != TReply::Nak || !FSettled || Owed())
-            return reply;
-        // Asked twice: a doubled NAK still on its way may read as the first ENQ's reply, and a
-        // device still busy with the frame stays silent for longer than Timeout.
-        if (AskForAnswer(command, true) || AskForAnswer(command, true)) {
-            // The device ran the frame: the NAK was not its reply, and one reply is unaccounted.
-            FSettled = false;
-            return TReply::Answer;
-        }
-        SetTimeout(FParams.Timeout);
-        if (NextReply() != TReply::Silence)
-            RaiseNoConnection();
-        if (++tries > FParams.CommandRetryCount)
-            RaiseNoConnection();
+    FRawOutput.clear();
+    // No purge: the line has just been read up to the device's NAK.
+    LogCommandFrame(FLogger, frame, Frame0Layout);
+    FPort->Write(frame);
+    if (Reopened())
+        RaiseNoConnection();
+    FAwaiting = TAwait::FrameReply;
+    SetTimeout(FParams.Timeout);
+    TReply reply = TReply::Silence;
+    for (int wait = 0; wait < FParams.MaxAnsCount && reply == TReply::Silence; ++wait) {
+        reply = NextReply();
+        if (reply == TReply::Silence)
+            FLogger.Debug(QStringLiteral("Repeat reading ACK"));
     }
+    // Written once: a NAK may be a surplus copy of the NAK that let the frame go, sent before the
+    // device had the frame, and the frame's own reply then still to come. Which it is, no byte
+    // tells, so the frame is asked for by ENQ and never written again.
+    if (reply == TReply::Nak)
+        FSettled = false;
+    return reply;
 }
 
 void TPrinterProtocol::Send(TCommandRec& command)
@@ -468,7 +451,7 @@ void TPrinterProtocol::Exchange(TCommandRec& command)
     Reopened();
     PrepareLine(deadline);
     FFakeDataFlag = command.Code == 0x02;
-    TReply reply = WriteCommand(frame, command);
+    TReply reply = WriteCommand(frame);
     if (command.Code == 0xFE && command.Command.size() >= 2 && quint8(command.Command[1]) == 0xFB) {
         // The device sends no answer to it.
         FFakeDataFlag = false;
@@ -489,7 +472,7 @@ void TPrinterProtocol::Exchange(TCommandRec& command)
             RaiseNoConnection();
         }
         FLogger.Debug(QStringLiteral("No Answer. repeat"));
-        AskForAnswer(command, false);
+        AskForAnswer(command);
     }
     FFakeDataFlag = false;
     command.Answer = FOutput;

@@ -4,7 +4,7 @@
 //
 // The device answers in order: one reply to every ENQ and frame it reads, and the answer to a
 // frame it ran, which it holds (and sends for every ENQ) until acknowledged. The exchange rests
-// on that and on nothing timed:
+// on that, and on time only where an unsettled line settles:
 // - Owed: what the device still owes, oldest first. A timeout never drops it: a busy device is
 //   silent, not done. Only a reopening of the port ends it (Reconnect after a whole command
 //   timeout of silence, or a device re-plugged), and the line is then unsettled.
@@ -13,13 +13,15 @@
 //   frame not read whole, a frame's reply read with an ENQ already owed (a copy of it would
 //   read as the ENQ's reply), or a client gone mid-exchange. An unsettled line settles when the
 //   device, owed nothing, answers an ENQ with NAK and then stays silent for Timeout: a device
-//   that is not busy answers an ENQ within it, a busy one sends no NAK.
+//   that is not busy answers an ENQ within it, a busy one sends no NAK, and a byte the line
+//   doubles comes twice at once. No reply names its question, so nothing but such a silence
+//   can say that none is still to come.
 // - Before a frame: what is owed is read, the line settled and the device's NAK to an ENQ
 //   read, within the command's timeout; otherwise -1 and the frame is not written.
 // - After it: an answer can only be this frame's, since the device held none when it went.
-//   The frame is written again only when its reply was a NAK alone and the NAKs to the next
-//   two ENQs, asked one after the other, say the device holds no answer; every other doubt ends
-//   by ENQ: its answer, or -1 with the command's fate unknown.
+//   The frame is written once: a NAK after it may be a surplus copy of the NAK that let it go,
+//   sent before the device had the frame, and no byte tells the two apart. Its answer is asked
+//   for by ENQ; when none comes, -1 with the command's fate unknown.
 #include "common/untLogger.h"
 #include "server/ConnectionParams.h"
 #include "server/PrinterProtocolInterface.h"
@@ -81,13 +83,12 @@ private:
     // Ends once the line is settled, nothing is owed and the device has said by NAK that it
     // waits for a command; raises -1 when deadline comes first: the frame is then not written.
     void PrepareLine(TTime deadline);
-    // The frame's reply: ACK, or an answer in its place when the ACK went missing; Silence or
-    // another reply when it is to be asked for by ENQ.
-    TReply WriteCommand(const QByteArray& frame, const TCommandRec& command);
-    // Asks by ENQ for the answer to the frame written, which is then in FOutput: true. False
-    // when the device says it holds none and refused: the frame's reply was a NAK alone on a
-    // settled line. Raises -1 when neither is certain.
-    bool AskForAnswer(const TCommandRec& command, bool refused);
+    // Writes the frame, once. Its reply: ACK, or an answer in its place when the ACK went
+    // missing; Silence or another reply when it is to be asked for by ENQ.
+    TReply WriteCommand(const QByteArray& frame);
+    // Asks by ENQ for the answer to the frame written, which is then in FOutput. Raises -1 when
+    // the device says it holds none, or when no answer comes.
+    void AskForAnswer(const TCommandRec& command);
     void WriteEnq();
     // A reopening ends what is owed, and nothing that comes after it is surely counted.
     void Reconnect();

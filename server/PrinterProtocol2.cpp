@@ -249,31 +249,22 @@ void TPrinterProtocol2::Sync()
 TPrinterProtocol2::TAnswer TPrinterProtocol2::ReadOwnAnswer(const TCommandRec& command, int& foreign)
 {
     const auto deadline = FPort->Now() + std::chrono::milliseconds(command.Timeout);
-    // A foreign answer while others are still owed is a late one: the device answers in order,
-    // this command's own follows, and should it not come the frame goes again with its number.
-    // With none owed it may be the device's answer to this frame, taken for a repeat of its
-    // last one and not run; that is so when nothing follows it.
-    bool maybeTakenForRepeat = false;
+    // The device answers every frame once, in order. A foreign answer while others are still
+    // owed is a late one: this command's own follows, and should it not come the frame goes
+    // again with its number. One that leaves nothing owed is the device's answer to this frame,
+    // taken for a repeat of its last one and not run: nothing else can follow it.
     for (;;) {
         FRawOutput.clear();
-        quint16 number = 0;
-        try {
-            number = ReadAnswer();
-        } catch (const EDriverError&) {
-            if (maybeTakenForRepeat)
-                return TAnswer::TakenForRepeat;
-            throw;
-        }
+        const quint16 number = ReadAnswer();
         if (number == FFrameNumber && IsAnswerTo(command, FOutput))
             return TAnswer::Own;
         FLogger.Debug(QStringLiteral("Foreign answer dropped"));
         if (++foreign >= FParams.MaxCmdCount)
             return TAnswer::TooManyForeign;
-        maybeTakenForRepeat = FOwed == 0 && FOwedKnown;
+        if (FOwed == 0 && FOwedKnown)
+            return TAnswer::TakenForRepeat;
         const auto left
             = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - FPort->Now());
-        if (left.count() <= 0 && maybeTakenForRepeat)
-            return TAnswer::TakenForRepeat;
         if (left.count() <= 0)
             RaiseNoConnection();
         SetTimeout(quint32(left.count()));

@@ -40,9 +40,8 @@ private:
     void Synchronize(quint32 waitMs);
     void Exchange(TCommandRec& command);
     enum class TAnswer { Own, TakenForRepeat, TooManyForeign };
-    // Reads answers until this command's own comes, dropping foreign ones, or, after a foreign
-    // one that left nothing owed, the command timeout ends; raises EDriverError when nothing
-    // else came within it.
+    // Reads answers until this command's own comes, dropping foreign ones, or a foreign one
+    // leaves nothing owed; raises EDriverError when nothing else came within the command timeout.
     TAnswer ReadOwnAnswer(const TCommandRec& command, int& foreign);
     // Raises -1 when the port had to be reopened to write.
     void WriteFrame(const QByteArray& frame);

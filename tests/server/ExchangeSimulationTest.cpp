@@ -59,7 +59,11 @@ TSchedule Draw(quint32 seed)
         f.BusyMaxUs = Ms(20 + upto(1500));
         f.BusyAnswersUnasked = coin(500);
     }
-    // A device that is not busy answers an ENQ within the byte timeout.
+    // The exchange's premise, kept by every schedule: a device that is not busy answers an ENQ
+    // within the byte timeout. A protocol-0 reply names no question; once the count of replies
+    // owed is lost (a byte lost or doubled, a reopening) only a silence longer than any reply
+    // takes says that none is still to come, and with replies up to three byte timeouts late
+    // schedules break.
     if (coin(500))
         f.EnqReplyMaxUs = upto(Ms(s.ByteTimeout) * 9 / 10);
     if (coin(250)) {
@@ -280,10 +284,11 @@ TEST(ExchangeSimulation, NoCommandRunsTwiceAndEveryAnswerIsItsOwn)
 // Schedules beyond the suite's seeds that once broke: in protocol 1, a frame written as the port
 // was reopened for it (its answer owed, its number not to be used again), and answers from before
 // a reopening read while later ones were owed; in protocol 0, a late reply to a frame that came
-// twice after an ENQ was written.
+// twice after an ENQ was written, and, with a NAK doubled and others late, NAKs to earlier ENQs
+// read as the frame's refusal and as the replies to both ENQs asked after it.
 TEST(ExchangeSimulation, SchedulesThatOnceBrokeHold)
 {
-    for (const quint32 seed : {386919u, 45999u, 63883u, 106579u, 143063u, 171450u, 295549u, 318426u, 725794u, 98259u, 161222u, 1170132u}) {
+    for (const quint32 seed : {386919u, 45999u, 63883u, 106579u, 143063u, 171450u, 295549u, 318426u, 725794u, 98259u, 161222u, 1170132u, 7743570u}) {
         TTally tally;
         const std::optional<QString> broken = RunSchedule(seed, tally, nullptr);
         EXPECT_FALSE(broken) << "schedule " << seed << ": " << qPrintable(*broken);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <stdexcept>
 
 using fixtures::DeviceSimulator;
@@ -67,6 +68,19 @@ protected:
         return Raised([&] { protocol->Send(rec); }).Code;
     }
 
+    // Sends with a timeout far beyond the test's patience: nothing when the exchange waits it
+    // out, which only the device's hang-up then ends.
+    std::optional<int> SendNotWaitingOut(TCommandRec& rec)
+    {
+        rec.Timeout = kTimeoutNotWaitedOut;
+        std::future<int> sent = std::async(std::launch::async, [&] { return Send(rec); });
+        if (sent.wait_for(std::chrono::milliseconds(kPatienceMs)) == std::future_status::ready)
+            return sent.get();
+        device.HangUp();
+        sent.wait();
+        return std::nullopt;
+    }
+
     // A command X with the late reply armed, then Y with the same code: neither runs twice,
     // neither is given the other's answer, and Y gets its own without waiting out a timeout.
     // X either succeeds or fails with no connection.
@@ -87,15 +101,10 @@ protected:
         // The late reply settles what the server still expected: the next command waits for
         // nothing the device will not send.
         TCommandRec y = Command(Bytes({0x21, 0x02}));
-        y.Timeout = kTimeoutNotWaitedOut;
-        std::future<int> next = std::async(std::launch::async, [&] { return Send(y); });
-        if (next.wait_for(std::chrono::milliseconds(kPatienceMs)) != std::future_status::ready) {
-            // Only the device's hang-up ends the wait.
-            device.HangUp();
-            next.wait();
+        const std::optional<int> next = SendNotWaitingOut(y);
+        if (!next)
             FAIL() << row.name << ": the next command waited for a reply the device never sends";
-        }
-        EXPECT_EQ(next.get(), 0) << row.name;
+        EXPECT_EQ(*next, 0) << row.name;
         EXPECT_EQ(y.Answer, y.Command) << row.name;
         // Whatever the device still does for them, it has done once it is quiet.
         ASSERT_TRUE(device.WaitUntilQuiet(kPatienceMs)) << row.name;
@@ -177,23 +186,21 @@ TEST_F(Protocol0, CommandLongerThanAFrameIsRefusedUnsent)
     EXPECT_EQ(longest.Answer, longest.Command);
 }
 
-TEST_F(Protocol0, NakedCommandFramesAreWrittenAtMostFourTimes)
+// A NAK after the frame may be a surplus copy of the one that let it go: the frame is asked
+// for by ENQ, never written again, and a device that holds no answer gives -1.
+TEST_F(Protocol0, NakedCommandFrameIsWrittenOnce)
 {
-    struct Case {
-        int naks;
-        int code;
-    } cases[] = {{3, 0}, {4, E_NOCONNECTION}};
-    for (const Case& c : cases) {
-        device.ClearLog();
-        device.NakCommands(c.naks);
-        TCommandRec rec = Command(Bytes({0x21, 0x01}));
-        TRaised raised = Raised([&] { protocol->Send(rec); });
-        EXPECT_EQ(raised.Code, c.code) << c.naks;
-        EXPECT_EQ(device.CommandFrames(), 4) << c.naks;
-        if (c.code) {
-            EXPECT_EQ(raised.Message, QStringLiteral("Нет связи"));
-        }
-    }
+    device.ClearLog();
+    device.NakCommands(1);
+    TCommandRec rec = Command(Bytes({0x21, 0x01}));
+    TRaised raised = Raised([&] { protocol->Send(rec); });
+    EXPECT_EQ(raised.Code, E_NOCONNECTION);
+    EXPECT_EQ(raised.Message, QStringLiteral("Нет связи"));
+    EXPECT_EQ(device.CommandFrames(), 1);
+    EXPECT_TRUE(device.Commands().isEmpty());
+    TCommandRec next = Command(Bytes({0x21, 0x02}));
+    EXPECT_EQ(Send(next), 0);
+    EXPECT_EQ(next.Answer, next.Command);
 }
 
 TEST_F(Protocol0, StaleAnswersAreReadBeforeTheCommand)
@@ -290,7 +297,7 @@ TEST_F(Protocol0, LateAnswerToAnEnqDoesNotRepeatTheCommand)
                 d.NakCommands(1);
                 d.ReplyToCommandLate(100);
             },
-            0},
+            E_NOCONNECTION},
         {"NAK after the server gave up",
             [](DeviceSimulator& d) {
                 d.NakCommands(1);
@@ -435,7 +442,12 @@ TEST_F(Protocol1, ForeignFrameNumbersResynchronise)
         device.ClearLog();
         device.ForeignNumbers(c.foreign);
         TCommandRec rec = Command(Bytes({0x21, 0x02}));
-        EXPECT_EQ(Send(rec), c.code) << c.foreign;
+        // Nothing else is owed: the answer is the device's to this frame, and the frame goes
+        // again at once, without the command's timeout waited out.
+        const std::optional<int> sent = SendNotWaitingOut(rec);
+        if (!sent)
+            FAIL() << c.foreign << ": waited for an answer that nothing owed could bring";
+        EXPECT_EQ(*sent, c.code) << c.foreign;
         EXPECT_EQ(device.CommandFrames(), c.frames) << c.foreign;
         EXPECT_EQ(device.SyncRequests(), c.frames - 1) << c.foreign;
         device.ForeignNumbers(0);

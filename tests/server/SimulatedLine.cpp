@@ -349,6 +349,9 @@ void TSimulatedLine::RunUntil(qint64 atUs)
                 continue;
             for (int i = 0; i < out.Bytes.size(); ++i) {
                 quint8 c = quint8(out.Bytes[i]);
+                // The copy follows at once: one that came later than a reply may take could
+                // read as the reply to a later question, and a line settled by silence would
+                // not be.
                 const int copies = out.Control && i == 0 && Chance(FFaults.DoubleChance) ? 2 : 1;
                 for (int copy = 0; copy < copies; ++copy) {
                     FDeviceLineFree = std::max(FDeviceLineFree, FNow) + FByteUs;

@@ -21,12 +21,12 @@ struct TDeviceFaults {
     int BusyChance = 0; // a frame run starts a busy spell
     qint64 BusyMaxUs = 0;
     bool BusyAnswersUnasked = true;
-    qint64 EnqReplyMaxUs = 0; // a reply to ENQ takes up to this long
+    qint64 EnqReplyMaxUs = 0; // a reply to ENQ takes up to this long: below the byte timeout
     int LateFrameReplyChance = 0; // the ACK or NAK to a frame comes late
     qint64 LateFrameReplyMaxUs = 0;
     int RefuseChance = 0; // a sound frame is refused with NAK
     int LoseAckChance = 0; // the answer comes without the ACK before it
-    int DoubleChance = 0; // a control byte the device sends goes twice
+    int DoubleChance = 0; // a control byte the device sends goes twice, the copy at once
     int LoseChance = 0; // a byte on the wire, either way, is lost
     int FlipChance = 0; // a byte on the wire is changed into a byte no reader takes for control
 };
