@@ -217,7 +217,7 @@ int TVirtualDevice::FNBuildCalculationState(const TFNDocument*& document)
     TFNDocument doc;
     doc.Type = FNDoc::CalculationState;
     doc.UnconfirmedCount = FFN.UnsentCount();
-    if (const TFNDocument* first = FFN.FirstUnsent())
+    if (const std::optional<TFNDocument> first = FFN.FirstUnsent())
         doc.FirstUnconfirmed = first->When;
     PrintHeader(QStringLiteral("ОТЧЕТ О ТЕКУЩЕМ СОСТОЯНИИ РАСЧЕТОВ"));
     Print(QStringLiteral("НЕПЕРЕДАННЫХ ФД:"), QString::number(doc.UnconfirmedCount));

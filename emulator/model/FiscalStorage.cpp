@@ -2,6 +2,7 @@
 
 #include "emulator/model/DeviceFormat.h"
 #include "emulator/model/JsonText.h"
+#include "emulator/model/StoredJson.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -34,6 +35,17 @@ QString TimeText(const QDateTime& t)
     return QString::fromLatin1(text, length);
 }
 QDateTime TimeFrom(const QJsonValue& v) { return QDateTime::fromString(v.toString(), Qt::ISODateWithMs); }
+
+// The summary with an unconfirmed document after previous, the last unconfirmed one: one earlier
+// than it (the clock was set back) starts the documents in order anew.
+void FollowUnsent(TUnsentSummary& summary, const TFNDocument& previous, const TFNDocument& document)
+{
+    if (document.When >= previous.When)
+        return;
+    summary.LatestBefore
+        = summary.LatestBefore.isValid() ? std::max(summary.LatestBefore, previous.When) : previous.When;
+    summary.InOrderFrom = document.Number;
+}
 
 } // namespace
 
@@ -139,6 +151,20 @@ QString TFNDocument::OutOfRange() const
     return {};
 }
 
+QString TUnsentSummary::Contradiction(const TFNDocument& document, const TFNDocument* previous) const
+{
+    if (document.TicketReceived != (document.Number < FirstUnsent))
+        return QStringLiteral("fn.firstUnsent");
+    if (document.TicketReceived)
+        return {};
+    if (document.Number < InOrderFrom && document.When > LatestBefore)
+        return QStringLiteral("fn.unsentLatestBefore");
+    if (document.Number > InOrderFrom && previous && previous->Number == document.Number - 1
+        && document.When < previous->When)
+        return QStringLiteral("fn.unsentInOrderFrom");
+    return {};
+}
+
 TFiscalStorage::TFiscalStorage(const QString& serial) : Serial(serial) {}
 
 const QVector<TFNDocument>& TFiscalStorage::Documents() const
@@ -154,6 +180,34 @@ QDateTime TFiscalStorage::LastDocumentTime() const
     return FDocuments.isEmpty() ? QDateTime() : FDocuments.last().When;
 }
 
+const TFNDocument* TFiscalStorage::DocumentAt(int number, TFNDocument& buffer) const
+{
+    if (number > FUnread)
+        return &FDocuments[number - FUnread - 1];
+    QVector<TFNDocument> read;
+    if (FReadFailed || !FReader || !FReader(number, number, read) || read.size() != 1) {
+        FReadFailed = true;
+        return nullptr;
+    }
+    buffer = read.first();
+    return &buffer;
+}
+
+bool TFiscalStorage::DocumentsIn(int from, int to, QVector<TFNDocument>& documents) const
+{
+    documents.clear();
+    const int readTo = std::min(to, FUnread);
+    if (from <= readTo) {
+        if (FReadFailed || !FReader || !FReader(from, readTo, documents) || documents.size() != readTo - from + 1) {
+            FReadFailed = true;
+            return false;
+        }
+    }
+    for (int number = std::max(from, FUnread + 1); number <= to; ++number)
+        documents.append(FDocuments[number - FUnread - 1]);
+    return true;
+}
+
 const TFNDocument* TFiscalStorage::Find(int number) const
 {
     if (number < 1 || number > LastDocumentNumber())
@@ -167,7 +221,7 @@ void TFiscalStorage::ReadStored() const
     if (FUnread == 0 || FReadFailed)
         return;
     QVector<TFNDocument> read;
-    if (!FReader || !FReader(FUnread, read) || read.size() != FUnread) {
+    if (!FReader || !FReader(1, FUnread, read) || read.size() != FUnread) {
         FReadFailed = true;
         return;
     }
@@ -184,6 +238,8 @@ const TFNDocument& TFiscalStorage::Append(TFNDocument document)
 {
     ReadStored();
     document.Number = LastDocumentNumber() + 1;
+    if (FUnsent.FirstUnsent < document.Number)
+        FollowUnsent(FUnsent, FDocuments.last(), document);
     if (IsOpenDocument(document.Type)) {
         document.Tags = PendingTags + document.Tags;
         PendingTags.clear();
@@ -243,52 +299,95 @@ QVector<const TFNDocument*> TFiscalStorage::Registrations() const
     return result;
 }
 
-int TFiscalStorage::UnsentCount() const
-{
-    ReadStored();
-    int count = 0;
-    for (const auto& d : FDocuments)
-        count += d.TicketReceived ? 0 : 1;
-    return count;
-}
+int TFiscalStorage::UnsentCount() const { return std::max(0, LastDocumentNumber() - FUnsent.FirstUnsent + 1); }
 
-const TFNDocument* TFiscalStorage::FirstUnsent(int skipped) const
+std::optional<TFNDocument> TFiscalStorage::FirstUnsent(int skipped) const
 {
-    ReadStored();
-    for (const auto& d : FDocuments)
-        if (!d.TicketReceived && skipped-- == 0)
-            return &d;
-    return nullptr;
+    const int number = FUnsent.FirstUnsent + skipped;
+    TFNDocument buffer;
+    const TFNDocument* document = number <= LastDocumentNumber() ? DocumentAt(number, buffer) : nullptr;
+    return document ? std::optional<TFNDocument>(*document) : std::nullopt;
 }
 
 int TFiscalStorage::TicketsDue(const QDateTime& now, int delaySeconds) const
 {
-    ReadStored();
-    int count = 0;
-    for (const auto& d : FDocuments) {
-        if (d.TicketReceived)
-            continue;
-        // Documents are in the order they were made: a later one cannot have its ticket sooner.
-        if (d.When.addSecs(delaySeconds) > now)
-            break;
-        ++count;
+    // The operator confirms documents in order: a later one cannot have its ticket sooner, so
+    // the tickets due end at the first unconfirmed document not yet due.
+    const auto due = [&](const QDateTime& when) { return when.addSecs(delaySeconds) <= now; };
+    const int first = FUnsent.FirstUnsent;
+    const int last = LastDocumentNumber();
+    if (first > last)
+        return 0;
+    const int inOrder = FUnsent.InOrderFrom;
+    if (first < inOrder && !(FUnsent.LatestBefore.isValid() && due(FUnsent.LatestBefore))) {
+        QVector<TFNDocument> before;
+        if (!DocumentsIn(first, inOrder - 1, before))
+            return 0;
+        for (const TFNDocument& d : before)
+            if (!due(d.When))
+                return d.Number - first;
     }
-    return count;
+    // In order from there on: the first not yet due is found by halves.
+    int low = inOrder;
+    int high = last + 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        TFNDocument buffer;
+        const TFNDocument* document = DocumentAt(middle, buffer);
+        if (!document)
+            return 0;
+        if (due(document->When))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low - first;
 }
 
 int TFiscalStorage::DeliverTickets(const QDateTime& now, int delaySeconds)
 {
     const int count = TicketsDue(now, delaySeconds);
-    for (int taken = 0; auto& d : FDocuments) {
-        if (taken == count)
-            break;
-        if (d.TicketReceived)
-            continue;
+    if (count == 0)
+        return 0;
+    if (FUnsent.FirstUnsent <= FUnread)
+        ReadStored();
+    if (FReadFailed)
+        return 0;
+    for (int number = FUnsent.FirstUnsent; number < FUnsent.FirstUnsent + count; ++number) {
+        TFNDocument& d = FDocuments[number - FUnread - 1];
         d.TicketReceived = true;
         d.TicketTime = d.When.addSecs(delaySeconds);
-        ++taken;
+    }
+    FUnsent.FirstUnsent += count;
+    if (FUnsent.FirstUnsent >= FUnsent.InOrderFrom) {
+        FUnsent.InOrderFrom = FUnsent.FirstUnsent;
+        FUnsent.LatestBefore = {};
     }
     return count;
+}
+
+bool TFiscalStorage::DeriveUnsent()
+{
+    const QVector<TFNDocument>& documents = Documents();
+    if (FReadFailed)
+        return false;
+    TUnsentSummary summary;
+    summary.FirstUnsent = summary.InOrderFrom = LastDocumentNumber() + 1;
+    const TFNDocument* previous = nullptr;
+    for (const TFNDocument& d : documents) {
+        if (d.TicketReceived) {
+            if (previous)
+                return false;
+            continue;
+        }
+        if (previous)
+            FollowUnsent(summary, *previous, d);
+        else
+            summary.FirstUnsent = summary.InOrderFrom = d.Number;
+        previous = &d;
+    }
+    FUnsent = summary;
+    return true;
 }
 
 int TFiscalStorage::LifeStateAfter(int tickets) const
@@ -299,18 +398,8 @@ int TFiscalStorage::LifeStateAfter(int tickets) const
 
 bool TFiscalStorage::TicketDue(const TFNDocument& document, int tickets) const
 {
-    if (document.TicketReceived)
-        return false;
-    ReadStored();
-    for (const auto& d : FDocuments) {
-        if (d.TicketReceived)
-            continue;
-        if (&d == &document)
-            return tickets > 0;
-        if (--tickets <= 0)
-            return false;
-    }
-    return false;
+    return !document.TicketReceived && document.Number >= FUnsent.FirstUnsent
+        && document.Number < FUnsent.FirstUnsent + tickets;
 }
 
 QDate TFiscalStorage::Expiry() const
@@ -327,7 +416,9 @@ QJsonObject TFiscalStorage::ToJson() const
     QJsonObject json{{"serial", Serial}, {"lifeState", LifeState}, {"sessionOpen", SessionOpen},
         {"sessionNumber", SessionNumber}, {"receiptNumber", ReceiptNumber}, {"sessionOpened", TimeText(SessionOpened)},
         {"openDocument", OpenDocument}, {"pendingTags", TagsToJson(PendingTags)}, {"keysUpdated", KeysUpdated},
-        {"stlvOpen", STLVOpen}, {"openStlv", TagsToJson({OpenSTLV})}, {"documentCount", DocumentCount}};
+        {"stlvOpen", STLVOpen}, {"openStlv", TagsToJson({OpenSTLV})}, {"documentCount", DocumentCount},
+        {"firstUnsent", FUnsent.FirstUnsent}, {"unsentInOrderFrom", FUnsent.InOrderFrom},
+        {"unsentLatestBefore", TimeText(FUnsent.LatestBefore)}};
     return json;
 }
 
@@ -350,6 +441,15 @@ void TFiscalStorage::FromJson(const QJsonObject& o)
     OpenSTLV = TagsFromJson(o.value("openStlv").toArray()).value(0);
     // A count that is no count reads as 0, so that the state read back names it.
     DocumentCount = std::max(o.value("documentCount").toInt(-1), 0);
+    // A summary the documents cannot have reads as 0 or none, so that the state read back names it.
+    FUnsent.FirstUnsent = InRange(o.value("firstUnsent"), 1, DocumentCount + 1, 0);
+    FUnsent.InOrderFrom = InRange(o.value("unsentInOrderFrom"), FUnsent.FirstUnsent, DocumentCount + 1, 0);
+    FUnsent.LatestBefore = TimeFrom(o.value("unsentLatestBefore"));
+    // A time exactly when there are unconfirmed documents out of order.
+    if (FUnsent.LatestBefore.isValid() && FUnsent.InOrderFrom == FUnsent.FirstUnsent)
+        FUnsent.LatestBefore = {};
+    else if (!FUnsent.LatestBefore.isValid() && FUnsent.InOrderFrom != FUnsent.FirstUnsent)
+        FUnsent.InOrderFrom = 0;
 }
 
 bool TFiscalStorage::RestoreDocuments(const QVector<TFNDocument>& documents)

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace emulator {
 
@@ -92,6 +93,23 @@ struct TFNDocument {
     QString OutOfRange() const;
 };
 
+// What the operator's tickets wait on, kept as documents are made and confirmed, so that the
+// unconfirmed documents and the tickets due are told from a few documents, however many there
+// are. The operator confirms documents in order: the confirmed ones come before the others.
+struct TUnsentSummary {
+    // The first unconfirmed document; one past the last when every one is confirmed.
+    int FirstUnsent = 1;
+    // From this document on, each unconfirmed one is no earlier than the one before it (the
+    // device's clock may have been set back before it).
+    int InOrderFrom = 1;
+    // No unconfirmed document before InOrderFrom is later than this; none when there is none.
+    QDateTime LatestBefore;
+
+    // The member of the storage's state that a stored document contradicts, as the store names
+    // it; empty for none. previous: the document before it, when read with it.
+    QString Contradiction(const TFNDocument& document, const TFNDocument* previous) const;
+};
+
 class TFiscalStorage {
 public:
     explicit TFiscalStorage(const QString& serial = {});
@@ -127,8 +145,13 @@ public:
     QVector<const TFNDocument*> Registrations() const;
     // Documents the operator has not confirmed yet (the virtual device has no operator link).
     int UnsentCount() const;
-    // The first unsent document but the first skipped ones.
-    const TFNDocument* FirstUnsent(int skipped = 0) const;
+    // The first unsent document but the first skipped ones (read from the store when it is not
+    // held: a copy).
+    std::optional<TFNDocument> FirstUnsent(int skipped = 0) const;
+    const TUnsentSummary& Unsent() const { return FUnsent; }
+    // The summary made anew from every document, for a store of a layout before it: false when a
+    // confirmed document follows an unconfirmed one, or the documents do not read.
+    bool DeriveUnsent();
     // The operator's tickets, in order, for the unsent documents made at least the delay before
     // now (device time), each received the delay after its document; the count that got one.
     int DeliverTickets(const QDateTime& now, int delaySeconds);
@@ -145,9 +168,9 @@ public:
     // Stored documents after the last one held. False when their numbers do not follow on
     // (nothing is taken then).
     bool RestoreDocuments(const QVector<TFNDocument>& documents);
-    // Reads the stored documents numbered 1 to the count, each checked, in order: false when they
-    // do not read (the store names why).
-    using TStoredReader = std::function<bool(int count, QVector<TFNDocument>& read)>;
+    // Reads the stored documents numbered from to to, each checked, in order: false when they do
+    // not read (the store names why).
+    using TStoredReader = std::function<bool(int from, int to, QVector<TFNDocument>& read)>;
     // The storage holds count documents: the latest ones given, those before them read by the
     // reader when first asked for. False when the latest do not end at the count.
     bool HoldStored(int count, const QVector<TFNDocument>& latest, TStoredReader reader);
@@ -161,6 +184,11 @@ public:
 private:
     void NoteRegistration(const TFNDocument& document, qsizetype index) const;
     void ReadStored() const;
+    // The document of the number: the one held, or one read from the store into buffer; null
+    // when it does not read.
+    const TFNDocument* DocumentAt(int number, TFNDocument& buffer) const;
+    // The documents numbered from to to, held or read; false when they do not read.
+    bool DocumentsIn(int from, int to, QVector<TFNDocument>& documents) const;
 
     // The documents from number FUnread + 1 on; those before are read from the store at their first
     // use, as a store holds many. Whatever hands out a document reads them first, so that what it
@@ -171,6 +199,7 @@ private:
     mutable bool FReadFailed = false;
     // Where the registration reports are among the documents, which are many.
     mutable QVector<qsizetype> FRegistrationIndexes;
+    TUnsentSummary FUnsent;
 };
 
 } // namespace emulator
