@@ -116,8 +116,8 @@ static bool GrowReceipts(int receipts)
     return grown;
 }
 
-// A store of two receipts grown by as many more as the argument, its connection closed.
-static bool MakeGrownStore(benchmark::State& state)
+// A store of two receipts grown by as many more as given, its connection closed.
+static bool MakeGrownStore(benchmark::State& state, int receipts)
 {
     emulator::TEmulatorTestInterface::ResetDevices();
     {
@@ -133,7 +133,7 @@ static bool MakeGrownStore(benchmark::State& state)
         }
     }
     emulator::TEmulatorTestInterface::ReloadDevices();
-    if (state.range(0) > 0 && !GrowReceipts(int(state.range(0)))) {
+    if (receipts > 0 && !GrowReceipts(receipts)) {
         state.SkipWithError("the store did not grow");
         return false;
     }
@@ -145,7 +145,7 @@ static bool MakeGrownStore(benchmark::State& state)
 // a store of many receipts should cost what a small store's does.
 static void BM_FirstReadOfAStore(benchmark::State& state)
 {
-    if (!MakeGrownStore(state))
+    if (!MakeGrownStore(state, int(state.range(0))))
         return;
     for (auto _ : state) {
         emulator::TEmulatorTestInterface::ReloadDevices();
@@ -162,7 +162,7 @@ BENCHMARK(BM_FirstReadOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecon
 // document of the store is read and checked then.
 static void BM_FirstStorageStatusOfAStore(benchmark::State& state)
 {
-    if (!MakeGrownStore(state))
+    if (!MakeGrownStore(state, int(state.range(0))))
         return;
     for (auto _ : state) {
         emulator::TEmulatorTestInterface::ReloadDevices();
@@ -176,6 +176,48 @@ static void BM_FirstStorageStatusOfAStore(benchmark::State& state)
     emulator::TEmulatorTestInterface::ResetDevices();
 }
 BENCHMARK(BM_FirstStorageStatusOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new program's first read of another kind: each of those a program starting on a device may
+// run first, by the first argument, on a store grown by as many receipts as the second.
+struct TFirstRead {
+    const char* Name;
+    int (driver::TZelvik::*Read)();
+};
+const TFirstRead FirstReads[] = {
+    {"GetECRStatus", &driver::TZelvik::GetECRStatus},
+    {"GetShortECRStatus", &driver::TZelvik::GetShortECRStatus},
+    {"GetCashReg", &driver::TZelvik::GetCashReg},
+    {"GetOperationReg", &driver::TZelvik::GetOperationReg},
+    {"FNGetInfoExchangeStatus", &driver::TZelvik::FNGetInfoExchangeStatus},
+    {"FNGetUnconfirmedDocCount", &driver::TZelvik::FNGetUnconfirmedDocCount},
+    {"FNGetCurrentSessionParams", &driver::TZelvik::FNGetCurrentSessionParams},
+    {"FNGetFreeMemoryResource", &driver::TZelvik::FNGetFreeMemoryResource},
+    {"FNGetExpirationTime", &driver::TZelvik::FNGetExpirationTime},
+    {"FNGetFiscalizationResult", &driver::TZelvik::FNGetFiscalizationResult},
+};
+
+static void BM_FirstReadOfAKind(benchmark::State& state)
+{
+    const TFirstRead& read = FirstReads[state.range(0)];
+    state.SetLabel(read.Name);
+    if (!MakeGrownStore(state, state.range(1)))
+        return;
+    for (auto _ : state) {
+        emulator::TEmulatorTestInterface::ReloadDevices();
+        driver::TZelvik kkt;
+        kkt.Password = 30;
+        kkt.RegisterNumber = 241;
+        if ((kkt.*read.Read)() != 0) {
+            state.SkipWithError(read.Name);
+            break;
+        }
+    }
+    emulator::TEmulatorTestInterface::ResetDevices();
+}
+BENCHMARK(BM_FirstReadOfAKind)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(FirstReads)) - 1, 1), {0, 50000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {
