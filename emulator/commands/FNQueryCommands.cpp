@@ -42,7 +42,7 @@ int DoFNGetExpirationTime(TCommandContext& c)
     return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         c.Values.Date = QDateTime(d.FN().Expiry(), QTime(0, 0));
         c.Values.FreeRegistration = d.FN().FreeRegistrations();
-        c.Values.RegistrationNumber = int(d.FN().Registrations().size());
+        c.Values.RegistrationNumber = d.FN().RegistrationCount();
         return Err::Ok;
     });
 }

@@ -121,7 +121,7 @@ void TVirtualDevice::ApplyRegistrationToTables(const TRegistrationInput& input)
     FTables.Set(18, 1, 4, FFN.Serial);
     FTables.Set(18, 1, 5, qint64(input.TaxType));
     FTables.Set(18, 1, 6, qint64(input.WorkMode));
-    FTables.Set(18, 1, 18, qint64(qMax(0, int(FFN.Registrations().size()) - 1)));
+    FTables.Set(18, 1, 18, qint64(qMax(0, FFN.RegistrationCount() - 1)));
     FTables.Set(18, 1, 19, qint64(1));
 }
 

@@ -204,7 +204,7 @@ void TVirtualDevice::RestoreRegisters(const QJsonObject& json) { FRegisters.From
 
 void TVirtualDevice::CountStoredDocuments() { FFN.DocumentCount = FFN.LastDocumentNumber(); }
 
-bool TVirtualDevice::DeriveUnsent() { return FFN.DeriveUnsent(); }
+bool TVirtualDevice::DeriveSummary() { return FFN.DeriveSummary(); }
 
 bool TVirtualDevice::RestoreDocuments(const QVector<TFNDocument>& documents)
 {

@@ -21,7 +21,7 @@ namespace emulator {
 
 class TVirtualDevice;
 struct TFNDocument;
-struct TUnsentSummary;
+struct TDocumentsSummary;
 
 class TDeviceStore {
 public:
@@ -113,7 +113,7 @@ private:
     // What a state of an earlier layout lacks of the storage's members, made from its documents.
     struct TLacking {
         bool Count = false; // the count of its documents
-        bool Unsent = false; // the summary of its unconfirmed documents
+        bool Summary = false; // the summary of its documents
     };
     // One reader per part of a device's row (DeviceStoreParts.cpp), each with the part's limits.
     // relayout: the state's tables take another layout than the copy's.
@@ -123,13 +123,13 @@ private:
     bool ReadRegisters(TVirtualDevice& device, qint64 revision);
     bool ReadDocuments(TVirtualDevice& device, qint64 generation, const TLacking& lacking);
     // The storage's latest documents read and checked, the rest left to be read when asked for;
-    // unsentLacking: not checked against a summary the state lacks.
-    bool ReadLatestDocuments(TVirtualDevice& device, bool unsentLacking);
+    // summaryLacking: not checked against a summary the state lacks.
+    bool ReadLatestDocuments(TVirtualDevice& device, bool summaryLacking);
     // A document's stored text read and checked as the commands that wrote it keep it.
     bool ReadDocument(int id, const QByteArray& text, TFNDocument& document);
     // The documents numbered from to to, each read and checked (against the summary when there
     // is one), in order, appended to read.
-    bool ReadStoredDocuments(int id, int from, int to, const TUnsentSummary* unsent, QVector<TFNDocument>& read);
+    bool ReadStoredDocuments(int id, int from, int to, const TDocumentsSummary* unsent, QVector<TFNDocument>& read);
     // The first member of the part that the stored value lacks or holds otherwise, but for the
     // members added after the store's layout.
     QString Mismatch(const char* part, const QJsonValue& written, const QJsonValue& stored) const;

@@ -156,7 +156,7 @@ bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, TLacking& l
         return Damaged(id, "state", member);
     const QJsonObject fn = state.value("fn").toObject();
     lacking.Count = !fn.contains("documentCount");
-    lacking.Unsent = !fn.contains("firstUnsent");
+    lacking.Summary = !fn.contains("firstUnsent");
     sync.State = state;
     sync.Written = MemberValues(device);
     sync.Texts.clear();
@@ -237,7 +237,7 @@ bool TDeviceStore::ReadDocument(int id, const QByteArray& text, TFNDocument& doc
 }
 
 bool TDeviceStore::ReadStoredDocuments(
-    int id, int from, int to, const TUnsentSummary* unsent, QVector<TFNDocument>& read)
+    int id, int from, int to, const TDocumentsSummary* unsent, QVector<TFNDocument>& read)
 {
     TQuery documents(
         *this, "SELECT body FROM documents WHERE device_id = ? AND number BETWEEN ? AND ? ORDER BY number");
@@ -260,7 +260,7 @@ bool TDeviceStore::ReadStoredDocuments(
     return read.size() - start == to - from + 1 || Damaged(id, "documents", QStringLiteral("number"));
 }
 
-bool TDeviceStore::ReadLatestDocuments(TVirtualDevice& device, bool unsentLacking)
+bool TDeviceStore::ReadLatestDocuments(TVirtualDevice& device, bool summaryLacking)
 {
     const int id = device.Config().Id;
     // The first number only, of the stored ones, and the latest documents, back to the shift's
@@ -276,8 +276,8 @@ bool TDeviceStore::ReadLatestDocuments(TVirtualDevice& device, bool unsentLackin
     first.Reset();
     // A store of a layout before the summary of the unconfirmed documents is checked by its
     // documents once it is made from them.
-    const std::optional<TUnsentSummary> unsent
-        = unsentLacking ? std::nullopt : std::optional<TUnsentSummary>(device.FN().Unsent());
+    const std::optional<TDocumentsSummary> unsent
+        = summaryLacking ? std::nullopt : std::optional<TDocumentsSummary>(device.FN().Summary());
     QVector<TFNDocument> latest;
     std::optional<bool> follow = ReceiptsFollowState(device.FN(), latest);
     TQuery documents(*this, "SELECT body FROM documents WHERE device_id = ? ORDER BY number DESC");
@@ -322,7 +322,7 @@ bool TDeviceStore::ReadDocuments(TVirtualDevice& device, qint64 generation, cons
     TStoreSync& sync = device.StoreSync();
     const int id = device.Config().Id;
     if (generation != sync.DocumentsGeneration) {
-        if (!ReadLatestDocuments(device, lacking.Unsent))
+        if (!ReadLatestDocuments(device, lacking.Summary))
             return false;
     } else {
         // The documents made since the copy was synced.
@@ -341,8 +341,8 @@ bool TDeviceStore::ReadDocuments(TVirtualDevice& device, qint64 generation, cons
             return Damaged(id, "documents", QStringLiteral("number"));
         const TFiscalStorage& fn = device.FN();
         const QVector<TFNDocument>& held = fn.Held();
-        for (qsizetype i = held.size() - read.size(); !lacking.Unsent && i < held.size(); ++i)
-            if (const QString member = fn.Unsent().Contradiction(held[i], i > 0 ? &held[i - 1] : nullptr);
+        for (qsizetype i = held.size() - read.size(); !lacking.Summary && i < held.size(); ++i)
+            if (const QString member = fn.Summary().Contradiction(held[i], i > 0 ? &held[i - 1] : nullptr);
                 !member.isEmpty())
                 return Damaged(id, "documents", member);
         std::optional<bool> follow = ReceiptsFollowState(fn, fn.Held());
@@ -359,7 +359,7 @@ bool TDeviceStore::ReadDocuments(TVirtualDevice& device, qint64 generation, cons
     if (device.FN().LastDocumentNumber() != device.FN().DocumentCount)
         return Damaged(id, "documents", QStringLiteral("fn.documentCount"));
     // A state of a layout before the summary of the unconfirmed documents: made from them once.
-    if (lacking.Unsent && !device.DeriveUnsent())
+    if (lacking.Summary && !device.DeriveSummary())
         return device.FN().ReadFailed() ? false : Damaged(id, "documents", QStringLiteral("ticket"));
     sync.DocumentsGeneration = generation;
     return true;

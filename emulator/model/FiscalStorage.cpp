@@ -36,9 +36,14 @@ QString TimeText(const QDateTime& t)
 }
 QDateTime TimeFrom(const QJsonValue& v) { return QDateTime::fromString(v.toString(), Qt::ISODateWithMs); }
 
+bool IsRegistration(const TFNDocument& document)
+{
+    return document.Type == FNDoc::Registration || document.Type == FNDoc::Reregistration;
+}
+
 // The summary with an unconfirmed document after previous, the last unconfirmed one: one earlier
 // than it (the clock was set back) starts the documents in order anew.
-void FollowUnsent(TUnsentSummary& summary, const TFNDocument& previous, const TFNDocument& document)
+void FollowUnsent(TDocumentsSummary& summary, const TFNDocument& previous, const TFNDocument& document)
 {
     if (document.When >= previous.When)
         return;
@@ -151,8 +156,10 @@ QString TFNDocument::OutOfRange() const
     return {};
 }
 
-QString TUnsentSummary::Contradiction(const TFNDocument& document, const TFNDocument* previous) const
+QString TDocumentsSummary::Contradiction(const TFNDocument& document, const TFNDocument* previous) const
 {
+    if (IsRegistration(document) != Registrations.contains(document.Number))
+        return QStringLiteral("fn.registrations");
     if (document.TicketReceived != (document.Number < FirstUnsent))
         return QStringLiteral("fn.firstUnsent");
     if (document.TicketReceived)
@@ -229,17 +236,15 @@ void TFiscalStorage::ReadStored() const
     FDocuments.swap(read);
     FUnread = 0;
     FReader = nullptr;
-    FRegistrationIndexes.clear();
-    for (qsizetype i = 0; i < FDocuments.size(); ++i)
-        NoteRegistration(FDocuments[i], i);
+    FEarlierRegistrations.clear();
 }
 
 const TFNDocument& TFiscalStorage::Append(TFNDocument document)
 {
     ReadStored();
     document.Number = LastDocumentNumber() + 1;
-    if (FUnsent.FirstUnsent < document.Number)
-        FollowUnsent(FUnsent, FDocuments.last(), document);
+    if (FSummary.FirstUnsent < document.Number)
+        FollowUnsent(FSummary, FDocuments.last(), document);
     if (IsOpenDocument(document.Type)) {
         document.Tags = PendingTags + document.Tags;
         PendingTags.clear();
@@ -256,7 +261,8 @@ const TFNDocument& TFiscalStorage::Append(TFNDocument document)
     const QByteArray digest = hash.result();
     document.FiscalSign = (quint32(quint8(digest[0])) << 24) | (quint32(quint8(digest[1])) << 16)
         | (quint32(quint8(digest[2])) << 8) | quint32(quint8(digest[3]));
-    NoteRegistration(document, FDocuments.size());
+    if (IsRegistration(document))
+        FSummary.Registrations.append(document.Number);
     FDocuments.append(document);
     DocumentCount = document.Number;
     return FDocuments.last();
@@ -284,26 +290,32 @@ bool TFiscalStorage::IsOpenDocument(int type) const
         [this, type](const auto& d) { return d.Open == OpenDocument && d.Type == type; });
 }
 
-void TFiscalStorage::NoteRegistration(const TFNDocument& document, qsizetype index) const
-{
-    if (document.Type == FNDoc::Registration || document.Type == FNDoc::Reregistration)
-        FRegistrationIndexes.append(index);
-}
-
 QVector<const TFNDocument*> TFiscalStorage::Registrations() const
 {
-    ReadStored();
+    // Read once, all together, so that what is handed out stays where it is.
+    if (FEarlierRegistrations.isEmpty()) {
+        for (int number : FSummary.Registrations) {
+            if (number > FUnread)
+                break;
+            TFNDocument buffer;
+            if (!DocumentAt(number, buffer)) {
+                FEarlierRegistrations.clear();
+                return {};
+            }
+            FEarlierRegistrations.append(buffer);
+        }
+    }
     QVector<const TFNDocument*> result;
-    for (qsizetype index : FRegistrationIndexes)
-        result.append(&FDocuments[index]);
+    for (int number : FSummary.Registrations)
+        result.append(number > FUnread ? &FDocuments[number - FUnread - 1] : &FEarlierRegistrations[result.size()]);
     return result;
 }
 
-int TFiscalStorage::UnsentCount() const { return std::max(0, LastDocumentNumber() - FUnsent.FirstUnsent + 1); }
+int TFiscalStorage::UnsentCount() const { return std::max(0, LastDocumentNumber() - FSummary.FirstUnsent + 1); }
 
 std::optional<TFNDocument> TFiscalStorage::FirstUnsent(int skipped) const
 {
-    const int number = FUnsent.FirstUnsent + skipped;
+    const int number = FSummary.FirstUnsent + skipped;
     TFNDocument buffer;
     const TFNDocument* document = number <= LastDocumentNumber() ? DocumentAt(number, buffer) : nullptr;
     return document ? std::optional<TFNDocument>(*document) : std::nullopt;
@@ -314,12 +326,12 @@ int TFiscalStorage::TicketsDue(const QDateTime& now, int delaySeconds) const
     // The operator confirms documents in order: a later one cannot have its ticket sooner, so
     // the tickets due end at the first unconfirmed document not yet due.
     const auto due = [&](const QDateTime& when) { return when.addSecs(delaySeconds) <= now; };
-    const int first = FUnsent.FirstUnsent;
+    const int first = FSummary.FirstUnsent;
     const int last = LastDocumentNumber();
     if (first > last)
         return 0;
-    const int inOrder = FUnsent.InOrderFrom;
-    if (first < inOrder && !(FUnsent.LatestBefore.isValid() && due(FUnsent.LatestBefore))) {
+    const int inOrder = FSummary.InOrderFrom;
+    if (first < inOrder && !(FSummary.LatestBefore.isValid() && due(FSummary.LatestBefore))) {
         QVector<TFNDocument> before;
         if (!DocumentsIn(first, inOrder - 1, before))
             return 0;
@@ -349,32 +361,34 @@ int TFiscalStorage::DeliverTickets(const QDateTime& now, int delaySeconds)
     const int count = TicketsDue(now, delaySeconds);
     if (count == 0)
         return 0;
-    if (FUnsent.FirstUnsent <= FUnread)
+    if (FSummary.FirstUnsent <= FUnread)
         ReadStored();
     if (FReadFailed)
         return 0;
-    for (int number = FUnsent.FirstUnsent; number < FUnsent.FirstUnsent + count; ++number) {
+    for (int number = FSummary.FirstUnsent; number < FSummary.FirstUnsent + count; ++number) {
         TFNDocument& d = FDocuments[number - FUnread - 1];
         d.TicketReceived = true;
         d.TicketTime = d.When.addSecs(delaySeconds);
     }
-    FUnsent.FirstUnsent += count;
-    if (FUnsent.FirstUnsent >= FUnsent.InOrderFrom) {
-        FUnsent.InOrderFrom = FUnsent.FirstUnsent;
-        FUnsent.LatestBefore = {};
+    FSummary.FirstUnsent += count;
+    if (FSummary.FirstUnsent >= FSummary.InOrderFrom) {
+        FSummary.InOrderFrom = FSummary.FirstUnsent;
+        FSummary.LatestBefore = {};
     }
     return count;
 }
 
-bool TFiscalStorage::DeriveUnsent()
+bool TFiscalStorage::DeriveSummary()
 {
     const QVector<TFNDocument>& documents = Documents();
     if (FReadFailed)
         return false;
-    TUnsentSummary summary;
+    TDocumentsSummary summary;
     summary.FirstUnsent = summary.InOrderFrom = LastDocumentNumber() + 1;
     const TFNDocument* previous = nullptr;
     for (const TFNDocument& d : documents) {
+        if (IsRegistration(d))
+            summary.Registrations.append(d.Number);
         if (d.TicketReceived) {
             if (previous)
                 return false;
@@ -386,7 +400,7 @@ bool TFiscalStorage::DeriveUnsent()
             summary.FirstUnsent = summary.InOrderFrom = d.Number;
         previous = &d;
     }
-    FUnsent = summary;
+    FSummary = summary;
     return true;
 }
 
@@ -398,8 +412,8 @@ int TFiscalStorage::LifeStateAfter(int tickets) const
 
 bool TFiscalStorage::TicketDue(const TFNDocument& document, int tickets) const
 {
-    return !document.TicketReceived && document.Number >= FUnsent.FirstUnsent
-        && document.Number < FUnsent.FirstUnsent + tickets;
+    return !document.TicketReceived && document.Number >= FSummary.FirstUnsent
+        && document.Number < FSummary.FirstUnsent + tickets;
 }
 
 QDate TFiscalStorage::Expiry() const
@@ -409,7 +423,15 @@ QDate TFiscalStorage::Expiry() const
     return start.addMonths(36);
 }
 
-int TFiscalStorage::FreeRegistrations() const { return qMax(0, MaxRegistrations - int(Registrations().size())); }
+int TFiscalStorage::FreeRegistrations() const { return qMax(0, MaxRegistrations - RegistrationCount()); }
+
+QJsonArray TFiscalStorage::RegistrationsToJson() const
+{
+    QJsonArray numbers;
+    for (int number : FSummary.Registrations)
+        numbers.append(number);
+    return numbers;
+}
 
 QJsonObject TFiscalStorage::ToJson() const
 {
@@ -417,8 +439,8 @@ QJsonObject TFiscalStorage::ToJson() const
         {"sessionNumber", SessionNumber}, {"receiptNumber", ReceiptNumber}, {"sessionOpened", TimeText(SessionOpened)},
         {"openDocument", OpenDocument}, {"pendingTags", TagsToJson(PendingTags)}, {"keysUpdated", KeysUpdated},
         {"stlvOpen", STLVOpen}, {"openStlv", TagsToJson({OpenSTLV})}, {"documentCount", DocumentCount},
-        {"firstUnsent", FUnsent.FirstUnsent}, {"unsentInOrderFrom", FUnsent.InOrderFrom},
-        {"unsentLatestBefore", TimeText(FUnsent.LatestBefore)}};
+        {"firstUnsent", FSummary.FirstUnsent}, {"unsentInOrderFrom", FSummary.InOrderFrom},
+        {"unsentLatestBefore", TimeText(FSummary.LatestBefore)}, {"registrations", RegistrationsToJson()}};
     return json;
 }
 
@@ -442,14 +464,24 @@ void TFiscalStorage::FromJson(const QJsonObject& o)
     // A count that is no count reads as 0, so that the state read back names it.
     DocumentCount = std::max(o.value("documentCount").toInt(-1), 0);
     // A summary the documents cannot have reads as 0 or none, so that the state read back names it.
-    FUnsent.FirstUnsent = InRange(o.value("firstUnsent"), 1, DocumentCount + 1, 0);
-    FUnsent.InOrderFrom = InRange(o.value("unsentInOrderFrom"), FUnsent.FirstUnsent, DocumentCount + 1, 0);
-    FUnsent.LatestBefore = TimeFrom(o.value("unsentLatestBefore"));
+    FSummary.FirstUnsent = InRange(o.value("firstUnsent"), 1, DocumentCount + 1, 0);
+    FSummary.InOrderFrom = InRange(o.value("unsentInOrderFrom"), FSummary.FirstUnsent, DocumentCount + 1, 0);
+    FSummary.LatestBefore = TimeFrom(o.value("unsentLatestBefore"));
+    // Numbers of documents, rising, as many as the storage takes: the rest from the first that is
+    // not reads as none, so that the state read back names it.
+    FSummary.Registrations.clear();
+    for (const QJsonValue& v : o.value("registrations").toArray()) {
+        const int previous = FSummary.Registrations.isEmpty() ? 0 : FSummary.Registrations.last();
+        const int number = InRange(v, previous + 1, DocumentCount, 0);
+        if (number == 0 || FSummary.Registrations.size() == MaxRegistrations)
+            break;
+        FSummary.Registrations.append(number);
+    }
     // A time exactly when there are unconfirmed documents out of order.
-    if (FUnsent.LatestBefore.isValid() && FUnsent.InOrderFrom == FUnsent.FirstUnsent)
-        FUnsent.LatestBefore = {};
-    else if (!FUnsent.LatestBefore.isValid() && FUnsent.InOrderFrom != FUnsent.FirstUnsent)
-        FUnsent.InOrderFrom = 0;
+    if (FSummary.LatestBefore.isValid() && FSummary.InOrderFrom == FSummary.FirstUnsent)
+        FSummary.LatestBefore = {};
+    else if (!FSummary.LatestBefore.isValid() && FSummary.InOrderFrom != FSummary.FirstUnsent)
+        FSummary.InOrderFrom = 0;
 }
 
 bool TFiscalStorage::RestoreDocuments(const QVector<TFNDocument>& documents)
@@ -458,10 +490,7 @@ bool TFiscalStorage::RestoreDocuments(const QVector<TFNDocument>& documents)
     for (const TFNDocument& d : documents)
         if (d.Number != ++last)
             return false;
-    for (const TFNDocument& d : documents) {
-        NoteRegistration(d, FDocuments.size());
-        FDocuments.append(d);
-    }
+    FDocuments.append(documents);
     return true;
 }
 
@@ -475,9 +504,7 @@ bool TFiscalStorage::HoldStored(int count, const QVector<TFNDocument>& latest, T
     FUnread = unread;
     FReader = unread > 0 ? std::move(reader) : nullptr;
     FReadFailed = false;
-    FRegistrationIndexes.clear();
-    for (qsizetype i = 0; i < FDocuments.size(); ++i)
-        NoteRegistration(FDocuments[i], i);
+    FEarlierRegistrations.clear();
     return true;
 }
 

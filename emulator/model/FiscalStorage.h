@@ -93,10 +93,13 @@ struct TFNDocument {
     QString OutOfRange() const;
 };
 
-// What the operator's tickets wait on, kept as documents are made and confirmed, so that the
-// unconfirmed documents and the tickets due are told from a few documents, however many there
-// are. The operator confirms documents in order: the confirmed ones come before the others.
-struct TUnsentSummary {
+// What the storage keeps of its documents as they are made and confirmed, so that its status is
+// told from a few documents, however many there are: the registration reports, and what the
+// operator's tickets wait on. The operator confirms documents in order: the confirmed ones come
+// before the others.
+struct TDocumentsSummary {
+    // The registration and re-registration reports' numbers, oldest first.
+    QVector<int> Registrations;
     // The first unconfirmed document; one past the last when every one is confirmed.
     int FirstUnsent = 1;
     // From this document on, each unconfirmed one is no earlier than the one before it (the
@@ -141,17 +144,18 @@ public:
     // Whether a document of this type is the one begun.
     bool IsOpenDocument(int type) const;
 
-    // Registration and re-registration reports, oldest first.
+    // Registration and re-registration reports, oldest first (empty when one does not read).
     QVector<const TFNDocument*> Registrations() const;
+    int RegistrationCount() const { return int(FSummary.Registrations.size()); }
     // Documents the operator has not confirmed yet (the virtual device has no operator link).
     int UnsentCount() const;
     // The first unsent document but the first skipped ones (read from the store when it is not
     // held: a copy).
     std::optional<TFNDocument> FirstUnsent(int skipped = 0) const;
-    const TUnsentSummary& Unsent() const { return FUnsent; }
+    const TDocumentsSummary& Summary() const { return FSummary; }
     // The summary made anew from every document, for a store of a layout before it: false when a
     // confirmed document follows an unconfirmed one, or the documents do not read.
-    bool DeriveUnsent();
+    bool DeriveSummary();
     // The operator's tickets, in order, for the unsent documents made at least the delay before
     // now (device time), each received the delay after its document; the count that got one.
     int DeliverTickets(const QDateTime& now, int delaySeconds);
@@ -182,11 +186,11 @@ public:
     bool ReadFailed() const { return FReadFailed; }
 
 private:
-    void NoteRegistration(const TFNDocument& document, qsizetype index) const;
     void ReadStored() const;
     // The document of the number: the one held, or one read from the store into buffer; null
     // when it does not read.
     const TFNDocument* DocumentAt(int number, TFNDocument& buffer) const;
+    QJsonArray RegistrationsToJson() const;
     // The documents numbered from to to, held or read; false when they do not read.
     bool DocumentsIn(int from, int to, QVector<TFNDocument>& documents) const;
 
@@ -197,9 +201,9 @@ private:
     mutable int FUnread = 0;
     mutable TStoredReader FReader;
     mutable bool FReadFailed = false;
-    // Where the registration reports are among the documents, which are many.
-    mutable QVector<qsizetype> FRegistrationIndexes;
-    TUnsentSummary FUnsent;
+    // The registration reports among the documents still in the store, read when first asked for.
+    mutable QVector<TFNDocument> FEarlierRegistrations;
+    TDocumentsSummary FSummary;
 };
 
 } // namespace emulator

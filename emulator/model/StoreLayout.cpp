@@ -23,6 +23,7 @@ constexpr TAddedMember AddedMembers[] = {
     {"state", "fn.firstUnsent", 4},
     {"state", "fn.unsentInOrderFrom", 4},
     {"state", "fn.unsentLatestBefore", 4},
+    {"state", "fn.registrations", 4},
 };
 
 } // namespace

@@ -338,8 +338,8 @@ public:
     // A state of a layout that does not count the storage's documents: the stored ones are all.
     void CountStoredDocuments();
     // A state of a layout without the summary of the unconfirmed documents: made from them
-    // (TFiscalStorage::DeriveUnsent).
-    bool DeriveUnsent();
+    // (TFiscalStorage::DeriveSummary).
+    bool DeriveSummary();
     // Which of the state and the receipt changed since the last take.
     struct TChanged {
         bool State = false;

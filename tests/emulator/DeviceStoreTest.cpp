@@ -416,6 +416,16 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
              fn["unsentLatestBefore"] = QStringLiteral("2000-01-01T00:00:00.000");
          }),
             "fn.unsentLatestBefore", false, true},
+        {"a registration past the last document", editUnsent([](QJsonObject& fn) {
+             fn["registrations"] = QJsonArray{1, 99};
+         }),
+            "fn.registrations"},
+        {"the latest receipt said to be a registration", editUnsent([](QJsonObject& fn) {
+             fn["registrations"] = QJsonArray{1, fn["documentCount"].toInt()};
+         }),
+            "fn.registrations"},
+        {"the registration left out", editUnsent([](QJsonObject& fn) { fn["registrations"] = QJsonArray{}; }),
+            "fn.registrations", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -603,7 +613,8 @@ TEST_F(DeviceStoreTest, AMemberNewerThanTheStoresLayoutReadsAsItsDefaultAndIsDam
         TStoreEditor store;
         QJsonObject state = Object(store.Read(StateOf1));
         QJsonObject fn = state["fn"].toObject();
-        fn.remove("documentCount");
+        for (const char* member : {"documentCount", "firstUnsent", "unsentInOrderFrom", "unsentLatestBefore", "registrations"})
+            fn.remove(member);
         state["fn"] = fn;
         QJsonObject config = state["config"].toObject();
         config.remove("firmwareVersion");

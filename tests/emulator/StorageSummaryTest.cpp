@@ -1,22 +1,23 @@
-// The storage's reads of its unconfirmed documents, answered by a new program from a few of its
-// documents, as a walk through every document answers them: on stores with receipts not yet due,
-// some confirmed, a clock set back among them, a closed shift, and a store of an earlier layout.
+// The storage's reads of its unconfirmed documents and its registrations, answered by a new program
+// from the storage's summary and a few of its documents, as a walk through every document answers
+// them: on stores with receipts not yet due, some confirmed, a clock set back among them, a closed
+// shift, a re-registration, and a store of an earlier layout.
 #include "VirtualKKTFixture.h"
 #include "driver/members/FN.h"
 #include "driver/members/Printing.h"
 #include "driver/members/Receipts.h"
 #include "driver/members/Reports.h"
 #include "driver/members/Settings.h"
+#include "driver/members/Status.h"
 
 #include "emulator/model/DeviceStore.h"
 
-#include <QDir>
 #include <QFile>
 #include <functional>
 #include <sqlite3.h>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
-    driver::TReportsMembers, driver::TSettingsMembers>;
+    driver::TReportsMembers, driver::TSettingsMembers, driver::TStatusMembers>;
 using TKKT = VirtualKKTTest::TKKT;
 
 using emulator::TDeviceSet;
@@ -24,29 +25,38 @@ using emulator::TEmulatorTestInterface;
 
 namespace {
 
-// What the reads answer of the unconfirmed documents.
-struct TUnsentAnswers {
+// What the reads answer of the unconfirmed documents and the registrations.
+struct TStatusAnswers {
     int LifeState = 0;
     int Unconfirmed = 0;
     int FirstUnconfirmed = 0;
     // Per document, whether its ticket is there as of now.
     QVector<bool> Tickets;
+    // The registration reports' numbers and tax systems, the storage's end and the registrations left.
+    QVector<int> Registrations;
+    QVector<int> TaxTypes;
+    QDate Expiry;
+    int FreeRegistrations = 0;
 
-    bool operator==(const TUnsentAnswers&) const = default;
+    bool operator==(const TStatusAnswers&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const TUnsentAnswers& a)
+std::ostream& operator<<(std::ostream& out, const TStatusAnswers& a)
 {
     out << "life state " << a.LifeState << ", unconfirmed " << a.Unconfirmed << " from " << a.FirstUnconfirmed
         << ", tickets";
     for (bool ticket : a.Tickets)
         out << ' ' << ticket;
-    return out;
+    out << ", registrations";
+    for (qsizetype i = 0; i < a.Registrations.size(); ++i)
+        out << ' ' << a.Registrations[i] << '/' << a.TaxTypes.value(i);
+    return out << ", ending " << a.Expiry.toString(Qt::ISODate).toStdString() << ", " << a.FreeRegistrations
+               << " left";
 }
 
 // The answers as every document of device 1 makes them: the operator's tickets come in order, each
 // the delay after its document, and end at the first unconfirmed document not yet due.
-TUnsentAnswers FromEveryDocument()
+TStatusAnswers FromEveryDocument()
 {
     auto device = TEmulatorTestInterface::Device(1);
     std::lock_guard guard(device->Lock());
@@ -54,12 +64,19 @@ TUnsentAnswers FromEveryDocument()
     const int delay = device->Config().OFDTicketDelay;
     const QDateTime now = device->Now();
     QVector<const emulator::TFNDocument*> unsent;
-    TUnsentAnswers answers;
+    TStatusAnswers answers;
     for (const emulator::TFNDocument& d : fn.Documents()) {
         answers.Tickets.append(d.TicketReceived);
         if (!d.TicketReceived)
             unsent.append(&d);
+        if (d.Type == emulator::FNDoc::Registration || d.Type == emulator::FNDoc::Reregistration) {
+            answers.Registrations.append(d.Number);
+            answers.TaxTypes.append(d.TaxType);
+            if (answers.Registrations.size() == 1)
+                answers.Expiry = d.When.date().addMonths(36);
+        }
     }
+    answers.FreeRegistrations = 30 - int(answers.Registrations.size());
     qsizetype due = 0;
     while (delay != emulator::OFDNever && due < unsent.size() && unsent[due]->When.addSecs(delay) <= now)
         answers.Tickets[unsent[due++]->Number - 1] = true;
@@ -69,18 +86,6 @@ TUnsentAnswers FromEveryDocument()
     answers.Unconfirmed = int(unsent.size() - due);
     answers.FirstUnconfirmed = due < unsent.size() ? unsent[due]->Number : 0;
     return answers;
-}
-
-// A store of an earlier layout, as its build wrote it, put in place of the devices' store.
-void PutFixture(int layout)
-{
-    TEmulatorTestInterface::ReloadDevices();
-    const QString path = TDeviceSet::StoreFilePath();
-    for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
-        QFile::remove(file);
-    ASSERT_TRUE(QDir().mkpath(TDeviceSet::StateFolder()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KKT_STORE_FIXTURES "/layout-%1.sqlite").arg(layout), path));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // Device 1's documents of these numbers confirmed in the store, as the build that wrote it did.
@@ -111,15 +116,16 @@ int StoredFirstUnsent()
 
 } // namespace
 
-class UnsentDocumentsTest : public VirtualKKTTest {
+class StorageSummaryTest : public VirtualKKTTest {
 protected:
     // The answers of a new program's reads: the storage's status, the count of unconfirmed
-    // documents, the exchange's status, then each document's ticket.
-    TUnsentAnswers FromNewProgram()
+    // documents, the exchange's status, the storage's end, each registration, then each
+    // document's ticket.
+    TStatusAnswers FromNewProgram()
     {
         Restart();
         kkt->Password = 30;
-        TUnsentAnswers answers;
+        TStatusAnswers answers;
         EXPECT_EQ(kkt->FNGetStatus(), 0);
         answers.LifeState = kkt->FNLifeState;
         EXPECT_EQ(kkt->FNGetUnconfirmedDocCount(), 0);
@@ -127,6 +133,19 @@ protected:
         EXPECT_EQ(kkt->FNGetInfoExchangeStatus(), 0);
         EXPECT_EQ(int(kkt->MessageCount), answers.Unconfirmed);
         answers.FirstUnconfirmed = kkt->DocumentNumber;
+        EXPECT_EQ(kkt->FNGetExpirationTime(), 0);
+        answers.Expiry = QDateTime(kkt->Date).date();
+        answers.FreeRegistrations = kkt->FreeRegistration;
+        const int registrations = kkt->RegistrationNumber;
+        EXPECT_EQ(kkt->FNGetFiscalizationResult(), 0);
+        const int lastRegistration = kkt->DocumentNumber;
+        for (int number = 1; number <= registrations; ++number) {
+            kkt->RegistrationNumber = number;
+            EXPECT_EQ(kkt->FNGetFiscalizationResultByNumber(), 0);
+            answers.Registrations.append(kkt->DocumentNumber);
+            answers.TaxTypes.append(kkt->TaxType);
+        }
+        EXPECT_EQ(answers.Registrations.value(registrations - 1), lastRegistration);
         EXPECT_EQ(kkt->FNGetStatus(), 0);
         const int last = kkt->DocumentNumber;
         for (int number = 1; number <= last; ++number) {
@@ -156,7 +175,7 @@ protected:
     static void Clock(int seconds) { TEmulatorTestInterface::AdvanceClock(1, seconds); }
 };
 
-TEST_F(UnsentDocumentsTest, ANewProgramsReadsAnswerAsEveryDocumentDoes)
+TEST_F(StorageSummaryTest, ANewProgramsReadsAnswerAsEveryDocumentDoes)
 {
     // Tickets ten minutes after their documents; receipts some minutes apart.
     constexpr int Delay = 600;
@@ -222,6 +241,20 @@ TEST_F(UnsentDocumentsTest, ANewProgramsReadsAnswerAsEveryDocumentDoes)
              Receipts(1);
              Clock(1000);
          }},
+        {"a re-registration among receipts", [this] {
+             Receipts(2);
+             Clock(300);
+             ASSERT_EQ(kkt->PrintReportWithCleaning(), 0);
+             kkt->INN = QStringLiteral("7801234567");
+             kkt->KKTRegistrationNumber = QStringLiteral("0000000001000000");
+             kkt->RegistrationReasonCode = 3;
+             kkt->TaxType = 2;
+             kkt->ReportTypeInt = 2;
+             ASSERT_EQ(kkt->FNBeginRegistrationReport(), 0);
+             ASSERT_EQ(kkt->FNBuildReregistrationReport(), 0);
+             ASSERT_EQ(kkt->OpenSession(), 0);
+             Receipts(2);
+         }},
         {"a closed shift", [this] {
              Receipts(2);
              Clock(300);
@@ -244,25 +277,27 @@ TEST_F(UnsentDocumentsTest, ANewProgramsReadsAnswerAsEveryDocumentDoes)
         kkt->Password = 30;
         ASSERT_EQ(kkt->OpenSession(), 0);
         c.Make();
-        const TUnsentAnswers read = FromNewProgram();
+        const TStatusAnswers read = FromNewProgram();
         EXPECT_EQ(read, FromEveryDocument());
     }
 }
 
-// A store of a layout before the summary of its unconfirmed documents has it made from them once,
-// and kept; one whose documents no operator could have confirmed is damage, never a guess.
-TEST_F(UnsentDocumentsTest, AStoreOfAnEarlierLayoutHasItsSummaryMadeFromItsDocuments)
+// A store of a layout before the summary of its documents has it made from them once, and kept;
+// one whose documents no operator could have confirmed is damage, never a guess.
+TEST_F(StorageSummaryTest, AStoreOfAnEarlierLayoutHasItsSummaryMadeFromItsDocuments)
 {
-    PutFixture(emulator::TDeviceStore::Layout - 1);
+    const QString EarlierLayout
+        = QStringLiteral(KKT_STORE_FIXTURES "/layout-%1.sqlite").arg(emulator::TDeviceStore::Layout - 1);
+    kktfixture::PutStore(EarlierLayout);
     ConfirmStored("1, 2");
-    const TUnsentAnswers read = FromNewProgram();
+    const TStatusAnswers read = FromNewProgram();
     EXPECT_EQ(read, FromEveryDocument());
     EXPECT_EQ(read.Tickets.mid(0, 2), QVector<bool>({true, true}));
     EXPECT_EQ(StoredFirstUnsent(), 3) << "kept at this layout";
     EXPECT_EQ(FromNewProgram(), FromEveryDocument());
 
     kkt.reset();
-    PutFixture(emulator::TDeviceStore::Layout - 1);
+    kktfixture::PutStore(EarlierLayout);
     ConfirmStored("1, 3");
     kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
