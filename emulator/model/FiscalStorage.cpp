@@ -339,9 +339,12 @@ int TFiscalStorage::TicketsDue(const QDateTime& now, int delaySeconds) const
             if (!due(d.When))
                 return d.Number - first;
     }
-    // In order from there on: the first not yet due is found by halves.
+    // In order from there on: all are due when the latest is (a document held), else the first
+    // not yet due is found by halves.
+    if (due(FDocuments.last().When))
+        return last + 1 - first;
     int low = inOrder;
-    int high = last + 1;
+    int high = last;
     while (low < high) {
         const int middle = low + (high - low) / 2;
         TFNDocument buffer;
