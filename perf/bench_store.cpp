@@ -177,6 +177,29 @@ static void BM_FirstStorageStatusOfAStore(benchmark::State& state)
 }
 BENCHMARK(BM_FirstStorageStatusOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A new program's first receipt, on a store of two receipts grown by as many more as the argument:
+// a new document follows the latest, whatever the number before it.
+static void BM_FirstReceiptOfAStore(benchmark::State& state)
+{
+    if (!MakeGrownStore(state, int(state.range(0))))
+        return;
+    for (auto _ : state) {
+        emulator::TEmulatorTestInterface::ReloadDevices();
+        driver::TZelvik kkt;
+        kkt.Password = 30;
+        kkt.Price = 10000;
+        kkt.Quantity = 1;
+        kkt.Department = 1;
+        kkt.Summ1 = 10000;
+        if (kkt.Sale() != 0 || kkt.CloseCheck() != 0) {
+            state.SkipWithError("a receipt did not close");
+            break;
+        }
+    }
+    emulator::TEmulatorTestInterface::ResetDevices();
+}
+BENCHMARK(BM_FirstReceiptOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A new program's first read of another kind: each of those a program starting on a device may
 // run first, by the first argument, on a store grown by as many receipts as the second.
 struct TFirstRead {

@@ -144,7 +144,8 @@ public:
     // Whether a document of this type is the one begun.
     bool IsOpenDocument(int type) const;
 
-    // Registration and re-registration reports, oldest first (empty when one does not read).
+    // Registration and re-registration reports, oldest first (empty when one does not read): the
+    // few kept, not every document read, so they hold until the storage next reads or takes one.
     QVector<const TFNDocument*> Registrations() const;
     int RegistrationCount() const { return int(FSummary.Registrations.size()); }
     // Documents the operator has not confirmed yet (the virtual device has no operator link).
@@ -195,8 +196,9 @@ private:
     bool DocumentsIn(int from, int to, QVector<TFNDocument>& documents) const;
 
     // The documents from number FUnread + 1 on; those before are read from the store at their first
-    // use, as a store holds many. Whatever hands out a document reads them first, so that what it
-    // hands out stays where it is.
+    // use, as a store holds many. Whatever hands out a document to be kept reads them first, so
+    // that it stays where it is; a registration report, or a document read for the summary, is
+    // handed out for use at once.
     mutable QVector<TFNDocument> FDocuments;
     mutable int FUnread = 0;
     mutable TStoredReader FReader;
