@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <sqlite3.h>
 
 // The driver object selling 1.00 in department 1, its shift open.
@@ -158,45 +159,44 @@ static void BM_FirstReadOfAStore(benchmark::State& state)
 }
 BENCHMARK(BM_FirstReadOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A new program's first status of the fiscal storage, which counts the unsent documents: every
-// document of the store is read and checked then.
-static void BM_FirstStorageStatusOfAStore(benchmark::State& state)
+// A new program's first command, on a store of two receipts grown by as many more as given: the
+// run stops, naming the failure, when the command answers false.
+static void FirstCommandOfANewProgram(benchmark::State& state, int receipts, const char* failure,
+    const std::function<bool(driver::TZelvik&)>& command)
 {
-    if (!MakeGrownStore(state, int(state.range(0))))
+    if (!MakeGrownStore(state, receipts))
         return;
     for (auto _ : state) {
         emulator::TEmulatorTestInterface::ReloadDevices();
         driver::TZelvik kkt;
         kkt.Password = 30;
-        if (kkt.FNGetStatus() != 0) {
-            state.SkipWithError("the storage's status did not read");
+        if (!command(kkt)) {
+            state.SkipWithError(failure);
             break;
         }
     }
     emulator::TEmulatorTestInterface::ResetDevices();
 }
+
+// A new program's first status of the fiscal storage, which counts the unconfirmed documents and
+// the tickets due.
+static void BM_FirstStorageStatusOfAStore(benchmark::State& state)
+{
+    FirstCommandOfANewProgram(state, int(state.range(0)), "the storage's status did not read",
+        [](driver::TZelvik& kkt) { return kkt.FNGetStatus() == 0; });
+}
 BENCHMARK(BM_FirstStorageStatusOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A new program's first receipt, on a store of two receipts grown by as many more as the argument:
-// a new document follows the latest, whatever the number before it.
+// A new program's first receipt: a new document follows the latest, whatever the number before it.
 static void BM_FirstReceiptOfAStore(benchmark::State& state)
 {
-    if (!MakeGrownStore(state, int(state.range(0))))
-        return;
-    for (auto _ : state) {
-        emulator::TEmulatorTestInterface::ReloadDevices();
-        driver::TZelvik kkt;
-        kkt.Password = 30;
+    FirstCommandOfANewProgram(state, int(state.range(0)), "a receipt did not close", [](driver::TZelvik& kkt) {
         kkt.Price = 10000;
         kkt.Quantity = 1;
         kkt.Department = 1;
         kkt.Summ1 = 10000;
-        if (kkt.Sale() != 0 || kkt.CloseCheck() != 0) {
-            state.SkipWithError("a receipt did not close");
-            break;
-        }
-    }
-    emulator::TEmulatorTestInterface::ResetDevices();
+        return kkt.Sale() == 0 && kkt.CloseCheck() == 0;
+    });
 }
 BENCHMARK(BM_FirstReceiptOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -223,19 +223,10 @@ static void BM_FirstReadOfAKind(benchmark::State& state)
 {
     const TFirstRead& read = FirstReads[state.range(0)];
     state.SetLabel(read.Name);
-    if (!MakeGrownStore(state, state.range(1)))
-        return;
-    for (auto _ : state) {
-        emulator::TEmulatorTestInterface::ReloadDevices();
-        driver::TZelvik kkt;
-        kkt.Password = 30;
+    FirstCommandOfANewProgram(state, int(state.range(1)), read.Name, [&read](driver::TZelvik& kkt) {
         kkt.RegisterNumber = 241;
-        if ((kkt.*read.Read)() != 0) {
-            state.SkipWithError(read.Name);
-            break;
-        }
-    }
-    emulator::TEmulatorTestInterface::ResetDevices();
+        return (kkt.*read.Read)() == 0;
+    });
 }
 BENCHMARK(BM_FirstReadOfAKind)
     ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(FirstReads)) - 1, 1), {0, 50000}})
