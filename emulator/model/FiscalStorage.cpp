@@ -241,7 +241,7 @@ void TFiscalStorage::ReadStored() const
 
 const TFNDocument& TFiscalStorage::Append(TFNDocument document)
 {
-    ReadStored();
+    // The documents still in the store stay there: a new one follows the latest held.
     document.Number = LastDocumentNumber() + 1;
     if (FSummary.FirstUnsent < document.Number)
         FollowUnsent(FSummary, FDocuments.last(), document);
