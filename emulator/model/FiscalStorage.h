@@ -197,8 +197,8 @@ private:
 
     // The documents from number FUnread + 1 on; those before are read from the store at their first
     // use, as a store holds many. Whatever hands out a document to be kept reads them first, so
-    // that it stays where it is; a registration report, or a document read for the summary, is
-    // handed out for use at once.
+    // that it stays where it is; a new document, a registration report, or a document read for
+    // the summary is handed out for use at once.
     mutable QVector<TFNDocument> FDocuments;
     mutable int FUnread = 0;
     mutable TStoredReader FReader;
