@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <sqlite3.h>
 
 // The driver object selling 1.00 in department 1, its shift open.
@@ -116,8 +117,8 @@ static bool GrowReceipts(int receipts)
     return grown;
 }
 
-// A store of two receipts grown by as many more as the argument, its connection closed.
-static bool MakeGrownStore(benchmark::State& state)
+// A store of two receipts grown by as many more as given, its connection closed.
+static bool MakeGrownStore(benchmark::State& state, int receipts)
 {
     emulator::TEmulatorTestInterface::ResetDevices();
     {
@@ -133,7 +134,7 @@ static bool MakeGrownStore(benchmark::State& state)
         }
     }
     emulator::TEmulatorTestInterface::ReloadDevices();
-    if (state.range(0) > 0 && !GrowReceipts(int(state.range(0)))) {
+    if (receipts > 0 && !GrowReceipts(receipts)) {
         state.SkipWithError("the store did not grow");
         return false;
     }
@@ -145,7 +146,7 @@ static bool MakeGrownStore(benchmark::State& state)
 // a store of many receipts should cost what a small store's does.
 static void BM_FirstReadOfAStore(benchmark::State& state)
 {
-    if (!MakeGrownStore(state))
+    if (!MakeGrownStore(state, int(state.range(0))))
         return;
     for (auto _ : state) {
         emulator::TEmulatorTestInterface::ReloadDevices();
@@ -158,24 +159,79 @@ static void BM_FirstReadOfAStore(benchmark::State& state)
 }
 BENCHMARK(BM_FirstReadOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A new program's first status of the fiscal storage, which counts the unsent documents: every
-// document of the store is read and checked then.
-static void BM_FirstStorageStatusOfAStore(benchmark::State& state)
+// A new program's first command, on a store of two receipts grown by as many more as given: the
+// run stops, naming the failure, when the command answers false.
+static void FirstCommandOfANewProgram(benchmark::State& state, int receipts, const char* failure,
+    const std::function<bool(driver::TZelvik&)>& command)
 {
-    if (!MakeGrownStore(state))
+    if (!MakeGrownStore(state, receipts))
         return;
     for (auto _ : state) {
         emulator::TEmulatorTestInterface::ReloadDevices();
         driver::TZelvik kkt;
         kkt.Password = 30;
-        if (kkt.FNGetStatus() != 0) {
-            state.SkipWithError("the storage's status did not read");
+        if (!command(kkt)) {
+            state.SkipWithError(failure);
             break;
         }
     }
     emulator::TEmulatorTestInterface::ResetDevices();
 }
+
+// A new program's first status of the fiscal storage, which counts the unconfirmed documents and
+// the tickets due.
+static void BM_FirstStorageStatusOfAStore(benchmark::State& state)
+{
+    FirstCommandOfANewProgram(state, int(state.range(0)), "the storage's status did not read",
+        [](driver::TZelvik& kkt) { return kkt.FNGetStatus() == 0; });
+}
 BENCHMARK(BM_FirstStorageStatusOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new program's first receipt: a new document follows the latest, whatever the number before it.
+static void BM_FirstReceiptOfAStore(benchmark::State& state)
+{
+    FirstCommandOfANewProgram(state, int(state.range(0)), "a receipt did not close", [](driver::TZelvik& kkt) {
+        kkt.Price = 10000;
+        kkt.Quantity = 1;
+        kkt.Department = 1;
+        kkt.Summ1 = 10000;
+        return kkt.Sale() == 0 && kkt.CloseCheck() == 0;
+    });
+}
+BENCHMARK(BM_FirstReceiptOfAStore)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new program's first read of another kind: each of those a program starting on a device may
+// run first, by the first argument, on a store grown by as many receipts as the second.
+struct TFirstRead {
+    const char* Name;
+    int (driver::TZelvik::*Read)();
+};
+const TFirstRead FirstReads[] = {
+    {"GetECRStatus", &driver::TZelvik::GetECRStatus},
+    {"GetShortECRStatus", &driver::TZelvik::GetShortECRStatus},
+    {"GetCashReg", &driver::TZelvik::GetCashReg},
+    {"GetOperationReg", &driver::TZelvik::GetOperationReg},
+    {"FNGetInfoExchangeStatus", &driver::TZelvik::FNGetInfoExchangeStatus},
+    {"FNGetUnconfirmedDocCount", &driver::TZelvik::FNGetUnconfirmedDocCount},
+    {"FNGetCurrentSessionParams", &driver::TZelvik::FNGetCurrentSessionParams},
+    {"FNGetFreeMemoryResource", &driver::TZelvik::FNGetFreeMemoryResource},
+    {"FNGetExpirationTime", &driver::TZelvik::FNGetExpirationTime},
+    {"FNGetFiscalizationResult", &driver::TZelvik::FNGetFiscalizationResult},
+};
+
+static void BM_FirstReadOfAKind(benchmark::State& state)
+{
+    const TFirstRead& read = FirstReads[state.range(0)];
+    state.SetLabel(read.Name);
+    FirstCommandOfANewProgram(state, int(state.range(1)), read.Name, [&read](driver::TZelvik& kkt) {
+        kkt.RegisterNumber = 241;
+        return (kkt.*read.Read)() == 0;
+    });
+}
+BENCHMARK(BM_FirstReadOfAKind)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(FirstReads)) - 1, 1), {0, 50000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -97,7 +97,7 @@ int DoFNPrintDocument(TCommandContext& c)
 int DoFNGetDocumentSize(TCommandContext& c)
 {
     return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
-        const TFNDocument* first = d.FN().FirstUnsent();
+        const std::optional<TFNDocument> first = d.FN().FirstUnsent();
         c.Values.DocumentSize = first ? int(DocumentTLV(*first, d.FN().Serial).size()) : 0;
         c.Values.NotificationSize = 0;
         return Err::Ok;

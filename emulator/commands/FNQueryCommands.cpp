@@ -42,7 +42,7 @@ int DoFNGetExpirationTime(TCommandContext& c)
     return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         c.Values.Date = QDateTime(d.FN().Expiry(), QTime(0, 0));
         c.Values.FreeRegistration = d.FN().FreeRegistrations();
-        c.Values.RegistrationNumber = int(d.FN().Registrations().size());
+        c.Values.RegistrationNumber = d.FN().RegistrationCount();
         return Err::Ok;
     });
 }
@@ -75,7 +75,7 @@ int DoFNGetOSUSupportStatus(TCommandContext& c)
 int DoFNGetFreeMemoryResource(TCommandContext& c)
 {
     return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
-        const int documents = int(d.FN().Documents().size());
+        const int documents = d.FN().LastDocumentNumber();
         c.Values.FN5YearResource = qMax(0, 250000 - documents);
         c.Values.FN30DayResource = qMax(0, 512 - documents / 8);
         c.Values.FNMarkingFillPercentage = 0;
@@ -102,7 +102,7 @@ int DoFNGetInfoExchangeStatus(TCommandContext& c)
         c.Values.InfoExchangeStatus = unsent > 0 ? 0x02 : 0;
         c.Values.MessageState = 0;
         c.Values.MessageCount = unsent;
-        const TFNDocument* first = fn.FirstUnsent(tickets);
+        const std::optional<TFNDocument> first = fn.FirstUnsent(tickets);
         c.Values.DocumentNumber = first ? first->Number : 0;
         c.Values.Date = first ? DatePart(first->When) : AutomationZero();
         c.Values.Time = first ? TimePart(first->When) : AutomationZero();

@@ -121,7 +121,7 @@ void TVirtualDevice::ApplyRegistrationToTables(const TRegistrationInput& input)
     FTables.Set(18, 1, 4, FFN.Serial);
     FTables.Set(18, 1, 5, qint64(input.TaxType));
     FTables.Set(18, 1, 6, qint64(input.WorkMode));
-    FTables.Set(18, 1, 18, qint64(qMax(0, int(FFN.Registrations().size()) - 1)));
+    FTables.Set(18, 1, 18, qint64(qMax(0, FFN.RegistrationCount() - 1)));
     FTables.Set(18, 1, 19, qint64(1));
 }
 
@@ -217,7 +217,7 @@ int TVirtualDevice::FNBuildCalculationState(const TFNDocument*& document)
     TFNDocument doc;
     doc.Type = FNDoc::CalculationState;
     doc.UnconfirmedCount = FFN.UnsentCount();
-    if (const TFNDocument* first = FFN.FirstUnsent())
+    if (const std::optional<TFNDocument> first = FFN.FirstUnsent())
         doc.FirstUnconfirmed = first->When;
     PrintHeader(QStringLiteral("ОТЧЕТ О ТЕКУЩЕМ СОСТОЯНИИ РАСЧЕТОВ"));
     Print(QStringLiteral("НЕПЕРЕДАННЫХ ФД:"), QString::number(doc.UnconfirmedCount));

@@ -204,6 +204,8 @@ void TVirtualDevice::RestoreRegisters(const QJsonObject& json) { FRegisters.From
 
 void TVirtualDevice::CountStoredDocuments() { FFN.DocumentCount = FFN.LastDocumentNumber(); }
 
+bool TVirtualDevice::DeriveSummary() { return FFN.DeriveSummary(); }
+
 bool TVirtualDevice::RestoreDocuments(const QVector<TFNDocument>& documents)
 {
     FNewDocuments.clear();

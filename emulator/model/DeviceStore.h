@@ -21,6 +21,7 @@ namespace emulator {
 
 class TVirtualDevice;
 struct TFNDocument;
+struct TDocumentsSummary;
 
 class TDeviceStore {
 public:
@@ -51,8 +52,9 @@ public:
     // earlier one read and written whole at this one. 1: a layout of its own; 2: the last
     // document's lines and the journal in parts of their own; 3: every member of the state
     // written, whatever its value (StoreLayout.cpp lists the members each layout holds), and the
-    // parts that grow with a document in pieces.
-    static constexpr int Layout = 3;
+    // parts that grow with a document in pieces; 4: the storage's summary of its unconfirmed
+    // documents, which a build that does not keep it would leave false.
+    static constexpr int Layout = 4;
     // How long Begin waits for other programs' transactions before the store counts as busy.
     static constexpr int DefaultBusyWaitMs = 10000;
     // The wait of the connections opened from now on; tests shorten it.
@@ -108,20 +110,26 @@ private:
     bool OpenAt(const QString& path, bool create);
     bool WriteDocuments(int id, const QVector<TFNDocument>& documents, bool all);
     bool ReadPart(int id, const char* name, QJsonObject& json);
+    // What a state of an earlier layout lacks of the storage's members, made from its documents.
+    struct TLacking {
+        bool Count = false; // the count of its documents
+        bool Summary = false; // the summary of its documents
+    };
     // One reader per part of a device's row (DeviceStoreParts.cpp), each with the part's limits.
-    // relayout: the state's tables take another layout than the copy's; countLacking: the state
-    // is of a layout that does not count the storage's documents.
-    bool ReadState(TVirtualDevice& device, bool& relayout, bool& countLacking);
+    // relayout: the state's tables take another layout than the copy's.
+    bool ReadState(TVirtualDevice& device, bool& relayout, TLacking& lacking);
     bool ReadReceipt(TVirtualDevice& device);
     bool ReadTables(TVirtualDevice& device, qint64 revision);
     bool ReadRegisters(TVirtualDevice& device, qint64 revision);
-    bool ReadDocuments(TVirtualDevice& device, qint64 generation, bool countLacking);
-    // The storage's latest documents read and checked, the rest left to be read when asked for.
-    bool ReadLatestDocuments(TVirtualDevice& device);
+    bool ReadDocuments(TVirtualDevice& device, qint64 generation, const TLacking& lacking);
+    // The storage's latest documents read and checked, the rest left to be read when asked for;
+    // summaryLacking: not checked against a summary the state lacks.
+    bool ReadLatestDocuments(TVirtualDevice& device, bool summaryLacking);
     // A document's stored text read and checked as the commands that wrote it keep it.
     bool ReadDocument(int id, const QByteArray& text, TFNDocument& document);
-    // The documents numbered 1 to count, each read and checked, in order.
-    bool ReadStoredDocuments(int id, int count, QVector<TFNDocument>& read);
+    // The documents numbered from to to, each read and checked (against the summary when there
+    // is one), in order, appended to read.
+    bool ReadStoredDocuments(int id, int from, int to, const TDocumentsSummary* unsent, QVector<TFNDocument>& read);
     // The first member of the part that the stored value lacks or holds otherwise, but for the
     // members added after the store's layout.
     QString Mismatch(const char* part, const QJsonValue& written, const QJsonValue& stored) const;

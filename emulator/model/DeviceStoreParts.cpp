@@ -116,7 +116,7 @@ QString TDeviceStore::Mismatch(const char* part, const QJsonValue& written, cons
         written, stored, [layout, part](const QString& member) { return AddedAfter(layout, part, member); });
 }
 
-bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, bool& countLacking)
+bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, TLacking& lacking)
 {
     TStoreSync& sync = device.StoreSync();
     const int id = device.Config().Id;
@@ -154,7 +154,9 @@ bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, bool& count
     device.FromJson(state);
     if (const QString member = Mismatch("state", device.ToJson(), state); !member.isEmpty())
         return Damaged(id, "state", member);
-    countLacking = !state.value("fn").toObject().contains("documentCount");
+    const QJsonObject fn = state.value("fn").toObject();
+    lacking.Count = !fn.contains("documentCount");
+    lacking.Summary = !fn.contains("firstUnsent");
     sync.State = state;
     sync.Written = MemberValues(device);
     sync.Texts.clear();
@@ -234,24 +236,31 @@ bool TDeviceStore::ReadDocument(int id, const QByteArray& text, TFNDocument& doc
     return true;
 }
 
-bool TDeviceStore::ReadStoredDocuments(int id, int count, QVector<TFNDocument>& read)
+bool TDeviceStore::ReadStoredDocuments(
+    int id, int from, int to, const TDocumentsSummary* unsent, QVector<TFNDocument>& read)
 {
-    TQuery documents(*this, "SELECT body FROM documents WHERE device_id = ? AND number <= ? ORDER BY number");
-    documents.Bind(1, id).Bind(2, count);
+    TQuery documents(
+        *this, "SELECT body FROM documents WHERE device_id = ? AND number BETWEEN ? AND ? ORDER BY number");
+    documents.Bind(1, id).Bind(2, from).Bind(3, to);
+    const qsizetype start = read.size();
     int step;
     while ((step = documents.Step()) == SQLITE_ROW) {
         read.append(TFNDocument());
         if (!ReadDocument(id, documents.Bytes(0), read.last()))
             return false;
-        if (read.last().Number != read.size())
+        if (read.last().Number != from + read.size() - start - 1)
             return Damaged(id, "documents", QStringLiteral("number"));
+        const TFNDocument* previous = read.size() > start + 1 ? &read[read.size() - 2] : nullptr;
+        if (const QString member = unsent ? unsent->Contradiction(read.last(), previous) : QString();
+            !member.isEmpty())
+            return Damaged(id, "documents", member);
     }
     if (step != SQLITE_DONE)
         return Failed("read");
-    return read.size() == count || Damaged(id, "documents", QStringLiteral("number"));
+    return read.size() - start == to - from + 1 || Damaged(id, "documents", QStringLiteral("number"));
 }
 
-bool TDeviceStore::ReadLatestDocuments(TVirtualDevice& device)
+bool TDeviceStore::ReadLatestDocuments(TVirtualDevice& device, bool summaryLacking)
 {
     const int id = device.Config().Id;
     // The first number only, of the stored ones, and the latest documents, back to the shift's
@@ -265,6 +274,10 @@ bool TDeviceStore::ReadLatestDocuments(TVirtualDevice& device)
     if (firstStep == SQLITE_ROW && first.Int(0) != 1)
         return Damaged(id, "documents", QStringLiteral("number"));
     first.Reset();
+    // A store of a layout before the summary of the unconfirmed documents is checked by its
+    // documents once it is made from them.
+    const std::optional<TDocumentsSummary> unsent
+        = summaryLacking ? std::nullopt : std::optional<TDocumentsSummary>(device.FN().Summary());
     QVector<TFNDocument> latest;
     std::optional<bool> follow = ReceiptsFollowState(device.FN(), latest);
     TQuery documents(*this, "SELECT body FROM documents WHERE device_id = ? ORDER BY number DESC");
@@ -274,34 +287,42 @@ bool TDeviceStore::ReadLatestDocuments(TVirtualDevice& device)
         TFNDocument document;
         if (!ReadDocument(id, documents.Bytes(0), document))
             return false;
+        if (unsent && !latest.isEmpty())
+            if (const QString member = unsent->Contradiction(latest.first(), &document); !member.isEmpty())
+                return Damaged(id, "documents", member);
         latest.prepend(document);
         follow = ReceiptsFollowState(device.FN(), latest);
     }
     if (step != SQLITE_ROW && step != SQLITE_DONE)
         return Failed("read");
+    if (unsent && !latest.isEmpty())
+        if (const QString member = unsent->Contradiction(latest.first(), nullptr); !member.isEmpty())
+            return Damaged(id, "documents", member);
+    const int count = latest.isEmpty() ? 0 : latest.last().Number;
+    const int unread = count - int(latest.size());
     const quint64 connection = FConnection;
-    const auto reader = [this, id, connection](int unread, QVector<TFNDocument>& read) {
+    const auto reader = [this, id, connection, unread, unsent](int from, int to, QVector<TFNDocument>& read) {
         if (connection != FConnection)
             return false;
-        const bool sound = ReadStoredDocuments(id, unread, read);
-        if (sound)
-            FEarlierDocumentsDamagedIds.remove(id);
-        else
+        const bool sound = ReadStoredDocuments(id, from, to, unsent ? &*unsent : nullptr, read);
+        // Damage stays named until the documents before the latest read whole.
+        if (!sound)
             FEarlierDocumentsDamagedIds.insert(id);
+        else if (from == 1 && to == unread)
+            FEarlierDocumentsDamagedIds.remove(id);
         return sound;
     };
-    const int count = latest.isEmpty() ? 0 : latest.last().Number;
     if (!device.HoldStoredDocuments(count, latest, reader))
         return Damaged(id, "documents", QStringLiteral("number"));
     return follow.value_or(false) || Damaged(id, "documents", QStringLiteral("fn.receiptNumber"));
 }
 
-bool TDeviceStore::ReadDocuments(TVirtualDevice& device, qint64 generation, bool countLacking)
+bool TDeviceStore::ReadDocuments(TVirtualDevice& device, qint64 generation, const TLacking& lacking)
 {
     TStoreSync& sync = device.StoreSync();
     const int id = device.Config().Id;
     if (generation != sync.DocumentsGeneration) {
-        if (!ReadLatestDocuments(device))
+        if (!ReadLatestDocuments(device, lacking.Summary))
             return false;
     } else {
         // The documents made since the copy was synced.
@@ -319,6 +340,11 @@ bool TDeviceStore::ReadDocuments(TVirtualDevice& device, qint64 generation, bool
         if (!device.RestoreDocuments(read))
             return Damaged(id, "documents", QStringLiteral("number"));
         const TFiscalStorage& fn = device.FN();
+        const QVector<TFNDocument>& held = fn.Held();
+        for (qsizetype i = held.size() - read.size(); !lacking.Summary && i < held.size(); ++i)
+            if (const QString member = fn.Summary().Contradiction(held[i], i > 0 ? &held[i - 1] : nullptr);
+                !member.isEmpty())
+                return Damaged(id, "documents", member);
         std::optional<bool> follow = ReceiptsFollowState(fn, fn.Held());
         if (!follow && fn.HasUnread())
             follow = ReceiptsFollowState(fn, fn.Documents());
@@ -328,10 +354,13 @@ bool TDeviceStore::ReadDocuments(TVirtualDevice& device, qint64 generation, bool
             return Damaged(id, "documents", QStringLiteral("fn.receiptNumber"));
     }
     // A state of a layout before the count: the documents stored are all the storage made.
-    if (countLacking)
+    if (lacking.Count)
         device.CountStoredDocuments();
     if (device.FN().LastDocumentNumber() != device.FN().DocumentCount)
         return Damaged(id, "documents", QStringLiteral("fn.documentCount"));
+    // A state of a layout before the summary of the unconfirmed documents: made from them once.
+    if (lacking.Summary && !device.DeriveSummary())
+        return device.FN().ReadFailed() ? false : Damaged(id, "documents", QStringLiteral("ticket"));
     sync.DocumentsGeneration = generation;
     return true;
 }
@@ -360,11 +389,11 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         return true;
     sync.Revision = -1; // until the whole row is read
     bool relayout = false;
-    bool countLacking = false;
-    if (!ReadState(device, relayout, countLacking) || !ReadReceipt(device)
+    TLacking lacking;
+    if (!ReadState(device, relayout, lacking) || !ReadReceipt(device)
         || ((tablesRevision != sync.TablesRevision || relayout) && !ReadTables(device, tablesRevision))
         || (registersRevision != sync.RegistersRevision && !ReadRegisters(device, registersRevision))
-        || !ReadDocuments(device, generation, countLacking))
+        || !ReadDocuments(device, generation, lacking))
         return false;
     // The holder is a part of the row as the others are: its damage is the device's.
     QByteArray holder;

@@ -2,6 +2,7 @@
 
 #include "emulator/model/DeviceFormat.h"
 #include "emulator/model/JsonText.h"
+#include "emulator/model/StoredJson.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -34,6 +35,22 @@ QString TimeText(const QDateTime& t)
     return QString::fromLatin1(text, length);
 }
 QDateTime TimeFrom(const QJsonValue& v) { return QDateTime::fromString(v.toString(), Qt::ISODateWithMs); }
+
+bool IsRegistration(const TFNDocument& document)
+{
+    return document.Type == FNDoc::Registration || document.Type == FNDoc::Reregistration;
+}
+
+// The summary with an unconfirmed document after previous, the last unconfirmed one: one earlier
+// than it (the clock was set back) starts the documents in order anew.
+void FollowUnsent(TDocumentsSummary& summary, const TFNDocument& previous, const TFNDocument& document)
+{
+    if (document.When >= previous.When)
+        return;
+    summary.LatestBefore
+        = summary.LatestBefore.isValid() ? std::max(summary.LatestBefore, previous.When) : previous.When;
+    summary.InOrderFrom = document.Number;
+}
 
 } // namespace
 
@@ -139,6 +156,22 @@ QString TFNDocument::OutOfRange() const
     return {};
 }
 
+QString TDocumentsSummary::Contradiction(const TFNDocument& document, const TFNDocument* previous) const
+{
+    if (IsRegistration(document) != Registrations.contains(document.Number))
+        return QStringLiteral("fn.registrations");
+    if (document.TicketReceived != (document.Number < FirstUnsent))
+        return QStringLiteral("fn.firstUnsent");
+    if (document.TicketReceived)
+        return {};
+    if (document.Number < InOrderFrom && document.When > LatestBefore)
+        return QStringLiteral("fn.unsentLatestBefore");
+    if (document.Number > InOrderFrom && previous && previous->Number == document.Number - 1
+        && document.When < previous->When)
+        return QStringLiteral("fn.unsentInOrderFrom");
+    return {};
+}
+
 TFiscalStorage::TFiscalStorage(const QString& serial) : Serial(serial) {}
 
 const QVector<TFNDocument>& TFiscalStorage::Documents() const
@@ -154,6 +187,34 @@ QDateTime TFiscalStorage::LastDocumentTime() const
     return FDocuments.isEmpty() ? QDateTime() : FDocuments.last().When;
 }
 
+const TFNDocument* TFiscalStorage::DocumentAt(int number, TFNDocument& buffer) const
+{
+    if (number > FUnread)
+        return &FDocuments[number - FUnread - 1];
+    QVector<TFNDocument> read;
+    if (FReadFailed || !FReader || !FReader(number, number, read) || read.size() != 1) {
+        FReadFailed = true;
+        return nullptr;
+    }
+    buffer = read.first();
+    return &buffer;
+}
+
+bool TFiscalStorage::DocumentsIn(int from, int to, QVector<TFNDocument>& documents) const
+{
+    documents.clear();
+    const int readTo = std::min(to, FUnread);
+    if (from <= readTo) {
+        if (FReadFailed || !FReader || !FReader(from, readTo, documents) || documents.size() != readTo - from + 1) {
+            FReadFailed = true;
+            return false;
+        }
+    }
+    for (int number = std::max(from, FUnread + 1); number <= to; ++number)
+        documents.append(FDocuments[number - FUnread - 1]);
+    return true;
+}
+
 const TFNDocument* TFiscalStorage::Find(int number) const
 {
     if (number < 1 || number > LastDocumentNumber())
@@ -167,7 +228,7 @@ void TFiscalStorage::ReadStored() const
     if (FUnread == 0 || FReadFailed)
         return;
     QVector<TFNDocument> read;
-    if (!FReader || !FReader(FUnread, read) || read.size() != FUnread) {
+    if (!FReader || !FReader(1, FUnread, read) || read.size() != FUnread) {
         FReadFailed = true;
         return;
     }
@@ -175,15 +236,15 @@ void TFiscalStorage::ReadStored() const
     FDocuments.swap(read);
     FUnread = 0;
     FReader = nullptr;
-    FRegistrationIndexes.clear();
-    for (qsizetype i = 0; i < FDocuments.size(); ++i)
-        NoteRegistration(FDocuments[i], i);
+    FEarlierRegistrations.clear();
 }
 
 const TFNDocument& TFiscalStorage::Append(TFNDocument document)
 {
-    ReadStored();
+    // The documents still in the store stay there: a new one follows the latest held.
     document.Number = LastDocumentNumber() + 1;
+    if (FSummary.FirstUnsent < document.Number)
+        FollowUnsent(FSummary, FDocuments.last(), document);
     if (IsOpenDocument(document.Type)) {
         document.Tags = PendingTags + document.Tags;
         PendingTags.clear();
@@ -200,7 +261,8 @@ const TFNDocument& TFiscalStorage::Append(TFNDocument document)
     const QByteArray digest = hash.result();
     document.FiscalSign = (quint32(quint8(digest[0])) << 24) | (quint32(quint8(digest[1])) << 16)
         | (quint32(quint8(digest[2])) << 8) | quint32(quint8(digest[3]));
-    NoteRegistration(document, FDocuments.size());
+    if (IsRegistration(document))
+        FSummary.Registrations.append(document.Number);
     FDocuments.append(document);
     DocumentCount = document.Number;
     return FDocuments.last();
@@ -228,67 +290,121 @@ bool TFiscalStorage::IsOpenDocument(int type) const
         [this, type](const auto& d) { return d.Open == OpenDocument && d.Type == type; });
 }
 
-void TFiscalStorage::NoteRegistration(const TFNDocument& document, qsizetype index) const
-{
-    if (document.Type == FNDoc::Registration || document.Type == FNDoc::Reregistration)
-        FRegistrationIndexes.append(index);
-}
-
 QVector<const TFNDocument*> TFiscalStorage::Registrations() const
 {
-    ReadStored();
+    // Read once, all together, so that what is handed out stays where it is.
+    if (FEarlierRegistrations.isEmpty()) {
+        for (int number : FSummary.Registrations) {
+            if (number > FUnread)
+                break;
+            TFNDocument buffer;
+            if (!DocumentAt(number, buffer)) {
+                FEarlierRegistrations.clear();
+                return {};
+            }
+            FEarlierRegistrations.append(buffer);
+        }
+    }
     QVector<const TFNDocument*> result;
-    for (qsizetype index : FRegistrationIndexes)
-        result.append(&FDocuments[index]);
+    for (int number : FSummary.Registrations)
+        result.append(number > FUnread ? &FDocuments[number - FUnread - 1] : &FEarlierRegistrations[result.size()]);
     return result;
 }
 
-int TFiscalStorage::UnsentCount() const
-{
-    ReadStored();
-    int count = 0;
-    for (const auto& d : FDocuments)
-        count += d.TicketReceived ? 0 : 1;
-    return count;
-}
+int TFiscalStorage::UnsentCount() const { return std::max(0, LastDocumentNumber() - FSummary.FirstUnsent + 1); }
 
-const TFNDocument* TFiscalStorage::FirstUnsent(int skipped) const
+std::optional<TFNDocument> TFiscalStorage::FirstUnsent(int skipped) const
 {
-    ReadStored();
-    for (const auto& d : FDocuments)
-        if (!d.TicketReceived && skipped-- == 0)
-            return &d;
-    return nullptr;
+    const int number = FSummary.FirstUnsent + skipped;
+    TFNDocument buffer;
+    const TFNDocument* document = number <= LastDocumentNumber() ? DocumentAt(number, buffer) : nullptr;
+    return document ? std::optional<TFNDocument>(*document) : std::nullopt;
 }
 
 int TFiscalStorage::TicketsDue(const QDateTime& now, int delaySeconds) const
 {
-    ReadStored();
-    int count = 0;
-    for (const auto& d : FDocuments) {
-        if (d.TicketReceived)
-            continue;
-        // Documents are in the order they were made: a later one cannot have its ticket sooner.
-        if (d.When.addSecs(delaySeconds) > now)
-            break;
-        ++count;
+    // The operator confirms documents in order: a later one cannot have its ticket sooner, so
+    // the tickets due end at the first unconfirmed document not yet due.
+    const auto due = [&](const QDateTime& when) { return when.addSecs(delaySeconds) <= now; };
+    const int first = FSummary.FirstUnsent;
+    const int last = LastDocumentNumber();
+    if (first > last)
+        return 0;
+    const int inOrder = FSummary.InOrderFrom;
+    if (first < inOrder && !(FSummary.LatestBefore.isValid() && due(FSummary.LatestBefore))) {
+        QVector<TFNDocument> before;
+        if (!DocumentsIn(first, inOrder - 1, before))
+            return 0;
+        for (const TFNDocument& d : before)
+            if (!due(d.When))
+                return d.Number - first;
     }
-    return count;
+    // In order from there on: all are due when the latest is (a document held), else the first
+    // not yet due is found by halves.
+    if (due(FDocuments.last().When))
+        return last + 1 - first;
+    int low = inOrder;
+    int high = last;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        TFNDocument buffer;
+        const TFNDocument* document = DocumentAt(middle, buffer);
+        if (!document)
+            return 0;
+        if (due(document->When))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low - first;
 }
 
 int TFiscalStorage::DeliverTickets(const QDateTime& now, int delaySeconds)
 {
     const int count = TicketsDue(now, delaySeconds);
-    for (int taken = 0; auto& d : FDocuments) {
-        if (taken == count)
-            break;
-        if (d.TicketReceived)
-            continue;
+    if (count == 0)
+        return 0;
+    if (FSummary.FirstUnsent <= FUnread)
+        ReadStored();
+    if (FReadFailed)
+        return 0;
+    for (int number = FSummary.FirstUnsent; number < FSummary.FirstUnsent + count; ++number) {
+        TFNDocument& d = FDocuments[number - FUnread - 1];
         d.TicketReceived = true;
         d.TicketTime = d.When.addSecs(delaySeconds);
-        ++taken;
+    }
+    FSummary.FirstUnsent += count;
+    if (FSummary.FirstUnsent >= FSummary.InOrderFrom) {
+        FSummary.InOrderFrom = FSummary.FirstUnsent;
+        FSummary.LatestBefore = {};
     }
     return count;
+}
+
+bool TFiscalStorage::DeriveSummary()
+{
+    const QVector<TFNDocument>& documents = Documents();
+    if (FReadFailed)
+        return false;
+    TDocumentsSummary summary;
+    summary.FirstUnsent = summary.InOrderFrom = LastDocumentNumber() + 1;
+    const TFNDocument* previous = nullptr;
+    for (const TFNDocument& d : documents) {
+        if (IsRegistration(d))
+            summary.Registrations.append(d.Number);
+        if (d.TicketReceived) {
+            if (previous)
+                return false;
+            continue;
+        }
+        if (previous)
+            FollowUnsent(summary, *previous, d);
+        else
+            summary.FirstUnsent = summary.InOrderFrom = d.Number;
+        previous = &d;
+    }
+    FSummary = summary;
+    return true;
 }
 
 int TFiscalStorage::LifeStateAfter(int tickets) const
@@ -299,18 +415,8 @@ int TFiscalStorage::LifeStateAfter(int tickets) const
 
 bool TFiscalStorage::TicketDue(const TFNDocument& document, int tickets) const
 {
-    if (document.TicketReceived)
-        return false;
-    ReadStored();
-    for (const auto& d : FDocuments) {
-        if (d.TicketReceived)
-            continue;
-        if (&d == &document)
-            return tickets > 0;
-        if (--tickets <= 0)
-            return false;
-    }
-    return false;
+    return !document.TicketReceived && document.Number >= FSummary.FirstUnsent
+        && document.Number < FSummary.FirstUnsent + tickets;
 }
 
 QDate TFiscalStorage::Expiry() const
@@ -320,14 +426,24 @@ QDate TFiscalStorage::Expiry() const
     return start.addMonths(36);
 }
 
-int TFiscalStorage::FreeRegistrations() const { return qMax(0, MaxRegistrations - int(Registrations().size())); }
+int TFiscalStorage::FreeRegistrations() const { return qMax(0, MaxRegistrations - RegistrationCount()); }
+
+QJsonArray TFiscalStorage::RegistrationsToJson() const
+{
+    QJsonArray numbers;
+    for (int number : FSummary.Registrations)
+        numbers.append(number);
+    return numbers;
+}
 
 QJsonObject TFiscalStorage::ToJson() const
 {
     QJsonObject json{{"serial", Serial}, {"lifeState", LifeState}, {"sessionOpen", SessionOpen},
         {"sessionNumber", SessionNumber}, {"receiptNumber", ReceiptNumber}, {"sessionOpened", TimeText(SessionOpened)},
         {"openDocument", OpenDocument}, {"pendingTags", TagsToJson(PendingTags)}, {"keysUpdated", KeysUpdated},
-        {"stlvOpen", STLVOpen}, {"openStlv", TagsToJson({OpenSTLV})}, {"documentCount", DocumentCount}};
+        {"stlvOpen", STLVOpen}, {"openStlv", TagsToJson({OpenSTLV})}, {"documentCount", DocumentCount},
+        {"firstUnsent", FSummary.FirstUnsent}, {"unsentInOrderFrom", FSummary.InOrderFrom},
+        {"unsentLatestBefore", TimeText(FSummary.LatestBefore)}, {"registrations", RegistrationsToJson()}};
     return json;
 }
 
@@ -350,6 +466,25 @@ void TFiscalStorage::FromJson(const QJsonObject& o)
     OpenSTLV = TagsFromJson(o.value("openStlv").toArray()).value(0);
     // A count that is no count reads as 0, so that the state read back names it.
     DocumentCount = std::max(o.value("documentCount").toInt(-1), 0);
+    // A summary the documents cannot have reads as 0 or none, so that the state read back names it.
+    FSummary.FirstUnsent = InRange(o.value("firstUnsent"), 1, DocumentCount + 1, 0);
+    FSummary.InOrderFrom = InRange(o.value("unsentInOrderFrom"), FSummary.FirstUnsent, DocumentCount + 1, 0);
+    FSummary.LatestBefore = TimeFrom(o.value("unsentLatestBefore"));
+    // Numbers of documents, rising, as many as the storage takes: the rest from the first that is
+    // not reads as none, so that the state read back names it.
+    FSummary.Registrations.clear();
+    for (const QJsonValue& v : o.value("registrations").toArray()) {
+        const int previous = FSummary.Registrations.isEmpty() ? 0 : FSummary.Registrations.last();
+        const int number = InRange(v, previous + 1, DocumentCount, 0);
+        if (number == 0 || FSummary.Registrations.size() == MaxRegistrations)
+            break;
+        FSummary.Registrations.append(number);
+    }
+    // A time exactly when there are unconfirmed documents out of order.
+    if (FSummary.LatestBefore.isValid() && FSummary.InOrderFrom == FSummary.FirstUnsent)
+        FSummary.LatestBefore = {};
+    else if (!FSummary.LatestBefore.isValid() && FSummary.InOrderFrom != FSummary.FirstUnsent)
+        FSummary.InOrderFrom = 0;
 }
 
 bool TFiscalStorage::RestoreDocuments(const QVector<TFNDocument>& documents)
@@ -358,10 +493,7 @@ bool TFiscalStorage::RestoreDocuments(const QVector<TFNDocument>& documents)
     for (const TFNDocument& d : documents)
         if (d.Number != ++last)
             return false;
-    for (const TFNDocument& d : documents) {
-        NoteRegistration(d, FDocuments.size());
-        FDocuments.append(d);
-    }
+    FDocuments.append(documents);
     return true;
 }
 
@@ -375,9 +507,7 @@ bool TFiscalStorage::HoldStored(int count, const QVector<TFNDocument>& latest, T
     FUnread = unread;
     FReader = unread > 0 ? std::move(reader) : nullptr;
     FReadFailed = false;
-    FRegistrationIndexes.clear();
-    for (qsizetype i = 0; i < FDocuments.size(); ++i)
-        NoteRegistration(FDocuments[i], i);
+    FEarlierRegistrations.clear();
     return true;
 }
 

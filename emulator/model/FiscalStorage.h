@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace emulator {
 
@@ -92,6 +93,26 @@ struct TFNDocument {
     QString OutOfRange() const;
 };
 
+// What the storage keeps of its documents as they are made and confirmed, so that its status is
+// told from a few documents, however many there are: the registration reports, and what the
+// operator's tickets wait on. The operator confirms documents in order: the confirmed ones come
+// before the others.
+struct TDocumentsSummary {
+    // The registration and re-registration reports' numbers, oldest first.
+    QVector<int> Registrations;
+    // The first unconfirmed document; one past the last when every one is confirmed.
+    int FirstUnsent = 1;
+    // From this document on, each unconfirmed one is no earlier than the one before it (the
+    // device's clock may have been set back before it).
+    int InOrderFrom = 1;
+    // No unconfirmed document before InOrderFrom is later than this; none when there is none.
+    QDateTime LatestBefore;
+
+    // The member of the storage's state that a stored document contradicts, as the store names
+    // it; empty for none. previous: the document before it, when read with it.
+    QString Contradiction(const TFNDocument& document, const TFNDocument* previous) const;
+};
+
 class TFiscalStorage {
 public:
     explicit TFiscalStorage(const QString& serial = {});
@@ -123,12 +144,19 @@ public:
     // Whether a document of this type is the one begun.
     bool IsOpenDocument(int type) const;
 
-    // Registration and re-registration reports, oldest first.
+    // Registration and re-registration reports, oldest first (empty when one does not read): the
+    // few kept, not every document read, so they hold until the storage next reads or takes one.
     QVector<const TFNDocument*> Registrations() const;
+    int RegistrationCount() const { return int(FSummary.Registrations.size()); }
     // Documents the operator has not confirmed yet (the virtual device has no operator link).
     int UnsentCount() const;
-    // The first unsent document but the first skipped ones.
-    const TFNDocument* FirstUnsent(int skipped = 0) const;
+    // The first unsent document but the first skipped ones (read from the store when it is not
+    // held: a copy).
+    std::optional<TFNDocument> FirstUnsent(int skipped = 0) const;
+    const TDocumentsSummary& Summary() const { return FSummary; }
+    // The summary made anew from every document, for a store of a layout before it: false when a
+    // confirmed document follows an unconfirmed one, or the documents do not read.
+    bool DeriveSummary();
     // The operator's tickets, in order, for the unsent documents made at least the delay before
     // now (device time), each received the delay after its document; the count that got one.
     int DeliverTickets(const QDateTime& now, int delaySeconds);
@@ -145,9 +173,9 @@ public:
     // Stored documents after the last one held. False when their numbers do not follow on
     // (nothing is taken then).
     bool RestoreDocuments(const QVector<TFNDocument>& documents);
-    // Reads the stored documents numbered 1 to the count, each checked, in order: false when they
-    // do not read (the store names why).
-    using TStoredReader = std::function<bool(int count, QVector<TFNDocument>& read)>;
+    // Reads the stored documents numbered from to to, each checked, in order: false when they do
+    // not read (the store names why).
+    using TStoredReader = std::function<bool(int from, int to, QVector<TFNDocument>& read)>;
     // The storage holds count documents: the latest ones given, those before them read by the
     // reader when first asked for. False when the latest do not end at the count.
     bool HoldStored(int count, const QVector<TFNDocument>& latest, TStoredReader reader);
@@ -159,18 +187,25 @@ public:
     bool ReadFailed() const { return FReadFailed; }
 
 private:
-    void NoteRegistration(const TFNDocument& document, qsizetype index) const;
     void ReadStored() const;
+    // The document of the number: the one held, or one read from the store into buffer; null
+    // when it does not read.
+    const TFNDocument* DocumentAt(int number, TFNDocument& buffer) const;
+    QJsonArray RegistrationsToJson() const;
+    // The documents numbered from to to, held or read; false when they do not read.
+    bool DocumentsIn(int from, int to, QVector<TFNDocument>& documents) const;
 
     // The documents from number FUnread + 1 on; those before are read from the store at their first
-    // use, as a store holds many. Whatever hands out a document reads them first, so that what it
-    // hands out stays where it is.
+    // use, as a store holds many. Whatever hands out a document to be kept reads them first, so
+    // that it stays where it is; a new document, a registration report, or a document read for
+    // the summary is handed out for use at once.
     mutable QVector<TFNDocument> FDocuments;
     mutable int FUnread = 0;
     mutable TStoredReader FReader;
     mutable bool FReadFailed = false;
-    // Where the registration reports are among the documents, which are many.
-    mutable QVector<qsizetype> FRegistrationIndexes;
+    // The registration reports among the documents still in the store, read when first asked for.
+    mutable QVector<TFNDocument> FEarlierRegistrations;
+    TDocumentsSummary FSummary;
 };
 
 } // namespace emulator

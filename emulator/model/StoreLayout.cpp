@@ -20,6 +20,10 @@ struct TAddedMember {
 constexpr TAddedMember AddedMembers[] = {
     {"state", "config.firmwareVersion", 3},
     {"state", "fn.documentCount", 3},
+    {"state", "fn.firstUnsent", 4},
+    {"state", "fn.unsentInOrderFrom", 4},
+    {"state", "fn.unsentLatestBefore", 4},
+    {"state", "fn.registrations", 4},
 };
 
 } // namespace

@@ -185,7 +185,7 @@ int TVirtualDevice::SetExchangeParams(int portInterface, const TExchangeParams& 
 
 int TVirtualDevice::SetSerialNumber(const QString& serial)
 {
-    if (!FFN.Registrations().isEmpty())
+    if (FFN.RegistrationCount() > 0)
         return Err::WrongOperation;
     if (!AllDigits(serial) || serial.size() > 20)
         return Err::BadParameters;

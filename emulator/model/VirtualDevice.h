@@ -337,6 +337,9 @@ public:
     bool HoldStoredDocuments(int count, const QVector<TFNDocument>& latest, const TFiscalStorage::TStoredReader& reader);
     // A state of a layout that does not count the storage's documents: the stored ones are all.
     void CountStoredDocuments();
+    // A state of a layout without the summary of the unconfirmed documents: made from them
+    // (TFiscalStorage::DeriveSummary).
+    bool DeriveSummary();
     // Which of the state and the receipt changed since the last take.
     struct TChanged {
         bool State = false;

@@ -265,6 +265,14 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
             s["config"] = config;
         });
     };
+    // Members of the storage's summary of its unconfirmed documents.
+    const auto editUnsent = [&editState](const std::function<void(QJsonObject&)>& edit) {
+        return editState([=](QJsonObject& s) {
+            QJsonObject fn = s["fn"].toObject();
+            edit(fn);
+            s["fn"] = fn;
+        });
+    };
     const auto editDocument = [](const char* member, const QJsonValue& value) {
         return [=](TStoreEditor& store) {
             QJsonObject document = Object(store.Read(DocumentOf1));
@@ -383,6 +391,41 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
              s["fn"] = fn;
          }),
             "fn.documentCount"},
+        {"the first unconfirmed document past the last", editUnsent([](QJsonObject& fn) { fn["firstUnsent"] = 99; }),
+            "fn.firstUnsent"},
+        {"every document said to be confirmed", editUnsent([](QJsonObject& fn) {
+             fn["firstUnsent"] = fn["unsentInOrderFrom"] = fn["documentCount"].toInt() + 1;
+         }),
+            "fn.firstUnsent"},
+        {"the first document said to be confirmed", editUnsent([](QJsonObject& fn) {
+             fn["firstUnsent"] = fn["unsentInOrderFrom"] = 2;
+         }),
+            "fn.firstUnsent", false, true},
+        {"documents out of order said to be in order", editDocument("when", QStringLiteral("2099-01-01T00:00:00.000")),
+            "fn.unsentInOrderFrom", false, true},
+        {"documents out of order with no time they end at", editUnsent([](QJsonObject& fn) {
+             fn["unsentInOrderFrom"] = 2;
+         }),
+            "fn.unsentInOrderFrom"},
+        {"a time of documents out of order with none", editUnsent([](QJsonObject& fn) {
+             fn["unsentLatestBefore"] = QStringLiteral("2026-01-01T00:00:00.000");
+         }),
+            "fn.unsentLatestBefore"},
+        {"documents out of order later than their time", editUnsent([](QJsonObject& fn) {
+             fn["unsentInOrderFrom"] = 3;
+             fn["unsentLatestBefore"] = QStringLiteral("2000-01-01T00:00:00.000");
+         }),
+            "fn.unsentLatestBefore", false, true},
+        {"a registration past the last document", editUnsent([](QJsonObject& fn) {
+             fn["registrations"] = QJsonArray{1, 99};
+         }),
+            "fn.registrations"},
+        {"the latest receipt said to be a registration", editUnsent([](QJsonObject& fn) {
+             fn["registrations"] = QJsonArray{1, fn["documentCount"].toInt()};
+         }),
+            "fn.registrations"},
+        {"the registration left out", editUnsent([](QJsonObject& fn) { fn["registrations"] = QJsonArray{}; }),
+            "fn.registrations", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -570,7 +613,8 @@ TEST_F(DeviceStoreTest, AMemberNewerThanTheStoresLayoutReadsAsItsDefaultAndIsDam
         TStoreEditor store;
         QJsonObject state = Object(store.Read(StateOf1));
         QJsonObject fn = state["fn"].toObject();
-        fn.remove("documentCount");
+        for (const char* member : {"documentCount", "firstUnsent", "unsentInOrderFrom", "unsentLatestBefore", "registrations"})
+            fn.remove(member);
         state["fn"] = fn;
         QJsonObject config = state["config"].toObject();
         config.remove("firmwareVersion");

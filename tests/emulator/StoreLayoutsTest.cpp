@@ -7,8 +7,8 @@
 
 #include "emulator/model/DeviceStore.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TPrintingMembers, driver::TReceiptsMembers, driver::TStatusMembers>;
@@ -56,13 +56,7 @@ TEST_F(StoreLayoutsTest, AStoreOfEachEarlierLayoutOpensWithEveryDocumentAndTakes
         ASSERT_TRUE(QFileInfo::exists(fixture)) << fixture.toStdString();
         kkt.reset();
         TEmulatorTestInterface::ResetDevices();
-        TEmulatorTestInterface::ReloadDevices();
-        const QString path = TDeviceSet::StoreFilePath();
-        for (const QString& file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
-            QFile::remove(file);
-        ASSERT_TRUE(QDir().mkpath(TDeviceSet::StateFolder()));
-        ASSERT_TRUE(QFile::copy(fixture, path));
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        kktfixture::PutStore(fixture);
         ASSERT_EQ(StoredLayout(), layout);
 
         kkt = std::make_unique<TKKT>();

@@ -19,6 +19,9 @@
 namespace kktfixture {
 void UseTcpDevice(driver::TZelvik& binding);
 qint64 CashRegister(driver::TZelvik& binding, int number);
+// The devices' store, its connection closed, replaced by a copy of the file with no journal
+// beside it, as the build that wrote the file left it.
+void PutStore(const QString& file);
 } // namespace kktfixture
 
 template <class... TMembers> class VirtualKKTTestWith : public ::testing::Test {
