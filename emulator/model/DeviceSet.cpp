@@ -206,8 +206,7 @@ int TDeviceSet::Run(
     // previous command is, and tried again by the caller like it.
     if (!BeginLocked(true))
         return FStore.Busy() ? int(Err::PrintingPrevious) : Failure(device);
-    if (!FStore.Sync(device)
-        || (!holder.isEmpty() && !FStore.Holder(device.Config().Id, held)))
+    if (!FStore.Sync(device, holder.isEmpty() ? nullptr : &held))
         return Failure(device);
     const bool heldByOther
         = !holder.isEmpty() && !held.isEmpty() && held != holder && device.DocumentOpen() && DocumentHolderAlive(held);
@@ -236,8 +235,7 @@ int TDeviceSet::Query(
     if (!FStore.IsOpen())
         return Err::NoConnection;
     QByteArray held;
-    if (!BeginLocked(false) || !FStore.Sync(device)
-        || (!holder.isEmpty() && !FStore.Holder(device.Config().Id, held)))
+    if (!BeginLocked(false) || !FStore.Sync(device, holder.isEmpty() ? nullptr : &held))
         return Failure(device);
     const bool heldByOther
         = !holder.isEmpty() && !held.isEmpty() && held != holder && device.DocumentOpen() && DocumentHolderAlive(held);

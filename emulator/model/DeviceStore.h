@@ -73,7 +73,9 @@ public:
     };
     bool List(QVector<TListed>& devices);
     // Brings the copy up to the device's row: false when there is no row or it cannot be read.
-    bool Sync(TVirtualDevice& device);
+    // holder, when given, is set to the connection that holds the device's open document
+    // (DocumentHolder.h), empty for none.
+    bool Sync(TVirtualDevice& device, QByteArray* holder = nullptr);
     // Writes what changed since the copy was synced; its printed lines go to the tape.
     bool Write(TVirtualDevice& device);
     // A new row, or one replaced whole, at this place in the set, at this first revision.
@@ -91,8 +93,6 @@ public:
     // Called at each step of ResetInPlace, with the step's name, while it holds the write lock.
     using TResetStepHook = void (*)(const char* step);
     static void SetResetStepHook(TResetStepHook hook);
-    // The connection that holds the device's open document (DocumentHolder.h); empty for none.
-    bool Holder(int id, QByteArray& holder);
     bool SetHolder(int id, const QByteArray& holder);
 
 private:
@@ -135,6 +135,8 @@ private:
     // The same for a part kept in pieces: every piece read, in order, into body.
     bool ReadPieces(int id, const char* name, QByteArray& body, bool& found);
     bool Unreadable(int id, const char* what);
+    // Whether the holder read is empty or well formed: else the device is damaged.
+    bool HolderSound(int id, const QByteArray& holder);
     // A part that reads but holds a member of the wrong type, or lacks one: damaged.
     bool Damaged(int id, const char* what, const QString& member);
     // Removes what processes killed while creating the store left beside it.
