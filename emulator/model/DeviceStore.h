@@ -51,8 +51,13 @@ public:
     // earlier one read and written whole at this one. 1: a layout of its own; 2: the last
     // document's lines and the journal in parts of their own; 3: every member of the state
     // written, whatever its value (StoreLayout.cpp lists the members each layout holds), and the
-    // parts that grow with a document in pieces.
-    static constexpr int Layout = 3;
+    // parts that grow with a document in pieces; 4: pieces that fit a page (PieceBytes).
+    static constexpr int Layout = 4;
+    // The size of the pieces a store of the layout keeps a growing part in (DeviceStoreShared.h).
+    // From layout 4 on a quarter of the store's page (1 KB): a row longer than a page spills into
+    // pages of its own, all written again whenever its length changes, as a growing piece's does
+    // at every line.
+    static constexpr qsizetype PieceBytes(int layout) { return layout >= 4 ? 256 : 4096; }
     // How long Begin waits for other programs' transactions before the store counts as busy.
     static constexpr int DefaultBusyWaitMs = 10000;
     // The wait of the connections opened from now on; tests shorten it.
@@ -128,8 +133,9 @@ private:
     // Every device of a store of an earlier layout written whole at this one (false only when the
     // store cannot be read or written; a damaged device leaves the store at its layout).
     bool Upgrade();
-    // The device's state and parts written whole, as Insert and Upgrade write them.
-    bool WriteWhole(TVirtualDevice& device);
+    // The device's state and parts written whole, as Insert and Upgrade write them, the parts in
+    // pieces of these bytes.
+    bool WriteWhole(TVirtualDevice& device, qsizetype pieceBytes);
     // A missing part is no failure here: found says whether there is one.
     bool ReadPart(int id, const char* name, QByteArray& body, bool& found);
     // The same for a part kept in pieces: every piece read, in order, into body.

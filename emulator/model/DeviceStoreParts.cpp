@@ -72,7 +72,8 @@ bool TDeviceStore::ReadPieces(int id, const char* name, QByteArray& body, bool& 
 {
     if (!ReadPart(id, name, body, found))
         return false;
-    for (qsizetype i = 1; found && body.size() == i * PieceBytes; ++i) {
+    const qsizetype bytes = PieceBytes(FLayout);
+    for (qsizetype i = 1; found && body.size() == i * bytes; ++i) {
         QByteArray piece;
         bool pieceFound = false;
         const QByteArray pieceName = PieceName(name, i);

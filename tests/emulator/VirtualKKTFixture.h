@@ -19,6 +19,9 @@
 namespace kktfixture {
 void UseTcpDevice(driver::TZelvik& binding);
 qint64 CashRegister(driver::TZelvik& binding, int number);
+// The parts kept in pieces of the store at the path joined into one row each, as a store of a
+// layout before pieces (below 3) holds them: for a store made by this build and given such a layout.
+void JoinStoredPieces();
 } // namespace kktfixture
 
 template <class... TMembers> class VirtualKKTTestWith : public ::testing::Test {
