@@ -54,10 +54,11 @@ public:
     // parts that grow with a document in pieces; 4: pieces that fit a page (PieceBytes).
     static constexpr int Layout = 4;
     // The size of the pieces a store of the layout keeps a growing part in (DeviceStoreShared.h).
-    // From layout 4 on a quarter of the store's page (1 KB): a row longer than a page spills into
-    // pages of its own, all written again whenever its length changes, as a growing piece's does
-    // at every line.
-    static constexpr qsizetype PieceBytes(int layout) { return layout >= 4 ? 256 : 4096; }
+    // From layout 4 on a piece's row stays within the 989 bytes a row keeps on the store's page of
+    // 1 KB: a longer one spills into pages of its own, all written again whenever its length
+    // changes, as a growing piece's does at every line. Smaller pieces save no page more and cost
+    // a statement for each piece a line reaches.
+    static constexpr qsizetype PieceBytes(int layout) { return layout >= 4 ? 960 : 4096; }
     // How long Begin waits for other programs' transactions before the store counts as busy.
     static constexpr int DefaultBusyWaitMs = 10000;
     // The wait of the connections opened from now on; tests shorten it.
