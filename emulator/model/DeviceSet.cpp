@@ -219,7 +219,9 @@ int TDeviceSet::Run(
         device.StoreSync().Forget();
         return Err::PrintingPrevious;
     }
-    const QByteArray holding = device.DocumentOpen() ? (heldByOther ? held : holder) : QByteArray();
+    // A holder counts only while a document is open: kept when it closes, so that a connection
+    // selling receipt after receipt writes it once, not twice a receipt.
+    const QByteArray holding = device.DocumentOpen() ? (heldByOther ? held : holder) : held;
     if (!holder.isEmpty() && holding != held && !FStore.SetHolder(device.Config().Id, holding))
         return Failure(device);
     if (!FStore.Write(device) || !FStore.Commit())

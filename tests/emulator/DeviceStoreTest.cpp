@@ -987,7 +987,7 @@ TEST_F(DeviceStoreTest, ACommandWritesOnlyThePartsItChanged)
                 kkt->TaxType = 1;
                 return kkt->FNCloseCheckEx();
             },
-            "document holder journal lastDocument receipt registers state tape"},
+            "document journal lastDocument receipt registers state tape"},
         {"one field of a table", [&] { return WriteOneField(); }, "tables"},
         {"the same value again", [&] { return kkt->WriteTable(); }, ""},
     };
