@@ -206,8 +206,7 @@ int TDeviceSet::Run(
     // previous command is, and tried again by the caller like it.
     if (!BeginLocked(true))
         return FStore.Busy() ? int(Err::PrintingPrevious) : Failure(device);
-    if (!FStore.Sync(device)
-        || (!holder.isEmpty() && !FStore.Holder(device.Config().Id, held)))
+    if (!FStore.Sync(device, holder.isEmpty() ? nullptr : &held))
         return Failure(device);
     const bool heldByOther
         = !holder.isEmpty() && !held.isEmpty() && held != holder && device.DocumentOpen() && DocumentHolderAlive(held);
@@ -220,7 +219,9 @@ int TDeviceSet::Run(
         device.StoreSync().Forget();
         return Err::PrintingPrevious;
     }
-    const QByteArray holding = device.DocumentOpen() ? (heldByOther ? held : holder) : QByteArray();
+    // A holder counts only while a document is open: kept when it closes, so that a connection
+    // selling receipt after receipt writes it once, not twice a receipt.
+    const QByteArray holding = device.DocumentOpen() ? (heldByOther ? held : holder) : held;
     if (!holder.isEmpty() && holding != held && !FStore.SetHolder(device.Config().Id, holding))
         return Failure(device);
     if (!FStore.Write(device) || !FStore.Commit())
@@ -236,8 +237,7 @@ int TDeviceSet::Query(
     if (!FStore.IsOpen())
         return Err::NoConnection;
     QByteArray held;
-    if (!BeginLocked(false) || !FStore.Sync(device)
-        || (!holder.isEmpty() && !FStore.Holder(device.Config().Id, held)))
+    if (!BeginLocked(false) || !FStore.Sync(device, holder.isEmpty() ? nullptr : &held))
         return Failure(device);
     const bool heldByOther
         = !holder.isEmpty() && !held.isEmpty() && held != holder && device.DocumentOpen() && DocumentHolderAlive(held);

@@ -80,10 +80,10 @@ bool OwnPart(const QString& member)
 
 // The piece of a part's text at the index, empty past its end: a view, not a copy, as most
 // pieces of a long part are compared and not written.
-QByteArrayView Piece(const QByteArray& text, qsizetype index)
+QByteArrayView Piece(const QByteArray& text, qsizetype index, qsizetype bytes)
 {
-    const qsizetype from = std::min(text.size(), index * PieceBytes);
-    return QByteArrayView(text).sliced(from, std::min(PieceBytes, text.size() - from));
+    const qsizetype from = std::min(text.size(), index * bytes);
+    return QByteArrayView(text).sliced(from, std::min(bytes, text.size() - from));
 }
 
 // Of the bytes said to be unchanged at the part's start, those the part as written before holds.
@@ -99,20 +99,20 @@ bool Differs(const TVirtualDevice::TOwnPart& part, const QByteArray& before)
     return QByteArrayView(part.Text).sliced(from) != QByteArrayView(before).sliced(from);
 }
 
-// Writes the part's pieces that differ from those of the part as written before; the pieces
-// within its unchanged start are not compared.
+// Writes the part's pieces of these bytes that differ from those of the part as written before;
+// the pieces within its unchanged start are not compared.
 template <class TWrite>
-bool WritePieces(
-    const char* part, const QByteArray& now, const QByteArray& before, TWrite write, qsizetype unchanged = 0)
+bool WritePieces(const char* part, const QByteArray& now, const QByteArray& before, qsizetype bytes, TWrite write,
+    qsizetype unchanged = 0)
 {
-    const qsizetype pieces = now.size() / PieceBytes + 1;
-    const qsizetype piecesBefore = before.size() / PieceBytes + 1;
-    for (qsizetype i = Unchanged(before, unchanged) / PieceBytes; i < pieces; ++i) {
-        const QByteArrayView piece = Piece(now, i);
+    const qsizetype pieces = now.size() / bytes + 1;
+    const qsizetype piecesBefore = before.size() / bytes + 1;
+    for (qsizetype i = Unchanged(before, unchanged) / bytes; i < pieces; ++i) {
+        const QByteArrayView piece = Piece(now, i, bytes);
         // The last piece ends the part: written whenever the count of pieces changed, over a
         // piece a longer receipt may have left there.
         const bool last = i == pieces - 1 && pieces != piecesBefore;
-        if ((last || piece != Piece(before, i))
+        if ((last || piece != Piece(before, i, bytes))
             && !write(PieceName(part, i).constData(), piece.toByteArray()))
             return false;
     }
@@ -121,10 +121,11 @@ bool WritePieces(
 
 // Writes each part and notes it as written.
 template <class TWrite>
-bool WriteOwnParts(const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& sync, TWrite write)
+bool WriteOwnParts(
+    const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& sync, qsizetype pieceBytes, TWrite write)
 {
     for (const TVirtualDevice::TOwnPart& part : parts) {
-        if (!WritePieces(part.Name, part.Text, sync.Parts.value(part.Name), write, part.Unchanged))
+        if (!WritePieces(part.Name, part.Text, sync.Parts.value(part.Name), pieceBytes, write, part.Unchanged))
             return false;
         sync.Parts.insert(part.Name, part.Text);
     }
@@ -426,7 +427,7 @@ bool TDeviceStore::Upgrade()
             Rollback();
             return true;
         }
-        if (!WriteWhole(device) || !WriteDocuments(row.Id, documents, true)) {
+        if (!WriteWhole(device, PieceBytes(Layout)) || !WriteDocuments(row.Id, documents, true)) {
             Rollback();
             return false;
         }
@@ -597,7 +598,7 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     if (!update.Run() || Sqlite().sqlite3_changes(FDb) != 1)
         return Failed("write");
     if (receiptChanged) {
-        if (!WritePieces("receipt", receipt, sync.Receipt,
+        if (!WritePieces("receipt", receipt, sync.Receipt, PieceBytes(FLayout),
                 [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); }))
             return false;
         sync.Receipt = receipt;
@@ -605,8 +606,8 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     if ((tablesChanged && !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson())))
         || (registersChanged && !WritePart(id, "registers", device.Registers().ToJsonText())))
         return false;
-    if (!WriteOwnParts(
-            ownParts, sync, [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
+    if (!WriteOwnParts(ownParts, sync, PieceBytes(FLayout),
+            [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
         return false;
     if (!WriteDocuments(id, rewritten ? device.FN().Documents() : added, rewritten))
         return false;
@@ -637,7 +638,7 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position, qint64 revision)
     if (!insert.Bind(1, id).Bind(2, position).Bind(3, revision).Run())
         return Failed("write");
     device.StoreSync().State = {};
-    if (!WriteWhole(device))
+    if (!WriteWhole(device, PieceBytes(FLayout)))
         return false;
     TStoreSync& sync = device.StoreSync();
     device.TakeChanged();
@@ -654,7 +655,7 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position, qint64 revision)
     return true;
 }
 
-bool TDeviceStore::WriteWhole(TVirtualDevice& device)
+bool TDeviceStore::WriteWhole(TVirtualDevice& device, qsizetype pieceBytes)
 {
     const int id = device.Config().Id;
     TStoreSync& sync = device.StoreSync();
@@ -670,12 +671,12 @@ bool TDeviceStore::WriteWhole(TVirtualDevice& device)
     // layout holds its journal's part.
     if (!device.Journal().Stored())
         device.Journal().Clear();
-    if (!WriteOwnParts(device.OwnParts(), sync,
+    if (!WriteOwnParts(device.OwnParts(), sync, pieceBytes,
             [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
         return false;
     device.Journal().KeepStored();
     sync.Receipt = device.ReceiptBytes();
-    return WritePieces("receipt", sync.Receipt, {},
+    return WritePieces("receipt", sync.Receipt, {}, pieceBytes,
                [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); })
         && WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson()))
         && WritePart(id, "registers", device.Registers().ToJsonText());

@@ -53,8 +53,15 @@ public:
     // document's lines and the journal in parts of their own; 3: every member of the state
     // written, whatever its value (StoreLayout.cpp lists the members each layout holds), and the
     // parts that grow with a document in pieces; 4: the storage's summary of its unconfirmed
-    // documents, which a build that does not keep it would leave false.
+    // documents, which a build that does not keep it would leave false, and pieces that fit a
+    // page (PieceBytes).
     static constexpr int Layout = 4;
+    // The size of the pieces a store of the layout keeps a growing part in (DeviceStoreShared.h).
+    // From layout 4 on a piece's row stays within the 989 bytes a row keeps on the store's page of
+    // 1 KB: a longer one spills into pages of its own, all written again whenever its length
+    // changes, as a growing piece's does at every line. Smaller pieces save no page more and cost
+    // a statement for each piece a line reaches.
+    static constexpr qsizetype PieceBytes(int layout) { return layout >= 4 ? 960 : 4096; }
     // How long Begin waits for other programs' transactions before the store counts as busy.
     static constexpr int DefaultBusyWaitMs = 10000;
     // The wait of the connections opened from now on; tests shorten it.
@@ -75,7 +82,9 @@ public:
     };
     bool List(QVector<TListed>& devices);
     // Brings the copy up to the device's row: false when there is no row or it cannot be read.
-    bool Sync(TVirtualDevice& device);
+    // holder, when given, is set to the connection that holds the device's open document
+    // (DocumentHolder.h), empty for none.
+    bool Sync(TVirtualDevice& device, QByteArray* holder = nullptr);
     // Writes what changed since the copy was synced; its printed lines go to the tape.
     bool Write(TVirtualDevice& device);
     // A new row, or one replaced whole, at this place in the set, at this first revision.
@@ -93,8 +102,6 @@ public:
     // Called at each step of ResetInPlace, with the step's name, while it holds the write lock.
     using TResetStepHook = void (*)(const char* step);
     static void SetResetStepHook(TResetStepHook hook);
-    // The connection that holds the device's open document (DocumentHolder.h); empty for none.
-    bool Holder(int id, QByteArray& holder);
     bool SetHolder(int id, const QByteArray& holder);
 
 private:
@@ -136,13 +143,16 @@ private:
     // Every device of a store of an earlier layout written whole at this one (false only when the
     // store cannot be read or written; a damaged device leaves the store at its layout).
     bool Upgrade();
-    // The device's state and parts written whole, as Insert and Upgrade write them.
-    bool WriteWhole(TVirtualDevice& device);
+    // The device's state and parts written whole, as Insert and Upgrade write them, the parts in
+    // pieces of these bytes.
+    bool WriteWhole(TVirtualDevice& device, qsizetype pieceBytes);
     // A missing part is no failure here: found says whether there is one.
     bool ReadPart(int id, const char* name, QByteArray& body, bool& found);
     // The same for a part kept in pieces: every piece read, in order, into body.
     bool ReadPieces(int id, const char* name, QByteArray& body, bool& found);
     bool Unreadable(int id, const char* what);
+    // Whether the holder read is empty or well formed: else the device is damaged.
+    bool HolderSound(int id, const QByteArray& holder);
     // A part that reads but holds a member of the wrong type, or lacks one: damaged.
     bool Damaged(int id, const char* what, const QString& member);
     // Removes what processes killed while creating the store left beside it.

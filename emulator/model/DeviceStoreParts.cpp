@@ -72,7 +72,8 @@ bool TDeviceStore::ReadPieces(int id, const char* name, QByteArray& body, bool& 
 {
     if (!ReadPart(id, name, body, found))
         return false;
-    for (qsizetype i = 1; found && body.size() == i * PieceBytes; ++i) {
+    const qsizetype bytes = PieceBytes(FLayout);
+    for (qsizetype i = 1; found && body.size() == i * bytes; ++i) {
         QByteArray piece;
         bool pieceFound = false;
         const QByteArray pieceName = PieceName(name, i);
@@ -365,13 +366,15 @@ bool TDeviceStore::ReadDocuments(TVirtualDevice& device, qint64 generation, cons
     return true;
 }
 
-bool TDeviceStore::Sync(TVirtualDevice& device)
+bool TDeviceStore::Sync(TVirtualDevice& device, QByteArray* holder)
 {
     TStoreSync& sync = device.StoreSync();
     const int id = device.Config().Id;
-    TQuery row(
-        *this, "SELECT revision, tables_revision, registers_revision, documents_generation FROM devices WHERE id = ?");
-    row.Bind(1, id);
+    // The holder comes with the revisions: every command asks for both.
+    TQuery row(*this,
+        "SELECT revision, tables_revision, registers_revision, documents_generation, "
+        "(SELECT body FROM parts WHERE device_id = ?1 AND name = ?2) FROM devices WHERE id = ?1");
+    row.Bind(1, id).Bind(2, QByteArray("holder"));
     const int step = row.Step();
     if (step == SQLITE_DONE)
         return Fail(QStringLiteral("device %1 is not in the store").arg(id));
@@ -381,12 +384,16 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
     const qint64 tablesRevision = row.Int(1);
     const qint64 registersRevision = row.Int(2);
     const qint64 generation = row.Int(3);
+    const QByteArray held = row.Bytes(4);
+    row.Reset();
     if (sync.Connection != FConnection) {
         sync.Forget();
         sync.Connection = FConnection;
     }
+    if (holder)
+        *holder = held;
     if (revision == sync.Revision)
-        return true;
+        return !holder || HolderSound(id, held);
     sync.Revision = -1; // until the whole row is read
     bool relayout = false;
     TLacking lacking;
@@ -396,8 +403,7 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
         || !ReadDocuments(device, generation, lacking))
         return false;
     // The holder is a part of the row as the others are: its damage is the device's.
-    QByteArray holder;
-    if (!Holder(id, holder))
+    if (!HolderSound(id, held))
         return false;
     sync.Revision = revision;
     if (!FEarlierDocumentsDamagedIds.contains(id))
@@ -406,12 +412,8 @@ bool TDeviceStore::Sync(TVirtualDevice& device)
     return true;
 }
 
-bool TDeviceStore::Holder(int id, QByteArray& holder)
+bool TDeviceStore::HolderSound(int id, const QByteArray& holder)
 {
-    bool found = false;
-    holder.clear();
-    if (!ReadPart(id, "holder", holder, found))
-        return false;
     return holder.isEmpty() || DocumentHolderWellFormed(holder) || Damaged(id, "holder", QStringLiteral("holder"));
 }
 

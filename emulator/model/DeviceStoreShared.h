@@ -55,11 +55,10 @@ inline bool DamageResult(int code)
 
 
 // The parts that grow with a document (the open receipt, the journal, the last document's lines)
-// are kept in pieces of this size, named "receipt", "receipt.1", ...; the last is shorter than a
-// whole piece (empty when the part fills its pieces). A line added to a long receipt changes the
-// pieces where the part changed, not the whole. An earlier layout's part is one of any size, read
-// as its first piece and its last.
-constexpr qsizetype PieceBytes = 4096;
+// are kept in pieces of the store's layout's size (TDeviceStore::PieceBytes), named "receipt",
+// "receipt.1", ...; the last is shorter than a whole piece (empty when the part fills its pieces).
+// A line added to a long receipt changes the pieces where the part changed, not the whole. An
+// earlier layout's part is one of any size, read as its first piece and its last.
 inline QByteArray PieceName(const char* part, qsizetype index)
 {
     return index == 0 ? QByteArray(part) : part + ('.' + QByteArray::number(index));

@@ -195,7 +195,11 @@ int TVirtualDevice::SetSerialNumber(const QString& serial)
     return Err::Ok;
 }
 
-QDateTime TVirtualDevice::Now() const { return QDateTime::currentDateTime().addMSecs(FClockOffsetMs); }
+// One conversion to the local time: each reads the system's zone.
+QDateTime TVirtualDevice::Now() const
+{
+    return QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch() + FClockOffsetMs);
+}
 
 QString TVirtualDevice::Description() { return QStringLiteral("ВИРТУАЛЬНАЯ ККТ"); }
 // Firmware that serves the FFD 1.2 its tables come set to.
@@ -210,8 +214,15 @@ bool TVirtualDevice::ShiftOverDay() const
 {
     // In milliseconds since the epoch, not through the local time of now: every command asks. A
     // shift with no opening time has no age.
-    return FFN.SessionOpen && FFN.SessionOpened.isValid()
-        && QDateTime::currentMSecsSinceEpoch() + FClockOffsetMs - FFN.SessionOpened.toMSecsSinceEpoch() > DayMs;
+    if (!FFN.SessionOpen || !FFN.SessionOpened.isValid())
+        return false;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now / 1000 != FSessionOpenedSecond || FFN.SessionOpened != FSessionOpenedSeen) {
+        FSessionOpenedSeen = FFN.SessionOpened;
+        FSessionOpenedMs = FFN.SessionOpened.toMSecsSinceEpoch();
+        FSessionOpenedSecond = now / 1000;
+    }
+    return now + FClockOffsetMs - FSessionOpenedMs > DayMs;
 }
 
 int TVirtualDevice::Mode() const

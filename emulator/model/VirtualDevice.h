@@ -439,6 +439,11 @@ private:
     int FMode = 4;
     int FPreviousMode = 0;
     qint64 FClockOffsetMs = 0;
+    // The shift's opening time as an instant, converted again once the wall clock's second turns:
+    // every command asks, and each conversion reads the system's zone, which may change meanwhile.
+    mutable QDateTime FSessionOpenedSeen;
+    mutable qint64 FSessionOpenedMs = 0;
+    mutable qint64 FSessionOpenedSecond = -1;
     bool FDatePending = false;
     QDate FPendingDate;
     TDeviceTables FTables;

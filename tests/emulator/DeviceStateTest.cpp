@@ -17,8 +17,11 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <thread>
 
@@ -369,4 +372,32 @@ TEST(DeviceStateJson, AChangeAfterTheStateWasMadeIsInTheNextState)
     for (const QJsonValue& line : after.value("lastDocument").toArray())
         lines.append(line.toString());
     EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("ОТЧЁТ"))) << lines.join('\n').toStdString();
+}
+
+// A program runs for days: a change of the system's zone reaches the shift's age within a second,
+// though the age is asked at every command.
+TEST(DeviceClock, AShiftsAgeFollowsAChangeOfTheSystemZone)
+{
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const QByteArray zone = qgetenv("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    qputenv("TZ", "WEST+12");
+    tzset();
+    emulator::TVirtualDevice device{emulator::TDeviceConfig{}};
+    ASSERT_EQ(device.OpenSession(), 0);
+    EXPECT_FALSE(device.ShiftOverDay());
+
+    // The opening's wall time, read in this zone, is 26 hours earlier.
+    qputenv("TZ", "EAST-14");
+    tzset();
+    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+    while (QDateTime::currentMSecsSinceEpoch() / 1000 == second)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(device.ShiftOverDay());
 }

@@ -610,6 +610,8 @@ TEST_F(DeviceStoreTest, AMemberNewerThanTheStoresLayoutReadsAsItsDefaultAndIsDam
     ASSERT_TRUE(state()["config"].toObject().contains("firmwareVersion"));
     const auto removeNewerMembers = [](int layout) {
         TEmulatorTestInterface::ReloadDevices();
+        if (layout < emulator::TDeviceStore::Layout)
+            kktfixture::JoinStoredPieces();
         TStoreEditor store;
         QJsonObject state = Object(store.Read(StateOf1));
         QJsonObject fn = state["fn"].toObject();
@@ -973,11 +975,14 @@ public:
             CREATE TRIGGER tape_added AFTER INSERT ON tape BEGIN INSERT INTO written VALUES ('tape'); END;
         )"));
     }
-    // What was written since the last take, each name once, in order of name.
-    QByteArray Take()
+    // What was written since the last take, each name once, in order of name; byPart: a piece
+    // named by its part's name.
+    QByteArray Take(bool byPart = false)
     {
-        const QByteArray names = FStore.Read(
-            "SELECT coalesce(group_concat(what, ' '), '') FROM (SELECT DISTINCT what FROM written ORDER BY what)");
+        const QByteArray names = FStore.Read(byPart
+                ? "SELECT coalesce(group_concat(what, ' '), '') FROM "
+                  "(SELECT DISTINCT rtrim(what, '.0123456789') AS what FROM written ORDER BY what)"
+                : "SELECT coalesce(group_concat(what, ' '), '') FROM (SELECT DISTINCT what FROM written ORDER BY what)");
         EXPECT_TRUE(FStore.Exec("DELETE FROM written"));
         return names;
     }
@@ -1026,14 +1031,14 @@ TEST_F(DeviceStoreTest, ACommandWritesOnlyThePartsItChanged)
                 kkt->TaxType = 1;
                 return kkt->FNCloseCheckEx();
             },
-            "document holder journal lastDocument receipt registers state tape"},
+            "document journal lastDocument receipt registers state tape"},
         {"one field of a table", [&] { return WriteOneField(); }, "tables"},
         {"the same value again", [&] { return kkt->WriteTable(); }, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         ASSERT_EQ(c.Command(), 0) << QString(kkt->ResultCodeDescription).toStdString();
-        EXPECT_EQ(log.Take(), QByteArray(c.Written));
+        EXPECT_EQ(log.Take(true), QByteArray(c.Written));
     }
 }
 
@@ -1241,6 +1246,7 @@ TEST_F(DeviceStoreTest, AStoreOfTheFirstLayoutKeepsItsLastDocumentAndMovesItToIt
     const QJsonArray lines = lastDocument();
     ASSERT_FALSE(lines.isEmpty());
     TEmulatorTestInterface::ReloadDevices();
+    kktfixture::JoinStoredPieces();
     {
         TStoreEditor store;
         QJsonObject state = Object(store.Read(StateOf1));

@@ -7,8 +7,8 @@
 
 #include "emulator/model/DeviceStore.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <sqlite3.h>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TPrintingMembers, driver::TReceiptsMembers, driver::TStatusMembers>;
@@ -44,7 +44,18 @@ QVector<int> DocumentNumbers()
 
 } // namespace
 
-class StoreLayoutsTest : public VirtualKKTTest {};
+class StoreLayoutsTest : public VirtualKKTTest {
+protected:
+    // The fixture put in place of the store, and the driver object connected to it.
+    void OpenFixture(const QString& name)
+    {
+        const QString fixture = QStringLiteral(KKT_STORE_FIXTURES "/") + name;
+        ASSERT_TRUE(QFileInfo::exists(fixture)) << fixture.toStdString();
+        kkt.reset();
+        TEmulatorTestInterface::ResetDevices();
+        kktfixture::PutStore(fixture);
+    }
+};
 
 TEST_F(StoreLayoutsTest, AStoreOfEachEarlierLayoutOpensWithEveryDocumentAndTakesReceipts)
 {
@@ -52,11 +63,7 @@ TEST_F(StoreLayoutsTest, AStoreOfEachEarlierLayoutOpensWithEveryDocumentAndTakes
     // and a third receipt open with one line of 2 × 12.34.
     for (int layout = 0; layout < emulator::TDeviceStore::Layout; ++layout) {
         SCOPED_TRACE(layout);
-        const QString fixture = QStringLiteral(KKT_STORE_FIXTURES "/layout-%1.sqlite").arg(layout);
-        ASSERT_TRUE(QFileInfo::exists(fixture)) << fixture.toStdString();
-        kkt.reset();
-        TEmulatorTestInterface::ResetDevices();
-        kktfixture::PutStore(fixture);
+        ASSERT_NO_FATAL_FAILURE(OpenFixture(QStringLiteral("layout-%1.sqlite").arg(layout)));
         ASSERT_EQ(StoredLayout(), layout);
 
         kkt = std::make_unique<TKKT>();
@@ -85,6 +92,33 @@ TEST_F(StoreLayoutsTest, AStoreOfEachEarlierLayoutOpensWithEveryDocumentAndTakes
         EXPECT_EQ(DocumentNumbers(), expected);
         ASSERT_EQ(kkt->GetECRStatus(), 0);
     }
+}
+
+// Pieces are read at their layout's size: a store of layout 3 whose open receipt spans two of its
+// pieces opens with every line of the receipt and of its print.
+TEST_F(StoreLayoutsTest, AStoreWhosePartsSpanPiecesOfItsLayoutOpensWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenFixture(QStringLiteral("layout-3-long.sqlite")));
+    ASSERT_EQ(StoredLayout(), 3);
+    kkt = std::make_unique<TKKT>();
+    EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+    EXPECT_EQ(StoredLayout(), emulator::TDeviceStore::Layout);
+    const auto printed = [] {
+        auto device = TEmulatorTestInterface::Device(1);
+        std::lock_guard guard(device->Lock());
+        return device->Journal().Texts().join('\n');
+    };
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        ASSERT_EQ(kkt->CheckSubTotal(), 0);
+        EXPECT_EQ(qint64(kkt->Summ1), 246800 + 40 * 100) << "every line of the open receipt";
+        const QString lines = printed();
+        for (const char* line : {"Товар 1", "Товар 40"})
+            EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << lines.toStdString();
+        Restart();
+    }
+    kkt->Summ1 = 30 * Rub;
+    EXPECT_EQ(kkt->CloseCheck(), 0);
 }
 
 // Writes the store of this build's layout that the test above opens once the layout is raised:

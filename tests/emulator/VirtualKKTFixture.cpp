@@ -2,9 +2,12 @@
 
 #include "driver/members/Connection.h"
 #include "driver/members/Receipts.h"
+#include "emulator/model/DeviceStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <sqlite3.h>
 
 namespace kktfixture {
 
@@ -33,6 +36,45 @@ void PutStore(const QString& file)
     ASSERT_TRUE(QDir().mkpath(emulator::TDeviceSet::StateFolder()));
     ASSERT_TRUE(QFile::copy(file, path));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void JoinStoredPieces()
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(emulator::TDeviceSet::StoreFilePath()).constData(), &db), SQLITE_OK);
+    // Each part's pieces by their index, under the part's device and name.
+    QMap<std::pair<int, QByteArray>, QMap<int, QByteArray>> parts;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(db, "SELECT device_id, CAST(name AS TEXT), body FROM parts", -1, &read, nullptr);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        const QByteArray name(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1));
+        const QByteArray body(static_cast<const char*>(sqlite3_column_blob(read, 2)), sqlite3_column_bytes(read, 2));
+        const qsizetype dot = name.indexOf('.');
+        parts[{sqlite3_column_int(read, 0), dot < 0 ? name : name.left(dot)}][dot < 0 ? 0 : name.mid(dot + 1).toInt()] = body;
+    }
+    sqlite3_finalize(read);
+    const qsizetype pieceBytes = emulator::TDeviceStore::PieceBytes(emulator::TDeviceStore::Layout);
+    for (auto part = parts.cbegin(); part != parts.cend(); ++part) {
+        // The part ends with its first piece shorter than a whole one; a longer part left the rest.
+        QByteArray whole;
+        for (int i = 0; part->contains(i); ++i) {
+            whole += part->value(i);
+            if (part->value(i).size() < pieceBytes)
+                break;
+        }
+        for (const char* sql : {"DELETE FROM parts WHERE device_id = ?1 AND CAST(name AS TEXT) LIKE ?2 || '.%'",
+                 "UPDATE parts SET body = ?3 WHERE device_id = ?1 AND CAST(name AS TEXT) = ?2"}) {
+            sqlite3_stmt* write = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &write, nullptr);
+            sqlite3_bind_int(write, 1, part.key().first);
+            sqlite3_bind_text(write, 2, part.key().second.constData(), int(part.key().second.size()), SQLITE_TRANSIENT);
+            if (sqlite3_bind_parameter_count(write) == 3)
+                sqlite3_bind_blob(write, 3, whole.constData(), int(whole.size()), SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(write), SQLITE_DONE) << sqlite3_errmsg(db);
+            sqlite3_finalize(write);
+        }
+    }
+    sqlite3_close(db);
 }
 
 } // namespace kktfixture

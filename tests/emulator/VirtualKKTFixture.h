@@ -22,6 +22,9 @@ qint64 CashRegister(driver::TZelvik& binding, int number);
 // The devices' store, its connection closed, replaced by a copy of the file with no journal
 // beside it, as the build that wrote the file left it.
 void PutStore(const QString& file);
+// The parts kept in pieces of the store at the path joined into one row each, as a store of a
+// layout before pieces (below 3) holds them: for a store made by this build and given such a layout.
+void JoinStoredPieces();
 } // namespace kktfixture
 
 template <class... TMembers> class VirtualKKTTestWith : public ::testing::Test {
