@@ -189,6 +189,7 @@ int TDeviceStore::FoldJournal(void* context, sqlite3* db, const char* name, int 
 {
     auto* store = static_cast<TDeviceStore*>(context);
     store->FJournal.Committed();
+    store->FCommitted = true;
     // Below the floor the database's size does not matter: most commits ask the disk nothing.
     if (pages < MinJournalBytes / store->FPageSize)
         return SQLITE_OK;
@@ -201,6 +202,7 @@ int TDeviceStore::FoldJournal(void* context, sqlite3* db, const char* name, int 
         store->FJournal.Fold([&] {
             int frames = 0;
             int folded = 0;
+            store->FCommitted = false;
             return Sqlite().sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &frames, &folded)
                 == SQLITE_OK
                 && frames == folded;
@@ -259,11 +261,13 @@ void TDeviceStore::Close()
     // holds the store once its programs have ended; kept by the record like any checkpoint, and
     // only on the file the journal belongs to.
     if (FDb)
-        FJournal.Fold([&] {
-            Sqlite().sqlite3_db_config(FDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-            CloseConnection();
-            return false;
-        });
+        FJournal.Fold(
+            [&] {
+                Sqlite().sqlite3_db_config(FDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+                CloseConnection();
+                return false;
+            },
+            FCommitted);
     CloseConnection();
     FJournal.Close();
 }
@@ -286,6 +290,7 @@ bool TDeviceStore::OpenAt(const QString& path, bool shared)
         Sqlite().sqlite3_db_config(FDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     static std::atomic<quint64> connections{0};
     FConnection = ++connections;
+    FCommitted = false;
     FReplaced = false;
     return true;
 }
@@ -387,10 +392,14 @@ bool TDeviceStore::OpenClaimed(const QString& path, bool checkNeeded, bool& soun
     TQuery schema(*this, "SELECT count(*) FROM devices");
     if (!schema.Ok() || schema.Step() != SQLITE_ROW)
         return Failed("read");
+    schema.Reset();
     TQuery pageSize(*this, "PRAGMA page_size");
     if (pageSize.Step() != SQLITE_ROW)
         return Failed("check");
     FPageSize = std::max(512, int(pageSize.Int(0)));
+    // No statement left open: a store in another journal mode is turned to this one outside any
+    // transaction.
+    pageSize.Reset();
     if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL"))
         return Failed("open");
     FLayout = int(layout);

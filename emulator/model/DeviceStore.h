@@ -176,6 +176,8 @@ private:
     bool FContentsDamaged = false;
     // The journal this connection holds, and the record of the file it belongs to.
     TStoreJournal FJournal;
+    // Whether this connection committed since its last checkpoint: its closing folds its frames.
+    bool FCommitted = false;
     // This connection among the connections the process opened: a device's copy synced through
     // another one is read whole again.
     quint64 FConnection = 0;

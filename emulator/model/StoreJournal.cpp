@@ -276,7 +276,7 @@ bool TStoreJournal::Current() const
     return record.Generation == FGeneration && record.AsLeft(file);
 }
 
-void TStoreJournal::Fold(const std::function<bool()>& checkpoint)
+void TStoreJournal::Fold(const std::function<bool()>& checkpoint, bool durable)
 {
     if (FRecord < 0) {
         // No record could be made: none judges the file, which takes its journal as SQLite folds it.
@@ -293,9 +293,9 @@ void TStoreJournal::Fold(const std::function<bool()>& checkpoint)
         && record.AsLeft(file)) {
         TRecord folding = record;
         folding.State = TRecord::Folding;
-        // On the disk before the file is written: a checkpoint cut short is never taken for a
-        // foreign write, whose journal would go.
-        if (WriteRecord(folding, true)) {
+        // Before the file is written: a checkpoint cut short is never taken for a foreign write,
+        // whose journal would go.
+        if (WriteRecord(folding, durable)) {
             const bool foldedAll = checkpoint();
             if (::stat(FStore.constData(), &file) == 0) {
                 record.Name(file, FStore, foldedAll);

@@ -50,8 +50,10 @@ public:
     bool Current() const;
     // Runs the checkpoint only on the file this journal belongs to, with the record saying so
     // while the checkpoint writes it, and naming the file as it left it afterwards. The
-    // checkpoint says whether it folded every frame.
-    void Fold(const std::function<bool()>& checkpoint);
+    // checkpoint says whether it folded every frame. durable: the record reaches the disk before
+    // the checkpoint runs, for one that folds frames this connection wrote; a process killed
+    // mid-checkpoint leaves the record in the system's cache all the same.
+    void Fold(const std::function<bool()>& checkpoint, bool durable = true);
     // After a commit: a record taken while the journal had no header names its restarts now, so
     // that another program's checkpoint of it is told from a file copied over the store.
     void Committed();
