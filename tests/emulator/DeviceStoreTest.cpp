@@ -36,6 +36,7 @@
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
@@ -1242,4 +1243,47 @@ TEST_F(DeviceStoreTest, AStoreFailingSQLitesCheckIsNamedInOneLine)
     EXPECT_TRUE(error.contains(QLatin1String("the database is damaged ("))) << error.toStdString();
     EXPECT_FALSE(error.contains(QLatin1Char('\n'))) << error.toStdString();
     EXPECT_TRUE(TDeviceSet::Instance().StoreDamaged());
+}
+
+// A file as this system last left it is opened without SQLite's check of the whole file, whose
+// cost grows with the store: damage the check would find, on a page the opening does not read, is
+// met when a command reads it, and named then.
+TEST_F(DeviceStoreTest, AFileAsThisSystemLeftItIsOpenedWithoutTheWholeFileCheckAndDamageIsNamedWhenRead)
+{
+    MakeStore();
+    const QString path = TDeviceSet::StoreFilePath();
+    int tapePage = 0;
+    {
+        TStoreEditor store;
+        tapePage = store.Read("SELECT rootpage FROM sqlite_master WHERE name = 'tape'").toInt();
+    }
+    ASSERT_GT(tapePage, 1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(100);
+    const int pageSize = (uchar(header[16]) << 8) | uchar(header[17]);
+    // The tape's page given a type no page has: the check names it, the opening reads other pages.
+    ASSERT_TRUE(file.seek(qint64(tapePage - 1) * pageSize));
+    ASSERT_EQ(file.write(QByteArray(1, '\x07')), 1);
+    file.close();
+    // The record then named the file as it is, as this system's own checkpoint would have.
+    struct stat written {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &written), 0);
+    ASSERT_TRUE(kktfixture::EditStoreRecord([&](QList<QByteArray>& words) {
+        ASSERT_GE(words.size(), 6) << words.join(' ').toStdString();
+        words[3] = QByteArray::number(qint64(written.st_ctim.tv_sec));
+        words[4] = QByteArray::number(qint64(written.st_ctim.tv_nsec));
+        words[5] = QByteArray::number(qint64(written.st_size));
+    }));
+
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+    EXPECT_EQ(kkt->GetECRStatus(), 0);
+    kkt->Price = Rub;
+    kkt->Quantity = 1;
+    EXPECT_EQ(kkt->Sale(), emulator::Err::StoreFailed) << "the sale's print goes to the tape";
+    const QString description = kkt->ResultCodeDescription;
+    EXPECT_TRUE(description.contains(QDir::toNativeSeparators(path))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QLatin1String("malformed"))) << description.toStdString();
 }

@@ -11,6 +11,9 @@
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "tests/fixtures/OwnedZelvik.h"
 
+#include <QByteArray>
+#include <QList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -19,6 +22,9 @@
 namespace kktfixture {
 void UseTcpDevice(driver::TZelvik& binding);
 qint64 CashRegister(driver::TZelvik& binding, int number);
+// The words of the record beside the store that names the file its journal belongs to, changed
+// by edit and written back; false when there is no record.
+bool EditStoreRecord(const std::function<void(QList<QByteArray>& words)>& edit);
 } // namespace kktfixture
 
 template <class... TMembers> class VirtualKKTTestWith : public ::testing::Test {
