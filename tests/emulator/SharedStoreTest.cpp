@@ -405,7 +405,8 @@ TEST_F(SharedStoreTest, AJournalWhoseCheckpointWasCutShortIsKeptWithEveryReceipt
     TEmulatorTestInterface::ReloadDevices();
     {
         fixtures::TChildProcess seller;
-        ASSERT_TRUE(seller.Start("SharedStoreTest.AJournalWhoseCheckpointWasCutShortIsKeptWithEveryReceiptInIt", "seller"));
+        ASSERT_TRUE(
+            seller.Start("SharedStoreTest.AJournalWhoseCheckpointWasCutShortIsKeptWithEveryReceiptInIt", "seller"));
         ASSERT_EQ(seller.WaitLine(), "0") << seller.Output().toStdString();
         seller.Kill();
     }
