@@ -284,7 +284,8 @@ void TStoreJournal::Fold(const std::function<bool()>& checkpoint, bool durable)
             checkpoint();
         return;
     }
-    if (!FKept)
+    // Not while the opening holds the record: it has not named the file yet.
+    if (!FKept || FLocked)
         return;
     Lock(FRecord, LOCK_EX);
     TRecord record;
