@@ -1,10 +1,13 @@
 #include "emulator/model/StoreJournal.h"
 
 #include <QFile>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +20,12 @@ QString SystemReason(const char* what)
 {
     return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
 }
+
+// The files the journals of this process's connections belong to, by device and inode, with how
+// many connections hold each. SQLite shares one journal index among a process's connections to
+// a file: one opened after the journal files were removed would take the removed index over.
+std::mutex HeldLock;
+QHash<QPair<quint64, quint64>, int> Held;
 
 void Lock(int file, int operation)
 {
@@ -203,6 +212,13 @@ bool TStoreJournal::Claim(const QString& path, bool& checkNeeded, QString& error
     }
     checkNeeded = FCheckNeeded = !(record.State == TRecord::Sound && record.AsLeft(file));
     FGeneration = record.Generation;
+    std::lock_guard held(HeldLock);
+    if (foreign && Held.value({FDevice, FNode}) > 0) {
+        error = QStringLiteral("the store was replaced by another program while this program still has the file it "
+                               "replaced open: try again once it has closed it");
+        Close();
+        return false;
+    }
     if (foreign) {
         for (const char* suffix : {"-wal", "-shm"})
             if (::unlink((FStore + suffix).constData()) != 0 && errno != ENOENT) {
@@ -221,6 +237,8 @@ bool TStoreJournal::Claim(const QString& path, bool& checkNeeded, QString& error
         }
     }
     FKept = writable;
+    ++Held[{FDevice, FNode}];
+    FHeld = true;
     FChangeSeconds = qint64(file.st_ctim.tv_sec);
     FChangeNanoseconds = qint64(file.st_ctim.tv_nsec);
     FSize = qint64(file.st_size);
@@ -327,6 +345,12 @@ void TStoreJournal::Committed()
 
 void TStoreJournal::Close()
 {
+    if (FHeld) {
+        std::lock_guard held(HeldLock);
+        if (--Held[{FDevice, FNode}] == 0)
+            Held.remove({FDevice, FNode});
+    }
+    FHeld = false;
     if (FRecord >= 0) {
         if (FLocked)
             Lock(FRecord, LOCK_UN);

@@ -71,6 +71,8 @@ private:
     bool FLocked = false;
     bool FCheckNeeded = false;
     bool FRestartsNamed = false;
+    // Whether this connection counts among the process's holders of the file.
+    bool FHeld = false;
     qint64 FGeneration = 0;
     // The file as it was claimed.
     quint64 FDevice = 0;

@@ -223,6 +223,17 @@ protected:
         kkt->ValueOfFieldInteger = 3;
         return kkt->WriteTable();
     }
+    // The receipt just made is the one after the copied store's documents, in the file at the path,
+    // which reads back sound.
+    void ExpectTheNextReceiptAfter(int copied)
+    {
+        EXPECT_EQ(LastDocument(), copied + 1) << "the receipt is made in the store at the path";
+        kkt.reset();
+        TEmulatorTestInterface::ReloadDevices();
+        TStoreEditor store;
+        EXPECT_EQ(store.Read("PRAGMA quick_check"), "ok");
+        EXPECT_EQ(store.Read("SELECT max(number) FROM documents WHERE device_id = 1").toInt(), copied + 1);
+    }
     QByteArray StoreBytes()
     {
         QFile file(TDeviceSet::StoreFilePath());
@@ -501,12 +512,7 @@ TEST_F(DeviceStoreTest, AStorePutAtThePathUnderARunningProgramIsReadAsItIsAndTak
     ASSERT_EQ(kkt->Sale(), 0) << QString(kkt->ResultCodeDescription).toStdString();
     kkt->Summ1 = Rub;
     ASSERT_EQ(kkt->CloseCheck(), 0) << QString(kkt->ResultCodeDescription).toStdString();
-    EXPECT_EQ(LastDocument(), copied + 1) << "the receipt is made in the store at the path";
-    kkt.reset();
-    TEmulatorTestInterface::ReloadDevices();
-    TStoreEditor store;
-    EXPECT_EQ(store.Read("PRAGMA quick_check"), "ok");
-    EXPECT_EQ(store.Read("SELECT max(number) FROM documents WHERE device_id = 1").toInt(), copied + 1);
+    ExpectTheNextReceiptAfter(copied);
 }
 
 // Another program's write transaction holds the store past the wait: the command is not stored
@@ -1286,4 +1292,40 @@ TEST_F(DeviceStoreTest, AFileAsThisSystemLeftItIsOpenedWithoutTheWholeFileCheckA
     const QString description = kkt->ResultCodeDescription;
     EXPECT_TRUE(description.contains(QDir::toNativeSeparators(path))) << description.toStdString();
     EXPECT_TRUE(description.contains(QLatin1String("malformed"))) << description.toStdString();
+}
+
+// A store copied in place (the same file, its bytes replaced) while this program's connection
+// holds the journal of what the file held: another connection of the program is refused by name,
+// since SQLite would hand it the journal index the first one holds, and the program's next
+// receipt goes into the store now at the path.
+TEST_F(DeviceStoreTest, AStoreCopiedInPlaceUnderARunningProgramIsNeverReadThroughTheOldJournal)
+{
+    MakeStore();
+    const QString path = TDeviceSet::StoreFilePath();
+    const QString copy = path + QStringLiteral(".copy");
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    SellOne();
+    {
+        TStoreEditor store;
+        ASSERT_TRUE(store.Exec(QByteArray("VACUUM INTO '" + QFile::encodeName(copy) + "'").constData()));
+    }
+    const int copied = LastDocument();
+    for (int i = 0; i < 3; ++i)
+        SellOne();
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    {
+        QFile from(copy);
+        QFile to(path);
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(to.write(from.readAll()), from.size());
+    }
+    {
+        emulator::TDeviceStore other;
+        EXPECT_FALSE(other.Open(path, {}));
+        EXPECT_TRUE(other.Error().contains(QLatin1String("replaced by another program")))
+            << other.Error().toStdString();
+    }
+    SellOne();
+    ExpectTheNextReceiptAfter(copied);
 }
