@@ -239,9 +239,7 @@ bool TStoreJournal::Claim(const QString& path, bool& checkNeeded, QString& error
     FKept = writable;
     ++Held[{FDevice, FNode}];
     FHeld = true;
-    FChangeSeconds = qint64(file.st_ctim.tv_sec);
-    FChangeNanoseconds = qint64(file.st_ctim.tv_nsec);
-    FSize = qint64(file.st_size);
+    Found(file);
     return true;
 }
 
@@ -254,9 +252,7 @@ bool TStoreJournal::Settle(bool sound, QString& error)
         && quint64(file.st_ino) == FNode
         // A file that needed no check is taken only as it was claimed; one checked may have been
         // raised to the journal's mode by the opening.
-        && (FCheckNeeded
-            || (qint64(file.st_ctim.tv_sec) == FChangeSeconds && qint64(file.st_ctim.tv_nsec) == FChangeNanoseconds
-                && qint64(file.st_size) == FSize));
+        && (FCheckNeeded || Unchanged(file));
     if (!settled)
         error = QStringLiteral("the store was replaced by another program while it was opened: try again");
     if (settled && FKept) {
@@ -268,6 +264,7 @@ bool TStoreJournal::Settle(bool sound, QString& error)
             error = SystemReason("cannot write the journal's record");
             settled = false;
         }
+        Found(file);
     }
     if (!settled)
         FKept = false;
@@ -276,7 +273,7 @@ bool TStoreJournal::Settle(bool sound, QString& error)
     return settled;
 }
 
-bool TStoreJournal::Current() const
+bool TStoreJournal::Current()
 {
     // Nothing claimed: a file of this connection's own, not yet where others find it.
     if (FStore.isEmpty())
@@ -284,14 +281,32 @@ bool TStoreJournal::Current() const
     struct stat file {};
     if (::stat(FStore.constData(), &file) != 0 || quint64(file.st_dev) != FDevice || quint64(file.st_ino) != FNode)
         return false;
-    if (!FKept)
+    // Unwritten since this connection last found it as this system left it: the record, which
+    // changes its journal only for a file written since, is as it was then.
+    if (!FKept || Unchanged(file))
         return true;
     TRecord record;
     Lock(FRecord, LOCK_SH);
     ReadRecord(record);
     Lock(FRecord, LOCK_UN);
     // A checkpoint found under way with the lock free was cut short: the file is to be checked.
-    return record.Generation == FGeneration && record.AsLeft(file);
+    if (record.Generation != FGeneration || !record.AsLeft(file))
+        return false;
+    Found(file);
+    return true;
+}
+
+bool TStoreJournal::Unchanged(const struct stat& file) const
+{
+    return qint64(file.st_ctim.tv_sec) == FChangeSeconds && qint64(file.st_ctim.tv_nsec) == FChangeNanoseconds
+        && qint64(file.st_size) == FSize;
+}
+
+void TStoreJournal::Found(const struct stat& file)
+{
+    FChangeSeconds = qint64(file.st_ctim.tv_sec);
+    FChangeNanoseconds = qint64(file.st_ctim.tv_nsec);
+    FSize = qint64(file.st_size);
 }
 
 void TStoreJournal::Fold(const std::function<bool()>& checkpoint, bool durable)

@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <sys/stat.h>
 
 namespace emulator {
 
@@ -47,7 +48,7 @@ public:
     bool Settle(bool sound, QString& error);
     // Whether the journal this connection holds still belongs to the file at the path, and the file
     // is as this system left it: a stat and a small read. True when nothing was claimed.
-    bool Current() const;
+    bool Current();
     // Runs the checkpoint only on the file this journal belongs to, with the record saying so
     // while the checkpoint writes it, and naming the file as it left it afterwards. The
     // checkpoint says whether it folded every frame. durable: the record reaches the disk before
@@ -63,6 +64,9 @@ private:
     struct TRecord;
     bool ReadRecord(TRecord& record) const;
     bool WriteRecord(const TRecord& record, bool synced = false);
+    // Whether the file's stat is the one this connection last found as this system left it.
+    bool Unchanged(const struct stat& file) const;
+    void Found(const struct stat& file);
 
     QByteArray FStore;
     int FRecord = -1;
@@ -74,7 +78,7 @@ private:
     // Whether this connection counts among the process's holders of the file.
     bool FHeld = false;
     qint64 FGeneration = 0;
-    // The file as it was claimed.
+    // The file as it was claimed, then as this connection last found it as this system left it.
     quint64 FDevice = 0;
     quint64 FNode = 0;
     qint64 FChangeSeconds = 0;
