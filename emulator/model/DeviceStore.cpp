@@ -18,13 +18,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace emulator {
 
 namespace {
-
 
 // Another process's command is short: a writer waits this long for its turn.
 std::atomic<int> BusyWait{TDeviceStore::DefaultBusyWaitMs};
@@ -185,25 +183,34 @@ int SystemError(sqlite3* db, const QString& folder)
     return error;
 }
 
-// Called after every commit with the pages the journal holds.
-int FoldJournal(void* pageSize, sqlite3* db, const char* name, int pages)
+} // namespace
+
+TDeviceStore::~TDeviceStore() { Close(); }
+
+int TDeviceStore::FoldJournal(void* context, sqlite3* db, const char* name, int pages)
 {
+    auto* store = static_cast<TDeviceStore*>(context);
+    store->FJournal.Committed();
+    store->FCommitted = true;
     // Below the floor the database's size does not matter: most commits ask the disk nothing.
-    if (pages < MinJournalBytes / *static_cast<int*>(pageSize))
+    if (pages < MinJournalBytes / store->FPageSize)
         return SQLITE_OK;
     sqlite3_file* file = nullptr;
     sqlite3_int64 bytes = 0;
     if (Sqlite().sqlite3_file_control(db, name, SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
         || !file->pMethods || file->pMethods->xFileSize(file, &bytes) != SQLITE_OK)
         bytes = 0;
-    if (pages >= std::max(MinJournalBytes, bytes) / *static_cast<int*>(pageSize))
-        Sqlite().sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (pages >= std::max(MinJournalBytes, bytes) / store->FPageSize)
+        store->FJournal.Fold([&] {
+            int frames = 0;
+            int folded = 0;
+            store->FCommitted = false;
+            return Sqlite().sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &frames, &folded)
+                == SQLITE_OK
+                && frames == folded;
+        });
     return SQLITE_OK;
 }
-
-} // namespace
-
-TDeviceStore::~TDeviceStore() { Close(); }
 
 void TDeviceStore::SetBusyWaitMs(int ms) { BusyWait = ms; }
 
@@ -240,34 +247,38 @@ sqlite3_stmt* TDeviceStore::Prepared(const char* sql)
     return statement;
 }
 
-bool TDeviceStore::StillAtPath() const
-{
-    struct stat file {};
-    return ::stat(QFile::encodeName(FPath).constData(), &file) == 0 && quint64(file.st_dev) == FFileDevice
-        && quint64(file.st_ino) == FFileNode;
-}
-
-void TDeviceStore::Close()
+void TDeviceStore::CloseConnection()
 {
     for (sqlite3_stmt* statement : std::as_const(FStatements))
         Sqlite().sqlite3_finalize(statement);
     FStatements.clear();
-    if (FDb) {
-        // The last connection to a database removes its journal files by name on closing: once the
-        // file was set aside, those names belong to the store now at the path.
-        int keep = 1;
-        if (!StillAtPath())
-            Sqlite().sqlite3_file_control(FDb, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+    if (FDb)
         Sqlite().sqlite3_close_v2(FDb);
-    }
     FDb = nullptr;
 }
 
-bool TDeviceStore::OpenAt(const QString& path, bool create)
+void TDeviceStore::Close()
 {
-    Close();
+    // The last connection folds the journal into the file and removes it, so that the file alone
+    // holds the store once its programs have ended; kept by the record like any checkpoint, and
+    // only on the file the journal belongs to.
+    if (FDb)
+        FJournal.Fold(
+            [&] {
+                Sqlite().sqlite3_db_config(FDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+                CloseConnection();
+                return false;
+            },
+            FCommitted);
+    CloseConnection();
+    FJournal.Close();
+}
+
+bool TDeviceStore::OpenAt(const QString& path, bool shared)
+{
+    CloseConnection();
     FPath = path;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (Sqlite().sqlite3_open_v2(QFile::encodeName(path).constData(), &FDb, flags, nullptr) != SQLITE_OK) {
         Failed("open");
         Close();
@@ -275,16 +286,13 @@ bool TDeviceStore::OpenAt(const QString& path, bool create)
     }
     Sqlite().sqlite3_busy_timeout(FDb, BusyWaitMs());
     Sqlite().sqlite3_extended_result_codes(FDb, 1);
-    struct stat file {};
-    if (::stat(QFile::encodeName(path).constData(), &file) != 0) {
-        Fail(QStringLiteral("the file went away while it was opened"));
-        Close();
-        return false;
-    }
-    FFileDevice = quint64(file.st_dev);
-    FFileNode = quint64(file.st_ino);
+    // The last connection to close would fold the journal into the file outside the record's
+    // keeping, and into whatever file is at the path by then: Close folds it under the record.
+    if (shared)
+        Sqlite().sqlite3_db_config(FDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     static std::atomic<quint64> connections{0};
     FConnection = ++connections;
+    FCommitted = false;
     FReplaced = false;
     return true;
 }
@@ -297,6 +305,7 @@ bool TDeviceStore::CreateAt(const QString& path, const QVector<TVirtualDevice*>&
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return Fail(file.errorString());
     file.close();
+    // Folded into the file as it closes, before it is moved into place.
     if (!OpenAt(path, false))
         return false;
     // Pages of 1 KB: a command changes a few small rows, and each page it changes goes whole to the
@@ -351,27 +360,28 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
         FContentsDamaged = true;
         return Fail(QStringLiteral("the file is empty"));
     }
-    if (QString reason; !ClaimStoreJournal(path, reason))
+    bool checkNeeded = true;
+    if (QString reason; !FJournal.Claim(path, checkNeeded, reason))
         return Fail(reason);
-    if (!OpenAt(path, false))
-        return false;
-    TQuery check(*this, "PRAGMA quick_check");
-    const int step = check.Step();
-    if (step != SQLITE_ROW)
-        return Failed("check");
-    if (check.Bytes(0) != "ok") {
-        FContentsDamaged = true;
-        // The check's whole text goes to the log; the answer names the damage in one line.
-        const QString detail = QString::fromUtf8(check.Bytes(0));
-        qWarning().noquote() << QStringLiteral("%1: quick_check:\n%2").arg(QDir::toNativeSeparators(path), detail);
-        QString first;
-        for (const QString& line : detail.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            if (!line.startsWith(QLatin1String("***"))) {
-                first = line;
-                break;
-            }
-        return Fail(QStringLiteral("the database is damaged (%1)").arg(first.left(120)));
+    bool sound = false;
+    const bool opened = OpenClaimed(path, checkNeeded, sound);
+    if (QString reason; !FJournal.Settle(sound, reason) && opened) {
+        Close();
+        return Fail(reason);
     }
+    if (!opened)
+        return false;
+    Sqlite().sqlite3_wal_hook(FDb, FoldJournal, this);
+    return FLayout == Layout || Upgrade();
+}
+
+bool TDeviceStore::OpenClaimed(const QString& path, bool checkNeeded, bool& sound)
+{
+    if (!OpenAt(path, true))
+        return false;
+    if (checkNeeded && !CheckContents())
+        return false;
+    sound = true;
     TQuery version(*this, "PRAGMA user_version");
     if (version.Step() != SQLITE_ROW)
         return Failed("check");
@@ -384,15 +394,39 @@ bool TDeviceStore::Open(const QString& path, const QVector<TVirtualDevice*>& ini
     TQuery schema(*this, "SELECT count(*) FROM devices");
     if (!schema.Ok() || schema.Step() != SQLITE_ROW)
         return Failed("read");
+    schema.Reset();
     TQuery pageSize(*this, "PRAGMA page_size");
     if (pageSize.Step() != SQLITE_ROW)
         return Failed("check");
     FPageSize = std::max(512, int(pageSize.Int(0)));
+    // No statement left open: a store in another journal mode is turned to this one outside any
+    // transaction.
+    pageSize.Reset();
     if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL"))
         return Failed("open");
-    Sqlite().sqlite3_wal_hook(FDb, FoldJournal, &FPageSize);
     FLayout = int(layout);
-    return layout == Layout || Upgrade();
+    return true;
+}
+
+bool TDeviceStore::CheckContents()
+{
+    TQuery check(*this, "PRAGMA quick_check");
+    const int step = check.Step();
+    if (step != SQLITE_ROW)
+        return Failed("check");
+    if (check.Bytes(0) == "ok")
+        return true;
+    FContentsDamaged = true;
+    // The check's whole text goes to the log; the answer names the damage in one line.
+    const QString detail = QString::fromUtf8(check.Bytes(0));
+    qWarning().noquote() << QStringLiteral("%1: quick_check:\n%2").arg(QDir::toNativeSeparators(FPath), detail);
+    QString first;
+    for (const QString& line : detail.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1String("***"))) {
+            first = line;
+            break;
+        }
+    return Fail(QStringLiteral("the database is damaged (%1)").arg(first.left(120)));
 }
 
 bool TDeviceStore::Upgrade()
@@ -450,8 +484,10 @@ bool TDeviceStore::Begin(bool write)
         return Failed("begin");
     }
     // Checked once the transaction holds its lock: a program setting the file aside does so under
-    // the store's write lock, so nothing is written into a file once it is set aside.
-    if (StillAtPath())
+    // the store's write lock, so nothing is written into a file once it is set aside. A file
+    // written by someone else (copied over it) is not the one this connection's journal and pages
+    // belong to: read or written through them, it would tear.
+    if (FJournal.Current())
         return true;
     Rollback();
     FReplaced = true;
@@ -467,7 +503,7 @@ bool TDeviceStore::Commit()
     }
     // A file put at the path takes no lock of the store's: one put there meanwhile does not hold
     // what was committed, and the command is not done.
-    if (StillAtPath())
+    if (FJournal.Current())
         return true;
     FReplaced = true;
     return Fail(QStringLiteral("the store was replaced by another program while this command was stored: it is "

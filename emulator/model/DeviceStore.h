@@ -7,6 +7,8 @@
 // part, or a member of the state, that equals what was last written is not), so a crash leaves
 // the device as before or after the command.
 // Not thread-safe: the caller serializes the calls.
+#include "emulator/model/StoreJournal.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
@@ -114,7 +116,18 @@ private:
     bool Fill(const QVector<TVirtualDevice*>& initial, qint64 revision = 1);
     // A copy of the whole database, as this connection's transaction sees it, in a new file.
     bool CopyTo(const QString& path);
-    bool OpenAt(const QString& path, bool create);
+    // shared: the store at the path, which other programs open too; its file is written only by
+    // the checkpoints the record keeps (FoldJournal, and the last connection's as it closes).
+    bool OpenAt(const QString& path, bool shared);
+    // The connection closed, its journal kept claimed.
+    void CloseConnection();
+    // The claimed file opened and read: false when it cannot be; sound once its contents are found
+    // sound (or needed no check).
+    bool OpenClaimed(const QString& path, bool checkNeeded, bool& sound);
+    // SQLite's check of the whole file: O(its size), run only on a file this system did not leave.
+    bool CheckContents();
+    // Called after every commit with the pages the journal holds: folds it into the database.
+    static int FoldJournal(void* store, sqlite3* db, const char* name, int pages);
     bool WriteDocuments(int id, const QVector<TFNDocument>& documents, bool all);
     bool ReadPart(int id, const char* name, QJsonObject& json);
     // What a state of an earlier layout lacks of the storage's members, made from its documents.
@@ -166,9 +179,6 @@ private:
     bool AppendTape(int id, const QByteArray& text);
     // The statement of this text, prepared once per connection.
     sqlite3_stmt* Prepared(const char* sql);
-    // Whether the path still names the file this connection opened.
-    bool StillAtPath() const;
-
     sqlite3* FDb = nullptr;
     QString FPath;
     QString FError;
@@ -182,9 +192,10 @@ private:
     // The layout of the store as opened: what its rows must hold.
     int FLayout = Layout;
     bool FContentsDamaged = false;
-    // The opened file, as the file system knows it.
-    quint64 FFileDevice = 0;
-    quint64 FFileNode = 0;
+    // The journal this connection holds, and the record of the file it belongs to.
+    TStoreJournal FJournal;
+    // Whether this connection committed since its last checkpoint: its closing folds its frames.
+    bool FCommitted = false;
     // This connection among the connections the process opened: a device's copy synced through
     // another one is read whole again.
     quint64 FConnection = 0;

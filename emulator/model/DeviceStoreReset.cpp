@@ -3,7 +3,6 @@
 #include "emulator/model/DeviceStore.h"
 
 #include "emulator/model/DeviceStoreShared.h"
-#include "emulator/model/StoreJournal.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -42,6 +41,7 @@ bool TDeviceStore::CopyTo(const QString& path)
     if (result == SQLITE_OK)
         result = Sqlite().sqlite3_open_v2(QFile::encodeName(path).constData(), &copy, SQLITE_OPEN_READWRITE, nullptr);
     if (result == SQLITE_OK) {
+        Sqlite().sqlite3_db_config(source, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         Sqlite().sqlite3_busy_timeout(source, BusyWaitMs());
         // Page by page, as they are: the damage goes aside with the rest.
         sqlite3_backup* backup = Sqlite().sqlite3_backup_init(copy, "main", source, "main");
@@ -73,11 +73,17 @@ bool TDeviceStore::ResetInPlace(const QString& path, const QString& aside, const
             FContentsDamaged = true;
             return Fail(QStringLiteral("the file is empty"));
         }
-        if (QString reason; !ClaimStoreJournal(path, reason)) {
-            FPath = path;
+        FPath = path;
+        bool checkNeeded = true;
+        if (QString reason; !FJournal.Claim(path, checkNeeded, reason))
+            return Fail(reason);
+        const bool opened = OpenAt(path, true);
+        // Not checked here: the reset is for a store whose check may fail.
+        if (QString reason; !FJournal.Settle(!checkNeeded, reason) && opened) {
+            Close();
             return Fail(reason);
         }
-        if (!OpenAt(path, false))
+        if (!opened)
             return false;
     }
     if (!Begin())

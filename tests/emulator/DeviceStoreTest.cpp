@@ -36,6 +36,7 @@
 #include <sched.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
@@ -221,6 +222,17 @@ protected:
         kkt->FieldNumber = 66;
         kkt->ValueOfFieldInteger = 3;
         return kkt->WriteTable();
+    }
+    // The receipt just made is the one after the copied store's documents, in the file at the path,
+    // which reads back sound.
+    void ExpectTheNextReceiptAfter(int copied)
+    {
+        EXPECT_EQ(LastDocument(), copied + 1) << "the receipt is made in the store at the path";
+        kkt.reset();
+        TEmulatorTestInterface::ReloadDevices();
+        TStoreEditor store;
+        EXPECT_EQ(store.Read("PRAGMA quick_check"), "ok");
+        EXPECT_EQ(store.Read("SELECT max(number) FROM documents WHERE device_id = 1").toInt(), copied + 1);
     }
     QByteArray StoreBytes()
     {
@@ -543,12 +555,7 @@ TEST_F(DeviceStoreTest, AStorePutAtThePathUnderARunningProgramIsReadAsItIsAndTak
     ASSERT_EQ(kkt->Sale(), 0) << QString(kkt->ResultCodeDescription).toStdString();
     kkt->Summ1 = Rub;
     ASSERT_EQ(kkt->CloseCheck(), 0) << QString(kkt->ResultCodeDescription).toStdString();
-    EXPECT_EQ(LastDocument(), copied + 1) << "the receipt is made in the store at the path";
-    kkt.reset();
-    TEmulatorTestInterface::ReloadDevices();
-    TStoreEditor store;
-    EXPECT_EQ(store.Read("PRAGMA quick_check"), "ok");
-    EXPECT_EQ(store.Read("SELECT max(number) FROM documents WHERE device_id = 1").toInt(), copied + 1);
+    ExpectTheNextReceiptAfter(copied);
 }
 
 // Another program's write transaction holds the store past the wait: the command is not stored
@@ -1292,4 +1299,83 @@ TEST_F(DeviceStoreTest, AStoreFailingSQLitesCheckIsNamedInOneLine)
     EXPECT_TRUE(error.contains(QLatin1String("the database is damaged ("))) << error.toStdString();
     EXPECT_FALSE(error.contains(QLatin1Char('\n'))) << error.toStdString();
     EXPECT_TRUE(TDeviceSet::Instance().StoreDamaged());
+}
+
+// A file as this system last left it is opened without SQLite's check of the whole file, whose
+// cost grows with the store: damage the check would find, on a page the opening does not read, is
+// met when a command reads it, and named then.
+TEST_F(DeviceStoreTest, AFileAsThisSystemLeftItIsOpenedWithoutTheWholeFileCheckAndDamageIsNamedWhenRead)
+{
+    MakeStore();
+    const QString path = TDeviceSet::StoreFilePath();
+    int tapePage = 0;
+    {
+        TStoreEditor store;
+        tapePage = store.Read("SELECT rootpage FROM sqlite_master WHERE name = 'tape'").toInt();
+    }
+    ASSERT_GT(tapePage, 1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(100);
+    const int pageSize = (uchar(header[16]) << 8) | uchar(header[17]);
+    // The tape's page given a type no page has: the check names it, the opening reads other pages.
+    ASSERT_TRUE(file.seek(qint64(tapePage - 1) * pageSize));
+    ASSERT_EQ(file.write(QByteArray(1, '\x07')), 1);
+    file.close();
+    // The record then named the file as it is, as this system's own checkpoint would have.
+    struct stat written {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &written), 0);
+    ASSERT_TRUE(kktfixture::EditStoreRecord([&](QList<QByteArray>& words) {
+        ASSERT_GE(words.size(), 6) << words.join(' ').toStdString();
+        words[3] = QByteArray::number(qint64(written.st_ctim.tv_sec));
+        words[4] = QByteArray::number(qint64(written.st_ctim.tv_nsec));
+        words[5] = QByteArray::number(qint64(written.st_size));
+    }));
+
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+    EXPECT_EQ(kkt->GetECRStatus(), 0);
+    kkt->Price = Rub;
+    kkt->Quantity = 1;
+    EXPECT_EQ(kkt->Sale(), emulator::Err::StoreFailed) << "the sale's print goes to the tape";
+    const QString description = kkt->ResultCodeDescription;
+    EXPECT_TRUE(description.contains(QDir::toNativeSeparators(path))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QLatin1String("malformed"))) << description.toStdString();
+}
+
+// A store copied in place (the same file, its bytes replaced) while this program's connection
+// holds the journal of what the file held: another connection of the program is refused by name,
+// since SQLite would hand it the journal index the first one holds, and the program's next
+// receipt goes into the store now at the path.
+TEST_F(DeviceStoreTest, AStoreCopiedInPlaceUnderARunningProgramIsNeverReadThroughTheOldJournal)
+{
+    MakeStore();
+    const QString path = TDeviceSet::StoreFilePath();
+    const QString copy = path + QStringLiteral(".copy");
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    SellOne();
+    {
+        TStoreEditor store;
+        ASSERT_TRUE(store.Exec(QByteArray("VACUUM INTO '" + QFile::encodeName(copy) + "'").constData()));
+    }
+    const int copied = LastDocument();
+    for (int i = 0; i < 3; ++i)
+        SellOne();
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    {
+        QFile from(copy);
+        QFile to(path);
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(to.write(from.readAll()), from.size());
+    }
+    {
+        emulator::TDeviceStore other;
+        EXPECT_FALSE(other.Open(path, {}));
+        EXPECT_TRUE(other.Error().contains(QLatin1String("replaced by another program")))
+            << other.Error().toStdString();
+    }
+    SellOne();
+    ExpectTheNextReceiptAfter(copied);
 }

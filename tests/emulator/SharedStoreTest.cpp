@@ -334,3 +334,97 @@ TEST_F(SharedStoreTest, AStoreSetAsideByAnotherProgramIsNoticedBeforeTheNextComm
     EXPECT_EQ(LastDocument(), sold.mid(2).toInt()) << "this program sees what the seller sold";
     EXPECT_EQ(CashRegister(CashReg::CashInDrawer), 5 * Rub);
 }
+
+// A sound store copied over the path (the same file, its bytes replaced, as cp puts it there)
+// while another program sells: no program applies the old file's journal to it, the seller goes
+// on in the store now at the path or fails naming it, and every receipt it was told closed is
+// in the file at the path.
+TEST_F(SharedStoreTest, AStoreCopiedOverThePathWhileAnotherProgramSellsIsNeverTornAndKeepsItsReceipts)
+{
+    if (fixtures::ChildRole() == "seller") {
+        auto own = ChildDriver();
+        for (QByteArray command = fixtures::ReadCommand(); !command.isEmpty(); command = fixtures::ReadCommand()) {
+            int closed = 0;
+            if (command == "open")
+                closed = own->OpenSession() == 0;
+            for (int i = command.startsWith("sell ") ? command.mid(5).toInt() : 0; i > 0; --i)
+                closed += Receipt(*own, 1) == 0;
+            fixtures::Say(QByteArray::number(closed));
+        }
+        return;
+    }
+    kkt.reset();
+    TEmulatorTestInterface::ReloadDevices();
+    const QString path = TDeviceSet::StoreFilePath();
+    const QString copy = path + QStringLiteral(".copy");
+    fixtures::TChildProcess seller;
+    ASSERT_TRUE(seller.Start(
+        "SharedStoreTest.AStoreCopiedOverThePathWhileAnotherProgramSellsIsNeverTornAndKeepsItsReceipts", "seller"));
+    seller.Send("open");
+    ASSERT_EQ(seller.WaitLine(), "1") << seller.Output().toStdString();
+    seller.Send("sell 5");
+    ASSERT_EQ(seller.WaitLine(), "5");
+    OnStoreFile(path, QByteArray("VACUUM INTO '" + QFile::encodeName(copy) + "'").constData());
+    const int copied = OnStoreFile(copy, "SELECT max(number) FROM documents WHERE device_id = 1").toInt();
+    ASSERT_GT(copied, 0);
+    seller.Send("sell 5");
+    ASSERT_EQ(seller.WaitLine(), "5");
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    {
+        QFile from(copy);
+        QFile to(path);
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(to.write(from.readAll()), from.size());
+    }
+    seller.Send("sell 5");
+    const int closedAfter = seller.WaitLine().toInt();
+    seller.Send("");
+    EXPECT_EQ(seller.Finish(), 0) << seller.Output().toStdString();
+
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    ASSERT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+    EXPECT_EQ(OnStoreFile(path, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(LastDocument(), copied + closedAfter) << "every receipt told closed is in the file at the path";
+}
+
+// A program killed while it folds the journal into the file has written part of it there: the
+// record says a checkpoint was under way, and the next program keeps the journal, which holds what
+// the file lacks.
+TEST_F(SharedStoreTest, AJournalWhoseCheckpointWasCutShortIsKeptWithEveryReceiptInIt)
+{
+    if (fixtures::ChildRole() == "seller") {
+        auto own = ChildDriver();
+        fixtures::Say(QByteArray::number(Receipt(*own, 1)));
+        fixtures::ReadCommand();
+        return;
+    }
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    const int first = LastDocument();
+    kkt.reset();
+    TEmulatorTestInterface::ReloadDevices();
+    {
+        fixtures::TChildProcess seller;
+        ASSERT_TRUE(
+            seller.Start("SharedStoreTest.AJournalWhoseCheckpointWasCutShortIsKeptWithEveryReceiptInIt", "seller"));
+        ASSERT_EQ(seller.WaitLine(), "0") << seller.Output().toStdString();
+        seller.Kill();
+    }
+    const QString path = TDeviceSet::StoreFilePath();
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    // As the checkpoint left them: the record says it was under way, and the file was written.
+    ASSERT_TRUE(kktfixture::EditStoreRecord([](QList<QByteArray>& words) { words.last() = "folding"; }));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray page = file.read(1024);
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(page), page.size());
+    }
+
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    ASSERT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+    EXPECT_EQ(LastDocument(), first + 1) << "the receipt the journal holds";
+    EXPECT_EQ(OnStoreFile(path, "PRAGMA quick_check"), "ok");
+}

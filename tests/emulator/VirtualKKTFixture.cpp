@@ -77,4 +77,14 @@ void JoinStoredPieces()
     sqlite3_close(db);
 }
 
+bool EditStoreRecord(const std::function<void(QList<QByteArray>& words)>& edit)
+{
+    QFile record(emulator::TDeviceSet::StoreFilePath() + QStringLiteral("-owner"));
+    if (!record.open(QIODevice::ReadWrite))
+        return false;
+    QList<QByteArray> words = record.readAll().simplified().split(' ');
+    edit(words);
+    return record.resize(0) && record.seek(0) && record.write(words.join(' ') + '\n') > 0;
+}
+
 } // namespace kktfixture

@@ -11,6 +11,9 @@
 #include "emulator/frontends/VirtualKKTRegistration.h"
 #include "tests/fixtures/OwnedZelvik.h"
 
+#include <QByteArray>
+#include <QList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -25,6 +28,9 @@ void PutStore(const QString& file);
 // The parts kept in pieces of the store at the path joined into one row each, as a store of a
 // layout before pieces (below 3) holds them: for a store made by this build and given such a layout.
 void JoinStoredPieces();
+// The words of the record beside the store that names the file its journal belongs to, changed
+// by edit and written back; false when there is no record.
+bool EditStoreRecord(const std::function<void(QList<QByteArray>& words)>& edit);
 } // namespace kktfixture
 
 template <class... TMembers> class VirtualKKTTestWith : public ::testing::Test {
