@@ -106,7 +106,8 @@ QString TDeviceSet::StoreError()
     std::lock_guard guard(FLock);
     EnsureOpenLocked();
     std::lock_guard store(FStoreLock);
-    return FStore.IsOpen() && !FStore.Damaged() ? QString() : FStore.Error();
+    // Damage a command met in the file's pages counts as the members' does: the reset undoes both.
+    return FStore.IsOpen() && !FStore.ContentsDamaged() ? QString() : FStore.Error();
 }
 
 bool TDeviceSet::StoreDamaged()

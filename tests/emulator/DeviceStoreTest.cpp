@@ -1342,6 +1342,15 @@ TEST_F(DeviceStoreTest, AFileAsThisSystemLeftItIsOpenedWithoutTheWholeFileCheckA
     const QString description = kkt->ResultCodeDescription;
     EXPECT_TRUE(description.contains(QDir::toNativeSeparators(path))) << description.toStdString();
     EXPECT_TRUE(description.contains(QLatin1String("malformed"))) << description.toStdString();
+
+    // The properties dialog sees the damage the sale met, and its reset undoes it.
+    EXPECT_TRUE(TDeviceSet::Instance().StoreDamaged()) << TDeviceSet::Instance().StoreError().toStdString();
+    EXPECT_FALSE(TDeviceSet::Instance().ResetDamagedStore().isEmpty()) << TDeviceSet::Instance().LastFailure().toStdString();
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    kkt->Price = Rub;
+    kkt->Quantity = 1;
+    EXPECT_EQ(kkt->Sale(), 0) << QString(kkt->ResultCodeDescription).toStdString();
 }
 
 // A store copied in place (the same file, its bytes replaced) while this program's connection
