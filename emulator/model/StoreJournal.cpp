@@ -191,6 +191,17 @@ bool TStoreJournal::Claim(const QString& path, bool& checkNeeded, QString& error
     }
     Lock(FRecord, LOCK_EX);
     FLocked = true;
+    // Looked at again under the lock: the stat above may have caught another program's checkpoint
+    // writing the file, which the record names only once it is done.
+    if (::stat(FStore.constData(), &file) != 0) {
+        Lock(FRecord, LOCK_UN);
+        ::close(FRecord);
+        FRecord = -1;
+        FLocked = false;
+        return true;
+    }
+    FDevice = quint64(file.st_dev);
+    FNode = quint64(file.st_ino);
     TRecord record;
     ReadRecord(record);
     bool foreign = false;
@@ -288,9 +299,13 @@ bool TStoreJournal::Current()
     TRecord record;
     Lock(FRecord, LOCK_SH);
     ReadRecord(record);
+    // Looked at again under the lock: the stat above may have caught another program's checkpoint
+    // writing the file, which the record names only once it is done.
+    const bool looked = ::stat(FStore.constData(), &file) == 0;
     Lock(FRecord, LOCK_UN);
     // A checkpoint found under way with the lock free was cut short: the file is to be checked.
-    if (record.Generation != FGeneration || !record.AsLeft(file))
+    if (!looked || quint64(file.st_dev) != FDevice || quint64(file.st_ino) != FNode
+        || record.Generation != FGeneration || !record.AsLeft(file))
         return false;
     Found(file);
     return true;

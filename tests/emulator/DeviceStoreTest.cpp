@@ -32,12 +32,16 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <sched.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <thread>
+#include <unistd.h>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
     driver::TReportsMembers, driver::TResultMembers, driver::TSettingsMembers, driver::TStatusMembers,
@@ -1351,6 +1355,66 @@ TEST_F(DeviceStoreTest, AFileAsThisSystemLeftItIsOpenedWithoutTheWholeFileCheckA
     kkt->Price = Rub;
     kkt->Quantity = 1;
     EXPECT_EQ(kkt->Sale(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+}
+
+// Another program's checkpoint writes the file while holding the record, and names the file in
+// it once done: an opening that looked at the file during that checkpoint waits for the record and
+// judges the file as it is then, not as its first look found it, which would take the file for
+// one copied over the store.
+TEST_F(DeviceStoreTest, AnOpeningThatMeetsAnotherProgramsCheckpointWritingTheFileKeepsTheJournal)
+{
+    MakeStore();
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    SellOne();
+    const QString path = TDeviceSet::StoreFilePath();
+    const QByteArray file = QFile::encodeName(path);
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    const int record = ::open((file + "-owner").constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(record, 0);
+    struct stat recordFile {};
+    ASSERT_EQ(::fstat(record, &recordFile), 0);
+    const int store = ::open(file.constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(store, 0);
+    // A byte of the file written again as it is: its contents stay, its change time moves.
+    const auto rewrite = [&] {
+        char byte = 0;
+        ASSERT_EQ(::pread(store, &byte, 1, 0), 1);
+        ASSERT_EQ(::pwrite(store, &byte, 1, 0), 1);
+    };
+    ASSERT_EQ(::flock(record, LOCK_EX), 0);
+    rewrite();
+    bool opened = false;
+    QString error;
+    std::thread opening([&] {
+        emulator::TDeviceStore other;
+        opened = other.Open(path, {});
+        error = other.Error();
+    });
+    // Once the opening waits for the record, the checkpoint writes on and names the file.
+    const QByteArray waiting = ":" + QByteArray::number(quint64(recordFile.st_ino)) + " ";
+    for (bool blocked = false; !blocked; std::this_thread::yield()) {
+        QFile locks(QStringLiteral("/proc/locks"));
+        ASSERT_TRUE(locks.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : locks.readAll().split('\n'))
+            blocked = blocked || (line.contains("->") && line.contains(waiting));
+    }
+    rewrite();
+    struct stat written {};
+    ASSERT_EQ(::fstat(store, &written), 0);
+    ::close(store);
+    ASSERT_TRUE(kktfixture::EditStoreRecord([&](QList<QByteArray>& words) {
+        ASSERT_GE(words.size(), 6) << words.join(' ').toStdString();
+        words[3] = QByteArray::number(qint64(written.st_ctim.tv_sec));
+        words[4] = QByteArray::number(qint64(written.st_ctim.tv_nsec));
+        words[5] = QByteArray::number(qint64(written.st_size));
+    }));
+    ::flock(record, LOCK_UN);
+    ::close(record);
+    opening.join();
+    EXPECT_TRUE(opened) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    SellOne();
 }
 
 // A store copied in place (the same file, its bytes replaced) while this program's connection
