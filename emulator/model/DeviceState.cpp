@@ -78,11 +78,15 @@ QVector<TVirtualDevice::TStateMember> TVirtualDevice::StateMembers() const
         {"zBuffer", QJsonArray::fromStringList(FZBuffer)}, {"userFont", QString::fromLatin1(FUserFont.toBase64())},
         {"servicePassword", FServicePassword}, {"authKey", QString::fromLatin1(FAuthKey.toHex())},
         {"wares", WaresToJson()},
-        {"card",
-            QJsonArray{QJsonObject{{"next", FCardNextBlock[0]}, {"bytes", QString::number(FCardBytes[0])},
-                           {"closed", FCardClosed[0]}},
-                QJsonObject{{"next", FCardNextBlock[1]}, {"bytes", QString::number(FCardBytes[1])},
-                    {"closed", FCardClosed[1]}}}},
+        {"card", FCardJson.Of(std::tuple(FCardNextBlock[0], FCardNextBlock[1], FCardBytes[0], FCardBytes[1],
+                                  FCardClosed[0], FCardClosed[1]),
+                     [this] {
+                         QJsonArray files;
+                         for (int f = 0; f < 2; ++f)
+                             files.append(QJsonObject{{"next", FCardNextBlock[f]},
+                                 {"bytes", QString::number(FCardBytes[f])}, {"closed", FCardClosed[f]}});
+                         return files;
+                     })},
         {"marking", FMarkingJson.Of(std::tuple(FMarkingPending, FMarkingCheck, FMarkingBuffer), [this] {
              return MarkingToJson();
          })}};

@@ -135,12 +135,14 @@ QByteArray StateText(const QJsonObject& state, QHash<QString, QByteArray>& texts
 {
     QByteArray text = "{";
     for (auto it = state.begin(); it != state.end(); ++it) {
-        if (OwnPart(it.key()))
+        // The key is made from the object's own storage at each call: once for the member.
+        const QString key = it.key();
+        if (OwnPart(key))
             continue;
-        QByteArray& member = texts[it.key()];
+        QByteArray& member = texts[key];
         if (member.isEmpty()) {
             TJsonText alone;
-            alone.BeginObject().Key(it.key()).Value(it.value()).EndObject();
+            alone.BeginObject().Key(key).Value(it.value()).EndObject();
             member = alone.Text().mid(1, alone.Text().size() - 2);
         }
         if (text.size() > 1)

@@ -5,6 +5,7 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/FNTagDictionary.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace emulator {
@@ -17,20 +18,34 @@ QByteArray VLNBytes(qint64 value)
     return bytes;
 }
 
-QByteArray FVLNBytes(const QString& decimal)
+namespace {
+
+// The text before the first point and the text after it (empty without one): each sale's tags
+// go through here, so no copies are made.
+void SplitDecimal(const QString& decimal, QStringView& whole, QStringView& places)
 {
-    QString whole = decimal.section(QLatin1Char('.'), 0, 0);
-    QString places = decimal.section(QLatin1Char('.'), 1);
+    const qsizetype point = decimal.indexOf(QLatin1Char('.'));
+    whole = point < 0 ? QStringView(decimal) : QStringView(decimal).left(point);
+    places = point < 0 ? QStringView() : QStringView(decimal).mid(point + 1);
     while (places.endsWith(QLatin1Char('0')))
         places.chop(1);
-    return QByteArray(1, char(places.size())) + VLNBytes((whole + places).toLongLong());
+}
+
+} // namespace
+
+QByteArray FVLNBytes(const QString& decimal)
+{
+    QStringView whole;
+    QStringView places;
+    SplitDecimal(decimal, whole, places);
+    return QByteArray(1, char(places.size())) + VLNBytes((whole.toString().append(places)).toLongLong());
 }
 
 QString CurrencyDecimal(qint64 tenThousandths)
 {
     const qint64 whole = tenThousandths / 10000;
     const qint64 part = std::abs(tenThousandths % 10000);
-    return QStringLiteral("%1.%2").arg(whole).arg(part, 4, 10, QLatin1Char('0'));
+    return QString::number(whole) + QLatin1Char('.') + QString::number(part).rightJustified(4, QLatin1Char('0'));
 }
 
 QString FVLNDecimal(const QByteArray& bytes)
@@ -49,8 +64,10 @@ QByteArray TLVItem(int tag, const QByteArray& value)
 {
     // What a store of an earlier build kept past the bound is cut to it: the length written is
     // always the length of the bytes that follow.
-    const QByteArray bounded = value.left(MaxTLVValue);
-    return IntToBin(tag, 2) + IntToBin(bounded.size(), 2) + bounded;
+    const qsizetype length = std::min<qsizetype>(value.size(), MaxTLVValue);
+    QByteArray item = IntToBin((tag & 0xFFFF) | (qint64(length) << 16), 4);
+    item.reserve(4 + length);
+    return item.append(value.constData(), length);
 }
 
 qsizetype TLVSize(const QVector<TFNTag>& tags)
@@ -61,18 +78,23 @@ qsizetype TLVSize(const QVector<TFNTag>& tags)
     return size;
 }
 
-int TagLengthError(const TFNTag& tag)
+namespace {
+
+int LengthError(int number, qsizetype length)
 {
-    const qsizetype length = TagValueBytes(tag).size();
-    const TFNTagInfo* info = FindTagInfo(tag.Number);
+    const TFNTagInfo* info = FindTagInfo(number);
     if (length > MaxTLVValue || (info && info->MaxLength > 0 && length > info->MaxLength))
         return Err::FNTLVTooLong;
     return Err::Ok;
 }
 
+} // namespace
+
+int TagLengthError(const TFNTag& tag) { return LengthError(tag.Number, TagValueBytes(tag).size()); }
+
 namespace {
 
-bool UnsignedDecimal(const QString& text)
+bool UnsignedDecimal(QStringView text)
 {
     if (text.isEmpty() || text.size() > 19)
         return false;
@@ -80,11 +102,12 @@ bool UnsignedDecimal(const QString& text)
         if (!c.isDigit() || c.unicode() > 0x7F)
             return false;
     bool ok = false;
-    text.toLongLong(&ok);
+    static_cast<void>(text.toLongLong(&ok));
     return ok;
 }
 
-bool ValueFits(const TFNTag& tag)
+// bytes: the tag's TagValueBytes.
+bool ValueFits(const TFNTag& tag, const QByteArray& bytes)
 {
     switch (tag.Type) {
     case FNTagType::Byte:
@@ -92,27 +115,24 @@ bool ValueFits(const TFNTag& tag)
     case FNTagType::UInt32: {
         bool ok = false;
         const qint64 value = tag.Value.toLongLong(&ok);
-        const int bytes = tag.Type == FNTagType::Byte ? 1 : tag.Type == FNTagType::UInt16 ? 2 : 4;
-        return ok && value >= 0 && value < (qint64(1) << (8 * bytes));
+        const int width = tag.Type == FNTagType::Byte ? 1 : tag.Type == FNTagType::UInt16 ? 2 : 4;
+        return ok && value >= 0 && value < (qint64(1) << (8 * width));
     }
     case FNTagType::VLN:
         return UnsignedDecimal(tag.Value.toString());
     case FNTagType::FVLNCurrency:
     case FNTagType::FVLN: {
         const QString text = tag.Value.toString();
-        const QString whole = text.section(QLatin1Char('.'), 0, 0);
-        QString places = text.section(QLatin1Char('.'), 1);
-        while (places.endsWith(QLatin1Char('0')))
-            places.chop(1);
+        QStringView whole;
+        QStringView places;
+        SplitDecimal(text, whole, places);
         // The count of places takes the first of the eight bytes.
         return text.count(QLatin1Char('.')) <= 1 && UnsignedDecimal(whole)
-            && (places.isEmpty() || UnsignedDecimal(places)) && UnsignedDecimal(whole + places)
-            && FVLNBytes(text).size() <= 8;
+            && (places.isEmpty() || UnsignedDecimal(places)) && UnsignedDecimal(whole.toString().append(places))
+            && bytes.size() <= 8;
     }
-    case FNTagType::String: {
-        const QString text = tag.Value.toString();
-        return DecodeCP866(EncodeCP866(text)) == text;
-    }
+    case FNTagType::String:
+        return DecodeCP866(bytes) == tag.Value.toString();
     default:
         return true;
     }
@@ -122,19 +142,20 @@ bool ValueFits(const TFNTag& tag)
 
 int TagValueError(const TFNTag& tag)
 {
-    if (!ValueFits(tag))
+    const QByteArray bytes = TagValueBytes(tag);
+    if (!ValueFits(tag, bytes))
         return Err::FNBadRequisite;
     if (tag.Type == FNTagType::STLV) {
         // A container's members keep their own dictionary lengths.
         QVector<TTLVMember> members;
-        SplitTLV(TagValueBytes(tag), members);
+        SplitTLV(bytes, members);
         for (const TTLVMember& member : members) {
             const TFNTagInfo* info = FindTagInfo(member.Tag);
             if (info && info->MaxLength > 0 && member.Value.size() > info->MaxLength)
                 return Err::FNTLVTooLong;
         }
     }
-    return TagLengthError(tag);
+    return LengthError(tag.Number, bytes.size());
 }
 
 bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items)

@@ -428,23 +428,25 @@ QDate TFiscalStorage::Expiry() const
 
 int TFiscalStorage::FreeRegistrations() const { return qMax(0, MaxRegistrations - RegistrationCount()); }
 
-QJsonArray TFiscalStorage::RegistrationsToJson() const
-{
-    QJsonArray numbers;
-    for (int number : FSummary.Registrations)
-        numbers.append(number);
-    return numbers;
-}
-
 QJsonObject TFiscalStorage::ToJson() const
 {
-    QJsonObject json{{"serial", Serial}, {"lifeState", LifeState}, {"sessionOpen", SessionOpen},
-        {"sessionNumber", SessionNumber}, {"receiptNumber", ReceiptNumber}, {"sessionOpened", TimeText(SessionOpened)},
-        {"openDocument", OpenDocument}, {"pendingTags", TagsToJson(PendingTags)}, {"keysUpdated", KeysUpdated},
-        {"stlvOpen", STLVOpen}, {"openStlv", TagsToJson({OpenSTLV})}, {"documentCount", DocumentCount},
-        {"firstUnsent", FSummary.FirstUnsent}, {"unsentInOrderFrom", FSummary.InOrderFrom},
-        {"unsentLatestBefore", TimeText(FSummary.LatestBefore)}, {"registrations", RegistrationsToJson()}};
-    return json;
+    // Through its text: the tree built member by member costs several times more, and the state
+    // is built at every receipt.
+    TJsonText text;
+    text.BeginObject().Key("serial").String(Serial).Key("lifeState").Int(LifeState);
+    text.Key("sessionOpen").Bool(SessionOpen).Key("sessionNumber").Int(SessionNumber);
+    text.Key("receiptNumber").Int(ReceiptNumber).Key("sessionOpened").String(TimeText(SessionOpened));
+    text.Key("openDocument").Int(OpenDocument).Key("pendingTags");
+    AppendTags(text, PendingTags);
+    text.Key("keysUpdated").Bool(KeysUpdated).Key("stlvOpen").Bool(STLVOpen).Key("openStlv");
+    AppendTags(text, {OpenSTLV});
+    text.Key("documentCount").Int(DocumentCount).Key("firstUnsent").Int(FSummary.FirstUnsent);
+    text.Key("unsentInOrderFrom").Int(FSummary.InOrderFrom);
+    text.Key("unsentLatestBefore").String(TimeText(FSummary.LatestBefore)).Key("registrations").BeginArray();
+    for (int number : FSummary.Registrations)
+        text.Int(number);
+    text.EndArray().EndObject();
+    return QJsonDocument::fromJson(text.Text()).object();
 }
 
 void TFiscalStorage::FromJson(const QJsonObject& o)

@@ -191,7 +191,6 @@ private:
     // The document of the number: the one held, or one read from the store into buffer; null
     // when it does not read.
     const TFNDocument* DocumentAt(int number, TFNDocument& buffer) const;
-    QJsonArray RegistrationsToJson() const;
     // The documents numbered from to to, held or read; false when they do not read.
     bool DocumentsIn(int from, int to, QVector<TFNDocument>& documents) const;
 

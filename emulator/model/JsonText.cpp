@@ -153,6 +153,20 @@ TJsonText& TJsonText::Value(const QJsonValue& value)
             return Int(whole);
         break;
     }
+    case QJsonValue::Array: {
+        BeginArray();
+        for (const QJsonValue& item : value.toArray())
+            Value(item);
+        return EndArray();
+    }
+    case QJsonValue::Object: {
+        // Members in the object's own order, the order Qt writes them in.
+        const QJsonObject object = value.toObject();
+        BeginObject();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            Key(it.key()).Value(it.value());
+        return EndObject();
+    }
     default:
         break;
     }

@@ -24,7 +24,8 @@ public:
     TJsonText& Bool(bool value);
     TJsonText& String(QStringView value);
     TJsonText& String(QLatin1StringView value);
-    // Any value: arrays, objects and fractions through Qt's own writer.
+    // Any value, written as Qt writes it: arrays and objects item by item, fractions and null
+    // through Qt's own writer.
     TJsonText& Value(const QJsonValue& value);
     // A value already in JSON text.
     TJsonText& Raw(const QByteArray& json);

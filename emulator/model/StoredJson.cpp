@@ -1,6 +1,7 @@
 #include "emulator/model/StoredJson.h"
 
 #include <QJsonArray>
+#include <utility>
 
 namespace emulator {
 
@@ -49,16 +50,36 @@ QString FirstMismatch(const QJsonValue& written, const QJsonValue& stored, const
     return Mismatch(written, stored, {}, mayLack);
 }
 
+namespace {
+
+// Adds to kept the members only stored has, at any depth; whether it added any. Kept is looked
+// into without a copy of its own, as it shares the state just built, and written only where a
+// member is added.
+bool AddUnknown(QJsonObject& kept, const QJsonObject& stored)
+{
+    bool added = false;
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        const auto own = std::as_const(kept).constFind(it.key());
+        if (own == kept.constEnd()) {
+            kept.insert(it.key(), it.value());
+            added = true;
+        } else if (own->isObject() && it.value().isObject()) {
+            QJsonObject inner = own->toObject();
+            if (AddUnknown(inner, it.value().toObject())) {
+                kept.insert(it.key(), inner);
+                added = true;
+            }
+        }
+    }
+    return added;
+}
+
+} // namespace
+
 QJsonObject KeepUnknown(const QJsonObject& written, const QJsonObject& stored)
 {
     QJsonObject kept = written;
-    for (auto it = stored.begin(); it != stored.end(); ++it) {
-        const auto own = kept.find(it.key());
-        if (own == kept.end())
-            kept.insert(it.key(), it.value());
-        else if (own->isObject() && it.value().isObject())
-            *own = KeepUnknown(own->toObject(), it.value().toObject());
-    }
+    AddUnknown(kept, stored);
     return kept;
 }
 

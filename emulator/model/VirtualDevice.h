@@ -433,6 +433,7 @@ private:
     mutable TJsonOf<TPaymentProcessing> FPaymentsJson;
     mutable TJsonOf<QMap<int, TExchangeParams>> FExchangeJson;
     mutable TJsonOf<std::tuple<bool, TMarkingCheck, QVector<TMarkingCheck>>> FMarkingJson;
+    mutable TJsonOf<std::tuple<int, int, qint64, qint64, bool, bool>> FCardJson;
     TDeviceConfig FConfig;
     QString FSerial;
     int FDocumentNumber = 0;

@@ -18,6 +18,7 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceRegisters.h"
 #include "emulator/model/FNTagValues.h"
+#include "emulator/model/StoredJson.h"
 #include "emulator/dialogs/fmuVirtualKKTProperties.h"
 
 #include <QDataStream>
@@ -669,6 +670,19 @@ TEST_F(DeviceStoreTest, AMemberNewerThanTheStoresLayoutReadsAsItsDefaultAndIsDam
     }
     const QString wrongType = TDeviceSet::Instance().StoreError();
     EXPECT_TRUE(wrongType.contains(QLatin1String("member \"config.firmwareVersion\""))) << wrongType.toStdString();
+}
+
+// What only the stored value has is kept at every depth; what this build wrote wins, and a value
+// with nothing to keep comes back as written.
+TEST(KeepUnknown, KeepsTheStoredOnlyMembersAtEveryDepth)
+{
+    const QJsonObject written{{"a", QJsonObject{{"b", 1}, {"c", QJsonObject{{"d", 2}}}}}, {"e", 3}};
+    const QJsonObject stored{{"a", QJsonObject{{"b", 9}, {"c", QJsonObject{{"d", 9}, {"later", true}}}, {"f", 4}}},
+        {"e", QJsonObject{{"g", 5}}}, {"h", "kept"}};
+    const QJsonObject kept{{"a", QJsonObject{{"b", 1}, {"c", QJsonObject{{"d", 2}, {"later", true}}}, {"f", 4}}},
+        {"e", 3}, {"h", "kept"}};
+    EXPECT_EQ(emulator::KeepUnknown(written, stored), kept);
+    EXPECT_EQ(emulator::KeepUnknown(written, written), written);
 }
 
 TEST_F(DeviceStoreTest, UnknownMembersOfTheStateSurviveAReceipt)

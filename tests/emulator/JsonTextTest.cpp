@@ -65,6 +65,22 @@ TEST(JsonText, ContainersNumbersAndOtherValuesReadBackAsQtBuildsThem)
     EXPECT_EQ(Read(text.Text()), QJsonValue(expected)) << text.Text().constData();
 }
 
+// The state's members are written item by item: the text must be Qt's, byte for byte, as a
+// store written by either way is read and compared as text.
+TEST(JsonText, ContainersAreWrittenAsQtWritesThem)
+{
+    const QJsonObject object{{"serial", QStringLiteral("99 \"fn\"\t\u0001Ёж€")}, {"count", 12}, {"open", false},
+        {"none", QJsonValue::Null}, {"share", -0.25}, {"big", std::numeric_limits<qint64>::min()},
+        {"tags", QJsonArray{QJsonObject{{"n", 1008}, {"v", "a\\b/c"}}, QJsonArray{}, QJsonObject{}, true}},
+        {"ключ", QJsonObject{{"b", 2}, {"a", QJsonArray{1, "x", 2.5}}}}};
+    for (const QJsonValue& value : {QJsonValue(object), QJsonValue(object.value("tags"))}) {
+        TJsonText text;
+        text.Value(value);
+        const QByteArray qt = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(text.Text(), qt.mid(1, qt.size() - 2));
+    }
+}
+
 TEST(JsonText, ADocumentAndTheJournalReadBackWhole)
 {
     emulator::TFNDocument document;

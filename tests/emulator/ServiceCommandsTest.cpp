@@ -190,6 +190,12 @@ TEST_F(ServiceCommandsTest, CardBlocksMustFollowEachOther)
     EXPECT_EQ(device->CardFileSize(1), 131);
     EXPECT_TRUE(device->CardFileClosed(1));
     EXPECT_EQ(device->CardFileSize(0), 0);
+    // Each block after the first changed a state the store had written already: the last one
+    // is what reads back.
+    Restart();
+    const auto read = emulator::TEmulatorTestInterface::Device(1);
+    EXPECT_EQ(read->CardFileSize(1), 131);
+    EXPECT_TRUE(read->CardFileClosed(1));
 }
 
 // A start the device refuses leaves no earlier update's state to read: neither a finished nor a
