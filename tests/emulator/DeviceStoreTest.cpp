@@ -54,37 +54,7 @@ using emulator::TEmulatorTestInterface;
 
 namespace {
 
-// The store opened beside the programs, as sqlite3 would edit it.
-class TStoreEditor {
-public:
-    TStoreEditor() { sqlite3_open(QFile::encodeName(TDeviceSet::StoreFilePath()).constData(), &FDb); }
-    ~TStoreEditor() { sqlite3_close(FDb); }
-
-    bool Exec(const char* sql) { return sqlite3_exec(FDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-    QByteArray Read(const char* sql)
-    {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr);
-        QByteArray body;
-        if (sqlite3_step(statement) == SQLITE_ROW)
-            body = QByteArray(
-                static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
-        sqlite3_finalize(statement);
-        return body;
-    }
-    bool Write(const char* sql, const QByteArray& body)
-    {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr);
-        sqlite3_bind_blob(statement, 1, body.constData(), int(body.size()), SQLITE_TRANSIENT);
-        const bool done = sqlite3_step(statement) == SQLITE_DONE;
-        sqlite3_finalize(statement);
-        return done;
-    }
-
-private:
-    sqlite3* FDb = nullptr;
-};
+using kktfixture::TStoreEditor;
 
 const char StateOf1[] = "SELECT state FROM devices WHERE id = 1";
 const char WriteStateOf1[] = "UPDATE devices SET state = ? WHERE id = 1";

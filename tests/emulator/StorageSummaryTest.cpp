@@ -12,9 +12,7 @@
 
 #include "emulator/model/DeviceStore.h"
 
-#include <QFile>
 #include <functional>
-#include <sqlite3.h>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
     driver::TReportsMembers, driver::TSettingsMembers, driver::TStatusMembers>;
@@ -91,27 +89,18 @@ TStatusAnswers FromEveryDocument()
 // Device 1's documents of these numbers confirmed in the store, as the build that wrote it did.
 void ConfirmStored(const char* numbers)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(TDeviceSet::StoreFilePath()).constData(), &db), SQLITE_OK);
     const QByteArray sql = QByteArray("UPDATE documents SET body = json_set(body, '$.ticket', json('true')) "
                                       "WHERE device_id = 1 AND number IN (")
         + numbers + ")";
-    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    EXPECT_TRUE(kktfixture::TStoreEditor().Exec(sql.constData()));
 }
 
 // The first unconfirmed document as device 1's stored state names it.
 int StoredFirstUnsent()
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(TDeviceSet::StoreFilePath()).constData(), &db);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(
-        db, "SELECT json_extract(CAST(state AS TEXT), '$.fn.firstUnsent') FROM devices WHERE id = 1", -1, &statement, nullptr);
-    const int first = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return first;
+    const QByteArray first = kktfixture::TStoreEditor().Read(
+        "SELECT json_extract(CAST(state AS TEXT), '$.fn.firstUnsent') FROM devices WHERE id = 1");
+    return first.isEmpty() ? -1 : first.toInt();
 }
 
 } // namespace

@@ -87,4 +87,31 @@ bool EditStoreRecord(const std::function<void(QList<QByteArray>& words)>& edit)
     return record.resize(0) && record.seek(0) && record.write(words.join(' ') + '\n') > 0;
 }
 
+TStoreEditor::TStoreEditor() { sqlite3_open(QFile::encodeName(emulator::TDeviceSet::StoreFilePath()).constData(), &FDb); }
+
+TStoreEditor::~TStoreEditor() { sqlite3_close(FDb); }
+
+bool TStoreEditor::Exec(const char* sql) { return sqlite3_exec(FDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+QByteArray TStoreEditor::Read(const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr);
+    QByteArray body;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        body = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
+    sqlite3_finalize(statement);
+    return body;
+}
+
+bool TStoreEditor::Write(const char* sql, const QByteArray& body)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr);
+    sqlite3_bind_blob(statement, 1, body.constData(), int(body.size()), SQLITE_TRANSIENT);
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_finalize(statement);
+    return done;
+}
+
 } // namespace kktfixture

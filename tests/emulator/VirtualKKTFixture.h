@@ -19,6 +19,8 @@
 
 // The fixture's helpers on a binding, whatever parts its test names; out of line, so that a test
 // does not rebuild with the parts they call.
+struct sqlite3;
+
 namespace kktfixture {
 void UseTcpDevice(driver::TZelvik& binding);
 qint64 CashRegister(driver::TZelvik& binding, int number);
@@ -28,6 +30,24 @@ void PutStore(const QString& file);
 // The parts kept in pieces of the store at the path joined into one row each, as a store of a
 // layout before pieces (below 3) holds them: for a store made by this build and given such a layout.
 void JoinStoredPieces();
+// The store's file opened beside the devices' own connection, as another program would, to look
+// at it or edit it by hand.
+class TStoreEditor {
+public:
+    TStoreEditor();
+    ~TStoreEditor();
+    TStoreEditor(const TStoreEditor&) = delete;
+    TStoreEditor& operator=(const TStoreEditor&) = delete;
+
+    bool Exec(const char* sql);
+    // The first column of the first row, as bytes.
+    QByteArray Read(const char* sql);
+    // Runs sql with body bound to its one parameter.
+    bool Write(const char* sql, const QByteArray& body);
+
+private:
+    sqlite3* FDb = nullptr;
+};
 // The words of the record beside the store that names the file its journal belongs to, changed
 // by edit and written back; false when there is no record.
 bool EditStoreRecord(const std::function<void(QList<QByteArray>& words)>& edit);
