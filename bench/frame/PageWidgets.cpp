@@ -127,16 +127,31 @@ QHBoxLayout* NewComputerNameRow(QWidget* parent, QLineEdit* edit)
     return row;
 }
 
-QLabel* AddInputRow(QGridLayout* grid, int row, const QString& label, QWidget* input, QCheckBox* use)
+namespace {
+
+QLabel* PlaceInputRow(QGridLayout* grid, int row, bool wide, const QString& label, QWidget* input, QCheckBox* use)
 {
     QLabel* caption = NewBuddyLabel(grid->parentWidget(), label, input);
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(input, row, 1);
+    const int inputRow = wide ? row + 1 : row;
+    grid->addWidget(caption, row, 0, 1, wide ? 2 : 1);
+    grid->addWidget(input, inputRow, wide ? 0 : 1, 1, wide ? 2 : 1);
     if (use) {
         use->setAccessibleName(label);
-        grid->addWidget(use, row, 2);
+        grid->addWidget(use, inputRow, 2);
     }
     return caption;
+}
+
+} // namespace
+
+QLabel* AddInputRow(QGridLayout* grid, int row, const QString& label, QWidget* input, QCheckBox* use)
+{
+    return PlaceInputRow(grid, row, false, label, input, use);
+}
+
+QLabel* AddWideInputRow(QGridLayout* grid, int row, const QString& label, QWidget* input, QCheckBox* use)
+{
+    return PlaceInputRow(grid, row, true, label, input, use);
 }
 
 QVBoxLayout* NewButtonColumn(const QList<QPushButton*>& buttons)

@@ -49,6 +49,9 @@ QHBoxLayout* NewComputerNameRow(QWidget* parent, QLineEdit* edit);
 // A row of the grid: a label that names the input, the input, and an optional box without text
 // that says whether the value is used, named after the label as well. Returns the label.
 QLabel* AddInputRow(QGridLayout* grid, int row, const QString& label, QWidget* input, QCheckBox* use = nullptr);
+// The same on two rows, for a list of long items: the label alone, then the input across the
+// label's column and its own, with the box beside it.
+QLabel* AddWideInputRow(QGridLayout* grid, int row, const QString& label, QWidget* input, QCheckBox* use = nullptr);
 // The buttons one under another, with the room left below them.
 QVBoxLayout* NewButtonColumn(const QList<QPushButton*>& buttons);
 // Fills the page with a frameless scroll area around the content: a page with more inputs

@@ -8,6 +8,8 @@
 #include "driver/members/FN.h"
 #include "driver/members/Receipts.h"
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QRegularExpression>
 
@@ -156,6 +158,20 @@ TEST_F(FNCheckAttributesPage, CorrectionDataAndMembersLeftOut)
         (QStringList{"1173:01", Member(1179, "77"), "1178:" + day, "1256:", "1270:F8 04 02 00 6F 70"}));
     const QStringList item = LastDocumentItems().value(0);
     EXPECT_EQ(item.mid(item.size() - 4, 1), QStringList{Member(1262, "001")});
+}
+
+// The drop-down is as wide as the longest document type, however narrow the list itself.
+TEST_F(FNCheckAttributesPage, TheDropDownOfDocumentTypesShowsEveryTypeWhole)
+{
+    attributes->show();
+    auto* types = Find<QComboBox>(attributes, "cbCustomerDocumentType");
+    types->showPopup();
+    QCoreApplication::processEvents();
+    const QAbstractItemView* view = types->view();
+    for (int i = 0; i < types->count(); ++i)
+        EXPECT_LE(view->fontMetrics().horizontalAdvance(types->itemText(i)), view->viewport()->width())
+            << types->itemText(i).toStdString();
+    types->hidePopup();
 }
 
 TEST_F(FNCheckAttributesPage, AByteMemberOutOfRangeIsRefusedNamingItsField)

@@ -11,8 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 
 using namespace bench;
 using namespace benchtest;
@@ -26,15 +24,6 @@ const QStringList WalkedPages{"TfmPrintImage", "TfmPrintImage2", "TfmPrintBarcod
 QString ClassName(const QWidget* page)
 {
     return QString::fromLatin1(page->metaObject()->className()).section(QStringLiteral("::"), -1);
-}
-
-// The width a drop-down list has for the text of its chosen item.
-int TextRoom(const QComboBox* combo)
-{
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.editable = combo->isEditable();
-    return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
 }
 
 void CheckEveryChoiceShowsWhole()
@@ -51,7 +40,7 @@ void CheckEveryChoiceShowsWhole()
             if (!combo->isVisible())
                 continue;
             for (int i = 0; i < combo->count(); ++i) {
-                if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > TextRoom(combo))
+                if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > ListTextRoom(combo))
                     cut << where + QStringLiteral(": ") + WidgetPath(page, combo) + QStringLiteral(": ")
                             + combo->itemText(i);
             }

@@ -6,7 +6,6 @@
 #include "driver/DriverView.h"
 #include "driver/members/FN.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -101,6 +100,12 @@ public:
     {
         return AddInputRow(FGrid, FRow++, QString::fromUtf8(label), input, use);
     }
+    QLabel* WideRow(const char* label, QWidget* input, QCheckBox* use)
+    {
+        QLabel* caption = AddWideInputRow(FGrid, FRow, QString::fromUtf8(label), input, use);
+        FRow += 2;
+        return caption;
+    }
     void Button(QPushButton* button) { FGrid->addWidget(button, FRow++, 1, 1, 1, Qt::AlignLeft); }
 
 private:
@@ -176,7 +181,7 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* owner) : TPage(owner)
     cbCustomerDocumentType->setCurrentIndex(0);
     cbCustomerDocumentType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbCustomerDocumentType->setMinimumContentsLength(20);
-    cbCustomerDocumentType->view()->setMinimumWidth(1600);
+    SetComboDropDownWidth(cbCustomerDocumentType);
     chkCustomerDocumentType = NewUse(content, "chkCustomerDocumentType");
     edtCustomerDocumentData = NewEdit(content, "edtCustomerDocumentData", QString());
     chkCustomerDocumentData = NewUse(content, "chkCustomerDocumentData");
@@ -186,7 +191,8 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* owner) : TPage(owner)
     customer.Row("ИНН покупателя:", edtCustomerINN, chkCustomerINN);
     customer.Row("Д.р.. покупателя:", dtCustomerBirthday, chkCustomerBirthday);
     customer.Row("Гражданство:", edtCustomerOrigin, chkCustomerOrigin);
-    customer.Row("Вид док-та, удост. личность:", cbCustomerDocumentType, chkCustomerDocumentType);
+    // The types are long sentences: the list takes the row under its label.
+    customer.WideRow("Вид док-та, удост. личность:", cbCustomerDocumentType, chkCustomerDocumentType);
     customer.Row("Данные док-та, удост. личность:", edtCustomerDocumentData, chkCustomerDocumentData);
     customer.Row("Адрес покупателя:", edtCustomerAddress, chkCustomerAddress);
     customer.Button(button(

@@ -253,10 +253,10 @@ TfmFNKTN2::TfmFNKTN2(QWidget* owner) : TPage(owner)
     cbItemStatus->setCurrentIndex(0);
     cbMeasureUnit = NewList(content, "cbMeasureUnit");
     FillMeasureUnits(cbMeasureUnit);
-    for (QComboBox* list : {cbItemStatus, cbMeasureUnit}) {
-        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        list->setMinimumContentsLength(14);
-    }
+    // Every status is shown whole: the list is as wide as its longest.
+    cbItemStatus->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbMeasureUnit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbMeasureUnit->setMinimumContentsLength(14);
     edtQuantity = NewEdit(content, "edtQuantity", QStringLiteral("1"), 25);
     chkDivisionalQuantity = NewCheckBox(content, "chkDivisionalQuantity", QString());
     edtNumerator = NewEdit(content, "edtNumerator", QStringLiteral("1"), 25);
@@ -265,6 +265,8 @@ TfmFNKTN2::TfmFNKTN2(QWidget* owner) : TPage(owner)
     chkSeparateKT = NewCheckBox(content, "chkSeparateKT", QStringLiteral("Выделять КТ из КМ"));
 
     auto* form = new QFormLayout;
+    // Beside the buttons a list too wide for its label's row goes under the label.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->addRow(QStringLiteral("Планируемый статус:"), cbItemStatus);
     form->addRow(QStringLiteral("Мера количества:"), cbMeasureUnit);
     form->addRow(QStringLiteral("Количество:"), edtQuantity);
