@@ -14,48 +14,15 @@
 #include <QtEndian>
 #include <QJsonObject>
 #include <functional>
-#include <sqlite3.h>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TMarkingMembers, driver::TPrintingMembers,
     driver::TReceiptsMembers, driver::TResultMembers, driver::TStatusMembers>;
 using TKKT = VirtualKKTTest::TKKT;
 
-using emulator::TDeviceSet;
 using emulator::TEmulatorTestInterface;
+using kktfixture::TStoreEditor;
 
 namespace {
-
-// The store's file opened beside the devices' own connection, as another program would.
-class TStoreFile {
-public:
-    TStoreFile() { EXPECT_EQ(sqlite3_open(TDeviceSet::StoreFilePath().toUtf8().constData(), &FDb), SQLITE_OK); }
-    ~TStoreFile() { sqlite3_close(FDb); }
-    QByteArray Value(const char* sql)
-    {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr);
-        QByteArray value;
-        if (sqlite3_step(statement) == SQLITE_ROW)
-            value = QByteArray(
-                static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
-        else
-            ADD_FAILURE() << "no row for " << sql;
-        sqlite3_finalize(statement);
-        return value;
-    }
-    void Run(const char* sql, const QByteArray& value = {})
-    {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr);
-        if (sqlite3_bind_parameter_count(statement) > 0)
-            sqlite3_bind_blob(statement, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(FDb);
-        sqlite3_finalize(statement);
-    }
-
-private:
-    sqlite3* FDb = nullptr;
-};
 
 // The store writes the parts' names as blobs.
 constexpr const char* ReceiptPart = "SELECT body FROM parts WHERE device_id = 1 AND name = CAST('receipt' AS BLOB)";
@@ -97,9 +64,9 @@ protected:
         TEmulatorTestInterface::ReloadDevices();
         QByteArray whole;
         {
-            TStoreFile store;
-            whole = store.Value(ReceiptPart);
-            store.Run(SetReceiptPart, edit(whole));
+            TStoreEditor store;
+            whole = store.Read(ReceiptPart);
+            EXPECT_TRUE(store.Write(SetReceiptPart, edit(whole)));
         }
         kkt = std::make_unique<TKKT>();
         return whole;
@@ -119,15 +86,15 @@ protected:
         TEmulatorTestInterface::ReloadDevices();
         kktfixture::JoinStoredPieces();
         {
-            TStoreFile store;
+            TStoreEditor store;
             QJsonObject state
-                = QJsonDocument::fromJson(store.Value("SELECT state FROM devices WHERE id = 1")).object();
+                = QJsonDocument::fromJson(store.Read("SELECT state FROM devices WHERE id = 1")).object();
             state.insert("receipt", QJsonDocument::fromJson(earlier).object());
-            store.Run(
-                "UPDATE devices SET state = ? WHERE id = 1", QJsonDocument(state).toJson(QJsonDocument::Compact));
-            store.Run("DELETE FROM parts WHERE name = CAST('receipt' AS BLOB)");
+            EXPECT_TRUE(store.Write(
+                "UPDATE devices SET state = ? WHERE id = 1", QJsonDocument(state).toJson(QJsonDocument::Compact)));
+            EXPECT_TRUE(store.Exec("DELETE FROM parts WHERE name = CAST('receipt' AS BLOB)"));
             // The layout whose stores hold the open receipt in the state.
-            store.Run("PRAGMA user_version = 0");
+            EXPECT_TRUE(store.Exec("PRAGMA user_version = 0"));
         }
         kkt = std::make_unique<TKKT>();
     }
@@ -238,9 +205,9 @@ TEST_F(OpenReceiptStoreTest, ADamagedReceiptIsNamedInTheAnswerUntilItIsWhole)
         EXPECT_TRUE(QString(kkt->ResultCodeDescription).contains(QLatin1String("unreadable receipt")))
             << QString(kkt->ResultCodeDescription).toStdString();
         {
-            TStoreFile store;
-            EXPECT_EQ(store.Value(ReceiptPart), c.damage(whole)) << "nothing is written over it";
-            store.Run(SetReceiptPart, whole);
+            TStoreEditor store;
+            EXPECT_EQ(store.Read(ReceiptPart), c.damage(whole)) << "nothing is written over it";
+            EXPECT_TRUE(store.Write(SetReceiptPart, whole));
         }
         ASSERT_EQ(kkt->CheckSubTotal(), 0);
         EXPECT_EQ(qint64(kkt->Summ1), 14 * Rub);
@@ -280,8 +247,8 @@ TEST_F(OpenReceiptStoreTest, AReceiptLineOutsideTheLimitsOfItsCommandIsDamageNam
         EXPECT_TRUE(QString(kkt->ResultCodeDescription).contains(expected))
             << QString(kkt->ResultCodeDescription).toStdString();
         {
-            TStoreFile store;
-            store.Run(SetReceiptPart, whole);
+            TStoreEditor store;
+            EXPECT_TRUE(store.Write(SetReceiptPart, whole));
         }
         ASSERT_EQ(kkt->CloseCheck(), 0);
         EXPECT_EQ(CashRegister(emulator::CashReg::Department(emulator::TReceiptKind::Sale, 1)), 14 * Rub);

@@ -18,7 +18,6 @@
 #include <QThread>
 #include <functional>
 #include <map>
-#include <sqlite3.h>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TPrintingMembers, driver::TReceiptsMembers,
     driver::TSettingsMembers, driver::TStatusMembers>;
@@ -29,6 +28,7 @@ using emulator::TEmulatorTestInterface;
 using emulator::TReceiptKind;
 namespace CashReg = emulator::CashReg;
 namespace OpReg = emulator::OpReg;
+using kktfixture::TStoreEditor;
 
 namespace {
 
@@ -79,23 +79,6 @@ std::unique_ptr<TKKT> ChildDriver()
     auto kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
     return kkt;
-}
-
-// One statement on a store file, as sqlite3 would run it beside the programs, with the bytes as its
-// parameter; the first column of its first row.
-QByteArray OnStoreFile(const QString& path, const char* sql, const QByteArray& parameter = {})
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    sqlite3_bind_blob(statement, 1, parameter.constData(), int(parameter.size()), SQLITE_TRANSIENT);
-    QByteArray value;
-    if (sqlite3_step(statement) == SQLITE_ROW)
-        value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return value;
 }
 
 } // namespace
@@ -313,12 +296,12 @@ TEST_F(SharedStoreTest, AStoreSetAsideByAnotherProgramIsNoticedBeforeTheNextComm
     // Another device of the store damaged, and the store reset here while the seller goes on.
     TEmulatorTestInterface::ReloadDevices();
     const QString path = TDeviceSet::StoreFilePath();
-    QJsonObject state = QJsonDocument::fromJson(OnStoreFile(path, "SELECT state FROM devices WHERE id = 2")).object();
+    QJsonObject state = QJsonDocument::fromJson(TStoreEditor(path).Read("SELECT state FROM devices WHERE id = 2")).object();
     state["documentNumber"] = QStringLiteral("x");
-    OnStoreFile(path, "UPDATE devices SET state = ? WHERE id = 2", QJsonDocument(state).toJson());
+    EXPECT_TRUE(TStoreEditor(path).Write("UPDATE devices SET state = ? WHERE id = 2", QJsonDocument(state).toJson()));
     const QString aside = TDeviceSet::Instance().ResetDamagedStore();
     ASSERT_FALSE(aside.isEmpty());
-    const QByteArray asideDocuments = OnStoreFile(aside, "SELECT count(*) FROM documents WHERE device_id = 1");
+    const QByteArray asideDocuments = TStoreEditor(aside).Read("SELECT count(*) FROM documents WHERE device_id = 1");
 
     seller.Send("open");
     EXPECT_EQ(seller.WaitLine(), opened) << "the seller works on the new store, at factory state";
@@ -327,7 +310,7 @@ TEST_F(SharedStoreTest, AStoreSetAsideByAnotherProgramIsNoticedBeforeTheNextComm
     seller.Send("");
     EXPECT_EQ(seller.Finish(), 0) << seller.Output().toStdString();
 
-    EXPECT_EQ(OnStoreFile(aside, "SELECT count(*) FROM documents WHERE device_id = 1"), asideDocuments)
+    EXPECT_EQ(TStoreEditor(aside).Read("SELECT count(*) FROM documents WHERE device_id = 1"), asideDocuments)
         << "nothing is written into the file set aside";
     kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
@@ -364,8 +347,8 @@ TEST_F(SharedStoreTest, AStoreCopiedOverThePathWhileAnotherProgramSellsIsNeverTo
     ASSERT_EQ(seller.WaitLine(), "1") << seller.Output().toStdString();
     seller.Send("sell 5");
     ASSERT_EQ(seller.WaitLine(), "5");
-    OnStoreFile(path, QByteArray("VACUUM INTO '" + QFile::encodeName(copy) + "'").constData());
-    const int copied = OnStoreFile(copy, "SELECT max(number) FROM documents WHERE device_id = 1").toInt();
+    ASSERT_TRUE(TStoreEditor(path).Exec(QByteArray("VACUUM INTO '" + QFile::encodeName(copy) + "'").constData()));
+    const int copied = TStoreEditor(copy).Read("SELECT max(number) FROM documents WHERE device_id = 1").toInt();
     ASSERT_GT(copied, 0);
     seller.Send("sell 5");
     ASSERT_EQ(seller.WaitLine(), "5");
@@ -384,7 +367,7 @@ TEST_F(SharedStoreTest, AStoreCopiedOverThePathWhileAnotherProgramSellsIsNeverTo
     kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
     ASSERT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
-    EXPECT_EQ(OnStoreFile(path, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(TStoreEditor(path).Read("PRAGMA quick_check"), "ok");
     EXPECT_EQ(LastDocument(), copied + closedAfter) << "every receipt told closed is in the file at the path";
 }
 
@@ -426,5 +409,5 @@ TEST_F(SharedStoreTest, AJournalWhoseCheckpointWasCutShortIsKeptWithEveryReceipt
     kkt->Password = 30;
     ASSERT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
     EXPECT_EQ(LastDocument(), first + 1) << "the receipt the journal holds";
-    EXPECT_EQ(OnStoreFile(path, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(TStoreEditor(path).Read("PRAGMA quick_check"), "ok");
 }

@@ -8,8 +8,7 @@
 #include "emulator/model/DeviceStore.h"
 
 #include <QDir>
-#include <QFile>
-#include <sqlite3.h>
+#include <QFileInfo>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TPrintingMembers, driver::TReceiptsMembers, driver::TStatusMembers>;
 using TKKT = VirtualKKTTest::TKKT;
@@ -20,17 +19,7 @@ using emulator::TEmulatorTestInterface;
 namespace {
 
 // The store's user_version, read beside the devices' own connection.
-int StoredLayout()
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(TDeviceSet::StoreFilePath()).constData(), &db);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
-    const int layout = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return layout;
-}
+int StoredLayout() { return kktfixture::TStoreEditor().Read("PRAGMA user_version").toInt(); }
 
 QVector<int> DocumentNumbers()
 {

@@ -8,7 +8,7 @@
 #include "emulator/model/DeviceStore.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <sqlite3.h>
@@ -18,42 +18,15 @@ using VirtualKKTTest = VirtualKKTTestWith<driver::TReceiptsMembers, driver::TSet
 using emulator::TDeviceSet;
 using emulator::TDeviceStore;
 using emulator::TEmulatorTestInterface;
+using kktfixture::TStoreEditor;
 
 namespace {
-
-// Another program's connection to a store file.
-class TOtherProgram {
-public:
-    explicit TOtherProgram(const QString& path)
-    {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &FDb, SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~TOtherProgram() { sqlite3_close(FDb); }
-    int Exec(const char* sql) { return sqlite3_exec(FDb, sql, nullptr, nullptr, nullptr); }
-    QByteArray Value(const char* sql, const QByteArray& parameter = {})
-    {
-        sqlite3_stmt* statement = nullptr;
-        QByteArray value;
-        if (sqlite3_prepare_v2(FDb, sql, -1, &statement, nullptr) == SQLITE_OK) {
-            if (sqlite3_bind_parameter_count(statement) > 0)
-                sqlite3_bind_blob(statement, 1, parameter.constData(), int(parameter.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(statement) == SQLITE_ROW)
-                value = QByteArray(
-                    static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
-        }
-        sqlite3_finalize(statement);
-        return value;
-    }
-
-private:
-    sqlite3* FDb = nullptr;
-};
 
 const char DamagedStateOf2[] = "SELECT state FROM devices WHERE id = 2";
 
 // What the other program met at each step of the reset.
 struct TWatch {
-    TOtherProgram* Other = nullptr;
+    TStoreEditor* Other = nullptr;
     QByteArray DamagedState;
     QStringList Steps;
     QStringList Faults;
@@ -66,7 +39,8 @@ void AtResetStep(const char* step)
     watch.Steps.append(QLatin1String(step));
     const bool done = qstrcmp(step, "committed") == 0;
     // A write of the other program: its own transaction, as a command of it runs.
-    const int write = watch.Other->Exec("BEGIN IMMEDIATE");
+    watch.Other->Exec("BEGIN IMMEDIATE");
+    const int write = watch.Other->LastExecCode();
     if (write == SQLITE_OK) {
         if (!done)
             watch.Faults.append(QStringLiteral("%1: another program's write went in").arg(step));
@@ -76,8 +50,8 @@ void AtResetStep(const char* step)
         watch.Faults.append(QStringLiteral("%1: another program's write failed with %2").arg(step).arg(write));
     }
     // A read meets the old store whole until the reset is done, then the new one.
-    const QByteArray state = watch.Other->Value(DamagedStateOf2);
-    if ((state == watch.DamagedState) == done || watch.Other->Value("SELECT count(*) FROM devices") != "2")
+    const QByteArray state = watch.Other->Read(DamagedStateOf2);
+    if ((state == watch.DamagedState) == done || watch.Other->Read("SELECT count(*) FROM devices") != "2")
         watch.Faults.append(QStringLiteral("%1: another program read a mixture").arg(step));
 }
 
@@ -96,11 +70,11 @@ protected:
         EXPECT_EQ(kkt->CloseCheck(), 0);
         kkt.reset();
         TEmulatorTestInterface::ReloadDevices();
-        TOtherProgram editor(TDeviceSet::StoreFilePath());
-        QJsonObject state = QJsonDocument::fromJson(editor.Value(DamagedStateOf2)).object();
+        TStoreEditor editor;
+        QJsonObject state = QJsonDocument::fromJson(editor.Read(DamagedStateOf2)).object();
         state["documentNumber"] = QStringLiteral("x");
         const QByteArray damaged = QJsonDocument(state).toJson(QJsonDocument::Compact);
-        editor.Value("UPDATE devices SET state = ? WHERE id = 2", damaged);
+        EXPECT_TRUE(editor.Write("UPDATE devices SET state = ? WHERE id = 2", damaged));
         EXPECT_TRUE(TDeviceSet::Instance().StoreDamaged());
         return damaged;
     }
@@ -114,7 +88,7 @@ TEST_F(StoreResetTest, AnotherProgramMeetsTheOldStoreOrTheNewOneAtEveryStepOfThe
 {
     TWatch watch;
     watch.DamagedState = DamageDevice2();
-    TOtherProgram other(TDeviceSet::StoreFilePath());
+    TStoreEditor other;
     watch.Other = &other;
     Watch = &watch;
     TDeviceStore::SetResetStepHook(AtResetStep);
@@ -126,23 +100,23 @@ TEST_F(StoreResetTest, AnotherProgramMeetsTheOldStoreOrTheNewOneAtEveryStepOfThe
     EXPECT_EQ(watch.Steps, QStringList({"locked", "copied", "emptied", "filled", "committed"}));
     EXPECT_TRUE(watch.Faults.isEmpty()) << watch.Faults.join('\n').toStdString();
     EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
-    EXPECT_EQ(other.Value("PRAGMA quick_check"), "ok");
+    EXPECT_EQ(other.Read("PRAGMA quick_check"), "ok");
 
     // The copy set aside is the old store whole, with no journal of its own beside it.
     EXPECT_FALSE(QFileInfo::exists(aside + QStringLiteral("-wal")));
-    TOtherProgram copy(aside);
-    EXPECT_EQ(copy.Value("PRAGMA quick_check"), "ok");
-    EXPECT_EQ(copy.Value(DamagedStateOf2), watch.DamagedState);
-    EXPECT_GT(copy.Value("SELECT count(*) FROM documents WHERE device_id = 1").toInt(),
-        other.Value("SELECT count(*) FROM documents WHERE device_id = 1").toInt())
+    TStoreEditor copy(aside);
+    EXPECT_EQ(copy.Read("PRAGMA quick_check"), "ok");
+    EXPECT_EQ(copy.Read(DamagedStateOf2), watch.DamagedState);
+    EXPECT_GT(copy.Read("SELECT count(*) FROM documents WHERE device_id = 1").toInt(),
+        other.Read("SELECT count(*) FROM documents WHERE device_id = 1").toInt())
         << "the receipt is in the copy, the new store has the factory's documents";
 }
 
 TEST_F(StoreResetTest, AResetThatCannotTakeTheStoresLockDoesNothing)
 {
     const QByteArray damaged = DamageDevice2();
-    TOtherProgram other(TDeviceSet::StoreFilePath());
-    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    TStoreEditor other;
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE"));
     TDeviceStore::SetBusyWaitMs(50);
     TEmulatorTestInterface::ReloadDevices();
     const QString aside = TDeviceSet::Instance().ResetDamagedStore();
@@ -150,8 +124,8 @@ TEST_F(StoreResetTest, AResetThatCannotTakeTheStoresLockDoesNothing)
     EXPECT_TRUE(aside.isEmpty());
     EXPECT_FALSE(TDeviceSet::Instance().LastFailure().isEmpty());
     EXPECT_TRUE(SetAside().isEmpty()) << "nothing set aside without the lock";
-    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
-    EXPECT_EQ(other.Value(DamagedStateOf2), damaged) << "the store is as it was";
+    ASSERT_TRUE(other.Exec("COMMIT"));
+    EXPECT_EQ(other.Read(DamagedStateOf2), damaged) << "the store is as it was";
     TEmulatorTestInterface::ReloadDevices();
     EXPECT_TRUE(TDeviceSet::Instance().StoreDamaged());
     EXPECT_FALSE(TDeviceSet::Instance().ResetDamagedStore().isEmpty()) << "once free, the reset goes through";

@@ -87,11 +87,19 @@ bool EditStoreRecord(const std::function<void(QList<QByteArray>& words)>& edit)
     return record.resize(0) && record.seek(0) && record.write(words.join(' ') + '\n') > 0;
 }
 
-TStoreEditor::TStoreEditor() { sqlite3_open(QFile::encodeName(emulator::TDeviceSet::StoreFilePath()).constData(), &FDb); }
+TStoreEditor::TStoreEditor(const QString& path)
+{
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &FDb, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK)
+        << path.toStdString();
+}
 
 TStoreEditor::~TStoreEditor() { sqlite3_close(FDb); }
 
-bool TStoreEditor::Exec(const char* sql) { return sqlite3_exec(FDb, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool TStoreEditor::Exec(const char* sql)
+{
+    FLastExecCode = sqlite3_exec(FDb, sql, nullptr, nullptr, nullptr);
+    return FLastExecCode == SQLITE_OK;
+}
 
 QByteArray TStoreEditor::Read(const char* sql)
 {
@@ -100,6 +108,8 @@ QByteArray TStoreEditor::Read(const char* sql)
     QByteArray body;
     if (sqlite3_step(statement) == SQLITE_ROW)
         body = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
+    else
+        ADD_FAILURE() << "no row for " << sql << ": " << sqlite3_errmsg(FDb);
     sqlite3_finalize(statement);
     return body;
 }

@@ -31,22 +31,26 @@ void PutStore(const QString& file);
 // layout before pieces (below 3) holds them: for a store made by this build and given such a layout.
 void JoinStoredPieces();
 // The store's file opened beside the devices' own connection, as another program would, to look
-// at it or edit it by hand.
+// at it or edit it by hand; or another store file at path, such as a copy set aside. The file must
+// exist: the editor never makes one.
 class TStoreEditor {
 public:
-    TStoreEditor();
+    explicit TStoreEditor(const QString& path = emulator::TDeviceSet::StoreFilePath());
     ~TStoreEditor();
     TStoreEditor(const TStoreEditor&) = delete;
     TStoreEditor& operator=(const TStoreEditor&) = delete;
 
     bool Exec(const char* sql);
-    // The first column of the first row, as bytes.
+    // What SQLite answered the last Exec, for a test that tells a busy store from a failure.
+    int LastExecCode() const { return FLastExecCode; }
+    // The first column of the first row, as bytes; a failure of the test when there is no row.
     QByteArray Read(const char* sql);
     // Runs sql with body bound to its one parameter.
     bool Write(const char* sql, const QByteArray& body);
 
 private:
     sqlite3* FDb = nullptr;
+    int FLastExecCode = 0;
 };
 // The words of the record beside the store that names the file its journal belongs to, changed
 // by edit and written back; false when there is no record.
