@@ -186,11 +186,17 @@ void FillComNumbers(QComboBox* list)
 void SetComboDropDownWidth(QComboBox* list)
 {
     WhenShown(list, [list] {
-        int width = 0;
+        QAbstractItemView* view = list->view();
+        // The items' own hint holds the delegate's margins; the texts are measured as well, for a
+        // style whose delegate leaves them out.
+        int width = view->sizeHintForColumn(0);
         const QFontMetrics metrics(list->font());
         for (int i = 0; i < list->count(); ++i)
-            width = std::max(width, metrics.horizontalAdvance(list->itemText(i)));
-        list->view()->setMinimumWidth(width + 10);
+            width = std::max(width, metrics.horizontalAdvance(list->itemText(i)) + 10);
+        // A drop-down of more items than it shows at once scrolls, and its scroll bar takes room.
+        if (list->count() > list->maxVisibleItems())
+            width += view->verticalScrollBar()->sizeHint().width();
+        view->setMinimumWidth(width + 2 * view->frameWidth());
     });
 }
 

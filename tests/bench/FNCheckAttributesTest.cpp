@@ -8,8 +8,6 @@
 #include "driver/members/FN.h"
 #include "driver/members/Receipts.h"
 
-#include <QAbstractItemView>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QRegularExpression>
 
@@ -163,15 +161,7 @@ TEST_F(FNCheckAttributesPage, CorrectionDataAndMembersLeftOut)
 // The drop-down is as wide as the longest document type, however narrow the list itself.
 TEST_F(FNCheckAttributesPage, TheDropDownOfDocumentTypesShowsEveryTypeWhole)
 {
-    attributes->show();
-    auto* types = Find<QComboBox>(attributes, "cbCustomerDocumentType");
-    types->showPopup();
-    QCoreApplication::processEvents();
-    const QAbstractItemView* view = types->view();
-    for (int i = 0; i < types->count(); ++i)
-        EXPECT_LE(view->fontMetrics().horizontalAdvance(types->itemText(i)), view->viewport()->width())
-            << types->itemText(i).toStdString();
-    types->hidePopup();
+    ExpectDropDownsShowTheirItemsWhole(attributes, {Find<QComboBox>(attributes, "cbCustomerDocumentType")});
 }
 
 TEST_F(FNCheckAttributesPage, AByteMemberOutOfRangeIsRefusedNamingItsField)

@@ -10,8 +10,13 @@
 #include "tests/fixtures/ScriptedZelvik.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QVector>
 #include <memory>
 
@@ -55,6 +60,28 @@ protected:
     static QStringList MemoLines(const QObject* parent, const char* memo = "Memo")
     {
         return Find<QPlainTextEdit>(parent, memo)->toPlainText().split(QLatin1Char('\n'));
+    }
+
+    // Shows the page with its lists in a style whose drop-down is only as wide as its list unless
+    // the list says otherwise, drops each list down and fails for each item cut off in it.
+    static void ExpectDropDownsShowTheirItemsWhole(QWidget* page, const QList<QComboBox*>& lists)
+    {
+        QStyle* narrow = QStyleFactory::create(QStringLiteral("Windows"));
+        ASSERT_NE(narrow, nullptr);
+        narrow->setParent(page);
+        for (QComboBox* list : lists)
+            list->setStyle(narrow);
+        page->show();
+        QCoreApplication::processEvents();
+        for (QComboBox* list : lists) {
+            list->showPopup();
+            QCoreApplication::processEvents();
+            const QAbstractItemView* view = list->view();
+            for (int i = 0; i < list->count(); ++i)
+                EXPECT_LE(view->fontMetrics().horizontalAdvance(list->itemText(i)), view->viewport()->width())
+                    << list->objectName().toStdString() << ": " << list->itemText(i).toStdString();
+            list->hidePopup();
+        }
     }
 
     // The driver methods the virtual KKT was called with, in order.

@@ -267,6 +267,11 @@ TEST_F(TestMultiReceiptPage, RunShowsTheCountersAndStopEndsAnEndlessRun)
     EXPECT_EQ(dialogs.MessageTexts().size(), 1);
 }
 
+TEST_F(TestMultiReceiptPage, EveryListDropsDownWithItsItemsWhole)
+{
+    ExpectDropDownsShowTheirItemsWhole(page, page->findChildren<QComboBox*>());
+}
+
 // "Цена" past the limit or "Количество" not above 0 is refused before the port is locked, and
 // the message names the field; the limit itself is sent as it is.
 TEST_F(TestMultiReceiptPage, APricePastTheLimitOrAQuantityNotAboveZeroStopsBeforeAnyCall)

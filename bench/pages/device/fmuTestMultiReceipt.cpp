@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -159,7 +158,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* owner) : TPage(owner)
     cbItemSign->setCurrentIndex(0);
 
     for (QComboBox* list : findChildren<QComboBox*>())
-        WhenShown(list, [list] { list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + 10); });
+        SetComboDropDownWidth(list);
     for (QLineEdit* output : {edtTimeElapsed, edtReceiptCount, edtDayCount})
         output->setMinimumWidth(output->fontMetrics().horizontalAdvance(QStringLiteral("00 д. 00:00:00")) + 12);
     for (QCheckBox* box : findChildren<QCheckBox*>())
