@@ -404,7 +404,9 @@ bool TDeviceStore::OpenClaimed(const QString& path, bool checkNeeded, bool& soun
     // No statement left open: a store in another journal mode is turned to this one outside any
     // transaction.
     pageSize.Reset();
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL"))
+    // Freed pages are not zeroed on their own: a build of SQLite that clears them by default
+    // writes each page a command frees (an old piece, the tape's older rows) once more.
+    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") || !Exec("PRAGMA secure_delete=FAST"))
         return Failed("open");
     FLayout = int(layout);
     return true;
