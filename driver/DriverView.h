@@ -150,6 +150,8 @@ public:
     QVariant GetProperty(const QString& name);
     void SetProperty(const QString& name, const QVariant& value);
 
+    // Summ<number> := value, as the typed member would set it.
+    void SetSumm(int number, qint64 value);
     // Summ<first> to Summ<last> := 0: the payments a document does not set carry no sum left by
     // an earlier call (a read leaves its outputs there).
     void ClearSumms(int first, int last);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 
@@ -272,11 +273,34 @@ QVariant TDriverHelpers::GetProperty(const QString& name) { return Bound().GetPr
 
 void TDriverHelpers::SetProperty(const QString& name, const QVariant& value) { Bound().SetProperty(name, value); }
 
-void TDriverHelpers::ClearSumms(int first, int last)
+namespace {
+
+// Summ1 to Summ20, written through their setters: a write by name looks the member up and
+// converts a variant, which costs a receipt's close more than its sums themselves.
+using TSummSetter = void (IZelvikReceipts::*)(types::In<types::Currency>);
+constexpr TSummSetter SummSetters[] = {&IZelvikReceipts::Set_Summ1, &IZelvikReceipts::Set_Summ2,
+    &IZelvikReceipts::Set_Summ3, &IZelvikReceipts::Set_Summ4, &IZelvikReceipts::Set_Summ5,
+    &IZelvikReceipts::Set_Summ6, &IZelvikReceipts::Set_Summ7, &IZelvikReceipts::Set_Summ8,
+    &IZelvikReceipts::Set_Summ9, &IZelvikReceipts::Set_Summ10, &IZelvikReceipts::Set_Summ11,
+    &IZelvikReceipts::Set_Summ12, &IZelvikReceipts::Set_Summ13, &IZelvikReceipts::Set_Summ14,
+    &IZelvikReceipts::Set_Summ15, &IZelvikReceipts::Set_Summ16, &IZelvikReceipts::Set_Summ17,
+    &IZelvikReceipts::Set_Summ18, &IZelvikReceipts::Set_Summ19, &IZelvikReceipts::Set_Summ20};
+
+} // namespace
+
+void TDriverHelpers::SetSumm(int number, qint64 value)
 {
     TDriver& d = Bound();
+    // Any other number names no property: by name it raises as a write of any unknown member does.
+    if (number < 1 || number > int(std::size(SummSetters)))
+        return d.SetProperty(QStringLiteral("Summ%1").arg(number), QVariant::fromValue(value));
+    (d.TReceiptsMembers::Control().*SummSetters[number - 1])(value);
+}
+
+void TDriverHelpers::ClearSumms(int first, int last)
+{
     for (int i = first; i <= last; ++i)
-        d.SetProperty(QStringLiteral("Summ%1").arg(i), QVariant::fromValue(qint64(0)));
+        SetSumm(i, 0);
 }
 
 bool TDriverHelpers::IsModelType2()

@@ -66,7 +66,7 @@ int DoStornoDiscount(TCommandContext& c) { return Adjustment(c, false, true); }
 
 int DoCheckSubTotal(TCommandContext& c)
 {
-    return c.OnDevice(TAccess::Operator, [&c](TVirtualDevice& d) {
+    return c.QueryDevice(TAccess::Operator, [&c](const TVirtualDevice& d) {
         qint64 total = 0;
         const int code = d.SubTotal(total);
         if (code == Err::Ok)

@@ -115,6 +115,22 @@ TEST_F(DriverObject, ModelParameters)
     EXPECT_THROW(Driver().CapFN(), EAbort);
 }
 
+// Each payment's sum reaches its own property, and clearing a range leaves the others as they were.
+TEST_F(DriverObject, SumsByNumber)
+{
+    for (int i = 1; i <= 20; ++i)
+        Driver().SetSumm(i, i * 100);
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(Control->Value(QStringLiteral("Summ%1").arg(i).toLatin1().constData()).toLongLong(), i * 100) << i;
+    Driver().ClearSumms(2, 19);
+    EXPECT_EQ(Control->Value("Summ1").toLongLong(), 100);
+    EXPECT_EQ(Control->Value("Summ2").toLongLong(), 0);
+    EXPECT_EQ(Control->Value("Summ19").toLongLong(), 0);
+    EXPECT_EQ(Control->Value("Summ20").toLongLong(), 2000);
+    for (int number : {0, 21})
+        EXPECT_THROW(Driver().SetSumm(number, 1), EDispatchError) << number;
+}
+
 TEST_F(DriverObject, IsModelType2)
 {
     const std::pair<int, bool> cases[] = {{31, false}, {37, false}, {16, true}, {46, true}, {0, false}, {27, true}};

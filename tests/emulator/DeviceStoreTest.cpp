@@ -153,6 +153,12 @@ QStringList SetAside()
     return QDir(TDeviceSet::StateFolder()).entryList({"devices.sqlite.damaged-*"}, QDir::Files);
 }
 
+// A store held by another program answers busy at once, for the test's life.
+struct TNoBusyWait {
+    TNoBusyWait() { emulator::TDeviceStore::SetBusyWaitMs(0); }
+    ~TNoBusyWait() { emulator::TDeviceStore::SetBusyWaitMs(emulator::TDeviceStore::DefaultBusyWaitMs); }
+};
+
 QJsonObject Object(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
 QByteArray Text(const QJsonObject& json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
@@ -537,10 +543,7 @@ TEST_F(DeviceStoreTest, AStorePutAtThePathUnderARunningProgramIsReadAsItIsAndTak
 // and answers the device's busy code, which the caller's busy retry repeats until the store is free.
 TEST_F(DeviceStoreTest, AStoreHeldByAnotherProgramAnswersBusyAndTheRetryGoesThroughOnceItIsFree)
 {
-    struct TNoWait {
-        TNoWait() { emulator::TDeviceStore::SetBusyWaitMs(0); }
-        ~TNoWait() { emulator::TDeviceStore::SetBusyWaitMs(emulator::TDeviceStore::DefaultBusyWaitMs); }
-    } noWait;
+    TNoBusyWait noWait;
     Restart();
     kkt->Password = 30;
     const qint64 drawer = CashRegister(emulator::CashReg::CashInDrawer);
@@ -562,6 +565,21 @@ TEST_F(DeviceStoreTest, AStoreHeldByAnotherProgramAnswersBusyAndTheRetryGoesThro
     EXPECT_EQ(result, 0) << QString(kkt->ResultCodeDescription).toStdString();
     EXPECT_EQ(answers, (QList<int>{emulator::Err::PrintingPrevious, 0}));
     EXPECT_EQ(CashRegister(emulator::CashReg::CashInDrawer), drawer + Rub);
+}
+
+// The subtotal of the open receipt is a read: another program's write transaction does not hold it up.
+TEST_F(DeviceStoreTest, TheSubtotalIsReadWhileAnotherProgramWrites)
+{
+    TNoBusyWait noWait;
+    Restart();
+    kkt->Password = 30;
+    kkt->Price = 3 * Rub;
+    kkt->Quantity = 2;
+    ASSERT_EQ(kkt->Sale(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+    TStoreEditor other;
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE"));
+    EXPECT_EQ(kkt->CheckSubTotal(), 0) << QString(kkt->ResultCodeDescription).toStdString();
+    EXPECT_EQ(qint64(kkt->Summ1), 6 * Rub);
 }
 
 TEST_F(DeviceStoreTest, AStoreOfANewerLayoutIsRefusedWithItsNumber)

@@ -286,7 +286,7 @@ void TReceiptLoadGenerator::SetPaymentType(int receiptNumber, qint64 total)
     Driver().ClearSumms(1, 20);
     const int payment
         = ByApplyType(FParams.PaymentApplyType, FParams.PaymentType, 1, 16, receiptNumber, FParams.PaymentType);
-    Driver().SetProperty(QStringLiteral("Summ%1").arg(payment), QVariant::fromValue(total));
+    Driver().SetSumm(payment, total);
 }
 
 } // namespace bench

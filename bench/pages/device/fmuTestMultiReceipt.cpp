@@ -236,10 +236,16 @@ TTestReceiptParams TfmTestMultiReceipt::ReadParams() const
 
 void TfmTestMultiReceipt::UpdatePage()
 {
+    // A field is set only when its text changes: a text set again is painted again, and the time
+    // and the shifts change far less often than the receipts.
+    const auto show = [](QLineEdit* edit, const QString& text) {
+        if (edit->text() != text)
+            edit->setText(text);
+    };
     if (FState.StartTime.isValid())
-        edtTimeElapsed->setText(ElapsedText(FState.StartTime.msecsTo(QDateTime::currentDateTime())));
-    edtDayCount->setText(QString::number(FState.DayCount));
-    edtReceiptCount->setText(QString::number(FState.RecCount));
+        show(edtTimeElapsed, ElapsedText(FState.StartTime.msecsTo(QDateTime::currentDateTime())));
+    show(edtDayCount, QString::number(FState.DayCount));
+    show(edtReceiptCount, QString::number(FState.RecCount));
     QCoreApplication::processEvents();
 }
 
