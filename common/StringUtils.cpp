@@ -71,10 +71,11 @@ public:
 
     QByteArray Encode(const QString& text) const
     {
-        QByteArray result;
-        result.reserve(text.size());
+        // One byte for each unit, written in place: every printed line comes through here.
+        QByteArray result(text.size(), Qt::Uninitialized);
+        char* out = result.data();
         for (const QChar c : text)
-            result.append(EncodeChar(c.unicode()));
+            *out++ = EncodeChar(c.unicode());
         return result;
     }
 
