@@ -121,3 +121,33 @@ TEST(JsonText, ADocumentAndTheJournalReadBackWhole)
     EXPECT_EQ(readJournal.Lines()[3].Barcode.Data, barcode.Data);
     EXPECT_EQ(readJournal.Lines()[3].Barcode.Parameters[2], 9);
 }
+
+// The storage's text is written in the order of its members' names: the store takes it for the
+// text of its tree as it stands, so it must be that text to the byte.
+TEST(JsonText, TheStoragesTextIsTheTextOfItsTree)
+{
+    using namespace emulator;
+    TFiscalStorage plain(QStringLiteral("9999078900000001"));
+    TFiscalStorage busy(QStringLiteral("ФН \"1\"\n"));
+    TFNDocument registration;
+    registration.Type = FNDoc::Registration;
+    registration.When = QDateTime(QDate(2026, 12, 16), QTime(8, 0));
+    busy.Append(registration);
+    TFNDocument opening;
+    opening.Type = FNDoc::OpenSession;
+    opening.When = QDateTime(QDate(2026, 12, 17), QTime(9, 30, 1, 5));
+    busy.Append(opening);
+    busy.LifeState = FNPhase::Fiscal;
+    busy.SessionOpen = true;
+    busy.SessionNumber = 12;
+    busy.ReceiptNumber = 3;
+    busy.SessionOpened = opening.When;
+    busy.OpenDocument = FNOpen::Receipt;
+    busy.KeysUpdated = true;
+    busy.PendingTags = {{1008, 7, QStringLiteral("a@b.ru")}, {1055, 0, 2}, {1020, 3, qint64(1) << 60},
+        {1223, 8, QString::fromLatin1("\x10\x04\x01\x00\xc1")}, {1102, 11, 2.5}, {1084, 9, QVariant()}};
+    busy.STLVOpen = true;
+    busy.OpenSTLV = {1224, 8, QString::fromLatin1("\xe5\x04\x02\x00\x8f\xae")};
+    for (const TFiscalStorage* fn : {&plain, &busy})
+        EXPECT_EQ(fn->ToJsonText(), TJsonText().Value(fn->ToJson()).Text());
+}
