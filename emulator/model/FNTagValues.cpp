@@ -147,29 +147,34 @@ int TagValueError(const TFNTag& tag)
         return Err::FNBadRequisite;
     if (tag.Type == FNTagType::STLV) {
         // A container's members keep their own dictionary lengths.
-        QVector<TTLVMember> members;
-        SplitTLV(bytes, members);
-        for (const TTLVMember& member : members) {
-            const TFNTagInfo* info = FindTagInfo(member.Tag);
-            if (info && info->MaxLength > 0 && member.Value.size() > info->MaxLength)
-                return Err::FNTLVTooLong;
-        }
+        bool tooLong = false;
+        ForEachTLV(bytes, [&tooLong](int member, QByteArrayView value) {
+            const TFNTagInfo* info = FindTagInfo(member);
+            tooLong = tooLong || (info && info->MaxLength > 0 && value.size() > info->MaxLength);
+        });
+        if (tooLong)
+            return Err::FNTLVTooLong;
     }
     return LengthError(tag.Number, bytes.size());
 }
 
-bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items)
+bool ForEachTLV(const QByteArray& bytes, const std::function<void(int tag, QByteArrayView value)>& take)
 {
-    items.clear();
     int pos = 0;
     while (pos + 4 <= bytes.size()) {
         const int length = int(BinToInt(bytes, pos + 3, 2));
         if (pos + 4 + length > bytes.size())
             return false;
-        items.append({int(BinToInt(bytes, pos + 1, 2)), bytes.mid(pos + 4, length)});
+        take(int(BinToInt(bytes, pos + 1, 2)), QByteArrayView(bytes).sliced(pos + 4, length));
         pos += 4 + length;
     }
     return pos == bytes.size();
+}
+
+bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items)
+{
+    items.clear();
+    return ForEachTLV(bytes, [&items](int tag, QByteArrayView value) { items.append({tag, value.toByteArray()}); });
 }
 
 QByteArray TagValueBytes(const TFNTag& tag)

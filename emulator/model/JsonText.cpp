@@ -70,9 +70,10 @@ TJsonText& TJsonText::Bool(bool value)
 
 TJsonText& TJsonText::String(QStringView value)
 {
-    // ASCII, most of what the device prints, is taken as it is; the rest goes through UTF-8.
+    // Written unit by unit, UTF-8 made on the way (the device's texts are Cyrillic); a text with
+    // surrogates goes through Qt's UTF-8, which knows what to make of a lone one.
     for (const QChar c : value)
-        if (c.unicode() >= 0x80) {
+        if (c.isSurrogate()) {
             const QByteArray utf8 = value.toUtf8();
             AppendString(utf8.constData(), utf8.constData() + utf8.size());
             return *this;
@@ -102,6 +103,19 @@ template <class Unit> void TJsonText::AppendString(const Unit* begin, const Unit
     *out++ = '"';
     for (const Unit* p = begin; p != end; ++p) {
         const auto c = static_cast<std::make_unsigned_t<Unit>>(*p);
+        if constexpr (sizeof(Unit) == 2) {
+            if (c >= 0x800) {
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+                continue;
+            }
+            if (c >= 0x80) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+                continue;
+            }
+        }
         if (c >= 0x20 && c != '"' && c != '\\') {
             *out++ = char(c);
             continue;

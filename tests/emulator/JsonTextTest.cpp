@@ -37,6 +37,13 @@ TEST(JsonText, StringsReadBackAsWritten)
         text.String(value);
         EXPECT_EQ(Read(text.Text()), QJsonValue(value)) << value.toStdString();
     }
+    // A text without escapes is its UTF-8 as Qt makes it, to the byte: the store compares texts.
+    for (const QString& value : {QStringLiteral("Итог ККТ"), QString::fromUtf16(u"\u00a0\u00e9\u07ff\u0800\u20ac\uffff"),
+             QString::fromUtf16(u"a😀b"), QString(QChar(0xD800)) + QStringLiteral("lone")}) {
+        TJsonText text;
+        text.String(value);
+        EXPECT_EQ(text.Text(), '"' + value.toUtf8() + '"') << value.toStdString();
+    }
     TJsonText latin1;
     latin1.String(QLatin1StringView("caf\xe9 \"q\""));
     EXPECT_EQ(Read(latin1.Text()), QJsonValue(QStringLiteral("café \"q\"")));
