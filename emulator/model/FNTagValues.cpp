@@ -60,14 +60,25 @@ QString FVLNDecimal(const QByteArray& bytes)
 
 QByteArray UnixTimeBytes(const QDateTime& when) { return IntToBin(when.isValid() ? when.toSecsSinceEpoch() : 0, 4); }
 
+namespace {
+
+// The item appended to bytes. What a store of an earlier build kept past the bound is cut to it:
+// the length written is always the length of the bytes that follow.
+void AppendTLV(QByteArray& bytes, int tag, const QByteArray& value)
+{
+    const qsizetype length = std::min<qsizetype>(value.size(), MaxTLVValue);
+    const char head[] = {char(tag & 0xFF), char((tag >> 8) & 0xFF), char(length & 0xFF), char((length >> 8) & 0xFF)};
+    bytes.append(head, sizeof head).append(value.constData(), length);
+}
+
+} // namespace
+
 QByteArray TLVItem(int tag, const QByteArray& value)
 {
-    // What a store of an earlier build kept past the bound is cut to it: the length written is
-    // always the length of the bytes that follow.
-    const qsizetype length = std::min<qsizetype>(value.size(), MaxTLVValue);
-    QByteArray item = IntToBin((tag & 0xFFFF) | (qint64(length) << 16), 4);
-    item.reserve(4 + length);
-    return item.append(value.constData(), length);
+    QByteArray item;
+    item.reserve(4 + std::min<qsizetype>(value.size(), MaxTLVValue));
+    AppendTLV(item, tag, value);
+    return item;
 }
 
 qsizetype TLVSize(const QVector<TFNTag>& tags)
@@ -248,9 +259,11 @@ TFNTag StringTag(int number, const QString& value) { return TFNTag{number, FNTag
 
 TFNTag STLVTag(int number, const QVector<TFNTag>& members)
 {
+    // Each member's item appended in place: a receipt's close makes one container for each item.
     QByteArray bytes;
+    bytes.reserve(members.size() * 16);
     for (const TFNTag& member : members)
-        bytes += TagTLV(member);
+        AppendTLV(bytes, member.Number, TagValueBytes(member));
     return TFNTag{number, FNTagType::STLV, QString::fromLatin1(bytes)};
 }
 
