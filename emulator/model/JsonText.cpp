@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace emulator {
@@ -41,7 +42,28 @@ TJsonText& TJsonText::Close(char bracket)
 
 TJsonText& TJsonText::Key(const char* name) { return Key(QLatin1StringView(name)); }
 
-TJsonText& TJsonText::Key(QLatin1StringView name) { return String(name).Colon(); }
+TJsonText& TJsonText::Key(QLatin1StringView name)
+{
+    // A short name of plain characters, as the code names its members, goes in with its quotes
+    // and colon at once: a document has dozens of them.
+    char quoted[64];
+    const qsizetype length = name.size();
+    bool plain = length + 3 <= qsizetype(sizeof quoted);
+    for (qsizetype i = 0; plain && i < length; ++i) {
+        const auto c = static_cast<unsigned char>(name[i].toLatin1());
+        plain = c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+    }
+    if (!plain)
+        return String(name).Colon();
+    Item();
+    quoted[0] = '"';
+    std::memcpy(quoted + 1, name.data(), size_t(length));
+    quoted[length + 1] = '"';
+    quoted[length + 2] = ':';
+    FText.append(quoted, length + 3);
+    FAfterKey = true;
+    return *this;
+}
 
 TJsonText& TJsonText::Key(QStringView name) { return String(name).Colon(); }
 

@@ -158,3 +158,17 @@ TEST(JsonText, TheStoragesTextIsTheTextOfItsTree)
     for (const TFiscalStorage* fn : {&plain, &busy})
         EXPECT_EQ(fn->ToJsonText(), TJsonText().Value(fn->ToJson()).Text());
 }
+
+// A member's name goes in as Qt writes it, whether plain, long or in need of escapes.
+TEST(JsonText, NamesAreWrittenAsQtWritesThem)
+{
+    for (const QByteArray& name :
+        {QByteArray("n"), QByteArray("unsentLatestBefore"), QByteArray(61, 'k'), QByteArray(62, 'k'), QByteArray(70, 'k'),
+            QByteArray("a\"b\\c"), QByteArray("caf\xe9"), QByteArray("tab\there"), QByteArray()}) {
+        TJsonText text;
+        text.BeginObject().Key(name.constData()).Int(1).Key(QLatin1StringView(name)).Int(2).EndObject();
+        const QByteArray one = QJsonDocument(QJsonObject{{QString::fromLatin1(name), 1}}).toJson(QJsonDocument::Compact);
+        const QByteArray two = QJsonDocument(QJsonObject{{QString::fromLatin1(name), 2}}).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(text.Text(), one.chopped(1) + ',' + two.mid(1)) << name.constData();
+    }
+}
