@@ -12,10 +12,11 @@ namespace emulator {
 
 QByteArray VLNBytes(qint64 value)
 {
-    QByteArray bytes = IntToBin(value, 8);
-    while (bytes.size() > 1 && bytes.endsWith('\0'))
-        bytes.chop(1);
-    return bytes;
+    // The count of bytes up to the highest that is not zero (at least one), then only those.
+    int count = 8;
+    while (count > 1 && ((static_cast<quint64>(value) >> (8 * (count - 1))) & 0xFF) == 0)
+        --count;
+    return IntToBin(value, count);
 }
 
 namespace {
