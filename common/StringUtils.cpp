@@ -62,19 +62,21 @@ public:
     QString Decode(const QByteArray& data) const
     {
         QString result(data.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < data.size(); ++i) {
-            const auto b = static_cast<quint8>(data[i]);
-            result[i] = QChar(b < 0x80 ? char16_t(b) : FUpper[b - 0x80]);
+        QChar* out = result.data();
+        for (const char c : data) {
+            const auto b = static_cast<quint8>(c);
+            *out++ = QChar(b < 0x80 ? char16_t(b) : FUpper[b - 0x80]);
         }
         return result;
     }
 
     QByteArray Encode(const QString& text) const
     {
-        QByteArray result;
-        result.reserve(text.size());
+        // One byte for each unit, written in place: every printed line comes through here.
+        QByteArray result(text.size(), Qt::Uninitialized);
+        char* out = result.data();
         for (const QChar c : text)
-            result.append(EncodeChar(c.unicode()));
+            *out++ = EncodeChar(c.unicode());
         return result;
     }
 

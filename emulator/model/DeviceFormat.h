@@ -38,7 +38,14 @@ inline QString AmountText(qint64 tenThousandths)
 {
     const qint64 kopecks = RoundToKopecks(tenThousandths) / 100;
     const qint64 a = kopecks < 0 ? -kopecks : kopecks;
-    return QStringLiteral("%1%2.%3").arg(kopecks < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+    // Put together, not through arg(): every printed line of an item has two amounts.
+    const qint64 cents = a % 100;
+    QString text = kopecks < 0 ? QStringLiteral("-") : QString();
+    text += QString::number(a / 100);
+    text += QLatin1Char('.');
+    text += QLatin1Char(char('0' + cents / 10));
+    text += QLatin1Char(char('0' + cents % 10));
+    return text;
 }
 
 // Whether an amount (a Currency, ten-thousandths) is one the device takes: 0 up to the limit.

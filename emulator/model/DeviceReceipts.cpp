@@ -24,9 +24,22 @@ int OperationOf(TReceiptKind kind)
 
 bool IsSingleBit(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
+// A quantity the item's checks took (above zero), put together as AmountText is.
 QString QuantityText(qint64 milli)
 {
-    return QStringLiteral("%1.%2").arg(milli / 1000).arg(milli % 1000, 3, 10, QLatin1Char('0'));
+    const qint64 part = milli % 1000;
+    QString text = QString::number(milli / 1000);
+    text += QLatin1Char('.');
+    text += QLatin1Char(char('0' + part / 100));
+    text += QLatin1Char(char('0' + part / 10 % 10));
+    text += QLatin1Char(char('0' + part % 10));
+    return text;
+}
+
+// The line an item or a storno prints: quantity by price.
+QString QuantityByPrice(const TItem& item)
+{
+    return QuantityText(item.QuantityMilli) + QLatin1String(" X ") + AmountText(item.Price);
 }
 
 // What a correction of one sum comes to: it gives no change, its payments are its sum, and its
@@ -108,7 +121,7 @@ int TVirtualDevice::RegisterItem(const TItem& item)
         return code;
     if (!item.Text.isEmpty())
         Print(item.Text);
-    Print(QStringLiteral("%1 X %2").arg(QuantityText(item.QuantityMilli), AmountText(item.Price)),
+    Print(QuantityByPrice(item),
         QStringLiteral("=") + AmountText(sum));
     TouchReceipt();
     return Err::Ok;
@@ -126,7 +139,7 @@ int TVirtualDevice::StornoItem(const TItem& item)
     Print(QStringLiteral("СТОРНО"));
     if (!item.Text.isEmpty())
         Print(item.Text);
-    Print(QStringLiteral("%1 X %2").arg(QuantityText(item.QuantityMilli), AmountText(item.Price)),
+    Print(QuantityByPrice(item),
         QStringLiteral("=-") + AmountText(sum));
     TouchReceipt();
     return Err::Ok;

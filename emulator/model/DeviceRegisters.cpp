@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 
 namespace emulator {
 
@@ -198,17 +199,23 @@ bool TDeviceRegisters::Add(qint64& value, qint64 amount)
 QString TDeviceRegisters::FullRegister(TReceiptKind kind, qint64 amount) const
 {
     const auto full = [amount](qint64 value) { return value > MaxRegisterAmount - amount; };
-    QVector<int> cash{CashReg::Discount(kind), CashReg::Charge(kind), CashReg::Storno(kind), CashReg::ShiftTotal(kind),
-        CashReg::GrandTotal(kind)};
-    if (IsIncoming(kind))
-        cash.append(CashReg::CashInDrawer);
-    for (int n = 1; n <= 16; ++n)
-        cash << CashReg::Department(kind, n) << CashReg::Payment(kind, n);
-    for (int g = 1; g <= 6; ++g)
-        cash << CashReg::TaxTurnover(kind, g) << CashReg::TaxSum(kind, g);
-    for (int number : cash)
-        if (full(FCash[number]))
-            return CashName(number);
+    // Looked at in place, in the order named: every item asks.
+    const auto fullCash = [&](std::initializer_list<int> numbers) {
+        for (int number : numbers)
+            if (full(FCash[number]))
+                return number;
+        return -1;
+    };
+    int number = fullCash({CashReg::Discount(kind), CashReg::Charge(kind), CashReg::Storno(kind),
+        CashReg::ShiftTotal(kind), CashReg::GrandTotal(kind)});
+    if (number < 0 && IsIncoming(kind))
+        number = fullCash({CashReg::CashInDrawer});
+    for (int n = 1; number < 0 && n <= 16; ++n)
+        number = fullCash({CashReg::Department(kind, n), CashReg::Payment(kind, n)});
+    for (int g = 1; number < 0 && g <= 6; ++g)
+        number = fullCash({CashReg::TaxTurnover(kind, g), CashReg::TaxSum(kind, g)});
+    if (number >= 0)
+        return CashName(number);
     for (int r = 1; r <= 10; ++r)
         for (int number : {ExtReg::TaxTurnover(kind, r), ExtReg::TaxSum(kind, r)})
             if (full(FExtended[number - ExtReg::First]))

@@ -70,9 +70,12 @@ QVector<TVirtualDevice::TStateMember> TVirtualDevice::StateMembers() const
                 QJsonObject{{"baud", it->BaudCode}, {"timeout", it->Timeout}, {"tcpPort", it->TcpPort}});
         return json;
     });
+    // The storage's tree read from its text only when the text changed.
+    const QByteArray fn = FFN.ToJsonText();
+    const QJsonValue fnJson = FFNJson.Of(fn, [&fn] { return QJsonValue(QJsonDocument::fromJson(fn).object()); });
     return {{"config", FConfigJson.Of(FConfig, [this] { return FConfig.ToJson(); })}, {"serial", FSerial},
         {"documentNumber", FDocumentNumber}, {"mode", FMode}, {"previousMode", FPreviousMode},
-        {"clockOffsetMs", QString::number(FClockOffsetMs)}, {"fn", FFN.ToJson()},
+        {"clockOffsetMs", QString::number(FClockOffsetMs)}, {"fn", fnJson, fn},
         {"notifications", FNotificationsJson.Of(FNotifications, [this] { return FNotifications.ToJson(); })},
         {"payments", FPaymentsJson.Of(FPayments, [this] { return FPayments.ToJson(); })}, {"exchange", exchange},
         {"zBuffer", QJsonArray::fromStringList(FZBuffer)}, {"userFont", QString::fromLatin1(FUserFont.toBase64())},

@@ -130,6 +130,14 @@ bool WriteOwnParts(
     return true;
 }
 
+// A member of the state's text: its name and its value's text.
+QByteArray MemberText(const QString& name, const QByteArray& value)
+{
+    TJsonText text;
+    text.Key(name).Raw(value);
+    return text.Text();
+}
+
 // The state's text: each member's text as last made, a changed member's made again.
 QByteArray StateText(const QJsonObject& state, QHash<QString, QByteArray>& texts)
 {
@@ -140,11 +148,8 @@ QByteArray StateText(const QJsonObject& state, QHash<QString, QByteArray>& texts
         if (OwnPart(key))
             continue;
         QByteArray& member = texts[key];
-        if (member.isEmpty()) {
-            TJsonText alone;
-            alone.BeginObject().Key(key).Value(it.value()).EndObject();
-            member = alone.Text().mid(1, alone.Text().size() - 2);
-        }
+        if (member.isEmpty())
+            member = MemberText(key, TJsonText().Value(it.value()).Text());
         if (text.size() > 1)
             text += ',';
         text += member;
@@ -606,10 +611,16 @@ bool TDeviceStore::Write(TVirtualDevice& device)
             sync.Written[i] = value;
             const QString name = QLatin1String(now[i].Name);
             const QJsonValue stored = sync.State.value(name);
+            bool unknown = false;
             sync.State.insert(name,
-                value.isObject() && stored.isObject() ? QJsonValue(KeepUnknown(value.toObject(), stored.toObject()))
-                                                      : value);
-            sync.Texts.remove(name);
+                value.isObject() && stored.isObject()
+                    ? QJsonValue(KeepUnknown(value.toObject(), stored.toObject(), &unknown))
+                    : value);
+            // A text the device wrote is the member's own unless the stored one held more.
+            if (now[i].Text.isEmpty() || unknown)
+                sync.Texts.remove(name);
+            else
+                sync.Texts.insert(name, MemberText(name, now[i].Text));
             stateChanged = true;
         }
     }

@@ -73,6 +73,8 @@ struct TItem {
     bool Divisional = false;
     QString Numerator;
     QString Denominator;
+
+    bool operator==(const TItem&) const = default;
 };
 
 struct TCloseParams {

@@ -29,11 +29,10 @@ QByteArray MarkingItems(const TFNDocument& receipt)
         if (IsMarking(tag.Number)) {
             items += TagTLV(tag);
         } else if (tag.Type == FNTagType::STLV) {
-            QVector<TTLVMember> members;
-            SplitTLV(TagValueBytes(tag), members);
-            for (const TTLVMember& member : members)
-                if (IsMarking(member.Tag))
-                    items += TLVItem(member.Tag, member.Value);
+            ForEachTLV(TagValueBytes(tag), [&items](int member, QByteArrayView value) {
+                if (IsMarking(member))
+                    items += TLVItem(member, value.toByteArray());
+            });
         }
     }
     return items;

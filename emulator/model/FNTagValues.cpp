@@ -12,10 +12,11 @@ namespace emulator {
 
 QByteArray VLNBytes(qint64 value)
 {
-    QByteArray bytes = IntToBin(value, 8);
-    while (bytes.size() > 1 && bytes.endsWith('\0'))
-        bytes.chop(1);
-    return bytes;
+    // The count of bytes up to the highest that is not zero (at least one), then only those.
+    int count = 8;
+    while (count > 1 && ((static_cast<quint64>(value) >> (8 * (count - 1))) & 0xFF) == 0)
+        --count;
+    return IntToBin(value, count);
 }
 
 namespace {
@@ -60,14 +61,25 @@ QString FVLNDecimal(const QByteArray& bytes)
 
 QByteArray UnixTimeBytes(const QDateTime& when) { return IntToBin(when.isValid() ? when.toSecsSinceEpoch() : 0, 4); }
 
+namespace {
+
+// The item appended to bytes. What a store of an earlier build kept past the bound is cut to it:
+// the length written is always the length of the bytes that follow.
+void AppendTLV(QByteArray& bytes, int tag, const QByteArray& value)
+{
+    const qsizetype length = std::min<qsizetype>(value.size(), MaxTLVValue);
+    const char head[] = {char(tag & 0xFF), char((tag >> 8) & 0xFF), char(length & 0xFF), char((length >> 8) & 0xFF)};
+    bytes.append(head, sizeof head).append(value.constData(), length);
+}
+
+} // namespace
+
 QByteArray TLVItem(int tag, const QByteArray& value)
 {
-    // What a store of an earlier build kept past the bound is cut to it: the length written is
-    // always the length of the bytes that follow.
-    const qsizetype length = std::min<qsizetype>(value.size(), MaxTLVValue);
-    QByteArray item = IntToBin((tag & 0xFFFF) | (qint64(length) << 16), 4);
-    item.reserve(4 + length);
-    return item.append(value.constData(), length);
+    QByteArray item;
+    item.reserve(4 + std::min<qsizetype>(value.size(), MaxTLVValue));
+    AppendTLV(item, tag, value);
+    return item;
 }
 
 qsizetype TLVSize(const QVector<TFNTag>& tags)
@@ -147,29 +159,34 @@ int TagValueError(const TFNTag& tag)
         return Err::FNBadRequisite;
     if (tag.Type == FNTagType::STLV) {
         // A container's members keep their own dictionary lengths.
-        QVector<TTLVMember> members;
-        SplitTLV(bytes, members);
-        for (const TTLVMember& member : members) {
-            const TFNTagInfo* info = FindTagInfo(member.Tag);
-            if (info && info->MaxLength > 0 && member.Value.size() > info->MaxLength)
-                return Err::FNTLVTooLong;
-        }
+        bool tooLong = false;
+        ForEachTLV(bytes, [&tooLong](int member, QByteArrayView value) {
+            const TFNTagInfo* info = FindTagInfo(member);
+            tooLong = tooLong || (info && info->MaxLength > 0 && value.size() > info->MaxLength);
+        });
+        if (tooLong)
+            return Err::FNTLVTooLong;
     }
     return LengthError(tag.Number, bytes.size());
 }
 
-bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items)
+bool ForEachTLV(const QByteArray& bytes, const std::function<void(int tag, QByteArrayView value)>& take)
 {
-    items.clear();
     int pos = 0;
     while (pos + 4 <= bytes.size()) {
         const int length = int(BinToInt(bytes, pos + 3, 2));
         if (pos + 4 + length > bytes.size())
             return false;
-        items.append({int(BinToInt(bytes, pos + 1, 2)), bytes.mid(pos + 4, length)});
+        take(int(BinToInt(bytes, pos + 1, 2)), QByteArrayView(bytes).sliced(pos + 4, length));
         pos += 4 + length;
     }
     return pos == bytes.size();
+}
+
+bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items)
+{
+    items.clear();
+    return ForEachTLV(bytes, [&items](int tag, QByteArrayView value) { items.append({tag, value.toByteArray()}); });
 }
 
 QByteArray TagValueBytes(const TFNTag& tag)
@@ -243,9 +260,11 @@ TFNTag StringTag(int number, const QString& value) { return TFNTag{number, FNTag
 
 TFNTag STLVTag(int number, const QVector<TFNTag>& members)
 {
+    // Each member's item appended in place: a receipt's close makes one container for each item.
     QByteArray bytes;
+    bytes.reserve(members.size() * 16);
     for (const TFNTag& member : members)
-        bytes += TagTLV(member);
+        AppendTLV(bytes, member.Number, TagValueBytes(member));
     return TFNTag{number, FNTagType::STLV, QString::fromLatin1(bytes)};
 }
 

@@ -4,6 +4,8 @@
 #include "emulator/model/FiscalStorage.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <functional>
 
 namespace emulator {
 
@@ -57,6 +59,9 @@ struct TTLVMember {
 // The TLV items of bytes, one after another; false when bytes are left that make no whole item
 // (the items before them are given).
 bool SplitTLV(const QByteArray& bytes, QVector<TTLVMember>& items);
+// The same items, each handed to take as it is read, its value a view into bytes: what looks for
+// a few tags among many copies none.
+bool ForEachTLV(const QByteArray& bytes, const std::function<void(int tag, QByteArrayView value)>& take);
 // The value bytes of a tag (strings in CP866, times as Unix seconds).
 QByteArray TagValueBytes(const TFNTag& tag);
 inline QByteArray TagTLV(const TFNTag& tag) { return TLVItem(tag.Number, TagValueBytes(tag)); }

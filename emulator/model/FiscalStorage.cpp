@@ -428,25 +428,28 @@ QDate TFiscalStorage::Expiry() const
 
 int TFiscalStorage::FreeRegistrations() const { return qMax(0, MaxRegistrations - RegistrationCount()); }
 
-QJsonObject TFiscalStorage::ToJson() const
+QJsonObject TFiscalStorage::ToJson() const { return QJsonDocument::fromJson(ToJsonText()).object(); }
+
+QByteArray TFiscalStorage::ToJsonText() const
 {
     // Through its text: the tree built member by member costs several times more, and the state
-    // is built at every receipt.
+    // is built at every receipt. The members in the order of their names, as QJsonObject keeps
+    // them: the text is the one the store writes of the tree.
     TJsonText text;
-    text.BeginObject().Key("serial").String(Serial).Key("lifeState").Int(LifeState);
-    text.Key("sessionOpen").Bool(SessionOpen).Key("sessionNumber").Int(SessionNumber);
-    text.Key("receiptNumber").Int(ReceiptNumber).Key("sessionOpened").String(TimeText(SessionOpened));
-    text.Key("openDocument").Int(OpenDocument).Key("pendingTags");
-    AppendTags(text, PendingTags);
-    text.Key("keysUpdated").Bool(KeysUpdated).Key("stlvOpen").Bool(STLVOpen).Key("openStlv");
+    text.BeginObject().Key("documentCount").Int(DocumentCount).Key("firstUnsent").Int(FSummary.FirstUnsent);
+    text.Key("keysUpdated").Bool(KeysUpdated).Key("lifeState").Int(LifeState).Key("openDocument").Int(OpenDocument);
+    text.Key("openStlv");
     AppendTags(text, {OpenSTLV});
-    text.Key("documentCount").Int(DocumentCount).Key("firstUnsent").Int(FSummary.FirstUnsent);
-    text.Key("unsentInOrderFrom").Int(FSummary.InOrderFrom);
-    text.Key("unsentLatestBefore").String(TimeText(FSummary.LatestBefore)).Key("registrations").BeginArray();
+    text.Key("pendingTags");
+    AppendTags(text, PendingTags);
+    text.Key("receiptNumber").Int(ReceiptNumber).Key("registrations").BeginArray();
     for (int number : FSummary.Registrations)
         text.Int(number);
-    text.EndArray().EndObject();
-    return QJsonDocument::fromJson(text.Text()).object();
+    text.EndArray().Key("serial").String(Serial).Key("sessionNumber").Int(SessionNumber);
+    text.Key("sessionOpen").Bool(SessionOpen).Key("sessionOpened").String(TimeText(SessionOpened));
+    text.Key("stlvOpen").Bool(STLVOpen).Key("unsentInOrderFrom").Int(FSummary.InOrderFrom);
+    text.Key("unsentLatestBefore").String(TimeText(FSummary.LatestBefore)).EndObject();
+    return text.Text();
 }
 
 void TFiscalStorage::FromJson(const QJsonObject& o)

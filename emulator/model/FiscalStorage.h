@@ -169,6 +169,8 @@ public:
     int FreeRegistrations() const;
 
     QJsonObject ToJson() const; // everything but the documents
+    // Its text as the store writes it: the members in the order QJsonObject keeps them.
+    QByteArray ToJsonText() const;
     void FromJson(const QJsonObject& json);
     // Stored documents after the last one held. False when their numbers do not follow on
     // (nothing is taken then).

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace emulator {
@@ -41,7 +42,28 @@ TJsonText& TJsonText::Close(char bracket)
 
 TJsonText& TJsonText::Key(const char* name) { return Key(QLatin1StringView(name)); }
 
-TJsonText& TJsonText::Key(QLatin1StringView name) { return String(name).Colon(); }
+TJsonText& TJsonText::Key(QLatin1StringView name)
+{
+    // A short name of plain characters, as the code names its members, goes in with its quotes
+    // and colon at once: a document has dozens of them.
+    char quoted[64];
+    const qsizetype length = name.size();
+    bool plain = length + 3 <= qsizetype(sizeof quoted);
+    for (qsizetype i = 0; plain && i < length; ++i) {
+        const auto c = static_cast<unsigned char>(name[i].toLatin1());
+        plain = c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+    }
+    if (!plain)
+        return String(name).Colon();
+    Item();
+    quoted[0] = '"';
+    std::memcpy(quoted + 1, name.data(), size_t(length));
+    quoted[length + 1] = '"';
+    quoted[length + 2] = ':';
+    FText.append(quoted, length + 3);
+    FAfterKey = true;
+    return *this;
+}
 
 TJsonText& TJsonText::Key(QStringView name) { return String(name).Colon(); }
 
@@ -70,9 +92,10 @@ TJsonText& TJsonText::Bool(bool value)
 
 TJsonText& TJsonText::String(QStringView value)
 {
-    // ASCII, most of what the device prints, is taken as it is; the rest goes through UTF-8.
+    // Written unit by unit, UTF-8 made on the way (the device's texts are Cyrillic); a text with
+    // surrogates goes through Qt's UTF-8, which knows what to make of a lone one.
     for (const QChar c : value)
-        if (c.unicode() >= 0x80) {
+        if (c.isSurrogate()) {
             const QByteArray utf8 = value.toUtf8();
             AppendString(utf8.constData(), utf8.constData() + utf8.size());
             return *this;
@@ -102,6 +125,19 @@ template <class Unit> void TJsonText::AppendString(const Unit* begin, const Unit
     *out++ = '"';
     for (const Unit* p = begin; p != end; ++p) {
         const auto c = static_cast<std::make_unsigned_t<Unit>>(*p);
+        if constexpr (sizeof(Unit) == 2) {
+            if (c >= 0x800) {
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+                continue;
+            }
+            if (c >= 0x80) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+                continue;
+            }
+        }
         if (c >= 0x20 && c != '"' && c != '\\') {
             *out++ = char(c);
             continue;

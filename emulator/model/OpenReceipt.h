@@ -153,6 +153,10 @@ private:
     // is not changed once another follows it, only the last one takes tags.
     mutable QByteArray FEncodedLines;
     mutable qsizetype FEncodedCount = 0;
+    // The line last encoded, as it was then, its index and its bytes: kept while it is the same.
+    mutable TReceiptLine FLastLine;
+    mutable qsizetype FLastLineIndex = -1;
+    mutable QByteArray FLastLineBytes;
 };
 
 } // namespace emulator

@@ -128,6 +128,25 @@ template <class Stream, class Line> void LineFields(Stream& s, Line& line)
     s& line.Sum& line.Tax& line.Storno& line.Tags;
 }
 
+// The receipt's fields before its lines take this many bytes.
+constexpr qsizetype HeadBytes = 41;
+
+// Whether two lines encode alike: a tag's value of another type (an int and a long long of one
+// number) is another value here.
+bool SameLine(const TReceiptLine& a, const TReceiptLine& b)
+{
+    if (!(a.Item == b.Item) || a.Sum != b.Sum || a.Tax != b.Tax || a.Storno != b.Storno
+        || a.Tags.size() != b.Tags.size())
+        return false;
+    for (qsizetype i = 0; i < a.Tags.size(); ++i) {
+        const TFNTag& x = a.Tags[i];
+        const TFNTag& y = b.Tags[i];
+        if (x.Number != y.Number || x.Type != y.Type || x.Value.typeId() != y.Value.typeId() || x.Value != y.Value)
+            return false;
+    }
+    return true;
+}
+
 // A line as a state of an earlier layout holds it.
 TReceiptLine LineFromJson(const QJsonObject& o)
 {
@@ -168,22 +187,34 @@ QByteArray TOpenReceipt::Bytes(const TReceiptPartExtras& extras) const
         TOut out{stream};
         write(out);
     };
-    // The lines before the last are encoded once each: only the head and the last line change.
+    // Each line is encoded once while it stays as it was: the last one, which alone takes tags,
+    // is compared with the copy its bytes were made from.
+    const auto lineBytes = [&](qsizetype index) {
+        const TReceiptLine& line = FLines[index];
+        if (FLastLineIndex != index || !SameLine(FLastLine, line)) {
+            FLastLineBytes.clear();
+            encode(FLastLineBytes, [&line](TOut& out) { LineFields(out, line); });
+            FLastLine = line;
+            FLastLineIndex = index;
+        }
+        return FLastLineBytes;
+    };
     const qsizetype settled = qMax<qsizetype>(0, FLines.size() - 1);
     if (FEncodedCount > settled) {
         FEncodedLines.clear();
         FEncodedCount = 0;
     }
     for (; FEncodedCount < settled; ++FEncodedCount)
-        encode(FEncodedLines, [this](TOut& out) { LineFields(out, FLines[FEncodedCount]); });
+        FEncodedLines += lineBytes(FEncodedCount);
+    const QByteArray last = settled < FLines.size() ? lineBytes(settled) : QByteArray();
     QByteArray bytes;
+    bytes.reserve(HeadBytes + FEncodedLines.size() + last.size());
     encode(bytes, [this, &extras](TOut& out) {
         out& ReceiptLayout& FOpen& FKind& FCorrection& FDiscounts& FCharges& FOperations& extras.NonFiscalOpen& extras
             .DatePending& extras.PendingDate& qint32(FLines.size());
     });
     bytes += FEncodedLines;
-    if (settled < FLines.size())
-        encode(bytes, [this, settled](TOut& out) { LineFields(out, FLines[settled]); });
+    bytes += last;
     return bytes;
 }
 

@@ -76,10 +76,12 @@ bool AddUnknown(QJsonObject& kept, const QJsonObject& stored)
 
 } // namespace
 
-QJsonObject KeepUnknown(const QJsonObject& written, const QJsonObject& stored)
+QJsonObject KeepUnknown(const QJsonObject& written, const QJsonObject& stored, bool* added)
 {
     QJsonObject kept = written;
-    AddUnknown(kept, stored);
+    const bool any = AddUnknown(kept, stored);
+    if (added)
+        *added = any;
     return kept;
 }
 

@@ -16,8 +16,9 @@ namespace emulator {
 using TMayLack = std::function<bool(const QString& member)>;
 QString FirstMismatch(const QJsonValue& written, const QJsonValue& stored, const TMayLack& mayLack = {});
 
-// The written object, with the members only the stored one has (at any depth of objects) kept.
-QJsonObject KeepUnknown(const QJsonObject& written, const QJsonObject& stored);
+// The written object, with the members only the stored one has (at any depth of objects) kept;
+// added, when given, tells whether there were any.
+QJsonObject KeepUnknown(const QJsonObject& written, const QJsonObject& stored, bool* added = nullptr);
 
 // A stored number outside its range reads as the fallback (which lies within it), so that the
 // part read back differs from the stored one there and names the member.

@@ -308,6 +308,9 @@ public:
     struct TStateMember {
         const char* Name;
         QJsonValue Value;
+        // The value's text as the store writes it, where the device writes it straight from its
+        // fields (the fiscal storage's, which changes with every receipt); empty for the others.
+        QByteArray Text = {};
     };
     QVector<TStateMember> StateMembers() const;
     // Each of those members the device has (the journal once it is kept), as its part's text,
@@ -428,6 +431,7 @@ private:
 
     std::recursive_mutex FLock;
     mutable TJsonOf<TDeviceConfig> FConfigJson;
+    mutable TJsonOf<QByteArray> FFNJson;
     mutable TJsonOf<QStringList, QByteArray> FLastDocumentText;
     mutable TJsonOf<TFNNotifications> FNotificationsJson;
     mutable TJsonOf<TPaymentProcessing> FPaymentsJson;

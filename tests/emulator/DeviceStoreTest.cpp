@@ -18,6 +18,7 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/DeviceRegisters.h"
 #include "emulator/model/FNTagValues.h"
+#include "emulator/model/JsonText.h"
 #include "emulator/model/StoredJson.h"
 #include "emulator/dialogs/fmuVirtualKKTProperties.h"
 
@@ -1169,6 +1170,27 @@ TEST_F(DeviceStoreTest, AStoreReadBackAfterAMixedRunIsTheDeviceAsItWas)
     const QByteArray before = StoredView();
     TEmulatorTestInterface::ReloadDevices();
     EXPECT_EQ(StoredView(), before);
+}
+
+// Members of the state whose text the device writes itself are stored as the text of their tree:
+// the state written over a receipt's commands reads back to the text it was.
+TEST_F(DeviceStoreTest, TheStoredStateIsTheTextOfItsTreeOverAReceipt)
+{
+    kkt->Password = 30;
+    ASSERT_EQ(kkt->OpenSession(), 0);
+    const auto stored = [] {
+        TStoreEditor store;
+        const QByteArray text = store.Read(StateOf1);
+        EXPECT_EQ(text, emulator::TJsonText().Value(Object(text)).Text());
+    };
+    stored();
+    kkt->Price = 3 * Rub;
+    kkt->Quantity = 2;
+    ASSERT_EQ(kkt->Sale(), 0);
+    stored();
+    kkt->Summ1 = 6 * Rub;
+    ASSERT_EQ(kkt->CloseCheck(), 0);
+    stored();
 }
 
 // The receipt's part is written after each of its commands from lines encoded once. Read back

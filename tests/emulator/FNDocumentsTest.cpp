@@ -19,6 +19,7 @@
 #include "driver/members/Status.h"
 
 #include <QSpinBox>
+#include <limits>
 #include <QFile>
 #include <QListWidget>
 #include <QStringList>
@@ -624,3 +625,16 @@ TEST_F(FNDocumentsTest, ArchiveFileHoldsTheDocumentsRead)
 }
 
 } // namespace
+
+// A VLN is the value's bytes, least significant first, up to its highest byte that is not zero.
+TEST(VLNBytes, KeepTheBytesUpToTheHighestThatIsNotZero)
+{
+    const struct {
+        qint64 Value;
+        const char* Hex;
+    } cases[] = {{0, "00"}, {1, "01"}, {0xFF, "ff"}, {0x100, "0001"}, {0x12345, "452301"},
+        {0x00FF000000000000, "000000000000ff"}, {std::numeric_limits<qint64>::max(), "ffffffffffffff7f"},
+        {-1, "ffffffffffffffff"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(emulator::VLNBytes(c.Value).toHex(), QByteArray(c.Hex)) << c.Value;
+}

@@ -37,6 +37,13 @@ TEST(JsonText, StringsReadBackAsWritten)
         text.String(value);
         EXPECT_EQ(Read(text.Text()), QJsonValue(value)) << value.toStdString();
     }
+    // A text without escapes is its UTF-8 as Qt makes it, to the byte: the store compares texts.
+    for (const QString& value : {QStringLiteral("Итог ККТ"), QString::fromUtf16(u"\u00a0\u00e9\u07ff\u0800\u20ac\uffff"),
+             QString::fromUtf16(u"a😀b"), QString(QChar(0xD800)) + QStringLiteral("lone")}) {
+        TJsonText text;
+        text.String(value);
+        EXPECT_EQ(text.Text(), '"' + value.toUtf8() + '"') << value.toStdString();
+    }
     TJsonText latin1;
     latin1.String(QLatin1StringView("caf\xe9 \"q\""));
     EXPECT_EQ(Read(latin1.Text()), QJsonValue(QStringLiteral("café \"q\"")));
@@ -120,4 +127,48 @@ TEST(JsonText, ADocumentAndTheJournalReadBackWhole)
     EXPECT_EQ(readJournal.Lines()[2].Raster, journal.Lines()[2].Raster);
     EXPECT_EQ(readJournal.Lines()[3].Barcode.Data, barcode.Data);
     EXPECT_EQ(readJournal.Lines()[3].Barcode.Parameters[2], 9);
+}
+
+// The storage's text is written in the order of its members' names: the store takes it for the
+// text of its tree as it stands, so it must be that text to the byte.
+TEST(JsonText, TheStoragesTextIsTheTextOfItsTree)
+{
+    using namespace emulator;
+    TFiscalStorage plain(QStringLiteral("9999078900000001"));
+    TFiscalStorage busy(QStringLiteral("ФН \"1\"\n"));
+    TFNDocument registration;
+    registration.Type = FNDoc::Registration;
+    registration.When = QDateTime(QDate(2026, 12, 16), QTime(8, 0));
+    busy.Append(registration);
+    TFNDocument opening;
+    opening.Type = FNDoc::OpenSession;
+    opening.When = QDateTime(QDate(2026, 12, 17), QTime(9, 30, 1, 5));
+    busy.Append(opening);
+    busy.LifeState = FNPhase::Fiscal;
+    busy.SessionOpen = true;
+    busy.SessionNumber = 12;
+    busy.ReceiptNumber = 3;
+    busy.SessionOpened = opening.When;
+    busy.OpenDocument = FNOpen::Receipt;
+    busy.KeysUpdated = true;
+    busy.PendingTags = {{1008, 7, QStringLiteral("a@b.ru")}, {1055, 0, 2}, {1020, 3, qint64(1) << 60},
+        {1223, 8, QString::fromLatin1("\x10\x04\x01\x00\xc1")}, {1102, 11, 2.5}, {1084, 9, QVariant()}};
+    busy.STLVOpen = true;
+    busy.OpenSTLV = {1224, 8, QString::fromLatin1("\xe5\x04\x02\x00\x8f\xae")};
+    for (const TFiscalStorage* fn : {&plain, &busy})
+        EXPECT_EQ(fn->ToJsonText(), TJsonText().Value(fn->ToJson()).Text());
+}
+
+// A member's name goes in as Qt writes it, whether plain, long or in need of escapes.
+TEST(JsonText, NamesAreWrittenAsQtWritesThem)
+{
+    for (const QByteArray& name :
+        {QByteArray("n"), QByteArray("unsentLatestBefore"), QByteArray(61, 'k'), QByteArray(62, 'k'), QByteArray(70, 'k'),
+            QByteArray("a\"b\\c"), QByteArray("caf\xe9"), QByteArray("tab\there"), QByteArray()}) {
+        TJsonText text;
+        text.BeginObject().Key(name.constData()).Int(1).Key(QLatin1StringView(name)).Int(2).EndObject();
+        const QByteArray one = QJsonDocument(QJsonObject{{QString::fromLatin1(name), 1}}).toJson(QJsonDocument::Compact);
+        const QByteArray two = QJsonDocument(QJsonObject{{QString::fromLatin1(name), 2}}).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(text.Text(), one.chopped(1) + ',' + two.mid(1)) << name.constData();
+    }
 }
