@@ -17,6 +17,7 @@
 #include <QtDebug>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <cerrno>
 #include <unistd.h>
 
@@ -60,9 +61,26 @@ CREATE TABLE documents (
 CREATE TABLE tape (
     id INTEGER PRIMARY KEY,
     device_id INTEGER NOT NULL,
-    text BLOB NOT NULL
+    text BLOB,
+    lines BLOB
 );
 )";
+
+// The tape of an earlier layout given the column of each command's lines.
+const char* const TapeWithLines = R"(
+CREATE TABLE tape_with_lines (
+    id INTEGER PRIMARY KEY,
+    device_id INTEGER NOT NULL,
+    text BLOB,
+    lines BLOB
+);
+INSERT INTO tape_with_lines (id, device_id, text) SELECT id, device_id, text FROM tape;
+DROP TABLE tape;
+ALTER TABLE tape_with_lines RENAME TO tape;
+)";
+// The journal's part of an earlier layout, once its lines begin the journal on the tape.
+const char* const JournalParts
+    = "DELETE FROM parts WHERE CAST(name AS TEXT) = 'journal' OR CAST(name AS TEXT) GLOB 'journal.*'";
 
 QByteArray Compact(const QJsonObject& json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
@@ -117,12 +135,14 @@ bool WritePieces(const char* part, const QByteArray& now, const QByteArray& befo
     return true;
 }
 
-// Writes each part and notes it as written.
+// Writes each part a store of the layout keeps and notes it as written.
 template <class TWrite>
-bool WriteOwnParts(
-    const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& sync, qsizetype pieceBytes, TWrite write)
+bool WriteOwnParts(const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& sync, int layout, TWrite write)
 {
+    const qsizetype pieceBytes = TDeviceStore::PieceBytes(layout);
     for (const TVirtualDevice::TOwnPart& part : parts) {
+        if (!KeptAsPart(part.Name, layout))
+            continue;
         if (!WritePieces(part.Name, part.Text, sync.Parts.value(part.Name), pieceBytes, write, part.Unchanged))
             return false;
         sync.Parts.insert(part.Name, part.Text);
@@ -448,6 +468,11 @@ bool TDeviceStore::Upgrade()
         Rollback();
         return FLayout == Layout;
     }
+    if (FLayout < LayoutOfTapeLines && !Exec(TapeWithLines)) {
+        Failed("upgrade");
+        Rollback();
+        return false;
+    }
     for (const TListed& row : rows) {
         TDeviceConfig config;
         config.Id = row.Id;
@@ -463,12 +488,13 @@ bool TDeviceStore::Upgrade()
             Rollback();
             return true;
         }
-        if (!WriteWhole(device, PieceBytes(Layout)) || !WriteDocuments(row.Id, documents, true)) {
+        if (!WriteWhole(device, Layout) || !WriteDocuments(row.Id, documents, true)) {
             Rollback();
             return false;
         }
     }
-    if (!Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()) || !Commit()) {
+    if ((FLayout < LayoutOfTapeLines && !Exec(JournalParts))
+        || !Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()) || !Commit()) {
         Rollback();
         return Failed("upgrade");
     }
@@ -581,6 +607,7 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     // receipt changes the receipt alone.
     const bool printed = device.Journal().HasUntaken();
     const bool rewritten = device.TakeDocumentsRewritten();
+    const bool cleared = device.Journal().TakeCleared();
     const QByteArray tape = device.TakeTape();
     const QVector<TFNDocument> added = device.TakeNewDocuments();
     // The tables and registers are compared, not trusted to a mark: an unchanged part shares its
@@ -613,12 +640,12 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     }
     if (changed.State || printed) {
         for (TVirtualDevice::TOwnPart& part : device.OwnParts())
-            if (Differs(part, sync.Parts.value(part.Name)))
+            if (KeptAsPart(part.Name, FLayout) && Differs(part, sync.Parts.value(part.Name)))
                 ownParts.append(std::move(part));
         device.Journal().KeepStored();
     }
     if (!stateChanged && ownParts.isEmpty() && !receiptChanged && !rewritten && added.isEmpty() && tape.isEmpty()
-        && !tablesChanged && !registersChanged)
+        && !cleared && !tablesChanged && !registersChanged)
         return true;
     const int id = device.Config().Id;
     const qint64 revision = sync.Revision + 1;
@@ -644,12 +671,12 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     if ((tablesChanged && !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson())))
         || (registersChanged && !WritePart(id, "registers", device.Registers().ToJsonText())))
         return false;
-    if (!WriteOwnParts(ownParts, sync, PieceBytes(FLayout),
+    if (!WriteOwnParts(ownParts, sync, FLayout,
             [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
         return false;
     if (!WriteDocuments(id, rewritten ? device.FN().Documents() : added, rewritten))
         return false;
-    if (!AppendTape(id, tape))
+    if (!AppendTape(id, tape, cleared))
         return false;
     if (tablesChanged) {
         sync.Tables = std::as_const(device).Tables();
@@ -676,7 +703,7 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position, qint64 revision)
     if (!insert.Bind(1, id).Bind(2, position).Bind(3, revision).Run())
         return Failed("write");
     device.StoreSync().State = {};
-    if (!WriteWhole(device, PieceBytes(FLayout)))
+    if (!WriteWhole(device, FLayout))
         return false;
     TStoreSync& sync = device.StoreSync();
     device.TakeChanged();
@@ -693,7 +720,7 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position, qint64 revision)
     return true;
 }
 
-bool TDeviceStore::WriteWhole(TVirtualDevice& device, qsizetype pieceBytes)
+bool TDeviceStore::WriteWhole(TVirtualDevice& device, int layout)
 {
     const int id = device.Config().Id;
     TStoreSync& sync = device.StoreSync();
@@ -706,13 +733,22 @@ bool TDeviceStore::WriteWhole(TVirtualDevice& device, qsizetype pieceBytes)
         return Failed("write");
     sync.Parts.clear();
     // A state of an earlier layout has no lines: written as none, so that every row of this
-    // layout holds its journal's part.
+    // layout holds its journal.
     if (!device.Journal().Stored())
         device.Journal().Clear();
-    if (!WriteOwnParts(device.OwnParts(), sync, pieceBytes,
+    if (!WriteOwnParts(device.OwnParts(), sync, layout,
             [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
         return false;
     device.Journal().KeepStored();
+    if (layout >= LayoutOfTapeLines) {
+        // The lines not yet on the tape are printed by the row that begins the journal.
+        device.Journal().TakeCleared();
+        const QByteArray untaken = device.TakeTape();
+        const QByteArray latest = device.Journal().ToJsonText();
+        if (!BeginTapeJournal(id, latest.mid(1, latest.size() - 2), TPrintJournal::TapeText(untaken)))
+            return false;
+    }
+    const qsizetype pieceBytes = PieceBytes(layout);
     sync.Receipt = device.ReceiptBytes();
     return WritePieces("receipt", sync.Receipt, {}, pieceBytes,
                [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); })
@@ -720,22 +756,46 @@ bool TDeviceStore::WriteWhole(TVirtualDevice& device, qsizetype pieceBytes)
         && WritePart(id, "registers", device.Registers().ToJsonText());
 }
 
-bool TDeviceStore::AppendTape(int id, const QByteArray& text)
+bool TDeviceStore::BeginTapeJournal(int id, const QByteArray& lines, const QByteArray& text)
 {
-    if (text.isEmpty())
+    TQuery row(*this, "INSERT INTO tape (device_id, text, lines) VALUES (?, ?, ?)");
+    return row.Bind(1, id).Bind(2, text).Bind(3, lines).Run() || Failed("write");
+}
+
+bool TDeviceStore::AppendTape(int id, const QByteArray& lines, bool cleared)
+{
+    if (FLayout >= LayoutOfTapeLines && cleared && !BeginTapeJournal(id, {}, {}))
+        return false;
+    if (lines.isEmpty())
         return true;
-    TQuery line(*this, "INSERT INTO tape (device_id, text) VALUES (?, ?)");
-    if (!line.Bind(1, id).Bind(2, text).Run())
-        return Failed("write");
-    // Only the latest commands' print is kept: the tape's picture is drawn from the journal. The
+    if (FLayout >= LayoutOfTapeLines) {
+        TQuery row(*this, "INSERT INTO tape (device_id, lines) VALUES (?, ?)");
+        if (!row.Bind(1, id).Bind(2, lines).Run())
+            return Failed("write");
+    } else {
+        TQuery row(*this, "INSERT INTO tape (device_id, text) VALUES (?, ?)");
+        if (!row.Bind(1, id).Bind(2, TPrintJournal::TapeText(lines)).Run())
+            return Failed("write");
+    }
+    // Only the latest commands' print is kept, and the rows the latest lines are read from. The
     // older ones go at every TapeBatch-th command of this connection, so that most commands
     // neither look for them nor write a page for them.
     if (FTapeAppends[id]++ % TapeBatch != 0)
         return true;
+    qint64 oldest = std::numeric_limits<qint64>::max();
+    if (FLayout >= LayoutOfTapeLines) {
+        TLatestLines latest;
+        bool whole = false;
+        if (!ReadLatestLines(id, latest, whole, oldest))
+            return false;
+        // Lines that do not read are kept as they are, for the reading of the device to name.
+        if (!whole)
+            return true;
+    }
     TQuery trim(*this,
-        "DELETE FROM tape WHERE device_id = ?1 AND id <= "
+        "DELETE FROM tape WHERE device_id = ?1 AND id < ?3 AND id <= "
         "(SELECT id FROM tape WHERE device_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)");
-    return trim.Bind(1, id).Bind(2, TapeCommands).Run() || Failed("write");
+    return trim.Bind(1, id).Bind(2, TapeCommands).Bind(3, oldest).Run() || Failed("write");
 }
 
 bool TDeviceStore::SetPosition(int id, int position)

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QVector>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace emulator {
@@ -54,6 +55,20 @@ inline bool DamageResult(int code)
     return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB || code == SQLITE_IOERR_SHORT_READ;
 }
 
+
+// The first layout whose tape keeps each command's lines (the column lines, its printed form drawn
+// from them) and from which the latest lines are read back: no part of the journal's own. A row
+// of an earlier layout keeps its printed form (text) alone. A row with lines and an empty text
+// begins the journal (a device put in, a store upgraded, a journal cleared): its lines are the
+// latest ones of before, printed on the tape already.
+constexpr int LayoutOfTapeLines = 5;
+
+// Whether a store of the layout keeps the state's own member in a part: from LayoutOfTapeLines on
+// the journal is read from the tape.
+inline bool KeptAsPart(const char* name, int layout)
+{
+    return layout < LayoutOfTapeLines || std::strcmp(name, "journal") != 0;
+}
 
 // The parts that grow with a document (the open receipt, the journal, the last document's lines)
 // are kept in pieces of the store's layout's size (TDeviceStore::PieceBytes), named "receipt",

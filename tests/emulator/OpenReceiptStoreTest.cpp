@@ -117,7 +117,7 @@ protected:
         Sell(1 * Rub, 1, QStringLiteral("Не то"));
         kkt.reset();
         TEmulatorTestInterface::ReloadDevices();
-        kktfixture::JoinStoredPieces();
+        kktfixture::StoreAsEarlierLayout();
         {
             TStoreFile store;
             QJsonObject state

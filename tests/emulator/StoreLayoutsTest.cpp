@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <sqlite3.h>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TPrintingMembers, driver::TReceiptsMembers, driver::TStatusMembers>;
@@ -119,6 +121,45 @@ TEST_F(StoreLayoutsTest, AStoreWhosePartsSpanPiecesOfItsLayoutOpensWhole)
     }
     kkt->Summ1 = 30 * Rub;
     EXPECT_EQ(kkt->CloseCheck(), 0);
+}
+
+// A store of a layout that kept the latest lines in a part of their own has them read from its tape
+// once upgraded, and its tape shows what it showed, not those lines again.
+TEST_F(StoreLayoutsTest, AStoreUpgradedKeepsItsLatestLinesAndItsTape)
+{
+    const QString fixture = QStringLiteral(KKT_STORE_FIXTURES "/layout-4.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(fixture).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const auto read = [db](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        const QByteArray value = sqlite3_step(statement) == SQLITE_ROW
+            ? QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0))
+            : QByteArray();
+        sqlite3_finalize(statement);
+        return value;
+    };
+    emulator::TPrintJournal stored;
+    stored.FromJson(QJsonDocument::fromJson(
+        read("SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'journal'")).object()["journal"]);
+    const QByteArray tape = read("SELECT group_concat(text, '') FROM (SELECT text FROM tape WHERE device_id = 1 ORDER BY id)");
+    sqlite3_close(db);
+    ASSERT_FALSE(stored.Texts().isEmpty()) << "the open receipt's print";
+
+    ASSERT_NO_FATAL_FAILURE(OpenFixture(QStringLiteral("layout-4.sqlite")));
+    kkt = std::make_unique<TKKT>();
+    EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+    EXPECT_EQ(StoredLayout(), emulator::TDeviceStore::Layout);
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        {
+            auto device = TEmulatorTestInterface::Device(1);
+            std::lock_guard guard(device->Lock());
+            EXPECT_EQ(device->Journal().ToJsonText().toStdString(), stored.ToJsonText().toStdString());
+        }
+        EXPECT_EQ(TDeviceSet::Instance().Tape(1).toStdString(), tape.toStdString());
+        Restart();
+    }
 }
 
 // Writes the store of this build's layout that the test above opens once the layout is raised:
