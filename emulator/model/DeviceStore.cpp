@@ -150,26 +150,39 @@ bool WriteOwnParts(const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& s
     return true;
 }
 
-// The state's text: each member's text as last made, a changed member's made again.
-QByteArray StateText(const QJsonObject& state, QHash<QString, QByteArray>& texts)
+// A member's text in the state, "<key>":<value>, as last made, made again once it changed.
+const QByteArray& MemberText(const QString& key, const QJsonValue& value, QHash<QString, QByteArray>& texts)
+{
+    QByteArray& member = texts[key];
+    if (member.isEmpty()) {
+        TJsonText alone;
+        alone.BeginObject().Key(key).Value(value).EndObject();
+        member = alone.Text().mid(1, alone.Text().size() - 2);
+    }
+    return member;
+}
+
+// The state's text as a store of the layout keeps it in the device's row.
+QByteArray StateText(const QJsonObject& state, QHash<QString, QByteArray>& texts, int layout)
 {
     QByteArray text = "{";
     for (auto it = state.begin(); it != state.end(); ++it) {
         // The key is made from the object's own storage at each call: once for the member.
         const QString key = it.key();
-        if (OwnPart(key))
+        if (OwnPart(key) || InConfigPart(key, layout))
             continue;
-        QByteArray& member = texts[key];
-        if (member.isEmpty()) {
-            TJsonText alone;
-            alone.BeginObject().Key(key).Value(it.value()).EndObject();
-            member = alone.Text().mid(1, alone.Text().size() - 2);
-        }
         if (text.size() > 1)
             text += ',';
-        text += member;
+        text += MemberText(key, it.value(), texts);
     }
     return text + '}';
+}
+
+// The part of the configuration, {"config":<value>}.
+QByteArray ConfigText(const QJsonObject& state, QHash<QString, QByteArray>& texts)
+{
+    const QString key = QStringLiteral("config");
+    return '{' + MemberText(key, state.value(key), texts) + '}';
 }
 
 // What the user can do about what the operating system refused; empty for anything else.
@@ -620,6 +633,7 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     // Of a state that may have changed, the members that differ from those last written. The copy
     // is read again whole if the transaction does not commit.
     bool stateChanged = false;
+    bool configChanged = false;
     QVector<TVirtualDevice::TOwnPart> ownParts;
     if (changed.State) {
         const QVector<TVirtualDevice::TStateMember> now = device.StateMembers();
@@ -635,7 +649,7 @@ bool TDeviceStore::Write(TVirtualDevice& device)
                 value.isObject() && stored.isObject() ? QJsonValue(KeepUnknown(value.toObject(), stored.toObject()))
                                                       : value);
             sync.Texts.remove(name);
-            stateChanged = true;
+            (InConfigPart(name, FLayout) ? configChanged : stateChanged) = true;
         }
     }
     if (changed.State || printed) {
@@ -644,7 +658,7 @@ bool TDeviceStore::Write(TVirtualDevice& device)
                 ownParts.append(std::move(part));
         device.Journal().KeepStored();
     }
-    if (!stateChanged && ownParts.isEmpty() && !receiptChanged && !rewritten && added.isEmpty() && tape.isEmpty()
+    if (!stateChanged && !configChanged && ownParts.isEmpty() && !receiptChanged && !rewritten && added.isEmpty() && tape.isEmpty()
         && !cleared && !tablesChanged && !registersChanged)
         return true;
     const int id = device.Config().Id;
@@ -657,11 +671,13 @@ bool TDeviceStore::Write(TVirtualDevice& device)
         "registers_revision = ?, documents_generation = documents_generation + ? WHERE id = ?");
     update.Bind(1, revision);
     if (stateChanged)
-        update.Bind(2, StateText(sync.State, sync.Texts));
+        update.Bind(2, StateText(sync.State, sync.Texts, FLayout));
     update.Bind(3, tablesChanged ? revision : sync.TablesRevision);
     update.Bind(4, registersChanged ? revision : sync.RegistersRevision).Bind(5, rewritten ? 1 : 0).Bind(6, id);
     if (!update.Run() || Sqlite().sqlite3_changes(FDb) != 1)
         return Failed("write");
+    if (configChanged && !WritePart(id, "config", ConfigText(sync.State, sync.Texts)))
+        return false;
     if (receiptChanged) {
         if (!WritePieces("receipt", receipt, sync.Receipt, PieceBytes(FLayout),
                 [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); }))
@@ -729,8 +745,10 @@ bool TDeviceStore::WriteWhole(TVirtualDevice& device, int layout)
     sync.Written = MemberValues(device);
     sync.Texts.clear();
     TQuery update(*this, "UPDATE devices SET state = ? WHERE id = ?");
-    if (!update.Bind(1, StateText(sync.State, sync.Texts)).Bind(2, id).Run())
+    if (!update.Bind(1, StateText(sync.State, sync.Texts, layout)).Bind(2, id).Run())
         return Failed("write");
+    if (layout >= LayoutOfConfigPart && !WritePart(id, "config", ConfigText(sync.State, sync.Texts)))
+        return false;
     sync.Parts.clear();
     // A state of an earlier layout has no lines: written as none, so that every row of this
     // layout holds its journal.

@@ -58,7 +58,8 @@ public:
     // parts that grow with a document in pieces; 4: the storage's summary of its unconfirmed
     // documents, which a build that does not keep it would leave false, and pieces that fit a
     // page (PieceBytes); 5: each command's lines kept with its row of the tape, the latest lines
-    // read back from there (DeviceStoreShared.h), not written a second time.
+    // read back from there (DeviceStoreShared.h), not written a second time, and the state's
+    // configuration in a part of its own.
     static constexpr int Layout = 5;
     // The size of the pieces a store of the layout keeps a growing part in (DeviceStoreShared.h).
     // From layout 4 on a piece's row stays within the 989 bytes a row keeps on the store's page of

@@ -129,6 +129,21 @@ bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, TLacking& l
         return Failed("read");
     if (!ParseObject(stateRow.Bytes(0), state))
         return Unreadable(id, "state");
+    stateRow.Reset();
+    if (FLayout >= LayoutOfConfigPart) {
+        QByteArray body;
+        bool found = false;
+        QJsonObject part;
+        if (!ReadPart(id, "config", body, found))
+            return false;
+        if (!found)
+            return Damaged(id, "config", QStringLiteral("config"));
+        if (!ParseObject(body, part))
+            return Unreadable(id, "config");
+        if (!part.value("config").isObject())
+            return Damaged(id, "config", QStringLiteral("config"));
+        state.insert(QLatin1String("config"), part.value("config"));
+    }
     // The row a state is stored in is its device: one naming another would take that one's place.
     if (state.value("config").toObject().value("id") != QJsonValue(id))
         return Damaged(id, "state", QStringLiteral("config.id"));

@@ -63,6 +63,15 @@ inline bool DamageResult(int code)
 // latest ones of before, printed on the tape already.
 constexpr int LayoutOfTapeLines = 5;
 
+// The first layout whose state keeps its configuration in a part of its own, "config": it changes
+// only when the device is set up, and the rest of the state then fits a row of one page.
+constexpr int LayoutOfConfigPart = 5;
+
+inline bool InConfigPart(const QString& member, int layout)
+{
+    return layout >= LayoutOfConfigPart && member == QLatin1String("config");
+}
+
 // Whether a store of the layout keeps the state's own member in a part: from LayoutOfTapeLines on
 // the journal is read from the tape.
 inline bool KeptAsPart(const char* name, int layout)

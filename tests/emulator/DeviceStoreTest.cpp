@@ -58,6 +58,8 @@ using kktfixture::TStoreEditor;
 
 const char StateOf1[] = "SELECT state FROM devices WHERE id = 1";
 const char WriteStateOf1[] = "UPDATE devices SET state = ? WHERE id = 1";
+const char ConfigOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'config'";
+const char WriteConfigOf1[] = "UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'config'";
 const char RegistersOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'registers'";
 const char WriteRegistersOf1[] = "UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'registers'";
 const char TablesOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'tables'";
@@ -247,12 +249,14 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
             return store.Write(WriteTablesOf1, Text(tables));
         };
     };
-    const auto editConfig = [&editState](const char* member, const QJsonValue& value) {
-        return editState([=](QJsonObject& s) {
-            QJsonObject config = s["config"].toObject();
+    const auto editConfig = [](const char* member, const QJsonValue& value) {
+        return [=](TStoreEditor& store) {
+            QJsonObject part = Object(store.Read(ConfigOf1));
+            QJsonObject config = part["config"].toObject();
             config[member] = value;
-            s["config"] = config;
-        });
+            part["config"] = config;
+            return store.Write(WriteConfigOf1, Text(part));
+        };
     };
     // Members of the storage's summary of its unconfirmed documents.
     const auto editUnsent = [&editState](const std::function<void(QJsonObject&)>& edit) {
@@ -323,12 +327,8 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
              s["fn"] = fn;
          }),
             "fn.lifeState"},
-        {"the state of another device", editState([](QJsonObject& s) {
-             QJsonObject config = s["config"].toObject();
-             config["id"] = 2;
-             s["config"] = config;
-         }),
-            "config.id"},
+        {"the state of another device", editConfig("id", 2), "config.id"},
+        {"the configuration's part deleted", deletePart("config"), "config"},
         {"a printed barcode of no symbology the device prints", [](TStoreEditor& store) {
              // After a cut: the document it begins is the journal's latest lines.
              return store.Write(WriteLatestLinesOf1, R"(["c",1],["b",99,"",2,100,0,0,0,0,0,0,0])");
@@ -587,9 +587,13 @@ TEST_F(DeviceStoreTest, AStoreOfANewerLayoutIsRefusedWithItsNumber)
 TEST_F(DeviceStoreTest, AMemberNewerThanTheStoresLayoutReadsAsItsDefaultAndIsDamageInAStoreOfItsLayout)
 {
     MakeStore(true);
+    // The state with its configuration, kept in a part of its own from this layout on.
     const auto state = [] {
         TStoreEditor store;
-        return Object(store.Read(StateOf1));
+        QJsonObject state = Object(store.Read(StateOf1));
+        if (!state.contains("config"))
+            state["config"] = Object(store.Read(ConfigOf1))["config"];
+        return state;
     };
     const int closed = state()["fn"].toObject().value("documentCount").toInt();
     ASSERT_GT(closed, 0);
@@ -604,9 +608,14 @@ TEST_F(DeviceStoreTest, AMemberNewerThanTheStoresLayoutReadsAsItsDefaultAndIsDam
         for (const char* member : {"documentCount", "firstUnsent", "unsentInOrderFrom", "unsentLatestBefore", "registrations"})
             fn.remove(member);
         state["fn"] = fn;
-        QJsonObject config = state["config"].toObject();
+        QJsonObject part = state.contains("config") ? state : Object(store.Read(ConfigOf1));
+        QJsonObject config = part["config"].toObject();
         config.remove("firmwareVersion");
-        state["config"] = config;
+        part["config"] = config;
+        if (state.contains("config"))
+            state = part;
+        else if (!store.Write(WriteConfigOf1, Text(part)))
+            return false;
         return store.Write(WriteStateOf1, Text(state))
             && store.Exec(QByteArray("PRAGMA user_version = " + QByteArray::number(layout)).constData());
     };
@@ -950,7 +959,7 @@ TEST_F(DeviceStoreTest, ThePropertiesOfADamagedStoreShowTheDamageAtOnceAndSaveNo
     kkt.reset();
     TEmulatorTestInterface::ReloadDevices();
     TStoreEditor store;
-    EXPECT_EQ(Object(store.Read(StateOf1))["config"].toObject()["comNumber"].toInt(), 1);
+    EXPECT_EQ(Object(store.Read(ConfigOf1))["config"].toObject()["comNumber"].toInt(), 1);
 }
 
 // Every row the programs write, logged by triggers of the store's own: a state whose text did

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <sqlite3.h>
 
@@ -112,6 +114,25 @@ void StoreAsEarlierLayout()
                 QByteArray(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1))));
     sqlite3_finalize(read);
     EXPECT_EQ(sqlite3_exec(db, "UPDATE tape SET lines = NULL", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The configuration back in the state.
+    QMap<int, QJsonObject> states;
+    sqlite3_prepare_v2(db,
+        "SELECT id, state, (SELECT body FROM parts WHERE device_id = id AND CAST(name AS TEXT) = 'config') FROM devices",
+        -1, &read, nullptr);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        QJsonObject state = QJsonDocument::fromJson(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1))).object();
+        state["config"] = QJsonDocument::fromJson(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(read, 2)), sqlite3_column_bytes(read, 2)))
+                              .object()["config"];
+        states[sqlite3_column_int(read, 0)] = state;
+    }
+    sqlite3_finalize(read);
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        Run(db, "UPDATE devices SET state = ?3 WHERE id = ?1", it.key(), {},
+            QJsonDocument(*it).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM parts WHERE CAST(name AS TEXT) = 'config'", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 }
 

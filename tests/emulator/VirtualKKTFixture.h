@@ -30,7 +30,7 @@ void PutStore(const QString& file);
 // The store at the path kept as an earlier layout keeps it, for a store made by this build and given
 // such a layout: the parts kept in pieces joined into one row each, as a layout before pieces
 // (below 3) holds them, the journal's latest lines in a part of their own and the tape as its
-// printed form, as a layout before the tape's lines (below 5) holds them.
+// printed form and the configuration in the state, as a layout before 5 holds them.
 void StoreAsEarlierLayout();
 // The store's file opened beside the devices' own connection, as another program would, to look
 // at it or edit it by hand.
