@@ -135,14 +135,12 @@ bool WritePieces(const char* part, const QByteArray& now, const QByteArray& befo
     return true;
 }
 
-// Writes each part a store of the layout keeps and notes it as written.
+// Writes each part in the pieces of the layout and notes it as written.
 template <class TWrite>
 bool WriteOwnParts(const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& sync, int layout, TWrite write)
 {
     const qsizetype pieceBytes = TDeviceStore::PieceBytes(layout);
     for (const TVirtualDevice::TOwnPart& part : parts) {
-        if (!KeptAsPart(part.Name, layout))
-            continue;
         if (!WritePieces(part.Name, part.Text, sync.Parts.value(part.Name), pieceBytes, write, part.Unchanged))
             return false;
         sync.Parts.insert(part.Name, part.Text);
@@ -653,10 +651,12 @@ bool TDeviceStore::Write(TVirtualDevice& device)
         }
     }
     if (changed.State || printed) {
-        for (TVirtualDevice::TOwnPart& part : device.OwnParts())
-            if (KeptAsPart(part.Name, FLayout) && Differs(part, sync.Parts.value(part.Name)))
+        const bool journalPart = KeepsJournalPart(FLayout);
+        for (TVirtualDevice::TOwnPart& part : device.OwnParts(journalPart))
+            if (Differs(part, sync.Parts.value(part.Name)))
                 ownParts.append(std::move(part));
-        device.Journal().KeepStored();
+        if (journalPart)
+            device.Journal().KeepStored();
     }
     if (!stateChanged && !configChanged && ownParts.isEmpty() && !receiptChanged && !rewritten && added.isEmpty() && tape.isEmpty()
         && !cleared && !tablesChanged && !registersChanged)
@@ -754,10 +754,12 @@ bool TDeviceStore::WriteWhole(TVirtualDevice& device, int layout)
     // layout holds its journal.
     if (!device.Journal().Stored())
         device.Journal().Clear();
-    if (!WriteOwnParts(device.OwnParts(), sync, layout,
+    const bool journalPart = KeepsJournalPart(layout);
+    if (!WriteOwnParts(device.OwnParts(journalPart), sync, layout,
             [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
         return false;
-    device.Journal().KeepStored();
+    if (journalPart)
+        device.Journal().KeepStored();
     if (layout >= LayoutOfTapeLines) {
         // The lines not yet on the tape are printed by the row that begins the journal.
         device.Journal().TakeCleared();

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cstring>
 #include <optional>
 
 namespace emulator {
@@ -150,7 +151,7 @@ bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, TLacking& l
     // A store of layout 1 holds these members in the state until they next change.
     QStringList inState;
     for (const char* name : TVirtualDevice::OwnPartNames) {
-        if (FLayout >= LayoutOfTapeLines && std::strcmp(name, "journal") == 0)
+        if (!KeepsJournalPart(FLayout) && std::strcmp(name, "journal") == 0)
             continue;
         QByteArray body;
         bool found = false;
@@ -199,10 +200,12 @@ bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, TLacking& l
     sync.Texts.clear();
     // A part still held in the state of an earlier layout is written at the state's next change.
     sync.Parts.clear();
-    for (const TVirtualDevice::TOwnPart& part : device.OwnParts())
-        if (!inState.contains(QLatin1String(part.Name)) && KeptAsPart(part.Name, FLayout))
+    const bool journalPart = KeepsJournalPart(FLayout);
+    for (const TVirtualDevice::TOwnPart& part : device.OwnParts(journalPart))
+        if (!inState.contains(QLatin1String(part.Name)))
             sync.Parts.insert(part.Name, part.Text);
-    device.Journal().KeepStored();
+    if (journalPart)
+        device.Journal().KeepStored();
     return true;
 }
 

@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QVector>
-#include <cstring>
 #include <sqlite3.h>
 
 namespace emulator {
@@ -72,12 +71,8 @@ inline bool InConfigPart(const QString& member, int layout)
     return layout >= LayoutOfConfigPart && member == QLatin1String("config");
 }
 
-// Whether a store of the layout keeps the state's own member in a part: from LayoutOfTapeLines on
-// the journal is read from the tape.
-inline bool KeptAsPart(const char* name, int layout)
-{
-    return layout < LayoutOfTapeLines || std::strcmp(name, "journal") != 0;
-}
+// Whether a store of the layout keeps the journal in a part of its own.
+inline bool KeepsJournalPart(int layout) { return layout < LayoutOfTapeLines; }
 
 // The parts that grow with a document (the open receipt, the journal, the last document's lines)
 // are kept in pieces of the store's layout's size (TDeviceStore::PieceBytes), named "receipt",
