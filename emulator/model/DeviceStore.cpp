@@ -17,8 +17,8 @@
 #include <QtDebug>
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <cerrno>
+#include <limits>
 #include <unistd.h>
 
 namespace emulator {
@@ -658,8 +658,8 @@ bool TDeviceStore::Write(TVirtualDevice& device)
         if (journalPart)
             device.Journal().KeepStored();
     }
-    if (!stateChanged && !configChanged && ownParts.isEmpty() && !receiptChanged && !rewritten && added.isEmpty() && tape.isEmpty()
-        && !cleared && !tablesChanged && !registersChanged)
+    if (!stateChanged && !configChanged && ownParts.isEmpty() && !receiptChanged && !rewritten && added.isEmpty()
+        && tape.isEmpty() && !cleared && !tablesChanged && !registersChanged)
         return true;
     const int id = device.Config().Id;
     const qint64 revision = sync.Revision + 1;

@@ -54,7 +54,6 @@ inline bool DamageResult(int code)
     return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB || code == SQLITE_IOERR_SHORT_READ;
 }
 
-
 // The first layout whose tape keeps each command's lines (the column lines, its printed form drawn
 // from them) and from which the latest lines are read back: no part of the journal's own. A row
 // of an earlier layout keeps its printed form (text) alone. A row with lines and an empty text

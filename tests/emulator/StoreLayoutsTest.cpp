@@ -134,15 +134,18 @@ TEST_F(StoreLayoutsTest, AStoreUpgradedKeepsItsLatestLinesAndItsTape)
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
         const QByteArray value = sqlite3_step(statement) == SQLITE_ROW
-            ? QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0))
+            ? QByteArray(
+                static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0))
             : QByteArray();
         sqlite3_finalize(statement);
         return value;
     };
     emulator::TPrintJournal stored;
-    stored.FromJson(QJsonDocument::fromJson(
-        read("SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'journal'")).object()["journal"]);
-    const QByteArray tape = read("SELECT group_concat(text, '') FROM (SELECT text FROM tape WHERE device_id = 1 ORDER BY id)");
+    stored.FromJson(
+        QJsonDocument::fromJson(read("SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'journal'"))
+            .object()["journal"]);
+    const QByteArray tape
+        = read("SELECT group_concat(text, '') FROM (SELECT text FROM tape WHERE device_id = 1 ORDER BY id)");
     sqlite3_close(db);
     ASSERT_FALSE(stored.Texts().isEmpty()) << "the open receipt's print";
 

@@ -90,8 +90,9 @@ void StoreAsEarlierLayout()
     // own, and each row of the tape as its printed form.
     QMap<int, emulator::TLatestLines> latest;
     QMap<int, bool> begun;
-    sqlite3_prepare_v2(db, "SELECT device_id, text IS NOT NULL, lines FROM tape WHERE lines IS NOT NULL ORDER BY id DESC",
-        -1, &read, nullptr);
+    sqlite3_prepare_v2(db,
+        "SELECT device_id, text IS NOT NULL, lines FROM tape WHERE lines IS NOT NULL ORDER BY id DESC", -1, &read,
+        nullptr);
     while (sqlite3_step(read) == SQLITE_ROW) {
         const int id = sqlite3_column_int(read, 0);
         if (begun.value(id) || latest[id].Whole())
@@ -117,11 +118,13 @@ void StoreAsEarlierLayout()
     // The configuration back in the state.
     QMap<int, QJsonObject> states;
     sqlite3_prepare_v2(db,
-        "SELECT id, state, (SELECT body FROM parts WHERE device_id = id AND CAST(name AS TEXT) = 'config') FROM devices",
+        "SELECT id, state, (SELECT body FROM parts WHERE device_id = id AND CAST(name AS TEXT) = 'config') FROM "
+        "devices",
         -1, &read, nullptr);
     while (sqlite3_step(read) == SQLITE_ROW) {
         QJsonObject state = QJsonDocument::fromJson(
-            QByteArray(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1))).object();
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1)))
+                                .object();
         state["config"] = QJsonDocument::fromJson(
             QByteArray(static_cast<const char*>(sqlite3_column_blob(read, 2)), sqlite3_column_bytes(read, 2)))
                               .object()["config"];
