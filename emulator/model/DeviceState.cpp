@@ -107,7 +107,7 @@ QJsonObject TVirtualDevice::ToJson(bool withOwnParts) const
     return json;
 }
 
-QVector<TVirtualDevice::TOwnPart> TVirtualDevice::OwnParts() const
+QVector<TVirtualDevice::TOwnPart> TVirtualDevice::OwnParts(bool withJournal) const
 {
     QVector<TOwnPart> parts{{OwnPartNames[0], FLastDocumentText.Of(FLastDocument, [this] {
                                  TJsonText text;
@@ -117,7 +117,7 @@ QVector<TVirtualDevice::TOwnPart> TVirtualDevice::OwnParts() const
                                  text.EndArray().EndObject();
                                  return text.Text();
                              })}};
-    if (FJournal.Stored()) {
+    if (withJournal && FJournal.Stored()) {
         TJsonText journal;
         journal.BeginObject().Key(OwnPartNames[1]);
         const qsizetype lines = journal.Text().size();

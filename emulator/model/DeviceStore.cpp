@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <limits>
 #include <unistd.h>
 
 namespace emulator {
@@ -60,9 +61,26 @@ CREATE TABLE documents (
 CREATE TABLE tape (
     id INTEGER PRIMARY KEY,
     device_id INTEGER NOT NULL,
-    text BLOB NOT NULL
+    text BLOB,
+    lines BLOB
 );
 )";
+
+// The tape of an earlier layout given the column of each command's lines.
+const char* const TapeWithLines = R"(
+CREATE TABLE tape_with_lines (
+    id INTEGER PRIMARY KEY,
+    device_id INTEGER NOT NULL,
+    text BLOB,
+    lines BLOB
+);
+INSERT INTO tape_with_lines (id, device_id, text) SELECT id, device_id, text FROM tape;
+DROP TABLE tape;
+ALTER TABLE tape_with_lines RENAME TO tape;
+)";
+// The journal's part of an earlier layout, once its lines begin the journal on the tape.
+const char* const JournalParts
+    = "DELETE FROM parts WHERE CAST(name AS TEXT) = 'journal' OR CAST(name AS TEXT) GLOB 'journal.*'";
 
 QByteArray Compact(const QJsonObject& json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
@@ -117,11 +135,11 @@ bool WritePieces(const char* part, const QByteArray& now, const QByteArray& befo
     return true;
 }
 
-// Writes each part and notes it as written.
+// Writes each part in the pieces of the layout and notes it as written.
 template <class TWrite>
-bool WriteOwnParts(
-    const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& sync, qsizetype pieceBytes, TWrite write)
+bool WriteOwnParts(const QVector<TVirtualDevice::TOwnPart>& parts, TStoreSync& sync, int layout, TWrite write)
 {
+    const qsizetype pieceBytes = TDeviceStore::PieceBytes(layout);
     for (const TVirtualDevice::TOwnPart& part : parts) {
         if (!WritePieces(part.Name, part.Text, sync.Parts.value(part.Name), pieceBytes, write, part.Unchanged))
             return false;
@@ -130,7 +148,7 @@ bool WriteOwnParts(
     return true;
 }
 
-// A member of the state's text: its name and its value's text.
+// A member of the state's text, "<name>":<value>, from its value's text.
 QByteArray MemberText(const QString& name, const QByteArray& value)
 {
     TJsonText text;
@@ -138,23 +156,36 @@ QByteArray MemberText(const QString& name, const QByteArray& value)
     return text.Text();
 }
 
-// The state's text: each member's text as last made, a changed member's made again.
-QByteArray StateText(const QJsonObject& state, QHash<QString, QByteArray>& texts)
+// A member's text as last made, made again once it changed.
+const QByteArray& KeptMemberText(const QString& key, const QJsonValue& value, QHash<QString, QByteArray>& texts)
+{
+    QByteArray& member = texts[key];
+    if (member.isEmpty())
+        member = MemberText(key, TJsonText().Value(value).Text());
+    return member;
+}
+
+// The state's text as a store of the layout keeps it in the device's row.
+QByteArray StateText(const QJsonObject& state, QHash<QString, QByteArray>& texts, int layout)
 {
     QByteArray text = "{";
     for (auto it = state.begin(); it != state.end(); ++it) {
         // The key is made from the object's own storage at each call: once for the member.
         const QString key = it.key();
-        if (OwnPart(key))
+        if (OwnPart(key) || InConfigPart(key, layout))
             continue;
-        QByteArray& member = texts[key];
-        if (member.isEmpty())
-            member = MemberText(key, TJsonText().Value(it.value()).Text());
         if (text.size() > 1)
             text += ',';
-        text += member;
+        text += KeptMemberText(key, it.value(), texts);
     }
     return text + '}';
+}
+
+// The part of the configuration, {"config":<value>}.
+QByteArray ConfigText(const QJsonObject& state, QHash<QString, QByteArray>& texts)
+{
+    const QString key = QStringLiteral("config");
+    return '{' + KeptMemberText(key, state.value(key), texts) + '}';
 }
 
 // What the user can do about what the operating system refused; empty for anything else.
@@ -455,6 +486,11 @@ bool TDeviceStore::Upgrade()
         Rollback();
         return FLayout == Layout;
     }
+    if (FLayout < LayoutOfTapeLines && !Exec(TapeWithLines)) {
+        Failed("upgrade");
+        Rollback();
+        return false;
+    }
     for (const TListed& row : rows) {
         TDeviceConfig config;
         config.Id = row.Id;
@@ -470,12 +506,13 @@ bool TDeviceStore::Upgrade()
             Rollback();
             return true;
         }
-        if (!WriteWhole(device, PieceBytes(Layout)) || !WriteDocuments(row.Id, documents, true)) {
+        if (!WriteWhole(device, Layout) || !WriteDocuments(row.Id, documents, true)) {
             Rollback();
             return false;
         }
     }
-    if (!Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()) || !Commit()) {
+    if ((FLayout < LayoutOfTapeLines && !Exec(JournalParts))
+        || !Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()) || !Commit()) {
         Rollback();
         return Failed("upgrade");
     }
@@ -588,6 +625,7 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     // receipt changes the receipt alone.
     const bool printed = device.Journal().HasUntaken();
     const bool rewritten = device.TakeDocumentsRewritten();
+    const bool cleared = device.Journal().TakeCleared();
     const QByteArray tape = device.TakeTape();
     const QVector<TFNDocument> added = device.TakeNewDocuments();
     // The tables and registers are compared, not trusted to a mark: an unchanged part shares its
@@ -600,6 +638,7 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     // Of a state that may have changed, the members that differ from those last written. The copy
     // is read again whole if the transaction does not commit.
     bool stateChanged = false;
+    bool configChanged = false;
     QVector<TVirtualDevice::TOwnPart> ownParts;
     if (changed.State) {
         const QVector<TVirtualDevice::TStateMember> now = device.StateMembers();
@@ -621,17 +660,19 @@ bool TDeviceStore::Write(TVirtualDevice& device)
                 sync.Texts.remove(name);
             else
                 sync.Texts.insert(name, MemberText(name, now[i].Text));
-            stateChanged = true;
+            (InConfigPart(name, FLayout) ? configChanged : stateChanged) = true;
         }
     }
     if (changed.State || printed) {
-        for (TVirtualDevice::TOwnPart& part : device.OwnParts())
+        const bool journalPart = KeepsJournalPart(FLayout);
+        for (TVirtualDevice::TOwnPart& part : device.OwnParts(journalPart))
             if (Differs(part, sync.Parts.value(part.Name)))
                 ownParts.append(std::move(part));
-        device.Journal().KeepStored();
+        if (journalPart)
+            device.Journal().KeepStored();
     }
-    if (!stateChanged && ownParts.isEmpty() && !receiptChanged && !rewritten && added.isEmpty() && tape.isEmpty()
-        && !tablesChanged && !registersChanged)
+    if (!stateChanged && !configChanged && ownParts.isEmpty() && !receiptChanged && !rewritten && added.isEmpty()
+        && tape.isEmpty() && !cleared && !tablesChanged && !registersChanged)
         return true;
     const int id = device.Config().Id;
     const qint64 revision = sync.Revision + 1;
@@ -643,11 +684,13 @@ bool TDeviceStore::Write(TVirtualDevice& device)
         "registers_revision = ?, documents_generation = documents_generation + ? WHERE id = ?");
     update.Bind(1, revision);
     if (stateChanged)
-        update.Bind(2, StateText(sync.State, sync.Texts));
+        update.Bind(2, StateText(sync.State, sync.Texts, FLayout));
     update.Bind(3, tablesChanged ? revision : sync.TablesRevision);
     update.Bind(4, registersChanged ? revision : sync.RegistersRevision).Bind(5, rewritten ? 1 : 0).Bind(6, id);
     if (!update.Run() || Sqlite().sqlite3_changes(FDb) != 1)
         return Failed("write");
+    if (configChanged && !WritePart(id, "config", ConfigText(sync.State, sync.Texts)))
+        return false;
     if (receiptChanged) {
         if (!WritePieces("receipt", receipt, sync.Receipt, PieceBytes(FLayout),
                 [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); }))
@@ -657,12 +700,12 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     if ((tablesChanged && !WritePart(id, "tables", Compact(std::as_const(device).Tables().ToJson())))
         || (registersChanged && !WritePart(id, "registers", device.Registers().ToJsonText())))
         return false;
-    if (!WriteOwnParts(ownParts, sync, PieceBytes(FLayout),
+    if (!WriteOwnParts(ownParts, sync, FLayout,
             [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
         return false;
     if (!WriteDocuments(id, rewritten ? device.FN().Documents() : added, rewritten))
         return false;
-    if (!AppendTape(id, tape))
+    if (!AppendTape(id, tape, cleared))
         return false;
     if (tablesChanged) {
         sync.Tables = std::as_const(device).Tables();
@@ -689,7 +732,7 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position, qint64 revision)
     if (!insert.Bind(1, id).Bind(2, position).Bind(3, revision).Run())
         return Failed("write");
     device.StoreSync().State = {};
-    if (!WriteWhole(device, PieceBytes(FLayout)))
+    if (!WriteWhole(device, FLayout))
         return false;
     TStoreSync& sync = device.StoreSync();
     device.TakeChanged();
@@ -706,7 +749,7 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position, qint64 revision)
     return true;
 }
 
-bool TDeviceStore::WriteWhole(TVirtualDevice& device, qsizetype pieceBytes)
+bool TDeviceStore::WriteWhole(TVirtualDevice& device, int layout)
 {
     const int id = device.Config().Id;
     TStoreSync& sync = device.StoreSync();
@@ -715,17 +758,30 @@ bool TDeviceStore::WriteWhole(TVirtualDevice& device, qsizetype pieceBytes)
     sync.Written = MemberValues(device);
     sync.Texts.clear();
     TQuery update(*this, "UPDATE devices SET state = ? WHERE id = ?");
-    if (!update.Bind(1, StateText(sync.State, sync.Texts)).Bind(2, id).Run())
+    if (!update.Bind(1, StateText(sync.State, sync.Texts, layout)).Bind(2, id).Run())
         return Failed("write");
+    if (layout >= LayoutOfConfigPart && !WritePart(id, "config", ConfigText(sync.State, sync.Texts)))
+        return false;
     sync.Parts.clear();
     // A state of an earlier layout has no lines: written as none, so that every row of this
-    // layout holds its journal's part.
+    // layout holds its journal.
     if (!device.Journal().Stored())
         device.Journal().Clear();
-    if (!WriteOwnParts(device.OwnParts(), sync, pieceBytes,
+    const bool journalPart = KeepsJournalPart(layout);
+    if (!WriteOwnParts(device.OwnParts(journalPart), sync, layout,
             [&](const char* name, const QByteArray& text) { return WritePart(id, name, text); }))
         return false;
-    device.Journal().KeepStored();
+    if (journalPart)
+        device.Journal().KeepStored();
+    if (layout >= LayoutOfTapeLines) {
+        // The lines not yet on the tape are printed by the row that begins the journal.
+        device.Journal().TakeCleared();
+        const QByteArray untaken = device.TakeTape();
+        const QByteArray latest = device.Journal().ToJsonText();
+        if (!BeginTapeJournal(id, latest.mid(1, latest.size() - 2), TPrintJournal::TapeText(untaken)))
+            return false;
+    }
+    const qsizetype pieceBytes = PieceBytes(layout);
     sync.Receipt = device.ReceiptBytes();
     return WritePieces("receipt", sync.Receipt, {}, pieceBytes,
                [&](const char* name, const QByteArray& piece) { return WritePart(id, name, piece); })
@@ -733,22 +789,46 @@ bool TDeviceStore::WriteWhole(TVirtualDevice& device, qsizetype pieceBytes)
         && WritePart(id, "registers", device.Registers().ToJsonText());
 }
 
-bool TDeviceStore::AppendTape(int id, const QByteArray& text)
+bool TDeviceStore::BeginTapeJournal(int id, const QByteArray& lines, const QByteArray& text)
 {
-    if (text.isEmpty())
+    TQuery row(*this, "INSERT INTO tape (device_id, text, lines) VALUES (?, ?, ?)");
+    return row.Bind(1, id).Bind(2, text).Bind(3, lines).Run() || Failed("write");
+}
+
+bool TDeviceStore::AppendTape(int id, const QByteArray& lines, bool cleared)
+{
+    if (FLayout >= LayoutOfTapeLines && cleared && !BeginTapeJournal(id, {}, {}))
+        return false;
+    if (lines.isEmpty())
         return true;
-    TQuery line(*this, "INSERT INTO tape (device_id, text) VALUES (?, ?)");
-    if (!line.Bind(1, id).Bind(2, text).Run())
-        return Failed("write");
-    // Only the latest commands' print is kept: the tape's picture is drawn from the journal. The
+    if (FLayout >= LayoutOfTapeLines) {
+        TQuery row(*this, "INSERT INTO tape (device_id, lines) VALUES (?, ?)");
+        if (!row.Bind(1, id).Bind(2, lines).Run())
+            return Failed("write");
+    } else {
+        TQuery row(*this, "INSERT INTO tape (device_id, text) VALUES (?, ?)");
+        if (!row.Bind(1, id).Bind(2, TPrintJournal::TapeText(lines)).Run())
+            return Failed("write");
+    }
+    // Only the latest commands' print is kept, and the rows the latest lines are read from. The
     // older ones go at every TapeBatch-th command of this connection, so that most commands
     // neither look for them nor write a page for them.
     if (FTapeAppends[id]++ % TapeBatch != 0)
         return true;
+    qint64 oldest = std::numeric_limits<qint64>::max();
+    if (FLayout >= LayoutOfTapeLines) {
+        TLatestLines latest;
+        bool whole = false;
+        if (!ReadLatestLines(id, latest, whole, oldest))
+            return false;
+        // Lines that do not read are kept as they are, for the reading of the device to name.
+        if (!whole)
+            return true;
+    }
     TQuery trim(*this,
-        "DELETE FROM tape WHERE device_id = ?1 AND id <= "
+        "DELETE FROM tape WHERE device_id = ?1 AND id < ?3 AND id <= "
         "(SELECT id FROM tape WHERE device_id = ?1 ORDER BY id DESC LIMIT 1 OFFSET ?2)");
-    return trim.Bind(1, id).Bind(2, TapeCommands).Run() || Failed("write");
+    return trim.Bind(1, id).Bind(2, TapeCommands).Bind(3, oldest).Run() || Failed("write");
 }
 
 bool TDeviceStore::SetPosition(int id, int position)

@@ -22,6 +22,7 @@ struct sqlite3_stmt;
 namespace emulator {
 
 class TVirtualDevice;
+class TLatestLines;
 struct TFNDocument;
 struct TDocumentsSummary;
 
@@ -56,8 +57,10 @@ public:
     // written, whatever its value (StoreLayout.cpp lists the members each layout holds), and the
     // parts that grow with a document in pieces; 4: the storage's summary of its unconfirmed
     // documents, which a build that does not keep it would leave false, and pieces that fit a
-    // page (PieceBytes).
-    static constexpr int Layout = 4;
+    // page (PieceBytes); 5: each command's lines kept with its row of the tape, the latest lines
+    // read back from there (DeviceStoreShared.h), not written a second time, and the state's
+    // configuration in a part of its own.
+    static constexpr int Layout = 5;
     // The size of the pieces a store of the layout keeps a growing part in (DeviceStoreShared.h).
     // From layout 4 on a piece's row stays within the 989 bytes a row keeps on the store's page of
     // 1 KB: a longer one spills into pages of its own, all written again whenever its length
@@ -156,9 +159,11 @@ private:
     // Every device of a store of an earlier layout written whole at this one (false only when the
     // store cannot be read or written; a damaged device leaves the store at its layout).
     bool Upgrade();
-    // The device's state and parts written whole, as Insert and Upgrade write them, the parts in
-    // pieces of these bytes.
-    bool WriteWhole(TVirtualDevice& device, qsizetype pieceBytes);
+    // The device's state and parts written whole at the layout, as Insert and Upgrade write them.
+    bool WriteWhole(TVirtualDevice& device, int layout);
+    // The latest lines read back from the device's tape, newest row first: whole says whether the
+    // rows held them whole (else they are damaged), oldest is the earliest row they need.
+    bool ReadLatestLines(int id, TLatestLines& latest, bool& whole, qint64& oldest);
     // A missing part is no failure here: found says whether there is one.
     bool ReadPart(int id, const char* name, QByteArray& body, bool& found);
     // The same for a part kept in pieces: every piece read, in order, into body.
@@ -176,7 +181,11 @@ private:
     // The older commands' print removed at every this many commands of a connection: the tape
     // holds at most this many more for each program writing it.
     static constexpr int TapeBatch = 50;
-    bool AppendTape(int id, const QByteArray& text);
+    // The lines in their stored form (TPrintJournal::TakeTape); cleared: a row that begins the
+    // journal before them.
+    bool AppendTape(int id, const QByteArray& lines, bool cleared = false);
+    // A row that begins the journal with these latest lines, printing text on the tape.
+    bool BeginTapeJournal(int id, const QByteArray& lines, const QByteArray& text);
     // The statement of this text, prepared once per connection.
     sqlite3_stmt* Prepared(const char* sql);
     sqlite3* FDb = nullptr;

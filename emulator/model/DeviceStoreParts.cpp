@@ -8,7 +8,9 @@
 #include "emulator/model/StoredJson.h"
 #include "emulator/model/VirtualDevice.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <cstring>
 #include <optional>
 
 namespace emulator {
@@ -128,12 +130,29 @@ bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, TLacking& l
         return Failed("read");
     if (!ParseObject(stateRow.Bytes(0), state))
         return Unreadable(id, "state");
+    stateRow.Reset();
+    if (FLayout >= LayoutOfConfigPart) {
+        QByteArray body;
+        bool found = false;
+        QJsonObject part;
+        if (!ReadPart(id, "config", body, found))
+            return false;
+        if (!found)
+            return Damaged(id, "config", QStringLiteral("config"));
+        if (!ParseObject(body, part))
+            return Unreadable(id, "config");
+        if (!part.value("config").isObject())
+            return Damaged(id, "config", QStringLiteral("config"));
+        state.insert(QLatin1String("config"), part.value("config"));
+    }
     // The row a state is stored in is its device: one naming another would take that one's place.
     if (state.value("config").toObject().value("id") != QJsonValue(id))
         return Damaged(id, "state", QStringLiteral("config.id"));
     // A store of layout 1 holds these members in the state until they next change.
     QStringList inState;
     for (const char* name : TVirtualDevice::OwnPartNames) {
+        if (!KeepsJournalPart(FLayout) && std::strcmp(name, "journal") == 0)
+            continue;
         QByteArray body;
         bool found = false;
         if (!ReadPieces(id, name, body, found))
@@ -150,9 +169,27 @@ bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, TLacking& l
         else
             state.insert(QLatin1String(name), part.value(QLatin1String(name)));
     }
+    if (FLayout >= LayoutOfTapeLines) {
+        TLatestLines latest;
+        bool whole = false;
+        qint64 oldest = 0;
+        if (!ReadLatestLines(id, latest, whole, oldest))
+            return false;
+        if (!whole)
+            return Damaged(id, "journal", QStringLiteral("journal"));
+        state.insert(QLatin1String("journal"), latest.Lines());
+    }
     relayout
         = TDeviceConfig::FromJson(state.value("config").toObject()).AltTableLayout != device.Config().AltTableLayout;
     device.FromJson(state);
+    if (FLayout >= LayoutOfTapeLines) {
+        // Compared as the latest of the lines read, which the journal keeps.
+        const QJsonArray read = state.value(QLatin1String("journal")).toArray();
+        QJsonArray kept;
+        for (qsizetype i = read.size() - device.Journal().Lines().size(); i < read.size(); ++i)
+            kept.append(read[i]);
+        state.insert(QLatin1String("journal"), kept);
+    }
     if (const QString member = Mismatch("state", device.ToJson(), state); !member.isEmpty())
         return Damaged(id, "state", member);
     const QJsonObject fn = state.value("fn").toObject();
@@ -163,10 +200,12 @@ bool TDeviceStore::ReadState(TVirtualDevice& device, bool& relayout, TLacking& l
     sync.Texts.clear();
     // A part still held in the state of an earlier layout is written at the state's next change.
     sync.Parts.clear();
-    for (const TVirtualDevice::TOwnPart& part : device.OwnParts())
+    const bool journalPart = KeepsJournalPart(FLayout);
+    for (const TVirtualDevice::TOwnPart& part : device.OwnParts(journalPart))
         if (!inState.contains(QLatin1String(part.Name)))
             sync.Parts.insert(part.Name, part.Text);
-    device.Journal().KeepStored();
+    if (journalPart)
+        device.Journal().KeepStored();
     return true;
 }
 
@@ -422,13 +461,42 @@ bool TDeviceStore::SetHolder(int id, const QByteArray& holder) { return WritePar
 bool TDeviceStore::Tape(int id, QByteArray& text)
 {
     text.clear();
+    // A row of an earlier layout has no lines: its printed form is kept.
     TQuery query(*this,
-        "SELECT text FROM (SELECT id, text FROM tape WHERE device_id = ?1 ORDER BY id DESC LIMIT ?2) ORDER BY id");
+        FLayout >= LayoutOfTapeLines
+            ? "SELECT text IS NULL, text, lines FROM "
+              "(SELECT id, text, lines FROM tape WHERE device_id = ?1 ORDER BY id DESC LIMIT ?2) ORDER BY id"
+            : "SELECT 0, text, NULL FROM "
+              "(SELECT id, text FROM tape WHERE device_id = ?1 ORDER BY id DESC LIMIT ?2) ORDER BY id");
     query.Bind(1, id).Bind(2, TapeCommands);
     int step;
     while ((step = query.Step()) == SQLITE_ROW)
-        text += query.Bytes(0);
+        text += query.Int(0) ? TPrintJournal::TapeText(query.Bytes(2)) : query.Bytes(1);
     return step == SQLITE_DONE || Failed("read");
+}
+
+bool TDeviceStore::ReadLatestLines(int id, TLatestLines& latest, bool& whole, qint64& oldest)
+{
+    whole = false;
+    // The rows of an earlier layout hold no lines; the row that begins the journal is after them.
+    TQuery rows(*this,
+        "SELECT id, text IS NOT NULL, lines FROM tape WHERE device_id = ? AND lines IS NOT NULL ORDER BY id DESC");
+    rows.Bind(1, id);
+    int step = SQLITE_DONE;
+    while (!latest.Whole() && (step = rows.Step()) == SQLITE_ROW) {
+        // Lines that do not read leave the latest ones unknown.
+        if (!latest.AddEarlier(rows.Bytes(2)))
+            return true;
+        oldest = rows.Int(0);
+        if (rows.Int(1)) {
+            whole = true;
+            return true;
+        }
+    }
+    if (step != SQLITE_ROW && step != SQLITE_DONE)
+        return Failed("read");
+    whole = latest.Whole();
+    return true;
 }
 
 } // namespace emulator

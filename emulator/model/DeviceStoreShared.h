@@ -54,6 +54,24 @@ inline bool DamageResult(int code)
     return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB || code == SQLITE_IOERR_SHORT_READ;
 }
 
+// The first layout whose tape keeps each command's lines (the column lines, its printed form drawn
+// from them) and from which the latest lines are read back: no part of the journal's own. A row
+// of an earlier layout keeps its printed form (text) alone. A row with lines and an empty text
+// begins the journal (a device put in, a store upgraded, a journal cleared): its lines are the
+// latest ones of before, printed on the tape already.
+constexpr int LayoutOfTapeLines = 5;
+
+// The first layout whose state keeps its configuration in a part of its own, "config": it changes
+// only when the device is set up, and the rest of the state then fits a row of one page.
+constexpr int LayoutOfConfigPart = 5;
+
+inline bool InConfigPart(const QString& member, int layout)
+{
+    return layout >= LayoutOfConfigPart && member == QLatin1String("config");
+}
+
+// Whether a store of the layout keeps the journal in a part of its own.
+inline bool KeepsJournalPart(int layout) { return layout < LayoutOfTapeLines; }
 
 // The parts that grow with a document (the open receipt, the journal, the last document's lines)
 // are kept in pieces of the store's layout's size (TDeviceStore::PieceBytes), named "receipt",

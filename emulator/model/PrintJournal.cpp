@@ -206,6 +206,7 @@ void TPrintJournal::Clear()
     FLines.clear();
     FFlushed = 0;
     FStored = true;
+    FCleared = true;
     FindLatest();
 }
 
@@ -264,8 +265,11 @@ void TPrintJournal::FromJson(const QJsonValue& json)
     FLines.clear();
     for (const QJsonValue& line : json.toArray())
         FLines.append(LineFromJson(line.toArray()));
-    FFlushed = FLines.size();
     FStored = json.isArray();
+    FCleared = false;
+    FindLatest();
+    FLines.remove(0, FLatestStart);
+    FFlushed = FLines.size();
     FindLatest();
 }
 
@@ -273,7 +277,26 @@ QByteArray TPrintJournal::TakeTape()
 {
     QByteArray out;
     for (qsizetype i = FFlushed; i < FLines.size(); ++i) {
-        const auto& line = FLines[i];
+        TJsonText line;
+        AppendLine(line, FLines[i]);
+        if (!out.isEmpty())
+            out += ',';
+        out += line.Text();
+    }
+    FFlushed = FLines.size();
+    if (FLines.size() > MaxJournalLines) {
+        FLines.remove(0, FLines.size() - MaxJournalLines / 2);
+        FFlushed = FLines.size();
+        FindLatest();
+    }
+    return out;
+}
+
+QByteArray TPrintJournal::TapeText(const QByteArray& stored)
+{
+    QByteArray out;
+    for (const QJsonValue& json : QJsonDocument::fromJson('[' + stored + ']').array()) {
+        const TJournalLine line = LineFromJson(json.toArray());
         switch (line.Kind) {
         case TJournalLine::TKind::Text:
             out += line.Text.toUtf8() + '\n';
@@ -292,13 +315,37 @@ QByteArray TPrintJournal::TakeTape()
             break;
         }
     }
-    FFlushed = FLines.size();
-    if (FLines.size() > MaxJournalLines) {
-        FLines.remove(0, FLines.size() - MaxJournalLines / 2);
-        FFlushed = FLines.size();
-        FindLatest();
-    }
     return out;
+}
+
+bool TLatestLines::AddEarlier(const QByteArray& stored)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson('[' + stored + ']', &error);
+    if (error.error != QJsonParseError::NoError)
+        return false;
+    const QJsonArray row = document.array();
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        if (!row[i].isArray())
+            return false;
+        const TJournalLine line = LineFromJson(row[i].toArray());
+        FBytes += PrintBytes(line);
+        // The line after a cut, here or in a later row, begins the last document.
+        if (line.Kind == TJournalLine::TKind::Cut && (i + 1 < row.size() || FCount > 0))
+            FStartFound = true;
+    }
+    FCount += row.size();
+    FRows.prepend(row);
+    return true;
+}
+
+QJsonArray TLatestLines::Lines() const
+{
+    QJsonArray lines;
+    for (const QJsonArray& row : FRows)
+        for (const QJsonValue& line : row)
+            lines.append(line);
+    return lines;
 }
 
 } // namespace emulator

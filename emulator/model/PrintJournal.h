@@ -1,12 +1,13 @@
 #pragma once
 // What the virtual device printed: text lines with their font, paper feeds and cuts, raster
-// lines and barcodes, in order. Tests read it back; the store keeps the printed form as the
-// device's tape and the latest lines as they were printed, from which the properties dialog draws
-// its picture in whichever process printed them.
+// lines and barcodes, in order. Tests read it back; the store keeps each command's lines as the
+// device's tape, its printed form drawn from them, and reads the latest lines back from it, from
+// which the properties dialog draws its picture in whichever process printed them.
 #include <QByteArray>
 #include <QJsonArray>
 #include <QString>
 #include <QVector>
+#include <utility>
 
 namespace emulator {
 
@@ -89,6 +90,7 @@ public:
     QByteArray ToJsonText() const;
     // The same text as the next value of a text being written.
     void WriteJson(TJsonText& text) const;
+    // The lines read are the latest of those given.
     void FromJson(const QJsonValue& json);
     // Whether the stored state holds the lines: a state of an earlier build has none (FromJson of
     // an undefined value) until the device prints or is reset.
@@ -100,9 +102,16 @@ public:
     qsizetype Unchanged() const;
     void KeepStored();
 
-    // The printed form of the lines since the last take, for the tape.
+    // The lines since the last take, for the tape: in their stored form, the items of ToJsonText's
+    // array, empty for none.
     QByteArray TakeTape();
     bool HasUntaken() const { return FFlushed < FLines.size(); }
+    // Whether the journal was cleared since the last take: the lines the tape holds are then none
+    // of the latest.
+    bool TakeCleared() { return std::exchange(FCleared, false); }
+    // The printed form of lines in their stored form, as the text tape shows them; empty for lines
+    // that do not read.
+    static QByteArray TapeText(const QByteArray& stored);
 
 private:
     void Append(const TJournalLine& line);
@@ -117,6 +126,7 @@ private:
     QVector<TJournalLine> FLines;
     qsizetype FFlushed = 0;
     bool FStored = true;
+    bool FCleared = false;
     // The latest lines' first index and their print, kept as lines are added: a line added to a
     // long document does not walk the document again.
     qsizetype FLatestStart = 0;
@@ -131,6 +141,25 @@ private:
     mutable quint64 FEncodedBegun = 0;
     quint64 FKeptBegun = 0;
     qsizetype FKeptBytes = -1;
+};
+
+// The latest lines gathered back from the tape's rows of lines in their stored form (the takes of
+// TPrintJournal::TakeTape), the newest row first.
+class TLatestLines {
+public:
+    // The row before those added; false when it is no list of lines.
+    bool AddEarlier(const QByteArray& stored);
+    // Whether the rows added hold the latest lines whole: they hold the start of the last document
+    // (a cut that a line follows), or more print than the latest lines keep.
+    bool Whole() const { return FStartFound || FBytes > TPrintJournal::LatestBytes; }
+    // The lines of the rows added, in order: TPrintJournal::FromJson takes the latest of them.
+    QJsonArray Lines() const;
+
+private:
+    QVector<QJsonArray> FRows;
+    qsizetype FBytes = 0;
+    qsizetype FCount = 0;
+    bool FStartFound = false;
 };
 
 } // namespace emulator

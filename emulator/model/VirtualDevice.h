@@ -315,13 +315,14 @@ public:
     QVector<TStateMember> StateMembers() const;
     // Each of those members the device has (the journal once it is kept), as its part's text,
     // {"<name>":<value>}, written straight from the fields, with the bytes at its start that are
-    // as the store last took them (TPrintJournal::Unchanged).
+    // as the store last took them (TPrintJournal::Unchanged); the journal's only when asked for
+    // (a store that reads it from its tape keeps no part of it).
     struct TOwnPart {
         const char* Name;
         QByteArray Text;
         qsizetype Unchanged = 0;
     };
-    QVector<TOwnPart> OwnParts() const;
+    QVector<TOwnPart> OwnParts(bool withJournal = true) const;
     void FromJson(const QJsonObject& json);
     // The open receipt's part (TOpenReceipt::Bytes, which carries the non-fiscal document's and the
     // pending date's flags beside it); false when the bytes are not one, or when they hold a

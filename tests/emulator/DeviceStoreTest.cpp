@@ -59,11 +59,15 @@ using kktfixture::TStoreEditor;
 
 const char StateOf1[] = "SELECT state FROM devices WHERE id = 1";
 const char WriteStateOf1[] = "UPDATE devices SET state = ? WHERE id = 1";
+const char ConfigOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'config'";
+const char WriteConfigOf1[] = "UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'config'";
 const char RegistersOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'registers'";
 const char WriteRegistersOf1[] = "UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'registers'";
 const char TablesOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'tables'";
 const char WriteTablesOf1[] = "UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'tables'";
-const char WriteJournalOf1[] = "UPDATE parts SET body = ? WHERE device_id = 1 AND CAST(name AS TEXT) = 'journal'";
+// The lines of the device's latest row of the tape.
+const char WriteLatestLinesOf1[]
+    = "UPDATE tape SET lines = ? WHERE id = (SELECT max(id) FROM tape WHERE device_id = 1 AND lines IS NOT NULL)";
 const char DocumentOf1[] = "SELECT body FROM documents WHERE device_id = 1 AND number = 1";
 const char WriteDocumentOf1[] = "UPDATE documents SET body = ? WHERE device_id = 1 AND number = 1";
 const char ReceiptOf1[] = "SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'receipt'";
@@ -252,12 +256,14 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
             return store.Write(WriteTablesOf1, Text(tables));
         };
     };
-    const auto editConfig = [&editState](const char* member, const QJsonValue& value) {
-        return editState([=](QJsonObject& s) {
-            QJsonObject config = s["config"].toObject();
+    const auto editConfig = [](const char* member, const QJsonValue& value) {
+        return [=](TStoreEditor& store) {
+            QJsonObject part = Object(store.Read(ConfigOf1));
+            QJsonObject config = part["config"].toObject();
             config[member] = value;
-            s["config"] = config;
-        });
+            part["config"] = config;
+            return store.Write(WriteConfigOf1, Text(part));
+        };
     };
     // Members of the storage's summary of its unconfirmed documents.
     const auto editUnsent = [&editState](const std::function<void(QJsonObject&)>& edit) {
@@ -328,15 +334,11 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
              s["fn"] = fn;
          }),
             "fn.lifeState"},
-        {"the state of another device", editState([](QJsonObject& s) {
-             QJsonObject config = s["config"].toObject();
-             config["id"] = 2;
-             s["config"] = config;
-         }),
-            "config.id"},
+        {"the state of another device", editConfig("id", 2), "config.id"},
+        {"the configuration's part deleted", deletePart("config"), "config"},
         {"a printed barcode of no symbology the device prints", [](TStoreEditor& store) {
-             const QJsonArray journal{QJsonArray{QStringLiteral("b"), 99, QString(), 2, 100, 0, 0, 0, 0, 0, 0, 0}};
-             return store.Write(WriteJournalOf1, Text(QJsonObject{{"journal", journal}}));
+             // After a cut: the document it begins is the journal's latest lines.
+             return store.Write(WriteLatestLinesOf1, R"(["c",1],["b",99,"",2,100,0,0,0,0,0,0,0])");
          },
             "journal[0][1]"},
         {"a register past the limit", editRegisters([](QJsonObject& r) {
@@ -374,9 +376,13 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
          },
             "number", false, true},
         {"the receipt's part deleted", deletePart("receipt"), "receipt"},
-        {"the journal's part deleted", deletePart("journal"), "journal"},
+        {"the tape's lines deleted", [](TStoreEditor& store) { return store.Exec("DELETE FROM tape WHERE device_id = 1"); },
+            "journal"},
         {"the last document's part deleted", deletePart("lastDocument"), "lastDocument"},
-        {"a journal that is no list of lines", putPart("journal", R"({"journal":"x"})"), "journal"},
+        {"lines on the tape that are no list of lines", [](TStoreEditor& store) {
+             return store.Write(WriteLatestLinesOf1, R"("x")");
+         },
+            "journal"},
         {"a holder of letters", putPart("holder", "abc"), "holder"},
         {"a holder of no process", putPart("holder", "-1:-1:-1"), "holder"},
         {"the document count as text", editState([](QJsonObject& s) {
@@ -450,33 +456,31 @@ TEST_F(DeviceStoreTest, AMemberOfTheWrongTypeOrMissingIsADamagedStoreNamedAndKep
 // A part kept in pieces that lacks one of them is damage named by the piece, not a shorter part.
 TEST_F(DeviceStoreTest, APieceMissingFromALongPartIsDamageNamedByThePiece)
 {
-    for (const char* piece : {"receipt.1", "journal.1"}) {
-        SCOPED_TRACE(piece);
-        MakeStore();
-        kkt = std::make_unique<TKKT>();
-        kkt->Password = 30;
-        for (int i = 0; i < 60; ++i) {
-            kkt->Price = Rub;
-            kkt->Quantity = 1;
-            kkt->StringForPrinting = QStringLiteral("Товар номер %1").arg(i);
-            ASSERT_EQ(kkt->Sale(), 0);
-        }
-        kkt.reset();
-        TEmulatorTestInterface::ReloadDevices();
-        {
-            TStoreEditor store;
-            ASSERT_TRUE(store.Exec(
-                QByteArray("DELETE FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = '").append(piece).append("'")));
-            ASSERT_EQ(store.Read("SELECT changes()"), "1") << "the part is long enough to be kept in pieces";
-        }
-        kkt = std::make_unique<TKKT>();
-        kkt->Password = 30;
-        kkt->Summ1 = 60 * Rub;
-        EXPECT_NE(kkt->CloseCheck(), 0) << "no receipt closes short of its lines";
-        const QString error = TDeviceSet::Instance().StoreError();
-        EXPECT_TRUE(error.contains(QLatin1String(piece))) << error.toStdString();
-        kkt.reset();
+    const char* piece = "receipt.1";
+    MakeStore();
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    for (int i = 0; i < 60; ++i) {
+        kkt->Price = Rub;
+        kkt->Quantity = 1;
+        kkt->StringForPrinting = QStringLiteral("Товар номер %1").arg(i);
+        ASSERT_EQ(kkt->Sale(), 0);
     }
+    kkt.reset();
+    TEmulatorTestInterface::ReloadDevices();
+    {
+        TStoreEditor store;
+        ASSERT_TRUE(store.Exec(
+            QByteArray("DELETE FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = '").append(piece).append("'")));
+        ASSERT_EQ(store.Read("SELECT changes()"), "1") << "the part is long enough to be kept in pieces";
+    }
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    kkt->Summ1 = 60 * Rub;
+    EXPECT_NE(kkt->CloseCheck(), 0) << "no receipt closes short of its lines";
+    const QString error = TDeviceSet::Instance().StoreError();
+    EXPECT_TRUE(error.contains(QLatin1String(piece))) << error.toStdString();
+    kkt.reset();
 }
 
 // The holder of the open document is a part of the device as the others are: its damage is shown
@@ -602,9 +606,13 @@ TEST_F(DeviceStoreTest, AStoreOfANewerLayoutIsRefusedWithItsNumber)
 TEST_F(DeviceStoreTest, AMemberNewerThanTheStoresLayoutReadsAsItsDefaultAndIsDamageInAStoreOfItsLayout)
 {
     MakeStore(true);
+    // The state with its configuration, kept in a part of its own from this layout on.
     const auto state = [] {
         TStoreEditor store;
-        return Object(store.Read(StateOf1));
+        QJsonObject state = Object(store.Read(StateOf1));
+        if (!state.contains("config"))
+            state["config"] = Object(store.Read(ConfigOf1))["config"];
+        return state;
     };
     const int closed = state()["fn"].toObject().value("documentCount").toInt();
     ASSERT_GT(closed, 0);
@@ -612,16 +620,21 @@ TEST_F(DeviceStoreTest, AMemberNewerThanTheStoresLayoutReadsAsItsDefaultAndIsDam
     const auto removeNewerMembers = [](int layout) {
         TEmulatorTestInterface::ReloadDevices();
         if (layout < emulator::TDeviceStore::Layout)
-            kktfixture::JoinStoredPieces();
+            kktfixture::StoreAsEarlierLayout();
         TStoreEditor store;
         QJsonObject state = Object(store.Read(StateOf1));
         QJsonObject fn = state["fn"].toObject();
         for (const char* member : {"documentCount", "firstUnsent", "unsentInOrderFrom", "unsentLatestBefore", "registrations"})
             fn.remove(member);
         state["fn"] = fn;
-        QJsonObject config = state["config"].toObject();
+        QJsonObject part = state.contains("config") ? state : Object(store.Read(ConfigOf1));
+        QJsonObject config = part["config"].toObject();
         config.remove("firmwareVersion");
-        state["config"] = config;
+        part["config"] = config;
+        if (state.contains("config"))
+            state = part;
+        else if (!store.Write(WriteConfigOf1, Text(part)))
+            return false;
         return store.Write(WriteStateOf1, Text(state))
             && store.Exec(QByteArray("PRAGMA user_version = " + QByteArray::number(layout)).constData());
     };
@@ -965,7 +978,7 @@ TEST_F(DeviceStoreTest, ThePropertiesOfADamagedStoreShowTheDamageAtOnceAndSaveNo
     kkt.reset();
     TEmulatorTestInterface::ReloadDevices();
     TStoreEditor store;
-    EXPECT_EQ(Object(store.Read(StateOf1))["config"].toObject()["comNumber"].toInt(), 1);
+    EXPECT_EQ(Object(store.Read(ConfigOf1))["config"].toObject()["comNumber"].toInt(), 1);
 }
 
 // Every row the programs write, logged by triggers of the store's own: a state whose text did
@@ -1021,7 +1034,7 @@ TEST_F(DeviceStoreTest, ACommandWritesOnlyThePartsItChanged)
                 kkt->CheckType = 0;
                 return kkt->OpenCheck();
             },
-            "holder journal receipt state tape"},
+            "holder receipt state tape"},
         {"a line of it",
             [&] {
                 kkt->CheckType = 1;
@@ -1030,7 +1043,7 @@ TEST_F(DeviceStoreTest, ACommandWritesOnlyThePartsItChanged)
                 kkt->StringForPrinting = QStringLiteral("Товар");
                 return kkt->FNOperation();
             },
-            "journal receipt tape"},
+            "receipt tape"},
         {"a tag of the line",
             [&] {
                 kkt->TagNumber = 1191;
@@ -1045,7 +1058,7 @@ TEST_F(DeviceStoreTest, ACommandWritesOnlyThePartsItChanged)
                 kkt->TaxType = 1;
                 return kkt->FNCloseCheckEx();
             },
-            "document journal lastDocument receipt registers state tape"},
+            "document lastDocument receipt registers state tape"},
         {"one field of a table", [&] { return WriteOneField(); }, "tables"},
         {"the same value again", [&] { return kkt->WriteTable(); }, ""},
     };
@@ -1112,9 +1125,56 @@ TEST_F(DeviceStoreTest, EveryPrintedLineIsStoredWithTheCommandThatPrintedIt)
     EXPECT_EQ(kkt->CloseNonFiscalDocument(), 0) << "the document read back open";
 }
 
-// A line of a long receipt writes the journal's piece it ends in (and the one before, where the
-// line began there), not the whole journal again.
-TEST_F(DeviceStoreTest, ALineOfALongReceiptWritesOnlyTheJournalsLastPieces)
+// The latest lines are read back from the tape, which keeps the print of the latest commands only:
+// a document of more commands than it shows, past its trims, reads back whole.
+TEST_F(DeviceStoreTest, TheLatestLinesOfADocumentLongerThanTheTapeReadBackWhole)
+{
+    kkt->StringForPrinting = QStringLiteral("предыдущий документ");
+    ASSERT_EQ(kkt->PrintString(), 0);
+    kkt->CutType = false;
+    ASSERT_EQ(kkt->CutCheck(), 0);
+    // More than the tape's 200 commands, and its trims at every 50th.
+    constexpr int Lines = 320;
+    for (int i = 0; i < Lines; ++i) {
+        kkt->StringForPrinting = QStringLiteral("строка %1").arg(i);
+        ASSERT_EQ(kkt->PrintString(), 0);
+    }
+    const QByteArray printed = JournalView();
+    Restart();
+    EXPECT_EQ(JournalView().toStdString(), printed.toStdString());
+    {
+        auto device = TEmulatorTestInterface::Device(1);
+        std::lock_guard guard(device->Lock());
+        const QStringList texts = device->Journal().Texts();
+        ASSERT_EQ(texts.size(), Lines) << "the document from its first line, after the earlier one's cut";
+        EXPECT_EQ(texts.first(), QStringLiteral("строка 0"));
+    }
+    const QString tape = QString::fromUtf8(TDeviceSet::Instance().Tape(1));
+    EXPECT_TRUE(tape.startsWith(QStringLiteral("строка %1\n").arg(Lines - 200))) << "the latest 200 commands";
+    EXPECT_TRUE(tape.endsWith(QStringLiteral("строка %1\n").arg(Lines - 1)));
+}
+
+// A reset clears the latest lines, as read back, and leaves the tape's print of before.
+TEST_F(DeviceStoreTest, AResetDevicesLatestLinesReadBackAsNone)
+{
+    kkt->StringForPrinting = QStringLiteral("до сброса");
+    ASSERT_EQ(kkt->PrintString(), 0);
+    ASSERT_EQ(TDeviceSet::Instance().ResetDevice(1), 0);
+    EXPECT_EQ(JournalView(), "[]");
+    Restart();
+    EXPECT_EQ(JournalView(), "[]");
+    EXPECT_TRUE(QString::fromUtf8(TDeviceSet::Instance().Tape(1)).contains(QStringLiteral("до сброса\n")));
+    kkt->StringForPrinting = QStringLiteral("после сброса");
+    ASSERT_EQ(kkt->PrintString(), 0);
+    Restart();
+    auto device = TEmulatorTestInterface::Device(1);
+    std::lock_guard guard(device->Lock());
+    EXPECT_EQ(device->Journal().Texts(), QStringList{QStringLiteral("после сброса")});
+}
+
+// A line of a long receipt writes its print once, as the tape's row, and the receipt's last piece:
+// the latest lines are read back from the tape, not written a second time.
+TEST_F(DeviceStoreTest, ALineOfALongReceiptWritesItsPrintOnlyToTheTape)
 {
     kkt->Password = 30;
     ASSERT_EQ(kkt->OpenSession(), 0);
@@ -1125,18 +1185,10 @@ TEST_F(DeviceStoreTest, ALineOfALongReceiptWritesOnlyTheJournalsLastPieces)
         ASSERT_EQ(kkt->Sale(), 0);
     TWriteLog log;
     ASSERT_EQ(kkt->Sale(), 0);
+    EXPECT_EQ(log.Take(true), "receipt tape");
     TStoreEditor store;
-    const int pieces
-        = store.Read("SELECT count(*) FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) GLOB 'journal*'").toInt();
-    ASSERT_GT(pieces, 3) << "a journal of several pieces";
-    QByteArrayList journal;
-    for (const QByteArray& name : log.Take().split(' '))
-        if (name.startsWith("journal"))
-            journal.append(name);
-    const QByteArrayList last{"journal." + QByteArray::number(pieces - 2), "journal." + QByteArray::number(pieces - 1)};
-    ASSERT_FALSE(journal.isEmpty()) << "the line reached the journal";
-    for (const QByteArray& name : journal)
-        EXPECT_TRUE(last.contains(name)) << name.toStdString();
+    EXPECT_EQ(store.Read("SELECT count(*) FROM parts WHERE CAST(name AS TEXT) GLOB 'journal*'"), "0");
+    EXPECT_EQ(store.Read("SELECT count(*) FROM tape WHERE device_id = 1 AND CAST(lines AS TEXT) GLOB '*Товар с названием*'"), "101");
 }
 
 // Everything the store keeps of the first device, as one text to compare.
@@ -1281,7 +1333,7 @@ TEST_F(DeviceStoreTest, AStoreOfTheFirstLayoutKeepsItsLastDocumentAndMovesItToIt
     const QJsonArray lines = lastDocument();
     ASSERT_FALSE(lines.isEmpty());
     TEmulatorTestInterface::ReloadDevices();
-    kktfixture::JoinStoredPieces();
+    kktfixture::StoreAsEarlierLayout();
     {
         TStoreEditor store;
         QJsonObject state = Object(store.Read(StateOf1));
@@ -1346,7 +1398,8 @@ TEST_F(DeviceStoreTest, AFileAsThisSystemLeftItIsOpenedWithoutTheWholeFileCheckA
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const QByteArray header = file.read(100);
     const int pageSize = (uchar(header[16]) << 8) | uchar(header[17]);
-    // The tape's page given a type no page has: the check names it, the opening reads other pages.
+    // The tape's page given a type no page has: the check would name it at the opening; the
+    // reading of the devices' latest lines meets it instead.
     ASSERT_TRUE(file.seek(qint64(tapePage - 1) * pageSize));
     ASSERT_EQ(file.write(QByteArray(1, '\x07')), 1);
     file.close();
@@ -1362,16 +1415,13 @@ TEST_F(DeviceStoreTest, AFileAsThisSystemLeftItIsOpenedWithoutTheWholeFileCheckA
 
     kkt = std::make_unique<TKKT>();
     kkt->Password = 30;
-    EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
-    EXPECT_EQ(kkt->GetECRStatus(), 0);
-    kkt->Price = Rub;
-    kkt->Quantity = 1;
-    EXPECT_EQ(kkt->Sale(), emulator::Err::StoreFailed) << "the sale's print goes to the tape";
+    EXPECT_EQ(kkt->GetECRStatus(), emulator::Err::StoreFailed);
     const QString description = kkt->ResultCodeDescription;
     EXPECT_TRUE(description.contains(QDir::toNativeSeparators(path))) << description.toStdString();
-    EXPECT_TRUE(description.contains(QLatin1String("malformed"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QLatin1String("malformed (read)"))) << "named by the reading, not the check: "
+                                                                         << description.toStdString();
 
-    // The properties dialog sees the damage the sale met, and its reset undoes it.
+    // The properties dialog sees the damage the command met, and its reset undoes it.
     EXPECT_TRUE(TDeviceSet::Instance().StoreDamaged()) << TDeviceSet::Instance().StoreError().toStdString();
     EXPECT_FALSE(TDeviceSet::Instance().ResetDamagedStore().isEmpty()) << TDeviceSet::Instance().LastFailure().toStdString();
     kkt = std::make_unique<TKKT>();

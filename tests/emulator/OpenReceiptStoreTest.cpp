@@ -84,7 +84,7 @@ protected:
         Sell(1 * Rub, 1, QStringLiteral("Не то"));
         kkt.reset();
         TEmulatorTestInterface::ReloadDevices();
-        kktfixture::JoinStoredPieces();
+        kktfixture::StoreAsEarlierLayout();
         {
             TStoreEditor store;
             QJsonObject state

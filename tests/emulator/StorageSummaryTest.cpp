@@ -275,8 +275,8 @@ TEST_F(StorageSummaryTest, ANewProgramsReadsAnswerAsEveryDocumentDoes)
 // one whose documents no operator could have confirmed is damage, never a guess.
 TEST_F(StorageSummaryTest, AStoreOfAnEarlierLayoutHasItsSummaryMadeFromItsDocuments)
 {
-    const QString EarlierLayout
-        = QStringLiteral(KKT_STORE_FIXTURES "/layout-%1.sqlite").arg(emulator::TDeviceStore::Layout - 1);
+    // The last layout before the summary.
+    const QString EarlierLayout = QStringLiteral(KKT_STORE_FIXTURES "/layout-3.sqlite");
     kktfixture::PutStore(EarlierLayout);
     ConfirmStored("1, 2");
     const TStatusAnswers read = FromNewProgram();

@@ -8,7 +8,11 @@
 #include "emulator/model/DeviceStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TPrintingMembers, driver::TReceiptsMembers, driver::TStatusMembers>;
 using TKKT = VirtualKKTTest::TKKT;
@@ -108,6 +112,42 @@ TEST_F(StoreLayoutsTest, AStoreWhosePartsSpanPiecesOfItsLayoutOpensWhole)
     }
     kkt->Summ1 = 30 * Rub;
     EXPECT_EQ(kkt->CloseCheck(), 0);
+}
+
+// A store of a layout that kept the latest lines in a part of their own has them read from its tape
+// once upgraded, and its tape shows what it showed, not those lines again.
+TEST_F(StoreLayoutsTest, AStoreUpgradedKeepsItsLatestLinesAndItsTape)
+{
+    const QString fixture = QStringLiteral(KKT_STORE_FIXTURES "/layout-4.sqlite");
+    // Read from a copy: opening the fixture itself would leave the journal's files beside it.
+    QTemporaryDir copyFolder;
+    const QString copy = copyFolder.filePath(QStringLiteral("layout-4.sqlite"));
+    ASSERT_TRUE(QFile::copy(fixture, copy));
+    QByteArray journal;
+    QByteArray tape;
+    {
+        kktfixture::TStoreEditor editor(copy);
+        journal = editor.Read("SELECT body FROM parts WHERE device_id = 1 AND CAST(name AS TEXT) = 'journal'");
+        tape = editor.Read("SELECT group_concat(text, '') FROM (SELECT text FROM tape WHERE device_id = 1 ORDER BY id)");
+    }
+    emulator::TPrintJournal stored;
+    stored.FromJson(QJsonDocument::fromJson(journal).object()["journal"]);
+    ASSERT_FALSE(stored.Texts().isEmpty()) << "the open receipt's print";
+
+    ASSERT_NO_FATAL_FAILURE(OpenFixture(QStringLiteral("layout-4.sqlite")));
+    kkt = std::make_unique<TKKT>();
+    EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
+    EXPECT_EQ(StoredLayout(), emulator::TDeviceStore::Layout);
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        {
+            auto device = TEmulatorTestInterface::Device(1);
+            std::lock_guard guard(device->Lock());
+            EXPECT_EQ(device->Journal().ToJsonText().toStdString(), stored.ToJsonText().toStdString());
+        }
+        EXPECT_EQ(TDeviceSet::Instance().Tape(1).toStdString(), tape.toStdString());
+        Restart();
+    }
 }
 
 // Writes the store of this build's layout that the test above opens once the layout is raised:

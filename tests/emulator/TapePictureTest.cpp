@@ -308,3 +308,33 @@ TEST_F(TapePictureTest, TheTapePictureShowsWhatAnotherCopyPrintedAndSurvivesARes
     EXPECT_EQ(afterRestart, expected);
     EXPECT_EQ(QImage(emulator::TDeviceSet::TapePicturePath(1)).convertToFormat(expected.format()), expected);
 }
+
+// A document of more print than the latest lines keep (a tall picture) reads back, in another copy,
+// as the latest part of it that the copy that printed it keeps.
+TEST_F(TapePictureTest, ADocumentTallerThanTheLatestLinesReadsBackAsTheirLatestPart)
+{
+    kkt->CutType = false;
+    ASSERT_EQ(kkt->CutCheck(), 0);
+    emulator::TVirtualDevice printer(emulator::TDeviceSet::Instance().Configs().first());
+    emulator::TDeviceStore store;
+    ASSERT_TRUE(store.Open(emulator::TDeviceSet::StoreFilePath(), {})) << store.Error().toStdString();
+    const QByteArray row(72, '\x5a');
+    // Three commands, each of more than half the room.
+    for (int command = 0; command < 3; ++command) {
+        ASSERT_TRUE(store.Begin());
+        ASSERT_TRUE(store.Sync(printer)) << store.Error().toStdString();
+        for (qsizetype bytes = 0; bytes < emulator::TPrintJournal::LatestBytes * 2 / 3; bytes += row.size())
+            ASSERT_EQ(printer.PrintRaster(row, 1), 0);
+        ASSERT_EQ(printer.PrintLine(QStringLiteral("после картинки %1").arg(command), 1), 0);
+        ASSERT_TRUE(store.Write(printer) && store.Commit()) << store.Error().toStdString();
+    }
+    const qsizetype kept = printer.Journal().Latest().size();
+    ASSERT_LT(kept, printer.Journal().Lines().size()) << "the first lines left out";
+
+    emulator::TVirtualDevice reader(emulator::TDeviceSet::Instance().Configs().first());
+    ASSERT_TRUE(store.Begin(false));
+    ASSERT_TRUE(store.Sync(reader)) << store.Error().toStdString();
+    store.Rollback();
+    EXPECT_EQ(reader.Journal().Latest().size(), kept);
+    EXPECT_EQ(reader.Journal().ToJsonText(), printer.Journal().ToJsonText());
+}

@@ -3,9 +3,12 @@
 #include "driver/members/Connection.h"
 #include "driver/members/Receipts.h"
 #include "emulator/model/DeviceStore.h"
+#include "emulator/model/PrintJournal.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <sqlite3.h>
 
@@ -38,7 +41,24 @@ void PutStore(const QString& file)
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void JoinStoredPieces()
+namespace {
+
+// The statement with ?1 to ?3 bound (those it has), run to its end.
+void Run(sqlite3* db, const char* sql, int first, const QByteArray& second, const QByteArray& third)
+{
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &write, nullptr);
+    sqlite3_bind_int(write, 1, first);
+    sqlite3_bind_text(write, 2, second.constData(), int(second.size()), SQLITE_TRANSIENT);
+    if (sqlite3_bind_parameter_count(write) == 3)
+        sqlite3_bind_blob(write, 3, third.constData(), int(third.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(write), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(write);
+}
+
+} // namespace
+
+void StoreAsEarlierLayout()
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(emulator::TDeviceSet::StoreFilePath()).constData(), &db), SQLITE_OK);
@@ -63,17 +83,59 @@ void JoinStoredPieces()
                 break;
         }
         for (const char* sql : {"DELETE FROM parts WHERE device_id = ?1 AND CAST(name AS TEXT) LIKE ?2 || '.%'",
-                 "UPDATE parts SET body = ?3 WHERE device_id = ?1 AND CAST(name AS TEXT) = ?2"}) {
-            sqlite3_stmt* write = nullptr;
-            sqlite3_prepare_v2(db, sql, -1, &write, nullptr);
-            sqlite3_bind_int(write, 1, part.key().first);
-            sqlite3_bind_text(write, 2, part.key().second.constData(), int(part.key().second.size()), SQLITE_TRANSIENT);
-            if (sqlite3_bind_parameter_count(write) == 3)
-                sqlite3_bind_blob(write, 3, whole.constData(), int(whole.size()), SQLITE_TRANSIENT);
-            EXPECT_EQ(sqlite3_step(write), SQLITE_DONE) << sqlite3_errmsg(db);
-            sqlite3_finalize(write);
-        }
+                 "UPDATE parts SET body = ?3 WHERE device_id = ?1 AND CAST(name AS TEXT) = ?2"})
+            Run(db, sql, part.key().first, part.key().second, whole);
     }
+    // The journal's latest lines, read from the tape as this build keeps them, in a part of their
+    // own, and each row of the tape as its printed form.
+    QMap<int, emulator::TLatestLines> latest;
+    QMap<int, bool> begun;
+    sqlite3_prepare_v2(db,
+        "SELECT device_id, text IS NOT NULL, lines FROM tape WHERE lines IS NOT NULL ORDER BY id DESC", -1, &read,
+        nullptr);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        const int id = sqlite3_column_int(read, 0);
+        if (begun.value(id) || latest[id].Whole())
+            continue;
+        EXPECT_TRUE(latest[id].AddEarlier(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(read, 2)), sqlite3_column_bytes(read, 2))));
+        begun[id] = sqlite3_column_int(read, 1) != 0;
+    }
+    sqlite3_finalize(read);
+    for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
+        emulator::TPrintJournal journal;
+        journal.FromJson(it->Lines());
+        Run(db, "INSERT INTO parts (device_id, name, body) VALUES (?1, CAST(?2 AS BLOB), ?3)", it.key(), "journal",
+            "{\"journal\":" + journal.ToJsonText() + '}');
+    }
+    sqlite3_prepare_v2(db, "SELECT id, lines FROM tape WHERE text IS NULL", -1, &read, nullptr);
+    while (sqlite3_step(read) == SQLITE_ROW)
+        Run(db, "UPDATE tape SET text = ?3 WHERE id = ?1", sqlite3_column_int(read, 0), {},
+            emulator::TPrintJournal::TapeText(
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1))));
+    sqlite3_finalize(read);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE tape SET lines = NULL", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The configuration back in the state.
+    QMap<int, QJsonObject> states;
+    sqlite3_prepare_v2(db,
+        "SELECT id, state, (SELECT body FROM parts WHERE device_id = id AND CAST(name AS TEXT) = 'config') FROM "
+        "devices",
+        -1, &read, nullptr);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        QJsonObject state = QJsonDocument::fromJson(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(read, 1)), sqlite3_column_bytes(read, 1)))
+                                .object();
+        state["config"] = QJsonDocument::fromJson(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(read, 2)), sqlite3_column_bytes(read, 2)))
+                              .object()["config"];
+        states[sqlite3_column_int(read, 0)] = state;
+    }
+    sqlite3_finalize(read);
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        Run(db, "UPDATE devices SET state = ?3 WHERE id = ?1", it.key(), {},
+            QJsonDocument(*it).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM parts WHERE CAST(name AS TEXT) = 'config'", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 }
 

@@ -27,9 +27,11 @@ qint64 CashRegister(driver::TZelvik& binding, int number);
 // The devices' store, its connection closed, replaced by a copy of the file with no journal
 // beside it, as the build that wrote the file left it.
 void PutStore(const QString& file);
-// The parts kept in pieces of the store at the path joined into one row each, as a store of a
-// layout before pieces (below 3) holds them: for a store made by this build and given such a layout.
-void JoinStoredPieces();
+// The store at the path kept as an earlier layout keeps it, for a store made by this build and given
+// such a layout: the parts kept in pieces joined into one row each, as a layout before pieces
+// (below 3) holds them, the journal's latest lines in a part of their own and the tape as its
+// printed form and the configuration in the state, as a layout before 5 holds them.
+void StoreAsEarlierLayout();
 // The store's file opened beside the devices' own connection, as another program would, to look
 // at it or edit it by hand; or another store file at path, such as a copy set aside. The file must
 // exist: the editor never makes one.

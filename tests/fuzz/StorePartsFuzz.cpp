@@ -35,8 +35,9 @@ const TPart Parts[] = {
         "SELECT body FROM documents WHERE device_id = 1 AND number = 1"},
     {"INSERT OR REPLACE INTO parts (device_id, name, body) VALUES (1, CAST('lastDocument' AS BLOB), ?1)",
         "SELECT body FROM parts WHERE device_id = 1 AND name = CAST('lastDocument' AS BLOB)"},
-    {"INSERT OR REPLACE INTO parts (device_id, name, body) VALUES (1, CAST('journal' AS BLOB), ?1)",
-        "SELECT body FROM parts WHERE device_id = 1 AND name = CAST('journal' AS BLOB)"},
+    // The lines of a command on the tape, from which the latest lines are read.
+    {"INSERT INTO tape (device_id, lines) VALUES (1, ?1)",
+        "SELECT lines FROM tape WHERE device_id = 1 AND lines IS NOT NULL ORDER BY id DESC LIMIT 1"},
     {"INSERT OR REPLACE INTO parts (device_id, name, body) VALUES (1, CAST('holder' AS BLOB), ?1)",
         "SELECT body FROM parts WHERE device_id = 1 AND name = CAST('holder' AS BLOB)"},
     {"INSERT INTO tape (device_id, text) VALUES (1, ?1)",
