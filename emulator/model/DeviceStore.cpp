@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <limits>
 #include <unistd.h>
+#include <utility>
 
 namespace emulator {
 
@@ -287,6 +288,10 @@ sqlite3_stmt* TDeviceStore::Prepared(const char* sql)
 
 void TDeviceStore::CloseConnection()
 {
+    FKnown.clear();
+    FKnownPending.clear();
+    FKnownVersion = -1;
+    FWriting = false;
     for (sqlite3_stmt* statement : std::as_const(FStatements))
         Sqlite().sqlite3_finalize(statement);
     FStatements.clear();
@@ -358,6 +363,9 @@ bool TDeviceStore::Fill(const QVector<TVirtualDevice*>& initial, qint64 revision
     if (!Exec(Schema) || !Exec(QByteArray("PRAGMA user_version=" + QByteArray::number(Layout)).constData()))
         return Failed("create");
     FLayout = Layout;
+    // The rows known before are gone with their tables.
+    FKnown.clear();
+    FKnownPending.clear();
     for (int i = 0; i < initial.size(); ++i)
         if (!Insert(*initial[i], i, revision))
             return false;
@@ -533,11 +541,40 @@ bool TDeviceStore::Begin(bool write)
     // the store's write lock, so nothing is written into a file once it is set aside. A file
     // written by someone else (copied over it) is not the one this connection's journal and pages
     // belong to: read or written through them, it would tear.
-    if (FJournal.Current())
-        return true;
-    Rollback();
-    FReplaced = true;
-    return Fail(QStringLiteral("the store was set aside or replaced by another program"));
+    if (!FJournal.Current()) {
+        Rollback();
+        FReplaced = true;
+        return Fail(QStringLiteral("the store was set aside or replaced by another program"));
+    }
+    // A read transaction takes its snapshot at its first statement, after this: only a write
+    // transaction has read the changes of the others by now.
+    FWriting = write;
+    FKnownPending.clear();
+    if (write) {
+        const qint64 version = DataVersion();
+        if (version < 0 || version != FKnownVersion)
+            FKnown.clear();
+        FKnownVersion = version;
+    }
+    return true;
+}
+
+qint64 TDeviceStore::DataVersion() const
+{
+    unsigned int version = 0;
+    return Sqlite().sqlite3_file_control(FDb, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK
+        ? qint64(version)
+        : -1;
+}
+
+TDeviceStore::TKnownRow* TDeviceStore::KnownRow(int id)
+{
+    if (!FWriting)
+        return nullptr;
+    if (const auto pending = FKnownPending.find(id); pending != FKnownPending.end())
+        return &*pending;
+    const auto known = FKnown.constFind(id);
+    return known == FKnown.cend() ? nullptr : &*FKnownPending.insert(id, *known);
 }
 
 bool TDeviceStore::Commit()
@@ -547,10 +584,20 @@ bool TDeviceStore::Commit()
         Rollback();
         return false;
     }
+    const bool writing = std::exchange(FWriting, false);
     // A file put at the path takes no lock of the store's: one put there meanwhile does not hold
     // what was committed, and the command is not done.
-    if (FJournal.Current())
+    if (FJournal.Current()) {
+        if (writing) {
+            for (auto it = FKnownPending.cbegin(); it != FKnownPending.cend(); ++it)
+                FKnown.insert(it.key(), it.value());
+            FKnownVersion = DataVersion();
+        }
+        FKnownPending.clear();
         return true;
+    }
+    FKnown.clear();
+    FKnownPending.clear();
     FReplaced = true;
     return Fail(QStringLiteral("the store was replaced by another program while this command was stored: it is "
                                "not in the store now at the path"));
@@ -558,6 +605,8 @@ bool TDeviceStore::Commit()
 
 void TDeviceStore::Rollback()
 {
+    FWriting = false;
+    FKnownPending.clear();
     if (FDb && !Sqlite().sqlite3_get_autocommit(FDb))
         TQuery(*this, "ROLLBACK").Run();
 }
@@ -678,6 +727,8 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     const qint64 revision = sync.Revision + 1;
     // The copy holds no known revision until the transaction is committed.
     sync.Revision = -1;
+    if (TKnownRow* known = KnownRow(id))
+        known->Revision = -1;
     // An unchanged state is bound as NULL and kept as it is.
     TQuery update(*this,
         "UPDATE devices SET revision = ?, state = coalesce(?, state), tables_revision = ?, "
@@ -718,6 +769,8 @@ bool TDeviceStore::Write(TVirtualDevice& device)
     if (rewritten)
         ++sync.DocumentsGeneration;
     sync.Revision = revision;
+    if (TKnownRow* known = KnownRow(id))
+        known->Revision = revision;
     return true;
 }
 
@@ -752,6 +805,8 @@ bool TDeviceStore::Insert(TVirtualDevice& device, int position, qint64 revision)
 bool TDeviceStore::WriteWhole(TVirtualDevice& device, int layout)
 {
     const int id = device.Config().Id;
+    if (TKnownRow* known = KnownRow(id))
+        known->Revision = -1;
     TStoreSync& sync = device.StoreSync();
     // What a later build added to the state read is kept.
     sync.State = KeepUnknown(device.ToJson(false), sync.State);
@@ -839,6 +894,8 @@ bool TDeviceStore::SetPosition(int id, int position)
 
 bool TDeviceStore::Remove(int id)
 {
+    if (TKnownRow* known = KnownRow(id))
+        known->Revision = -1;
     for (const char* sql : {"DELETE FROM devices WHERE id = ?", "DELETE FROM parts WHERE device_id = ?",
              "DELETE FROM documents WHERE device_id = ?", "DELETE FROM tape WHERE device_id = ?"}) {
         TQuery remove(*this, sql);

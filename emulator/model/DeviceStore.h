@@ -209,6 +209,23 @@ private:
     // another one is read whole again.
     quint64 FConnection = 0;
     QHash<const char*, sqlite3_stmt*> FStatements;
+    // What a device's row held at the store's data version, by the device's id: a copy synced at
+    // that revision needs no reading while no other connection has written since.
+    struct TKnownRow {
+        qint64 Revision = -1; // -1: not known
+        QByteArray Holder;
+    };
+    // SQLite's count of the changes this connection's pages met, its own commits included; -1
+    // where not known.
+    qint64 DataVersion() const;
+    // The row as the write transaction now has it.
+    TKnownRow* KnownRow(int id);
+    // The rows known at FKnownVersion, and those the write transaction read or wrote since,
+    // which hold from its commit on.
+    QHash<int, TKnownRow> FKnown;
+    QHash<int, TKnownRow> FKnownPending;
+    qint64 FKnownVersion = -1;
+    bool FWriting = false;
     // The commands' print this connection added to each device's tape.
     QHash<int, qint64> FTapeAppends;
 };

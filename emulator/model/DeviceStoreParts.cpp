@@ -409,6 +409,13 @@ bool TDeviceStore::Sync(TVirtualDevice& device, QByteArray* holder)
 {
     TStoreSync& sync = device.StoreSync();
     const int id = device.Config().Id;
+    // Nothing was written since this copy was last read or written through this connection.
+    if (const TKnownRow* known = KnownRow(id);
+        known && sync.Connection == FConnection && sync.Revision >= 0 && known->Revision == sync.Revision) {
+        if (holder)
+            *holder = known->Holder;
+        return true;
+    }
     // The holder comes with the revisions: every command asks for both.
     TQuery row(*this,
         "SELECT revision, tables_revision, registers_revision, documents_generation, "
@@ -431,8 +438,14 @@ bool TDeviceStore::Sync(TVirtualDevice& device, QByteArray* holder)
     }
     if (holder)
         *holder = held;
-    if (revision == sync.Revision)
-        return !holder || HolderSound(id, held);
+    if (revision == sync.Revision) {
+        if (holder && !HolderSound(id, held))
+            return false;
+        // Known only once its holder was checked.
+        if (FWriting && (holder || held.isEmpty()))
+            FKnownPending.insert(id, TKnownRow{revision, held});
+        return true;
+    }
     sync.Revision = -1; // until the whole row is read
     bool relayout = false;
     TLacking lacking;
@@ -445,6 +458,8 @@ bool TDeviceStore::Sync(TVirtualDevice& device, QByteArray* holder)
     if (!HolderSound(id, held))
         return false;
     sync.Revision = revision;
+    if (FWriting)
+        FKnownPending.insert(id, TKnownRow{revision, held});
     if (!FEarlierDocumentsDamagedIds.contains(id))
         FDamagedIds.remove(id);
     device.TakeTape(); // what this copy printed before is on the stored tape already
@@ -456,7 +471,14 @@ bool TDeviceStore::HolderSound(int id, const QByteArray& holder)
     return holder.isEmpty() || DocumentHolderWellFormed(holder) || Damaged(id, "holder", QStringLiteral("holder"));
 }
 
-bool TDeviceStore::SetHolder(int id, const QByteArray& holder) { return WritePart(id, "holder", holder); }
+bool TDeviceStore::SetHolder(int id, const QByteArray& holder)
+{
+    if (!WritePart(id, "holder", holder))
+        return false;
+    if (TKnownRow* known = KnownRow(id))
+        known->Holder = holder;
+    return true;
+}
 
 bool TDeviceStore::Tape(int id, QByteArray& text)
 {

@@ -510,6 +510,26 @@ TEST_F(DeviceStoreTest, ADamagedHolderIsShownByTheDialogAndGoneWithItsReset)
     EXPECT_TRUE(TDeviceSet::Instance().StoreError().isEmpty()) << TDeviceSet::Instance().StoreError().toStdString();
 }
 
+// Written by another program between two commands, which leaves the revision as it is: the
+// copy this program wrote last is current no more, and the next command reads the damage.
+TEST_F(DeviceStoreTest, AHolderDamagedBetweenTwoCommandsOfARunningProgramIsReadByTheNext)
+{
+    MakeStore();
+    kkt = std::make_unique<TKKT>();
+    kkt->Password = 30;
+    SellOne();
+    {
+        TStoreEditor store;
+        ASSERT_TRUE(store.Write(
+            "INSERT OR REPLACE INTO parts (device_id, name, body) VALUES (1, CAST('holder' AS BLOB), ?)", "abc"));
+    }
+    kkt->Price = Rub;
+    kkt->Quantity = 1;
+    EXPECT_EQ(kkt->Sale(), emulator::Err::StoreFailed);
+    EXPECT_TRUE(TDeviceSet::Instance().StoreError().contains(QLatin1String("holder")))
+        << TDeviceSet::Instance().StoreError().toStdString();
+}
+
 // A store moved over the path while this program's connection holds the journal of the file it
 // replaced: no program applies that journal to it, and this one goes on in the store at the path.
 TEST_F(DeviceStoreTest, AStorePutAtThePathUnderARunningProgramIsReadAsItIsAndTakesItsNextReceipt)
