@@ -83,6 +83,15 @@ ALTER TABLE tape_with_lines RENAME TO tape;
 const char* const JournalParts
     = "DELETE FROM parts WHERE CAST(name AS TEXT) = 'journal' OR CAST(name AS TEXT) GLOB 'journal.*'";
 
+template <class TRow>
+TRow* FindKnown(QVector<TRow>& rows, int id)
+{
+    for (TRow& row : rows)
+        if (row.Id == id)
+            return &row;
+    return nullptr;
+}
+
 QByteArray Compact(const QJsonObject& json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
 // Members of the state kept in a part of their own, named after the member: they grow with a
@@ -571,10 +580,23 @@ TDeviceStore::TKnownRow* TDeviceStore::KnownRow(int id)
 {
     if (!FWriting)
         return nullptr;
-    if (const auto pending = FKnownPending.find(id); pending != FKnownPending.end())
-        return &*pending;
-    const auto known = FKnown.constFind(id);
-    return known == FKnown.cend() ? nullptr : &*FKnownPending.insert(id, *known);
+    if (TKnownRow* pending = FindKnown(FKnownPending, id))
+        return pending;
+    const TKnownRow* known = FindKnown(FKnown, id);
+    if (!known)
+        return nullptr;
+    FKnownPending.append(*known);
+    return &FKnownPending.last();
+}
+
+void TDeviceStore::Known(int id, qint64 revision, const QByteArray& holder)
+{
+    if (!FWriting)
+        return;
+    if (TKnownRow* pending = FindKnown(FKnownPending, id))
+        *pending = TKnownRow{id, revision, holder};
+    else
+        FKnownPending.append(TKnownRow{id, revision, holder});
 }
 
 bool TDeviceStore::Commit()
@@ -589,8 +611,11 @@ bool TDeviceStore::Commit()
     // what was committed, and the command is not done.
     if (FJournal.Current()) {
         if (writing) {
-            for (auto it = FKnownPending.cbegin(); it != FKnownPending.cend(); ++it)
-                FKnown.insert(it.key(), it.value());
+            for (const TKnownRow& row : std::as_const(FKnownPending))
+                if (TKnownRow* known = FindKnown(FKnown, row.Id))
+                    *known = row;
+                else
+                    FKnown.append(row);
             FKnownVersion = DataVersion();
         }
         FKnownPending.clear();

@@ -209,21 +209,24 @@ private:
     // another one is read whole again.
     quint64 FConnection = 0;
     QHash<const char*, sqlite3_stmt*> FStatements;
-    // What a device's row held at the store's data version, by the device's id: a copy synced at
-    // that revision needs no reading while no other connection has written since.
+    // What a device's row held at the store's data version: a copy synced at that revision needs
+    // no reading while no other connection has written since.
     struct TKnownRow {
+        int Id = 0;
         qint64 Revision = -1; // -1: not known
         QByteArray Holder;
     };
     // SQLite's count of the changes this connection's pages met, its own commits included; -1
     // where not known.
     qint64 DataVersion() const;
-    // The row as the write transaction now has it.
+    // The row as the write transaction now has it, null where not known.
     TKnownRow* KnownRow(int id);
-    // The rows known at FKnownVersion, and those the write transaction read or wrote since,
-    // which hold from its commit on.
-    QHash<int, TKnownRow> FKnown;
-    QHash<int, TKnownRow> FKnownPending;
+    // The row as the write transaction read it.
+    void Known(int id, qint64 revision, const QByteArray& holder);
+    // The rows known at FKnownVersion, and those the write transaction read or wrote since, which
+    // hold from its commit on. A few devices a store: looked for in order.
+    QVector<TKnownRow> FKnown;
+    QVector<TKnownRow> FKnownPending;
     qint64 FKnownVersion = -1;
     bool FWriting = false;
     // The commands' print this connection added to each device's tape.

@@ -442,8 +442,8 @@ bool TDeviceStore::Sync(TVirtualDevice& device, QByteArray* holder)
         if (holder && !HolderSound(id, held))
             return false;
         // Known only once its holder was checked.
-        if (FWriting && (holder || held.isEmpty()))
-            FKnownPending.insert(id, TKnownRow{revision, held});
+        if (holder || held.isEmpty())
+            Known(id, revision, held);
         return true;
     }
     sync.Revision = -1; // until the whole row is read
@@ -458,8 +458,7 @@ bool TDeviceStore::Sync(TVirtualDevice& device, QByteArray* holder)
     if (!HolderSound(id, held))
         return false;
     sync.Revision = revision;
-    if (FWriting)
-        FKnownPending.insert(id, TKnownRow{revision, held});
+    Known(id, revision, held);
     if (!FEarlierDocumentsDamagedIds.contains(id))
         FDamagedIds.remove(id);
     device.TakeTape(); // what this copy printed before is on the stored tape already
