@@ -60,12 +60,14 @@ TJsonText& TJsonText::Key(QLatin1StringView name)
     std::memcpy(quoted + 1, name.data(), size_t(length));
     quoted[length + 1] = '"';
     quoted[length + 2] = ':';
-    FText.append(quoted, length + 3);
+    FText.append(quoted, size_t(length + 3));
     FAfterKey = true;
     return *this;
 }
 
 TJsonText& TJsonText::Key(QStringView name) { return String(name).Colon(); }
+
+void TJsonText::Append(const QByteArray& bytes) { FText.append(bytes.constData(), size_t(bytes.size())); }
 
 TJsonText& TJsonText::Colon()
 {
@@ -79,7 +81,7 @@ TJsonText& TJsonText::Int(qint64 value)
     Item();
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    FText.append(digits, end - digits);
+    FText.append(digits, size_t(end - digits));
     return *this;
 }
 
@@ -119,8 +121,8 @@ template <class Unit> void TJsonText::AppendString(const Unit* begin, const Unit
     static const char Hex[] = "0123456789abcdef";
     Item();
     // Written into room for the longest escapes, then cut to what was written.
-    const qsizetype start = FText.size();
-    FText.resize(start + 2 + 6 * (end - begin));
+    const size_t start = FText.size();
+    FText.resize(start + 2 + 6 * size_t(end - begin));
     char* out = FText.data() + start;
     *out++ = '"';
     for (const Unit* p = begin; p != end; ++p) {
@@ -172,7 +174,7 @@ template <class Unit> void TJsonText::AppendString(const Unit* begin, const Unit
         }
     }
     *out++ = '"';
-    FText.truncate(out - FText.constData());
+    FText.resize(size_t(out - FText.data()));
 }
 
 TJsonText& TJsonText::Value(const QJsonValue& value)
@@ -207,14 +209,14 @@ TJsonText& TJsonText::Value(const QJsonValue& value)
         break;
     }
     Item();
-    FText += Inner(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    Append(Inner(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)));
     return *this;
 }
 
 TJsonText& TJsonText::Raw(const QByteArray& json)
 {
     Item();
-    FText += json;
+    Append(json);
     return *this;
 }
 
@@ -223,7 +225,7 @@ TJsonText& TJsonText::Members(const QJsonObject& object)
     if (object.isEmpty())
         return *this;
     Item();
-    FText += Inner(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    Append(Inner(QJsonDocument(object).toJson(QJsonDocument::Compact)));
     return *this;
 }
 
