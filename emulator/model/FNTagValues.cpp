@@ -6,6 +6,7 @@
 #include "emulator/model/FNTagDictionary.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 namespace emulator {
@@ -32,6 +33,27 @@ void SplitDecimal(const QString& decimal, QStringView& whole, QStringView& place
         places.chop(1);
 }
 
+// Digits that cannot overflow a qint64 read in place: a device-made amount or quantity always
+// is such, and goes through here twice for each item.
+constexpr qsizetype SafeDigits = 18;
+
+bool PlainDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; });
+}
+
+// The number the digits of whole then places make, as text would read of them put together.
+qint64 JoinedDigits(QStringView whole, QStringView places)
+{
+    if (whole.size() + places.size() > SafeDigits || !PlainDigits(whole) || !PlainDigits(places))
+        return whole.toString().append(places).toLongLong();
+    qint64 value = 0;
+    for (QStringView part : {whole, places})
+        for (QChar c : part)
+            value = value * 10 + (c.unicode() - '0');
+    return value;
+}
+
 } // namespace
 
 QByteArray FVLNBytes(const QString& decimal)
@@ -39,14 +61,19 @@ QByteArray FVLNBytes(const QString& decimal)
     QStringView whole;
     QStringView places;
     SplitDecimal(decimal, whole, places);
-    return QByteArray(1, char(places.size())) + VLNBytes((whole.toString().append(places)).toLongLong());
+    return QByteArray(1, char(places.size())) + VLNBytes(JoinedDigits(whole, places));
 }
 
 QString CurrencyDecimal(qint64 tenThousandths)
 {
     const qint64 whole = tenThousandths / 10000;
-    const qint64 part = std::abs(tenThousandths % 10000);
-    return QString::number(whole) + QLatin1Char('.') + QString::number(part).rightJustified(4, QLatin1Char('0'));
+    const int part = int(std::abs(tenThousandths % 10000));
+    char text[32];
+    char* end = std::to_chars(text, text + 24, whole).ptr;
+    *end++ = '.';
+    for (int unit = 1000; unit > 0; unit /= 10)
+        *end++ = char('0' + part / unit % 10);
+    return QString::fromLatin1(text, end - text);
 }
 
 QString FVLNDecimal(const QByteArray& bytes)
@@ -85,8 +112,10 @@ QByteArray TLVItem(int tag, const QByteArray& value)
 qsizetype TLVSize(const QVector<TFNTag>& tags)
 {
     qsizetype size = 0;
+    // A container is held as the Latin-1 text of its bytes, one unit a byte: its size needs no
+    // copy of them.
     for (const TFNTag& tag : tags)
-        size += 4 + TagValueBytes(tag).size();
+        size += 4 + (tag.Type == FNTagType::STLV ? tag.Value.toString().size() : TagValueBytes(tag).size());
     return size;
 }
 
@@ -139,8 +168,10 @@ bool ValueFits(const TFNTag& tag, const QByteArray& bytes)
         QStringView places;
         SplitDecimal(text, whole, places);
         // The count of places takes the first of the eight bytes.
+        // Digits put together that cannot overflow need no reading again.
         return text.count(QLatin1Char('.')) <= 1 && UnsignedDecimal(whole)
-            && (places.isEmpty() || UnsignedDecimal(places)) && UnsignedDecimal(whole.toString().append(places))
+            && (places.isEmpty() || UnsignedDecimal(places))
+            && (whole.size() + places.size() <= SafeDigits || UnsignedDecimal(whole.toString().append(places)))
             && bytes.size() <= 8;
     }
     case FNTagType::String:

@@ -15,6 +15,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <mutex>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TGraphicsMembers, driver::TMarkingMembers,
@@ -463,3 +464,30 @@ TEST_F(FNTagRoadsTest, TheDocumentTextReadsEachTagByItsType)
 }
 
 } // namespace
+
+// The decimal values of the device's own tags are read digit by digit where no overflow can
+// come; every other text reads as text would, and each value's text is the one a document keeps.
+TEST(FNTagValues, DecimalsReadAndWriteAsTheirText)
+{
+    const struct {
+        const char* text;
+        QByteArray bytes;
+    } reads[] = {
+        {"1.5", QByteArray::fromHex("010f")},
+        {"12.3400", QByteArray::fromHex("02d204")},
+        {"000.5", QByteArray::fromHex("0105")},
+        {"7", QByteArray::fromHex("0007")},
+        {"", QByteArray::fromHex("0000")},
+        {"+1.5", QByteArray::fromHex("010f")},
+        {"-1.5", QByteArray::fromHex("01f1ffffffffffffff")},
+        {"123456789.0123456789", QByteArray::fromHex("0a1581e97df4102211")},
+        {"999999999.9999999999", QByteArray::fromHex("0a00")},
+    };
+    for (const auto& r : reads)
+        EXPECT_EQ(emulator::FVLNBytes(QString::fromLatin1(r.text)).toHex(), r.bytes.toHex()) << r.text;
+    const std::pair<qint64, const char*> texts[] = {{0, "0.0000"}, {15000, "1.5000"}, {-1, "0.0001"},
+        {-12345, "-1.2345"}, {std::numeric_limits<qint64>::max(), "922337203685477.5807"},
+        {std::numeric_limits<qint64>::min(), "-922337203685477.5808"}};
+    for (const auto& [value, text] : texts)
+        EXPECT_EQ(emulator::CurrencyDecimal(value), QString::fromLatin1(text)) << value;
+}
