@@ -11,14 +11,26 @@
 
 namespace emulator {
 
-QByteArray VLNBytes(qint64 value)
+namespace {
+
+// The count of bytes up to the highest that is not zero (at least one).
+int VLNSize(qint64 value)
 {
-    // The count of bytes up to the highest that is not zero (at least one), then only those.
     int count = 8;
     while (count > 1 && ((static_cast<quint64>(value) >> (8 * (count - 1))) & 0xFF) == 0)
         --count;
-    return IntToBin(value, count);
+    return count;
 }
+
+// The bytes of a type of fixed width, 0 for the others.
+int FixedWidth(int type)
+{
+    return type == FNTagType::Byte ? 1 : type == FNTagType::UInt16 ? 2 : type == FNTagType::UInt32 ? 4 : 0;
+}
+
+} // namespace
+
+QByteArray VLNBytes(qint64 value) { return IntToBin(value, VLNSize(value)); }
 
 namespace {
 
@@ -147,20 +159,17 @@ bool UnsignedDecimal(QStringView text)
     return ok;
 }
 
-// bytes: the tag's TagValueBytes.
+bool IntegerFits(const TFNTag& tag, int width)
+{
+    bool ok = false;
+    const qint64 value = tag.Value.toLongLong(&ok);
+    return ok && value >= 0 && value < (qint64(1) << (8 * width));
+}
+
+// bytes: the TagValueBytes of a tag of neither a fixed width nor VLN.
 bool ValueFits(const TFNTag& tag, const QByteArray& bytes)
 {
     switch (tag.Type) {
-    case FNTagType::Byte:
-    case FNTagType::UInt16:
-    case FNTagType::UInt32: {
-        bool ok = false;
-        const qint64 value = tag.Value.toLongLong(&ok);
-        const int width = tag.Type == FNTagType::Byte ? 1 : tag.Type == FNTagType::UInt16 ? 2 : 4;
-        return ok && value >= 0 && value < (qint64(1) << (8 * width));
-    }
-    case FNTagType::VLN:
-        return UnsignedDecimal(tag.Value.toString());
     case FNTagType::FVLNCurrency:
     case FNTagType::FVLN: {
         const QString text = tag.Value.toString();
@@ -185,6 +194,13 @@ bool ValueFits(const TFNTag& tag, const QByteArray& bytes)
 
 int TagValueError(const TFNTag& tag)
 {
+    // An integer's size is known without its bytes: each sale checks several of them.
+    if (const int width = FixedWidth(tag.Type))
+        return IntegerFits(tag, width) ? LengthError(tag.Number, width) : Err::FNBadRequisite;
+    if (tag.Type == FNTagType::VLN) {
+        const QString text = tag.Value.toString();
+        return UnsignedDecimal(text) ? LengthError(tag.Number, VLNSize(text.toLongLong())) : Err::FNBadRequisite;
+    }
     const QByteArray bytes = TagValueBytes(tag);
     if (!ValueFits(tag, bytes))
         return Err::FNBadRequisite;
