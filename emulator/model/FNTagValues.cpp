@@ -5,9 +5,11 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/FNTagDictionary.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 
 namespace emulator {
 
@@ -102,22 +104,27 @@ QByteArray UnixTimeBytes(const QDateTime& when) { return IntToBin(when.isValid()
 
 namespace {
 
-// The item appended to bytes. What a store of an earlier build kept past the bound is cut to it:
-// the length written is always the length of the bytes that follow.
-void AppendTLV(QByteArray& bytes, int tag, const QByteArray& value)
+// The bytes an item of a value of that size takes.
+qsizetype TLVBytes(qsizetype valueSize) { return 4 + std::min<qsizetype>(valueSize, MaxTLVValue); }
+
+// The item written at out, a byte a unit, and the end of what was written. What a store of an
+// earlier build kept past the bound is cut to it: the length written is always the length of
+// the bytes that follow.
+template <class Unit> Unit* WriteTLV(Unit* out, int tag, const QByteArray& value)
 {
-    const qsizetype length = std::min<qsizetype>(value.size(), MaxTLVValue);
-    const char head[] = {char(tag & 0xFF), char((tag >> 8) & 0xFF), char(length & 0xFF), char((length >> 8) & 0xFF)};
-    bytes.append(head, sizeof head).append(value.constData(), length);
+    const qsizetype length = TLVBytes(value.size()) - 4;
+    const unsigned char head[] = {static_cast<unsigned char>(tag & 0xFF), static_cast<unsigned char>((tag >> 8) & 0xFF),
+        static_cast<unsigned char>(length & 0xFF), static_cast<unsigned char>((length >> 8) & 0xFF)};
+    out = std::copy(std::begin(head), std::end(head), out);
+    return std::copy_n(reinterpret_cast<const unsigned char*>(value.constData()), length, out);
 }
 
 } // namespace
 
 QByteArray TLVItem(int tag, const QByteArray& value)
 {
-    QByteArray item;
-    item.reserve(4 + std::min<qsizetype>(value.size(), MaxTLVValue));
-    AppendTLV(item, tag, value);
+    QByteArray item(TLVBytes(value.size()), Qt::Uninitialized);
+    WriteTLV(item.data(), tag, value);
     return item;
 }
 
@@ -307,12 +314,19 @@ TFNTag StringTag(int number, const QString& value) { return TFNTag{number, FNTag
 
 TFNTag STLVTag(int number, const QVector<TFNTag>& members)
 {
-    // Each member's item appended in place: a receipt's close makes one container for each item.
-    QByteArray bytes;
-    bytes.reserve(members.size() * 16);
-    for (const TFNTag& member : members)
-        AppendTLV(bytes, member.Number, TagValueBytes(member));
-    return TFNTag{number, FNTagType::STLV, QString::fromLatin1(bytes)};
+    // The members' bytes first, then the container's text written once: a receipt's close makes
+    // one container for each item.
+    QVarLengthArray<QByteArray, 16> values;
+    qsizetype size = 0;
+    for (const TFNTag& member : members) {
+        values.append(TagValueBytes(member));
+        size += TLVBytes(values.last().size());
+    }
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < members.size(); ++i)
+        out = WriteTLV(out, members[i].Number, values[i]);
+    return TFNTag{number, FNTagType::STLV, text};
 }
 
 } // namespace emulator

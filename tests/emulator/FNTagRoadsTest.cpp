@@ -1,6 +1,7 @@
 // The tags a host sends, on every road it sends them by, read back from the documents they went
 // to and checked as the operator of fiscal data checks them.
 #include "common/BinUtils.h"
+#include "common/StringUtils.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/FNDocumentData.h"
 #include "emulator/model/FNTagValues.h"
@@ -490,4 +491,18 @@ TEST(FNTagValues, DecimalsReadAndWriteAsTheirText)
         {std::numeric_limits<qint64>::min(), "-922337203685477.5808"}};
     for (const auto& [value, text] : texts)
         EXPECT_EQ(emulator::CurrencyDecimal(value), QString::fromLatin1(text)) << value;
+}
+
+// A container's text is its members' items a byte a unit, Cyrillic and lengths above 7Fh as
+// well; a value past the bound is cut, and the length said is that of the bytes that follow.
+TEST(FNTagValues, AContainerHoldsItsMembersItemsByteForByte)
+{
+    const QString text = QStringLiteral("Товар ") + QString(200, QLatin1Char('x'));
+    const emulator::TFNTag container = emulator::STLVTag(1059, {emulator::StringTag(1030, text), emulator::VLNTag(1043, 300)});
+    const QByteArray items = emulator::TLVItem(1030, EncodeCP866(text)) + emulator::TLVItem(1043, QByteArray::fromHex("2c01"));
+    EXPECT_EQ(container.Value.toString(), QString::fromLatin1(items));
+    EXPECT_EQ(emulator::TLVSize({container}), 4 + items.size());
+    const QByteArray cut = emulator::TLVItem(1192, QByteArray(emulator::MaxTLVValue + 5, '\xa0'));
+    ASSERT_EQ(cut.size(), 4 + emulator::MaxTLVValue);
+    EXPECT_EQ(cut.left(4), QByteArray::fromHex("a804ffff"));
 }
