@@ -172,3 +172,27 @@ TEST(JsonText, NamesAreWrittenAsQtWritesThem)
         EXPECT_EQ(text.Text(), one.chopped(1) + ',' + two.mid(1)) << name.constData();
     }
 }
+
+// A document's sign comes of what it says, its time as Qt writes it to the second: the signs of
+// documents already stored stay those the storage gave them.
+TEST(FiscalStorage, ADocumentsSignStaysWhatItsTextsMakeOfIt)
+{
+    const struct {
+        QDateTime when;
+        quint32 sign;
+    } cases[] = {
+        {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 678)), 1024228368},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59), Qt::UTC), 665083812},
+    };
+    for (const auto& c : cases) {
+        emulator::TFiscalStorage fn;
+        fn.Serial = QStringLiteral("9999078900001234");
+        emulator::TFNDocument document;
+        document.Type = 3;
+        document.When = c.when;
+        document.Sum = 12345;
+        document.INN = QStringLiteral("7700000000");
+        document.RNM = QStringLiteral("0000000001012345");
+        EXPECT_EQ(fn.Append(document).FiscalSign, c.sign) << c.when.toString(Qt::ISODate).toStdString();
+    }
+}
