@@ -96,13 +96,10 @@ TJsonText& TJsonText::String(QStringView value)
 {
     // Written unit by unit, UTF-8 made on the way (the device's texts are Cyrillic); a text with
     // surrogates goes through Qt's UTF-8, which knows what to make of a lone one.
-    for (const QChar c : value)
-        if (c.isSurrogate()) {
-            const QByteArray utf8 = value.toUtf8();
-            AppendString(utf8.constData(), utf8.constData() + utf8.size());
-            return *this;
-        }
-    AppendString(value.utf16(), value.utf16() + value.size());
+    if (!AppendString(value.utf16(), value.utf16() + value.size())) {
+        const QByteArray utf8 = value.toUtf8();
+        AppendString(utf8.constData(), utf8.constData() + utf8.size());
+    }
     return *this;
 }
 
@@ -116,9 +113,12 @@ TJsonText& TJsonText::String(QLatin1StringView value)
     return *this;
 }
 
-template <class Unit> void TJsonText::AppendString(const Unit* begin, const Unit* end)
+template <class Unit> bool TJsonText::AppendString(const Unit* begin, const Unit* end)
 {
     static const char Hex[] = "0123456789abcdef";
+    const size_t before = FText.size();
+    const bool first = FFirst;
+    const bool afterKey = FAfterKey;
     Item();
     // Written into room for the longest escapes, then cut to what was written.
     const size_t start = FText.size();
@@ -129,6 +129,12 @@ template <class Unit> void TJsonText::AppendString(const Unit* begin, const Unit
         const auto c = static_cast<std::make_unsigned_t<Unit>>(*p);
         if constexpr (sizeof(Unit) == 2) {
             if (c >= 0x800) {
+                if (c >= 0xD800 && c < 0xE000) {
+                    FText.resize(before);
+                    FFirst = first;
+                    FAfterKey = afterKey;
+                    return false;
+                }
                 *out++ = char(0xE0 | (c >> 12));
                 *out++ = char(0x80 | ((c >> 6) & 0x3F));
                 *out++ = char(0x80 | (c & 0x3F));
@@ -175,6 +181,7 @@ template <class Unit> void TJsonText::AppendString(const Unit* begin, const Unit
     }
     *out++ = '"';
     FText.resize(size_t(out - FText.data()));
+    return true;
 }
 
 TJsonText& TJsonText::Value(const QJsonValue& value)

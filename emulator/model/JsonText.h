@@ -43,8 +43,9 @@ private:
     // Before an array item or a member: the comma that parts it from the one before.
     void Item();
     void Append(const QByteArray& bytes);
-    // The units (ASCII, or UTF-8 bytes) as a JSON string, escaped where JSON needs it.
-    template <class Unit> void AppendString(const Unit* begin, const Unit* end);
+    // The units (ASCII, or UTF-8 bytes, or UTF-16) as a JSON string, escaped where JSON needs it;
+    // false, with nothing written, at a surrogate of UTF-16, which Qt's UTF-8 is left to make.
+    template <class Unit> bool AppendString(const Unit* begin, const Unit* end);
 
     // A standard string, whose appends are inline: QByteArray's go through its insert, which
     // costs more than the piece a key or a number adds. Copied out once, by Text().

@@ -44,6 +44,14 @@ TEST(JsonText, StringsReadBackAsWritten)
         text.String(value);
         EXPECT_EQ(text.Text(), '"' + value.toUtf8() + '"') << value.toStdString();
     }
+    // A text Qt's UTF-8 makes takes its place among the others, its comma or colon once.
+    const QString pair = QString::fromUtf16(u"b😀");
+    TJsonText list;
+    list.BeginArray().String(QStringLiteral("a")).String(pair).String(QStringLiteral("c")).EndArray();
+    EXPECT_EQ(list.Text(), "[\"a\",\"" + pair.toUtf8() + "\",\"c\"]");
+    TJsonText member;
+    member.BeginObject().Key("x").String(pair).Key(QStringView(pair)).Int(1).EndObject();
+    EXPECT_EQ(member.Text(), "{\"x\":\"" + pair.toUtf8() + "\",\"" + pair.toUtf8() + "\":1}");
     TJsonText latin1;
     latin1.String(QLatin1StringView("caf\xe9 \"q\""));
     EXPECT_EQ(Read(latin1.Text()), QJsonValue(QStringLiteral("café \"q\"")));
