@@ -120,7 +120,7 @@ QVector<TVirtualDevice::TOwnPart> TVirtualDevice::OwnParts(bool withJournal) con
     if (withJournal && FJournal.Stored()) {
         TJsonText journal;
         journal.BeginObject().Key(OwnPartNames[1]);
-        const qsizetype lines = journal.Text().size();
+        const qsizetype lines = journal.Size();
         FJournal.WriteJson(journal);
         journal.EndObject();
         parts.append({OwnPartNames[1], journal.Text(), lines + FJournal.Unchanged()});

@@ -5,19 +5,34 @@
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/FNTagDictionary.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <iterator>
 
 namespace emulator {
 
-QByteArray VLNBytes(qint64 value)
+namespace {
+
+// The count of bytes up to the highest that is not zero (at least one).
+int VLNSize(qint64 value)
 {
-    // The count of bytes up to the highest that is not zero (at least one), then only those.
     int count = 8;
     while (count > 1 && ((static_cast<quint64>(value) >> (8 * (count - 1))) & 0xFF) == 0)
         --count;
-    return IntToBin(value, count);
+    return count;
 }
+
+// The bytes of a type of fixed width, 0 for the others.
+int FixedWidth(int type)
+{
+    return type == FNTagType::Byte ? 1 : type == FNTagType::UInt16 ? 2 : type == FNTagType::UInt32 ? 4 : 0;
+}
+
+} // namespace
+
+QByteArray VLNBytes(qint64 value) { return IntToBin(value, VLNSize(value)); }
 
 namespace {
 
@@ -32,6 +47,27 @@ void SplitDecimal(const QString& decimal, QStringView& whole, QStringView& place
         places.chop(1);
 }
 
+// Digits that cannot overflow a qint64 read in place: a device-made amount or quantity always
+// is such, and goes through here twice for each item.
+constexpr qsizetype SafeDigits = 18;
+
+bool PlainDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; });
+}
+
+// The number the digits of whole then places make, as text would read of them put together.
+qint64 JoinedDigits(QStringView whole, QStringView places)
+{
+    if (whole.size() + places.size() > SafeDigits || !PlainDigits(whole) || !PlainDigits(places))
+        return whole.toString().append(places).toLongLong();
+    qint64 value = 0;
+    for (QStringView part : {whole, places})
+        for (QChar c : part)
+            value = value * 10 + (c.unicode() - '0');
+    return value;
+}
+
 } // namespace
 
 QByteArray FVLNBytes(const QString& decimal)
@@ -39,14 +75,19 @@ QByteArray FVLNBytes(const QString& decimal)
     QStringView whole;
     QStringView places;
     SplitDecimal(decimal, whole, places);
-    return QByteArray(1, char(places.size())) + VLNBytes((whole.toString().append(places)).toLongLong());
+    return QByteArray(1, char(places.size())) + VLNBytes(JoinedDigits(whole, places));
 }
 
 QString CurrencyDecimal(qint64 tenThousandths)
 {
     const qint64 whole = tenThousandths / 10000;
-    const qint64 part = std::abs(tenThousandths % 10000);
-    return QString::number(whole) + QLatin1Char('.') + QString::number(part).rightJustified(4, QLatin1Char('0'));
+    const int part = int(std::abs(tenThousandths % 10000));
+    char text[32];
+    char* end = std::to_chars(text, text + 24, whole).ptr;
+    *end++ = '.';
+    for (int unit = 1000; unit > 0; unit /= 10)
+        *end++ = char('0' + part / unit % 10);
+    return QString::fromLatin1(text, end - text);
 }
 
 QString FVLNDecimal(const QByteArray& bytes)
@@ -63,30 +104,37 @@ QByteArray UnixTimeBytes(const QDateTime& when) { return IntToBin(when.isValid()
 
 namespace {
 
-// The item appended to bytes. What a store of an earlier build kept past the bound is cut to it:
-// the length written is always the length of the bytes that follow.
-void AppendTLV(QByteArray& bytes, int tag, const QByteArray& value)
+// The bytes an item of a value of that size takes.
+qsizetype TLVBytes(qsizetype valueSize) { return 4 + std::min<qsizetype>(valueSize, MaxTLVValue); }
+
+// The item written at out, a byte a unit, and the end of what was written. What a store of an
+// earlier build kept past the bound is cut to it: the length written is always the length of
+// the bytes that follow.
+template <class Unit> Unit* WriteTLV(Unit* out, int tag, const QByteArray& value)
 {
-    const qsizetype length = std::min<qsizetype>(value.size(), MaxTLVValue);
-    const char head[] = {char(tag & 0xFF), char((tag >> 8) & 0xFF), char(length & 0xFF), char((length >> 8) & 0xFF)};
-    bytes.append(head, sizeof head).append(value.constData(), length);
+    const qsizetype length = TLVBytes(value.size()) - 4;
+    const unsigned char head[] = {static_cast<unsigned char>(tag & 0xFF), static_cast<unsigned char>((tag >> 8) & 0xFF),
+        static_cast<unsigned char>(length & 0xFF), static_cast<unsigned char>((length >> 8) & 0xFF)};
+    out = std::copy(std::begin(head), std::end(head), out);
+    return std::copy_n(reinterpret_cast<const unsigned char*>(value.constData()), length, out);
 }
 
 } // namespace
 
 QByteArray TLVItem(int tag, const QByteArray& value)
 {
-    QByteArray item;
-    item.reserve(4 + std::min<qsizetype>(value.size(), MaxTLVValue));
-    AppendTLV(item, tag, value);
+    QByteArray item(TLVBytes(value.size()), Qt::Uninitialized);
+    WriteTLV(item.data(), tag, value);
     return item;
 }
 
 qsizetype TLVSize(const QVector<TFNTag>& tags)
 {
     qsizetype size = 0;
+    // A container is held as the Latin-1 text of its bytes, one unit a byte: its size needs no
+    // copy of them.
     for (const TFNTag& tag : tags)
-        size += 4 + TagValueBytes(tag).size();
+        size += 4 + (tag.Type == FNTagType::STLV ? tag.Value.toString().size() : TagValueBytes(tag).size());
     return size;
 }
 
@@ -118,20 +166,17 @@ bool UnsignedDecimal(QStringView text)
     return ok;
 }
 
-// bytes: the tag's TagValueBytes.
+bool IntegerFits(const TFNTag& tag, int width)
+{
+    bool ok = false;
+    const qint64 value = tag.Value.toLongLong(&ok);
+    return ok && value >= 0 && value < (qint64(1) << (8 * width));
+}
+
+// bytes: the TagValueBytes of a tag of neither a fixed width nor VLN.
 bool ValueFits(const TFNTag& tag, const QByteArray& bytes)
 {
     switch (tag.Type) {
-    case FNTagType::Byte:
-    case FNTagType::UInt16:
-    case FNTagType::UInt32: {
-        bool ok = false;
-        const qint64 value = tag.Value.toLongLong(&ok);
-        const int width = tag.Type == FNTagType::Byte ? 1 : tag.Type == FNTagType::UInt16 ? 2 : 4;
-        return ok && value >= 0 && value < (qint64(1) << (8 * width));
-    }
-    case FNTagType::VLN:
-        return UnsignedDecimal(tag.Value.toString());
     case FNTagType::FVLNCurrency:
     case FNTagType::FVLN: {
         const QString text = tag.Value.toString();
@@ -139,8 +184,10 @@ bool ValueFits(const TFNTag& tag, const QByteArray& bytes)
         QStringView places;
         SplitDecimal(text, whole, places);
         // The count of places takes the first of the eight bytes.
+        // Digits put together that cannot overflow need no reading again.
         return text.count(QLatin1Char('.')) <= 1 && UnsignedDecimal(whole)
-            && (places.isEmpty() || UnsignedDecimal(places)) && UnsignedDecimal(whole.toString().append(places))
+            && (places.isEmpty() || UnsignedDecimal(places))
+            && (whole.size() + places.size() <= SafeDigits || UnsignedDecimal(whole.toString().append(places)))
             && bytes.size() <= 8;
     }
     case FNTagType::String:
@@ -154,6 +201,13 @@ bool ValueFits(const TFNTag& tag, const QByteArray& bytes)
 
 int TagValueError(const TFNTag& tag)
 {
+    // An integer's size is known without its bytes: each sale checks several of them.
+    if (const int width = FixedWidth(tag.Type))
+        return IntegerFits(tag, width) ? LengthError(tag.Number, width) : Err::FNBadRequisite;
+    if (tag.Type == FNTagType::VLN) {
+        const QString text = tag.Value.toString();
+        return UnsignedDecimal(text) ? LengthError(tag.Number, VLNSize(text.toLongLong())) : Err::FNBadRequisite;
+    }
     const QByteArray bytes = TagValueBytes(tag);
     if (!ValueFits(tag, bytes))
         return Err::FNBadRequisite;
@@ -260,12 +314,19 @@ TFNTag StringTag(int number, const QString& value) { return TFNTag{number, FNTag
 
 TFNTag STLVTag(int number, const QVector<TFNTag>& members)
 {
-    // Each member's item appended in place: a receipt's close makes one container for each item.
-    QByteArray bytes;
-    bytes.reserve(members.size() * 16);
-    for (const TFNTag& member : members)
-        AppendTLV(bytes, member.Number, TagValueBytes(member));
-    return TFNTag{number, FNTagType::STLV, QString::fromLatin1(bytes)};
+    // The members' bytes first, then the container's text written once: a receipt's close makes
+    // one container for each item.
+    QVarLengthArray<QByteArray, 16> values;
+    qsizetype size = 0;
+    for (const TFNTag& member : members) {
+        values.append(TagValueBytes(member));
+        size += TLVBytes(values.last().size());
+    }
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < members.size(); ++i)
+        out = WriteTLV(out, members[i].Number, values[i]);
+    return TFNTag{number, FNTagType::STLV, text};
 }
 
 } // namespace emulator

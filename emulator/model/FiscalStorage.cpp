@@ -19,19 +19,22 @@ constexpr int MaxRegistrations = 30;
 // A document's type is one byte of the storage's answers.
 constexpr int LastDocumentType = 255;
 
-// As Qt::ISODateWithMs writes it; a local time of years 0 to 9999, which every document has, is
-// written straight, as a document's three times cost more through the date formatter than the rest of it.
-QString TimeText(const QDateTime& t)
+// As Qt writes it in the format, Qt::ISODateWithMs or Qt::ISODate; a local time of years 0 to
+// 9999, which every document has, is written straight, as a document's times cost more through
+// the date formatter than the rest of it.
+QString TimeText(const QDateTime& t, Qt::DateFormat format = Qt::ISODateWithMs)
 {
     if (!t.isValid())
         return {};
     const QDate date = t.date();
     if (t.timeSpec() != Qt::LocalTime || date.year() < 0 || date.year() > 9999)
-        return t.toString(Qt::ISODateWithMs);
+        return t.toString(format);
     const QTime time = t.time();
     char text[32];
-    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(),
-        date.day(), time.hour(), time.minute(), time.second(), time.msec());
+    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(),
+        date.day(), time.hour(), time.minute(), time.second());
+    if (format == Qt::ISODateWithMs)
+        length += std::snprintf(text + length, sizeof text - size_t(length), ".%03d", time.msec());
     return QString::fromLatin1(text, length);
 }
 QDateTime TimeFrom(const QJsonValue& v) { return QDateTime::fromString(v.toString(), Qt::ISODateWithMs); }
@@ -255,7 +258,7 @@ const TFNDocument& TFiscalStorage::Append(TFNDocument document)
     hash.addData(Serial.toUtf8());
     hash.addData(QByteArray::number(document.Number));
     hash.addData(QByteArray::number(document.Type));
-    hash.addData(document.When.toString(Qt::ISODate).toUtf8());
+    hash.addData(TimeText(document.When, Qt::ISODate).toUtf8());
     hash.addData(QByteArray::number(document.Sum));
     hash.addData(document.INN.toUtf8() + document.RNM.toUtf8());
     const QByteArray digest = hash.result();

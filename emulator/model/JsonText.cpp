@@ -60,12 +60,14 @@ TJsonText& TJsonText::Key(QLatin1StringView name)
     std::memcpy(quoted + 1, name.data(), size_t(length));
     quoted[length + 1] = '"';
     quoted[length + 2] = ':';
-    FText.append(quoted, length + 3);
+    FText.append(quoted, size_t(length + 3));
     FAfterKey = true;
     return *this;
 }
 
 TJsonText& TJsonText::Key(QStringView name) { return String(name).Colon(); }
+
+void TJsonText::Append(const QByteArray& bytes) { FText.append(bytes.constData(), size_t(bytes.size())); }
 
 TJsonText& TJsonText::Colon()
 {
@@ -79,7 +81,7 @@ TJsonText& TJsonText::Int(qint64 value)
     Item();
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    FText.append(digits, end - digits);
+    FText.append(digits, size_t(end - digits));
     return *this;
 }
 
@@ -94,13 +96,10 @@ TJsonText& TJsonText::String(QStringView value)
 {
     // Written unit by unit, UTF-8 made on the way (the device's texts are Cyrillic); a text with
     // surrogates goes through Qt's UTF-8, which knows what to make of a lone one.
-    for (const QChar c : value)
-        if (c.isSurrogate()) {
-            const QByteArray utf8 = value.toUtf8();
-            AppendString(utf8.constData(), utf8.constData() + utf8.size());
-            return *this;
-        }
-    AppendString(value.utf16(), value.utf16() + value.size());
+    if (!AppendString(value.utf16(), value.utf16() + value.size())) {
+        const QByteArray utf8 = value.toUtf8();
+        AppendString(utf8.constData(), utf8.constData() + utf8.size());
+    }
     return *this;
 }
 
@@ -114,19 +113,28 @@ TJsonText& TJsonText::String(QLatin1StringView value)
     return *this;
 }
 
-template <class Unit> void TJsonText::AppendString(const Unit* begin, const Unit* end)
+template <class Unit> bool TJsonText::AppendString(const Unit* begin, const Unit* end)
 {
     static const char Hex[] = "0123456789abcdef";
+    const size_t before = FText.size();
+    const bool first = FFirst;
+    const bool afterKey = FAfterKey;
     Item();
     // Written into room for the longest escapes, then cut to what was written.
-    const qsizetype start = FText.size();
-    FText.resize(start + 2 + 6 * (end - begin));
+    const size_t start = FText.size();
+    FText.resize(start + 2 + 6 * size_t(end - begin));
     char* out = FText.data() + start;
     *out++ = '"';
     for (const Unit* p = begin; p != end; ++p) {
         const auto c = static_cast<std::make_unsigned_t<Unit>>(*p);
         if constexpr (sizeof(Unit) == 2) {
             if (c >= 0x800) {
+                if (c >= 0xD800 && c < 0xE000) {
+                    FText.resize(before);
+                    FFirst = first;
+                    FAfterKey = afterKey;
+                    return false;
+                }
                 *out++ = char(0xE0 | (c >> 12));
                 *out++ = char(0x80 | ((c >> 6) & 0x3F));
                 *out++ = char(0x80 | (c & 0x3F));
@@ -172,7 +180,8 @@ template <class Unit> void TJsonText::AppendString(const Unit* begin, const Unit
         }
     }
     *out++ = '"';
-    FText.truncate(out - FText.constData());
+    FText.resize(size_t(out - FText.data()));
+    return true;
 }
 
 TJsonText& TJsonText::Value(const QJsonValue& value)
@@ -207,14 +216,14 @@ TJsonText& TJsonText::Value(const QJsonValue& value)
         break;
     }
     Item();
-    FText += Inner(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    Append(Inner(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)));
     return *this;
 }
 
 TJsonText& TJsonText::Raw(const QByteArray& json)
 {
     Item();
-    FText += json;
+    Append(json);
     return *this;
 }
 
@@ -223,7 +232,7 @@ TJsonText& TJsonText::Members(const QJsonObject& object)
     if (object.isEmpty())
         return *this;
     Item();
-    FText += Inner(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    Append(Inner(QJsonDocument(object).toJson(QJsonDocument::Compact)));
     return *this;
 }
 

@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QLatin1StringView>
 #include <QStringView>
+#include <string>
 
 namespace emulator {
 
@@ -31,7 +32,8 @@ public:
     TJsonText& Raw(const QByteArray& json);
     // Each member of the object (those a later build added, say), through Qt's own writer.
     TJsonText& Members(const QJsonObject& object);
-    const QByteArray& Text() const { return FText; }
+    QByteArray Text() const { return QByteArray(FText.data(), qsizetype(FText.size())); }
+    qsizetype Size() const { return qsizetype(FText.size()); }
 
 private:
     TJsonText& Open(char bracket);
@@ -40,10 +42,14 @@ private:
     TJsonText& Colon();
     // Before an array item or a member: the comma that parts it from the one before.
     void Item();
-    // The units (ASCII, or UTF-8 bytes) as a JSON string, escaped where JSON needs it.
-    template <class Unit> void AppendString(const Unit* begin, const Unit* end);
+    void Append(const QByteArray& bytes);
+    // The units (ASCII, or UTF-8 bytes, or UTF-16) as a JSON string, escaped where JSON needs it;
+    // false, with nothing written, at a surrogate of UTF-16, which Qt's UTF-8 is left to make.
+    template <class Unit> bool AppendString(const Unit* begin, const Unit* end);
 
-    QByteArray FText;
+    // A standard string, whose appends are inline: QByteArray's go through its insert, which
+    // costs more than the piece a key or a number adds. Copied out once, by Text().
+    std::string FText;
     bool FFirst = true; // nothing written yet in the open array or object
     bool FAfterKey = false;
 };

@@ -41,14 +41,12 @@ qint64 PriceOfSum(const TItem& item, qint64 sum)
 QVector<TFNTag> ItemTags(const TItem& item, qint64 sum, qint64 tax)
 {
     const int rate = DocumentRateOf(item);
-    QVector<TFNTag> tags{
-        StringTag(1030, item.Text),
-        VLNTag(1079, PriceOfSum(item, sum)),
-        FVLNTag(1023, item.QuantityMilli * 10),
-        IntTag(2108, FNTagType::Byte, item.MeasureUnit),
-        IntTag(1199, FNTagType::Byte, RateTags[rate - 1].ItemCode),
-        VLNTag(1043, sum / 100),
-    };
+    // Room for every tag an item may have, and for a few the host sends: no copy as they come.
+    QVector<TFNTag> tags;
+    tags.reserve(16);
+    tags << StringTag(1030, item.Text) << VLNTag(1079, PriceOfSum(item, sum)) << FVLNTag(1023, item.QuantityMilli * 10)
+         << IntTag(2108, FNTagType::Byte, item.MeasureUnit) << IntTag(1199, FNTagType::Byte, RateTags[rate - 1].ItemCode)
+         << VLNTag(1043, sum / 100);
     if (item.TaxGiven)
         tags << VLNTag(1200, tax / 100);
     tags << IntTag(1214, FNTagType::Byte, item.PaymentTypeSign) << IntTag(1212, FNTagType::Byte, item.PaymentItemSign);
@@ -62,7 +60,9 @@ QVector<TFNTag> ItemTags(const TItem& item, qint64 sum, qint64 tax)
 // The item's container: what the device says of it, then the tags sent to it.
 TFNTag ItemTag(const TItem& item, qint64 sum, qint64 tax, const QVector<TFNTag>& sent)
 {
-    return STLVTag(1059, ItemTags(item, sum, tax) + sent);
+    QVector<TFNTag> tags = ItemTags(item, sum, tax);
+    tags += sent;
+    return STLVTag(1059, tags);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The tags a host sends, on every road it sends them by, read back from the documents they went
 // to and checked as the operator of fiscal data checks them.
 #include "common/BinUtils.h"
+#include "common/StringUtils.h"
 #include "emulator/model/DeviceErrors.h"
 #include "emulator/model/FNDocumentData.h"
 #include "emulator/model/FNTagValues.h"
@@ -15,6 +16,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <mutex>
 
 using VirtualKKTTest = VirtualKKTTestWith<driver::TFNMembers, driver::TGraphicsMembers, driver::TMarkingMembers,
@@ -463,3 +465,44 @@ TEST_F(FNTagRoadsTest, TheDocumentTextReadsEachTagByItsType)
 }
 
 } // namespace
+
+// The decimal values of the device's own tags are read digit by digit where no overflow can
+// come; every other text reads as text would, and each value's text is the one a document keeps.
+TEST(FNTagValues, DecimalsReadAndWriteAsTheirText)
+{
+    const struct {
+        const char* text;
+        QByteArray bytes;
+    } reads[] = {
+        {"1.5", QByteArray::fromHex("010f")},
+        {"12.3400", QByteArray::fromHex("02d204")},
+        {"000.5", QByteArray::fromHex("0105")},
+        {"7", QByteArray::fromHex("0007")},
+        {"", QByteArray::fromHex("0000")},
+        {"+1.5", QByteArray::fromHex("010f")},
+        {"-1.5", QByteArray::fromHex("01f1ffffffffffffff")},
+        {"123456789.0123456789", QByteArray::fromHex("0a1581e97df4102211")},
+        {"999999999.9999999999", QByteArray::fromHex("0a00")},
+    };
+    for (const auto& r : reads)
+        EXPECT_EQ(emulator::FVLNBytes(QString::fromLatin1(r.text)).toHex(), r.bytes.toHex()) << r.text;
+    const std::pair<qint64, const char*> texts[] = {{0, "0.0000"}, {15000, "1.5000"}, {-1, "0.0001"},
+        {-12345, "-1.2345"}, {std::numeric_limits<qint64>::max(), "922337203685477.5807"},
+        {std::numeric_limits<qint64>::min(), "-922337203685477.5808"}};
+    for (const auto& [value, text] : texts)
+        EXPECT_EQ(emulator::CurrencyDecimal(value), QString::fromLatin1(text)) << value;
+}
+
+// A container's text is its members' items a byte a unit, Cyrillic and lengths above 7Fh as
+// well; a value past the bound is cut, and the length said is that of the bytes that follow.
+TEST(FNTagValues, AContainerHoldsItsMembersItemsByteForByte)
+{
+    const QString text = QStringLiteral("Товар ") + QString(200, QLatin1Char('x'));
+    const emulator::TFNTag container = emulator::STLVTag(1059, {emulator::StringTag(1030, text), emulator::VLNTag(1043, 300)});
+    const QByteArray items = emulator::TLVItem(1030, EncodeCP866(text)) + emulator::TLVItem(1043, QByteArray::fromHex("2c01"));
+    EXPECT_EQ(container.Value.toString(), QString::fromLatin1(items));
+    EXPECT_EQ(emulator::TLVSize({container}), 4 + items.size());
+    const QByteArray cut = emulator::TLVItem(1192, QByteArray(emulator::MaxTLVValue + 5, '\xa0'));
+    ASSERT_EQ(cut.size(), 4 + emulator::MaxTLVValue);
+    EXPECT_EQ(cut.left(4), QByteArray::fromHex("a804ffff"));
+}

@@ -44,6 +44,14 @@ TEST(JsonText, StringsReadBackAsWritten)
         text.String(value);
         EXPECT_EQ(text.Text(), '"' + value.toUtf8() + '"') << value.toStdString();
     }
+    // A text Qt's UTF-8 makes takes its place among the others, its comma or colon once.
+    const QString pair = QString::fromUtf16(u"b😀");
+    TJsonText list;
+    list.BeginArray().String(QStringLiteral("a")).String(pair).String(QStringLiteral("c")).EndArray();
+    EXPECT_EQ(list.Text(), "[\"a\",\"" + pair.toUtf8() + "\",\"c\"]");
+    TJsonText member;
+    member.BeginObject().Key("x").String(pair).Key(QStringView(pair)).Int(1).EndObject();
+    EXPECT_EQ(member.Text(), "{\"x\":\"" + pair.toUtf8() + "\",\"" + pair.toUtf8() + "\":1}");
     TJsonText latin1;
     latin1.String(QLatin1StringView("caf\xe9 \"q\""));
     EXPECT_EQ(Read(latin1.Text()), QJsonValue(QStringLiteral("café \"q\"")));
@@ -170,5 +178,29 @@ TEST(JsonText, NamesAreWrittenAsQtWritesThem)
         const QByteArray one = QJsonDocument(QJsonObject{{QString::fromLatin1(name), 1}}).toJson(QJsonDocument::Compact);
         const QByteArray two = QJsonDocument(QJsonObject{{QString::fromLatin1(name), 2}}).toJson(QJsonDocument::Compact);
         EXPECT_EQ(text.Text(), one.chopped(1) + ',' + two.mid(1)) << name.constData();
+    }
+}
+
+// A document's sign comes of what it says, its time as Qt writes it to the second: the signs of
+// documents already stored stay those the storage gave them.
+TEST(FiscalStorage, ADocumentsSignStaysWhatItsTextsMakeOfIt)
+{
+    const struct {
+        QDateTime when;
+        quint32 sign;
+    } cases[] = {
+        {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 678)), 1024228368},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59), Qt::UTC), 665083812},
+    };
+    for (const auto& c : cases) {
+        emulator::TFiscalStorage fn;
+        fn.Serial = QStringLiteral("9999078900001234");
+        emulator::TFNDocument document;
+        document.Type = 3;
+        document.When = c.when;
+        document.Sum = 12345;
+        document.INN = QStringLiteral("7700000000");
+        document.RNM = QStringLiteral("0000000001012345");
+        EXPECT_EQ(fn.Append(document).FiscalSign, c.sign) << c.when.toString(Qt::ISODate).toStdString();
     }
 }
