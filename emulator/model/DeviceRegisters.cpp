@@ -2,11 +2,10 @@
 
 #include "common/CashRegisters.h"
 #include "emulator/model/DeviceErrors.h"
+#include "emulator/model/JsonText.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
-#include <charconv>
 #include <initializer_list>
 
 namespace emulator {
@@ -264,27 +263,6 @@ void TDeviceRegisters::Clear()
 }
 
 namespace {
-// Written by hand: the registers change with every receipt, and a JSON tree of a thousand
-// numbers costs more than the receipt itself.
-template <typename T> void AppendArray(QByteArray& text, const char* name, const QVector<T>& values)
-{
-    text += '"';
-    text += name;
-    text += "\":[";
-    // Written straight into room made for the longest numbers, then cut to what was written.
-    constexpr qsizetype Longest = 21; // "-9223372036854775808" and a comma
-    const qsizetype start = text.size();
-    text.resize(start + values.size() * Longest);
-    char* const begin = text.data() + start;
-    char* end = begin;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i)
-            *end++ = ',';
-        end = std::to_chars(end, begin + values.size() * Longest, qint64(values[i])).ptr;
-    }
-    text.resize(start + (end - begin));
-    text += ']';
-}
 // A value outside the register's range stays 0, so that the registers read back differ from the
 // stored ones there.
 template <typename T> void FromArray(const QJsonArray& array, QVector<T>& values, qint64 lowest, qint64 highest)
@@ -298,26 +276,15 @@ template <typename T> void FromArray(const QJsonArray& array, QVector<T>& values
 const char* const Arrays[] = {"cash", "extended", "operations", "nonClearable", "corrections"};
 } // namespace
 
+// Written number by number: the registers change with every receipt, and a JSON tree of a
+// thousand numbers costs more than the receipt itself.
 QByteArray TDeviceRegisters::ToJsonText() const
 {
-    QByteArray text;
-    text.reserve(4096);
-    text += '{';
-    AppendArray(text, "cash", FCash);
-    text += ',';
-    AppendArray(text, "extended", FExtended);
-    text += ',';
-    AppendArray(text, "operations", FOperations);
-    text += ',';
-    AppendArray(text, "nonClearable", FNonClearable);
-    text += ',';
-    AppendArray(text, "corrections", FCorrections);
-    for (auto it = FUnknown.begin(); it != FUnknown.end(); ++it) {
-        const QByteArray member = QJsonDocument(QJsonObject{{it.key(), it.value()}}).toJson(QJsonDocument::Compact);
-        text += ',' + member.mid(1, member.size() - 2);
-    }
-    text += '}';
-    return text;
+    TJsonText text;
+    text.BeginObject();
+    text.Key("cash").Ints(FCash).Key("extended").Ints(FExtended).Key("operations").Ints(FOperations);
+    text.Key("nonClearable").Ints(FNonClearable).Key("corrections").Ints(FCorrections);
+    return text.Members(FUnknown).EndObject().Text();
 }
 
 void TDeviceRegisters::FromJson(const QJsonObject& json)

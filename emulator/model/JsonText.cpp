@@ -85,6 +85,36 @@ TJsonText& TJsonText::Int(qint64 value)
     return *this;
 }
 
+template <class Number> TJsonText& TJsonText::AppendInts(std::span<const Number> values)
+{
+    // Written into a buffer on the stack and appended a piece at a time: room made in the string
+    // itself would be filled first, and the registers are a thousand numbers, most of them 0.
+    constexpr size_t Longest = 21; // "-9223372036854775808" and a comma
+    char piece[1024];
+    char* const full = piece + sizeof piece - Longest;
+    char* out = piece;
+    BeginArray();
+    for (const Number value : values) {
+        if (out > full) {
+            FText.append(piece, size_t(out - piece));
+            out = piece;
+        }
+        if (value == 0)
+            *out++ = '0';
+        else
+            out = std::to_chars(out, out + Longest, qint64(value)).ptr;
+        *out++ = ',';
+    }
+    if (!values.empty())
+        --out; // the last comma
+    FText.append(piece, size_t(out - piece));
+    return EndArray();
+}
+
+TJsonText& TJsonText::Ints(std::span<const qint64> values) { return AppendInts(values); }
+
+TJsonText& TJsonText::Ints(std::span<const int> values) { return AppendInts(values); }
+
 TJsonText& TJsonText::Bool(bool value)
 {
     Item();

@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QLatin1StringView>
 #include <QStringView>
+#include <span>
 #include <string>
 
 namespace emulator {
@@ -25,6 +26,9 @@ public:
     TJsonText& Bool(bool value);
     TJsonText& String(QStringView value);
     TJsonText& String(QLatin1StringView value);
+    // An array of whole numbers, as Int() writes each.
+    TJsonText& Ints(std::span<const qint64> values);
+    TJsonText& Ints(std::span<const int> values);
     // Any value, written as Qt writes it: arrays and objects item by item, fractions and null
     // through Qt's own writer.
     TJsonText& Value(const QJsonValue& value);
@@ -46,6 +50,7 @@ private:
     // The units (ASCII, or UTF-8 bytes, or UTF-16) as a JSON string, escaped where JSON needs it;
     // false, with nothing written, at a surrogate of UTF-16, which Qt's UTF-8 is left to make.
     template <class Unit> bool AppendString(const Unit* begin, const Unit* end);
+    template <class Number> TJsonText& AppendInts(std::span<const Number> values);
 
     // A standard string, whose appends are inline: QByteArray's go through its insert, which
     // costs more than the piece a key or a number adds. Copied out once, by Text().

@@ -1,4 +1,5 @@
 // The JSON text the store writes by hand must read back as the tree Qt builds of the same values.
+#include "emulator/model/DeviceRegisters.h"
 #include "emulator/model/FiscalStorage.h"
 #include "emulator/model/JsonText.h"
 #include "emulator/model/PrintJournal.h"
@@ -8,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <limits>
+#include <span>
+#include <vector>
 
 using emulator::TJsonText;
 
@@ -203,4 +206,40 @@ TEST(FiscalStorage, ADocumentsSignStaysWhatItsTextsMakeOfIt)
         document.RNM = QStringLiteral("0000000001012345");
         EXPECT_EQ(fn.Append(document).FiscalSign, c.sign) << c.when.toString(Qt::ISODate).toStdString();
     }
+}
+
+// Whole numbers in bulk are written as Qt writes the array of them, to the byte.
+TEST(JsonText, ArraysOfNumbersAreWrittenAsQtWritesThem)
+{
+    const std::vector<qint64> wide{0, 1, -1, 10, 99999999999999, std::numeric_limits<qint64>::min(),
+        std::numeric_limits<qint64>::max(), 0};
+    const std::vector<int> narrow{65535, 0, -7, std::numeric_limits<int>::min()};
+    const auto qt = [](const auto& values) {
+        QJsonArray array;
+        for (const auto value : values)
+            array.append(qint64(value));
+        return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    };
+    TJsonText text;
+    text.BeginArray().Ints(wide).Ints(narrow).Ints(std::span<const int>()).Int(5).EndArray();
+    EXPECT_EQ(text.Text(), '[' + qt(wide) + ',' + qt(narrow) + ",[],5]");
+}
+
+// The registers' text holds every register as it stands and, after them, the members a later
+// build added, as they were read.
+TEST(JsonText, TheRegistersReadBackWithWhatALaterBuildAdded)
+{
+    emulator::TDeviceRegisters registers;
+    ASSERT_TRUE(registers.AddCash(0, -12345));
+    ASSERT_TRUE(registers.AddExtended(emulator::ExtReg::Last, 7));
+    registers.Count(255, 65535);
+    ASSERT_TRUE(registers.AddNonClearableCorrection(emulator::TReceiptKind::ReturnBuy, 99));
+    QJsonObject stored = Read(registers.ToJsonText()).toObject();
+    stored.insert("addedLater", QJsonObject{{"b", QJsonArray{1, "x"}}, {"a", 2.5}});
+    stored.insert("zeta", "ё");
+    emulator::TDeviceRegisters read;
+    read.FromJson(stored);
+    const QByteArray text = read.ToJsonText();
+    EXPECT_EQ(Read(text), QJsonValue(stored));
+    EXPECT_TRUE(text.endsWith(",\"addedLater\":{\"a\":2.5,\"b\":[1,\"x\"]},\"zeta\":\"ё\"}")) << text.constData();
 }
