@@ -166,36 +166,37 @@ QByteArray MemberText(const QString& name, const QByteArray& value)
     return text.Text();
 }
 
-// A member's text as last made, made again once it changed.
-const QByteArray& KeptMemberText(const QString& key, const QJsonValue& value, QHash<QString, QByteArray>& texts)
+// A member's text as last made, made again once it changed. The value is asked for only then:
+// a value taken out of the state costs more than the text kept.
+template <class TValueOf>
+const QByteArray& KeptMemberText(const QString& key, TValueOf valueOf, QHash<QString, QByteArray>& texts)
 {
     QByteArray& member = texts[key];
     if (member.isEmpty())
-        member = MemberText(key, TJsonText().Value(value).Text());
+        member = MemberText(key, TJsonText().Value(valueOf()).Text());
     return member;
 }
 
 // The state's text as a store of the layout keeps it in the device's row.
 QByteArray StateText(const QJsonObject& state, QHash<QString, QByteArray>& texts, int layout)
 {
-    QByteArray text = "{";
+    TJsonText text;
+    text.BeginObject();
     for (auto it = state.begin(); it != state.end(); ++it) {
         // The key is made from the object's own storage at each call: once for the member.
         const QString key = it.key();
         if (OwnPart(key) || InConfigPart(key, layout))
             continue;
-        if (text.size() > 1)
-            text += ',';
-        text += KeptMemberText(key, it.value(), texts);
+        text.Raw(KeptMemberText(key, [&it] { return it.value(); }, texts));
     }
-    return text + '}';
+    return text.EndObject().Text();
 }
 
 // The part of the configuration, {"config":<value>}.
 QByteArray ConfigText(const QJsonObject& state, QHash<QString, QByteArray>& texts)
 {
     const QString key = QStringLiteral("config");
-    return '{' + KeptMemberText(key, state.value(key), texts) + '}';
+    return '{' + KeptMemberText(key, [&] { return state.value(key); }, texts) + '}';
 }
 
 // What the user can do about what the operating system refused; empty for anything else.
