@@ -150,6 +150,10 @@ protected:
         device.DelayEnqReplies(0);
         const QList<QByteArray> ran = device.Commands();
         EXPECT_LE(ran.count(x), 1) << row.name << ": X ran twice";
+        if (row.end == TEnd::Reads || row.end == TEnd::HalfCloses) {
+            EXPECT_TRUE(first.Received) << row.name;
+            EXPECT_TRUE(first.Code == 0 || first.Code == -1) << row.name << ": told " << first.Code;
+        }
         if (first.Received && first.Code == 0) {
             EXPECT_EQ(first.Answer, x) << row.name;
             EXPECT_EQ(ran.count(x), 1) << row.name << ": told 0 for a command that did not run";
@@ -201,9 +205,11 @@ TEST_F(CommandRunsOnce0, WhateverTheDeviceTimingAndTheClientsEnd)
             false},
         {"busy 300 ms, timeout 50 ms, an answer for each ENQ", 50,
             [](DeviceSimulator& d) { d.BusyAfterAck(300, false); }, none, TEnd::Reads, false},
+        // Late by the device's clock: starved of time, it may answer later than the server asks
+        // again and again, and the server then gives up before the frame or with its fate unknown.
         {"late NAK to the first ENQ", 1000, [](DeviceSimulator& d) { d.AnswerEnqLate(90, 1); }, none, TEnd::Reads,
-            true},
-        {"late NAKs far apart", 1000, [](DeviceSimulator& d) { d.AnswerEnqLate(90, 300); }, none, TEnd::Reads, true},
+            false},
+        {"late NAKs far apart", 1000, [](DeviceSimulator& d) { d.AnswerEnqLate(90, 300); }, none, TEnd::Reads, false},
         {"reset while the device holds the frame's reply", 1000, held, HoldingAfter(0), TEnd::IsReset, false},
         {"reset while the device is busy", 1000, busy(true), HoldingAfter(0), TEnd::IsReset, false},
         {"reset after the server asked by ENQ", 20, busy(true), HoldingAfter(1), TEnd::IsReset, false},
