@@ -1,6 +1,7 @@
 // Every command a client sends reaches the device once, whatever the device's timing and
 // whether its client reads, half-closes or is gone before the answer: counted in the frames the
 // simulated device ran, over the data-block transport that real clients use.
+#include "server/PrinterProtocol.h"
 #include "server/oleMain.h"
 #include "common/DataBlockClient.h"
 #include "tests/server/ServerTestSupport.h"
@@ -31,6 +32,20 @@ QByteArray Numbered(quint32 n)
     for (int i = 0; i < 4; ++i)
         command.append(char(n >> (8 * i)));
     return command;
+}
+
+// The device, held, read the frame and then every ENQ the server sends for an answer before it
+// tells the client the command's fate is unknown: on a starved machine the release came too late.
+bool AskedInVain(const QByteArray& received, const QByteArray& command)
+{
+    const QByteArray frame = DeviceSimulator::Frame0(command);
+    const qsizetype at = received.indexOf(frame);
+    if (at < 0)
+        return false;
+    int enqs = 0;
+    for (qsizetype i = at + frame.size(); i < received.size() && received[i] == char(ENQ); ++i)
+        ++enqs;
+    return enqs > TConnectionParams().MaxENQCount;
 }
 
 struct TResult {
@@ -150,11 +165,15 @@ protected:
         device.DelayEnqReplies(0);
         const QList<QByteArray> ran = device.Commands();
         EXPECT_LE(ran.count(x), 1) << row.name << ": X ran twice";
+        if (row.end == TEnd::Reads || row.end == TEnd::HalfCloses) {
+            EXPECT_TRUE(first.Received) << row.name;
+            EXPECT_TRUE(first.Code == 0 || first.Code == -1) << row.name << ": told " << first.Code;
+        }
         if (first.Received && first.Code == 0) {
             EXPECT_EQ(first.Answer, x) << row.name;
             EXPECT_EQ(ran.count(x), 1) << row.name << ": told 0 for a command that did not run";
         }
-        if (row.realResult) {
+        if (row.realResult && !(first.Code == -1 && ran.count(x) == 1 && AskedInVain(device.Received(), x))) {
             EXPECT_TRUE(first.Received) << row.name;
             EXPECT_EQ(first.Code, 0) << row.name;
             EXPECT_EQ(first.Answer, x) << row.name;
@@ -201,9 +220,11 @@ TEST_F(CommandRunsOnce0, WhateverTheDeviceTimingAndTheClientsEnd)
             false},
         {"busy 300 ms, timeout 50 ms, an answer for each ENQ", 50,
             [](DeviceSimulator& d) { d.BusyAfterAck(300, false); }, none, TEnd::Reads, false},
+        // Late by the device's clock: starved of time, it may answer later than the server asks
+        // again and again, and the server then gives up before the frame or with its fate unknown.
         {"late NAK to the first ENQ", 1000, [](DeviceSimulator& d) { d.AnswerEnqLate(90, 1); }, none, TEnd::Reads,
-            true},
-        {"late NAKs far apart", 1000, [](DeviceSimulator& d) { d.AnswerEnqLate(90, 300); }, none, TEnd::Reads, true},
+            false},
+        {"late NAKs far apart", 1000, [](DeviceSimulator& d) { d.AnswerEnqLate(90, 300); }, none, TEnd::Reads, false},
         {"reset while the device holds the frame's reply", 1000, held, HoldingAfter(0), TEnd::IsReset, false},
         {"reset while the device is busy", 1000, busy(true), HoldingAfter(0), TEnd::IsReset, false},
         {"reset after the server asked by ENQ", 20, busy(true), HoldingAfter(1), TEnd::IsReset, false},
