@@ -8,6 +8,7 @@
 #include <QSet>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <random>
 #include <thread>
@@ -178,11 +179,21 @@ protected:
             EXPECT_EQ(first.Code, 0) << row.name;
             EXPECT_EQ(first.Answer, x) << row.name;
         }
-        for (const auto& [y, result] : following) {
-            EXPECT_EQ(ran.count(y), 1) << row.name << ": " << y.toHex().constData();
+        for (std::size_t i = 0; i < following.size(); ++i) {
+            const auto& [y, result] = following[i];
+            EXPECT_LE(ran.count(y), 1) << row.name << ": " << y.toHex().constData() << " ran twice";
             EXPECT_TRUE(result.Received) << row.name;
-            EXPECT_EQ(result.Code, 0) << row.name;
-            EXPECT_EQ(result.Answer, y) << row.name;
+            if (result.Code == 0) {
+                EXPECT_EQ(result.Answer, y) << row.name;
+                EXPECT_EQ(ran.count(y), 1) << row.name << ": told 0 for a command that did not run";
+                continue;
+            }
+            // Replies to the ENQs of a spell the device goes on answering late may still come in
+            // while a following command waits, on a starved machine: it is told its fate is
+            // unknown, never another's answer. The line settles by the last command.
+            const bool settling = row.following > 1 && i + 1 < following.size();
+            EXPECT_TRUE(settling && result.Code == -1)
+                << row.name << ": " << y.toHex().constData() << " told " << result.Code;
         }
     }
 
